@@ -1,0 +1,1 @@
+"""Starts the staged programs and drives them from outside."""

@@ -1,0 +1,109 @@
+"""A running program whose output a test can wait for."""
+
+import itertools
+import os
+import re
+import subprocess
+import threading
+import time
+
+#: Generous, because the machine may be busy; a passing test never waits this long.
+TIMEOUT = 120
+SANITIZER_REPORT = re.compile(r"ERROR: \w+Sanitizer|runtime error:")
+
+
+def wait_until(condition, what, timeout=TIMEOUT):
+    """Polls until the condition gives something true, and returns that."""
+    deadline = time.monotonic() + timeout
+    while not (result := condition()):
+        assert time.monotonic() < deadline, f"timed out waiting for {what}"
+        time.sleep(0.05)
+    return result
+
+
+class Program:
+    def __init__(self, target, name, arguments, environment=None):
+        self.target = target
+        self.name = name
+        self.output = ""
+        self._seen = 0
+        self._ended = False
+        self._changed = threading.Condition()
+        self.process = subprocess.Popen(
+            target.command(name) + [str(argument) for argument in arguments],
+            cwd=target.stage,
+            env={**os.environ, **target.environment, **(environment or {})},
+            stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.STDOUT,
+        )
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+
+    def _read(self):
+        while chunk := self.process.stdout.read1():
+            with self._changed:
+                self.output += chunk.decode("latin-1").replace("\r", "")
+                self._changed.notify_all()
+        with self._changed:
+            self._ended = True
+            self._changed.notify_all()
+
+    def expect(self, pattern, timeout=TIMEOUT):
+        """Waits for a regular expression in the output after the previous match."""
+        expression = re.compile(pattern, re.M)
+        with self._changed:
+            self._changed.wait_for(lambda: self._ended or expression.search(self.output, self._seen), timeout)
+            match = expression.search(self.output, self._seen)
+        assert match, f"{self.name} never printed {pattern!r}; it ended with:\n{self.output[-3000:]}"
+        self._seen = match.end()
+        return match
+
+    def send(self, line):
+        self.process.stdin.write(line.encode("latin-1") + b"\n")
+        self.process.stdin.flush()
+
+    def wait(self, timeout=TIMEOUT):
+        """Waits for the program to end and returns its exit code."""
+        code = self.process.wait(timeout)
+        self._reader.join(5)
+        return code
+
+    def close(self):
+        """Ends the program, and fails the test when a sanitizer has spoken."""
+        if self.process.poll() is None:
+            self.process.terminate()
+        try:
+            self.wait(30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.wait()
+        report = SANITIZER_REPORT.search(self.output)
+        assert not report, f"{self.name}:\n{self.output[max(report.start() - 500, 0):][:6000]}"
+
+
+class Engine(Program):
+    """zarn or zarn_ded, with a home folder and a port of its own."""
+
+    GAME_FOLDER = "baseb3"
+
+    def __init__(self, target, name, home, port, commands=(), cvars=None, environment=None):
+        self.home = home
+        self.port = port
+        self.files = home / self.GAME_FOLDER
+        self.files.mkdir(parents=True, exist_ok=True)
+        self._marks = itertools.count()
+        settings = {"fs_homepath": target.path(home), "net_ip": "127.0.0.1", "net_port": port, "net_ip6": "::1",
+                    "net_port6": port, **(cvars or {})}
+        arguments = [word for cvar, value in settings.items() for word in ("+set", cvar, value)]
+        super().__init__(target, name, arguments + [f"+{command}" for command in commands], environment)
+
+    def run(self, line):
+        """Runs a console line and returns what was printed meanwhile."""
+        mark = f"mark-{next(self._marks)}"
+        self.send(f"echo {mark}-begin; {line}; echo {mark}-end")
+        return self.expect(rf"(?s)^{mark}-begin *\n(.*?)^{mark}-end *$")[1]
+
+    def quit(self):
+        self.send("quit")
+        return self.wait()

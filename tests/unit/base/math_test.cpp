@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/bytes/byte_writer.h"
+#include "base/bytes/hash.h"
+#include "base/math/angles.h"
+#include "base/math/axis.h"
+#include "base/math/directions.h"
+#include "base/math/random.h"
+#include "base/math/trig.h"
+#include "base/sort.h"
+
+namespace {
+
+TEST(Trig, AgreesWithTheCLibrary) {
+    for (double x = -40; x < 40; x += 0.0137) {
+        ASSERT_NEAR(B_Sin(x), std::sin(x), 1e-7);
+        ASSERT_NEAR(B_Cos(x), std::cos(x), 1e-7);
+        ASSERT_NEAR(B_ArcTan2(x, 3 - x), std::atan2(x, 3 - x), 1e-12);
+        ASSERT_NEAR(B_Pow(std::abs(x), x / 9) / std::pow(std::abs(x), x / 9), 1, 1e-12);
+    }
+    EXPECT_FLOAT_EQ(B_ArcCos(-1.5f), kPi);
+}
+
+TEST(Angles, WrapForAnyValue) {
+    EXPECT_EQ(B_QuantizeAngle(359.99f), 359.989013671875f);
+    EXPECT_EQ(B_QuantizeAngle(-90), 270);
+    EXPECT_EQ(B_AngleDelta(190, 0), -170);
+    EXPECT_LE(std::abs(B_AngleDelta(1e30f, 0)), 180);
+    EXPECT_EQ(B_InterpolateAngle(350, 10, 0.5f), 360);
+    EXPECT_EQ(B_FloatToInt(NAN), 0);
+}
+
+TEST(Angles, AxesAreRightHandedAndRoundTrip) {
+    const Axis axis = B_AxisFromAngles({30, 200, 15});
+    EXPECT_LT(Distance(Cross(axis[kAxisForward], axis[kAxisLeft]), axis[kAxisUp]), 1e-6);
+    EXPECT_GT(axis[kAxisLeft].z, 0);
+    EXPECT_LT(Length(B_AnglesDelta(B_VecToAngles(axis[kAxisForward]), {30, 200, 0})), 1e-3);
+    EXPECT_LT(Distance(B_RotateAroundDirection(kVecUp, {1, 0, 2}, 90), {0, 1, 2}), 1e-6);
+}
+
+TEST(Directions, EachIsItsOwnNearest) {
+    for (int index = 0; index < kDirectionCount; ++index) EXPECT_EQ(B_DirectionIndex(B_DirFromByte(index)), index);
+    EXPECT_EQ(B_DirectionIndex(kVecUp), 5);
+    EXPECT_EQ(B_DirFromByte(kDirectionCount), kVecZero);
+}
+
+TEST(Random, HasAFixedSequence) {
+    BG_SeedRand15(1);
+    for (const int draw : {41, 18467, 6334}) EXPECT_EQ(BG_Rand15(), draw);
+}
+
+TEST(Sort, OrdersAnyLengthAndSurvivesABadComparison) {
+    for (int length = 0; length < 200; ++length) {
+        std::vector<int> items(length);
+        std::ranges::generate(items, [] { return BG_Rand15() % 20; });
+        std::vector<int> expected = items;
+        std::ranges::sort(expected);
+        BG_QuickSort(items, [](int, int) { return BG_Rand15() % 3 - 1; });
+        BG_QuickSort(items, [](int a, int b) { return a - b; });
+        ASSERT_EQ(items, expected);
+    }
+}
+
+TEST(Bytes, AReadPastTheEndFailsForGood) {
+    ByteWriter writer;
+    writer.I32(-2);
+    writer.Text("abcdef", 4);
+    ByteReader reader(writer.Data());
+    EXPECT_FALSE(reader.Slice(4, INT32_MAX, 16).Ok());
+    EXPECT_FALSE(reader.Slice(-1, 1).Ok());
+    EXPECT_EQ(reader.I32(), -2);
+    EXPECT_EQ(reader.Text(4), "abc");
+    EXPECT_TRUE(reader.Ok());
+    EXPECT_EQ(reader.U8(), 0);
+    reader.Seek(0);
+    EXPECT_FALSE(reader.Ok());
+    EXPECT_EQ(B_Crc32(AsBytes("123456789")), 0xCBF43926);
+}
+
+}  // namespace
