@@ -89,6 +89,7 @@ enum TeamRank : int32_t { kRankRedLeads, kRankBlueLeads, kRankTeamsTied };
 
 /// Each of these flips when its moment happens to the player.
 enum PlayerEventToggle : int32_t {
+    kPlayerEventDenied = 0x1,  ///< An enemy took a powerup from under the player's nose.
     kPlayerEventGauntlet = 0x2,
     kPlayerEventNearCapture = 0x4,  ///< A carrier died just short of the goal.
     kPlayerEventFirstFrag = 0x8,

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <array>
+
+#include "base/math/vec3.h"
+
+constexpr int kShotgunPellets = 20;
+/// The first pellets form the inner ring.
+constexpr int kShotgunInnerPellets = 6;
+
+/// Where each pellet of a blast would end if it met nothing. The server traces and the client draws the same pattern
+/// from the `pos.trBase` and the `origin2` of an EV_SHOTGUN.
+std::array<Vec3, kShotgunPellets> BG_ShotgunPelletEnds(Vec3 muzzle, Vec3 aimPoint);
