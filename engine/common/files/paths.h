@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+/// The system path of a file, in one of a few rotating buffers. A null or empty `game` is the active game directory.
+const char* FS_MakeSystemPath(const char* base, const char* game, const char* path);
+/// Creates the directories that a system path's file lies in.
+bool FS_CreateParentDirectories(const char* systemPath);
+
+/// Whether a relative path stays below the folder that it is joined to, on every system.
+bool FS_IsSafePath(std::string_view path);
+/// Whether a text cannot be the name of a game directory. The empty name stands for the base game, and is safe.
+bool FS_IsUnsafeDirName(const char* name);
+/// False for programs and libraries, and for paks unless those are allowed. `extension`, which may be null, then
+/// points at the offending ending.
+bool FS_IsSafeExtension(const char* name, bool allowPaks, const char** extension = nullptr);
+
+/// Ignores case and the kind of slash.
+bool FS_PathsDiffer(std::string_view a, std::string_view b);
+/// Removes an ending, ignoring case. False when the text does not have it.
+bool FS_StripSuffix(char* text, std::string_view suffix);
+/// A copy in the zone.
+char* FS_DupString(const char* text);

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "abi/common/calendar.h"
+#include "base/compiler.h"
+
+// What the engine needs of the operating system, apart from windows, input, sound and sockets.
+
+struct SystemTraits {
+    char pathSeparator;
+    const char* librarySuffix;  ///< With its dot.
+    const char* archName;       ///< The text of the cvar "arch".
+};
+extern const SystemTraits kSystem;
+
+// The process
+
+/// Exits with 0.
+[[noreturn]] void Sys_TerminateProcess();
+/// Shows the message, and exits: with 1 when headless, else once the user has closed the system console.
+[[noreturn]] void Sys_FatalError(const char* format, ...) ZARN_PRINTF(1, 2);
+int Sys_ProcessId();
+/// One bit for each processor that the process may use; 0 when unknown.
+uint64_t Sys_ProcessAffinity();
+bool Sys_ApplyProcessAffinity(uint64_t mask);
+/// Whether at most 96 MiB of physical memory are free.
+bool Sys_MemoryIsScarce();
+bool Sys_SecureRandomBytes(std::span<uint8_t> out);
+
+// Time
+
+/// Since the first call.
+int Sys_ElapsedMilliseconds();
+/// Since an arbitrary moment.
+int64_t Sys_Microseconds();
+CalendarTime Sys_LocalTime(int64_t secondsSince1970);
+void Sys_RaiseTimerResolution();
+void Sys_Sleep(int milliseconds);
+/// Sleeps; a negative time lasts until there is a message, a console line or a packet.
+void Sys_IdleWait(int milliseconds);
+
+// Files
+
+/// Without a separator at the end.
+const char* Sys_ExecutableDirectory();
+/// As fopen, but refuses directories, and names that are empty or end in a blank or a dot.
+std::FILE* Sys_OpenFileChecked(const char* path, const char* mode);
+/// False, with zeros, when there is no such file. Times are seconds since 1970.
+bool Sys_FileSizeAndTimes(const char* path, uint32_t* size, int64_t* modified, int64_t* created);
+/// True also when it was there already.
+bool Sys_MakeDirectory(const char* path);
+/// Only an empty one.
+bool Sys_RemoveDirectory(const char* path);
+/// Renames over an existing file.
+bool Sys_ReplaceFile(const char* from, const char* to);
+/// True when the file was read-only and no longer is.
+bool Sys_ClearReadOnly(const char* path);
+/// Sorted names below a directory, down to `depth` levels. A filter is matched against the whole name and takes the
+/// extension's place; the extension "/" lists directories. Both may be null.
+std::vector<std::string> Sys_ListDirectory(const char* directory, const char* extension, const char* filter, int depth);
+/// Runs a command with its standard input as the stream. Closing waits for it, and tells whether it succeeded.
+std::FILE* Sys_OpenPipe(const char* commandLine);
+bool Sys_ClosePipe(std::FILE* pipe);
+
+/// Where the retail game is installed; empty when it is not.
+const char* Sys_FindRetailGameDirectory();
+/// `base` with the signed-in Steam user's folder; empty when nobody is signed in.
+const char* Sys_SteamUserHomePath(const char* base);
+
+// Libraries
+
+/// Null when it cannot be loaded. A name that is not a library's is a fatal error.
+void* Sys_LoadLibrary(const char* name);
+/// The system's words for the last failure to load.
+const char* Sys_LibraryError();
+void Sys_FreeLibrary(void* library);
+/// Null, and counted as a failure, when there is none.
+void* Sys_GetLibrarySymbol(void* library, const char* name);
+/// The failures since the last call.
+int Sys_TakeSymbolFailureCount();
+
+/// Looks a function up into a typed pointer; false when it is missing.
+template <typename Function>
+bool Sys_BindSymbol(void* library, const char* name, Function*& out) {
+    out = reinterpret_cast<Function*>(Sys_GetLibrarySymbol(library, name));
+    return out != nullptr;
+}
+
+/// Frees a library when the scope ends.
+class ScopedLibrary {
+public:
+    explicit ScopedLibrary(void* library) : library_(library) {}
+    ScopedLibrary(const ScopedLibrary&) = delete;
+    ScopedLibrary& operator=(const ScopedLibrary&) = delete;
+    ~ScopedLibrary() { Sys_FreeLibrary(library_); }
+
+    void* Handle() const { return library_; }
+
+private:
+    void* library_;
+};
+
+// The system console: a window of its own on Windows, the terminal elsewhere
+
+enum ConsoleVisibility : int { kConsoleHidden = 0, kConsoleShown = 1, kConsoleMinimized = 2 };
+enum class StdHandle { kOutput, kError };
+enum class Choice { kContinue = 0, kTryAgain = 1, kCancel = 2 };
+
+void Sys_ShowConsole(int level, bool quitOnClose);
+void Sys_ConsoleOutput(const char* text);
+void Sys_ConsoleStatusLine(const char* format, ...) ZARN_PRINTF(1, 2);
+/// The commands typed since the last call, or null.
+const char* Sys_TakeConsoleInput();
+void Sys_WriteStdHandle(StdHandle handle, const char* text);
+/// Serves the system console, and the main window unless the server is dedicated.
+void Sys_PumpWindowMessages();
+/// Asks the user. Without a way to ask, the answer is to continue.
+Choice Sys_ShowChoiceBox(const char* caption, const char* text);
