@@ -12,6 +12,7 @@ constexpr bool B_IsLower(int c) { return c >= 'a' && c <= 'z'; }
 constexpr bool B_IsLetter(int c) { return B_IsUpper(c) || B_IsLower(c); }
 constexpr bool B_IsSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 constexpr bool B_IsPrintable(int c) { return c >= ' ' && c <= '~'; }
+constexpr bool B_IsControl(int c) { return (c >= 0 && c < ' ') || c == '\x7F'; }
 constexpr char B_ToLower(char c) { return B_IsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr char B_ToUpper(char c) { return B_IsLower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
 

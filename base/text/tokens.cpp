@@ -22,8 +22,11 @@ constexpr Operator kOperators[] = {
 };
 constexpr std::string_view kPunctuation = "%+,:;?[]^`{}~=!<>&|()*";
 
-/// Control characters and bytes beyond ASCII part words, as blanks do.
-bool IsWordCharacter(char c) { return static_cast<signed char>(c) > ' '; }
+/// Control characters part words, as blanks do.
+bool IsWordCharacter(const TextCursor& cursor, char c) {
+    const auto value = static_cast<signed char>(c);
+    return value > ' ' || (value < 0 && cursor.wordsBeyondAscii);
+}
 
 bool IsOneOf(char c, std::string_view characters) { return characters.find(c) != std::string_view::npos; }
 
@@ -46,7 +49,7 @@ bool FindToken(TextCursor& cursor, bool allowLineBreaks) {
     cursor.kind = TokenKind::kEndOfText;
     while (cursor.position) {
         const int lineBefore = cursor.line;
-        while (*cursor.position && !IsWordCharacter(*cursor.position)) MoveTo(cursor, cursor.position + 1);
+        while (*cursor.position && !IsWordCharacter(cursor, *cursor.position)) MoveTo(cursor, cursor.position + 1);
         if (!*cursor.position) break;
         if (cursor.line != lineBefore && !allowLineBreaks) {
             cursor.kind = TokenKind::kEndOfLine;
@@ -79,7 +82,7 @@ const char* TakeToken(TextCursor& cursor, std::string_view separators) {
     if (*start == '"') return TakeQuoted(cursor);
     size_t length = 1;
     if (!IsOneOf(*start, separators)) {
-        while (IsWordCharacter(start[length]) && !IsOneOf(start[length], separators)) ++length;
+        while (IsWordCharacter(cursor, start[length]) && !IsOneOf(start[length], separators)) ++length;
     }
     return Take(cursor, length, TokenKind::kWord);
 }

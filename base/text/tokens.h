@@ -34,6 +34,7 @@ struct TextCursor {
     const char* position;                    ///< Null once a read has met the end of the text.
     const char* source;                      ///< The name in parse warnings.
     int line = 1;                            ///< The line of `position`.
+    bool wordsBeyondAscii = false;           ///< Whether bytes from 0x80 up belong to words or part them.
     TokenKind kind = TokenKind::kEndOfText;  ///< Of the last token.
     char token[kMaxTokenChars] = "";         ///< The last token; each read overwrites it.
 };
