@@ -42,6 +42,13 @@ size_t B_FindNoCase(std::string_view text, std::string_view pattern);
 /// The text without the white space at its ends.
 std::string_view B_Trim(std::string_view text);
 
+/// Takes what stands before the first separator off `rest`, and the separator with it; everything when there is none.
+constexpr std::string_view B_TakeUntil(std::string_view& rest, char separator) {
+    const std::string_view taken = rest.substr(0, rest.find(separator));
+    rest.remove_prefix(taken.size() < rest.size() ? taken.size() + 1 : taken.size());
+    return taken;
+}
+
 /// Copies what fits and always terminates. The two may overlap.
 void B_strncpyz(std::span<char> out, std::string_view text);
 void B_strncpyz(char* out, const char* text, ptrdiff_t size);
