@@ -91,4 +91,5 @@ constexpr int kKeyCatchConsole = 0x1;
 constexpr int kKeyCatchUi = 0x2;
 constexpr int kKeyCatchChat = 0x4;
 constexpr int kKeyCatchClientGame = 0x8;
+constexpr int kKeyCatchPassive = 0x10;  ///< The modules' own mark; it never blocks gameplay input.
 constexpr int kKeyCatchWebUi = 0x20;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "abi/renderer/font.h"
+#include "base/math/color.h"
+
+// Two-dimensional drawing for the client itself and for the modules' imports.
+
+struct ScreenRect {
+    float x, y, width, height;
+};
+
+/// The corners of the part of a picture that is shown.
+struct PictureCrop {
+    float s1 = 0, t1 = 0, s2 = 1, t2 = 1;
+};
+
+/// From the virtual screen to window pixels: stretched, or scaled evenly and centred.
+ScreenRect SCR_AdjustFrom640(ScreenRect rect);
+ScreenRect SCR_AdjustUniform(ScreenRect rect);
+
+/// These two are on the virtual screen.
+void SCR_FillRect(ScreenRect rect, const Color& color);
+void SCR_DrawSmallString(float x, float y, float size, const char* text, const Color& color, bool forceColor,
+                         bool perCharacter);
+
+/// In window pixels, with `y` as the baseline; `font` is a RetailFaceSlot and `maxChars` may be kWholeText. With
+/// `clipX` the text stops before the glyph that would pass it, and `clipX` receives where it stopped.
+void SCR_DrawStringExt(int x, int y, const char* text, int font, float size, int maxChars, float* clipX,
+                       bool forceColor, const Color& color);
+/// A null `end` is the terminator.
+TextBounds SCR_MeasureString(const char* text, const char* end, int font, float size, int maxChars);
+
+/// A module is about to draw a picture, in window pixels. When it is the backdrop of the loading screen or of the
+/// connection screen, the crop is changed to suit the window and the result is true.
+bool SCR_FitLoadingBackdrop(const ScreenRect& rect, PictureCrop& crop);
+bool SCR_FitConnectBackdrop(const ScreenRect& rect, PictureCrop& crop, ShaderHandle shader);
