@@ -30,3 +30,10 @@ void GLW_QueryDisplayOutput(DisplayOutputInfo* info);
 bool WIN_IsMinimized();
 /// Whether it is the window that the user works in.
 bool WIN_IsActive();
+
+/// Turns the window's waiting messages into system events.
+void WIN_PumpMessages();
+/// After a crash: puts the desktop's gamma ramp back, and hides a full-screen window.
+void WIN_RestoreDisplay();
+/// The system's handle of the window; null without one.
+void* WIN_NativeWindow();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include "abi/common/files.h"
+#include "abi/common/limits.h"
+
+struct DemoRecording {
+    FileHandle file;
+    char name[kMaxSystemPath];  ///< The path without its extension.
+    bool namedExplicitly;
+    bool singlePlayer;            ///< The menus started it; no indicator is shown.
+    bool waitingForFullSnapshot;  ///< Messages before that one would be deltas from nothing.
+    bool legacyExtension;         ///< Nothing was stored that a reader of the oldest protocol would not know.
+    bool writeFailed;
+
+    // For a recording made during playback, whose messages are written anew.
+    int32_t lastCommandWritten;
+    int32_t messageCounter;
+    bool wroteSnapshot;
+};
+
+struct DemoPlayback {
+    FileHandle file;
+    int oldProtocol;  ///< 43 to 48 for a "dm3" demo, else 0.
+    bool firstFrameSkipped;
+
+    int timedemoFrames;
+    int timedemoStart;         ///< On the system clock.
+    int32_t timedemoBaseTime;  ///< The server time of the first frame.
+};
+
+struct DemoState {
+    bool recording;
+    bool playing;
+    DemoRecording record;
+    DemoPlayback playback;
+};

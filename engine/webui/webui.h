@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "abi/net/address.h"
+#include "abi/renderer/handles.h"
+#include "abi/steam/codes.h"
+
+// The host of the HTML menus, as the client and the window see it. Main thread only.
+
+// Life cycle.
+void CL_WebHost_RegisterSteamEvents();
+void CL_WebHost_AddCommands();
+void CL_WebHost_RemoveCommands();
+void CL_WebHost_MountWebPak();
+void CL_WebHost_UnmountWebPak();
+void CL_WebHost_BootstrapAwesomiumMenu();
+void CL_WebHost_Shutdown();
+void CL_WebHost_Frame();
+
+// Showing the page.
+/// True when the page takes over the menu.
+bool CL_WebHost_ResumeBrowser();
+void CL_WebHost_ForcePauseBrowser();
+/// Whether the page runs and takes input.
+bool CL_WebHost_BrowserInteractive();
+bool CL_WebHost_SurfaceReady();
+/// Whether the page can take events.
+bool CL_WebHost_PageReady();
+void CL_WebHost_CompositeSurface();
+void CL_WebHost_SyncSurfaceSize();
+void CL_WebHost_ForgetMenuMusic();
+void CL_WebHost_SetWindowActive(bool active);
+/// The system cursor that the page asks for, or null.
+void* CL_WebHost_BrowserCursor();
+/// Why the page is or is not available, for status texts.
+const char* CL_WebHost_BackendPolicyLabel();
+
+/// In pixels; zeros without a surface.
+struct WebSurfaceSize {
+    int width, height;
+};
+WebSurfaceSize CL_WebHost_SurfaceSize();
+
+// Input.
+/// True when the page was waiting for a key to bind, and took this one.
+bool CL_WebHost_KeyCapture(int key, bool down);
+bool CL_WebHost_KeyCaptureActive();
+void CL_WebHost_ForwardKey(int key, bool down);
+void CL_WebHost_ForwardChar(int codePoint);
+void CL_WebHost_ForwardMouseButton(int key, bool down);
+void CL_WebHost_ForwardMouseWheel(int step);
+void CL_WebHost_ForwardMouseMove(int x, int y);
+void CL_WebHost_SetCursorPosition(int x, int y);
+/// False until a position has been set.
+bool CL_WebHost_GetCursorPosition(int& x, int& y);
+
+// Events for the page.
+void CL_WebHost_PublishEvent(const char* name, std::string_view json);
+void CL_WebHost_PublishGameStart(const char* serverAddress);
+void CL_WebHost_PublishGameStartOnSnapshot();
+void CL_WebHost_PublishGameEnd();
+void CL_WebHost_PublishDemo(const char* path, const char* displayName);
+void CL_WebHost_PostScreenshotEvent(const char* identifier, const char* fileName);
+void CL_WebHost_PublishCvarChange(const char* name, const char* value, bool replicate);
+void CL_WebHost_PublishBindChange(const char* keyName, const char* binding);
+/// The players or the mute list have changed.
+void CL_WebHost_InvalidateNativeState();
+/// The settings have changed.
+void CL_WebHost_InvalidateNativeConfig();
+
+// The page's server browser.
+void CL_WebHost_OnServerInfoPacket(const net_address_t& from, const char* info, int ping);
+/// True when the page claims the answer: it then gets each player line, and the end.
+bool CL_WebHost_OnServerStatusPacket(const net_address_t& from, const char* info);
+void CL_WebHost_OnServerRulesText(const net_address_t& from, const char* line);
+void CL_WebHost_OnServerStatusTimeout(const net_address_t& from);
+
+// Pictures.
+/// Registers a shader of the user interface, without mipmaps. The name may be the address of an avatar.
+ShaderHandle CL_WebHost_ResourceBridgeRequest(const char* name);
+/// 0 while the picture is not there.
+ShaderHandle CL_WebHost_AvatarShader(uint64_t steamId, ZarnSteamAvatarSize size);
+void CL_WebHost_AvatarFrame();
+void CL_WebHost_ResetAvatarShaders();
+
+// Steam.
+void CL_WebHost_WorkshopDownloadProgress(uint64_t item, uint64_t& downloaded, uint64_t& total);
+void CL_SteamP2P_Frame();
+void CL_SteamVoice_StopAll();
+/// Lets go of every push-to-talk key.
+void CL_SteamVoice_ReleaseKeys();
+void CL_SteamVoice_KeyUp(int key);
