@@ -53,6 +53,9 @@ public:
     virtual void AppendConsoleText(const char* /*text*/) {}
     virtual void PublishCvarChange(const char* /*name*/, const char* /*value*/, bool /*replicate*/) {}
     virtual void PublishBindChange(const char* /*keyName*/, const char* /*binding*/) {}
+    /// The lists that the web menus show have been loaded again.
+    virtual void FactoriesChanged() {}
+    virtual void MapPoolChanged() {}
 
     /// After a crash, restores the gamma ramp and gets a full-screen window out of the way.
     virtual void RestoreDisplay() {}
@@ -83,6 +86,7 @@ public:
     virtual void RunServices() {}
     virtual void StopServices() {}
     virtual void FileSystemRestarted() {}
+    virtual void SteamCapabilitiesChanged() {}
     virtual void CaptureConsoleOutput(const char* /*text*/) {}
 
     /// The length of a frame while lockstep runs, else 0.

@@ -76,6 +76,10 @@ const char* Sys_SteamUserHomePath(const char* base);
 
 /// Null when it cannot be loaded. A name that is not a library's is a fatal error.
 void* Sys_LoadLibrary(const char* name);
+/// Whether the name ends as a library's does.
+bool Sys_IsLibraryName(const char* name);
+/// Loads by a full path in UTF-8, and looks for what the library needs only beside it and in the system's own folder.
+void* Sys_LoadLibraryIsolated(const char* path);
 /// The system's words for the last failure to load.
 const char* Sys_LibraryError();
 void Sys_FreeLibrary(void* library);

@@ -74,6 +74,9 @@ void Cvar_StoreRestrictedStrict(const char* name, const char* text);
 void Cvar_SaveValue(const char* name);
 void Cvar_RestoreSavedValue(const char* name);
 
+/// Removes a cvar that a user made. False for any other.
+bool Cvar_Unset(const char* name);
+
 /// Puts every cheat-protected cvar back to its default.
 void Cvar_EnforceCheatDefaults();
 /// Puts the cvars that a user may change back to their defaults, and removes those that users made.
