@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+#include "abi/game/game_calls.h"
+#include "abi/game/player_state.h"
+#include "abi/game/shared_entity.h"
+
+struct vm_instance_t;
+
+// The server's side of the game module.
+
+/// Null while none is loaded.
+vm_instance_t* SV_GameModule();
+/// Loads the module and starts the level in it.
+void SV_StartGameModule();
+/// Starts the level again in the module that is loaded.
+void SV_RestartGameModule();
+
+/// Calls an entry of the module; does nothing when none is loaded.
+intptr_t SV_CallGame(GameEntry entry, int first = 0, int second = 0, int third = 0);
+/// Whether a call into the module is under way, so that it must not be unloaded.
+bool SV_InsideGameCall();
+/// An address that the module returned, as the engine can use it.
+void* SV_GameToHostPointer(intptr_t address);
+
+// The module's records.
+
+void SV_LocateGameData(SharedEntity* entities, int entityCount, int entitySize, playerState* clients, int clientSize);
+bool SV_GameRecordsExist();
+int SV_GameEntityCount();
+SharedEntity& SV_GameEntityByNumber(int number);
+playerState& SV_GameClientByNumber(int number);
+
+// The module's queries. A module without them answers as a game without teams or administrators would.
+
+bool SV_GameHasQueryExports();
+bool SV_GameQueryAdmin(int client);
+int SV_GameQueryScore(int client, int fallback);
+/// Whether the viewer is sent the player wherever the two are.
+bool SV_GameQueryPlayerVisible(int viewer, int player);
+/// Whether the listener may hear the speaker.
+bool SV_GameQueryVoice(int listener, int speaker);
+bool SV_GameQueryEnemies(int a, int b);
+/// Whether everyone is sent the entity wherever it is.
+bool SV_GameQueryObjective(int entity);
+bool SV_GameQueryHidden(int viewer, int entity);
