@@ -44,6 +44,7 @@ constexpr int32_t kSurfaceNoMarks = 0x20;
 constexpr int32_t kSurfaceFlesh = 0x40;
 constexpr int32_t kSurfaceNoDraw = 0x80;
 constexpr int32_t kSurfaceHint = 0x100;
+constexpr int32_t kSurfaceSkip = 0x200;
 constexpr int32_t kSurfaceNoLightmap = 0x400;
 constexpr int32_t kSurfacePointLight = 0x800;
 constexpr int32_t kSurfaceMetalSteps = 0x1000;

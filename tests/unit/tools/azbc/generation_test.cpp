@@ -1,0 +1,108 @@
+#include "tools/azbc/map/generation.h"
+
+#include <gtest/gtest.h>
+
+#include "abi/world/contents.h"
+#include "tools/azbc/map/contacts.h"
+#include "tools/azbc/map/zone_character.h"
+#include "tools/azbc/messages.h"
+
+namespace azbc {
+namespace {
+
+BspData MapOfLeaves(std::initializer_list<BspBox> boxes) {
+    BspData map;
+    for (const BspBox& box : boxes) map.leaves.push_back({.cluster = 0, .area = 3, .box = box});
+    return map;
+}
+
+TEST(ZoneContacts, CrossSmallGapsButNotEdges) {
+    const Bounds cube = {kVecZero, Splat(100)};
+    const auto acrossGap = computeZoneContact(cube, cube.Moved({0, 108, 50}), 8);
+    ASSERT_TRUE(acrossGap);
+    EXPECT_EQ(acrossGap->area[1], 5000);
+    EXPECT_EQ(acrossGap->bounds, (Bounds{{0, 104, 50}, {100, 104, 100}}));
+    EXPECT_FALSE(computeZoneContact(cube, cube.Moved({0, 108.5f, 0}), 8));
+    EXPECT_FALSE(computeZoneContact(cube, cube.Moved({100, 100, 0}), 8));
+    EXPECT_EQ(computeZoneContact(cube, {Splat(20), Splat(30)}, 8)->area[0], 100);
+}
+
+TEST(ZoneGeneration, MergesFlushLeavesAndJoinsRoomsByTheirDoorway) {
+    const BspData map = MapOfLeaves(
+        {{{0, 0, 0}, {256, 512, 256}}, {{256, 0, 0}, {512, 512, 256}}, {{512, 448, 160}, {1100, 960, 416}}});
+    const std::vector<ZoneRecord> zones = generateZonesFromBsp(map, kMaxAudioZones, {});
+    ASSERT_EQ(zones.size(), 2u);
+    EXPECT_EQ(zones[0].name, "auto-a3-room-0");
+    EXPECT_EQ(zones[0].bounds, (Bounds{kVecZero, {512, 512, 256}}));
+    EXPECT_EQ(zones[1].priority, -2049);
+
+    const PortalRecord& portal = zones[1].portals.at(0);
+    EXPECT_EQ(portal.targetZone, 0u);
+    EXPECT_EQ(portal.openness, 0.046875f);
+    EXPECT_EQ(portal.blendCurve, kCurveEaseIn);
+    EXPECT_NEAR(portal.blendDistance, 117.6f, 0.05f);
+    EXPECT_EQ(zones[0].portals.at(0).bounds, portal.bounds);
+}
+
+TEST(ZoneGeneration, KeepsWaterApartAndCutsToTheLargestGroup) {
+    BspData map = MapOfLeaves({{{0, 0, -64}, {64, 64, 0}}, {{0, 0, 0}, {64, 64, 128}}});
+    map.shaders = {{"textures/pool", 0, kContentsWater}};
+    map.planes = {{kVecUp, -32.25f}};
+    map.brushSides = {{0, 99}};
+    map.brushes = {{{0, 1}, 0}};
+    map.leafBrushes = {-1, 0};
+    for (BspLeaf& leaf : map.leaves) leaf.brushes = {0, 50};
+
+    const std::vector<ZoneRecord> zones = generateZonesFromBsp(map, 2, {});
+    EXPECT_EQ(zones.at(0).material, kMaterialLiquid);
+    EXPECT_EQ(zones.at(0).priority, -600);
+    EXPECT_EQ(zones.at(1).flags, kZoneGenerated);
+    EXPECT_EQ(generateZonesFromBsp(map, 1, {}).at(0).bounds.maxs.z, 128);
+}
+
+TEST(ZoneCharacter, FollowsShapeAndSurroundings) {
+    const auto rules = parseMaterialMap("# deck\nTextures\\Deck?/* soft preset Hall weight 2 // outdoor\n", "map.txt");
+    const struct {
+        Vec3 size;
+        BspShader shader;
+        EnvironmentPreset preset;
+        float reverbGain;
+    } cases[] = {
+        {{200, 200, 128}, {"plain"}, kPresetSmallRoom, 0.82f},
+        {{600, 100, 128}, {"plain"}, kPresetHallway, 1.05f},
+        {{150, 150, 330}, {"textures/STEEL"}, kPresetStoneRoom, 1.2f},
+        {{2000, 100, 100}, {"plain"}, kPresetHall, 1.15f},
+        {{300, 300, 100}, {"dusk", kSurfaceSky}, kPresetOutdoors, 0.55f},
+        {{64, 64, 64}, {"textures/deck1/iron"}, kPresetHall, 0.97f},
+        {{64, 64, 64}, {"textures/deck12/iron"}, kPresetSmallRoom, 0.94f},
+    };
+    for (const auto& c : cases) {
+        const BspData map = {.shaders = {c.shader}, .leafSurfaces = {0}, .surfaces = {{}}};
+        AudioZone zone;
+        zone.bounds = {kVecZero, c.size};
+        deriveZoneCharacter(zone, collectLeafMaterialStats(map, rules, {.surfaces = {0, 1}}, kVecZero));
+        EXPECT_EQ(zone.preset, c.preset) << c.shader.name;
+        EXPECT_FLOAT_EQ(zone.reverbGain, c.reverbGain) << c.shader.name;
+    }
+}
+
+TEST(MaterialMap, NamesTheMistakeAndItsLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"# nothing\n", "m: material override map did not contain any rules"},
+        {"\ngrass", "m:2: expected '<shader-pattern> <material>'"},
+        {"a plastic", "m:1: unknown material class 'plastic'"},
+        {"a soft Preset", "m:1: expected environment preset after 'Preset'"},
+        {"a soft weight 0.05", "m:1: weight must be in range 0.1..64"},
+    };
+    for (const auto& [text, message] : cases) {
+        try {
+            parseMaterialMap(text, "m");
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.message, message);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace azbc
