@@ -54,3 +54,6 @@ constexpr int32_t kSurfaceLightFilter = 0x8000;
 constexpr int32_t kSurfaceAlphaShadow = 0x10000;
 constexpr int32_t kSurfaceNoDynamicLight = 0x20000;
 constexpr int32_t kSurfaceDust = 0x40000;
+constexpr int32_t kSurfaceSnowSteps = 0x80000;
+constexpr int32_t kSurfaceWoodSteps = 0x100000;
+constexpr int32_t kSurfaceDamageThrough = 0x200000;  ///< A rocket's splash reaches the other side.

@@ -9,8 +9,6 @@
 constexpr int kExtensionProtocol = 1;
 /// The one extension that either side knows.
 constexpr int32_t kKnownExtensions = 0x1;
-/// Of the game modules.
-constexpr char kGameVersion[] = "0.1.0";
 
 /// One to four decimal digits; anything else gives 0.
 int BG_ParseSmallNumber(std::string_view text);

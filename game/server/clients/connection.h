@@ -1,0 +1,16 @@
+#pragma once
+
+#include "game/server/clients/client.h"
+
+/// Null to admit the client, else why it is refused. `freshConnection` is false after a change of map.
+const char* ClientConnect(int clientNum, bool freshConnection, bool asBot);
+/// Puts the client into the world; again after each change of team.
+void ClientBegin(int clientNum);
+/// False when the user info is malformed.
+bool ClientUserinfoChanged(int clientNum);
+void ClientDisconnect(int clientNum);
+
+/// Clears the client's MatchStatistics and notes when it joined.
+void G_ResetMatchStats(GameClient& client);
+/// In decimal. It lasts until the next call.
+const char* G_AccountNumberText(uint64_t account);

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "game/server/entities/entity.h"
+
+void G_SendScoreboard(GameEntity& player);

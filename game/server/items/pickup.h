@@ -1,0 +1,6 @@
+#pragma once
+
+#include "game/server/entities/entity.h"
+
+/// The `touchAction` of every item.
+void G_TouchItem(GameEntity& item, GameEntity& toucher);

@@ -1,0 +1,4 @@
+#pragma once
+
+/// At the start of a level.
+void G_PlaceRunes();

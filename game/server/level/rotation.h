@@ -1,0 +1,7 @@
+#pragma once
+
+/// Queues the next map of the file that g_rotation names. False when there is no usable rotation.
+bool G_AdvanceMapRotation();
+/// Queues the map; for null, a missing map or the running one, a restart.
+void G_LoadMapOrRestart(const char* mapName);
+bool G_MapFileExists(const char* mapName);

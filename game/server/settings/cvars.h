@@ -1,0 +1,14 @@
+#pragma once
+
+#include "abi/common/cvar.h"
+
+// Each cvar of the list is a variable of its own name, refreshed every frame: `g_speed.integer`.
+
+#define CVAR_GROUP(flags, reaction)
+#define CVAR(name, defaultText) extern ModuleCvarHandle name;
+#include "game/server/settings/cvar_list.inc"
+#undef CVAR
+#undef CVAR_GROUP
+
+/// The handle of a cvar of the list by its exact name, or null.
+const ModuleCvarHandle* G_FindSetting(const char* name);
