@@ -1,0 +1,227 @@
+#include "engine/common/net/net.h"
+
+#include <algorithm>
+
+#include "base/math/scalar.h"
+#include "base/text/format.h"
+#include "engine/common/clock.h"
+#include "engine/common/cmd/commands.h"
+#include "engine/common/cvar/cvar.h"
+#include "engine/common/net/huffman.h"
+#include "engine/common/net/packet_queue.h"
+#include "engine/common/print.h"
+#include "engine/platform/sockets/sockets.h"
+#include "engine/platform/system.h"
+
+namespace {
+
+constexpr int kPortsTried = 10;
+constexpr size_t kLoopbackPackets = 128;
+constexpr size_t kDelayedPackets = 4096;
+/// Under a flood the frame must still run.
+constexpr int kMaxPacketsPerWait = 512;
+constexpr int kMicrosecondsPerMsec = 1000;
+
+constexpr net_address_t kBroadcastAddress = {kAddressIPv4, {255, 255, 255, 255}};
+/// The link-local group that servers listen to; it ends in the game's name.
+constexpr net_address_t kServerGroup = {kAddressIPv6, {0xFF, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'Z', 'a', 'r', 'n'}};
+
+enum Family { kIPv4, kIPv6, kFamilyCount };
+
+struct Side {
+    PacketQueue loopback{kLoopbackPackets};  ///< What it has yet to receive.
+    PacketQueue delayed{kDelayedPackets};    ///< What it has yet to send.
+    CvarRecord* delay = nullptr;
+};
+
+Side sides[2];
+SocketHandle sockets[kFamilyCount] = {kNoSocket, kNoSocket};
+PacketHandler packetHandler;
+
+constexpr CvarSpec kSocketCvars[] = {
+    {nullptr, "net_enabled", "3", kCvarArchiveIfChanged | kCvarLatched, "The sum of 1 for IPv4 and 2 for IPv6.",
+     IntegerRange("0", "3")},
+    {nullptr, "net_ip", "", kCvarLatched, "The IPv4 address to listen on; empty for all."},
+    {nullptr, "net_ip6", "", kCvarLatched, "The IPv6 address to listen on; empty to do as net_ip does."},
+    {nullptr, "net_port", "27960", kCvarLatched, "The UDP port. When it is taken, the next ones are tried.",
+     IntegerRange("1", "65535")},
+};
+
+constexpr CvarSpec kDelayCvars[] = {
+    {&sides[kClientSide].delay, "cl_packetdelay", "0", kCvarCheat, "Holds the client's packets back, in ms.",
+     IntegerRange("0", "2000")},
+    {&sides[kServerSide].delay, "sv_packetdelay", "0", kCvarCheat, "Holds the server's packets back, in ms.",
+     IntegerRange("0", "2000")},
+};
+
+/// The address that the cvars give for a family; of the type kAddressNone when it is not to be used.
+net_address_t ListeningAddress(Family family) {
+    const AddressType type = family == kIPv4 ? kAddressIPv4 : kAddressIPv6;
+    if (!(Cvar_IntOf("net_enabled") & (family == kIPv4 ? kNetIPv4 : kNetIPv6))) return {};
+
+    const char* host = Cvar_TextOf(family == kIPv4 ? "net_ip" : "net_ip6");
+    if (family == kIPv6 && !*host) {
+        // An operator who has narrowed IPv4 down does not expect to be open to all on IPv6.
+        const std::string_view ipv4 = Cvar_TextOf("net_ip");
+        if (ipv4 == "localhost" || ipv4.starts_with("127.")) {
+            host = "::1";
+        } else if (!ipv4.empty() && ipv4 != "0.0.0.0") {
+            return {};
+        }
+    }
+
+    net_address_t address = {type};
+    if (!*host || Sys_ResolveHost(host, type, address)) return address;
+    Com_ConsolePrintf("^3WARNING: cannot resolve the listening address %s\n", host);
+    return {};
+}
+
+/// The first family to open chooses the port, and the second takes the same or none.
+void OpenSocket(Family family, bool& portChosen) {
+    net_address_t address = ListeningAddress(family);
+    if (address.type == kAddressNone) return;
+
+    const int firstPort = Cvar_IntOf("net_port");
+    const int lastPort = std::min<int>(portChosen ? firstPort : firstPort + kPortsTried - 1, UINT16_MAX);
+    for (int port = firstPort; port <= lastPort; ++port) {
+        NET_SetPort(address, static_cast<uint16_t>(port));
+        sockets[family] = Sys_OpenUdpSocket(address);
+        if (sockets[family] == kNoSocket) continue;
+
+        portChosen = true;
+        Cvar_StoreInt("net_port", port);
+        if (family == kIPv6) Sys_JoinMulticastGroup(sockets[family], kServerGroup);
+        Com_ConsolePrintf("Listening on %s\n", NET_AddressTextWithPort(address));
+        return;
+    }
+    const char* reason = Sys_SocketError();
+    Com_ConsolePrintf("^3WARNING: cannot listen on %s: %s\n", NET_AddressTextWithPort(address), reason);
+}
+
+void CloseSockets() {
+    for (SocketHandle& socket : sockets) {
+        if (socket != kNoSocket) Sys_CloseSocket(socket);
+        socket = kNoSocket;
+    }
+}
+
+void ReopenSockets() {
+    CloseSockets();
+    Cvar_RegisterAll(kSocketCvars);
+    bool portChosen = false;
+    OpenSocket(kIPv4, portChosen);
+    OpenSocket(kIPv6, portChosen);
+}
+
+void PrintByteFrequencies() {
+    constexpr size_t kPerLine = 16;
+    for (size_t byte = 0; byte < decodedByteCounts.size(); ++byte) {
+        Com_ConsolePrintf("%u,%c", decodedByteCounts[byte], (byte + 1) % kPerLine ? ' ' : '\n');
+    }
+}
+
+constexpr CommandSpec kCommands[] = {{"net_restart", ReopenSockets}, {"net_byteFrequencies", PrintByteFrequencies}};
+
+void SendDatagram(Family family, ByteSpan packet, net_address_t to, uint16_t port) {
+    to.port = port;
+    if (sockets[family] == kNoSocket || Sys_SendDatagram(sockets[family], packet, to)) return;
+    const char* reason = Sys_SocketError();
+    Com_DeveloperPrintf("NET_SendPacket: %s: %s\n", NET_AddressTextWithPort(to), reason);
+}
+
+void SendNow(NetSide sender, ByteSpan packet, const net_address_t& to) {
+    switch (to.type) {
+        case kAddressLoopback:
+            return sides[sender == kClientSide ? kServerSide : kClientSide].loopback.Push(packet, to);
+        case kAddressIPv4: return SendDatagram(kIPv4, packet, to, to.port);
+        case kAddressIPv6: return SendDatagram(kIPv6, packet, to, to.port);
+        case kAddressBroadcast: return SendDatagram(kIPv4, packet, kBroadcastAddress, to.port);
+        case kAddressMulticast6: return SendDatagram(kIPv6, packet, kServerGroup, to.port);
+        default: return;
+    }
+}
+
+/// The handler may close the socket, so it is looked up anew for each packet.
+void DeliverWaitingPackets(Family family) {
+    uint8_t buffer[kReceiveBufferBytes];
+    for (int count = 0; count < kMaxPacketsPerWait && sockets[family] != kNoSocket; ++count) {
+        net_address_t from;
+        msg_t msg;
+        MSG_Init(msg, buffer);
+        msg.size = Sys_ReceiveDatagram(sockets[family], buffer, from);
+        if (msg.size < 0) return;
+        if (msg.size < msg.capacity) packetHandler(from, msg);
+    }
+}
+
+}  // namespace
+
+void NET_Init() {
+    uint8_t random[2];
+    Com_RandomBytes(random);
+    Cvar_Get("net_qport", B_FormatTemp("%d", ByteReader(random).U16()), kCvarWriteProtected);
+    Cvar_RegisterAll(kSocketCvars);
+    Cvar_RegisterAll(kDelayCvars);
+    Cmd_AddCommands(kCommands);
+}
+
+void NET_OpenSockets(PacketHandler handler) {
+    packetHandler = handler;
+    ReopenSockets();
+}
+
+void NET_Shutdown() {
+    CloseSockets();
+    for (Side& side : sides) side = {};
+}
+
+bool NET_WaitForPackets(int microseconds) {
+    microseconds = std::max(microseconds, 0);
+    if (sockets[kIPv4] == kNoSocket && sockets[kIPv6] == kNoSocket) {
+        Sys_Sleep(microseconds / kMicrosecondsPerMsec);
+        return true;
+    }
+    if (!Sys_WaitForDatagrams(sockets, microseconds)) return true;
+    DeliverWaitingPackets(kIPv4);
+    DeliverWaitingPackets(kIPv6);
+    return false;
+}
+
+bool NET_TakeLoopbackPacket(NetSide receiver, net_address_t& from, msg_t& msg) {
+    PacketQueue& queue = sides[receiver].loopback;
+    const PacketQueue::Packet* packet = queue.Oldest();
+    if (!packet) return false;
+
+    from = {kAddressLoopback};
+    MSG_Init(msg, msg.data, msg.capacity);
+    msg.size = std::min(static_cast<int>(packet->bytes.size()), msg.capacity);
+    std::copy_n(packet->bytes.data(), msg.size, msg.data);
+    queue.Pop();
+    return true;
+}
+
+void NET_SendPacket(NetSide sender, ByteSpan packet, const net_address_t& to) {
+    Side& side = sides[sender];
+    if (side.delay && side.delay->integer > 0) {
+        side.delayed.Push(packet, to, B_WrappingAdd(Sys_ElapsedMilliseconds(), side.delay->integer));
+    } else {
+        SendNow(sender, packet, to);
+    }
+}
+
+void NET_SendDuePackets(int aheadMsec) {
+    for (const NetSide sender : {kClientSide, kServerSide}) {
+        PacketQueue& queue = sides[sender].delayed;
+        for (; queue.Oldest(); queue.Pop()) {
+            const PacketQueue::Packet& packet = *queue.Oldest();
+            if (B_WrappingSub(packet.dueTime, Sys_ElapsedMilliseconds()) > aheadMsec) break;
+            SendNow(sender, packet.bytes, packet.to);
+        }
+    }
+}
+
+void NET_PrintLocalAddresses() {
+    for (const net_address_t& address : Sys_LocalAddresses()) {
+        Com_ConsolePrintf("%s: %s\n", address.type == kAddressIPv4 ? "IP" : "IP6", NET_AddressText(address));
+    }
+}
