@@ -1,0 +1,7 @@
+#pragma once
+
+// maps/<name>.rcd keeps route caches from one run to the next. It fits exactly one area world.
+
+/// False, and no cache is added, when the file is missing, damaged or made for another world.
+bool AAS_LoadRouteCacheFile();
+void AAS_SaveRouteCacheFile();
