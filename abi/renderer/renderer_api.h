@@ -3,17 +3,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "abi/common/calendar.h"
+#include "abi/common/cvar.h"
+#include "abi/common/error.h"
+#include "abi/common/exec_mode.h"
+#include "abi/common/memory.h"
 #include "abi/renderer/display.h"
 #include "abi/renderer/font.h"
 #include "abi/renderer/scene.h"
+#include "abi/world/trace.h"
 #include "base/compiler.h"
 #include "base/math/vec4.h"
 
 // The two tables that the engine and a renderer module exchange. Any change to them needs a new version number.
-
-struct CvarRecord;
-struct TraceResult;
-struct CalendarTime;
 
 constexpr int REF_API_VERSION = 14;
 
@@ -38,30 +40,30 @@ constexpr int kMaxCinematics = 16;
 struct RefImport {
     void (*Print)(PrintLevel level, const char* format, ...) ZARN_PRINTF(2, 3);
     /// Does not return.
-    void (*RaiseError)(int level, const char* format, ...) ZARN_PRINTF(2, 3);
+    void (*RaiseError)(ErrorLevel level, const char* format, ...) ZARN_PRINTF(2, 3);
     int (*MillisecondClock)();
     /// Optional.
     int64_t (*MicrosecondClock)();
 
     /// Zeroed, and good until the level ends.
-    void* (*Hunk_Alloc)(int size, int preference);
-    void* (*Hunk_AllocateTempMemory)(int size);
+    void* (*Hunk_Alloc)(size_t size, HunkPreference preference);
+    void* (*Hunk_AllocateTempMemory)(size_t size);
     /// Last in, first out.
     void (*Hunk_FreeTempMemory)(void* block);
-    void* (*Malloc)(int size);
+    void* (*Malloc)(size_t size);
     void (*Z_Free)(void* block);
     /// Frees all that Malloc gave.
     void (*FreeRendererAllocations)();
 
-    CvarRecord* (*Cvar_Get)(const char* name, const char* defaultText, int flags);
+    CvarRecord* (*Cvar_Get)(const char* name, const char* defaultText, CvarFlags flags);
     void (*SetCvarForced)(const char* name, const char* text);
     void (*SetCvarNumberForced)(const char* name, float value);
     /// Either bound may be null.
-    void (*SetCvarValidation)(CvarRecord* cvar, const char* minimum, const char* maximum, int kind);
+    void (*SetCvarValidation)(CvarRecord* cvar, const char* minimum, const char* maximum, CvarValidation kind);
     void (*SetCvarHelpText)(CvarRecord* cvar, const char* text);
-    void (*SetCvarGroup)(CvarRecord* cvar, int group);
-    bool (*CvarGroupChanged)(int group);
-    void (*ResetCvarGroupChanged)(int group, bool alsoMembers);
+    void (*SetCvarGroup)(CvarRecord* cvar, CvarGroup group);
+    bool (*CvarGroupChanged)(CvarGroup group);
+    void (*ResetCvarGroupChanged)(CvarGroup group, bool alsoMembers);
     void (*CopyCvarString)(const char* name, char* buffer, int size);
     const char* (*GetCvarString)(const char* name);
     int (*GetCvarInteger)(const char* name);
@@ -70,13 +72,13 @@ struct RefImport {
     void (*RemoveCommand)(const char* name);
     int (*ArgCount)();
     const char* (*ArgText)(int index);
-    void (*Cbuf_ExecuteText)(int mode, const char* text);
+    void (*Cbuf_ExecuteText)(ExecMode mode, const char* text);
 
     /// The collision map's row of visibility bits for a cluster.
     const uint8_t* (*ClusterVisibility)(int cluster);
-    void (*TraceBox)(TraceResult& result, Vec3 start, Vec3 end, Vec3 mins, Vec3 maxs, int model, int contents,
+    void (*TraceBox)(TraceResult& result, Vec3 start, Vec3 end, Vec3 mins, Vec3 maxs, ClipHandle model, int contents,
                      bool capsule);
-    void (*DrawCollisionDebug)(void (*drawPolygon)(int color, int pointCount, const Vec3* points));
+    void (*DrawCollisionDebug)(DebugPolygonDrawer draw);
 
     /// The length, or -1 when the file is missing. Without `buffer` only the length is found. A zero follows the data.
     int (*FS_ReadFile)(const char* path, void** buffer);

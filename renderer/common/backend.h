@@ -1,0 +1,72 @@
+#pragma once
+
+#include <span>
+
+#include "abi/renderer/scene.h"
+#include "renderer/common/images/image.h"
+
+// All that the code in renderer/common asks of a graphics interface. Each renderer module defines these functions once.
+
+struct CvarRow;
+struct OcclusionQueryPair;
+struct PackedLight;
+struct Shader;
+struct ShaderPass;
+struct WorldMap;
+
+/// What the back end can do as things stand. All false while it has no graphics context.
+struct BackendTraits {
+    bool contextReady;
+    bool multitexture;
+    bool borderClamp;
+    bool programs;  ///< Per-pixel lights can be drawn, and extended shader scripts are read.
+    /// The frame goes through framebuffers, whose last pass applies gamma and overbright.
+    bool postChainActive;
+    bool decodesSrgbTextures;  ///< Colour images are stored as sRGB, and sampled as linear light.
+    bool bakesIntensity;       ///< r_intensity goes into the texels.
+    bool spotShadowAtlasReady;
+    bool occlusionQueries;
+    bool reversedDepth;  ///< Depth runs from 1 at the eye to 0. Projections are handed over unreversed all the same.
+};
+BackendTraits Backend_Traits();
+
+// Start-up.
+
+/// Starts the whole renderer for a level, and the graphics context if there is none.
+void R_Init();
+/// Rows that replace those of the same name in the table of cvars.
+std::span<const CvarRow> Backend_ChangedCvars();
+/// Adds the module's own commands and cvars.
+void Backend_RegisterSettings();
+/// The command "gfxinfo".
+void R_GfxInfoCommand();
+
+// Textures.
+
+/// The image system is starting afresh.
+void Backend_BeginImages();
+/// Gives a new image its texture and sampling state. The levels follow.
+void Backend_CreateTexture(Image& image);
+/// Defines a level in the image's format, or with `replacePart` overwrites a part of it. `pixels` may be null.
+void Backend_UploadTexture(Image& image, int level, const PixelRect& area, const ByteColor* pixels, bool replacePart);
+void Backend_SetTextureFilter(Image& image, TextureFilter filter);
+void Backend_DestroyTextures(std::span<Image* const> images);
+
+// Shaders.
+
+/// Merges stages that can be drawn at once, moving the later ones down. Returns how many are left.
+int Backend_CollapseStages(std::span<ShaderPass> stages);
+/// The shader has become permanent.
+void Backend_ShaderFinished(Shader& shader);
+
+// The world.
+
+/// May keep the static surfaces on the graphics card. The map is complete, but not yet current.
+void Backend_BuildWorldBuffers(WorldMap& map);
+/// The projected lights of the view whose world surfaces are about to be gathered, in world space.
+void Backend_SetProjectedLights(std::span<const PackedLight> lights);
+/// Those of them that reach a surface of the world, by its item in the world buffers (0 for none).
+void Backend_NoteSurfaceLights(int bufferItem, uint32_t lightBits);
+/// Both names are 0 without occlusion queries.
+OcclusionQueryPair Backend_CreateOcclusionQueries();
+void Backend_DeleteOcclusionQueries(const OcclusionQueryPair& queries);

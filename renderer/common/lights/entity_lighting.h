@@ -1,0 +1,9 @@
+#pragma once
+
+#include "renderer/common/scene/scene_state.h"
+
+/// cg_shadows: how models cast shadows outside of shadow maps.
+enum ModelShadowMode { kModelShadowsOff, kModelShadowsBlob, kModelShadowsStencil, kModelShadowsProjected };
+
+/// Fills the entity's lighting, unless that was done before.
+void R_LightSceneEntity(const SceneState& scene, SceneEntity& entity);

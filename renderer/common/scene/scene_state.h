@@ -1,0 +1,44 @@
+#pragma once
+
+#include <span>
+
+#include "base/fixed_vector.h"
+#include "renderer/common/lights/dynamic_light.h"
+#include "renderer/common/scene/scene_entity.h"
+#include "renderer/common/scene/surface.h"
+
+/// A convex polygon of at least three vertices, in world space.
+struct ScenePoly : Surface {
+    ShaderHandle shader;
+    int fogIndex;
+    std::span<const PolyVertex> vertices;
+};
+
+constexpr int kMaxSceneRipples = 8;
+/// In milliseconds.
+constexpr int kRippleLifetime = 2400;
+
+/// How far the view has turned to that from inside a liquid.
+struct UnderwaterFade {
+    int32_t contents;  ///< One liquid's bit, or 0.
+    float amount;      ///< 0..1.
+};
+
+/// A scene as it is being rendered: the caller's camera and all that was added for it.
+struct SceneState : SceneDef {
+    StereoFrame stereoFrame;  ///< Set by RE_BeginFrame.
+    bool areaMaskChanged;
+    double seconds;  ///< The time. The back end shifts its own copy by each entity's shader time.
+    std::span<SceneEntity> entities;
+    /// Bit i of a surface's mask of projected lights is light i of these.
+    std::span<DynamicLight> lights;
+    std::span<ScenePoly> polygons;
+    FixedVector<LiquidRipple, kMaxSceneRipples> ripples;
+    UnderwaterFade underwater;
+    int litSurfaceCount;  ///< In the frame, up to and including this view.
+
+    bool HasWorld() const { return !(flags & RDF_NOWORLDMODEL); }
+    bool HidesArea(int area) const {
+        return B_InRange(area, kSceneAreaMaskBytes * 8) && (areaMask[area / 8] >> (area % 8) & 1);
+    }
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <span>
+
+#include "abi/common/cvar.h"
+
+struct CvarBounds {
+    CvarValidation kind = kValidateNone;
+    const char* minimum = nullptr;
+    const char* maximum = nullptr;
+};
+
+/// How one cvar is registered.
+struct CvarRow {
+    CvarRecord** record;
+    const char* name;
+    const char* defaultText;
+    CvarFlags flags;
+    CvarBounds bounds;
+    unsigned options;
+    const char* help;  ///< May be null.
+};
+
+/// The first two fields of a row, for a cvar whose pointer has its name.
+#define ZARN_CVAR(name) &name, #name
+
+/// The words that tables of rows are written in.
+namespace cvar_row {
+
+constexpr CvarFlags kSaved = kCvarArchiveIfChanged;
+constexpr CvarFlags kSavedLatched = kSaved | kCvarLatched;
+
+constexpr CvarBounds Integers(const char* minimum = nullptr, const char* maximum = nullptr) {
+    return {kValidateInteger, minimum, maximum};
+}
+constexpr CvarBounds Floats(const char* minimum = nullptr, const char* maximum = nullptr) {
+    return {kValidateFloat, minimum, maximum};
+}
+constexpr CvarBounds kAny;
+constexpr CvarBounds kSwitch = Integers("0", "1");
+
+/// The end of each frame looks for changes to it.
+constexpr unsigned kWatched = 0x1;
+/// It applies at once, even when another renderer has registered it as latched.
+constexpr unsigned kNeverLatched = 0x2;
+/// This module does not offer it: the engine never hears of it, and it reads as its default.
+constexpr unsigned kWithheld = 0x4;
+
+}  // namespace cvar_row
+
+void R_RegisterCvars(std::span<const CvarRow> rows);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "renderer/common/lights/dynamic_light.h"
+#include "renderer/common/scene/surface.h"
+
+struct Shader;
+
+/// The gathering of one light's shadow casters.
+struct ShadowCasterContext {
+    DynamicLight& light;
+    float range;
+    bool overflowed = false;  ///< The frame's lists are full.
+};
+
+/// Whether a surface can go into a cube or spot shadow map, which knows neither holes nor moving vertices.
+bool R_SurfaceCastsShadow(const Shader& shader, const Surface& surface);
+/// Whether an entity's model can.
+bool R_IsLightCasterEntity(const refEntity& entity);
+
+/// Takes a box in the entity's own space. An entity whose placement is not finite is outside.
+bool R_EntityOutsideLight(const ShadowCasterContext& context, const refEntity& entity, const Bounds& bounds);
+/// Queues a surface of the current entity if it can cast. False when there is no room for more.
+bool R_QueueModelShadowCaster(ShadowCasterContext& context, const Surface& surface, const Shader& shader);
+
+/// Adds the casters to the surface list of each light that the plan has given cube shadows.
+void R_CollectShadowCasters();

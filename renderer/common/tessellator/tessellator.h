@@ -1,0 +1,83 @@
+#pragma once
+
+#include "base/math/vec4.h"
+#include "renderer/common/scene/surface.h"
+#include "renderer/common/shaders/shader.h"
+
+// Surfaces are drawn in batches of one shader and one fog. Each surface appends its triangles to the one open batch.
+
+struct DynamicLight;
+
+constexpr int SHADER_MAX_VERTEXES = 2000;
+constexpr int SHADER_MAX_INDEXES = 12000;
+
+/// What kinds of things a batch holds.
+enum SurfaceFeature : uint32_t {
+    kFeatureEntity = 0x1,
+    kFeatureParticle = 0x2,
+    kFeaturePolygon = 0x4,
+    kFeatureMark = 0x8,
+    kFeatureViewWeapon = 0x10,
+    kFeature2D = 0x20,
+    kFeatureBeam = 0x40,
+};
+
+/// Set by the pass that opens a batch, and kept when a full batch is drawn and opened again.
+struct BatchPass {
+    bool worldBufferAllowed;
+    bool casterPass;  ///< Into the sun's atlas.
+    bool sunReceiverBatch;
+    int sunReceiverCascade;
+    CullType casterCull;  ///< In a shadow map's view.
+};
+
+struct Tessellator : BatchPass {
+    template <typename Element>
+    using PerVertex = std::array<Element, SHADER_MAX_VERTEXES>;
+
+    /// Twice the limit, for the far end of a shadow volume and for the lines that show normals. `w` is not used.
+    alignas(16) std::array<Vec4, 2 * SHADER_MAX_VERTEXES> xyz;
+    alignas(16) PerVertex<Vec4> normal;
+    PerVertex<Vec2> texCoords0;  ///< Of the surface.
+    PerVertex<Vec2> texCoords1;  ///< Of its lightmap.
+    PerVertex<ByteColor> vertexColors;
+    PerVertex<uint32_t> vertexDlightMask;
+    std::array<uint32_t, SHADER_MAX_INDEXES> indexes;
+    int vertexCount;
+    int indexCount;
+
+    /// Computed for the stage that is being drawn, one set for each of its textures.
+    std::array<PerVertex<ByteColor>, kMaxPassTextures> stageColors;
+    std::array<PerVertex<Vec2>, kMaxPassTextures> stageTexCoords;
+    /// Into those, or straight into the surface's own coordinates.
+    std::array<const Vec2*, kMaxPassTextures> stageTexCoordPtr;
+
+    const Shader* shader;  ///< After remapping.
+    int32_t contentFlags;  ///< Of it and of the shader that was asked for.
+    float sort;            ///< Of the shader that was asked for.
+    double shaderTime;     ///< In seconds.
+    int fogIndex;
+    uint32_t dlightMask;  ///< The projected lights that reach any of its surfaces.
+    bool needsNormals;
+    SurfaceKind surfaceKind;   ///< Of the last surface.
+    uint32_t surfaceFeatures;  ///< SurfaceFeature bits.
+    bool worldBufferMode;      ///< It holds items of the world buffers in place of vertices.
+
+    bool lightPass;  ///< It is drawn for `currentLight` only.
+    const DynamicLight* currentLight;
+    bool lightParamsDirty;
+    CullType lightParamsCull;
+};
+
+/// Starts from zero at every R_Init.
+inline Tessellator tess;
+
+void R_BeginTessSurface(const Shader& shader, int fogIndex);
+/// Draws the batch and empties it.
+void RB_EndSurface();
+/// Makes room for so many more, by drawing the batch and opening it again if need be.
+void RB_CheckOverflow(int vertexCount, int indexCount);
+/// Draws a batch of world-buffer items, if one is open. Whatever appends vertices calls this first.
+void RB_LeaveWorldBufferMode();
+/// Appends a surface of any kind, which belongs to the back end's current entity.
+void RB_TessSurface(const Surface& surface);

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <span>
+
+#include "abi/world/bsp_format.h"
+#include "base/math/plane.h"
+#include "renderer/common/scene/surface.h"
+
+struct Shader;
+
+/// What faces, patches and triangle soups have in common.
+struct WorldGeometry : Surface {
+    Bounds bounds{};
+    std::span<BspVertex> vertices;  ///< Every one has its normal.
+    uint32_t dlightBits = 0;        ///< The projected lights that reach it.
+    int bufferItem = 0;             ///< The back end's number for it in the world buffers; 0 for none.
+};
+
+struct TriangleSurface : WorldGeometry {
+    std::span<uint32_t> indexes;  ///< Whole triangles, all in range.
+};
+
+struct PlanarSurface : TriangleSurface {
+    ClipPlane plane{};
+};
+
+constexpr int kMaxGridSize = 129;
+
+/// A curved surface as rows of vertices. Inner rows and columns are dropped with distance.
+struct PatchGrid : WorldGeometry {
+    int width = 0;  ///< At least 2, as is the height.
+    int height = 0;
+    /// One over the distance by which the surface would move without that column or row.
+    std::span<float> columnErrors;
+    std::span<float> rowErrors;
+    Vec3 cullCenter{};
+    float cullRadius = 0;
+    /// Grids that share these two change their detail together, so that no cracks open between them.
+    Vec3 lodOrigin{};
+    float lodRadius = 0;
+
+    const BspVertex& At(int row, int column) const { return vertices[row * width + column]; }
+};
+
+struct FlareSurface : Surface {
+    Vec3 origin{};
+    Vec3 normal{};
+    Vec3 color{};
+};
+
+constexpr bool R_IsWorldGeometry(const Surface& surface) {
+    return surface.kind == SK_FACE || surface.kind == SK_GRID || surface.kind == SK_TRIANGLES;
+}
+
+/// The lights that have dealt with a surface in one view.
+struct LightStamp {
+    int view = 0;
+    uint64_t lights = 0;
+
+    /// Marks some lights, and returns those among them that are new to this view.
+    uint64_t Claim(int currentView, uint64_t wanted) {
+        if (view != currentView) *this = {currentView, 0};
+        const uint64_t fresh = wanted & ~lights;
+        lights |= fresh;
+        return fresh;
+    }
+};
+
+struct WorldSurface {
+    Surface* data = nullptr;
+    Shader* shader = nullptr;
+    int fogIndex = 0;
+
+    int seenInView = 0;  ///< A surface lies in several leaves, and is dealt with once.
+    int queuedInView = 0;
+    LightStamp litBy;
+    LightStamp castsFor;
+
+    /// Null for a flare or a surface that is skipped.
+    WorldGeometry* Geometry() const { return R_IsWorldGeometry(*data) ? &data->As<WorldGeometry>() : nullptr; }
+};
