@@ -71,6 +71,14 @@ bool B_SameTextNoCaseN(std::string_view a, std::string_view b, size_t count) {
     return B_CompareNoCaseN(a, b, count) == 0;
 }
 
+bool B_SameSecret(std::string_view a, std::string_view b) {
+    size_t difference = a.size() ^ b.size();
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        difference |= static_cast<unsigned char>((i < a.size() ? a[i] : 0) ^ (i < b.size() ? b[i] : 0));
+    }
+    return difference == 0;
+}
+
 bool B_HasPrefix(std::string_view text, std::string_view prefix) {
     return B_SameTextNoCase(text.substr(0, prefix.size()), prefix);
 }

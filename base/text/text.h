@@ -32,6 +32,8 @@ int B_CompareN(std::string_view a, std::string_view b, size_t count);
 constexpr bool B_SameText(std::string_view a, std::string_view b) { return a == b; }
 bool B_SameTextNoCase(std::string_view a, std::string_view b);
 bool B_SameTextNoCaseN(std::string_view a, std::string_view b, size_t count);
+/// Takes the same time wherever the two differ: for passwords.
+bool B_SameSecret(std::string_view a, std::string_view b);
 
 /// These three ignore case.
 bool B_HasPrefix(std::string_view text, std::string_view prefix);

@@ -1,7 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
+
+// A "\u" escape holds 16 bits; a larger character is written as a pair of surrogates.
+constexpr char32_t kFirstHighSurrogate = 0xD800;
+constexpr char32_t kFirstLowSurrogate = 0xDC00;
+constexpr char32_t kSurrogatesOfAKind = 0x400;
+constexpr bool IsHighSurrogate(char32_t unit) { return unit - kFirstHighSurrogate < kSurrogatesOfAKind; }
+constexpr bool IsLowSurrogate(char32_t unit) { return unit - kFirstLowSurrogate < kSurrogatesOfAKind; }
 
 /// A place in JSON text, which need not be terminated.
 struct JsonCursor {
@@ -18,6 +26,10 @@ struct JsonCursor {
         position += expected.size();
         return true;
     }
+    /// Moves past the decimal digits that come next, if any.
+    std::string_view TakeDigits();
+    /// Moves past the four hexadecimal digits of a "\u" escape.
+    std::optional<char32_t> ReadHex4();
 
     /// Skips blanks, tabs and line ends; it knows nothing of comments.
     void SkipWhitespace();
