@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "abi/game/game_type.h"
+#include "game/shared/handshake.h"
+#include "game/shared/items/items.h"
+#include "game/shared/items/pickup_rules.h"
+#include "game/shared/movement/settings.h"
+#include "game/shared/names.h"
+#include "game/shared/player_events.h"
+#include "game/shared/shotgun_pattern.h"
+#include "game/shared/trajectory.h"
+
+namespace {
+
+entityState Item(const char* classname, bool dropped = false) {
+    return {.modelindex = BG_ItemIndex(*BG_ItemByClassname(classname)), .modelindex2 = dropped, .clientNum = 5};
+}
+
+TEST(Trajectory, PositionAndVelocityOfEachType) {
+    const struct {
+        TrajectoryType type;
+        int duration, at;
+        float z, speed;
+    } cases[] = {
+        {kTrajectoryInterpolate, 0, 2000, 10, 0},   {kTrajectoryLinear, 0, 1500, 60, 100},
+        {kTrajectoryLinearStop, 500, 900, 10, 100}, {kTrajectoryLinearStop, 500, 1500, 60, 100},
+        {kTrajectoryLinearStop, 500, 1501, 60, 0},  {kTrajectorySine, 4000, 2000, 110, 0},
+        {kTrajectorySine, 0, 2000, 10, 50},         {kTrajectoryGravity, 0, 2000, -290, -700},
+        {kTrajectoryOwnGravity, 0, 3000, 10, -100},
+    };
+    for (const auto& test : cases) {
+        const Trajectory path = {test.type, 1000, test.duration, {0, 0, 10}, {0, 0, 100}, 100};
+        EXPECT_NEAR(BG_EvaluateTrajectory(path, test.at).z, test.z, 1e-4) << test.type;
+        EXPECT_NEAR(BG_EvaluateTrajectoryDelta(path, test.at).z, test.speed, 1e-4) << test.type;
+    }
+    EXPECT_ANY_THROW(BG_EvaluateTrajectory({.trType = 7}, 0));
+}
+
+TEST(EntityFromPlayerState, SnapsAndHandsOverTheTwoNewestEvents) {
+    playerState player = {.origin = {10.7f, -3.2f, 0.5f}};
+    for (int event : {EV_JUMP, EV_SWIM, EV_TAUNT}) BG_PushPlayerEvent(event, 0, player);
+    entityState entity{};
+    for (int expected : {EV_SWIM | 0x100, EV_TAUNT | 0x200, EV_TAUNT | 0x200}) {
+        BG_EntityFromPlayerState(player, entity, true);
+        EXPECT_EQ(entity.event, expected);
+    }
+    EXPECT_EQ(entity.pos.trBase, (Vec3{10, -3, 0}));
+    EXPECT_TRUE(entity.eFlags & kEntityDead);
+}
+
+TEST(Items, Lookups) {
+    EXPECT_EQ(BG_ItemIndex(*BG_ItemForPowerupNum(kPowerupQuad)), 29);
+    EXPECT_STREQ(BG_ItemForPowerupNum(kPowerupGuard)->classname, "item_guard");
+    EXPECT_EQ(BG_ItemForPowerupNum(kPowerupFlight), nullptr);
+    EXPECT_EQ(BG_ItemIndex(*BG_ItemByPickupName("master KEY")), 59);
+    EXPECT_ANY_THROW(BG_ItemForWeaponNum(kWeaponHands));
+}
+
+TEST(Pickup, TieredArmorTradesByWorth) {
+    const struct {
+        const char* item;
+        int worn, most;
+    } cases[] = {{"item_armor_jacket", kArmorGreen, 99}, {"item_armor_jacket", kArmorYellow, 75},
+                 {"item_armor_jacket", kArmorRed, 66},   {"item_armor_combat", kArmorYellow, 149},
+                 {"item_armor_combat", kArmorRed, 132},  {"item_armor_body", kArmorRed, 199}};
+    for (const auto& test : cases) {
+        playerState player{};
+        player.stats[kStatArmorTier] = test.worn;
+        for (int armor : {test.most, test.most + 1}) {
+            player.stats[kStatArmor] = armor;
+            EXPECT_EQ(BG_CanItemBeGrabbed({.armorTiered = true}, Item(test.item), player, 0), armor == test.most);
+        }
+    }
+}
+
+TEST(Pickup, FlagsForARedPlayer) {
+    const struct {
+        GameType type;
+        const char* flag;
+        bool dropped;
+        int carried;
+        bool allowed;
+    } cases[] = {
+        {kGameCaptureTheFlag, "team_CTF_blueflag", false, 0, true},
+        {kGameCaptureTheFlag, "team_CTF_redflag", false, 0, false},
+        {kGameCaptureTheFlag, "team_CTF_redflag", true, 0, true},
+        {kGameCaptureTheFlag, "team_CTF_redflag", false, kPowerupBlueFlag, true},
+        {kGameAttackDefend, "team_CTF_redflag", true, 0, false},
+        {kGameOneFlag, "team_CTF_blueflag", false, 0, false},
+        {kGameOneFlag, "team_CTF_blueflag", false, kPowerupNeutralFlag, true},
+        {kGameTeamDeathmatch, "team_CTF_blueflag", false, 0, false},
+    };
+    for (const auto& test : cases) {
+        playerState player{};
+        player.persistant[kPersistTeam] = kTeamRed;
+        player.powerups[test.carried] = 1;
+        EXPECT_EQ(BG_CanItemBeGrabbed({test.type}, Item(test.flag, test.dropped), player, 0), test.allowed)
+            << test.type;
+    }
+}
+
+TEST(Pickup, DropperWaitsASecondAndTheReachIsLopsided) {
+    playerState player = {.clientNum = 5};
+    EXPECT_FALSE(BG_CanItemBeGrabbed({}, Item("item_quad", true), player, 999));
+    EXPECT_TRUE(BG_CanItemBeGrabbed({}, Item("item_quad", true), player, 1000));
+    for (auto [z, inReach] : {std::pair{64.0f, true}, {65.0f, false}, {-50.0f, true}, {-51.0f, false}}) {
+        player.origin.z = z;
+        EXPECT_EQ(BG_ItemInTouchRange(player, Item("item_quad"), 0, 35), inReach);
+        EXPECT_EQ(BG_ItemInTouchRange(player, Item("team_CTF_redflag"), 0, 0), inReach);
+    }
+}
+
+TEST(MovementSettings, KeysOverrideDefaults) {
+    MovementSettings settings;
+    BG_LoadMovementSettings("\\pmove_RampJump\\5\\pmove_velocity_gh\\-3\\pmove_StepHeight\\\\pmove_WalkFriction\\4.5f",
+                            settings);
+    BG_LoadWeaponReloadTimes("\\weapon_reload_rg\\1000\\weapon_reload_hook\\7", settings);
+    EXPECT_TRUE(settings.rampJump);
+    EXPECT_EQ(settings.hookVelocity, 0.001f);
+    EXPECT_EQ(settings.stepHeight, 22);
+    EXPECT_EQ(settings.walkFriction, 4.5f);
+    EXPECT_EQ(settings.reloadTime[kWeaponRailgun], 1000);
+    EXPECT_EQ(settings.reloadTime[kWeaponHook], 100);
+}
+
+TEST(Shotgun, PelletsLieOnThreeRings) {
+    const auto ends = BG_ShotgunPelletEnds(kVecZero, {4096, 0, 0});
+    for (auto [pellet, radius] : {std::pair{5, 4000}, {6, 8000}, {11, 8000}, {12, 12000}}) {
+        EXPECT_NEAR(Distance(ends[pellet], {131072, 0, 0}), radius, 0.1);
+    }
+    EXPECT_NEAR(ends[12].y, -12000, 0.1);
+}
+
+TEST(Names, CleanPlayerName) {
+    char name[256];
+    BG_CleanPlayerName("  ^1Bob^0  the   great^", name, "nobody");
+    EXPECT_STREQ(name, "^1Bob  the  great");
+    BG_CleanPlayerName("^0^2", name, "nobody");
+    EXPECT_STREQ(name, "nobody");
+    BG_CleanPlayerName("abcdef", std::span(name, 4), nullptr);
+    EXPECT_STREQ(name, "abc");
+}
+
+TEST(Handshake, NumberReaders) {
+    EXPECT_EQ(BG_ParseSmallNumber("0001"), 1);
+    EXPECT_EQ(BG_ParseSmallNumber("12345"), 0);
+    EXPECT_EQ(BG_ParseExtensionMask("0XFFFFFFFF"), -1);
+    EXPECT_EQ(BG_ParseExtensionMask("0x"), 0);
+    EXPECT_FALSE(BG_ParseExtensionMask("0x100000001"));
+    EXPECT_FALSE(BG_ParseExtensionMask("zz"));
+}
+
+}  // namespace
