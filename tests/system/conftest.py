@@ -5,6 +5,7 @@ import subprocess
 
 import pytest
 
+from harness import lockstep
 from harness.display import Display
 from harness.ports import free_port
 from harness.program import Engine
@@ -55,3 +56,10 @@ def start_engine(tmp_path):
             return running.enter_context(contextlib.closing(engine))
 
         yield start
+
+
+@pytest.fixture
+def run_lockstep(start_engine, tmp_path):
+    """harness.lockstep.run, with a new home folder for each run."""
+    homes = (tmp_path / f"lockstep-{number}" for number in itertools.count())
+    return lambda *arguments, **options: lockstep.run(start_engine, next(homes), *arguments, **options)
