@@ -27,8 +27,7 @@ struct UnderwaterFade {
 /// A scene as it is being rendered: the caller's camera and all that was added for it.
 struct SceneState : SceneDef {
     StereoFrame stereoFrame;  ///< Set by RE_BeginFrame.
-    bool areaMaskChanged;
-    double seconds;  ///< The time. The back end shifts its own copy by each entity's shader time.
+    double seconds;           ///< The time. The back end shifts its own copy by each entity's shader time.
     std::span<SceneEntity> entities;
     /// Bit i of a surface's mask of projected lights is light i of these.
     std::span<DynamicLight> lights;

@@ -1,0 +1,47 @@
+#include "tests/support/renderer/test_backend.h"
+
+#include "renderer/common/settings/cvar_row.h"
+#include "renderer/common/world/ad_cells.h"
+
+TestBackend testBackend;
+
+BackendTraits Backend_Traits() { return testBackend.traits; }
+
+std::span<const CvarRow> Backend_ChangedCvars() { return {}; }
+void Backend_RegisterSettings() {}
+
+void Backend_BeginImages() { testBackend.textures.clear(); }
+void Backend_CreateTexture(Image& image) { image.texture = static_cast<uint32_t>(image.index) + 1; }
+void Backend_SetTextureFilter(Image&, TextureFilter) {}
+void Backend_DestroyTextures(std::span<Image* const>) { testBackend.textures.clear(); }
+
+void Backend_UploadTexture(Image& image, int level, const PixelRect& area, const ByteColor* pixels, bool replacePart) {
+    std::vector<TextureLevel>& levels = testBackend.textures[image.name];
+    if (level >= std::ssize(levels)) levels.resize(level + 1);
+    TextureLevel& target = levels[level];
+    if (!replacePart) target = {area.width, area.height, std::vector<ByteColor>(area.width * area.height)};
+    if (!pixels) return;
+    const int left = replacePart ? area.x : 0;
+    const int top = replacePart ? area.y : 0;
+    for (int y = 0; y < area.height; ++y) {
+        std::copy_n(pixels + y * area.width, area.width, &target.pixels.at((top + y) * target.width + left));
+    }
+}
+
+int Backend_CollapseStages(std::span<ShaderPass> stages) { return static_cast<int>(stages.size()); }
+void Backend_ShaderFinished(Shader&) {}
+
+void Backend_BuildWorldBuffers(WorldMap&) {}
+void Backend_NoteSurfaceLights(int, uint32_t) {}
+
+void Backend_SetProjectedLights(std::span<const PackedLight> lights) {
+    testBackend.projectedLights.assign(lights.begin(), lights.end());
+}
+
+OcclusionQueryPair Backend_CreateOcclusionQueries() {
+    if (!testBackend.traits.occlusionQueries) return {};
+    const auto count = static_cast<uint32_t>(++testBackend.liveQueryPairs);
+    return {2 * count - 1, 2 * count};
+}
+
+void Backend_DeleteOcclusionQueries(const OcclusionQueryPair&) { --testBackend.liveQueryPairs; }
