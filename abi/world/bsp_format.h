@@ -139,7 +139,7 @@ enum class BspSurfaceKind : int32_t { kPlanar = 1, kPatch, kTriangles, kFlare };
 constexpr int kBspMaxPatchPoints = 1024;
 constexpr int kBspMaxPlanarPoints = 64;
 
-/// Triangles run clockwise as seen from the front. A patch's front is where (row step) x (column step) points.
+/// Triangles run clockwise as seen from the front. A patch faces along (next column) x (next row).
 struct BspSurface {
     int32_t shader;
     int32_t fog;  ///< -1 for none.
