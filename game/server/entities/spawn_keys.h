@@ -23,6 +23,8 @@ const char* G_SpawnKeyText(std::string_view key, const char* fallback = "");
 int G_SpawnKeyInt(std::string_view key, int fallback = 0);
 float G_SpawnKeyFloat(std::string_view key, float fallback = 0);
 Vec3 G_SpawnKeyVector(std::string_view key, Vec3 fallback = kVecZero);
+/// Up to three numbers; those that are missing are 0.
+Vec3 G_ParseSpawnVector(std::string_view text);
 
 /// A copy that lasts for the level, with "\n" turned into a line break.
 const char* G_CopySpawnText(std::string_view text);

@@ -13,4 +13,6 @@ int G_LevelTimePlus(int64_t msec) {
 
 int G_ServerFrameMsec() { return sv_fps.integer > 0 ? 1000 / sv_fps.integer : 0; }
 
-GameType G_GameType() { return static_cast<GameType>(g_gametype.integer); }
+GameType G_GameType() {
+    return B_InRange(g_gametype.integer, kGameTypeCount) ? static_cast<GameType>(g_gametype.integer) : kGameFreeForAll;
+}

@@ -13,6 +13,7 @@ constexpr int kWarmupOver = 0;
 /// The part of the LevelState that says how far the match has come.
 struct MatchProgress {
     int warmupStamp;
+    int warmupSettingCount;  ///< The modification count of g_warmup that the count-down goes by.
     int readyCount;
     int readyHumanCount;
     int readyDeadline;  ///< Duel: when the player who is not ready must be, or 0.

@@ -13,6 +13,8 @@
 // The game's only road to the engine.
 
 extern const GameImportTable* gameImports;
+/// Points all of the calls below, and the helpers of base/, at an engine.
+void G_UseImports(const GameImportTable& imports);
 
 /// Calls one slot of the import table with that slot's own parameters.
 template <auto Slot>

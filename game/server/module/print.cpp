@@ -1,0 +1,76 @@
+#include "game/server/module/print.h"
+
+#include <cstring>
+
+#include "base/text/format.h"
+#include "base/text/text.h"
+#include "game/server/level/level.h"
+#include "game/server/module/engine_calls.h"
+#include "game/server/settings/cvars.h"
+
+namespace {
+
+constexpr size_t kMaxConsoleText = 4096;
+/// Leaves room in a server command for its word and its quotes.
+constexpr size_t kMaxQuotedText = kMaxStringChars - 16;
+
+void SendQuoted(int clientNum, const char* word, char* text) {
+    B_ReplaceChar('"', '\'', text);
+    G_SendCommand(clientNum, "%s \"%s\"", word, text);
+}
+
+}  // namespace
+
+void G_ConsolePrintf(const char* format, ...) {
+    char text[kMaxConsoleText];
+    ZARN_FORMAT_INTO(text, format);
+    G_SysConsolePrint(text);
+}
+
+void G_LogLine(const char* format, ...) {
+    char line[kMaxPrintChars];
+    const int tenths = level.levelTime / 100;
+    const int prefix = B_Format(line, "%3i:%02i.%i ", tenths / 600, tenths / 10 % 60, tenths % 10);
+    ZARN_FORMAT_INTO(std::span(line).subspan(prefix), format);
+
+    if (dedicated.integer) G_ConsolePrintf("%s", line + prefix);
+    if (level.logFile != kNoFile) G_SysFileWriteBytes(line, static_cast<int>(std::strlen(line)), level.logFile);
+}
+
+void G_RaiseError(const char* format, ...) {
+    char text[kMaxStringChars];
+    ZARN_FORMAT_INTO(text, format);
+    G_SysRaiseError(text);
+}
+
+void G_SendCommand(int clientNum, const char* format, ...) {
+    char command[kMaxStringChars];
+    ZARN_FORMAT_INTO(command, format);
+    G_SysCommandToClient(clientNum, command);
+}
+
+void G_SendPrint(int clientNum, const char* format, ...) {
+    char text[kMaxQuotedText];
+    ZARN_FORMAT_INTO(text, format);
+    SendQuoted(clientNum, "print", text);
+}
+
+void G_SendCenterPrint(int clientNum, const char* format, ...) {
+    char text[kMaxQuotedText];
+    ZARN_FORMAT_INTO(text, format);
+    SendQuoted(clientNum, "cp", text);
+}
+
+void G_TeamServerCommand(Team team, const char* command) {
+    for (const GameClient& client : G_ConnectedClients()) {
+        if (client.currentTeam == team) G_SysCommandToClient(client.Number(), command);
+    }
+}
+
+void G_StoreConfigText(int index, const char* format, ...) {
+    char text[kMaxStringChars];
+    ZARN_FORMAT_INTO(text, format);
+    G_SysStoreConfigstring(index, text);
+}
+
+void G_StoreConfigInt(int index, int value) { G_StoreConfigText(index, "%i", value); }

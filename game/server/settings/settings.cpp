@@ -1,0 +1,120 @@
+#include "game/server/settings/settings.h"
+
+#include "abi/game/configstrings.h"
+#include "base/text/format.h"
+#include "base/text/info.h"
+#include "base/text/text.h"
+#include "game/server/entities/shader_remaps.h"
+#include "game/server/level/level.h"
+#include "game/server/module/engine_calls.h"
+#include "game/server/module/print.h"
+#include "game/server/settings/cvars.h"
+#include "game/server/settings/setting_table.h"
+
+namespace {
+
+/// By row: the modification count that the game has acted on.
+int seenModifications[kSettingCount];
+
+void KeepGameTypeInRange() {
+    if (B_InRange(g_gametype.integer, kGameTypeCount)) return;
+    G_ConsolePrintf("g_gametype %i is out of range, defaulting to 0\n", g_gametype.integer);
+    G_SysCvarAssign("g_gametype", "0");
+    // The cvar is latched, and takes a new value when it is bound again.
+    G_SysCvarBind(&g_gametype, "g_gametype", "0", kCvarLatched);
+}
+
+EngineText G_SettingsInfoString(CvarFlags flagMask) {
+    EngineText info = {""};
+    for (const SettingRow& row : G_SettingRows()) {
+        if (row.flags & flagMask) Info_SetValueForKey(info.text, row.name, row.handle->text);
+    }
+    return info;
+}
+
+void LoadMovementSettings() {
+    BG_LoadMovementSettings(G_SettingsInfoString(kCvarMovementSetting), level.movement);
+    BG_LoadWeaponReloadTimes(G_SettingsInfoString(kCvarWeaponSetting), level.movement);
+}
+
+void PublishCustomSettings() {
+    const int mask = static_cast<int>(G_CustomSettingsMask());
+    G_SysCvarAssignInt("g_customSettings", mask);
+    G_SysCvarSync(&g_customSettings);
+    G_StoreConfigInt(kConfigCustomSettings, mask);
+}
+
+void PublishNeedForPassword() {
+    G_SysCvarAssignInt("g_needpass", g_password.text[0] != '\0' && !B_SameTextNoCase(g_password.text, "none"));
+}
+
+void RefillAmmo() {
+    for (GameClient& client : G_ConnectedClients()) {
+        if (client.ps.pm_type != kPlayerNormal) continue;
+        for (int weapon = kWeaponGauntlet; weapon < kWeaponCount; ++weapon) {
+            client.ps.ammo[weapon] = g_infiniteAmmo.integer ? kUnlimitedAmmo : MaxAmmoTable[weapon];
+        }
+    }
+}
+
+void ReactToChange(const SettingRow& row) {
+    if (row.handle == &g_infiniteAmmo) RefillAmmo();
+    if (row.handle == &g_password) PublishNeedForPassword();
+    if (row.reaction == SettingReaction::kRemapShaders) G_ApplyTeamShaderRemaps();
+    if (row.reaction == SettingReaction::kAnnounce && sv_cheats.integer) {
+        G_SendPrint(kAllClients, "Server: %s changed to %s\n", row.name, row.handle->text);
+    }
+}
+
+void RemapTeamIcon(const char* teamName, const char* color) {
+    const float seconds = static_cast<float>(level.levelTime * 0.001);
+    for (int variant : {1, 2}) {
+        G_AddShaderRemap(B_FormatTemp("textures/ctf2/%steam%02i", color, variant),
+                         B_FormatTemp("team_icon/%s_%s", teamName, color), seconds);
+    }
+}
+
+}  // namespace
+
+void G_ApplyTeamShaderRemaps() {
+    RemapTeamIcon(g_redteam.text, "red");
+    RemapTeamIcon(g_blueteam.text, "blue");
+}
+
+void G_RegisterSettings() {
+    G_SysCvarAssign("g_customSettings", "0");
+    int* seen = seenModifications;
+    for (const SettingRow& row : G_SettingRows()) {
+        G_SysCvarBind(row.handle, row.name, row.defaultText, row.flags);
+        *seen++ = row.handle->modificationCount;
+    }
+    G_ApplyTeamShaderRemaps();
+    KeepGameTypeInRange();
+}
+
+void G_ApplySettings() {
+    G_StoreConfigInt(kConfigPlayerCylinders, g_playerCylinders.integer);
+    G_StoreConfigInt(kConfigDebugFlags, g_debugFlags.integer);
+    G_StoreConfigText(kConfigSurvivorMinSpeed, "%f", g_rrInfectedSurvivorMinSpeed.value);
+    G_StoreConfigText(kConfigDamageThroughDepth, "%f", g_dmgThroughSurfaceDistance.value);
+    G_StoreConfigInt(kConfigStartingWeapons, g_startingWeapons.integer);
+    if (g_loadout.integer) G_StoreConfigInt(kConfigDisabledLoadout, g_disableLoadout.integer);
+    PublishCustomSettings();
+    PublishNeedForPassword();
+    LoadMovementSettings();
+    level.warmupSettingCount = g_warmup.modificationCount;
+}
+
+void G_RefreshSettings() {
+    CvarFlags changedKinds = 0;
+    for (size_t index = 0; index < kSettingCount; ++index) {
+        const SettingRow& row = G_SettingRows()[index];
+        G_SysCvarSync(row.handle);
+        if (seenModifications[index] == row.handle->modificationCount) continue;
+        seenModifications[index] = row.handle->modificationCount;
+        changedKinds |= row.flags;
+        ReactToChange(row);
+    }
+    if (changedKinds & (kCvarMovementSetting | kCvarWeaponSetting)) LoadMovementSettings();
+    if (changedKinds & kCvarCustomSetting) PublishCustomSettings();
+}
