@@ -36,7 +36,7 @@ protected:
         move.contentsFn = [](const Vec3& point, int) { return world.ContentsAt(point); };
         int sequence = player.eventSequence;
         BG_RunPlayerMove(move);
-        for (; sequence < player.eventSequence; ++sequence) {
+        for (; sequence != player.eventSequence; sequence = B_WrappingAdd(sequence, 1)) {
             events.push_back(player.events[BG_EventSlot(sequence)]);
             eventTimes.push_back(player.commandTime);
         }

@@ -1,3 +1,6 @@
+#include <bit>
+#include <random>
+
 #include "tests/unit/game/shared/movement_fixture.h"
 
 using testing::Contains;
@@ -294,4 +297,27 @@ TEST_F(Movement, FootstepsComeEvery320MsAndNotWhenWalking) {
     keys = {.buttons = kButtonWalk, .forwardmove = 64};
     RunFor(2000);
     EXPECT_THAT(events, IsEmpty());
+}
+
+// A client predicts from whatever state a server sends; the sanitizers watch this run.
+TEST_F(Movement, SurvivesAnyPlayerState) {
+    world.blocks.push_back({.bounds = {{-50, -50, 0}, {50, 50, 40}}, .contents = kContentsWater});
+    std::mt19937 random(1);
+    const auto scramble = [&]<typename Record>(Record& record) {
+        std::array<int32_t, sizeof(Record) / 4> words;
+        for (int32_t& word : words) {
+            const int32_t choices[] = {
+                0, 0, 1, static_cast<int32_t>(random() % 64), static_cast<int32_t>(random()), INT32_MIN, INT32_MAX};
+            word = choices[random() % std::size(choices)];
+        }
+        record = std::bit_cast<Record>(words);
+    };
+    for (int i = 0; i < 3000; ++i) {
+        scramble(player);
+        scramble(keys);
+        player.commandTime /= 2;
+        Step(70);
+        entityState entity{};
+        BG_EntityFromPlayerState(player, entity, true);
+    }
 }

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "abi/game/configstrings.h"
+#include "game/server/entities/entity_pool.h"
+#include "game/server/entities/events.h"
+#include "game/server/entities/search.h"
+#include "game/server/module/exports.h"
+#include "tests/unit/game/server/support/fake_engine.h"
+
+namespace {
+
+/// Drives the game through its export table.
+class Level : public testing::Test {
+protected:
+    void Start(const std::string& entities) {
+        engine.SetEntityText(R"({ "classname" "worldspawn" "message" "Yard" "gravity" "400" }
+            { "classname" "info_player_intermission" "origin" "0 0 100" "angle" "90" } )" +
+                             entities);
+        game.Init(FakeEngine::kStartTime, 1, false);
+    }
+    void RunTo(int msec) { game.RunFrame(FakeEngine::kStartTime + msec); }
+
+    FakeEngine engine;
+    const GameExportTable& game = G_BindEngine(engine.imports);
+};
+
+TEST_F(Level, StartsInWarmupAndRestartsIntoTheMatch) {
+    engine.Set("g_log", "games.log");
+    Start("");
+    EXPECT_EQ(engine.Cvar("g_gameState"), "PRE_GAME");
+    EXPECT_EQ(engine.Cvar("g_gravity"), "400");
+    EXPECT_EQ(engine.configstrings[kConfigLevelTitle], "Yard");
+    EXPECT_EQ(level.intermissionAngles, (Vec3{0, 90, 0}));
+
+    engine.Set("g_restarted", "1");
+    game.Shutdown(true);
+    EXPECT_TRUE(engine.documents.empty());
+    EXPECT_NE(engine.files["games.log"].find("  0:10.0 ShutdownGame:\n"), std::string::npos);
+    Start("");
+    EXPECT_EQ(engine.Cvar("g_gameState"), "IN_PROGRESS");
+    EXPECT_EQ(engine.Cvar("g_restarted"), "0");
+}
+
+TEST_F(Level, FiltersKeepAnEntityToItsGameTypes) {
+    const struct {
+        const char* keys;
+        bool inFreeForAll, inTeamDeathmatch;
+    } cases[] = {{R"("notfree" "1")", false, true},
+                 {R"("notteam" "1")", true, false},
+                 {R"("gametype" "ctf tdm")", false, true},
+                 {R"("not_gametype" "TDM")", true, false},
+                 {R"("gametype" "")", false, false}};
+    for (const auto& test : cases) {
+        for (GameType type : {kGameFreeForAll, kGameTeamDeathmatch}) {
+            engine.Set("g_gametype", std::to_string(type));
+            Start(std::string(R"({ "classname" "item_botroam" )") + test.keys + " }");
+            EXPECT_EQ(G_FirstOfClass("item_botroam") != nullptr,
+                      type == kGameFreeForAll ? test.inFreeForAll : test.inTeamDeathmatch)
+                << test.keys;
+        }
+    }
+    Start(R"({ "classname" "Func_Door" } { "origin" "1 2 3" })");
+    EXPECT_TRUE(engine.Printed("Func_Door doesn't have a spawn function\nG_CallSpawn: NULL classname"));
+}
+
+TEST_F(Level, EventsLast300MsAndATimeoutStopsEveryClock) {
+    Start("");
+    const GameEntity& event = G_SpawnEventEntity(kVecZero, EV_JUICED);
+    GameEntity& timer = G_Spawn();
+    timer.ThinkAt(FakeEngine::kStartTime + 301, G_ReleaseEntity);
+
+    level.timeoutStart = level.levelTime;
+    level.timeoutEnd = level.levelTime + 5000;
+    for (int msec : {5000, 5300}) RunTo(msec);
+    EXPECT_TRUE(event.inUse && timer.inUse);
+    RunTo(5301);
+    EXPECT_FALSE(event.inUse || timer.inUse);
+    EXPECT_EQ(level.startTime, FakeEngine::kStartTime + 5000);
+}
+
+TEST_F(Level, VoiceStaysInsideATeamDuringTheMatch) {
+    engine.Set("g_gametype", std::to_string(kGameTeamDeathmatch));
+    for (Team team : {kTeamRed, kTeamRed, kTeamBlue}) engine.AddPlayer(team);
+    EXPECT_FALSE(game.QueryVoiceBlocked(0, 1));
+    EXPECT_TRUE(game.QueryVoiceBlocked(0, 2));
+    EXPECT_TRUE(game.QueryVoiceBlocked(0, 64));
+    engine.Set("g_allTalk", "1");
+    EXPECT_FALSE(game.QueryVoiceBlocked(0, 2));
+    EXPECT_TRUE(game.QueryVoiceBlocked(0, 0));
+}
+
+}  // namespace
