@@ -20,3 +20,19 @@ void Com_ClearErrorInProgress();
 
 /// Sets the routine that ends the program on a fatal error.
 void Com_SetFatalErrorHandler(void (*handler)(const char* message));
+
+/// A recovery point: runs `body`, and returns false with the error if one ends it.
+bool Com_CatchErrors(void (*body)(void* context), void* context, EngineError& error);
+
+template <typename Body>
+bool Com_CatchErrors(Body body, EngineError& error) {
+    return Com_CatchErrors([](void* context) { (*static_cast<Body*>(context))(); }, &body, error);
+}
+
+/// Raises a drop error after a hardware fault. A faulted frame cannot be unwound, so this jumps straight to the
+/// innermost recovery point.
+[[noreturn]] void Com_RaiseCrashError(const char* description);
+
+/// While set, an error leaves through this function, which does not return, and is not thrown. Returns the last one.
+using ErrorEscape = void (*)(const EngineError& error);
+ErrorEscape Com_SetErrorEscape(ErrorEscape escape);

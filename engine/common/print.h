@@ -16,7 +16,14 @@ void Com_EchoTypedLine(const char* line);
 /// Sends all output into `buffer` alone. `flush` gets the text whenever the buffer is full, and at the end.
 void Com_StartPrintCapture(std::span<char> buffer, void (*flush)(const char* text));
 void Com_StopPrintCapture();
+/// Ends a capture without touching its buffer, which an error may have unwound.
+void Com_AbandonPrintCapture();
 
 /// Registers "logfile"; from now on output goes to the log file while that is set.
 void Com_StartLog();
 void Com_CloseLog();
+
+/// Sends what is meant for the system console to `sink`; null restores the console.
+void Com_RedirectSystemOutput(void (*sink)(const char* text));
+/// Connects the helpers of base/ to the console and the error path.
+void Com_ConnectBaseHost();

@@ -13,6 +13,7 @@
 
 struct SystemTraits {
     char pathSeparator;
+    bool pathsIgnoreCase;
     const char* librarySuffix;  ///< With its dot.
     const char* archName;       ///< The text of the cvar "arch".
 };

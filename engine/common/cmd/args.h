@@ -11,6 +11,8 @@ void Cmd_ParseLineIgnoringQuotes(const char* text);
 void Cmd_ClearArgs();
 
 int Cmd_CountArgs();
+/// Whether there are at least that many. If not, prints "usage:", the name and `usage`.
+bool Cmd_HasArgs(int count, const char* usage);
 /// Empty when out of range.
 const char* Cmd_ArgText(int index);
 void Cmd_ArgTextToBuffer(int index, std::span<char> out);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "abi/common/exec_mode.h"
@@ -25,6 +26,21 @@ void Cbuf_Wait(int frames);
 /// Counts one frame of a wait off.
 void Cbuf_EndFrame();
 void Cbuf_Clear();
+bool Cbuf_IsEmpty();
 
 /// The length of the first command of a text, without the ';' or line end that ends it.
 size_t Cbuf_FirstCommandLength(std::string_view text);
+
+/// Sets the waiting commands aside while it lives, so that a script can run without them. They come back after
+/// whatever the script leaves.
+class ScopedCommandBuffer {
+public:
+    ScopedCommandBuffer();
+    ScopedCommandBuffer(const ScopedCommandBuffer&) = delete;
+    ScopedCommandBuffer& operator=(const ScopedCommandBuffer&) = delete;
+    ~ScopedCommandBuffer();
+
+private:
+    std::string text_;
+    int waitFrames_;
+};

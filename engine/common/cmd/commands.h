@@ -37,7 +37,7 @@ void Cmd_DeleteCommands(std::span<const CommandSpec> table);
 const CommandRecord* Cmd_Find(std::string_view name);
 std::span<const CommandRecord> Cmd_All();
 
-/// Executes one command at once: a registered command, a cvar, an alias, a module's command, or the server's.
+/// Executes one command at once: a registered command, a cvar, a module's command, an alias, or the server's.
 void Cmd_ExecuteLine(const char* text);
 
 /// Registers the commands for scripts, aliases and cvars.

@@ -21,6 +21,8 @@ void EditLine_OfferCandidate(const char* candidate);
 /// `text` is the rest of the line, itself a command.
 void EditLine_CompleteCommand(const char* text);
 void EditLine_CompleteCvarName();
+/// The completer of a command whose first argument is a cvar.
+void EditLine_CompleteCvarArgument(const char* line, int argumentNumber);
 /// The files of a directory and of `depth` levels below it.
 void EditLine_CompleteFileName(const char* directory, const char* extension, bool stripExtension, int depth = 0);
 /// What follows the first `count` words of a line.

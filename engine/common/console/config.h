@@ -6,3 +6,6 @@ void Com_ExecuteConfigChain();
 void Com_SaveConfigIfChanged();
 /// Writes the bindings, aliases and archived cvars as a script. On failure the old file stays, and the console says so.
 bool Com_WriteConfig(const char* path);
+
+/// Registers "writeconfig".
+void Com_AddConfigCommands();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "engine/common/console/edit_line.h"
 
 // The lines typed at the game console and the system console, kept from run to run.
@@ -14,4 +17,6 @@ bool ConHistory_Next(EditLine& line);
 void ConHistory_Reset();
 
 /// Whether any command of the line gives a value to a password or a private cvar.
-bool Com_LineHoldsSecret(const char* line);
+bool Com_LineHoldsSecret(std::string_view line);
+/// A script without the lines for which that is so.
+std::string Com_WithoutSecretLines(std::string_view script);

@@ -64,10 +64,11 @@ void Cvar_MarkModified(const char* name, const char* text);
 /// Back to the default, through the protections.
 void Cvar_RestoreDefault(const char* name);
 
-/// For our modules: refuses a cvar that is private or protected, sets a read-only one, and respects a latch.
+/// For our client modules. Refuses a private cvar, and a read-only one only if it is protected too; the other
+/// protections and the latch apply.
 void Cvar_StoreRestricted(const char* name, const char* text);
 void Cvar_StoreFloatRestricted(const char* name, float value);
-/// For servers and legacy modules: also refuses a write-protected cvar.
+/// For the server game, legacy modules and remote servers: also refuses every protected cvar.
 void Cvar_StoreRestrictedStrict(const char* name, const char* text);
 
 /// Keeps a copy of the current text, and later puts it back and forgets it.

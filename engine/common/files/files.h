@@ -18,7 +18,7 @@ int FS_Home_FOpenFileRead(const char* path, FileHandle* handle);
 /// These create missing directories, and give kNoFile on failure.
 FileHandle FS_FOpenFileWrite(const char* path);
 FileHandle FS_FOpenFileAppend(const char* path);
-/// Starts a command and gives a handle to its standard input. `name` is for messages.
+/// Starts a command that writes the game file `name`, and gives a handle to its standard input.
 FileHandle FS_PipeOpenWrite(const char* commandLine, const char* name);
 /// Opens in any mode. Returns the length when reading, else 0; -1 and kNoFile on failure.
 int FSH_FOpenFile(const char* path, FileHandle* handle, FileMode mode);

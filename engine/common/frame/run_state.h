@@ -10,3 +10,7 @@ void Com_SetHeadlessMode(HeadlessMode mode);
 /// Whether start-up has completed.
 bool Com_FullyInitialized();
 void Com_MarkFullyInitialized();
+
+/// Makes the next frame quit, even while a script holds the command buffer.
+void Com_RequestQuit();
+bool Com_QuitIsRequested();

@@ -15,7 +15,7 @@ const char* Com_SecondRconPassword();
 
 /// Keeps the pieces of the command line for the two functions below.
 void Com_SetStartupArgs(const char* commandLine);
-/// Applies the "set" pieces: all, or those for one cvar.
-void Com_ApplyStartupSets(const char* onlyName = nullptr);
+/// Applies the "set" pieces.
+void Com_ApplyStartupSets();
 /// Queues the other pieces. False when there are none.
 bool Com_QueueStartupCommands();

@@ -17,9 +17,11 @@ std::span<T> Hunk_AllocArray(size_t count, HunkPreference preference = kHunkHigh
     return {static_cast<T*>(Hunk_Alloc(size, preference)), count};
 }
 
-/// A block for the length of one load; never null. Its room returns once every later block is freed too.
+/// A block for the length of one load; never null. It counts against the hunk until it is freed.
 void* Hunk_AllocateTempMemory(size_t size);
 void Hunk_FreeTempMemory(void* block);
+/// Frees the temporary blocks that an error has orphaned.
+void Hunk_FreeAllTempMemory();
 
 int Hunk_FreeSpace();
 size_t Hunk_TotalSize();

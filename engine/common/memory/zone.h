@@ -14,7 +14,7 @@ enum ZoneTag : int {
     kZoneTagCount,
 };
 
-/// Not cleared. Running out is a fatal error.
+/// Not cleared. Running out is a drop error.
 void* Z_TagMalloc(size_t size, ZoneTag tag);
 void* Z_AllocCleared(size_t size);
 /// A terminated copy.

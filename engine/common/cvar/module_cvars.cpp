@@ -1,0 +1,65 @@
+#include "engine/common/cvar/module_cvars.h"
+
+#include <type_traits>
+
+#include "base/text/text.h"
+#include "engine/common/cvar/cvar.h"
+#include "engine/common/cvar/table.h"
+#include "engine/common/print.h"
+
+namespace {
+
+/// Bits that only the engine gives out.
+constexpr CvarFlags kEngineOnlyFlags =
+    kCvarUserCreated | kCvarServerCreated | kCvarPrivate | kCvarDiffersFromDefault | kCvarMissing;
+
+template <typename Handle>
+void CopyOut(const Cvar& cvar, Handle& handle) {
+    handle.modificationCount = cvar.modificationCount;
+    handle.value = cvar.value;
+    handle.integer = cvar.integer;
+    B_strncpyz(handle.text, cvar.text);
+}
+
+template <typename Handle>
+void Update(Handle* handle, CvarFlags hidden) {
+    const Cvar* cvar = handle ? CvarTable_FromHandle(handle->handle) : nullptr;
+    if (!cvar || (cvar->flags & hidden)) return;
+    if constexpr (std::is_same_v<Handle, ModuleCvarHandle>) handle->flags = cvar->flags;
+    if (handle->modificationCount != cvar->modificationCount) CopyOut(*cvar, *handle);
+}
+
+template <typename Handle>
+void Register(Handle* handle, const char* name, const char* defaultText, CvarFlags flags, CvarFlags hidden) {
+    if (!name || !defaultText) return;
+    if (const CvarFlags invalid = flags & kEngineOnlyFlags) {
+        Com_DeveloperPrintf("^3WARNING: VM tried to set invalid flags 0x%02x on cvar '%s'\n", invalid, name);
+        flags &= ~invalid;
+    }
+    const CvarFlags existing = Cvar_FlagsOf(name);
+    if (existing & hidden) return Com_DeveloperPrintf("^3WARNING: VM tried to register private cvar '%s'\n", name);
+
+    // A module may read what the engine protects, but not publish it or apply its latched value.
+    const bool guarded = (existing & kCvarProtected) && !(existing & kCvarModuleCreated);
+    CvarRecord* record = guarded ? Cvar_Find(name) : Cvar_Get(name, defaultText, flags | kCvarModuleCreated);
+    if (!handle) return;
+    handle->handle = CvarTable_HandleOf(AsCvar(*record));
+    CopyOut(AsCvar(*record), *handle);
+    Update(handle, hidden);
+}
+
+}  // namespace
+
+void Cvar_RegisterModuleVar(ModuleCvarHandle* handle, const char* name, const char* defaultText, CvarFlags flags,
+                            CvarFlags hidden) {
+    Register(handle, name, defaultText, flags, hidden);
+}
+
+void Cvar_RegisterClassicVar(ClassicCvarHandle* handle, const char* name, const char* defaultText, CvarFlags flags,
+                             CvarFlags hidden) {
+    Register(handle, name, defaultText, flags, hidden);
+}
+
+void Cvar_Update(ModuleCvarHandle* handle, CvarFlags hidden) { Update(handle, hidden); }
+
+void Cvar_UpdateClassic(ClassicCvarHandle* handle, CvarFlags hidden) { Update(handle, hidden); }

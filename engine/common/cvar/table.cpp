@@ -1,0 +1,67 @@
+#include "engine/common/cvar/table.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "base/bytes/hash.h"
+#include "engine/common/cvar/cvar.h"
+#include "engine/common/util/names.h"
+
+namespace {
+
+constexpr int kMaxCvars = 2048;
+constexpr uint32_t kBucketCount = 1024;
+
+std::array<Cvar, kMaxCvars> cvars;
+std::array<Cvar*, kBucketCount> buckets;
+std::vector<CvarRecord*> sortedCvars;
+
+Cvar*& BucketOf(std::string_view name) {
+    uint32_t hash = kFnv32Basis;
+    for (const char c : name) hash = (hash ^ static_cast<uint8_t>(B_ToLower(c))) * kFnv32Prime;
+    return buckets[hash % kBucketCount];
+}
+
+}  // namespace
+
+Cvar* CvarTable_Add(std::string_view name) {
+    const auto cvar = std::find_if(cvars.begin(), cvars.end(), [](const Cvar& slot) { return !slot.name; });
+    if (cvar == cvars.end()) return nullptr;
+    cvar->nameStore = name;
+    cvar->name = cvar->nameStore.c_str();
+    cvar->nextInBucket = BucketOf(name);
+    BucketOf(name) = &*cvar;
+
+    const auto before = [&](const CvarRecord* other) { return NoCaseLess()(other->name, name); };
+    sortedCvars.insert(std::partition_point(sortedCvars.begin(), sortedCvars.end(), before), &*cvar);
+    return &*cvar;
+}
+
+Cvar* CvarTable_Find(std::string_view name) {
+    Cvar* cvar = BucketOf(name);
+    while (cvar && !B_SameTextNoCase(cvar->nameStore, name)) cvar = cvar->nextInBucket;
+    return cvar;
+}
+
+void CvarTable_Remove(Cvar& cvar) {
+    Cvar** link = &BucketOf(cvar.name);
+    while (*link != &cvar) link = &(*link)->nextInBucket;
+    *link = cvar.nextInBucket;
+    std::erase(sortedCvars, &cvar);
+    cvar = {};
+}
+
+void CvarTable_Clear() {
+    for (CvarRecord* cvar : sortedCvars) AsCvar(*cvar) = {};
+    sortedCvars.clear();
+    buckets = {};
+}
+
+int CvarTable_HandleOf(const Cvar& cvar) { return static_cast<int>(&cvar - cvars.data()) + 1; }
+
+Cvar* CvarTable_FromHandle(int handle) {
+    return handle > 0 && handle <= kMaxCvars && cvars[handle - 1].name ? &cvars[handle - 1] : nullptr;
+}
+
+std::span<CvarRecord* const> Cvar_All() { return sortedCvars; }

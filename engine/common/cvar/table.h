@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "abi/common/cvar.h"
+
+// The storage of cvars, for the files of this folder.
+
+/// A cvar with the texts that its record points into.
+struct Cvar : CvarRecord {
+    std::string nameStore;
+    std::string textStore;
+    std::string defaultStore;
+    std::string latchedStore;
+    std::string minimumStore;
+    std::string maximumStore;
+    std::string descriptionStore;
+    std::optional<std::string> savedText;
+    bool registered;  ///< Code has given it a default.
+    Cvar* nextInBucket;
+};
+
+inline Cvar& AsCvar(CvarRecord& record) { return static_cast<Cvar&>(record); }
+
+/// Copies a text, which may be null, into its store and points the record's field at it.
+inline void Cvar_KeepText(const char*& field, std::string& store, const char* text) {
+    store = std::string(text ? text : "");
+    field = text ? store.c_str() : nullptr;
+}
+
+/// Adds a cvar without a value. Null when the table is full.
+Cvar* CvarTable_Add(std::string_view name);
+Cvar* CvarTable_Find(std::string_view name);
+void CvarTable_Remove(Cvar& cvar);
+void CvarTable_Clear();
+
+/// A module's handle is the place in the table plus one, so a handle that was never filled names nothing.
+int CvarTable_HandleOf(const Cvar& cvar);
+Cvar* CvarTable_FromHandle(int handle);
+
+/// The nearest text that the cvar's validation accepts. Says so when that is not the given one.
+std::string Cvar_Validated(const CvarRecord& cvar, const char* text);
+/// Sets the record's two numbers from its text.
+void Cvar_ParseNumbers(CvarRecord& cvar);
+/// The shortest text that reads back as this value.
+const char* Cvar_FloatText(float value);

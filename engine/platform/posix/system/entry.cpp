@@ -1,0 +1,37 @@
+#include <span>
+#include <string>
+
+#include "abi/common/limits.h"
+#include "engine/common/frame/lifecycle.h"
+#include "engine/common/frame/startup_args.h"
+#include "engine/platform/posix/system/terminal.h"
+#include "engine/platform/system/crash.h"
+#include "engine/platform/system/program.h"
+
+namespace {
+
+/// Puts back the quotes that the shell took, where a word would otherwise fall apart.
+std::string JoinArguments(std::span<char*> arguments) {
+    std::string line;
+    for (const std::string argument : arguments) {
+        const bool plain = !argument.empty() && argument.find_first_of(" \t;") == argument.npos &&
+                           argument.find('+', 1) == argument.npos;
+        line += plain || argument.find('"') != argument.npos ? argument + ' ' : '"' + argument + "\" ";
+    }
+    return line;
+}
+
+}  // namespace
+
+int main(int count, char** arguments) {
+    static std::string commandLine = JoinArguments({arguments + 1, arguments + count});
+    Program_InstallHooks();
+
+    char consoleTitle[kMaxSystemPath];
+    int x, y;
+    Com_PreScanStartupArgs(commandLine.data(), consoleTitle, &x, &y);
+    Sys_OpenTerminal();
+    Sys_InstallCrashHandler();
+    Com_Startup(commandLine.data());
+    Com_RunMainLoop();
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+/// Starts reading commands from standard input, and makes SIGINT and SIGTERM quit in order.
+void Sys_OpenTerminal();

@@ -1,0 +1,127 @@
+#include "engine/common/cvar/cvar.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/common/cvar/module_cvars.h"
+#include "tests/support/core/test_core.h"
+
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+class Cvars : public testing::Test {
+protected:
+    TestCore core;
+};
+
+TEST_F(Cvars, EachProtectionStopsExactlyThoseItIsMeantFor) {
+    const struct {
+        CvarFlags flags;
+        const char* refusal;
+        bool clientModuleMay;
+        bool serverMay;
+    } cases[] = {
+        {0, nullptr, true, true},
+        {kCvarReadOnly, "is read only", true, true},
+        {kCvarWriteProtected, "is write protected", false, false},
+        {kCvarCheat, "is cheat protected", false, false},
+        {kCvarDeveloper, "only in developer mode", false, false},
+        {kCvarProtected, nullptr, true, false},
+        {kCvarProtected | kCvarReadOnly, "is read only", false, false},
+        {kCvarPrivate, nullptr, false, false},
+    };
+    Cvar_Store("sv_cheats", "0");
+    for (const auto& [flags, refusal, clientModuleMay, serverMay] : cases) {
+        const std::string name = "flags" + std::to_string(flags);
+        const CvarRecord* cvar = Cvar_Get(name.c_str(), "0", flags);
+        EXPECT_THAT(core.Run(name + " 1"), HasSubstr(refusal ? refusal : ""));
+        EXPECT_EQ(cvar->integer == 1, !refusal) << name;
+        Cvar_StoreRestricted(name.c_str(), "2");
+        EXPECT_EQ(cvar->integer == 2, clientModuleMay) << name;
+        Cvar_StoreRestrictedStrict(name.c_str(), "3");
+        EXPECT_EQ(cvar->integer == 3, serverMay) << name;
+        Cvar_Store(name.c_str(), "4");
+        EXPECT_EQ(cvar->integer, 4);
+    }
+}
+
+TEST_F(Cvars, ALatchedValueWaitsForTheNextRegistrationUnlessForced) {
+    const CvarRecord* cvar = Cvar_Get("mode", "1", kCvarLatched);
+    EXPECT_EQ(core.Run("MODE 2"), "mode will be changed upon restarting.\n");
+    EXPECT_EQ(cvar->integer, 1);
+    Cvar_Get("mode", "1", kCvarLatched);
+    EXPECT_EQ(cvar->integer, 2);
+
+    core.Run("mode 3; mode 2");
+    EXPECT_EQ(cvar->latchedText, nullptr);
+    core.Run("mode 3");
+    Cvar_Store("mode", "4");
+    Cvar_Get("mode", "1", kCvarLatched);
+    EXPECT_EQ(cvar->integer, 4);
+}
+
+TEST_F(Cvars, RegistrationKeepsAnEarlyValueUnlessItsSetterHadNoRight) {
+    core.Run("set early 5; set fixed 5");
+    Cvar_Get("imposed", "5", kCvarReadOnly | kCvarServerCreated);
+    EXPECT_STREQ(Cvar_Get("early", "1", 0)->text, "5");
+    EXPECT_STREQ(Cvar_Get("fixed", "1", kCvarReadOnly)->text, "1");
+    EXPECT_STREQ(Cvar_Get("imposed", "1", kCvarProtected)->text, "1");
+    EXPECT_EQ(Cvar_FlagsOf("imposed"), kCvarProtected);
+
+    core.Run("set mine 1; cvar_restart");
+    EXPECT_EQ(Cvar_IntOf("early"), 1);
+    EXPECT_EQ(Cvar_FlagsOf("mine"), kCvarMissing);
+}
+
+TEST_F(Cvars, ValuesAreValidatedAndParsed) {
+    const CvarRecord* ranged = Cvar_Register({nullptr, "ranged", "5", 0, nullptr, IntegerRange("1", "10")});
+    const std::pair<const char*, int> cases[] = {{"7", 7},  {"junk", 7}, {"99", 10},
+                                                 {"-3", 1}, {"2.9", 2},  {"50e-1", 5}};
+    for (const auto& [text, expected] : cases) {
+        Cvar_Store("ranged", text);
+        EXPECT_EQ(ranged->integer, expected) << text;
+    }
+    EXPECT_EQ(static_cast<uint32_t>(Cvar_Get("color", "0x808080FF", 0)->integer), 0x808080FF);
+    core.Run("fs_game ../up");
+    EXPECT_STREQ(Cvar_TextOf("fs_game"), "");
+}
+
+TEST_F(Cvars, ToggleAndAdd) {
+    core.Run("set a 0; toggle a; set b y; toggle b x y z; set c z; toggle c x y z");
+    EXPECT_STREQ(Cvar_TextOf("a"), "1");
+    EXPECT_STREQ(Cvar_TextOf("b"), "z");
+    EXPECT_STREQ(Cvar_TextOf("c"), "x");
+    for (int i = 0; i < 10; ++i) core.Run("cvarAdd a -0.1");
+    EXPECT_STREQ(Cvar_TextOf("a"), "0");
+}
+
+TEST_F(Cvars, SavedValuesAndGroups) {
+    CvarRecord* cvar = Cvar_Get("watched", "1", 0);
+    Cvar_AssignGroup(cvar, kCvarGroupRenderer);
+    Cvar_SaveValue("watched");
+    Cvar_Store("watched", "2");
+    EXPECT_TRUE(Cvar_GroupModified(kCvarGroupRenderer));
+    Cvar_ClearGroupModified(kCvarGroupRenderer, true);
+    EXPECT_FALSE(cvar->modified || Cvar_GroupModified(kCvarGroupRenderer));
+    Cvar_RestoreSavedValue("watched");
+    EXPECT_EQ(cvar->integer, 1);
+}
+
+TEST_F(Cvars, ModulesFollowTheirCvarsButSeeNoSecret) {
+    ModuleCvarHandle handle{};
+    Cvar_RegisterModuleVar(&handle, "g_speed", "320", kCvarPrivate, kCvarPrivate);
+    core.Run("g_speed 400");
+    Cvar_Update(&handle, kCvarPrivate);
+    EXPECT_EQ(handle.integer, 400);
+
+    Cvar_Get("token", "hunter2", kCvarPrivate);
+    ClassicCvarHandle secret{};
+    Cvar_RegisterClassicVar(&secret, "token", "", kCvarServerInfo, kCvarPrivate);
+    Cvar_UpdateClassic(&secret, kCvarPrivate);
+    EXPECT_STREQ(secret.text, "");
+    EXPECT_THAT(core.Run("token; cvarlist tok*; vstr token; sets token hunter2"), Not(HasSubstr("hunter2")));
+    EXPECT_THAT(Cvar_BuildInfo(kCvarServerInfo), Not(HasSubstr("hunter2")));
+}
+
+}  // namespace
