@@ -4,10 +4,10 @@
 #include "engine/common/files/files.h"
 
 void CM_LoadMap(const char* name, bool clientLoad, int* checksum) {
-    if (B_TextOrEmpty(name).empty()) Com_RaiseError(ErrorLevel::kDrop, "CM_LoadMap: NULL name");
+    if (B_TextOrEmpty(name).empty()) Com_RaiseError(kErrorDrop, "CM_LoadMap: NULL name");
     if (!clientLoad || !B_SameTextNoCase(name, CM_MapName())) {
         const FileContents file(name);
-        if (!file) Com_RaiseError(ErrorLevel::kDrop, "CM_LoadMap: couldn't load %s", name);
+        if (!file) Com_RaiseError(kErrorDrop, "CM_LoadMap: couldn't load %s", name);
         CM_LoadMapFromMemory(name, file.Bytes());
     }
     if (checksum) *checksum = CM_MapChecksum();
