@@ -1,5 +1,6 @@
 #include "tools/datagen/pipeline/generators.h"
 
+#include "tools/datagen/map/maps.h"
 #include "tools/datagen/textures/textures.h"
 
 namespace datagen {
@@ -18,6 +19,7 @@ void CopyPlainFiles(Build& build) {
 constexpr void (*kGenerators[])(Build&) = {
     CopyPlainFiles,
     GenerateTextures,
+    GenerateMaps,
 };
 
 }  // namespace

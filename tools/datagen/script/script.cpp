@@ -22,7 +22,9 @@ public:
         if (!owner.block) Fail(owner.where, "'%s' needs a block in braces", owner.name.c_str());
         const size_t outerCount = variables_.size();
         variables_.insert(variables_.end(), locals.begin(), locals.end());
+        ++openBlocks_;
         for (const Statement& statement : *owner.block) Run(statement, handler);
+        --openBlocks_;
         variables_.resize(outerCount);
     }
 
@@ -74,19 +76,23 @@ private:
                 parameters.push_back({term->texts[0], call.Next()});
             } else {
                 const std::optional<Value> given = call.Option(term->key);
-                parameters.push_back({term->key, given ? *given : Evaluate(*term, variables_, macro.where)});
+                parameters.push_back({term->key, given ? *given : Evaluate(*term, globals_, macro.where)});
             }
         }
+        // A macro sees its parameters and the variables that were set outside every block.
+        Variables callers = std::exchange(variables_, globals_);
         try {
             RunBlock(macro, call.handler_, parameters);
         } catch (const DataError& error) {
             throw DataError(error.what() + Format("\n%s:%d: in '%s'", call.Where().file.c_str(), call.Where().line,
                                                   call.Name().c_str()));
         }
+        variables_ = std::move(callers);
     }
 
     static void Let(Interpreter& self, Command& command) {
         for (NamedValue& variable : command.RemainingOptions()) self.variables_.push_back(std::move(variable));
+        if (self.openBlocks_ == 0) self.globals_ = self.variables_;
     }
 
     static void Repeat(Interpreter&, Command& command) {
@@ -115,7 +121,9 @@ private:
     const FileSet& sources_;
     std::deque<std::vector<Statement>> files_;  ///< Macros point into these.
     std::map<std::string, const Statement*> macros_;
+    Variables globals_;
     Variables variables_;
+    int openBlocks_ = 0;
     int nesting_ = 0;
 };
 
