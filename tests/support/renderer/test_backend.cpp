@@ -1,5 +1,7 @@
 #include "tests/support/renderer/test_backend.h"
 
+#include <algorithm>
+
 #include "renderer/common/settings/cvar_row.h"
 #include "renderer/common/world/ad_cells.h"
 
