@@ -12,7 +12,7 @@ import dataclasses
 import struct
 
 from harness import abi
-from harness.program import Engine
+from harness.program import write_game_files
 from harness.targets import NATIVE
 
 #: In place of a slot.
@@ -230,10 +230,7 @@ class Run:
 def run(start_engine, home, script, frames, map, *, seed=1, cvars=None, files=None, target=NATIVE, devmap=True,
         may_fail=False):
     """Plays a script to its end. `map` is the map command's arguments, and `files` go into the game's folder first."""
-    folder = home / Engine.GAME_FOLDER
-    for name, contents in {"scenario.txt": str(script), **(files or {})}.items():
-        (folder / name).parent.mkdir(parents=True, exist_ok=True)
-        (folder / name).write_bytes(contents if isinstance(contents, bytes) else contents.encode("latin-1"))
+    folder = write_game_files(home, {"scenario.txt": str(script), **(files or {})})
     settings = {"sv_lockstep": 1, "sv_lockstepSeed": seed, "sv_lockstepFrames": frames,
                 "sv_lockstepScript": "scenario.txt", "sv_lockstepRecord": "session.rec", "sv_floodProtect": 0,
                 **(cvars or {})}

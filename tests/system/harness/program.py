@@ -107,3 +107,12 @@ class Engine(Program):
     def quit(self):
         self.send("quit")
         return self.wait()
+
+
+def write_game_files(home, files):
+    """Puts texts or bytes, by their paths, into the game folder of a home that a program is about to be given."""
+    folder = home / Engine.GAME_FOLDER
+    for name, contents in files.items():
+        (folder / name).parent.mkdir(parents=True, exist_ok=True)
+        (folder / name).write_bytes(contents if isinstance(contents, bytes) else contents.encode("latin-1"))
+    return folder
