@@ -11,6 +11,8 @@ constexpr void B_BoundsInclude(Vec3 point, Vec3& mins, Vec3& maxs) {
     maxs = Max(maxs, point);
 }
 
+constexpr int kBoxCorners = 8;
+
 /// A box along the world's axes. Its faces belong to it.
 struct Bounds {
     Vec3 mins;

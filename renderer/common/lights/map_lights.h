@@ -3,6 +3,7 @@
 #include "base/fixed_vector.h"
 #include "base/math/vec3.h"
 #include "base/text/path.h"
+#include "renderer/common/math/color_space.h"
 
 // The lights that a map brings besides its lightmaps: those of its side file, and stand-ins for its glowing surfaces.
 // Each scene promotes the most telling of them to dynamic lights.
@@ -19,6 +20,8 @@ struct MapLight {
     float radius = 0;
     int cluster = -1;
     int area = -1;
+
+    Vec3 BeamEnd() const { return origin + direction * radius; }
 };
 
 struct StaticMapLight : MapLight {
@@ -41,6 +44,8 @@ struct SurfaceLightProxy : MapLight {
     float coneAngle = 0;  ///< From the axis, in degrees.
     float emittingArea = 0;
     float intensityScale = 0;
+
+    float Brightness() const { return R_LargestChannel(color) * intensityScale * lightValue; }
 };
 
 /// What a table holds.

@@ -44,6 +44,18 @@ struct FrameDataBlock {
     FrameList<PolyVertex> polygonVertices;
     /// Working space for sorting one view.
     std::span<DrawSurface> sortScratch;
+
+    /// The count of draw surfaces at which more are dropped. A cube map lowers it to leave room for its later faces.
+    size_t drawSurfaceLimit = kMaxDrawSurfaces;
+    /// A surface of either kind has been dropped.
+    bool overflowed = false;
+
+    /// What is added from now on belongs to the next scene.
+    void BeginScene() {
+        lights.BeginScene();
+        entities.BeginScene();
+        polygons.BeginScene();
+    }
 };
 extern FrameDataBlock frameData;
 

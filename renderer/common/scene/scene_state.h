@@ -37,7 +37,4 @@ struct SceneState : SceneDef {
     int litSurfaceCount;  ///< In the frame, up to and including this view.
 
     bool HasWorld() const { return !(flags & RDF_NOWORLDMODEL); }
-    bool HidesArea(int area) const {
-        return B_InRange(area, kSceneAreaMaskBytes * 8) && (areaMask[area / 8] >> (area % 8) & 1);
-    }
 };

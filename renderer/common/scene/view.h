@@ -64,6 +64,9 @@ struct ViewSetup {
     }
 };
 
+/// How far to the side and up a view reaches at a distance of 1. Takes degrees.
+Vec2 R_HalfFovTangents(float fovX, float fovY);
+
 /// Adds the flags that follow from the view's portal kind.
 void R_ComputeViewFlags(ViewSetup& view);
 /// Fills `view.world` from the view's origin and axes.

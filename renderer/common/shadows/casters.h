@@ -3,6 +3,7 @@
 #include "renderer/common/lights/dynamic_light.h"
 #include "renderer/common/scene/surface.h"
 
+struct BrushModel;
 struct Shader;
 
 /// The gathering of one light's shadow casters.
@@ -21,6 +22,8 @@ bool R_IsLightCasterEntity(const refEntity& entity);
 bool R_EntityOutsideLight(const ShadowCasterContext& context, const refEntity& entity, const Bounds& bounds);
 /// Queues a surface of the current entity if it can cast. False when there is no room for more.
 bool R_QueueModelShadowCaster(ShadowCasterContext& context, const Surface& surface, const Shader& shader);
+/// The same for all the surfaces of a brush model.
+void R_AddBrushModelCasters(const refEntity& entity, const BrushModel& model, ShadowCasterContext& context);
 
 /// Adds the casters to the surface list of each light that the plan has given cube shadows.
 void R_CollectShadowCasters();

@@ -5,6 +5,8 @@
 
 /// A drop error without a world.
 const WorldNode& R_PointInLeaf(Vec3 point);
+/// Both are -1 without a world. False unless the point is in a cluster.
+bool R_PointClusterArea(Vec3 point, int& cluster, int& area);
 
 /// Whether the potentially visible set and the scene's area mask let a point see a place. Doubtful cases are visible.
 bool R_ClusterVisibleFromPoint(const SceneDef& scene, Vec3 point, int cluster, int area);

@@ -68,6 +68,7 @@ struct WorldMap {
     const uint8_t* visibility = nullptr;  ///< Without it every cluster sees every other.
 
     const char* entityText = "";
+    const char* entityPosition = "";  ///< Where RE_ReadEntityToken goes on.
 };
 
 /// Null until a map is completely loaded.

@@ -1,0 +1,98 @@
+#include "renderer/common/scene/draw_surface.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "renderer/common/scene/frame_data.h"
+#include "renderer/common/scene/front_end.h"
+#include "renderer/common/shaders/registry.h"
+
+namespace {
+
+constexpr int kKeyBits = 32;
+constexpr int kDigitBits = 8;
+constexpr uint32_t kDigitValues = 1u << kDigitBits;
+
+uint32_t SortKey(const Shader& shader, int fogIndex) {
+    return static_cast<uint32_t>(shader.sortedIndex) << kSortKeyShaderShift |
+           static_cast<uint32_t>(frontEnd.entityNumber) << kSortKeyEntityShift |
+           static_cast<uint32_t>(fogIndex) << kSortKeyFogShift;
+}
+
+/// A stable counting sort by one digit of the keys.
+void R_SortKeyRadixPass(int shift, std::span<const DrawSurface> from, std::span<DrawSurface> to) {
+    const auto digit = [shift](const DrawSurface& entry) { return entry.key >> shift & (kDigitValues - 1); };
+    std::array<uint32_t, kDigitValues> next{};
+    for (const DrawSurface& entry : from) ++next[digit(entry)];
+    std::exclusive_scan(next.begin(), next.end(), next.begin(), 0u);
+    for (const DrawSurface& entry : from) to[next[digit(entry)]++] = entry;
+}
+
+template <typename Entry>
+void ShiftKeys(std::span<Entry> entries, uint32_t firstMovedKey) {
+    for (Entry& entry : entries) {
+        if (entry.key >= firstMovedKey) entry.key += 1u << kSortKeyShaderShift;
+    }
+}
+
+}  // namespace
+
+SortKeyFields R_UnpackSortKey(uint32_t key) {
+    return {R_SortedShaders()[key >> kSortKeyShaderShift], R_SortKeyEntity(key),
+            static_cast<int>((key & kSortKeyFogMask) >> kSortKeyFogShift), (key & kSortKeyDlightBit) != 0};
+}
+
+void R_QueueDrawSurface(const Surface& surface, const Shader& shader, int fogIndex, bool dlit, SurfaceUse use) {
+    if (frameData.drawSurfaces.Count() >= frameData.drawSurfaceLimit) {
+        frameData.overflowed = true;
+        return;
+    }
+    frameData.drawSurfaces.Add() = {SortKey(shader, fogIndex) | (dlit ? kSortKeyDlightBit : 0), use, &surface};
+}
+
+bool R_QueueLitSurface(DynamicLight& light, const Surface& surface, const Shader& shader, int fogIndex,
+                       SurfaceUse use) {
+    if (frameData.litSurfaces.Full()) {
+        frameData.overflowed = true;
+        return false;
+    }
+    LitSurface& entry = frameData.litSurfaces.Add();
+    entry = {{SortKey(shader, fogIndex), use, &surface}, nullptr};
+    (light.lastSurface ? light.lastSurface->next : light.firstSurface) = &entry;
+    light.lastSurface = &entry;
+    return true;
+}
+
+void R_QueueScenePolygons() {
+    R_MakeWorldCurrent();
+    for (const ScenePoly& polygon : frontEnd.scene.polygons) {
+        R_QueueDrawSurface(polygon, *R_GetShaderByHandle(polygon.shader), polygon.fogIndex, false);
+    }
+}
+
+void R_SortDrawSurfs(std::span<DrawSurface> surfaces) {
+    if (surfaces.size() < 2) return;
+    const std::span<DrawSurface> scratch = frameData.sortScratch.first(surfaces.size());
+    for (int shift = 0; shift < kKeyBits; shift += 2 * kDigitBits) {
+        R_SortKeyRadixPass(shift, surfaces, scratch);
+        R_SortKeyRadixPass(shift + kDigitBits, scratch, surfaces);
+    }
+}
+
+void R_SortLitSurfaces(DynamicLight& light) {
+    // The links stay as they are: their contents are taken out, sorted and put back.
+    size_t count = 0;
+    for (const LitSurface* entry = light.firstSurface; entry; entry = entry->next)
+        frameData.sortScratch[count++] = *entry;
+    std::ranges::sort(frameData.sortScratch.first(count), {}, &DrawSurface::key);
+    count = 0;
+    for (LitSurface* entry = light.firstSurface; entry; entry = entry->next) {
+        *entry = {frameData.sortScratch[count++], entry->next};
+    }
+}
+
+void R_ShiftQueuedSortKeys(int sortedIndex) {
+    const uint32_t firstMovedKey = static_cast<uint32_t>(sortedIndex) << kSortKeyShaderShift;
+    ShiftKeys(frameData.drawSurfaces.From(0), firstMovedKey);
+    ShiftKeys(frameData.litSurfaces.From(0), firstMovedKey);
+}

@@ -1,0 +1,114 @@
+#include "renderer/common/shadows/casters.h"
+
+#include <algorithm>
+
+#include "renderer/common/models/model.h"
+#include "renderer/common/scene/entity_surfaces.h"
+#include "renderer/common/scene/frame_data.h"
+#include "renderer/common/scene/front_end.h"
+#include "renderer/common/settings/cvars.h"
+#include "renderer/common/shadows/shadow_plan.h"
+#include "renderer/common/world/surface_dlights.h"
+#include "renderer/common/world/world.h"
+
+namespace {
+
+bool R_EntityTransformIsFinite(const refEntity& entity) {
+    return IsFinite(entity.origin) && std::ranges::all_of(entity.axis, [](Vec3 v) { return IsFinite(v); });
+}
+
+bool QueueCaster(ShadowCasterContext& context, const Surface& surface, const Shader& shader, int fogIndex) {
+    if (!context.overflowed && R_SurfaceCastsShadow(shader, surface)) {
+        context.overflowed = !R_QueueLitSurface(context.light, surface, shader, fogIndex, SurfaceUse::kShadowOnly);
+    }
+    return !context.overflowed;
+}
+
+/// `reach` is the light as large as its shadow range, in the world's space.
+void R_CollectWorldShadowCasters(const WorldNode* node, const DynamicLight& reach, uint64_t lightBit,
+                                 ShadowCasterContext& context) {
+    while (!node->IsLeaf()) {
+        const BoxSide sides = R_LightSides(reach, *node->plane);
+        if (sides == kBoxOnBothSides) R_CollectWorldShadowCasters(node->front, reach, lightBit, context);
+        node = sides == kBoxInFront ? node->front : node->back;
+    }
+    for (WorldSurface* surface : node->surfaces) {
+        if (surface->castsFor.Claim(frontEnd.viewCount, lightBit) && !R_LightCullsSurface(*surface->data, reach)) {
+            QueueCaster(context, *surface->data, *surface->shader, surface->fogIndex);
+        }
+    }
+}
+
+void CollectEntityCasters(ShadowCasterContext& context) {
+    for (int number = 0; number < std::ssize(frontEnd.scene.entities) && !context.overflowed; ++number) {
+        const SceneEntity& entity = frontEnd.scene.entities[number];
+        if (R_IsLightCasterEntity(entity) && R_EntityTransformIsFinite(entity)) {
+            R_AddModelSurfaces(R_MakeEntityCurrent(number), &context);
+        }
+    }
+}
+
+/// A shadow map with some casters missing would flicker, so a light gets all of its casters or none.
+bool CollectCasters(const DlightShadowRecord& record) {
+    DynamicLight& light = frontEnd.view.lights[record.lightIndex];
+    const DynamicLight before = light;
+    const size_t litBefore = frameData.litSurfaces.Count();
+
+    ShadowCasterContext context = {light, record.range};
+    if (r_drawworld->integer) {
+        R_MakeWorldCurrent();
+        const DynamicLight reach = {.radius = record.range, .localOrigin = light.origin, .localEnd = light.origin};
+        R_CollectWorldShadowCasters(&world->nodes.front(), reach, uint64_t{1} << record.lightIndex, context);
+    }
+    if (r_drawentities->integer) CollectEntityCasters(context);
+    if (!context.overflowed) return true;
+
+    light = before;
+    if (light.lastSurface) light.lastSurface->next = nullptr;
+    frameData.litSurfaces.Truncate(litBefore);
+    return false;
+}
+
+}  // namespace
+
+bool R_SurfaceCastsShadow(const Shader& shader, const Surface& surface) {
+    const Shader& drawn = shader.Drawn();
+    if (drawn.sort != kSortOpaque || drawn.isSky || drawn.polygonOffset || !drawn.deforms.empty()) return false;
+    if (drawn.RefusesDlights() || R_ShaderHasAlphaTest(drawn)) return false;
+    if (surface.kind == SK_GRID) return !r_nocurves->integer;
+    return R_IsWorldGeometry(surface) || surface.kind == SK_MD3 || surface.kind == SK_MDR || surface.kind == SK_IQM;
+}
+
+bool R_IsLightCasterEntity(const refEntity& entity) {
+    return entity.reType == kRefModel &&
+           !(entity.renderfx & (kRenderOwnViewOnly | kRenderDepthHack | kRenderNoShadow)) &&
+           R_ModelForHandle(entity.model).kind != ModelKind::kBad;
+}
+
+bool R_EntityOutsideLight(const ShadowCasterContext& context, const refEntity& entity, const Bounds& bounds) {
+    const Vec3 center = entity.origin + B_VecFromLocal(bounds.Center(), entity.axis);
+    float radius = 0;
+    for (int i = 0; i < kBoxCorners; ++i) {
+        radius = std::max(radius, Length(B_VecFromLocal(bounds.Corner(i) - bounds.Center(), entity.axis)));
+    }
+    const bool inReach = Distance(context.light.origin, center) <= radius + context.range;
+    return !(context.range > 0 && IsFinite(center) && B_IsFinite(radius) && inReach);
+}
+
+bool R_QueueModelShadowCaster(ShadowCasterContext& context, const Surface& surface, const Shader& shader) {
+    return QueueCaster(context, surface, shader, 0);
+}
+
+void R_AddBrushModelCasters(const refEntity& entity, const BrushModel& model, ShadowCasterContext& context) {
+    if (R_EntityOutsideLight(context, entity, model.bounds)) return;
+    for (const WorldSurface& surface : model.surfaces) {
+        if (!R_QueueModelShadowCaster(context, *surface.data, *surface.shader)) return;
+    }
+}
+
+void R_CollectShadowCasters() {
+    CubeShadowPlan& plan = shadowPlan.cubes;
+    size_t complete = 0;
+    while (complete < plan.records.size() && CollectCasters(plan.records[complete])) ++complete;
+    for (; plan.records.size() > complete; ++plan.counters.overflowed) plan.records.pop_back();
+}

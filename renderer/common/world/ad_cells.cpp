@@ -1,0 +1,112 @@
+#include "renderer/common/world/ad_cells.h"
+
+#include <algorithm>
+
+#include "base/text/numbers.h"
+#include "base/text/text.h"
+#include "renderer/common/backend.h"
+#include "renderer/common/engine/memory.h"
+#include "renderer/common/engine/services.h"
+#include "renderer/common/scene/culling.h"
+#include "renderer/common/scene/draw_surface.h"
+#include "renderer/common/settings/cvars.h"
+#include "renderer/common/world/ad_reports.h"
+#include "renderer/common/world/visibility.h"
+
+namespace {
+
+using QueryList = FixedVector<OcclusionQueryRecord, kMaxOcclusionQueries>;
+
+/// Of a name like "*12"; -1 for any other.
+int64_t BrushModelNumber(std::string_view name) {
+    const auto number = name.starts_with('*') ? B_ParseUnsignedDecimal(name.substr(1)) : std::nullopt;
+    return number ? int64_t{*number} : -1;
+}
+
+/// What is wrong with a record, or null.
+const char* FindFault(const WorldMap& map, const BspAdvertisement& record, int64_t model) {
+    if (!IsFinite(record.normal) || !std::ranges::all_of(record.corners, [](Vec3 v) { return IsFinite(v); })) {
+        return "non-finite advertisement geometry";
+    }
+    if (!B_InRange(model, std::ssize(map.models))) return "no brush model";
+    return map.models[static_cast<size_t>(model)].surfaces.size() > 1 ? "multiple surfaces" : nullptr;
+}
+
+CullResult QueueIfVisible(const AdvertisementCell& cell) {
+    const ViewSetup& view = frontEnd.view;
+    const std::span<WorldSurface> surfaces = world->models[cell.modelIndex].surfaces;
+    if (surfaces.empty() || !RE_PointInVisibleSet(view.pvsOrigin, cell.center)) return kCullOutside;
+    WorldSurface& surface = surfaces.front();
+    if (surface.seenInView == frontEnd.viewCount) return cell.sighting.cull;
+    if (Dot(view.origin - cell.center, cell.normal) <= 0) return kCullOutside;
+
+    surface.seenInView = frontEnd.viewCount;
+    const CullResult cull = r_nocull->integer ? kCullClipped : R_CullPoints(cell.corners, view.SidePlanes());
+    if (cull != kCullOutside) R_QueueDrawSurface(*surface.data, *surface.shader, surface.fogIndex, false);
+    return cull;
+}
+
+void RecordSighting(AdvertisementCell& cell, CullResult cull, QueryList& queries) {
+    const SceneState& scene = frontEnd.scene;
+    const Vec3 normal = B_VecRotate(cell.normal, scene.viewAxis);
+    cell.sighting = {.cull = cull,
+                     .sceneArea = B_FloatToInt(static_cast<double>(scene.width) * scene.height),
+                     .projectedNormal = {normal[kAxisLeft], normal[kAxisUp]}};
+    if (cull == kCullInside && cell.queries.depthEqual && queries.push_back({cell.queries, cell.corners})) {
+        cell.sighting.querySlot = static_cast<int>(queries.size()) - 1;
+    }
+}
+
+}  // namespace
+
+void R_LoadAdvertisements(WorldMap& map, std::span<const BspAdvertisement> records) {
+    if (records.size() >= kMaxOcclusionQueries) {
+        R_Drop("R_LoadAdvertisements: number of advertisements exceeds level limit.\n");
+    }
+    const std::span<AdvertisementCell> cells = R_HunkArray<AdvertisementCell>(records.size());
+    size_t count = 0;
+    for (int i = 0; i < std::ssize(records); ++i) {
+        const BspAdvertisement& record = records[i];
+        const int64_t model = BrushModelNumber(B_FieldText(record.model));
+        if (const char* fault = FindFault(map, record, model)) {
+            R_DeveloperPrint("cell ID %d has %s. It has been ignored.\n", record.cellId, fault);
+            continue;
+        }
+        cells[count++] = {.id = record.cellId,
+                          .sourceIndex = i,
+                          .modelIndex = static_cast<int>(model),
+                          .center = map.models[static_cast<size_t>(model)].bounds.Center(),
+                          .normal = record.normal,
+                          .corners = record.corners,
+                          .queries = Backend_CreateOcclusionQueries()};
+    }
+    map.adCells = cells.first(count);
+}
+
+QueryList R_UpdateAdCells() {
+    QueryList queries;
+    if (!world || world->adCells.empty() || (frontEnd.scene.flags & (RDF_NOWORLDMODEL | kSceneHyperspace)))
+        return queries;
+    R_MakeWorldCurrent();
+    const bool mainView = frontEnd.view.sceneNumber == 1 && !frontEnd.view.IsThroughPortal();
+    for (AdvertisementCell& cell : world->adCells) {
+        if (mainView) cell.sighting = {};
+        const CullResult cull = QueueIfVisible(cell);
+        if (mainView && cull != kCullOutside) RecordSighting(cell, cull, queries);
+    }
+    if (mainView) R_DebugAdsDump();
+    return queries;
+}
+
+void R_ReleaseAdCellQueries() {
+    if (!world) return;
+    for (AdvertisementCell& cell : world->adCells) {
+        if (cell.queries.depthEqual) Backend_DeleteOcclusionQueries(cell.queries);
+        cell.queries = {};
+        cell.sighting = {};
+    }
+}
+
+void RE_RefreshAdCells() {
+    if (services.AdsFrameUpdate) services.AdsFrameUpdate();
+}

@@ -1,0 +1,151 @@
+#include "renderer/common/world/decals.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "renderer/common/scene/front_end.h"
+#include "renderer/common/settings/cvars.h"
+#include "renderer/common/world/triangles.h"
+#include "renderer/common/world/world.h"
+
+namespace {
+
+constexpr size_t kMaxDecalCorners = 64;
+constexpr size_t kMaxDecalSurfaces = 64;
+/// A triangle gains at most one corner from each plane.
+constexpr size_t kMaxFragmentCorners = kMaxDecalCorners + 2 + 3;
+
+/// How far before and behind its polygon a decal reaches.
+constexpr float kReachBefore = 32;
+constexpr float kReachBehind = 20;
+/// Surfaces are sought this far before the polygon, and as far behind as the projection is long.
+constexpr float kSearchBefore = 20;
+constexpr float kOnPlaneTolerance = 0.5f;
+
+/// The largest cosine between the projection and the normal of what takes a decal.
+constexpr float kFaceCosine = -0.5f;
+/// The same for the two triangles of a grid's cell.
+constexpr float kGridCosines[] = {-0.1f, -0.05f};
+
+using Polygon = FixedVector<Vec3, kMaxFragmentCorners>;
+
+int SideOf(float distance) { return (distance > kOnPlaneTolerance) - (distance < -kOnPlaneTolerance); }
+
+/// Keeps what lies in front of the plane.
+void R_ClipDecalPolygon(const Polygon& polygon, const ClipPlane& plane, Polygon& kept) {
+    kept.clear();
+    bool anyInFront = false;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const Vec3 from = polygon[i];
+        const Vec3 to = polygon[(i + 1) % polygon.size()];
+        const float fromDistance = plane.DistanceTo(from);
+        const float toDistance = plane.DistanceTo(to);
+        const int side = SideOf(fromDistance);
+        anyInFront |= side > 0;
+        if (side >= 0) kept.push_back(from);
+        if (side * SideOf(toDistance) < 0) kept.push_back(Lerp(from, to, fromDistance / (fromDistance - toDistance)));
+    }
+    if (!anyInFront) kept.clear();
+}
+
+/// The prism that a decal's polygon sweeps out, and the pieces of the world that have been found inside it.
+class DecalProjection {
+public:
+    DecalProjection(std::span<const Vec3> corners, Vec3 projection, std::span<Vec3> points,
+                    std::span<DecalFragment> fragments)
+        : direction_(Normalized(projection)), points_(points), fragments_(fragments) {
+        for (const Vec3 corner : corners) {
+            for (const Vec3 offset : {kVecZero, projection, direction_ * -kSearchBefore})
+                bounds_.Include(corner + offset);
+        }
+        const size_t sides = std::min(corners.size(), kMaxDecalCorners);
+        for (size_t i = 0; i < sides; ++i) {
+            AddPlane(Normalized(Cross(corners[(i + 1) % sides] - corners[i], -projection)), corners[i], 0);
+        }
+        AddPlane(direction_, corners[0], kReachBefore);
+        AddPlane(-direction_, corners[0], kReachBehind);
+    }
+
+    int Run() {
+        R_GatherDecalSurfaces(&world->nodes.front());
+        for (const WorldGeometry* geometry : surfaces_) ClipSurface(*geometry);
+        return static_cast<int>(fragmentCount_);
+    }
+
+private:
+    void AddPlane(Vec3 inward, Vec3 point, float margin) {
+        planes_.push_back(B_MakePlane(inward, Dot(inward, point) - margin));
+    }
+
+    BoxSide SidesOf(const ClipPlane& plane) const { return B_BoxPlaneSide(bounds_.mins, bounds_.maxs, plane); }
+
+    bool TakesDecal(const WorldSurface& surface) const {
+        const Shader& shader = *surface.shader;
+        if ((shader.surfaceFlags & (kSurfaceNoImpact | kSurfaceNoMarks)) || (shader.contentFlags & kContentsFog))
+            return false;
+        if (surface.data->kind == SK_TRIANGLES) return r_marksOnTriangleMeshes->integer;
+        if (surface.data->kind != SK_FACE) return surface.data->kind == SK_GRID;
+        const ClipPlane& plane = surface.data->As<PlanarSurface>().plane;
+        return SidesOf(plane) == kBoxOnBothSides && Dot(plane.normal, direction_) <= kFaceCosine;
+    }
+
+    void R_GatherDecalSurfaces(const WorldNode* node) {
+        while (!node->IsLeaf()) {
+            const BoxSide sides = SidesOf(*node->plane);
+            if (sides == kBoxOnBothSides) R_GatherDecalSurfaces(node->front);
+            node = sides == kBoxInFront ? node->front : node->back;
+        }
+        for (WorldSurface* surface : node->surfaces) {
+            if (std::exchange(surface->seenInView, stamp_) != stamp_ && TakesDecal(*surface)) {
+                surfaces_.push_back(surface->Geometry());
+            }
+        }
+    }
+
+    void ClipSurface(const WorldGeometry& geometry) {
+        size_t number = 0;
+        R_ForEachTriangle(geometry, [&](const Triangle& triangle) {
+            if (fragmentCount_ == fragments_.size()) return;
+            const float limit = kGridCosines[number++ % std::size(kGridCosines)];
+            if (geometry.kind != SK_GRID || Dot(Normalized(triangle.FrontNormal()), direction_) < limit)
+                ClipTriangle(triangle);
+        });
+    }
+
+    void ClipTriangle(const Triangle& triangle) {
+        Polygon* polygon = &scratch_[0];
+        Polygon* spare = &scratch_[1];
+        polygon->clear();
+        for (const BspVertex* corner : triangle.corners) polygon->push_back(corner->position);
+        for (const ClipPlane& plane : planes_) {
+            R_ClipDecalPolygon(*polygon, plane, *spare);
+            std::swap(polygon, spare);
+            if (polygon->empty()) return;
+        }
+        if (polygon->size() > points_.size() - pointCount_) return;
+        fragments_[fragmentCount_++] = {static_cast<int32_t>(pointCount_), static_cast<int32_t>(polygon->size())};
+        for (const Vec3 point : *polygon) points_[pointCount_++] = point;
+    }
+
+    const int stamp_ = ++frontEnd.viewCount;
+    const Vec3 direction_;
+    Bounds bounds_ = Bounds::Empty();
+    FixedVector<ClipPlane, kMaxDecalCorners + 2> planes_;
+    FixedVector<const WorldGeometry*, kMaxDecalSurfaces> surfaces_;
+    std::array<Polygon, 2> scratch_;
+
+    const std::span<Vec3> points_;
+    const std::span<DecalFragment> fragments_;
+    size_t pointCount_ = 0;
+    size_t fragmentCount_ = 0;
+};
+
+}  // namespace
+
+int RE_ClipDecalFragments(int pointCount, const Vec3* points, Vec3 projection, int maxPoints, Vec3* pointBuffer,
+                          int maxFragments, DecalFragment* fragments) {
+    if (!world || pointCount <= 0 || maxPoints <= 0 || maxFragments <= 0) return 0;
+    return DecalProjection({points, points + pointCount}, projection, {pointBuffer, pointBuffer + maxPoints},
+                           {fragments, fragments + maxFragments})
+        .Run();
+}

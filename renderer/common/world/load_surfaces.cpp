@@ -1,0 +1,166 @@
+#include <algorithm>
+
+#include "renderer/common/engine/memory.h"
+#include "renderer/common/engine/services.h"
+#include "renderer/common/lights/sun.h"
+#include "renderer/common/renderer_globals.h"
+#include "renderer/common/settings/cvars.h"
+#include "renderer/common/shaders/registry.h"
+#include "renderer/common/world/lightmaps.h"
+#include "renderer/common/world/loading.h"
+#include "renderer/common/world/patch_mesh.h"
+#include "renderer/common/world/triangles.h"
+
+namespace {
+
+/// A face whose stored normal is shorter on every axis is not really flat.
+constexpr float kMissingNormal = 0.01f;
+
+// What BspSurface::vectors holds.
+constexpr size_t kFlareColor = 0;
+constexpr size_t kLodMins = 0;
+constexpr size_t kLodMaxs = 1;
+constexpr size_t kNormal = 2;
+
+Surface skippedSurface = {SK_SKIP};
+
+Shader* ShaderForShaderNum(const BspShader& entry, int lightmap) {
+    if (R_UsesVertexLighting()) lightmap = kLightmapByVertex;
+    if (r_fullbright->integer) lightmap = kLightmapWhite;
+    Shader* shader = R_FindOrLoadShader(entry.name, lightmap, true);
+    if (shader->isDefault) return builtinShaders.missing;
+    R_AdoptShaderSun(*shader);
+    return r_singleShader->integer && !shader->isSky ? builtinShaders.missing : shader;
+}
+
+/// An index that names no vertex becomes 0, and what is left of an incomplete triangle is dropped.
+std::span<uint32_t> CopyTriangles(std::span<const int32_t> source, size_t vertexCount) {
+    const std::span<uint32_t> indexes = R_HunkArray<uint32_t>(vertexCount ? source.size() / 3 * 3 : 0);
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        const auto index = static_cast<uint32_t>(source[i]);
+        indexes[i] = index < vertexCount ? index : 0;
+    }
+    return indexes;
+}
+
+void R_ComputeFaceVertexNormals(TriangleSurface& face) {
+    std::vector<Vec3> sums(face.vertices.size());
+    R_ForEachTriangle(face, [&](const Triangle& triangle) {
+        for (const BspVertex* corner : triangle.corners) sums[corner - face.vertices.data()] += triangle.FrontNormal();
+    });
+    for (size_t i = 0; i < sums.size(); ++i) face.vertices[i].normal = R_FlushTinyFloats(Normalized(sums[i]));
+}
+
+class SurfaceLoader {
+public:
+    SurfaceLoader(WorldMap& map, const BspFile& file) : map_(map), file_(file) {}
+
+    void Load() {
+        map_.surfaces = R_HunkArray<WorldSurface>(file_.surfaces.size());
+        for (size_t i = 0; i < map_.surfaces.size(); ++i) LoadSurface(map_.surfaces[i], file_.surfaces[i]);
+        lightmaps.currentOffset = {};
+
+        R_Print("stitched %d LoD cracks\n", R_StitchGridCracks(meshes_));
+        R_ShareEdgeLodErrors(meshes_);
+        for (size_t i = 0; i < meshes_.size(); ++i) meshOwners_[i]->data = &R_MoveGridToHunk(meshes_[i]);
+        R_Print("...loaded %d faces, %i meshes, %i trisurfs, %i flares\n", Count(BspSurfaceKind::kPlanar),
+                Count(BspSurfaceKind::kPatch), Count(BspSurfaceKind::kTriangles), Count(BspSurfaceKind::kFlare));
+    }
+
+private:
+    int Count(BspSurfaceKind kind) const {
+        return static_cast<int>(std::ranges::count(file_.surfaces, kind, &BspSurface::kind));
+    }
+
+    void LoadSurface(WorldSurface& surface, const BspSurface& record) {
+        // Map builders leave stray fog numbers on surfaces that are in none.
+        surface.fogIndex = B_InRange(record.fog, std::ssize(file_.fogs)) ? record.fog + 1 : 0;
+
+        const LightmapTile tile =
+            record.lightmap >= 0 ? R_LightmapAtlasOffset(record.lightmap) : LightmapTile{record.lightmap};
+        const bool lightmapped = record.kind == BspSurfaceKind::kPlanar || record.kind == BspSurfaceKind::kPatch;
+        lightmaps.currentOffset = tile.offset;
+        surface.shader = ShaderForShaderNum(file_.shaders[record.shader], lightmapped ? tile.image : kLightmapByVertex);
+
+        switch (record.kind) {
+            case BspSurfaceKind::kPlanar: return R_BuildPlanarSurface(surface, record);
+            case BspSurfaceKind::kPatch: return R_BuildPatchSurface(surface, record);
+            case BspSurfaceKind::kTriangles: return R_BuildTriangleSurface(surface, record);
+            case BspSurfaceKind::kFlare:
+                surface.data = &(R_HunkNew<FlareSurface>() = {{SK_FLARE},
+                                                              record.origin,
+                                                              R_FlushTinyFloats(record.vectors[kNormal]),
+                                                              record.vectors[kFlareColor]});
+        }
+    }
+
+    std::vector<BspVertex> ConvertVertices(const BspSurface& record) const {
+        const std::span<const BspVertex> stored = BspSlice(file_.vertices, record.vertices);
+        std::vector<BspVertex> vertices(stored.begin(), stored.end());
+        for (BspVertex& vertex : vertices) {
+            vertex.normal = R_FlushTinyFloats(vertex.normal);
+            vertex.color = R_ApplyMapOverbright(vertex.color);
+            if (record.lightmap < 0) continue;
+            const Vec2 scaled = {vertex.lightmap.x * lightmaps.scale.x, vertex.lightmap.y * lightmaps.scale.y};
+            vertex.lightmap = scaled + lightmaps.currentOffset;
+        }
+        return vertices;
+    }
+
+    template <typename Mesh>
+    Mesh& BuildMesh(SurfaceKind kind, const BspSurface& record) const {
+        Mesh& mesh = R_HunkNew<Mesh>();
+        mesh.kind = kind;
+        mesh.vertices = R_HunkCopy(ConvertVertices(record));
+        mesh.indexes = CopyTriangles(BspSlice(file_.indexes, record.indexes), mesh.vertices.size());
+        mesh.bounds = R_BoundsOfVertices(mesh.vertices);
+        return mesh;
+    }
+
+    void R_BuildTriangleSurface(WorldSurface& surface, const BspSurface& record) const {
+        surface.data = &BuildMesh<TriangleSurface>(SK_TRIANGLES, record);
+    }
+
+    void R_BuildPlanarSurface(WorldSurface& surface, BspSurface record) const {
+        if (record.vertices.count > kBspMaxPlanarPoints) {
+            R_Warn("WARNING: MAX_FACE_POINTS exceeded: %i\n", record.vertices.count);
+            record.vertices.count = kBspMaxPlanarPoints;
+            surface.shader = builtinShaders.missing;
+        }
+        PlanarSurface& face = BuildMesh<PlanarSurface>(SK_FACE, record);
+        surface.data = &face;
+
+        const Vec3 normal = R_FlushTinyFloats(record.vectors[kNormal]);
+        face.plane = B_MakePlane(normal, face.vertices.empty() ? 0 : Dot(normal, face.vertices[0].position));
+        for (BspVertex& vertex : face.vertices) vertex.normal = normal;
+        const Vec3 size = Abs(normal);
+        if (surface.shader->HasDlightStage() && std::max({size.x, size.y, size.z}) < kMissingNormal) {
+            R_ComputeFaceVertexNormals(face);
+        }
+    }
+
+    void R_BuildPatchSurface(WorldSurface& surface, const BspSurface& record) {
+        surface.data = &skippedSurface;
+        const auto [shorter, longer] = std::minmax(record.patchWidth, record.patchHeight);
+        if ((file_.shaders[record.shader].surfaceFlags & kSurfaceNoDraw) || shorter < 2) return;
+        if (longer > kMaxGridSize) {
+            R_Drop("%s(): patch surface %i has a bad size or vertex range in %s", "R_LoadSurfaces",
+                   static_cast<int>(&surface - map_.surfaces.data()), map_.name);
+        }
+        PatchMesh mesh =
+            R_BuildPatchGrid(record.patchWidth, record.patchHeight, ConvertVertices(record), r_subdivisions->value);
+        mesh.lodOrigin = (record.vectors[kLodMins] + record.vectors[kLodMaxs]) * 0.5f;
+        mesh.lodRadius = Distance(record.vectors[kLodMins], mesh.lodOrigin);
+        meshes_.push_back(std::move(mesh));
+        meshOwners_.push_back(&surface);
+    }
+
+    WorldMap& map_;
+    const BspFile& file_;
+    std::vector<PatchMesh> meshes_;
+    std::vector<WorldSurface*> meshOwners_;
+};
+
+}  // namespace
+
+void R_LoadSurfaces(WorldMap& map, const BspFile& file) { SurfaceLoader(map, file).Load(); }

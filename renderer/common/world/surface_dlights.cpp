@@ -1,0 +1,70 @@
+#include "renderer/common/world/surface_dlights.h"
+
+#include <algorithm>
+
+#include "renderer/common/backend.h"
+#include "renderer/common/scene/draw_surface.h"
+#include "renderer/common/scene/front_end.h"
+#include "renderer/common/settings/cvars.h"
+#include "renderer/common/shaders/shader.h"
+
+namespace {
+
+bool TakesDlights(const Shader& shader) { return shader.sort <= kSortOpaque && !shader.RefusesDlights(); }
+
+/// A projected light shines from its start point only.
+bool ProjectedLightReaches(const WorldGeometry& geometry, const DynamicLight& light) {
+    if (R_LightOutsideBox(light, geometry.bounds)) return false;
+    if (geometry.kind != SK_FACE) return true;
+    return B_AbsFloat(geometry.As<PlanarSurface>().plane.DistanceTo(light.localOrigin)) <= light.radius;
+}
+
+}  // namespace
+
+BoxSide R_LightSides(const DynamicLight& light, const ClipPlane& plane) {
+    const auto [least, greatest] = std::minmax({plane.DistanceTo(light.localOrigin), plane.DistanceTo(light.localEnd)});
+    return least > light.radius ? kBoxInFront : greatest < -light.radius ? kBoxBehind : kBoxOnBothSides;
+}
+
+bool R_LightCullsSurface(const Surface& surface, const DynamicLight& light) {
+    if (!R_IsWorldGeometry(surface)) return false;
+    if (R_LightOutsideBox(light, surface.As<WorldGeometry>().bounds)) return true;
+    return surface.kind == SK_FACE && R_LightSides(light, surface.As<PlanarSurface>().plane) != kBoxOnBothSides;
+}
+
+uint32_t R_ProjectedLightsOnSurface(const WorldSurface& surface, uint32_t mask) {
+    const WorldGeometry* geometry = surface.Geometry();
+    if (!mask || !geometry || !TakesDlights(*surface.shader)) return 0;
+    mask = R_FilterLights(mask, [&](int i) { return ProjectedLightReaches(*geometry, frontEnd.scene.lights[i]); });
+    ++(mask ? frontEnd.counters.dlightSurfaces : frontEnd.counters.dlightSurfacesCulled);
+    if (mask && frontEnd.entityNumber == kWorldEntityNumber) Backend_NoteSurfaceLights(geometry->bufferItem, mask);
+    return mask;
+}
+
+void R_PackDlightsForGpu(std::span<const DynamicLight> lights) {
+    FixedVector<PackedLight, kMaxMaskedLights> packed;
+    for (const DynamicLight& light : lights) {
+        uint32_t flags = 0;
+        if (light.additive) flags |= PackedLight::kAdditive;
+        if (light.linear) flags |= PackedLight::kLinear;
+        if (!r_dlightBacks->integer) flags |= PackedLight::kSkipsBackFaces;
+        packed.push_back({light.localOrigin, light.radius, light.color, flags});
+    }
+    Backend_SetProjectedLights(packed);
+}
+
+void R_AddLitSurface(const WorldSurface& surface, DynamicLight& light) {
+    if (surface.queuedInView != frontEnd.viewCount || !surface.shader->HasDlightStage()) return;
+    if (R_LightCullsSurface(*surface.data, light)) {
+        ++frontEnd.counters.litSurfacesCulled;
+    } else {
+        R_QueueLitSurface(light, *surface.data, *surface.shader, surface.fogIndex);
+    }
+}
+
+void R_AddSurfaceLitPasses(WorldSurface& surface, uint32_t mask) {
+    if (!mask || !TakesDlights(*surface.shader)) return;
+    for (uint64_t fresh = surface.litBy.Claim(frontEnd.viewCount, mask); fresh; fresh &= fresh - 1) {
+        R_AddLitSurface(surface, frontEnd.view.lights[std::countr_zero(fresh)]);
+    }
+}

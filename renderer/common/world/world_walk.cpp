@@ -1,0 +1,146 @@
+#include "renderer/common/world/world_walk.h"
+
+#include "renderer/common/lights/entity_lighting.h"
+#include "renderer/common/scene/culling.h"
+#include "renderer/common/scene/draw_surface.h"
+#include "renderer/common/settings/cvars.h"
+#include "renderer/common/world/surface_dlights.h"
+#include "renderer/common/world/visibility.h"
+
+namespace {
+
+/// Rounding, and the shader's deformations, can show a face from a little behind its plane.
+constexpr float kBackFaceSlack = 8;
+constexpr uint32_t kAllFrustumSides = (1u << kFrustumSideCount) - 1;
+/// Inside out, so that the first leaf replaces it, yet small enough to give a usable far distance when there is none.
+constexpr Bounds kNothingVisible = {Splat(99999), Splat(-99999)};
+
+bool FacesAway(const PlanarSurface& face, CullType sides) {
+    if (sides == CullType::kTwoSided || !r_facePlaneCull->integer) return false;
+    const float distance = face.plane.DistanceTo(frontEnd.orientation.viewOrigin);
+    return sides == CullType::kFrontSided ? distance < -kBackFaceSlack : distance > kBackFaceSlack;
+}
+
+bool GridIsOutside(const PatchGrid& grid) {
+    if (r_nocurves->integer) return true;
+    CullCounters& counters = frontEnd.counters.patches;
+    const CullResult sphere = R_CullEntitySphere(grid.cullCenter, grid.cullRadius);
+    ++counters.sphere[sphere];
+    if (sphere != kCullClipped) return sphere == kCullOutside;
+    const CullResult box = R_CullEntityBox(grid.bounds);
+    ++counters.box[box];
+    return box == kCullOutside;
+}
+
+bool IsCulled(const WorldSurface& surface) {
+    if (r_nocull->integer) return false;
+    const Surface& data = *surface.data;
+    switch (data.kind) {
+        case SK_FACE: return FacesAway(data.As<PlanarSurface>(), surface.shader->cullType);
+        case SK_GRID: return GridIsOutside(data.As<PatchGrid>());
+        case SK_TRIANGLES: return R_CullEntityBox(data.As<TriangleSurface>().bounds) == kCullOutside;
+        default: return false;
+    }
+}
+
+/// Takes the mask of the projected lights that may reach it.
+void R_AddWorldSurface(WorldSurface& surface, uint32_t projectedLights) {
+    if (surface.seenInView == frontEnd.viewCount) return;
+    surface.seenInView = frontEnd.viewCount;
+    if (IsCulled(surface)) return;
+
+    surface.queuedInView = frontEnd.viewCount;
+    const uint32_t lights = R_ProjectedLightsOnSurface(surface, projectedLights);
+    if (WorldGeometry* geometry = surface.Geometry()) geometry->dlightBits = lights;
+    R_QueueDrawSurface(*surface.data, *surface.shader, surface.fogIndex, lights != 0);
+}
+
+/// Descends the tree, and carries along which sides of the frustum and which lights still matter.
+class WorldWalk {
+public:
+    void Run() {
+        R_DlightsToEntitySpace(lights_, frontEnd.view.world);
+        if (!perPixel_) R_PackDlightsForGpu(lights_);
+        const uint32_t visibleLights = R_FilterLights(R_AllLights(lights_.size()), [&](int i) {
+            const bool visible = R_CullDynamicLight(lights_[i]) != kCullOutside;
+            ++(visible ? frontEnd.counters.lightsVisible : frontEnd.counters.lightsCulled);
+            return visible;
+        });
+        Walk(&world->nodes.front(), r_nocull->integer ? 0 : kAllFrustumSides, visibleLights);
+    }
+
+private:
+    /// Drops the sides that the box is wholly inside. False when it is outside one.
+    static bool NarrowFrustum(const Bounds& box, uint32_t& sides) {
+        for (int i = 0; i < kFrustumSideCount; ++i) {
+            if (!(sides >> i & 1)) continue;
+            const BoxSide side = B_BoxPlaneSide(box.mins, box.maxs, frontEnd.view.frustum[i]);
+            if (side == kBoxBehind) return false;
+            if (side == kBoxInFront) sides &= ~(1u << i);
+        }
+        return true;
+    }
+
+    uint32_t LightsOnSide(uint32_t mask, const ClipPlane& plane, BoxSide side) const {
+        return R_FilterLights(mask, [&](int i) { return R_LightSides(lights_[i], plane) & side; });
+    }
+
+    void Walk(const WorldNode* node, uint32_t sides, uint32_t lights) {
+        for (; node->visibleStamp == stamp_ && NarrowFrustum(node->bounds, sides); node = node->back) {
+            lights = R_FilterLights(lights, [&](int i) { return !R_LightOutsideBox(lights_[i], node->bounds); });
+            if (node->IsLeaf()) return AddLeaf(*node, lights);
+            Walk(node->front, sides, LightsOnSide(lights, *node->plane, kBoxInFront));
+            lights = LightsOnSide(lights, *node->plane, kBoxBehind);
+        }
+    }
+
+    void AddLeaf(const WorldNode& leaf, uint32_t lights) const {
+        ++frontEnd.counters.leaves;
+        frontEnd.view.visibleBounds.Include(leaf.bounds);
+        for (WorldSurface* surface : leaf.surfaces) {
+            R_AddWorldSurface(*surface, perPixel_ ? 0 : lights);
+            if (perPixel_) R_AddSurfaceLitPasses(*surface, lights);
+        }
+    }
+
+    const int stamp_ = R_MarkVisibleLeaves();
+    const bool perPixel_ = R_DlightMode() != kDlightsProjected;
+    const std::span<DynamicLight> lights_ = perPixel_ ? frontEnd.view.lights : frontEnd.scene.lights;
+};
+
+uint32_t R_MarkBrushModelDlights(SceneEntity& entity, const BrushModel& model) {
+    const std::span<DynamicLight> lights = frontEnd.scene.lights;
+    R_DlightsToEntitySpace(lights, frontEnd.orientation);
+    const uint32_t mask = R_FilterLights(R_AllLights(lights.size()), [&](int i) {
+        return model.bounds.Grown(lights[i].radius).Contains(lights[i].localOrigin);
+    });
+    // The back end asks after every view of the scene has been gathered, so a later view must not take this back.
+    entity.needsDlights |= mask != 0;
+    return mask;
+}
+
+void LightBrushModelPerPixel(const BrushModel& model) {
+    R_DlightsToEntitySpace(frontEnd.view.lights, frontEnd.orientation);
+    for (DynamicLight& light : frontEnd.view.lights) {
+        if (R_LightOutsideBox(light, model.bounds)) continue;
+        for (const WorldSurface& surface : model.surfaces) R_AddLitSurface(surface, light);
+    }
+}
+
+}  // namespace
+
+void R_AddWorldSurfaces() {
+    frontEnd.view.visibleBounds = kNothingVisible;
+    if (!r_drawworld->integer || !frontEnd.scene.HasWorld()) return;
+    R_MakeWorldCurrent();
+    WorldWalk().Run();
+}
+
+void R_AddBrushModelSurfaces(SceneEntity& entity, const BrushModel& model) {
+    if (R_CullEntityBox(model.bounds) == kCullOutside) return;
+    R_LightSceneEntity(frontEnd.scene, entity);
+    const bool perPixel = R_DlightMode() != kDlightsProjected;
+    const uint32_t projectedLights = perPixel ? 0 : R_MarkBrushModelDlights(entity, model);
+    for (WorldSurface& surface : model.surfaces) R_AddWorldSurface(surface, projectedLights);
+    if (perPixel) LightBrushModelPerPixel(model);
+}
