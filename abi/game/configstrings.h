@@ -85,6 +85,7 @@ enum Configstring : int {
     kConfigDisabledLoadout = 711,
     kConfigMatchGuid = 712,
     kConfigStartingWeapons = 713,
+    kConfigServerSteamId = 714,
     kConfigWorkshopItems = 715,
     kConfigPositionOffset = 872,
 };

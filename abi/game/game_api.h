@@ -16,7 +16,7 @@
 
 // The two tables through which the engine and the server game call each other.
 
-/// Null bounds sweep a point. The pass entity, what it owns and what shares its owner are not hit.
+/// Null bounds sweep a point. The pass entity and the entities that it owns are not hit.
 using GameSweep = void (*)(TraceResult& result, const Vec3& start, const Vec3* mins, const Vec3* maxs, const Vec3& end,
                            int passEntity, int contentsMask);
 using GameStatsReport = void (*)(const char* json);

@@ -22,7 +22,7 @@ void SV_ShutdownGameModule();
 void SV_RunServerFrame(int msec, int realMsec);
 /// How long a dedicated server may wait for packets before its next frame.
 int SV_MsecUntilNextFrame();
-/// Sends the fragments and download blocks that the clients' rates allow. Returns the ms until more are due.
+/// Sends the download blocks that are due. Returns the ms until more are due.
 int SV_SendQueuedPackets();
 
 void SV_PacketEvent(const net_address_t& from, msg_t& msg);

@@ -32,13 +32,14 @@ constexpr int FragmentCount(size_t size) {
 
 /// Shows that the sender knows the challenge, so that someone who only knows its address cannot speak for it.
 int32_t CheckWord(const net_channel_t& channel, NetSide sender, uint32_t sequenceWord) {
-    const uint32_t words[] = {static_cast<uint32_t>(channel.challenge), sequenceWord, static_cast<uint32_t>(sender)};
+    const uint32_t words[] = {static_cast<uint32_t>(channel.challenge), sequenceWord, static_cast<uint32_t>(sender),
+                              static_cast<uint32_t>(channel.flavour)};
     return static_cast<int32_t>(B_Fnv32({reinterpret_cast<const uint8_t*>(words), sizeof(words)}));
 }
 
-int SendFragment(const net_channel_t& channel, ByteSpan message, int index) {
+int SendFragment(const net_channel_t& channel, int32_t sequence, ByteSpan message, int index) {
     const int count = FragmentCount(message.size());
-    const uint32_t sequenceWord = static_cast<uint32_t>(channel.outgoingSequence) | (count > 1 ? kFragmentFlag : 0);
+    const uint32_t sequenceWord = static_cast<uint32_t>(sequence) | (count > 1 ? kFragmentFlag : 0);
 
     uint8_t buffer[kMaxPacketBytes];
     msg_t packet;
@@ -122,7 +123,7 @@ void Netchan_AdvanceSequence(net_channel_t& channel) {
 int Netchan_Transmit(net_channel_t& channel, ByteSpan message) {
     if (channel.fragmentsPending) Netchan_AdvanceSequence(channel);
     message = Limited(message);
-    const int sent = SendFragment(channel, message, 0);
+    const int sent = SendFragment(channel, channel.outgoingSequence, message, 0);
     if (FragmentCount(message.size()) == 1) {
         Netchan_AdvanceSequence(channel);
         return sent;
@@ -137,14 +138,18 @@ int Netchan_Transmit(net_channel_t& channel, ByteSpan message) {
 int Netchan_TransmitNextFragment(net_channel_t& channel) {
     if (!channel.fragmentsPending) return 0;
     const ByteSpan message(channel.outgoing, static_cast<size_t>(channel.outgoingSize));
-    const int sent = SendFragment(channel, message, channel.nextFragment++);
+    const int sent = SendFragment(channel, channel.outgoingSequence, message, channel.nextFragment++);
     if (channel.nextFragment == FragmentCount(message.size())) Netchan_AdvanceSequence(channel);
     return sent;
 }
 
 void Netchan_Enqueue(net_channel_t& channel, ByteSpan message) {
+    Netchan_Resend(channel, channel.outgoingSequence, message);
+}
+
+void Netchan_Resend(const net_channel_t& channel, int32_t sequence, ByteSpan message) {
     message = Limited(message);
-    for (int index = 0; index < FragmentCount(message.size()); ++index) SendFragment(channel, message, index);
+    for (int index = 0; index < FragmentCount(message.size()); ++index) SendFragment(channel, sequence, message, index);
 }
 
 bool Netchan_ReceivePacket(net_channel_t& channel, msg_t& msg) {

@@ -40,6 +40,8 @@ int Netchan_Transmit(net_channel_t& channel, ByteSpan message);
 int Netchan_TransmitNextFragment(net_channel_t& channel);
 /// Sends a whole message without advancing the sequence, so that it can be sent again as the same message.
 void Netchan_Enqueue(net_channel_t& channel, ByteSpan message);
+/// Sends an earlier message again. The peer adds its fragments to those that it has, or drops it if it has it whole.
+void Netchan_Resend(const net_channel_t& channel, int32_t sequence, ByteSpan message);
 void Netchan_AdvanceSequence(net_channel_t& channel);
 
 /// Checks a packet from the peer. True when it is, or completes, a new message: `msg` then begins with the sequence,

@@ -27,3 +27,8 @@ void SV_DropClient(ServerClient& client, const char* reason);
 
 /// Gives the client an identifier that no account has.
 void SV_AssignAnonymousPlatformId(ServerClient& client);
+
+/// Only the client's own part of a drop: it is sent the reason, and its slot lingers.
+void SV_SendDisconnect(ServerClient& client, const char* reason);
+/// Drops the clients that have fallen silent or behind, and frees the slots that have lingered long enough.
+void SV_CheckTimeouts();

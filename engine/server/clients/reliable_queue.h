@@ -32,8 +32,12 @@ public:
     void Acknowledge(int32_t number);
     void AcknowledgeAll() { Acknowledge(newest_); }
 
-    /// Writes every command that is sent but not acknowledged, and as many new ones as the window takes.
-    void Write(msg_t& msg, WireFlavour flavour);
+    /// Counts as many more commands as sent as the client can take.
+    void OpenWindow();
+    /// Writes the commands after `after`, up to `last`.
+    void Write(msg_t& msg, WireFlavour flavour, int32_t after, int32_t last) const;
+    /// The number up to which one message may carry the commands after `after`, of which those to `sent` are old.
+    int32_t WindowEnd(int32_t after, int32_t sent) const;
 
     /// Forgets the commands that have not been sent and that the test picks.
     void DiscardUnsent(bool (*picks)(std::string_view text));

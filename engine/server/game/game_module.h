@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "abi/game/game_calls.h"
 #include "abi/game/player_state.h"
@@ -24,12 +25,17 @@ bool SV_InsideGameCall();
 /// An address that the module returned, as the engine can use it.
 void* SV_GameToHostPointer(intptr_t address);
 
+/// The next token of the map's entities. False once they are used up.
+bool SV_NextEntityToken(std::span<char> out);
+
 // The module's records.
 
 void SV_LocateGameData(SharedEntity* entities, int entityCount, int entitySize, playerState* clients, int clientSize);
 bool SV_GameRecordsExist();
 int SV_GameEntityCount();
 SharedEntity& SV_GameEntityByNumber(int number);
+/// A pointer that is not to one of the module's entities is a drop error.
+int SV_NumberOfGameEntity(const SharedEntity* entity);
 playerState& SV_GameClientByNumber(int number);
 
 // The module's queries. A module without them answers as a game without teams or administrators would.

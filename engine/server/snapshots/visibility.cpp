@@ -1,0 +1,99 @@
+#include <algorithm>
+
+#include "base/fixed_vector.h"
+#include "engine/common/collision/collision.h"
+#include "engine/server/game/game_module.h"
+#include "engine/server/snapshots/snapshot.h"
+#include "engine/server/snapshots/world_frames.h"
+#include "engine/server/world/world.h"
+
+namespace {
+
+/// How many clients kSendToClientMask can name.
+constexpr int kMaskedClients = 32;
+
+class SnapshotBuilder {
+public:
+    SnapshotBuilder(int slot, const WorldFrame& world, Snapshot& snapshot)
+        : slot_(slot), viewed_(snapshot.player.clientNum), world_(world), snapshot_(snapshot), unseen_(world.entities) {
+        // The client makes its own entity from the player state.
+        if (IsEntityNumber(viewed_)) unseen_.Remove(viewed_);
+    }
+
+    /// Adds what is seen from a point, and through the portals that are.
+    void LookFrom(Vec3 eye) {
+        const Viewpoint viewpoint(eye);
+        snapshot_.areaBytes = CM_AddConnectedAreas(visibleAreas_, viewpoint.Area());
+
+        EntitySet portals;
+        EntitySet(unseen_).ForEach([&](int number) {
+            const bool inSight = viewpoint.SeesEntity(number);
+            if (!inSight && !IsShownAnywhere(number)) return;
+            unseen_.Remove(number);
+
+            const SharedEntity& entity = SV_GameEntityByNumber(number);
+            if (!IsAddressee(entity) || SV_GameQueryHidden(slot_, number)) return;
+            snapshot_.entities.Add(number);
+            if (entity.serverFlags & kSendPortal) portals.Add(number);
+        });
+        portals.ForEach([&](int number) { LookFrom(world_.State(number).origin2); });
+    }
+
+    void Finish(Vec3 eye) {
+        for (size_t index = 0; index < visibleAreas_.size(); ++index) {
+            snapshot_.hiddenAreas[index] = static_cast<uint8_t>(~visibleAreas_[index]);
+        }
+        if (snapshot_.entities.Count() > kMaxSnapshotEntities) LeaveOutFarthest(eye);
+    }
+
+private:
+    bool IsShownAnywhere(int number) const {
+        return world_.everywhere.Has(number) || (IsClientNumber(number) && SV_GameQueryPlayerVisible(slot_, number));
+    }
+
+    /// A spectator who follows a player is sent what that player is.
+    bool IsAddressee(const SharedEntity& entity) const {
+        const int flags = entity.serverFlags;
+        if ((flags & kSendToSingleClient) && entity.singleClient != viewed_) return false;
+        if ((flags & kSendNotToSingleClient) && entity.singleClient == viewed_) return false;
+        return !(flags & kSendToClientMask) ||
+               (B_InRange(viewed_, kMaskedClients) && (entity.singleClient >> viewed_ & 1));
+    }
+
+    /// Players, announcements and what the client must collide with go last.
+    void LeaveOutFarthest(Vec3 eye) {
+        FixedVector<std::pair<float, int>, kMaxGameEntities> ranked;
+        snapshot_.entities.ForEach([&](int number) {
+            const SharedEntity& entity = SV_GameEntityByNumber(number);
+            const bool vital = IsClientNumber(number) || world_.everywhere.Has(number) || entity.isBrushModel;
+            ranked.push_back(
+                {vital ? 0 : B_ClampFloat(1, __FLT_MAX__, DistanceSquared(eye, entity.currentOrigin)), number});
+        });
+        const auto firstLeftOut = ranked.begin() + kMaxSnapshotEntities;
+        std::nth_element(ranked.begin(), firstLeftOut, ranked.end());
+        for (const auto& [distance, number] : std::span(firstLeftOut, ranked.end())) snapshot_.entities.Remove(number);
+    }
+
+    const int slot_;
+    const int viewed_;
+    const WorldFrame& world_;
+    Snapshot& snapshot_;
+    EntitySet unseen_;
+    std::array<uint8_t, kMaxAreaMaskBytes> visibleAreas_{};
+};
+
+}  // namespace
+
+void SV_BuildSnapshot(int slot, const WorldFrame& world, Snapshot& snapshot) {
+    snapshot.worldFrame = world.id;
+    snapshot.player = SV_GameClientByNumber(slot);
+    snapshot.entities = {};
+
+    const Vec3 eye = snapshot.player.origin + kVecUp * static_cast<float>(snapshot.player.viewheight);
+    SnapshotBuilder builder(slot, world, snapshot);
+    builder.LookFrom(eye);
+    if (const SharedEntity& own = SV_GameEntityByNumber(slot); own.serverFlags & kSendSelfPortal) {
+        builder.LookFrom(own.secondState.origin2);
+    }
+    builder.Finish(eye);
+}
