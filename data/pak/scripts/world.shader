@@ -58,7 +58,7 @@ textures/sky_evening
     surfaceparm noimpact
     surfaceparm nomarks
     surfaceparm nolightmap
-    b3map_sun 1 0.78 0.52 220 100 42
+    b3map_sun 1 0.78 0.52 240 100 50
     skyParms textures/evening 512 -
     {
         map textures/cloud.tga
@@ -152,7 +152,7 @@ textures/glow_white
     surfaceparm nolightmap
     surfaceparm nomarks
     b3map_lightRGB ( 0.9 0.95 1 )
-    b3map_surfaceLight 1100
+    b3map_surfaceLight 3200
     {
         map textures/glow_white.tga
     }

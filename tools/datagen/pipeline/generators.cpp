@@ -10,11 +10,6 @@ void CopyFolder(const FileSet& sources, std::string_view folder, FileSet& target
     for (const std::string& path : sources.List(folder)) target.Add(path.substr(folder.size()), *sources.Find(path));
 }
 
-void CopyPlainFiles(Build& build) {
-    CopyFolder(build.sources, "pak/", build.pak);
-    CopyFolder(build.sources, "loose/", build.loose);
-}
-
 /// In order: each may use what those before it have made.
 constexpr void (*kGenerators[])(Build&) = {
     CopyPlainFiles,
@@ -23,6 +18,11 @@ constexpr void (*kGenerators[])(Build&) = {
 };
 
 }  // namespace
+
+void CopyPlainFiles(Build& build) {
+    CopyFolder(build.sources, "pak/", build.pak);
+    CopyFolder(build.sources, "loose/", build.loose);
+}
 
 void RunGenerators(Build& build) {
     for (const auto generate : kGenerators) generate(build);
