@@ -9,7 +9,6 @@
 #include "engine/common/cmd/commands.h"
 #include "engine/common/frame/startup_args.h"
 #include "engine/common/print.h"
-#include "engine/common/util/md5.h"
 #include "engine/server/admin/address_limits.h"
 #include "engine/server/clients/server_commands.h"
 #include "engine/server/cvars.h"
@@ -24,13 +23,8 @@ constexpr size_t kReplyChars = 1000;
 net_address_t replyAddress;
 std::string adminOutput;
 
-/// Compares digests, so that the time taken tells nothing about the password, not even its length.
 bool IsPassword(std::string_view attempt, std::string_view password) {
-    const Md5::Digest a = Md5().Add(AsBytes(attempt)).Finish();
-    const Md5::Digest b = Md5().Add(AsBytes(password)).Finish();
-    int difference = 0;
-    for (size_t index = 0; index < a.size(); ++index) difference |= a[index] ^ b[index];
-    return difference == 0 && !password.empty();
+    return B_SameSecret(attempt, password) && !password.empty();
 }
 
 void Reply(const char* text) { NET_OutOfBandPrint(kServerSide, replyAddress, "print\n%s", text); }

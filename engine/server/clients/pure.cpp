@@ -6,7 +6,6 @@
 #include "engine/common/cvar/cvar.h"
 #include "engine/common/files/pure.h"
 #include "engine/common/module/vm.h"
-#include "engine/common/print.h"
 #include "engine/server/clients/lifecycle.h"
 #include "engine/server/cvars.h"
 #include "engine/server/level/configstrings.h"
@@ -15,10 +14,13 @@
 namespace {
 
 constexpr char kRetailClientGame[] = "zedire86.dll";
+/// What a client reports whose client game lies beside its program, and in no pak.
+constexpr int kInstalledClientGame = 0;
 /// The names only make a client's messages clearer, so they give way when the system info would be too long.
 constexpr size_t kLongestNameList = 2048;
 
 bool HoldsClientGame(int checksum) {
+    if (checksum == kInstalledClientGame) return true;
     int retail = 0;
     if (FS_FindInPaks(kRetailClientGame, &retail) && retail == checksum) return true;
     TextCursor list(Cvar_TextOf("sv_zarnClientPaks"));
@@ -31,10 +33,6 @@ bool HoldsClientGame(int checksum) {
 }  // namespace
 
 void SV_PublishPakLists() {
-    if (svCvars.pure->integer && !*VM_ListClientModulePaks() && !FS_FindInPaks(kRetailClientGame)) {
-        Com_ConsolePrintf("^3WARNING: sv_pure is turned off: no pak holds a client game, so no client could join.\n");
-        Cvar_Store("sv_pure", "0");
-    }
     const bool pure = svCvars.pure->integer;
     const std::string_view names = pure ? FS_ListPakNames() : "";
     Cvar_Store("sv_pakNames", names.size() <= kLongestNameList ? names.data() : "");

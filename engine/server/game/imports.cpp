@@ -149,7 +149,7 @@ void BindCvars(GameImportTable& table) {
     table.CvarSync = [](ModuleCvarHandle* handle) { Cvar_Update(handle, kCvarPrivate); };
     table.CvarValue = [](const char* name) { return Cvar_FlagsOf(name) & kCvarPrivate ? 0 : Cvar_FloatOf(name); };
     table.CvarStringInto = CopyCvar;
-    table.CvarAssign = Cvar_StoreRestricted;
+    table.CvarAssign = Cvar_StoreRestrictedStrict;
 }
 
 void BindClients(GameImportTable& table) {
