@@ -10,3 +10,6 @@ int AAS_AreaTravelFlagsOf(int area);
 inline int AAS_TravelFlagsOfLink(const AasReachability& link) {
     return AAS_TravelFlagOfType(link.travelType) | AAS_AreaTravelFlagsOf(link.area);
 }
+
+/// A traveller's flags for one journey: whoever starts or ends in a forbidden area may pass through others.
+int AAS_TravelFlagsBetween(int area, int goalArea, int travelFlags);

@@ -3,6 +3,7 @@
 #include "base/math/scalar.h"
 #include "base/text/numbers.h"
 #include "base/text/text.h"
+#include "engine/botlib/support/host.h"
 
 namespace {
 
@@ -42,6 +43,14 @@ const char* BotLib_VarText(std::string_view name, std::string_view defaultText) 
 
 int BotLib_VarInt(std::string_view name, std::string_view defaultText) {
     return B_FloatToInt(BotLib_VarValue(name, defaultText));
+}
+
+size_t BotLib_VarTableSize(const char* name, std::string_view defaultText) {
+    if (const int written = B_TextToInt(BotLib_VarText(name, defaultText)); written < 0) {
+        BotLib_Error("%s = %d\n", name, written);
+        BotLib_VarSet(name, defaultText);
+    }
+    return static_cast<size_t>(BotLib_VarInt(name, defaultText));
 }
 
 float BotLib_VarGetValue(std::string_view name) {

@@ -7,6 +7,7 @@
 
 /// The box of a trace that sweeps a point.
 constexpr Bounds kPointBox = {};
+constexpr int kSkipNoEntity = -1;
 
 inline int AAS_ContentsAtPoint(const Vec3& point) { return BotLib_Host().PointContents(point); }
 inline bool AAS_HostInPvs(Vec3 from, Vec3 to) { return BotLib_Host().InPvs(from, to); }
