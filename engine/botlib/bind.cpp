@@ -9,7 +9,7 @@
 namespace {
 
 std::FILE* CreateHomeFile(const char* name) {
-    return Sys_OpenFileChecked(FS_MakeSystemPath(Cvar_TextOf("fs_homepath"), name, nullptr), "wb");
+    return Sys_OpenFileChecked(FS_JoinPath(Cvar_TextOf("fs_homepath"), name).c_str(), "wb");
 }
 
 }  // namespace
