@@ -1,6 +1,7 @@
 #include "engine/common/clock.h"
 
 #include <ctime>
+#include <utility>
 
 #include "base/math/scalar.h"
 #include "engine/common/error.h"
@@ -12,19 +13,25 @@ namespace {
 
 int frameTime;
 bool clockIsVirtual;
+/// The first virtual frame reads the start value itself.
+bool virtualFrameHasRun;
+int lastReading;
+
+/// The journal holds only these readings, whose number does not depend on how fast the machine is.
+int ReadClock() { return lastReading = Journal_Time(Sys_ElapsedMilliseconds()); }
 
 /// Switches to the virtual clock the first time that lockstep is found running. Returns its frame length, or 0.
 int FollowLockstep() {
     const int frameMsec = Com_Server().LockstepFrameMsec();
     if (frameMsec > 0 && !clockIsVirtual) frameTime = Com_Server().LockstepClockStart();
-    if (frameMsec <= 0 && clockIsVirtual) frameTime = Com_CurrentTime();
+    if (frameMsec <= 0 && clockIsVirtual) frameTime = ReadClock();
     clockIsVirtual = frameMsec > 0;
     return clockIsVirtual ? frameMsec : 0;
 }
 
 }  // namespace
 
-int Com_CurrentTime() { return Journal_Time(Sys_ElapsedMilliseconds()); }
+int Com_CurrentTime() { return Journal_Mode() == kJournalOff ? Sys_ElapsedMilliseconds() : lastReading; }
 
 int64_t Com_MicrosecondClock() {
     static const int64_t base = Sys_Microseconds();
@@ -40,12 +47,13 @@ int Com_WallClock(CalendarTime* calendar) {
 int Com_FrameTime() { return frameTime; }
 
 void Com_ResetFrameClock() {
-    if (FollowLockstep() == 0) frameTime = Com_CurrentTime();
+    if (FollowLockstep() == 0) frameTime = ReadClock();
 }
 
 int Com_AdvanceFrameClock() {
     int elapsed = FollowLockstep();
-    if (elapsed == 0) elapsed = B_WrappingSub(Com_CurrentTime(), frameTime);
+    if (elapsed > 0 && !std::exchange(virtualFrameHasRun, true)) return elapsed;
+    if (elapsed == 0) elapsed = B_WrappingSub(ReadClock(), frameTime);
     frameTime = B_WrappingAdd(frameTime, elapsed);
     return elapsed;
 }

@@ -5,7 +5,7 @@
 
 #include "abi/common/calendar.h"
 
-/// Milliseconds since start-up. Lockstep never pins it; a journal replays it.
+/// Milliseconds since start-up. Lockstep never pins it; under a journal it moves only from frame to frame.
 int Com_CurrentTime();
 /// Microseconds since the first call.
 int64_t Com_MicrosecondClock();

@@ -75,7 +75,7 @@ void Com_RegisterEarlyCvars() {
 void Com_RegisterFrameCvars() {
     RegisterDedicated();
     Cvar_RegisterAll(kFrameCvars);
-    Cvar_Get("version", B_FormatTemp("%s %s %s", kProductName, kZarnVersion, kSystem.archName),
+    Cvar_Get("version", B_FormatTemp("%s %s", kProductVersion, kSystem.archName),
              kCvarReadOnly | kCvarProtected | kCvarServerInfo);
 }
 

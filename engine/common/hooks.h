@@ -84,6 +84,8 @@ public:
     /// The Steam provider, the Workshop, the rotation data and the remote console.
     virtual void StartServices() {}
     virtual void RunServices() {}
+    /// "dedicated" has been switched on or off.
+    virtual void ModeChanged() {}
     virtual void StopServices() {}
     virtual void FileSystemRestarted() {}
     virtual void SteamCapabilitiesChanged() {}

@@ -75,7 +75,9 @@ void OpenLog() {
               now.month + 1, now.dayOfMonth, now.hour, now.minute, now.second);
 }
 
-void WriteLog(const char* text) {
+}  // namespace
+
+void Com_WriteToLog(const char* text) {
     if (!logState.mode || logState.mode->integer == kLogOff || logState.busy || !FS_IsStarted()) return;
     logState.busy = true;
     const ScopeExit done([] { logState.busy = false; });
@@ -87,8 +89,6 @@ void WriteLog(const char* text) {
     if (mode == kLogFlushed || mode == kLogAppendFlushed) FS_Flush(logState.file);
 }
 
-}  // namespace
-
 void Com_ConsolePrint(const char* text) {
     if (capture.flush && !capture.flushing) return CaptureText(text);
 
@@ -96,7 +96,7 @@ void Com_ConsolePrint(const char* text) {
     if (!secret) Com_Server().CaptureConsoleOutput(text);
     if (!Com_IsDedicated()) Com_Client().AppendConsoleText(text);
     systemOutput(text);
-    if (!secret) WriteLog(text);
+    if (!secret) Com_WriteToLog(text);
 }
 
 void Com_ConsolePrintf(const char* format, ...) {

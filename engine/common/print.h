@@ -21,6 +21,7 @@ void Com_AbandonPrintCapture();
 
 /// Registers "logfile"; from now on output goes to the log file while that is set.
 void Com_StartLog();
+void Com_WriteToLog(const char* text);
 void Com_CloseLog();
 
 /// Sends what is meant for the system console to `sink`; null restores the console.

@@ -15,7 +15,7 @@ void PathCommand() {
         }
         Com_ConsolePrintf("  %s (%zu files%s%s)\n", node.pak->systemPath.c_str(), node.pak->entries.size(),
                           node.foreign ? ", downloaded" : "",
-                          FS_IsPure() && !FS_PakIsOnPureList(node) ? ", not on the pure list" : "");
+                          FS_IsPure() && !FS_PakIsOnPureList(node.checksum) ? ", not on the pure list" : "");
     }
 }
 

@@ -110,9 +110,9 @@ int SealOf(const std::vector<int>& keyedChecksums) {
 
 bool FS_IsPure() { return !purePaks.empty() && suspensions == 0; }
 
-bool FS_PakIsOnPureList(const SearchPathNode& node) {
+bool FS_PakIsOnPureList(int checksum) {
     return std::any_of(purePaks.begin(), purePaks.end(),
-                       [&](const ListedPak& pak) { return pak.checksum == node.checksum; });
+                       [&](const ListedPak& pak) { return pak.checksum == checksum; });
 }
 
 bool FS_LooseFileIsReadable(std::string_view path) {

@@ -37,7 +37,7 @@ std::vector<SearchPathNode>& FS_SearchPath();
 std::vector<SearchPathNode*> FS_ReadableNodes();
 /// Whether a loose file of this name may be read now.
 bool FS_LooseFileIsReadable(std::string_view path);
-bool FS_PakIsOnPureList(const SearchPathNode& node);
+bool FS_PakIsOnPureList(int checksum);
 bool FS_IsPure();
 
 std::optional<FileLocation> FS_LocateIn(SearchPathNode& node, std::string_view path);

@@ -1,11 +1,11 @@
 #include "engine/common/frame/events.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "engine/common/memory/zone.h"
 #include "engine/common/print.h"
+#include "engine/platform/input/input.h"
 #include "engine/platform/system.h"
 
 namespace {
@@ -28,17 +28,13 @@ private:
     unsigned written_ = 0;
 } ring;
 
-int32_t SaturatingSum(int64_t a, int64_t b) {
-    return static_cast<int32_t>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
-}
-
 /// Only the newest event takes motion in, so that motion never jumps ahead of a click.
 bool MergeMotion(const SystemEvent& event) {
     if (ring.Count() == 0 || ring.Newest().type != event.type) return false;
     SystemEvent& queued = ring.Newest();
     if (event.type == SE_MOUSE) {
-        queued = {event.time, SE_MOUSE, SaturatingSum(queued.value, event.value),
-                  SaturatingSum(queued.value2, event.value2)};
+        queued = {event.time, SE_MOUSE, IN_SaturatingAddInt(queued.value, event.value),
+                  IN_SaturatingAddInt(queued.value2, event.value2)};
     } else if (event.type == SE_MOUSE_ABSOLUTE) {
         queued = event;
     }

@@ -87,5 +87,7 @@ const char* VM_ListClientModulePaks();
 
 /// Registers the provider cvars and the listing command.
 void VM_Init();
+/// Forgets the calls that a crash has jumped out of.
+void VM_AbandonCalls();
 /// Unloads every module, and removes the copies made of those in paks.
 void VM_Shutdown();

@@ -3,6 +3,7 @@
 import itertools
 import os
 import re
+import shlex
 import subprocess
 import threading
 import time
@@ -96,7 +97,10 @@ class Engine(Program):
         settings = {"fs_homepath": target.path(home), "net_ip": "127.0.0.1", "net_port": port, "net_ip6": "::1",
                     "net_port6": port, **(cvars or {})}
         arguments = [word for cvar, value in settings.items() for word in ("+set", cvar, value)]
-        super().__init__(target, name, arguments + [f"+{command}" for command in commands], environment)
+        for command in commands:
+            # Wine puts quotes around an argument with blanks, which would hide its plus sign.
+            arguments += shlex.split(f"+{command}") if target.is_windows else [f"+{command}"]
+        super().__init__(target, name, arguments, environment)
 
     def run(self, line):
         """Runs a console line and returns what was printed meanwhile."""

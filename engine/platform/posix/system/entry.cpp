@@ -14,9 +14,9 @@ namespace {
 std::string JoinArguments(std::span<char*> arguments) {
     std::string line;
     for (const std::string argument : arguments) {
-        const bool plain = !argument.empty() && argument.find_first_of(" \t;") == argument.npos &&
-                           argument.find('+', 1) == argument.npos;
-        line += plain || argument.find('"') != argument.npos ? argument + ' ' : '"' + argument + "\" ";
+        const bool fallsApart = argument.empty() || argument.find_first_of(" \t+") != argument.npos;
+        const bool asWritten = argument.starts_with('+') || argument.find('"') != argument.npos;
+        line += fallsApart && !asWritten ? '"' + argument + "\" " : argument + ' ';
     }
     return line;
 }

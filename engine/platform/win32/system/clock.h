@@ -1,0 +1,4 @@
+#pragma once
+
+/// Undoes Sys_RaiseTimerResolution.
+void Sys_RestoreTimerResolution();

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "engine/common/hooks.h"
+
+/// The server and its services, as both programs have them.
+ServerHooks& SV_Hooks();
