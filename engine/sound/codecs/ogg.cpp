@@ -1,0 +1,73 @@
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "engine/sound/codecs/formats.h"
+
+namespace {
+
+constexpr int kValueBytes = 2;
+
+class OggStream final : public FileSoundStream {
+public:
+    using FileSoundStream::FileSoundStream;
+    ~OggStream() override { ov_clear(&decoder_); }
+
+    bool ReadHeader() override;
+    size_t Read(std::span<uint8_t> out) override;
+
+private:
+    static size_t OnRead(void* buffer, size_t size, size_t count, void* stream);
+    static int OnSeek(void* stream, ogg_int64_t offset, int whence);
+    static long OnTell(void* stream) { return FS_TellHandle(static_cast<OggStream*>(stream)->file_.Handle()); }
+
+    OggVorbis_File decoder_ = {};
+};
+
+size_t OggStream::OnRead(void* buffer, size_t size, size_t count, void* stream) {
+    const size_t bytes = static_cast<OggStream*>(stream)->ReadFile({static_cast<uint8_t*>(buffer), size * count});
+    // The decoder takes an empty read for a failure when errno is set.
+    errno = 0;
+    return size == 0 ? 0 : (bytes + size - 1) / size;
+}
+
+int OggStream::OnSeek(void* stream, ogg_int64_t offset, int whence) {
+    const OggStream& self = *static_cast<OggStream*>(stream);
+    const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_END ? self.length_ : OnTell(stream);
+    const int64_t position = std::clamp<int64_t>(base + offset, 0, self.length_);
+    return FS_Seek(self.file_.Handle(), static_cast<int>(position), kSeekStart) < 0 ? -1 : 0;
+}
+
+bool OggStream::ReadHeader() {
+    constexpr int kWholeFile = -1;
+    if (ov_open_callbacks(this, &decoder_, nullptr, 0, {OnRead, OnSeek, nullptr, OnTell}) != 0) return false;
+    if (!ov_seekable(&decoder_) || ov_streams(&decoder_) != 1) return false;
+
+    const vorbis_info* format = ov_info(&decoder_, 0);
+    if (!format || format->channels <= 0 || format->rate <= 0 || format->rate > INT32_MAX) return false;
+    const ogg_int64_t frames = ov_pcm_total(&decoder_, kWholeFile);
+    if (frames < 0 || frames > INT32_MAX / (format->channels * kValueBytes)) return false;
+    info = {static_cast<int>(format->rate), kValueBytes, format->channels, static_cast<int>(frames)};
+    return true;
+}
+
+size_t OggStream::Read(std::span<uint8_t> out) {
+    constexpr int kLittleEndian = 0, kSigned = 1;
+    size_t written = 0;
+    while (written < out.size()) {
+        const long count =
+            ov_read(&decoder_, reinterpret_cast<char*>(&out[written]), static_cast<int>(out.size() - written),
+                    kLittleEndian, kValueBytes, kSigned, nullptr);
+        if (count <= 0) break;
+        written += count;
+    }
+    return written;
+}
+
+}  // namespace
+
+std::unique_ptr<FileSoundStream> Ogg_OpenStream(FileHandle file, int length) {
+    return std::make_unique<OggStream>(file, length);
+}

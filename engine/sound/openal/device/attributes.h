@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/sound/openal/device/capabilities.h"
+
+// Turns the "s_al" settings into what OpenAL is asked for.
+
+/// Pairs of an attribute and its value, and then a zero.
+using AttributeList = std::vector<ALCint>;
+
+/// The wishes for rendering that the device has an extension for.
+struct RequestedAttributes {
+    std::optional<ALCint> hrtf, hrtfId, outputMode, limiter;
+};
+
+RequestedAttributes OpenAL_RequestedAttributes(const OpenALCapabilities& capabilities);
+/// Warns of the wishes that the device has no extension for.
+void OpenAL_WarnOfUnsupportedRequests(const OpenALCapabilities& capabilities);
+
+AttributeList buildContextAttributes(const RequestedAttributes& extras);
+/// Without the numbers of sources, which the context keeps.
+AttributeList buildRecoveryAttributes(const RequestedAttributes& extras);
+
+ALint OpenAL_ParseDistanceModel();
+/// A number that is not negative, with nothing but white space around it.
+std::optional<int> OpenAL_ParseIndex(std::string_view text);

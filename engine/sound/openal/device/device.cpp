@@ -1,0 +1,135 @@
+#include "engine/sound/openal/device/device.h"
+
+#include "engine/common/print.h"
+#include "engine/sound/openal/cvars.h"
+#include "engine/sound/openal/device/names.h"
+
+namespace {
+
+constexpr int kMinMixRate = 8000;
+constexpr int kMaxMixRate = 192000;
+
+}  // namespace
+
+bool OpenALDevice::Open() {
+    if (!al.load() || !OpenPlaybackDevice()) return false;
+    capabilities.probeDeviceExtensions(al, device_);
+    if (!createContext()) return false;
+    effects.probeEfx(device_);
+    ConfigureContext();
+    return true;
+}
+
+void OpenALDevice::closeDevice() {
+    if (context_) {
+        effects.Release();
+        al.alcMakeContextCurrent(nullptr);
+        al.alcDestroyContext(context_);
+    }
+    if (device_) al.alcCloseDevice(device_);
+}
+
+bool OpenALDevice::OpenPlaybackDevice() {
+    requestedName = sndCvars.device->text;
+    const char* error = nullptr;
+    device_ = al.OpenDevice(requestedName.c_str(), error);
+    if (device_) return true;
+    if (requestedName.empty()) {
+        Com_ConsolePrintf("^3WARNING: system default OpenAL playback device could not be opened (%s)\n", error);
+        return false;
+    }
+
+    Com_ConsolePrintf(
+        "^3WARNING: requested OpenAL device '%s' could not be opened (%s); trying system default device\n",
+        requestedName.c_str(), error);
+    device_ = al.OpenDevice(nullptr, error);
+    deviceFellBack = device_ != nullptr;
+    if (!device_)
+        Com_ConsolePrintf(
+            "^3WARNING: system default OpenAL device could not be opened after requested-device failure (%s)\n", error);
+    return device_ != nullptr;
+}
+
+bool OpenALDevice::createContext() {
+    OpenAL_WarnOfUnsupportedRequests(capabilities);
+    requested_ = OpenAL_RequestedAttributes(capabilities);
+    const AttributeList full = buildContextAttributes(requested_);
+    if (tryCreateContext(full.data(), "requested")) return true;
+
+    requested_ = {};
+    contextFellBack = true;
+    if (const AttributeList standard = buildContextAttributes(requested_); standard != full) {
+        Com_ConsolePrintf("^3WARNING: retrying OpenAL context without HRTF/output-mode/output-limiter attributes\n");
+        if (tryCreateContext(standard.data(), "standard")) return true;
+    }
+    Com_ConsolePrintf("^3WARNING: retrying OpenAL context with default attributes\n");
+    return tryCreateContext(nullptr, "default");
+}
+
+bool OpenALDevice::tryCreateContext(const ALCint* attributes, const char* label) {
+    const auto error = [&] { return OpenAL_AlcErrorName(al.alcGetError(device_)); };
+    al.alcGetError(device_);
+    ALCcontext* context = al.alcCreateContext(device_, attributes);
+    if (!context) {
+        Com_ConsolePrintf("^3WARNING: OpenAL context creation failed for %s attributes (%s)\n", label, error());
+        return false;
+    }
+    if (!al.alcMakeContextCurrent(context)) {
+        Com_ConsolePrintf("^3WARNING: OpenAL context activation failed for %s attributes (%s)\n", label, error());
+        al.alcDestroyContext(context);
+        return false;
+    }
+    context_ = context;
+    contextLabel = label;
+    return true;
+}
+
+void OpenALDevice::ConfigureContext() {
+    capabilities.probeContextExtensions(al, device_);
+    activeName = al.DeviceText(device_, ALC_DEVICE_SPECIFIER);
+    applyDistanceModel();
+    applied_.reset();
+    ApplySettings();
+    if (effects.available) al.alListenerf(AL_METERS_PER_UNIT, kMetersPerUnit);
+    placeListener(kVecZero, kVecZero, kIdentityAxis);
+}
+
+void OpenALDevice::applyDistanceModel() {
+    requestedDistanceModel_ = OpenAL_ParseDistanceModel();
+    if (!al.Try([&] { al.alDistanceModel(requestedDistanceModel_); })) {
+        Com_ConsolePrintf("^3WARNING: OpenAL rejected distance model '%s'; retrying inverse_clamped\n",
+                          OpenAL_DistanceModelName(requestedDistanceModel_));
+        requestedDistanceModel_ = AL_INVERSE_DISTANCE_CLAMPED;
+        al.alDistanceModel(requestedDistanceModel_);
+    }
+    capabilities.queryDistanceModel(al);
+}
+
+void OpenALDevice::ApplySettings() {
+    const ListenerSettings settings = {sndCvars.volume->value,
+                                       sndCvars.doppler->integer ? alCvars.dopplerFactor->value : 0,
+                                       alCvars.dopplerSpeed->value};
+    if (applied_ == settings) return;
+    applied_ = settings;
+    al.alListenerf(AL_GAIN, settings.gain);
+    al.alDopplerFactor(settings.dopplerFactor);
+    al.alSpeedOfSound(settings.speedOfSound);
+}
+
+void OpenALDevice::placeListener(Vec3 origin, Vec3 velocity, const Axis& axis) const {
+    const Vec3 forward = axis[kAxisForward], up = axis[kAxisUp];
+    const float orientation[] = {forward.x, forward.y, forward.z, up.x, up.y, up.z};
+    al.alListener3f(AL_POSITION, origin.x, origin.y, origin.z);
+    al.alListener3f(AL_VELOCITY, velocity.x, velocity.y, velocity.z);
+    al.alListenerfv(AL_ORIENTATION, orientation);
+}
+
+int OpenALDevice::MixRate() const {
+    const int rate = capabilities.frequency;
+    return rate >= kMinMixRate && rate <= kMaxMixRate ? rate : sndCvars.frequency->integer;
+}
+
+void OpenALDevice::RefreshStatus() {
+    queryConnected();
+    capabilities.queryDeviceClock(al, device_);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "abi/sound/audio_zones.h"
+#include "engine/sound/openal/device/library.h"
+
+enum class FilterKind {
+    kNone = AL_FILTER_NULL,
+    kLowPass = AL_FILTER_LOWPASS,
+    kHighPass = AL_FILTER_HIGHPASS,
+    kBandPass = AL_FILTER_BANDPASS
+};
+
+/// Gains from here up leave a sound as it is.
+constexpr float kTransparentGain = 0.985f;
+
+/// How a path of a voice is coloured. The gains are 0..1; one that the kind does not have is 1.
+struct FilterShape {
+    FilterKind kind = FilterKind::kNone;
+    float gain = 1;
+    float gainLF = 1;
+    float gainHF = 1;
+
+    const char* KindName() const;
+};
+
+bool OpenAL_FilterShapeActive(const FilterShape& shape);
+
+/// Between two presets, for the reverb.
+struct PresetBlend {
+    EnvironmentPreset from = kPresetSmallRoom;
+    EnvironmentPreset to = kPresetSmallRoom;
+    float blend = 1;  ///< The weight of `to`.
+};
+
+/// The filters of EFX, and the one reverb that every voice can send to. All of it is optional.
+class OpenALEffects {
+public:
+    explicit OpenALEffects(const OpenALLibrary& al) : al_(al) {}
+
+    void probeEfx(ALCdevice* device);
+    /// While the context is still current.
+    void Release();
+
+    bool FiltersUsable() const { return lowPass || highPass || bandPass; }
+    /// One that changes nothing; 0 without filters.
+    ALuint CreateFilter() const;
+    void DeleteFilter(ALuint filter) const;
+    /// The filter, given that shape or the nearest that the runtime has; 0 when no filter is to be used.
+    ALuint configureFilter(ALuint filter, FilterShape shape) const;
+
+    /// 0 without reverb.
+    ALuint ReverbSlot() const { return slot_; }
+    void applyEnvironmentReverb(const PresetBlend& presets);
+    const char* ReverbEffectName() const { return !slot_ ? "disabled" : eaxReverb_ ? "eaxreverb" : "reverb"; }
+    std::string ReverbState() const;
+
+    bool available = false;
+    bool lowPass = false, highPass = false, bandPass = false;
+    ALCint auxiliarySends = 0;
+
+private:
+    void ProbeFilters();
+    bool CreateReverb();
+
+    const OpenALLibrary& al_;
+    ALuint effect_ = 0;
+    ALuint slot_ = 0;
+    bool eaxReverb_ = false;
+    std::optional<PresetBlend> applied_;
+
+    LPALGENEFFECTS alGenEffects = nullptr;
+    LPALDELETEEFFECTS alDeleteEffects = nullptr;
+    LPALEFFECTI alEffecti = nullptr;
+    LPALEFFECTF alEffectf = nullptr;
+    LPALGENFILTERS alGenFilters = nullptr;
+    LPALDELETEFILTERS alDeleteFilters = nullptr;
+    LPALFILTERI alFilteri = nullptr;
+    LPALFILTERF alFilterf = nullptr;
+    LPALGENAUXILIARYEFFECTSLOTS alGenAuxiliaryEffectSlots = nullptr;
+    LPALDELETEAUXILIARYEFFECTSLOTS alDeleteAuxiliaryEffectSlots = nullptr;
+    LPALAUXILIARYEFFECTSLOTI alAuxiliaryEffectSloti = nullptr;
+};

@@ -1,0 +1,160 @@
+#include "engine/sound/openal/voices/spatial_state.h"
+
+#include <algorithm>
+
+#include "engine/platform/system.h"
+#include "engine/sound/audibility.h"
+#include "engine/sound/cvars.h"
+
+namespace {
+
+/// A sound a little beyond its range is still started, since the listener may come closer.
+constexpr float kStartRangeMargin = 1.15f;
+/// Loops leave this many sources to the sounds that play once.
+constexpr int kOneShotReserve = 12;
+/// Of voices that are about equally loud, the oldest gives way.
+constexpr float kEqualLoudness = 0.01f;
+
+float Loudness(const VoiceMix& mix) {
+    return kSoundNearDistance / std::max(kSoundNearDistance, mix.distance) * mix.finalGain * mix.directGain;
+}
+
+OpenALVoice* Quietest(std::span<OpenALVoice> voices, auto qualifies) {
+    OpenALVoice* quietest = nullptr;
+    for (OpenALVoice& voice : voices) {
+        if (!voice.Active() || !qualifies(voice)) continue;
+        const float louder = quietest ? Loudness(voice.mix) - Loudness(quietest->mix) : -1;
+        if (louder < -kEqualLoudness || (louder <= kEqualLoudness && voice.startTime < quietest->startTime))
+            quietest = &voice;
+    }
+    return quietest;
+}
+
+}  // namespace
+
+OpenALSpatialState::OpenALSpatialState(OpenALDevice& device, SourcePool& sources) : device_(device), sources_(sources) {
+    device_.effects.applyEnvironmentReverb(surroundings_.Current());
+}
+
+void OpenALSpatialState::Clear(OpenALVoice& voice) {
+    if (!voice.Active()) return;
+    voice.release(device_, sources_);
+    voice = {};
+}
+
+void OpenALSpatialState::EndAllLoops() {
+    for (OpenALVoice& loop : loops_) Clear(loop);
+}
+
+void OpenALSpatialState::stopAll() {
+    for (OpenALVoice& voice : oneShots_) Clear(voice);
+    EndAllLoops();
+    lastingLoopsExpire_ = false;
+}
+
+bool OpenALSpatialState::IsFlood(const OpenALVoice& wanted) const {
+    int copies = 0;
+    for (const OpenALVoice& voice : oneShots_) {
+        if (voice.sample != wanted.sample || voice.entity != wanted.entity) continue;
+        if (wanted.startTime - voice.startTime < kDoubleStartMs) return true;
+        ++copies;
+    }
+    return copies > Snd_CopyLimit(wanted.entity == listener_.entity);
+}
+
+bool OpenALSpatialState::IsOutOfEarshot(const OpenALVoice& wanted) const {
+    if (IsNonSpatialChannel(wanted.channel) || wanted.entity == listener_.entity || !listener_.placedAt) return false;
+    return DistanceTo(wanted) > wanted.sample->Range().farDistance * kStartRangeMargin;
+}
+
+OpenALVoice* OpenALSpatialState::findVictim() {
+    OpenALVoice* victim = Quietest(oneShots_, [&](const OpenALVoice& voice) {
+        return voice.entity != listener_.entity && voice.channel != kChannelAnnouncer;
+    });
+    return victim ? victim : Quietest(oneShots_, [](const OpenALVoice&) { return true; });
+}
+
+void OpenALSpatialState::startVoice(const OneShotRequest& request, const OpenALSample& sample) {
+    OpenALVoice wanted;
+    wanted.sample = &sample;
+    wanted.entity = request.entity;
+    wanted.channel = request.channel;
+    if (request.origin) wanted.origin = *request.origin;
+    wanted.volume = request.volume;
+    wanted.startTime = Sys_ElapsedMilliseconds();
+    if (!sample.buffer || IsFlood(wanted) || IsOutOfEarshot(wanted)) return;
+
+    const auto unused = std::ranges::find(oneShots_, false, &OpenALVoice::Active);
+    OpenALVoice* voice = unused != oneShots_.end() && sources_.FreeCount() > 0 ? &*unused : findVictim();
+    if (!voice) return;
+    Clear(*voice);
+    *voice = wanted;
+    voice->Acquire(device_, sources_.takeFreeSource());
+    voice->updateVoice(device_, sources_, {listener_, surroundings_.Current(), wanted.startTime, Snd_IsFocusMuted()},
+                       PositionOf(*voice));
+    device_.al.alSourcePlay(voice->Source());
+}
+
+void OpenALSpatialState::addLoop(const LoopRequest& request, const OpenALSample& sample) {
+    if (!sample.buffer) return;
+    OpenALVoice& loop = loops_[request.entity];
+    if (loop.sample != &sample) Clear(loop);
+    loop.sample = &sample;
+    loop.entity = request.entity;
+    loop.looping = true;
+    loop.transient = !request.lasting;
+    loop.refreshed = true;
+    loop.origin = request.origin;
+    loop.velocity = sndCvars.doppler->integer ? request.velocity : kVecZero;
+}
+
+void OpenALSpatialState::ExpireLoops(bool lastingToo) {
+    lastingLoopsExpire_ |= lastingToo;
+    for (OpenALVoice& loop : loops_) loop.refreshed = false;
+}
+
+void OpenALSpatialState::UpdateSurroundings(int now) {
+    surroundings_.updateEnvironment(listener_.origin, now);
+    device_.effects.applyEnvironmentReverb(surroundings_.Current());
+}
+
+void OpenALSpatialState::SetListener(const Listener& placement) {
+    const int now = Sys_ElapsedMilliseconds();
+    listener_.updateListener(placement, now);
+    device_.placeListener(listener_.origin, listener_.velocity, listener_.axis);
+    UpdateSurroundings(now);
+}
+
+void OpenALSpatialState::UpdateLoop(OpenALVoice& loop, const ListeningScene& scene) {
+    if (!loop.refreshed && (loop.transient || lastingLoopsExpire_)) return Clear(loop);
+    loop.refreshed = !loop.transient;
+
+    // A loop that cannot be heard goes on without a source.
+    if (loop.entity != listener_.entity && DistanceTo(loop) >= loop.sample->Range().farDistance)
+        return loop.release(device_, sources_);
+    if (!loop.Source()) {
+        if (sources_.FreeCount() <= kOneShotReserve) return;
+        loop.Acquire(device_, sources_.takeFreeSource());
+    }
+    loop.updateVoice(device_, sources_, scene, PositionOf(loop));
+    if (sources_.Query(loop.Source(), AL_SOURCE_STATE) != AL_PLAYING) device_.al.alSourcePlay(loop.Source());
+}
+
+void OpenALSpatialState::updateVoices(bool muted) {
+    const ListeningScene scene = {listener_, surroundings_.Current(), Sys_ElapsedMilliseconds(), muted};
+    UpdateSurroundings(scene.now);
+
+    for (OpenALVoice& voice : oneShots_) {
+        if (!voice.Active()) continue;
+        if (const std::optional<ALint> state = sources_.Query(voice.Source(), AL_SOURCE_STATE);
+            state == AL_PLAYING || state == AL_PAUSED) {
+            voice.updateVoice(device_, sources_, scene, PositionOf(voice));
+        } else {
+            Clear(voice);
+        }
+    }
+    for (OpenALVoice& loop : loops_) {
+        if (loop.Active()) UpdateLoop(loop, scene);
+    }
+    lastingLoopsExpire_ = false;
+}

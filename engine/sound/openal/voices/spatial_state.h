@@ -1,0 +1,53 @@
+#pragma once
+
+#include "abi/game/limits.h"
+#include "engine/sound/openal/space/listener.h"
+#include "engine/sound/openal/space/surroundings.h"
+#include "engine/sound/openal/voices/voice.h"
+
+/// The listener, its surroundings, and every voice that sounds in them.
+class OpenALSpatialState {
+public:
+    OpenALSpatialState(OpenALDevice& device, SourcePool& sources);
+    OpenALSpatialState(const OpenALSpatialState&) = delete;
+    ~OpenALSpatialState() { stopAll(); }
+
+    void startVoice(const OneShotRequest& request, const OpenALSample& sample);
+    void addLoop(const LoopRequest& request, const OpenALSample& sample);
+    /// Transient loops end at the next update unless they are added again; with `lastingToo`, so do the others.
+    void ExpireLoops(bool lastingToo);
+    void EndLoop(int entity) { Clear(loops_[entity]); }
+    void EndAllLoops();
+    void stopAll();
+
+    void SetListener(const Listener& placement);
+    void SetEntityOrigin(int entity, Vec3 origin) { entityOrigins_[entity] = origin; }
+    void updateVoices(bool muted);
+
+    const Listener& CurrentListener() const { return listener_; }
+    const Surroundings& CurrentSurroundings() const { return surroundings_; }
+    /// Not all of these are active.
+    std::span<const OpenALVoice> OneShots() const { return oneShots_; }
+    std::span<const OpenALVoice> Loops() const { return loops_; }
+    float DistanceTo(const OpenALVoice& voice) const { return Distance(PositionOf(voice), listener_.origin); }
+
+private:
+    Vec3 PositionOf(const OpenALVoice& voice) const {
+        return voice.origin ? *voice.origin : entityOrigins_[voice.entity];
+    }
+    void Clear(OpenALVoice& voice);
+    void UpdateSurroundings(int now);
+    bool IsFlood(const OpenALVoice& wanted) const;
+    bool IsOutOfEarshot(const OpenALVoice& wanted) const;
+    OpenALVoice* findVictim();
+    void UpdateLoop(OpenALVoice& loop, const ListeningScene& scene);
+
+    OpenALDevice& device_;
+    SourcePool& sources_;
+    MovingListener listener_;
+    Surroundings surroundings_;
+    std::array<OpenALVoice, kMaxOneShots> oneShots_;
+    std::array<OpenALVoice, kMaxGameEntities> loops_;
+    std::array<Vec3, kMaxGameEntities> entityOrigins_{};
+    bool lastingLoopsExpire_ = false;
+};

@@ -1,0 +1,127 @@
+#include "engine/sound/openal/voices/voice.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/sound/audibility.h"
+#include "engine/sound/cvars.h"
+
+namespace {
+
+/// The distance models never reach silence, so a sound is faded out from this share of its range on.
+constexpr float kFadeStart = 0.85f;
+/// Smaller changes are not sent to the runtime.
+constexpr float kGainTolerance = 0.0005f;
+constexpr float kShapeTolerance = 0.002f;
+
+struct Panning {
+    float gain = 1;
+    float pan = 0;
+};
+
+/// For a voice that the runtime does not attenuate: the gain at the nearer ear.
+Panning PanOf(const Listener& listener, Vec3 position, const Attenuation& range) {
+    Vec3 direction = position - listener.origin;
+    const float beyond = std::max(B_VecNormalize(direction) - range.nearDistance, 0.0f);
+    const float closeness = B_ClampFloat(0, 1, 1 - beyond / (range.farDistance - range.nearDistance));
+    const float rightward = B_ClampFloat(-1, 1, -Dot(direction, listener.axis[kAxisLeft]));
+    return {closeness * (1 + B_AbsFloat(rightward)) / 2, closeness > 0 ? rightward : 0};
+}
+
+float DistanceFade(float distance, const Attenuation& range) {
+    return 1 - SmoothStep(B_ClampFloat(0, 1, (distance / range.farDistance - kFadeStart) / (1 - kFadeStart)));
+}
+
+bool SameShape(const FilterShape& a, const FilterShape& b) {
+    return a.kind == b.kind && std::max({B_AbsFloat(a.gain - b.gain), B_AbsFloat(a.gainLF - b.gainLF),
+                                         B_AbsFloat(a.gainHF - b.gainHF)}) <= kShapeTolerance;
+}
+
+}  // namespace
+
+void OpenALVoice::Acquire(const OpenALDevice& device, ALuint source) {
+    source_ = source;
+    directFilter_ = device.effects.CreateFilter();
+    sendFilter_ = device.effects.CreateFilter();
+    device.al.alSourcei(source_, AL_BUFFER, static_cast<ALint>(sample->buffer));
+    device.al.alSourcei(source_, AL_LOOPING, looping);
+    device.al.alSourcef(source_, AL_PITCH, sample->rule.pitch);
+}
+
+void OpenALVoice::release(const OpenALDevice& device, SourcePool& sources) {
+    if (source_) sources.returnSource(std::exchange(source_, 0));
+    device.effects.DeleteFilter(std::exchange(directFilter_, 0));
+    device.effects.DeleteFilter(std::exchange(sendFilter_, 0));
+    appliedGain_.reset();
+    appliedTone_.reset();
+}
+
+void OpenALVoice::Decide(const OpenALCapabilities& capabilities, const ListeningScene& scene, Vec3 position) {
+    const ChannelLayout layout = sample->layout;
+    const bool isListener = entity == scene.listener.entity;
+    const bool hasPlace = !isListener && !IsNonSpatialChannel(channel);
+    const bool canPlaceStereo =
+        layout == kStereoLayout && sndCvars.spatializeStereo->integer && capabilities.sourceSpatialize;
+    mix.positional = hasPlace && (layout == kMonoLayout || canPlaceStereo);
+    mix.directChannels = !mix.positional && layout.kind == LayoutPcm && layout != kMonoLayout;
+    mix.distance = Distance(position, scene.listener.origin);
+
+    const Panning panning = hasPlace ? PanOf(scene.listener, position, sample->Range()) : Panning{};
+    mix.pan = layout == kMonoLayout ? panning.pan : 0;
+    float gain = mix.positional && capabilities.AttenuatesByDistance() ? 1 : panning.gain;
+    if (mix.positional) gain *= DistanceFade(mix.distance, sample->Range());
+
+    const bool unseen = mix.positional && !Snd_PvsAllows(scene.listener.origin, position);
+    if (hasPlace && !unseen) {
+        occlusion.Update(scene.listener.origin, position, scene.environment, scene.now);
+    } else {
+        occlusion.resetOcclusion(scene.now);
+    }
+    PathLevels levels =
+        OpenAL_PathLevels(scene.environment, occlusion.current, isListener ? 0 : mix.distance, sample->rule.wetScale);
+    if (scene.muted || unseen) gain = levels.wetGain = 0;
+    if (IsNonSpatialChannel(channel)) levels.wetGain = 0;
+
+    mix.finalGain = B_ClampFloat(0, kMaxVolume, gain * sample->rule.volume * volume);
+    mix.directGain = levels.directGain;
+    mix.wetGain = levels.wetGain;
+    const SoundClass soundClass =
+        OpenAL_ClassifyVoice(*sample, channel, isListener, mix.positional, scene.environment.underwater);
+    mix.tone = OpenAL_ShapeTone(soundClass, mix.positional, levels, scene.environment);
+}
+
+void OpenALVoice::updateVoice(const OpenALDevice& device, const SourcePool& sources, const ListeningScene& scene,
+                              Vec3 position) {
+    Decide(device.capabilities, scene, position);
+    if (mix.positional) {
+        sources.PlaceInWorld(source_, position, velocity, sample->Range());
+    } else {
+        sources.PlaceAtListener(source_, mix.pan, mix.directChannels);
+    }
+    applyVoiceGains(device);
+}
+
+void OpenALVoice::applyVoiceGains(const OpenALDevice& device) {
+    if (const float gain = mix.directGain * mix.finalGain;
+        !appliedGain_ || B_AbsFloat(gain - *appliedGain_) > kGainTolerance) {
+        appliedGain_ = gain;
+        device.al.alSourcef(source_, AL_MAX_GAIN, std::max(gain, 1.0f));
+        device.al.alSourcef(source_, AL_GAIN, gain);
+    }
+    if (!appliedTone_ || !SameShape(mix.tone.direct, appliedTone_->direct) ||
+        !SameShape(mix.tone.send, appliedTone_->send)) {
+        appliedTone_ = mix.tone;
+        if (device.effects.available) ApplyFilters(device);
+    }
+}
+
+void OpenALVoice::ApplyFilters(const OpenALDevice& device) const {
+    const OpenALEffects& effects = device.effects;
+    device.al.alSourcei(source_, AL_DIRECT_FILTER,
+                        static_cast<ALint>(effects.configureFilter(directFilter_, mix.tone.direct)));
+
+    // A send at full strength needs no filter, but is a send all the same.
+    const ALuint slot = mix.wetGain > kMinWetGain ? effects.ReverbSlot() : AL_EFFECTSLOT_NULL;
+    const ALuint filter = slot ? effects.configureFilter(sendFilter_, mix.tone.send) : AL_FILTER_NULL;
+    device.al.alSource3i(source_, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(slot), 0, static_cast<ALint>(filter));
+}

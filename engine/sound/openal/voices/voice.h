@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/sound/openal/space/occlusion.h"
+#include "engine/sound/openal/voices/tone.h"
+
+/// What the last update decided for a voice.
+struct VoiceMix {
+    float finalGain = 0;
+    float directGain = 1;
+    float wetGain = 0;
+    float pan = 0;       ///< -1 is left and 1 is right.
+    float distance = 0;  ///< From the listener.
+    bool positional = false;
+    bool directChannels = false;
+    VoiceTone tone;
+};
+
+/// What a voice is heard in.
+struct ListeningScene {
+    const Listener& listener;
+    const EnvironmentState& environment;
+    int now;
+    bool muted;
+};
+
+/// A sample that is being played, once or in a loop.
+class OpenALVoice {
+public:
+    bool Active() const { return sample != nullptr; }
+    ALuint Source() const { return source_; }
+
+    /// Gives it a source, which it sets up for its sample.
+    void Acquire(const OpenALDevice& device, ALuint source);
+    /// Falls silent, and gives its source back.
+    void release(const OpenALDevice& device, SourcePool& sources);
+    /// Decides how it sounds from that place, and tells its source.
+    void updateVoice(const OpenALDevice& device, const SourcePool& sources, const ListeningScene& scene, Vec3 position);
+
+    const OpenALSample* sample = nullptr;
+    int entity = 0;
+    int channel = kChannelAuto;
+    std::optional<Vec3> origin;  ///< None to follow the entity.
+    Vec3 velocity = kVecZero;
+    float volume = 1;
+    int startTime = 0;
+
+    bool looping = false;
+    bool transient = false;  ///< A loop that ends unless it is added in every frame.
+    bool refreshed = false;
+
+    Occlusion occlusion;
+    VoiceMix mix;
+
+private:
+    void Decide(const OpenALCapabilities& capabilities, const ListeningScene& scene, Vec3 position);
+    void applyVoiceGains(const OpenALDevice& device);
+    void ApplyFilters(const OpenALDevice& device) const;
+
+    ALuint source_ = 0;
+    ALuint directFilter_ = 0;
+    ALuint sendFilter_ = 0;
+    /// What the source was last told.
+    std::optional<float> appliedGain_;
+    std::optional<VoiceTone> appliedTone_;
+};
