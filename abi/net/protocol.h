@@ -103,4 +103,5 @@ enum SnapshotFlag : int32_t {
 enum ServerDownloadFlag : int32_t {
     kServerOffersDownloads = 0x1,
     kServerRefusesRedirect = 0x2,
+    kServerKeepsDownloaders = 0x8,  ///< A client may stay connected while it downloads by HTTP.
 };
