@@ -66,6 +66,12 @@ void FakeEngine::RunCommand(void (*handler)(), std::vector<std::string> commandL
     handler();
 }
 
+void FakeEngine::Print(PrintLevel, const char* format, ...) {
+    char text[kMaxPrintChars];
+    ZARN_FORMAT_INTO(text, format);
+    engine->printed_ += text;
+}
+
 const char* FakeEngine::CvarText(const char* name) const {
     const auto found = cvars_.find(name);
     return found != cvars_.end() ? found->second.record.text : "";
@@ -104,11 +110,7 @@ RefImport FakeEngine::Services() {
     const auto release = [](void* block) { engine->Free(block); };
 
     RefImport table{};
-    table.Print = [](PrintLevel, const char* format, ...) {
-        char text[kMaxPrintChars];
-        ZARN_FORMAT_INTO(text, format);
-        engine->printed_ += text;
-    };
+    table.Print = Print;
     table.RaiseError = Raise;
     table.MillisecondClock = [] { return engine->milliseconds; };
     table.RealTimeClock = [](CalendarTime* time) {

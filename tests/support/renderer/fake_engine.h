@@ -49,6 +49,7 @@ private:
     };
 
     RefImport Services();
+    static void Print(PrintLevel level, const char* format, ...) ZARN_PRINTF(2, 3);
     void* Allocate(size_t size);
     void Free(void* block) { blocks_.erase(block); }
     int ReadFile(const char* path, void** buffer);
