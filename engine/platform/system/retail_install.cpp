@@ -62,16 +62,16 @@ std::vector<std::string> LibrariesWithGame(std::string_view text) {
     std::string library;
     int depth = 0;
     bool appsPending = false;
-    std::optional<int> appsDepth;
+    int appsDepth = 0;  // 0 outside an "apps" block.
     for (VdfToken token; (token = Sys_NextVdfToken(text)).kind != VdfKind::kEnd;) {
         if (token.kind == VdfKind::kOpen) {
             ++depth;
             if (appsPending) appsDepth = depth;
             appsPending = false;
         } else if (token.kind == VdfKind::kClose) {
-            if (appsDepth == depth) appsDepth.reset();
+            if (appsDepth == depth) appsDepth = 0;
             depth = std::max(depth - 1, 0);
-        } else if (appsDepth) {
+        } else if (appsDepth > 0) {
             if (token.text == ApplicationNumber() && !library.empty()) libraries.push_back(library);
         } else if (B_SameTextNoCase(token.text, "path")) {
             library = Sys_NextVdfToken(text).text;

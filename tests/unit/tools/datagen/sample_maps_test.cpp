@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "abi/game/limits.h"
+#include "base/math/angles.h"
 #include "base/math/random.h"
 #include "engine/common/collision/collision.h"
+#include "game/shared/movement/player_move.h"
 #include "tests/support/maps/test_maps.h"
 
 namespace datagen {
@@ -85,6 +88,41 @@ TEST_P(SampleMaps, NothingLeaksAndWhatCanBeSeenIsMarkedVisible) {
         const int to = CM_LeafCluster(CM_LeafAtPoint(look.endPos));
         ASSERT_TRUE(from >= 0 && to >= 0);
         ASSERT_TRUE(CM_ClusterVisRow(from)[to / 8] >> to % 8 & 1) << from << " to " << to;
+    }
+}
+
+TEST_P(SampleMaps, PlayersWhoRunAndJumpAboutNeverStick) {
+    constexpr int kTick = 8;
+    constexpr int kTicksPerTurn = 80;
+    uint32_t seed = 4;
+    for (const Entity& spot : map.source.entities) {
+        if (BoxOf(spot.Key("classname")) != kPlayer) continue;
+        playerState player = {};
+        player.origin = spot.origin;
+        player.gravity = static_cast<int>(kGravity);
+        player.speed = 320;
+        player.stats[kStatHealth] = 100;
+        PlayerMove move = {.ps = &player, .contentMask = kMaskDeadSolid};
+        move.traceFn = [](Vec3 start, Vec3 mins, Vec3 maxs, Vec3 end, int, int mask) {
+            TraceResult trace = Sweep(start, end, {mins, maxs}, mask);
+            trace.entityNum = trace.fraction < 1 ? kEntityWorld : kEntityNone;
+            return trace;
+        };
+        move.contentsFn = [](const Vec3& point, int) { return CM_ContentsAtPoint(point, kClipWorld); };
+
+        usercmd keys = {.forwardmove = kFullMove};
+        for (int tick = 0; tick < 20 * kTicksPerTurn; ++tick) {
+            if (tick % kTicksPerTurn == 0) {
+                keys.angles[kYaw] += B_AngleToUnits(90 * B_SeededCrandom(seed));
+                keys.upmove = static_cast<int8_t>(kFullMove * B_Round(B_SeededCrandom(seed)));
+            }
+            keys.serverTime += kTick;
+            move.cmd = keys;
+            BG_RunPlayerMove(move);
+            ASSERT_TRUE(map.source.InRoom(player.origin) &&
+                        !Sweep(player.origin, player.origin, {move.boxMins, move.boxMaxs}).startSolid)
+                << "from " << spot.Key("origin") << " after " << tick;
+        }
     }
 }
 
