@@ -1,0 +1,161 @@
+#include "engine/botlib/chat/chat.h"
+
+#include <gmock/gmock.h>
+
+#include <set>
+
+#include "engine/botlib/chat/matching.h"
+#include "engine/botlib/chat/synonyms.h"
+#include "engine/botlib/chat/words.h"
+#include "engine/botlib/move/actions.h"
+#include "engine/botlib/support/variables.h"
+#include "engine/botlib/world/world.h"
+#include "tests/support/botlib/fake_bot_host.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+constexpr int kPlainContext = 1;
+constexpr int kReplyContext = 2;
+
+class Chat : public testing::Test {
+protected:
+    void SetUp() override {
+        host.files["botfiles/syn.c"] = R"(
+            1 { [("rocket launcher", 0), ("launcher", 0), ("rl", 1)] }
+            2 { [("you", 1), ("I", 1)] [("me", 1), ("you", 1)] })";
+        host.files["botfiles/rnd.c"] = R"(greeting = { "hello ", whom; } whom = { 0; } loop = { loop; })";
+        host.files["botfiles/match.c"] = R"(1 {
+            "go" | "run", 0, "now" = (7, 8);
+            0, ": ", "please " | "", "kill ", 1 = (9, 0); })";
+        host.files["botfiles/rchat.c"] = R"(
+            ["tea", !"coffee"] = 1 { "tea it is"; }
+            [("say ", 0), ("tell ", 0), &name] = 5 { 0, " says ", 7; }
+            ["hat", &female] = 2 { "her hat"; })";
+        host.files["botfiles/bot.c"] = R"(
+            chat "other" { type "hi" { "wrong"; } }
+            chat "Ada" {
+                type "hi" { greeting, ", take the launcher ~~now!"; }
+                type "three" { "a"; "b"; "c"; }
+                type "endless" { loop; }
+                type "broken" { "x", 8; }
+            })";
+        botLibSettings.maxclients = 4;
+        BotLib_VarSet("max_messages", "2");
+        BotAct_Setup();
+        BotChat_Setup();
+        state = BotChat_NewState();
+        BotChat_SetName(state, "Ada", 2);
+        ASSERT_EQ(BotChat_LoadFile(state, "bot.c", "ada"), kBotLibOk);
+        ASSERT_THAT(host.TakePrinted(), Not(HasSubstr(":")));
+    }
+
+    void TearDown() override {
+        BotChat_Shutdown();
+        BotAct_Shutdown();
+        BotLib_VarFreeAll();
+        aasWorld.Reset();
+        EXPECT_EQ(host.zoneBlocksInUse, 0);
+    }
+
+    void Prepare(const char* type) {
+        BotChat_StartTypedChat(state, type, kPlainContext, "Bo", "", "", "", "", "", "", "");
+    }
+
+    std::string Take() {
+        char text[kChatMessageSize];
+        BotChat_TakeMessage(state, text, sizeof(text));
+        return text;
+    }
+
+    std::string Say(const char* type) {
+        Prepare(type);
+        return Take();
+    }
+
+    std::string Reply(const char* message) {
+        BotChat_PickReply(state, message, 0, kReplyContext, nullptr, "", "", "", "", "", "", "Ada");
+        return Take();
+    }
+
+    static std::string Variable(const ChatMatch& match, int variable) {
+        char text[kChatMessageSize];
+        BotMatchVariable(match, variable, text, sizeof(text));
+        return text;
+    }
+
+    FakeBotHost host;
+    int state = 0;
+};
+
+TEST_F(Chat, FillsInALineAndSendsItOnce) {
+    Prepare("HI");
+    BotChat_Send(state, 3, kChatToClient);
+    BotChat_Send(state, 3, kChatToAll);
+    EXPECT_THAT(host.commands, testing::ElementsAre("2: tell 3 hello Bo, take the rl now!"));
+
+    EXPECT_EQ(Say("broken"), "");
+    Say("endless");
+    EXPECT_THAT(host.TakePrinted(), AllOf(HasSubstr("variable 8 out of range"), HasSubstr("too many expansions")));
+}
+
+TEST_F(Chat, UsesEveryLineBeforeRepeatingTheOldest) {
+    std::vector<std::string> said;
+    for (int i = 0; i < 5; ++i, aasWorld->time += 1) said.push_back(Say("three"));
+    EXPECT_EQ(std::set(said.begin(), said.begin() + 3).size(), 3u);
+    EXPECT_EQ(said[3], said[0]);
+    EXPECT_EQ(said[4], said[0]);
+}
+
+TEST_F(Chat, MatchesTemplates) {
+    ChatMatch match{};
+    ASSERT_TRUE(BotChat_MatchTemplates("RUN to the flag now\n", match, kPlainContext));
+    EXPECT_EQ(match.subtype, 8);
+    EXPECT_EQ(Variable(match, 0), " to the flag ");
+    EXPECT_EQ(Variable(match, 1) + Variable(match, 8) + Variable(match, -1), "");
+    EXPECT_FALSE(BotChat_MatchTemplates("run to the flag now please", match, kPlainContext));
+    EXPECT_FALSE(BotChat_MatchTemplates("run now", match, kReplyContext));
+
+    // The second variable begins beyond what a signed byte holds.
+    ASSERT_TRUE(BotChat_MatchTemplates((std::string(200, 'n') + ": kill Bo").c_str(), match, kPlainContext));
+    EXPECT_EQ(Variable(match, 1), "Bo");
+}
+
+TEST_F(Chat, RepliesByKeysAndPriority) {
+    EXPECT_EQ(Reply("tea or coffee"), "");
+    EXPECT_EQ(Reply("steam"), "");
+    EXPECT_EQ(Reply("tell Ada I give you tea"), "Ada you give me tea says Ada");
+    EXPECT_EQ(Reply("tell Ada I give you tea"), "tea it is");
+    EXPECT_EQ(Reply("my hat"), "");
+    BotChat_SetGender(state, kChatFemale);
+    EXPECT_EQ(Reply("my hat"), "her hat");
+}
+
+TEST_F(Chat, TidiesWhatPlayersType) {
+    char text[48] = "  RL!  the   rocket launcher, #girl ";
+    BotChat_CollapseSpaces(text);
+    EXPECT_STREQ(text, "RL the rocket launcher, girl");
+    BotChat_ApplySynonyms(text, 30, kPlainContext);
+    EXPECT_STREQ(text, "RL the rocket launcher, girl");
+    BotChat_ApplySynonyms(text, sizeof(text), kPlainContext);
+    EXPECT_STREQ(text, "rocket launcher the rocket launcher, girl");
+}
+
+TEST_F(Chat, ConsoleLinesShareOnePool) {
+    const int other = BotChat_NewState();
+    BotChat_QueueConsoleLine(state, 5, "first");
+    BotChat_QueueConsoleLine(other, 5, "second");
+    BotChat_QueueConsoleLine(state, 5, "lost");
+    EXPECT_EQ(host.TakePrinted(), "error: empty console message heap\n");
+    BotChat_ReleaseState(other);
+    BotChat_QueueConsoleLine(state, 6, "third");
+
+    ConsoleLine line;
+    BotChat_RemoveConsoleLine(state, BotChat_NextConsoleLine(state, line));
+    EXPECT_STREQ(line.text, "first");
+    EXPECT_EQ(BotChat_NextConsoleLine(state, line), 2);
+    EXPECT_STREQ(line.text, "third");
+}
+
+}  // namespace

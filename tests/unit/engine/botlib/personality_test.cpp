@@ -1,0 +1,158 @@
+#include <gmock/gmock.h>
+
+#include "abi/bot/goals.h"
+#include "engine/botlib/move/actions.h"
+#include "engine/botlib/personality/character.h"
+#include "engine/botlib/personality/genetic.h"
+#include "engine/botlib/personality/weapons.h"
+#include "engine/botlib/personality/weights.h"
+#include "engine/botlib/support/variables.h"
+#include "tests/support/botlib/fake_bot_host.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+class Personality : public testing::Test {
+protected:
+    void TearDown() override {
+        BotWeapon_Shutdown();
+        Weight_FreeCache();
+        BotChar_FreeAll();
+        BotAct_Shutdown();
+        BotLib_VarFreeAll();
+        EXPECT_EQ(host.zoneBlocksInUse, 0);
+    }
+
+    WeightConfigPtr Weights(const std::string& name, const std::string& text) {
+        host.files["botfiles/" + name] = text;
+        return Weight_ReadConfig(name.c_str());
+    }
+
+    FakeBotHost host;
+    int inventory[kBotInventorySize] = {};
+};
+
+TEST_F(Personality, OnlyPlainNumbersGiveAVariableAValue) {
+    const std::pair<const char*, float> cases[] = {{"1.5", 1.5f}, {"7.", 7}, {".5", 0.5f},
+                                                   {"1.2.3", 0},  {"-1", 0}, {"5x", 0}};
+    for (const auto& [text, value] : cases) {
+        BotLib_VarSet("Setting", text);
+        EXPECT_EQ(BotLib_VarValue("setting", "9"), value) << text;
+    }
+}
+
+TEST_F(Personality, AHeldJumpIsReleasedEveryOtherThink) {
+    botLibSettings.maxclients = 2;
+    BotAct_Setup();
+    BotAct_View(1, {1, 2, 3});
+    for (const bool pressed : {true, false, true}) {
+        BotAct_ResetInput(1);
+        BotAct_Jump(1);
+        BotAct_Jump(2);
+        BotInput input;
+        BotAct_GetInput(1, 0.1f, input);
+        EXPECT_EQ(bool(input.actionFlags & BOTACT_JUMP), pressed);
+        EXPECT_EQ(input.viewAngles.y, 2);
+    }
+}
+
+TEST_F(Personality, CharactersAreInterpolatedAndCompletedFromTheDefault) {
+    host.files["botfiles/bots/default_c.c"] = "skill 1 { 0 \"plain\" 5 9.0 } skill 4 { 0 \"plain\" }";
+    host.files["botfiles/a.c"] = "skill 1 { 5 1.0 6 10 } skill 4 { 5 4 6 40 }";
+    const int character = BotChar_Load("a.c", 2.5f);
+    EXPECT_EQ(BotChar_Float(character, 5), 2.5f);
+    EXPECT_EQ(BotChar_BoundedFloat(character, 5, 0, 1), 1);
+    EXPECT_EQ(BotChar_Int(character, 6), 10);
+    char text[4];
+    BotChar_String(character, 0, text, sizeof(text));
+    EXPECT_STREQ(text, "pla");
+    EXPECT_EQ(BotChar_Load("a.c", 2.5f), character);
+    EXPECT_EQ(BotChar_Load("missing.c", 0), BotChar_Load("bots/default_c.c", 1));
+
+    host.TakePrinted();
+    EXPECT_EQ(BotChar_Int(character, 0) + BotChar_Int(character, 80) + BotChar_Int(128, 5), 0);
+    EXPECT_EQ(host.TakePrinted(), "error: characteristic 0 is not an integer\nerror: characteristic 80 does not exist\n"
+                                  "fatal: invalid character 128\n");
+}
+
+TEST_F(Personality, AFileWithOneSkillServesAllSkills) {
+    host.files["botfiles/a.c"] = "skill 3 { 5 0.5 }";
+    EXPECT_EQ(BotChar_Float(BotChar_Load("a.c", 2), 5), 0.5f);
+}
+
+TEST_F(Personality, TheCharacterUnusedForLongestMakesRoom) {
+    const auto load = [this](int number) {
+        host.files["botfiles/" + std::to_string(number)] = "skill 1 { }";
+        return BotChar_Load(std::to_string(number).c_str(), 1);
+    };
+    for (int number = 1; number <= 128; ++number) ASSERT_EQ(load(number), number);
+    EXPECT_EQ(load(200), 0);
+    BotChar_Free(90);
+    ++host.milliseconds;
+    BotChar_Free(10);
+    EXPECT_EQ(load(200), 90);
+}
+
+TEST_F(Personality, WeightsAreInterpolatedBetweenCases) {
+    const auto config = Weights("w.c", R"(weight "w" switch (5) {
+        case 0: return 1;
+        case 100: { switch (6) { case 1: return 11; default: return -4; } }
+        default: return balance(3, 2, 4);
+    })");
+    ASSERT_TRUE(config);
+    EXPECT_THAT(host.TakePrinted(), HasSubstr("negative value set to zero"));
+    for (const auto& [amount, weight] : {std::pair{-1, 1.0f}, {50, 6.0f}, {100, 3.0f}, {2000000, 3.0f}}) {
+        inventory[5] = amount;
+        EXPECT_EQ(Weight_Evaluate(inventory, *config, 0), weight) << amount;
+    }
+    inventory[5] = 100;
+    const float drawn = Weight_EvaluateUndecided(inventory, *config, 0);
+    EXPECT_TRUE(drawn >= 2 && drawn <= 4 && drawn != Weight_EvaluateUndecided(inventory, *config, 0));
+
+    EXPECT_EQ(Weight_ReadConfig("w.c"), config);
+    EXPECT_FALSE(Weights("far.c", "weight \"w\" switch (256) { default: return 1; }"));
+}
+
+TEST_F(Personality, BreedingAveragesBalances) {
+    const auto first = Weights("a.c", "weight \"w\" return balance(10, 0, 20);");
+    const auto second = Weights("b.c", "weight \"w\" return balance(30, 0, 40);");
+    const auto child = Weights("c.c", "weight \"w\" return balance(1, 0, 2);");
+    ASSERT_TRUE(Weight_Interbreed(*first, *second, *child));
+    EXPECT_EQ(Weight_Evaluate(inventory, *child, 0), 20);
+    Weight_Mutate(*child);
+    EXPECT_NE(Weight_Evaluate(inventory, *child, 0), 20);
+    EXPECT_FALSE(Weight_Interbreed(*first, *Weights("d.c", "weight \"w\" return 1;"), *child));
+
+    const float rankings[] = {5, -1, 3, 0};
+    int family[3];
+    ASSERT_TRUE(GeneticParentsAndChildSelection(4, rankings, family[0], family[1], family[2]));
+    EXPECT_THAT(family, testing::ElementsAre(2, 0, 3));
+    EXPECT_FALSE(GeneticParentsAndChildSelection(3, rankings, family[0], family[1], family[2]));
+}
+
+TEST_F(Personality, TheHeaviestWeaponIsChosen) {
+    host.files["botfiles/weapons.c"] = R"(
+        weaponinfo { number 2 name "Gun" projectile "bullet" }
+        weaponinfo { number 5 name "Launcher" projectile "rocket" speed 900 }
+        projectileinfo { name "bullet" } projectileinfo { name "rocket" radius 120 })";
+    host.files["botfiles/w.c"] = R"(
+        weight "Gun" return 10;
+        weight "Launcher" switch (8) { case 1: return 0; default: return 50; })";
+    ASSERT_EQ(BotWeapon_Setup(), kBotLibOk);
+    const int state = BotWeapon_NewState();
+    ASSERT_EQ(BotWeapon_ReadWeightFile(state, "w.c"), kBotLibOk);
+    EXPECT_EQ(BotWeapon_ChooseBest(state, inventory), 2);
+    inventory[8] = 1;
+    EXPECT_EQ(BotWeapon_ChooseBest(state, inventory), 5);
+    WeaponInfo info{};
+    BotWeapon_Info(state, 5, info);
+    EXPECT_EQ(info.projectileInfo.radius, 120);
+
+    for (const char* broken : {"weaponinfo { number 32 }", "weaponinfo { name \"a\" projectile \"b\" }"}) {
+        host.files["botfiles/weapons.c"] = broken;
+        EXPECT_EQ(BotWeapon_Setup(), kBotLibCannotLoadWeaponConfig) << broken;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+#include <gmock/gmock.h>
+
+#include "engine/botlib/script/lexer.h"
+#include "engine/botlib/script/script_handles.h"
+#include "engine/botlib/script/struct_reader.h"
+#include "tests/support/botlib/fake_bot_host.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+class Script : public testing::Test {
+protected:
+    void TearDown() override {
+        Script_FreeGlobalDefines();
+        EXPECT_EQ(host.zoneBlocksInUse, 0);
+    }
+
+    SourcePtr Open(const std::string& text) {
+        host.files["dir/main.c"] = text;
+        Source_SetBaseFolder("");
+        return Source_Load("dir/main.c");
+    }
+
+    /// The tokens up to the end or the first error, with a space after each.
+    std::string Precompile(const std::string& text) {
+        const SourcePtr source = Open(text);
+        std::string tokens;
+        for (TokenRecord token; Source_ReadToken(*source, token);) tokens += token.Text() + std::string(" ");
+        return tokens;
+    }
+
+    FakeBotHost host;
+};
+
+TEST_F(Script, ReadsNumbers) {
+    const struct {
+        const char* text;
+        int subtype;
+        int integer;
+        float real;
+    } cases[] = {
+        {"0x1F", kNumberHex | kNumberInteger, 31, 31},
+        {"0b101", kNumberBinary | kNumberInteger, 5, 5},
+        {"010", kNumberOctal | kNumberInteger, 8, 8},
+        {"019", kNumberDecimal | kNumberInteger, 19, 19},
+        {"3UL", kNumberDecimal | kNumberInteger | kNumberLong | kNumberUnsigned, 3, 3},
+        {"4294967295", kNumberDecimal | kNumberInteger, -1, 4294967295.0f},
+        {"5.", kNumberDecimal | kNumberFloat, 5, 5},
+        {".25", kNumberDecimal | kNumberFloat, 0, 0.25f},
+        {"1.5.7", kNumberDecimal | kNumberFloat, 0, 1.5f},
+    };
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(expected.text);
+        const auto script = Lex_LoadMemory(expected.text, "test");
+        TokenRecord token;
+        ASSERT_TRUE(Lex_ExpectKind(*script, kScriptNumber, 0, token));
+        EXPECT_TRUE(Lex_AtEnd(*script));
+        EXPECT_EQ(token.subtype, expected.subtype);
+        EXPECT_EQ(token.intValue, expected.integer);
+        EXPECT_FLOAT_EQ(token.floatValue, expected.real);
+    }
+}
+
+TEST_F(Script, LexerFlagsKeepEntityTextAsItIs) {
+    const auto script = Lex_LoadMemory("\"a\\n\" /*\n*/ \"b\"", "test");
+    Lex_SetFlags(*script, kLexNoStringJoining | kLexNoEscapes);
+    TokenRecord token;
+    ASSERT_TRUE(Lex_ReadToken(*script, token));
+    EXPECT_STREQ(token.Text(), "\"a\\n\"");
+    ASSERT_TRUE(Lex_ReadToken(*script, token));
+    EXPECT_EQ(token.line, 2);
+    EXPECT_EQ(token.linesCrossed, 1);
+}
+
+TEST_F(Script, Precompiles) {
+    host.files["dir/inc.h"] = "#ifndef GUARD\n#define GUARD 7\ninc\n#endif";
+    const std::pair<const char*, const char*> cases[] = {
+        {">>= >> = a\xC8"
+         "b // c",
+         ">>= >> = a b "},
+        {R"("\x41\65\t" "b" 'c')", "\"AA\tb\" 'c' "},
+        {"#define S \"b\"\n; \"a\" S S x", "; \"abb\" x "},
+        {"#define F(x) #x\nF(a b)", "\"ab\" "},
+        {"#define G(a, b) a##b##2\nG(x, 1)", "x12 "},
+        {"#define H (1)\nH", "( 1 ) "},
+        {"#define P(a, b) b a\nP((1, 2), P(x, y))", "y x ( 1 , 2 ) "},
+        {"#define L a \\\n b\nL c", "a b c "},
+        {"#define E\na E b\n#undef E\nE", "a b E "},
+        {"#if 1\na\n#elif 1\nb\n#endif", "a b "},
+        {"#if 0\na\n#elif 1\nb\n#else\nc\n#endif", "b "},
+        {"#if 1\na\n#elif 0\nb\n#else\nc\n#endif", "a c "},
+        {"#if 0\n\"a\"\n#if 1\nb\n#endif\n#endif\nc", "c "},
+        {"#define T 1 + \\\n 1\n#if T == 2 && defined(T) && !defined U\na\n#endif", "a "},
+        {"#include \"dir/inc.h\"\n#include <dir\\inc.h>\nGUARD", "inc 7 "},
+        {"$evalint(2 * (3 + 4)) $evalint(1 + 2 * 3 - 4 - 1)", "14 2 "},
+        {"#eval 1 - 5\n#evalfloat 1 / 8.0 + 1.5", "- 4 1.62 "},
+        {"$evalint(0 ? 1 : 2 + 3) $evalint(4 / (0 | 2)) $evalint(~0 & 0xF ^ 1 << 1)", "5 2 13 "},
+        {"$evalint(0x80000000 / -1) $evalint(0x80000000 % -1) $evalint(1 << 33)", "- 2147483648 0 2 "},
+    };
+    for (const auto& [text, tokens] : cases) {
+        EXPECT_EQ(Precompile(text), tokens) << text;
+        EXPECT_EQ(host.TakePrinted(), "") << text;
+    }
+}
+
+TEST_F(Script, StopsAtErrors) {
+    host.files["dir/../secret"] = "secret";
+    host.files["broken.h"] = "@";
+    std::string sum = "#if 1";
+    for (int i = 0; i < 64; ++i) sum += " + 1";
+    const std::pair<std::string, const char*> cases[] = {
+        {"\"a\nb\"", "line 1: newline inside string \"a"},
+        {'"' + std::string(1021, 'a') + '"', "string longer than MAX_TOKEN = 1024"},
+        {"#if 1 / 0", "divide by zero in #if/#elif"},
+        {"#evalfloat 1 >> 2", "illigal operator >> on floating point operands"},
+        {"#if 1 +", "trailing operator"},
+        {"#if (1", "too many ("},
+        {"#if X", "can't evaluate X, not defined"},
+        {sum, "out of value space"},
+        {"#else", "misplaced #else"},
+        {"#if 0\n#error stop\n#endif", "#error directive: stop"},
+        {"#define F(a, a)", "two the same define parameters"},
+        {"#define F(a) a\nF(1, 2)", "warning: file dir/main.c, line 2: define F has too many parms"},
+        {"#define F(a) a ## +\nF(1)", "can't merge 1 with +"},
+        {"#define A B\n#define B A\nA", "out of token space"},
+        {"#define A B B\n#define B A A\n#if A", "out of token space"},
+        {"#include \"dir/../secret\"", "not found"},
+        {"#include \"broken.h\"", "file broken.h, line 1: can't read token"},
+    };
+    for (const auto& [text, message] : cases) {
+        EXPECT_EQ(Precompile(text + "\nrest"), "") << text;
+        EXPECT_THAT(host.TakePrinted(), HasSubstr(message));
+    }
+}
+
+TEST_F(Script, GoesOnAfterLesserProblems) {
+    host.files["open.h"] = "#ifdef NONE\nhidden";
+    EXPECT_EQ(Precompile("#include \"dir/main.c\"\na\n#include \"open.h\"\nb \"\\300\""), "a b \"\xFF\" ");
+    EXPECT_EQ(host.TakePrinted(), "error: file dir/main.c, line 1: dir\\main.c recursively included\n"
+                                  "warning: file open.h, line 2: missing #endif\n"
+                                  "warning: file dir/main.c, line 4: too large value in escape character\n");
+}
+
+TEST_F(Script, AnErrorBehindAStringIsNotLost) { EXPECT_EQ(Precompile("\"a\"\n#line\nb"), "\"a\" "); }
+
+TEST_F(Script, ServesModulesByHandle) {
+    host.files["ui/a.menu"] = "\nGREET(you)";
+    EXPECT_FALSE(Script_AddGlobalDefine("1"));
+    ASSERT_TRUE(Script_AddGlobalDefine("GREET(x) \"hi \" #x"));
+    for (int handle = 1; handle <= 63; ++handle) ASSERT_EQ(Script_OpenSource("ui/a.menu"), handle);
+    EXPECT_EQ(Script_OpenSource("ui/a.menu"), 0);
+
+    ScriptToken token;
+    ASSERT_TRUE(Script_ReadToken(63, token));
+    EXPECT_EQ(token.kind, kScriptString);
+    EXPECT_STREQ(token.text, "hi you");
+    char name[kScriptFileNameSize];
+    int line = 0;
+    ASSERT_TRUE(Script_SourcePosition(63, name, line));
+    EXPECT_STREQ(name, "ui/a.menu");
+    EXPECT_EQ(line, 2);
+    for (const int handle : {63, 0, 64, -1}) EXPECT_FALSE(Script_ReadToken(handle, token));
+    EXPECT_STREQ(token.text, "");
+
+    for (int handle = 1; handle <= 63; ++handle) EXPECT_TRUE(Script_CloseSource(handle));
+    EXPECT_FALSE(Script_CloseSource(1));
+}
+
+struct Sample {
+    int count;
+    float share;
+    float vector[3];
+    char letter;
+    char label[80];
+};
+constexpr FieldSpec kSampleFields[] = {
+    BOT_FIELD(Sample, count, kInteger),
+    {.name = "share", .offset = offsetof(Sample, share), .kind = FieldKind::kFloat, .bounded = true, .maximum = 1},
+    BOT_VECTOR_FIELD(Sample, vector),
+    BOT_FIELD(Sample, letter, kCharacter),
+    BOT_FIELD(Sample, label, kString),
+};
+constexpr StructSpec kSampleSpec = {sizeof(Sample), kSampleFields};
+
+TEST_F(Script, FillsRecords) {
+    Sample sample{};
+    const std::string text = "{ count -3 vector {1, -2.5} letter 'x' label \"" + std::string(100, 'a') + "\" }";
+    ASSERT_TRUE(Struct_Read(*Open(text), kSampleSpec, &sample));
+    EXPECT_EQ(sample.count, -3);
+    EXPECT_THAT(sample.vector, testing::ElementsAre(1, -2.5, 0));
+    EXPECT_EQ(sample.letter, 'x');
+    EXPECT_EQ(sample.label, std::string(79, 'a'));
+
+    const std::pair<const char*, const char*> errors[] = {
+        {"{ count 40000 }", "value 40000 out of range [-32768, 32767]"},
+        {"{ count 1.5 }", "unexpected float"},
+        {"{ share 1.5 }", "float out of range [0.000000, 1.000000]"},
+        {"{ vector {1 2} }", "expected a comma, found 2"},
+        {"{ vector {1, 2, 3, 4} }", "unknown structure field 4"},
+    };
+    for (const auto& [block, message] : errors) {
+        EXPECT_FALSE(Struct_Read(*Open(block), kSampleSpec, &sample)) << block;
+        EXPECT_THAT(host.TakePrinted(), HasSubstr(message));
+    }
+}
+
+}  // namespace
