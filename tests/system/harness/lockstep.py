@@ -2,7 +2,7 @@
 
     def test_jumping(run_lockstep):
         script = Script("alice").client_command(1, "alice", "team f").at(20, "alice", up=127)
-        recording = run_lockstep(script, frames=40, map="brindlemoor ffa").recording
+        recording = run_lockstep(script, frames=40, map="atrium ffa").recording
         assert any(frame.players["alice"].velocity[2] > 0 for frame in recording.frames)
 """
 
