@@ -64,7 +64,7 @@ unsigned OutsideBits(const Vec4& clip) {
 }
 
 /// False when all of the batch is off the same side of the screen.
-bool FindScreenArea(const ViewOrientation& orientation, PixelRect& area) {
+bool R_PortalScissorRect(const ViewOrientation& orientation, PixelRect& area) {
     const ViewSetup& view = frontEnd.view;
     unsigned allOutside = ~0u;
     ScreenSpan x, y;
@@ -97,7 +97,7 @@ PortalOutline R_TracePortalOutline(const DrawSurface& entry, const ViewOrientati
     const ScopeExit discard([] { tess.indexCount = tess.vertexCount = 0; });
 
     PortalOutline outline{};
-    if (!FindScreenArea(orientation, outline.area)) return {};
+    if (!R_PortalScissorRect(orientation, outline.area)) return {};
     for (int i = 0; i < tess.indexCount; i += 3) {
         const uint32_t vertex = tess.indexes[i];
         const Vec3 fromEye = tess.xyz[vertex].Xyz() - orientation.viewOrigin;

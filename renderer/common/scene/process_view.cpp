@@ -34,6 +34,19 @@ float FarDistance(const ViewSetup& view) {
     return std::max(B_BoundsRadius(around.mins, around.maxs), r_znear->value + 1);
 }
 
+/// Returns the occlusion queries to run after the view is drawn.
+AdQueryList R_CollectViewSurfaces() {
+    R_AddWorldSurfaces();
+    const AdQueryList adQueries = R_UpdateAdCells();
+    R_QueueScenePolygons();
+    // Models choose their detail by the projection, which needs the extent of the visible world.
+    frontEnd.view.farDistance = FarDistance(frontEnd.view);
+    R_FinishProjectionDepth(frontEnd.view);
+    R_AddEntitySurfaces();
+    R_PlanViewShadows();
+    return adQueries;
+}
+
 void SortAndQueueView(std::span<DrawSurface> surfaces) {
     R_SortDrawSurfs(surfaces);
     const bool sawPortal = R_RenderPortalViews(surfaces);
@@ -51,15 +64,7 @@ void R_ProcessView(const ViewSetup& view) {
     BeginView(view);
     const size_t firstSurface = frameData.drawSurfaces.Count();
 
-    R_AddWorldSurfaces();
-    const auto adQueries = R_UpdateAdCells();
-    R_QueueScenePolygons();
-    // Models choose their detail by the projection, which needs the extent of the visible world.
-    frontEnd.view.farDistance = FarDistance(frontEnd.view);
-    R_FinishProjectionDepth(frontEnd.view);
-    R_AddEntitySurfaces();
-    R_PlanViewShadows();
-
+    const AdQueryList adQueries = R_CollectViewSurfaces();
     SortAndQueueView(frameData.drawSurfaces.From(firstSurface));
     if (!adQueries.empty()) R_QueueOcclusionQueries(adQueries);
 }

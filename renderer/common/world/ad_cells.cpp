@@ -15,8 +15,6 @@
 
 namespace {
 
-using QueryList = FixedVector<OcclusionQueryRecord, kMaxOcclusionQueries>;
-
 /// Of a name like "*12"; -1 for any other.
 int64_t BrushModelNumber(std::string_view name) {
     const auto number = name.starts_with('*') ? B_ParseUnsignedDecimal(name.substr(1)) : std::nullopt;
@@ -46,7 +44,7 @@ CullResult QueueIfVisible(const AdvertisementCell& cell) {
     return cull;
 }
 
-void RecordSighting(AdvertisementCell& cell, CullResult cull, QueryList& queries) {
+void RecordSighting(AdvertisementCell& cell, CullResult cull, AdQueryList& queries) {
     const SceneState& scene = frontEnd.scene;
     const Vec3 normal = B_VecRotate(cell.normal, scene.viewAxis);
     cell.sighting = {.cull = cull,
@@ -83,8 +81,8 @@ void R_LoadAdvertisements(WorldMap& map, std::span<const BspAdvertisement> recor
     map.adCells = cells.first(count);
 }
 
-QueryList R_UpdateAdCells() {
-    QueryList queries;
+AdQueryList R_UpdateAdCells() {
+    AdQueryList queries;
     if (!world || world->adCells.empty() || (frontEnd.scene.flags & (RDF_NOWORLDMODEL | kSceneHyperspace)))
         return queries;
     R_MakeWorldCurrent();

@@ -16,6 +16,7 @@ struct OcclusionQueryRecord {
 
 /// In one frame. A map has fewer cells than this.
 constexpr int kMaxOcclusionQueries = 30;
+using AdQueryList = FixedVector<OcclusionQueryRecord, kMaxOcclusionQueries>;
 
 /// How the first scene of a frame saw a cell.
 struct AdCellSighting {
@@ -39,7 +40,7 @@ struct AdvertisementCell {
 
 void R_LoadAdvertisements(WorldMap& map, std::span<const BspAdvertisement> records);
 /// Queues the cells that the current view sees, and returns the queries to run after it is drawn.
-FixedVector<OcclusionQueryRecord, kMaxOcclusionQueries> R_UpdateAdCells();
+AdQueryList R_UpdateAdCells();
 /// RE_Shutdown calls this while the graphics context still exists.
 void R_ReleaseAdCellQueries();
 

@@ -43,7 +43,7 @@ public:
     float Brightest() const { return brightest_; }
 
     /// Returns the next lightmap's average colour.
-    Vec3 ConvertNext() {
+    Vec3 R_ConvertLightmapTexels() {
         Vec3 sum{};
         for (ByteColor& texel : texels_) {
             const ByteColor stored = {reader_.U8(), reader_.U8(), reader_.U8(), UINT8_MAX};
@@ -77,7 +77,7 @@ void AllocateImages(int count) {
 void LoadSingleImages(LightmapReader& reader, int count) {
     AllocateImages(count);
     for (int i = 0; i < count; ++i) {
-        lightmaps.averageColors[i] = reader.ConvertNext();
+        lightmaps.averageColors[i] = reader.R_ConvertLightmapTexels();
         lightmaps.images[i] = R_CreateImage(B_FormatTemp("*lightmap%d", i), nullptr, reader.Texels().data(),
                                             kBspLightmapSize, kBspLightmapSize, kLightmapFlags | kImageClampToEdge);
     }
@@ -102,7 +102,7 @@ Vec3 FillAtlas(LightmapReader& reader, Image& atlas) {
     Vec3 sum{};
     int slot = 0;
     for (; slot < TilesPerAtlas() && !reader.AtEnd(); ++slot) {
-        sum += reader.ConvertNext();
+        sum += reader.R_ConvertLightmapTexels();
         R_UploadSubImage(WithBorder(reader.Texels()).data(), TileArea(slot), atlas);
     }
     return sum / static_cast<float>(slot);

@@ -66,7 +66,7 @@ public:
             ++(visible ? frontEnd.counters.lightsVisible : frontEnd.counters.lightsCulled);
             return visible;
         });
-        Walk(&world->nodes.front(), r_nocull->integer ? 0 : kAllFrustumSides, visibleLights);
+        R_WalkWorldNode(&world->nodes.front(), r_nocull->integer ? 0 : kAllFrustumSides, visibleLights);
     }
 
 private:
@@ -85,11 +85,11 @@ private:
         return R_FilterLights(mask, [&](int i) { return R_LightSides(lights_[i], plane) & side; });
     }
 
-    void Walk(const WorldNode* node, uint32_t sides, uint32_t lights) {
+    void R_WalkWorldNode(const WorldNode* node, uint32_t sides, uint32_t lights) {
         for (; node->visibleStamp == stamp_ && NarrowFrustum(node->bounds, sides); node = node->back) {
             lights = R_FilterLights(lights, [&](int i) { return !R_LightOutsideBox(lights_[i], node->bounds); });
             if (node->IsLeaf()) return AddLeaf(*node, lights);
-            Walk(node->front, sides, LightsOnSide(lights, *node->plane, kBoxInFront));
+            R_WalkWorldNode(node->front, sides, LightsOnSide(lights, *node->plane, kBoxInFront));
             lights = LightsOnSide(lights, *node->plane, kBoxBehind);
         }
     }

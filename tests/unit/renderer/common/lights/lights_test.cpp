@@ -1,0 +1,155 @@
+#include <cmath>
+#include <cstring>
+
+#include "renderer/common/images/color_tables.h"
+#include "renderer/common/lights/entity_lighting.h"
+#include "renderer/common/lights/map_lights.h"
+#include "renderer/common/lights/sun.h"
+#include "renderer/common/lights/test_lights.h"
+#include "tests/support/renderer_scene/scene_test.h"
+
+namespace {
+
+constexpr Vec3 kEye = {-900, 0, 100};
+
+class Lights : public SceneTest {
+protected:
+    void SetStaticLights(const std::string& lights) {
+        AddFile("maps/test.lights.json", "{\"version\": 1, \"lights\": [" + lights + "]}");
+    }
+
+    void AddLamp(Vec3 center, Vec2 halfSize) { map.AddFace("lamp", center, {halfSize.x, 0, 0}, {0, -halfSize.y, 0}); }
+};
+
+TEST_F(Lights, TheGridIsBlendedOverItsPointsOutsideWalls) {
+    SetCvar("r_mapOverBrightBits", "0");
+    SetCvar("r_ambientScale", "1");
+    const BspGridPoint points[] = {{{40, 0, 0}, {0, 100, 0}, 64, 0}, {{80, 0, 0}, {0, 200, 0}, 64, 64}};
+    std::memcpy(map.lightGrid.data(), points, sizeof(points));
+    Load();
+
+    Vec3 ambient, directed, direction;
+    ASSERT_TRUE(RE_SampleLightAtPoint({-512, 0, 512}, &ambient, &directed, &direction));
+    EXPECT_THAT(ambient, IsNear({60, 0, 0}));
+    EXPECT_THAT(directed, IsNear({0, 150, 0}));
+    EXPECT_THAT(direction, IsNear(Normalized({1, 1, 0})));
+    RE_SampleLightAtPoint({-INFINITY, 1e30f, 0}, &ambient, &directed, &direction);
+    EXPECT_THAT(ambient, IsNear({40, 0, 0}));
+}
+
+TEST_F(Lights, DynamicLightsAddToAModelUnlessTheyAreDrawnOnItPerPixel) {
+    overbright = {1, 0.5f, 127};
+    DynamicLight light = {.origin = {0, 100, 0}, .color = {1, 0, 0}, .radius = 1000};
+    SceneState scene{};
+    scene.flags = RDF_NOWORLDMODEL;
+    scene.lights = {&light, 1};
+    const auto lightingWith = [&](const char* mode) {
+        SetCvar("r_dlightMode", mode);
+        SceneEntity entity = {EntityAt({}, kRefModel)};
+        R_LightSceneEntity(scene, entity);
+        return entity.lighting;
+    };
+    const EntityLighting perPixel = lightingWith("2");
+    EXPECT_EQ(perPixel.ambientBytes, (ByteColor{91, 91, 91, 255}));
+    EXPECT_THAT(perPixel.direction, IsNear(sunLight.direction));
+    const EntityLighting perVertex = lightingWith("1");
+    EXPECT_THAT(perVertex.directed, IsNear({1675, 75, 75}));
+    EXPECT_GT(perVertex.direction.y, 0.99);
+}
+
+TEST_F(Lights, TheSideFileIsReadLenientlyAndBroughtIntoRange) {
+    SetStaticLights(R"({"origin": [1, 2, 3], "Color": [255, 128, 0], "intensity": 300, "extra": {"a": ["}", {}]}},
+        {"type": "area", "origin": [0, 0, 0]}  // a comment, and no comma
+        {"type": "spot", "origin": [0, 0, 0]}, {"origin": [0, 0, 0], "priority": 0}, {"name": "nowhere"},
+        {"type": "SPOT", "origin": [0, 0, -9], "direction": [0, 5, 0], "outerAngle": 500, "castsShadows": false})");
+    Load();
+    ASSERT_EQ(staticLights.lights.size(), 2u);
+    EXPECT_THAT(staticLights.lights[0].color, IsNear({1, 0.502f, 0}));
+    EXPECT_EQ(staticLights.lights[0].radius, 300);
+    const StaticMapLight& spot = staticLights.lights[1];
+    EXPECT_TRUE(spot.spot && !spot.castsShadows && spot.outerAngle == 179 && spot.radius == 1 && spot.cluster == -1);
+    EXPECT_EQ(staticLights.unsupported, 1);
+    EXPECT_EQ(staticLights.census.invalid, 3);
+
+    std::string many;
+    for (int i = 0; i < 130; ++i) many += R"({"origin": [0, 0, 0]},)";
+    SetStaticLights(many);
+    RunCommand(R_StaticLightReload_f, {"r_staticLightReload"});
+    EXPECT_EQ(TakePrinted(), "Reloaded 128 static map lights from maps/test.lights.json\n");
+    EXPECT_EQ(staticLights.census.overflow, 2);
+
+    for (const char* broken :
+         {R"({"radius": 1e+3})", R"({"origin": [1, 2]})", R"({"castsShadows": 2})", "7", "{\"a\": [[["}) {
+        SetStaticLights(many.substr(0, 22) + broken);
+        R_LoadStaticMapLights(*world);
+        EXPECT_TRUE(staticLights.parseFailed && staticLights.lights.empty()) << broken;
+    }
+}
+
+TEST_F(Lights, TheWeightiestVisibleStaticLightsArePromoted) {
+    map.HideRoomsFromEachOther();
+    SetStaticLights(R"({"origin": [900, 0, 500], "radius": 200},
+        {"origin": [-100, 0, 100], "radius": 200}, {"origin": [-800, 0, 100], "radius": 200},
+        {"origin": [-900, 100, 100], "radius": 200}, {"origin": [-900, -100, 100], "radius": 200},
+        {"type": "spot", "origin": [600, 0, 100], "direction": [-1, 0, 0], "radius": 1000})");
+    SetCvar("r_staticLightMaxLights", "4");
+    Load();
+    const auto lights = Render(CameraAt(kEye)).scene.lights;
+    ASSERT_EQ(lights.size(), 4u);
+    EXPECT_TRUE(lights[0].linear && !lights[0].castsShadows);
+    EXPECT_EQ(lights[0].spotSource, (MapLightId{MapLightKind::kStatic, 5}));
+    EXPECT_EQ(lights[1].origin.x, -800);
+    EXPECT_TRUE(lights[1].castsShadows && lights[2].castsShadows && !lights[3].castsShadows);
+    EXPECT_EQ(staticLights.promotion.outOfView, 1);
+    EXPECT_EQ(staticLights.promotion.overBudget, 1);
+
+    NextFrame();
+    for (int i = 0; i < 63; ++i) RE_AddDynamicLight(kEye, 10, 1, 1, 1);
+    Render(CameraAt(kEye));
+    EXPECT_EQ(staticLights.promotion.promoted, 1);
+}
+
+TEST_F(Lights, GlowingSurfacesGetProxiesInFrontOfThem) {
+    ShaderNamed("lamp").surfaceLight = {.present = true, .value = 400};
+    AddLamp({-500, 0, 500}, {48, 48});
+    AddLamp({-500, 0, 500}, {48, 49});
+    AddLamp({-500, 0, 500}, {0.1f, 0.1f});
+    Load();
+    ASSERT_EQ(lightProxies.lights.size(), 2u);
+    const SurfaceLightProxy& point = lightProxies.lights[0];
+    EXPECT_TRUE(!point.spot && lightProxies.lights[1].spot);
+    EXPECT_EQ(point.radius, 352);
+    EXPECT_THAT(point.origin, IsNear({-500, 0, 500 - 17.6f}));
+    EXPECT_THAT(point.color, IsNear({0.5f, 0.25f, 0.125f}));
+    EXPECT_EQ(lightProxies.census.invalid, 1);
+
+    EXPECT_TRUE(Render(CameraAt(kEye)).scene.lights.empty());
+    SetCvar("r_surfaceLightProxies", "1");
+    SetCvar("r_surfaceLightProxyShadows", "1");
+    EXPECT_EQ(Render(CameraAt(kEye)).scene.lights.size(), 2u);
+    EXPECT_EQ(lightProxies.promotion.shadows, 1);
+}
+
+TEST_F(Lights, ALargeGlowingSurfaceIsDivided) {
+    ShaderNamed("lamp").surfaceLight = {.present = true, .value = 100, .subdivide = 100};
+    std::vector<Vec3> points;
+    for (int i = 0; i < 18; ++i) points.push_back({i % 9 * 125.0f, i / 9 * 100.0f, i % 2 == i / 9 ? 0.0f : 1.0f});
+    map.AddPatch("lamp", 9, points);
+    Load();
+    EXPECT_EQ(lightProxies.subdividedSurfaces, 1);
+    EXPECT_EQ(lightProxies.cellProxies, 4);
+}
+
+TEST_F(Lights, TestLightsRunForTheirTime) {
+    Load();
+    RunCommand(R_DlightTest_f, {"r_dlightTest", "40", "9999"});
+    EXPECT_THAT(TakePrinted(), HasSubstr("on count:32 intensity:2048.0 distance:192.0 height:24.0 timed"));
+    const auto lights = Render(CameraAt(kEye)).scene.lights;
+    ASSERT_EQ(lights.size(), 32u);
+    EXPECT_THAT(lights[0].origin, IsNear(kEye + Vec3{192, 144, 24}));
+    milliseconds += 15001;
+    EXPECT_TRUE(Render(CameraAt(kEye)).scene.lights.empty());
+    EXPECT_EQ(TakePrinted(), "r_dlightTest finished\n");
+}
+
+}  // namespace

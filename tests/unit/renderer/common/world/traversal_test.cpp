@@ -1,0 +1,165 @@
+#include "base/text/format.h"
+#include "renderer/common/engine/services.h"
+#include "renderer/common/world/decals.h"
+#include "renderer/common/world/triangles.h"
+#include "renderer/common/world/visibility.h"
+#include "tests/support/renderer_scene/scene_test.h"
+
+namespace {
+
+constexpr Vec3 kWestEye = {-900, 0, 100};
+constexpr Vec3 kEastPoint = {500, 0, 100};
+
+class Traversal : public SceneTest {
+protected:
+    bool Draws(int surface, const SceneDef& scene = CameraAt(kWestEye)) {
+        NextFrame();
+        return Render(scene).Find(world->surfaces[surface]);
+    }
+
+    int AddAdvertisement(int id, Vec3 center) {
+        map.AddFace("ad", center, {0, -10, 0}, {0, 0, 10});
+        BspAdvertisement cell = {id, {-1, 0, 0}};
+        for (size_t i = 0; i < 4; ++i) cell.corners[i] = map.vertices[map.vertices.size() - 4 + i].position;
+        B_Format(cell.model, "*%i", map.MakeModelOfLastSurface());
+        map.advertisements.push_back(cell);
+        return static_cast<int>(map.surfaces.size()) - 1;
+    }
+
+    static int Decal(Vec3 center, Vec3 projection, std::span<Vec3> points, std::span<DecalFragment> fragments) {
+        const Vec3 corners[] = {center + Vec3{-8, -8, 0}, center + Vec3{-8, 8, 0}, center + Vec3{8, 8, 0},
+                                center + Vec3{8, -8, 0}};
+        return RE_ClipDecalFragments(4, corners, projection, static_cast<int>(points.size()), points.data(),
+                                     static_cast<int>(fragments.size()), fragments.data());
+    }
+};
+
+TEST_F(Traversal, AClosedAreaHidesItsRoomAndASurfaceInTwoLeavesIsQueuedOnce) {
+    const int east = map.AddFloor("floor", {500, 0, 0}, 100);
+    map.AddFloor("floor", {}, 100);
+    Load();
+    EXPECT_TRUE(Draws(east));
+    EXPECT_EQ(views[0].surfaces.size(), 2u);
+    EXPECT_NEAR(views[0].view.farDistance, Length({1924, 512, 924}), 0.1);
+
+    SceneDef closed = CameraAt(kWestEye);
+    closed.areaMask[0] = 1 << TestMap::kEast;
+    EXPECT_FALSE(Draws(east, closed));
+    EXPECT_TRUE(Draws(east));
+    EXPECT_FALSE(Draws(east, CameraAt(kWestEye, {0, 180, 0})));
+}
+
+TEST_F(Traversal, VisibilityDataHidesWhatTheClusterCannotSee) {
+    const int east = map.AddFace("wall", kEastPoint, {0, -10, 0}, {0, 0, 10});
+    map.HideRoomsFromEachOther();
+    Load();
+    EXPECT_FALSE(Draws(east));
+    EXPECT_TRUE(Draws(east, CameraAt({-900, 0, -100})));
+    EXPECT_TRUE(Draws(east, CameraAt({10, 0, 100})));
+    SetCvar("r_lockpvs", "1");
+    EXPECT_TRUE(Draws(east));
+    SetCvar("r_lockpvs", "0");
+    SetCvar("r_showcluster", "1");
+    EXPECT_FALSE(Draws(east) || Draws(east));
+    EXPECT_EQ(TakePrinted(), "cluster:1  area:1\n");
+
+    EXPECT_FALSE(RE_PointInVisibleSet(kWestEye, kEastPoint));
+    EXPECT_FALSE(RE_PointInVisibleSet(kWestEye, {0, 0, -100}));
+    EXPECT_TRUE(R_PointsMutuallyVisible(CameraAt({}), kWestEye, {0, 0, -100}));
+    SetCvar("r_novis", "1");
+    EXPECT_TRUE(Draws(east));
+}
+
+TEST_F(Traversal, AFaceIsDrawnFromALittleBehind) {
+    const int shelf = map.AddFloor("floor", {-500, 0, 200}, 100);
+    Load();
+    EXPECT_TRUE(Draws(shelf, CameraAt({-900, 0, 193})));
+    EXPECT_FALSE(Draws(shelf, CameraAt({-900, 0, 191})));
+    ShaderNamed("floor").cullType = CullType::kBackSided;
+    EXPECT_TRUE(Draws(shelf));
+}
+
+TEST_F(Traversal, ProjectedLightsMarkWorldAndBrushSurfacesByTheirOwnBits) {
+    SetCvar("r_dlightMode", "0");
+    const int floor = map.AddFloor("floor", {-500, 0, 0}, 50);
+    const int lift = map.AddFloor("floor", {}, 50);
+    const ModelHandle model = map.MakeModelOfLastSurface() + 1;
+    Load();
+    Add(EntityAt({500, 0, 0}, kRefModel, model));
+    RE_AddDynamicLight({-500, 0, 10}, 100, 1, 1, 1);
+    RE_AddDynamicLight({500, 0, 10}, 100, 1, 1, 1);
+    RE_AddLinearLight({-500, 0, 300}, {-500, 0, 10}, 100, 1, 1, 1);
+    for (int i = 0; i < 40; ++i) RE_AddDynamicLight({0, 0, i < 29 ? 900.0f : 0}, 600, 1, 1, 1);
+    const QueuedView& view = Render(CameraAt(kWestEye));
+
+    EXPECT_EQ(world->surfaces[floor].Geometry()->dlightBits, 0b01u);
+    EXPECT_EQ(world->surfaces[lift].Geometry()->dlightBits, 0b10u);
+    EXPECT_TRUE(R_UnpackSortKey(view.Find(world->surfaces[lift])->key).dlit);
+    EXPECT_TRUE(view.scene.entities[0].needsDlights);
+    EXPECT_EQ(testBackend.projectedLights.size(), 32u);
+}
+
+TEST_F(Traversal, PerPixelLightsListEachSurfaceOnceInDrawingOrder) {
+    ShaderNamed("first");
+    ShaderNamed("unlit").dlightStage = -1;
+    for (const char* shader : {"second", "unlit", "first"}) map.AddFloor(shader, {}, 50);
+    map.AddFloor("first", {800, 0, 0}, 50);
+    Load();
+    RE_AddLinearLight({0, 0, 600}, {0, 0, 10}, 200, 1, 1, 1);
+    const LitSurface* lit = Render(CameraAt(kWestEye)).view.lights[0].firstSurface;
+    ASSERT_TRUE(lit && lit->next);
+    EXPECT_EQ(lit->surface, world->surfaces[2].data);
+    EXPECT_EQ(lit->next->surface, world->surfaces[0].data);
+    EXPECT_EQ(lit->next->next, nullptr);
+}
+
+TEST_F(Traversal, ADecalIsCutToItsPolygonOnSurfacesThatFaceIt) {
+    map.AddFloor("floor", {}, 100);
+    map.AddFloor("clean", {}, 100);
+    ShaderNamed("clean").surfaceFlags = kSurfaceNoMarks;
+    map.AddPatch("curve", 2, {{400, -50, 0}, {600, -50, 0}, {400, 50, 0}, {600, 50, 0}});
+    Load();
+    Vec3 points[32];
+    DecalFragment fragments[8];
+    for (const Vec3 center : {Vec3{0, 0, 1}, Vec3{500, 0, 1}}) {
+        const int count = Decal(center, {0, 0, -20}, points, fragments);
+        EXPECT_EQ(count, 2);
+        float area = 0;
+        for (const DecalFragment& fragment : std::span(fragments, count)) {
+            const Vec3* corners = points + fragment.firstPoint;
+            for (int i = 2; i < fragment.pointCount; ++i)
+                area += R_FrontNormal(corners[0], corners[i - 1], corners[i]).z / 2;
+        }
+        EXPECT_NEAR(area, 256, 0.1);
+        EXPECT_EQ(Decal(center, {0, 0, 20}, points, fragments), 0);
+    }
+    EXPECT_EQ(Decal({0, 0, 1}, {0, 0, -20}, points, std::span(fragments, 1)), 1);
+    EXPECT_EQ(Decal({0, 0, 1}, {0, 0, -20}, std::span(points, 2), fragments), 0);
+}
+
+TEST_F(Traversal, AdvertisementsAreDrawnWhenSeenAndQueriedWhenWhole) {
+    const int whole = AddAdvertisement(7, kEastPoint);
+    const int cut = AddAdvertisement(8, {-800, 100, 100});
+    const int behind = AddAdvertisement(9, {-1000, 0, 100});
+    AddAdvertisement(10, kEastPoint);
+    map.advertisements.back().model[1] = 'x';
+    Load();
+    EXPECT_THAT(loadMessages, HasSubstr("cell ID 10 has no brush model. It has been ignored."));
+
+    SetCvar("r_debugAds", "1");
+    services.AdCellState = [](int cell) { return cell == 7 ? 2 : 0; };
+    EXPECT_TRUE(Draws(whole) && Draws(cut) && !Draws(behind));
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_EQ(queries[0].corners[0].x, kEastPoint.x);
+    const std::string dump = TakePrinted();
+    EXPECT_THAT(dump, HasSubstr("[0] cell=7 source=0 display=2 cull=0 area=307200"));
+    EXPECT_EQ(dump.rfind("loaded=3"), dump.find("loaded=3"));
+
+    RunCommand(R_AdvertList_f, {"advertlist"});
+    EXPECT_THAT(TakePrinted(),
+                HasSubstr("[1] cellId=8 sourceIndex=1 model=*2 surfaces=1 shader=ad center=(-800.0 100.0 100.0)"));
+    R_ReleaseAdCellQueries();
+    EXPECT_EQ(testBackend.liveQueryPairs, 0);
+}
+
+}  // namespace
