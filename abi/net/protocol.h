@@ -105,3 +105,8 @@ enum ServerDownloadFlag : int32_t {
     kServerRefusesRedirect = 0x2,
     kServerKeepsDownloaders = 0x8,  ///< A client may stay connected while it downloads by HTTP.
 };
+
+// A client tells a pure server the checksum of the pak that holds its client game.
+constexpr char kRetailClientGame[] = "zedire86.dll";
+/// What a client reports whose client game lies beside its program, and in no pak.
+constexpr int kInstalledClientGame = 0;

@@ -26,6 +26,7 @@ void CL_ShutdownSubsystems();
 void CL_RestartClientSubsystems();
 void CL_ReleaseLevelMemory();
 
+bool CL_IsRunning();
 /// A change of cl_paused counts as a pause until the next snapshot arrives.
 bool CL_IsPaused();
 

@@ -69,6 +69,8 @@ void CL_WebHost_PublishBindChange(const char* keyName, const char* binding);
 void CL_WebHost_InvalidateNativeState();
 /// The settings have changed.
 void CL_WebHost_InvalidateNativeConfig();
+void CL_WebHost_InvalidateFactories();
+void CL_WebHost_InvalidateMaps();
 
 // The page's server browser.
 void CL_WebHost_OnServerInfoPacket(const net_address_t& from, const char* info, int ping);

@@ -57,7 +57,7 @@ struct ClientActiveState {
 
     int32_t serverTime;  ///< The moment that the client game shows, in ms.
     int32_t oldServerTime;
-    int32_t serverTimeDelta;  ///< From the client's real time to `serverTime`.
+    int32_t serverTimeDelta;  ///< From the client's simulation time to `serverTime`.
     int32_t oldFrameServerTime;
     bool extrapolatedSnapshot;  ///< The shown time reached the newest snapshot.
 

@@ -49,7 +49,8 @@ struct ClientConnection {
     char serverMessage[1024];  ///< The last connectionless "print".
 
     int32_t challenge;
-    int protocol;  ///< 0 until the challenge is answered.
+    bool retailChallenge;  ///< It was asked for in the retail form, which echoes nothing.
+    int protocol;          ///< 0 until the challenge is answered.
     bool legacyProtocol;
 
     int clientNum;

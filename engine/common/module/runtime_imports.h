@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "base/math/scalar.h"
 #include "base/math/trig.h"
@@ -29,3 +30,8 @@ inline float ModuleImport_ArcTangent2(float y, float x) { return static_cast<flo
 inline float ModuleImport_SquareRoot(float value) { return B_Sqrt(value); }
 inline float ModuleImport_Floor(float value) { return __builtin_floorf(value); }
 inline float ModuleImport_Ceiling(float value) { return __builtin_ceilf(value); }
+
+/// A buffer as a module passes it. It is empty when it is null or its size is not positive.
+inline std::span<char> ModuleBuffer(char* buffer, int size) {
+    return {buffer, buffer && size > 0 ? static_cast<size_t>(size) : 0};
+}

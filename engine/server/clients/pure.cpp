@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr char kRetailClientGame[] = "zedire86.dll";
-/// What a client reports whose client game lies beside its program, and in no pak.
-constexpr int kInstalledClientGame = 0;
 /// The names only make a client's messages clearer, so they give way when the system info would be too long.
 constexpr size_t kLongestNameList = 2048;
 

@@ -1,0 +1,146 @@
+#include "engine/webui/advert_bridge.h"
+
+#include <algorithm>
+
+#include "base/text/format.h"
+#include "base/text/text.h"
+#include "engine/client/state/client_static.h"
+#include "engine/client/video/renderer.h"
+#include "engine/client/video/screen_layout.h"
+#include "engine/common/cvar/cvar.h"
+#include "engine/common/module/runtime_imports.h"
+#include "engine/common/print.h"
+#include "engine/webui/webui.h"
+
+namespace {
+
+constexpr char kProvider[] = "Unavailable";
+constexpr int kStatusLines = 2;
+
+struct AdvertBridgeState {
+    bool active;  ///< While a client game runs.
+    int frame;
+    int viewWidth, viewHeight;
+    int activeCell, activatedCell;
+    char label[64];
+};
+
+AdvertBridgeState bridge;
+
+void Publish(const char* name, const char* text) {
+    if (!Cvar_Find(name)) Cvar_Get(name, text, kCvarReadOnly);
+    if (!B_SameText(Cvar_TextOf(name), text)) Cvar_Store(name, text);
+}
+
+void PublishAndLog(const char* event, int cell) {
+    CL_AdvertBridge_PublishStatus();
+    Com_DeveloperPrintf("Advert bridge %s: cell=%d active=%d activated=%d via %s [%s]\n", event, cell,
+                        bridge.activeCell, bridge.activatedCell, kProvider, CL_WebHost_BackendPolicyLabel());
+}
+
+void TakeViewSize() {
+    if (clVideo.config.videoWidth > 0) bridge.viewWidth = clVideo.config.videoWidth;
+    if (clVideo.config.videoHeight > 0) bridge.viewHeight = clVideo.config.videoHeight;
+}
+
+void StartAfresh(bool active, const char* event) {
+    bridge.active = active;
+    bridge.frame = bridge.activeCell = bridge.activatedCell = 0;
+    PublishAndLog(event, 0);
+}
+
+}  // namespace
+
+void CL_AdvertBridge_PublishStatus() {
+    Publish("ui_advertisementBridgeProvider", kProvider);
+    Publish("ui_advertisementBridgePolicy", CL_WebHost_BackendPolicyLabel());
+    Publish("ui_advertisementBridgeParityScope", "retail WebUI advertisement bridge");
+    Publish("ui_advertisementBridgeParityReason", "backend scaffold only; no live advertisement provider is bundled");
+}
+
+void CL_AdvertBridge_InitCGame() {
+    TakeViewSize();
+    StartAfresh(true, "init-cgame");
+}
+
+void CL_AdvertBridge_ShutdownCGame() { StartAfresh(false, "shutdown-cgame"); }
+
+void CL_AdvertBridge_NoteUIState() { PublishAndLog("init-ui", 0); }
+
+void CL_AdvertBridge_Refresh() {
+    TakeViewSize();
+    if (bridge.frame <= 0) bridge.frame = clStatic.realTime;
+    CL_AdvertBridge_PublishStatus();
+}
+
+void CL_AdvertBridge_FrameUpdate() {
+    if (bridge.active) CL_AdvertBridge_Refresh();
+}
+
+void CL_AdvertBridge_CGameRefresh() {
+    // The renderer calls back into CL_AdvertBridge_FrameUpdate.
+    if (clRenderer.RE_RefreshAdCells) return clRenderer.RE_RefreshAdCells();
+    CL_AdvertBridge_FrameUpdate();
+}
+
+void CL_AdvertBridge_SetFrame(int frame) {
+    bridge.frame = frame;
+    CL_AdvertBridge_PublishStatus();
+}
+
+void CL_AdvertBridge_SetActiveCell(int cell) {
+    bridge.activeCell = std::max(cell, 0);
+    if (bridge.activeCell == 0) bridge.activatedCell = 0;
+    PublishAndLog("set-active", cell);
+}
+
+void CL_AdvertBridge_ActivateCell(int cell) {
+    bridge.activatedCell = std::max(cell, 0);
+    PublishAndLog("activate", cell);
+}
+
+void CL_AdvertBridge_ClearActivated() { bridge.activatedCell = 0; }
+
+void CL_AdvertBridge_SetLabel(const char* text) {
+    B_strncpyz(bridge.label, B_TextOrEmpty(text));
+    CL_AdvertBridge_PublishStatus();
+}
+
+ShaderHandle CL_AdvertBridge_ResolveCell(const char* name) {
+    CL_AdvertBridge_PublishStatus();
+    return name && name[0] && clRenderer.RE_GetShaderHandleNoMips ? clRenderer.RE_GetShaderHandleNoMips(name) : 0;
+}
+
+/// Only a provider's advertisement could hold the pointer.
+bool CL_AdvertBridge_InputAllowed() { return true; }
+
+int CL_AdvertBridge_CellState(int cell) {
+    if (cell <= 0) return kAdCellIdle;
+    if (cell == bridge.activatedCell) return kAdCellActivated;
+    return cell == bridge.activeCell ? kAdCellActive : kAdCellIdle;
+}
+
+void CL_AdvertBridge_CellStateText(int cell, char* buffer, int size) {
+    constexpr const char* kStateWords[] = {"available", "active", "activated"};
+    B_strncpyz(ModuleBuffer(buffer, size),
+               cell > 0 ? B_FormatTemp("cell %d %s", cell, kStateWords[CL_AdvertBridge_CellState(cell)]) : "");
+}
+
+int CL_AdvertBridge_StatusLineCount() { return kStatusLines; }
+
+void CL_AdvertBridge_OverlayStatusLine(int line, char* buffer, int size) {
+    const char* lines[kStatusLines] = {
+        B_FormatTemp("bridge: %s [%s]", kProvider, CL_WebHost_BackendPolicyLabel()),
+        B_FormatTemp("overlay: compiled=0 available=0 browser=%d", Cvar_IntOf("web_browserActive") != 0),
+    };
+    B_strncpyz(ModuleBuffer(buffer, size), B_InRange(line, kStatusLines) ? lines[line] : "");
+}
+
+void CL_AdvertBridge_BridgeStatusLine(int line, char* buffer, int size) {
+    const char* lines[kStatusLines] = {
+        B_FormatTemp("state: %s frame=%d view=%dx%d", bridge.active ? "active" : "idle", bridge.frame, bridge.viewWidth,
+                     bridge.viewHeight),
+        B_FormatTemp("active=%d activated=%d", bridge.activeCell, bridge.activatedCell),
+    };
+    B_strncpyz(ModuleBuffer(buffer, size), B_InRange(line, kStatusLines) ? lines[line] : "");
+}
