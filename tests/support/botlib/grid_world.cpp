@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr float kCellSize = 100;
+constexpr float kCellSize = GridWorld::kCellSize;
+constexpr float kFloorHeight = -1;
 constexpr uint16_t kUsualLinkTime = 10;
 
 template <typename T>
@@ -90,11 +91,35 @@ void BuildClusters() {
     Store(aasWorld->portalIndex, portalIndex);
 }
 
+/// A floor, then a chain of cuts between the columns, each with a chain of cuts between its rows.
+void BuildTree() {
+    std::vector<AasPlane> planes;
+    std::vector<AasNode> nodes(1);
+    const auto cut = [&](Vec3 normal, float dist, int front, int back) {
+        nodes.push_back({static_cast<int>(planes.size()), {front, back}});
+        planes.insert(planes.end(), {{normal, dist}, {-normal, -dist}});
+        return static_cast<int>(nodes.size()) - 1;
+    };
+    const auto chain = [&](Vec3 normal, int count, const auto& cell) {
+        int rest = cell(0);
+        for (int i = 1; i < count; ++i) rest = cut(normal, (static_cast<float>(i) - 0.5f) * kCellSize, cell(i), rest);
+        return rest;
+    };
+    const int root = cut(kVecUp, kFloorHeight, 0, 0);
+    const int columns = chain({1, 0, 0}, GridWorld::kColumns, [&](int column) {
+        return chain({0, 1, 0}, GridWorld::kRows, [column](int row) { return -GridWorld::Area(column, row); });
+    });
+    nodes[root].children[0] = columns;
+    Store(aasWorld->planes, planes);
+    Store(aasWorld->nodes, nodes);
+}
+
 }  // namespace
 
 GridWorld::GridWorld(const std::function<bool(int, AasReachability&)>& shape) {
     BuildAreas(shape);
     BuildClusters();
+    BuildTree();
     B_strncpyz(aasWorld->mapName, "grid");
     AAS_SetupDetourTables();
     AAS_SetupRouting();

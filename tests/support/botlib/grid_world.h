@@ -13,6 +13,8 @@ public:
     static constexpr int kRows = 4;
     static constexpr int kAreaCount = kColumns * kRows + 1;
     static constexpr int kWallSpacing = 4;
+    /// The first area's centre is the world's origin, just above the floor.
+    static constexpr float kCellSize = 100;
 
     /// `shape` may change each walk link of time 10 between two neighbours, or refuse it. Portals are not linked to
     /// each other.
