@@ -4,6 +4,9 @@
 
 // Numbers that the server game publishes in cvars and configstrings, and the client game reads.
 
+/// The text of kConfigGameVersion.
+constexpr char kGameName[] = "basebz";
+
 /// The bits of the cvar dmflags.
 enum DeathmatchFlag : int32_t {
     kNoTeamHealthDamage = 0x1,

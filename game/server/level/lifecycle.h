@@ -1,7 +1,6 @@
 #pragma once
 
-/// As the clients and the console are told it.
-constexpr char kGameName[] = "basebz";
+#include "game/shared/match_flags.h"
 
 // The life of a level, as the engine drives it.
 

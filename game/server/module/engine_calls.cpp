@@ -12,15 +12,6 @@ const GameImportTable* gameImports = nullptr;
 
 namespace {
 
-/// Lets the engine fill a text through a call whose last parameters are a buffer and its size.
-template <typename Call, typename... Arguments>
-EngineText Fetch(Call call, Arguments... arguments) {
-    EngineText result;
-    result.text[0] = '\0';
-    call(arguments..., result.text, static_cast<int>(sizeof result.text));
-    return result;
-}
-
 TraceResult Sweep(GameSweep sweep, Vec3 start, Vec3 mins, Vec3 maxs, Vec3 end, int passEntity, int contentsMask) {
     TraceResult result;
     sweep(result, start, &mins, &maxs, end, passEntity, contentsMask);
@@ -40,11 +31,11 @@ void G_SysRaiseError(const char* text) {
     __builtin_trap();
 }
 
-EngineText G_SysCmdArgAt(int index) { return Fetch(gameImports->CmdArgAt, index); }
-EngineText G_SysCvarText(const char* name) { return Fetch(gameImports->CvarStringInto, name); }
-EngineText G_SysFetchConfigstring(int index) { return Fetch(gameImports->FetchConfigstring, index); }
-EngineText G_SysFetchUserinfo(int clientNum) { return Fetch(gameImports->FetchUserinfo, clientNum); }
-EngineText G_SysFetchServerinfo() { return Fetch(gameImports->FetchServerinfo); }
+EngineText G_SysCmdArgAt(int index) { return FetchEngineText(gameImports->CmdArgAt, index); }
+EngineText G_SysCvarText(const char* name) { return FetchEngineText(gameImports->CvarStringInto, name); }
+EngineText G_SysFetchConfigstring(int index) { return FetchEngineText(gameImports->FetchConfigstring, index); }
+EngineText G_SysFetchUserinfo(int clientNum) { return FetchEngineText(gameImports->FetchUserinfo, clientNum); }
+EngineText G_SysFetchServerinfo() { return FetchEngineText(gameImports->FetchServerinfo); }
 
 void G_SysCvarAssignInt(const char* name, int value) { G_SysCvarAssign(name, B_FormatTemp("%i", value)); }
 

@@ -9,6 +9,7 @@
 #include "abi/common/limits.h"
 #include "abi/game/game_api.h"
 #include "game/server/entities/entity.h"
+#include "game/shared/import_call.h"
 
 // The game's only road to the engine.
 
@@ -16,22 +17,8 @@ extern const GameImportTable* gameImports;
 /// Points all of the calls below, and the helpers of base/, at an engine.
 void G_UseImports(const GameImportTable& imports);
 
-/// Calls one slot of the import table with that slot's own parameters.
 template <auto Slot>
-struct EngineCall;
-
-template <typename Result, typename... Parameters, Result (*GameImportTable::*Slot)(Parameters...)>
-struct EngineCall<Slot> {
-    Result operator()(Parameters... arguments) const { return (gameImports->*Slot)(arguments...); }
-};
-
-/// A text that the engine has copied out. It converts to a view, which lasts as long as this does.
-struct EngineText {
-    char text[kMaxStringChars];
-
-    operator std::string_view() const { return text; }
-    bool empty() const { return text[0] == '\0'; }
-};
+using EngineCall = ImportCall<gameImports, Slot>;
 
 // The console and the clocks.
 inline constexpr EngineCall<&GameImportTable::ConsolePrint> G_SysConsolePrint;

@@ -1,0 +1,6 @@
+#pragma once
+
+// Decals on the world.
+
+void CG_ResetMarkPool();
+void CG_DrawMarkPolys();

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "abi/renderer/scene.h"
+#include "game/client/state/client_entity.h"
+
+/// Adds the predicted player and everything in the snapshot to the scene.
+void CG_AddSnapshotEntities();
+void CG_UpdateEntitySoundOrigin(const ClientEntity& entity);
+/// A white line from the entity's position to its `origin2`.
+void CG_DrawEventBeam(const ClientEntity& entity);
+
+/// Puts a child where a tag of its parent's model is, turned as the tag is.
+void CG_PlaceOnTag(refEntity& child, const refEntity& parent, ModelHandle parentModel, const char* tag);
+/// The same, but the child's own turn stays applied.
+void CG_AttachToTag(refEntity& child, const refEntity& parent, ModelHandle parentModel, const char* tag);
+/// Scales what is drawn about its origin.
+void CG_ScaleAxis(refEntity& render, float scale);

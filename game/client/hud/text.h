@@ -1,0 +1,24 @@
+#pragma once
+
+#include "base/math/color.h"
+
+// Text in the engine's scalable fonts, in units of the virtual screen. `y` is the baseline, and a limit below 1 stands
+// for the whole text.
+
+enum HudFont { kHudFontNormal, kHudFontSans, kHudFontMono, kHudFontCount };
+/// The styles that the HUD draws a shadow for.
+enum HudTextStyle { kHudTextPlain = 0, kHudTextShadow = 3, kHudTextDeepShadow = 6 };
+
+void CG_SelectHudFont(int font);
+/// In the selected font.
+int CG_WidthOfText(const char* text, float scale, int limit = 0);
+int CG_HeightOfHudText(const char* text, float scale, int limit = 0);
+int CG_WidthOfTextFont(const char* text, int font, float scale, int limit = 0);
+int CG_HeightOfText(const char* text, int font, float scale, int limit = 0);
+
+void CG_DrawStyledText(float x, float y, float scale, const Color& colour, const char* text, int style, int limit = 0);
+/// Where a text begins that is left-aligned (0), centred (1) or right-aligned (2) on `x`, in the normal font.
+float CG_AlignedX(float x, const char* text, float scale, int align);
+
+/// Loads the bitmap fonts.
+void CG_LoadBuiltinFonts();

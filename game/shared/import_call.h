@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string_view>
+
+#include "abi/common/limits.h"
+
+// What the game modules build their calls into the engine from.
+
+/// Calls one slot of the import table that `Imports` points at, with that slot's own parameters.
+template <auto& Imports, auto Slot>
+struct ImportCall;
+
+template <auto& Imports, typename Table, typename Result, typename... Parameters, Result (*Table::*Slot)(Parameters...)>
+struct ImportCall<Imports, Slot> {
+    Result operator()(Parameters... arguments) const { return (Imports->*Slot)(arguments...); }
+};
+
+/// A text that the engine has copied out. It converts to a view, which lasts as long as this does.
+struct EngineText {
+    char text[kMaxStringChars];
+
+    operator std::string_view() const { return text; }
+    bool empty() const { return text[0] == '\0'; }
+};
+
+/// Lets the engine fill a text through a call whose last parameters are a buffer and its size.
+template <typename Call, typename... Arguments>
+EngineText FetchEngineText(Call call, Arguments... arguments) {
+    EngineText result;
+    result.text[0] = '\0';
+    call(arguments..., result.text, static_cast<int>(sizeof result.text));
+    return result;
+}
