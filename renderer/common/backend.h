@@ -4,9 +4,11 @@
 
 #include "abi/renderer/scene.h"
 #include "renderer/common/images/image.h"
+#include "renderer/common/math/matrix4.h"
 
 // All that the code in renderer/common asks of a graphics interface. Each renderer module defines these functions once.
 
+class RenderCommandBuffer;
 struct CvarRow;
 struct OcclusionQueryPair;
 struct PackedLight;
@@ -70,3 +72,47 @@ void Backend_NoteSurfaceLights(int bufferItem, uint32_t lightBits);
 /// Both names are 0 without occlusion queries.
 OcclusionQueryPair Backend_CreateOcclusionQueries();
 void Backend_DeleteOcclusionQueries(const OcclusionQueryPair& queries);
+
+// Frames.
+
+void Backend_BeginFrame();
+/// Carries out the commands in their order.
+void RB_ExecuteCommandList(const RenderCommandBuffer& commands);
+/// The frame's commands have been executed or skipped.
+void Backend_EndFrame();
+/// Some watched cvar has changed, and is still marked as modified. True when the gamma tables must be rebuilt for it.
+bool Backend_ApplyChangedSettings();
+
+/// The part of the depth buffer's range that is drawn into.
+enum class DepthRange { kWhole, kNearest, kViewWeapon, kSky };
+
+void Backend_SetDepthRange(DepthRange range);
+void Backend_LoadModelView(const Matrix4& matrix);
+void Backend_LoadProjection(const Matrix4& matrix);
+
+/// RGB rows of the finished frame, from the bottom up and without padding.
+void Backend_ReadPixels(const PixelRect& area, std::span<uint8_t> pixels);
+/// The depth buffer at one pixel, from 0 at the near plane to 1.
+float Backend_ReadDepth(int x, int y);
+
+// Batches. Each of these is about `tess`.
+
+/// The batch has just been opened for the shader. The back end may ask for normals, or refuse the world buffers.
+void Backend_BatchOpened(const Shader& shader);
+/// Draws an ordinary batch: its stages, its outline and the debugging overlays.
+void Backend_DrawBatch();
+void RB_EndStencilShadowBatch();
+void RB_DrawEnemyRim();
+void RB_DrawEnemyOutline();
+void RB_DrawSunShadowReceiverBatch();
+
+/// `first` begins a batch of items.
+void Backend_QueueWorldBufferItem(int item, bool first);
+/// Returns to vertices in memory.
+void Backend_UnbindWorldBuffers();
+
+/// Draws the batch's positions and first coordinates at full brightness.
+void Backend_DrawSkyBoxSide(Image& image);
+/// These two draw at once, outside the batch. A beam is a strip of triangles.
+void Backend_DrawBeam(std::span<const Vec3> strip);
+void Backend_DrawAxisMarker();

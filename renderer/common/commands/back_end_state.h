@@ -11,6 +11,7 @@ struct BackEndFrameFlags {
     bool liquidDrawn;
     bool outputDelivered;
     bool outlineDrawn;
+    bool enemyHighlighted;
     bool sceneFinished;  ///< CMD_FINISH_BLOOM has run: what follows is the console.
 };
 
@@ -40,7 +41,8 @@ struct BackEndState {
     ByteColor color2D;
     bool projection2D;
     bool hyperspace;
-    bool skyDrawn;  ///< In this view.
+    bool skyDrawn;             ///< In this view.
+    bool stencilShadowsDrawn;  ///< They wait to be darkened.
     BackEndFrameFlags frame;
     int milliseconds;
     BackEndCounters counters;

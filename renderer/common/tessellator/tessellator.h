@@ -7,6 +7,7 @@
 // Surfaces are drawn in batches of one shader and one fog. Each surface appends its triangles to the one open batch.
 
 struct DynamicLight;
+struct refEntity;
 
 constexpr int SHADER_MAX_VERTEXES = 2000;
 constexpr int SHADER_MAX_INDEXES = 12000;
@@ -67,6 +68,12 @@ struct Tessellator : BatchPass {
     const DynamicLight* currentLight;
     bool lightParamsDirty;
     CullType lightParamsCull;
+
+    std::span<Vec4> Positions() { return {xyz.data(), static_cast<size_t>(vertexCount)}; }
+    std::span<const uint32_t> Indexes() const { return {indexes.data(), static_cast<size_t>(indexCount)}; }
+    /// Whether fog is drawn over it in a pass of its own.
+    bool HasFogPass() const { return fogIndex != 0 && shader->fogPass != FogPass::kNone; }
+    void Empty() { vertexCount = indexCount = 0; }
 };
 
 /// Starts from zero at every R_Init.
@@ -81,3 +88,9 @@ void RB_CheckOverflow(int vertexCount, int indexCount);
 void RB_LeaveWorldBufferMode();
 /// Appends a surface of any kind, which belongs to the back end's current entity.
 void RB_TessSurface(const Surface& surface);
+/// Draws the batch, and opens it again for the same shader, fog and pass.
+void RB_FlushAndRestartBatch();
+/// The bit that stands for an entity's kind among the SurfaceFeature bits.
+SurfaceFeature RB_EntityFeature(const refEntity& entity);
+/// The same for a polygon of so many vertices in this batch.
+SurfaceFeature RB_PolygonFeature(size_t vertexCount);

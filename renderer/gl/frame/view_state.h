@@ -1,0 +1,8 @@
+#pragma once
+
+/// Sets up drawing in pixels of the render size from the top left, blended by alpha and without a depth test.
+void RB_Begin2D();
+/// The same, unless the 2D projection is set already.
+void RB_Ensure2D();
+/// Loads the projection, the viewport and the scissor of the back end's view.
+void RB_SetViewportAndScissor();
