@@ -87,7 +87,7 @@ void Snd_Teardown() {
         Cvar_Store("s_backendActive", "none");
     }
     Snd_RemoveCommands();
-    host.soundStopped();
+    if (host.soundStopped) host.soundStopped();
 }
 
 void Snd_SuspendSounds() {

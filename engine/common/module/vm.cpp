@@ -185,6 +185,7 @@ bool VM_NativeModulePak(const vm_instance_t* instance, bool* refused, int* check
     *refused = false;
     if (!instance) return false;
     const ModuleImage& image = modules[instance->kind].image;
+    if (!image.pak) return false;
     *refused = !VM_PureServerAccepts(image);
     if (!*refused) *checksum = image.pak->Checksum();
     return !*refused;

@@ -1,0 +1,198 @@
+#include "engine/client/demo/demo.h"
+
+#include <gmock/gmock.h>
+
+#include "base/bytes/byte_writer.h"
+#include "base/text/text.h"
+#include "engine/client/client.h"
+#include "engine/client/demo/old_demos.h"
+#include "engine/client/modules/cgame_time.h"
+#include "engine/client/state/active.h"
+#include "engine/client/state/client_static.h"
+#include "engine/client/state/connection.h"
+#include "engine/common/cvar/cvar.h"
+#include "engine/common/net/delta.h"
+#include "tests/support/client/test_client.h"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Optional;
+
+namespace {
+
+/// All that the client game could see of the current snapshot.
+std::string State() {
+    const ClientSnapshot& snapshot = clActive.snapshot;
+    std::string state = std::to_string(snapshot.serverTime) + CL_ConfigstringText(5) +
+                        clConnection.serverCommands.At(snapshot.serverCommandSequence).text;
+    state.append(reinterpret_cast<const char*>(&snapshot.player), sizeof(playerState));
+    for (int i = 0; i < snapshot.entityCount; ++i)
+        state.append(reinterpret_cast<const char*>(&clActive.EntityOf(snapshot, i)), sizeof(entityState));
+    return state;
+}
+
+std::vector<std::string> RecordMatch(TestClient& client, const std::string& command) {
+    client.EnterGame({Entity(1, 10)});
+    client.Run(command);
+    client.Deliver(ServerMessage().Snapshot(1025, 1, {}));
+
+    std::vector<std::string> states;
+    for (int i = 0; i < 8; ++i) {
+        const std::vector<int> removed = i == 4 ? std::vector{1} : std::vector<int>{};
+        client.Deliver(ServerMessage()
+                           .Command(i + 1, "print " + std::to_string(i))
+                           .Snapshot(1050 + 50 * i, i == 0 ? 0 : 1, {Entity(i == 0 ? 1 : 9, 0), Entity(20 + i, i + 1)},
+                                     removed, {.bobCycle = i + 1}));
+        states.push_back(State());
+    }
+    CL_LeaveServer(false);
+    return states;
+}
+
+/// The states from the current one on.
+std::vector<std::string> PlayToEnd() {
+    std::vector<std::string> states;
+    for (; clConnection.demo.playing; CL_ReadDemoMessage()) {
+        if (clActive.snapshot.valid) states.push_back(State());
+    }
+    return states;
+}
+
+TEST(Demo, PlaysBackToTheSameStatesAlsoWhenRecordedAgain) {
+    TestClient client;
+    const std::vector<std::string> live = RecordMatch(client, "record match.dm_91");
+    EXPECT_THAT(client.FilesIn("demos"), ElementsAre("match.dm_68"));
+
+    EXPECT_THAT(client.Run("demo match"), HasSubstr("Not found: demos/match.dm_91\nNot found: demos/match.dm_66"));
+    while (clStatic.state != CONN_ACTIVE) CL_SetCGameTime();
+    client.Run("record copy");
+    const std::vector<std::string> played = PlayToEnd();
+    EXPECT_EQ(played, std::vector(live.end() - played.size(), live.end()));
+    EXPECT_GE(played.size(), live.size() - 1);
+
+    client.Run("demo copy.dm_68");
+    EXPECT_EQ(PlayToEnd(), std::vector(played.begin() + 1, played.end()));
+    EXPECT_EQ(clStatic.state, CONN_DISCONNECTED);
+}
+
+TEST(Demo, ANamedRecordingReplacesAnOlderOneAndAnUnnamedOneNever) {
+    TestClient client;
+    for (const char* command : {"record same", "record same", "record", "record"}) RecordMatch(client, command);
+    EXPECT_EQ(client.FilesIn("demos").size(), 3u);
+}
+
+TEST(Demo, FollowsSimulationTimeAndChainsToTheNext) {
+    TestClient client;
+    RecordMatch(client, "record match");
+    client.Run("set nextdemo \"set chained 1\"; demo match");
+    while (clStatic.state != CONN_ACTIVE) CL_SetCGameTime();
+
+    clStatic.realTime += 1000;
+    clStatic.simulationTime += 120;
+    CL_SetCGameTime();
+    EXPECT_EQ(clActive.serverTime, 1170);
+    EXPECT_EQ(clActive.snapshot.serverTime, 1200);
+
+    clStatic.simulationTime += 1000;
+    CL_SetCGameTime();
+    EXPECT_EQ(Cvar_IntOf("chained"), 1);
+}
+
+TEST(Demo, ADamagedFileEndsPlayback) {
+    TestClient client;
+    RecordMatch(client, "record match");
+    const std::string file = *client.ReadFile("demos/match.dm_68");
+
+    client.AddFile("demos/cut.dm_68", file.substr(0, file.size() - 10));
+    client.Run("demo cut");
+    PlayToEnd();
+    EXPECT_THAT(client.TakeOutput(), HasSubstr("Demo file was truncated."));
+
+    client.AddFile("demos/huge.dm_68", std::string("\0\0\0\0\1\x80\0\0", 8));
+    EXPECT_THAT(RaisedError([&] { client.Run("demo huge"); }),
+                Optional(HasSubstr("invalid demo message length 32769")));
+}
+
+/// Raw bits, with each command at a whole byte, and no acknowledge.
+void AddOldRecord(ByteWriter& file, int32_t sequence, void (*write)(msg_t&)) {
+    ServerMessage message;
+    MSG_UseRawBits(message.msg);
+    write(message.msg);
+    file.I32(sequence);
+    file.I32(message.msg.size);
+    file.Bytes(MSG_Bytes(message.msg));
+}
+
+void WriteOldSnapshot(msg_t& msg, int baseDistance, const entityState* from, const entityState& to) {
+    MSG_WriteUInt8(msg, svc_snapshot);
+    for (const int32_t commandNumberThenTime : {0, 1000 + baseDistance}) MSG_WriteInt32(msg, commandNumberThenTime);
+    for (const int byte : {baseDistance, 0, 0}) MSG_WriteUInt8(msg, byte);
+    const playerState player = {.externalEvent = 0x100 | 63};
+    MSG_WritePlayerDelta(msg, from ? &player : nullptr, player);
+    MSG_WriteDeltaEntity(msg, from, &to, true);
+    MSG_WriteBits(msg, kEntityNone, kEntityNumberBits);
+}
+
+TEST(OldDemo, IsFramedAndConvertedOnceOnly) {
+    static constexpr entityState kEvent = {.number = 3, .eType = 12 + 51, .event = 0x200 | 47};
+    ByteWriter file;
+    AddOldRecord(file, 1, [](msg_t& msg) {
+        MSG_WriteUInt8(msg, svc_gamestate);
+        MSG_WriteInt32(msg, 0);
+        for (const auto& [index, text] : {std::pair{0, "\\protocol\\44"}, {12, "moved"}, {608, "dropped"}}) {
+            MSG_WriteUInt8(msg, svc_configstring);
+            MSG_WriteInt16(msg, index);
+            MSG_WriteBigString(msg, text, kFlavourLegacy);
+        }
+        MSG_WriteUInt8(msg, 0);
+    });
+    AddOldRecord(file, 2, [](msg_t& msg) { WriteOldSnapshot(msg, 0, nullptr, kEvent); });
+    AddOldRecord(file, 3, [](msg_t& msg) { WriteOldSnapshot(msg, 1, &kEvent, kEvent); });
+
+    TestClient client;
+    client.AddFile("demos/old.dm3", file.Data());
+    client.Run("demo old");
+    EXPECT_EQ(clConnection.demo.playback.oldProtocol, 44);
+    EXPECT_STREQ(CL_ConfigstringText(20), "moved");
+    EXPECT_STREQ(CL_ConfigstringText(608), "");
+
+    for (const int32_t message : {2, 3}) {
+        CL_ReadDemoMessage();
+        ASSERT_EQ(clActive.snapshot.messageNum, message);
+        EXPECT_EQ(clActive.snapshot.player.externalEvent, 0x100 | 74);
+        EXPECT_EQ(clActive.EntityOf(clActive.snapshot, 0).eType, 13 + 53);
+        EXPECT_EQ(clActive.EntityOf(clActive.snapshot, 0).event, 0x200 | 48);
+    }
+}
+
+TEST(OldDemo, CommandsAreRewritten) {
+    const std::pair<const char*, const char*> kCases[] = {
+        {"cs 13 \"a b\"", "cs 21 \"a b\""},
+        {"bcs0 700 x", "bcs0 636 x"},
+        {"cs 671 x", nullptr},
+        {"scores 1 7 8 a b c d e f", "scores 1 7 8 a b c d e f 0 0 0 0 0 0 0 0"},
+        {"scores 2 7 8 a b c d e f", "scores 2 7 8 a b c d e f"},
+        {"print 13", "print 13"},
+    };
+    TestCore core;
+    for (const auto& [before, after] : kCases) {
+        char command[kMaxReliableCommandChars];
+        B_strncpyz(command, before);
+        EXPECT_STREQ(CL_TranslateOldCommand(command) ? command : nullptr, after);
+    }
+}
+
+TEST(OldDemo, StatisticsMoveAndARewardBecomesAToggle) {
+    const playerState before = {.persistant = {1, 2, 3, 4, 5, 0, 0, 8, 9, 10, 11, 12}};
+    playerState rewarded = before;
+    rewarded.persistant[5] = 1;
+    rewarded.persistant[6] = 3;
+
+    const playerState first = CL_ConvertOldPlayerState(before, nullptr, nullptr);
+    EXPECT_THAT(first.persistant, ElementsAre(1, 2, 3, 4, 5, 0, 8, 0, 9, 10, 11, 0, 0, 12, 0, 0));
+    const playerState second = CL_ConvertOldPlayerState(rewarded, &before, &first);
+    EXPECT_EQ(second.persistant[5], 1);
+    EXPECT_EQ(CL_ConvertOldPlayerState(rewarded, &rewarded, &second).persistant[5], 1);
+}
+
+}  // namespace
