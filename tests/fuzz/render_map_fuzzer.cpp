@@ -35,7 +35,10 @@ void Explore(SceneRig& rig) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    SceneRig rig;
+    // Making the lists of a frame takes far longer than loading a small map.
+    static SceneRig rig;
+    rig.Restart();
+    rig.TakePrinted();
     rig.ShaderNamed("lamp").surfaceLight = {.present = true, .value = 500, .subdivide = 64};
     rig.ShaderNamed("glass", kSortPortal);
     rig.AddFile(SceneRig::kMapPath, ByteSpan(data, size));

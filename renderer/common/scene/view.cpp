@@ -27,7 +27,9 @@ float EyeOffset(StereoFrame eye, float projectionDistance) {
 }
 
 void R_BuildFrustumPlanes(ViewSetup& view, const ViewWindow& window) {
-    const auto& [forward, left, up] = view.axis;
+    const Vec3 forward = view.axis[kAxisForward];
+    const Vec3 left = view.axis[kAxisLeft];
+    const Vec3 up = view.axis[kAxisUp];
     const Vec3 eye = view.origin + left * window.eyeOffset;
     const auto side = [&](Vec3 inward, float reach) {
         const Vec3 normal = (forward * reach + inward * window.distance) / std::hypot(reach, window.distance);

@@ -85,6 +85,10 @@ void* FakeEngine::Allocate(size_t size) {
     return address;
 }
 
+void FakeEngine::RewindHunk() {
+    for (void* block : std::exchange(hunkSinceMark_, {})) Free(block);
+}
+
 int FakeEngine::ReadFile(const char* path, void** buffer) {
     if (buffer) *buffer = nullptr;
     const auto found = files.find(path);
@@ -118,7 +122,9 @@ RefImport FakeEngine::Services() {
         return 0;
     };
 
-    table.Hunk_Alloc = [](size_t size, HunkPreference) { return engine->Allocate(size); };
+    table.Hunk_Alloc = [](size_t size, HunkPreference) {
+        return engine->hunkSinceMark_.emplace_back(engine->Allocate(size));
+    };
     table.Hunk_AllocateTempMemory = table.Malloc = allocate;
     table.Hunk_FreeTempMemory = table.Z_Free = table.FS_FreeFile = release;
 

@@ -36,6 +36,10 @@ public:
     /// All that was printed, at any level, since the last call.
     std::string TakePrinted() { return std::exchange(printed_, {}); }
 
+    /// Frees what the hunk has given since the mark was set.
+    void RewindHunk();
+    void SetHunkMark() { hunkSinceMark_.clear(); }
+
     /// Also what the renderer has written.
     std::map<std::string, std::string> files;
     bool writesFail = false;
@@ -58,6 +62,7 @@ private:
 
     std::map<std::string, Cvar> cvars_;
     std::map<void*, std::unique_ptr<char[]>> blocks_;
+    std::vector<void*> hunkSinceMark_;
     std::vector<std::string> arguments_;
     std::string printed_;
 };

@@ -36,10 +36,21 @@ SceneRig::SceneRig() {
     cubeMapCapture = {};
     R_ResetFrontEnd();
     R_AllocFrameData();
+    SetHunkMark();
+    renderer.registered = true;
+    Restart();
+}
+
+void SceneRig::Restart() {
+    NextFrame();
+    R_ForgetWorld();
+    RewindHunk();
+    shaders.clear();
+    sortedShaders.clear();
+    models.clear();
+    remaps.clear();
     builtinShaders = {.missing = &ShaderNamed("<default>")};
     R_AllocModel();
-    renderer.registered = true;
-    NextFrame();
 }
 
 Shader& SceneRig::ShaderNamed(const std::string& name, float sort) {

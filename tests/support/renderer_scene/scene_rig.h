@@ -32,6 +32,8 @@ public:
     /// The shader of that name, for the test to shape. A new one is opaque and takes dynamic lights.
     Shader& ShaderNamed(const std::string& name, float sort = kSortOpaque);
     void LoadMap(const BspFile& file);
+    /// Forgets the map and all shaders and models, as a new level does.
+    void Restart();
 
     /// Forgets the last frame's views and all that was added for them.
     void NextFrame();

@@ -34,7 +34,7 @@ Vec3 Snapped(Vec3 point) {
 
 Polygon WholePlane(const ClipPlane& plane) {
     const auto [right, down] = AxesOf(plane.normal);
-    const auto corner = [&](float x, float y) {
+    const auto corner = [&, right = right, down = down](float x, float y) {
         return plane.normal * plane.dist + (right * x + down * y) * (2 * kWorldReach);
     };
     return {corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1)};
