@@ -234,7 +234,11 @@ def run(start_engine, home, script, frames, map, *, seed=1, cvars=None, files=No
     settings = {"sv_lockstep": 1, "sv_lockstepSeed": seed, "sv_lockstepFrames": frames,
                 "sv_lockstepScript": "scenario.txt", "sv_lockstepRecord": "session.rec", "sv_floodProtect": 0,
                 **(cvars or {})}
-    server = start_engine("zarn_ded", f"{'devmap' if devmap else 'map'} {map}", target=target, home=home, cvars=settings)
+    command = f"{'devmap' if devmap else 'map'} {map}"
+    server = start_engine("zarn_ded", command, target=target, home=home, cvars=settings)
+    if not may_fail:
+        # Without its map a server waits for ever, so the end is awaited in a way that shows what it printed.
+        server.expect("sv_lockstep: session ended")
     exit_code = server.wait()
     assert may_fail or exit_code == 0, server.output[-3000:]
     recorded = home / "session.rec"

@@ -96,6 +96,9 @@ class Engine(Program):
         self._marks = itertools.count()
         settings = {"fs_homepath": target.path(home), "net_ip": "127.0.0.1", "net_port": port, "net_ip6": "::1",
                     "net_port6": port, **(cvars or {})}
+        if name == "zarn_ded" and target.is_windows:
+            # Otherwise it has a console window in place of the standard handles.
+            settings.setdefault("com_headless", 1)
         arguments = [word for cvar, value in settings.items() for word in ("+set", cvar, value)]
         for command in commands:
             # Wine puts quotes around an argument with blanks, which would hide its plus sign.
