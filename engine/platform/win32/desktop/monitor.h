@@ -1,0 +1,26 @@
+#pragma once
+
+#include <windows.h>
+
+/// The monitor that holds the game's window, or is to hold it.
+struct Monitor {
+    HMONITOR handle = nullptr;
+    char device[CCHDEVICENAME] = "";  ///< Empty for the primary desktop, when nothing else is known.
+    RECT rectangle = {};
+    RECT workArea = {};
+    int colorBits = 0;
+    int count = 0;  ///< Of all monitors.
+
+    /// As the system's functions take it.
+    const char* DeviceOrNull() const { return *device ? device : nullptr; }
+};
+
+const Monitor& GLW_CurrentMonitor();
+/// Chooses the one nearest to the rectangle.
+void GLW_UpdateCurrentMonitor(const RECT& rectangle);
+RECT GLW_WorkAreaNear(const RECT& rectangle);
+/// The rectangle, moved into the work area nearest to it.
+RECT GLW_ClampToWorkArea(const RECT& rectangle);
+
+void GLW_RestoreDesktopMode();
+void GLW_ReapplyFullscreenMode();
