@@ -9,7 +9,6 @@
 #include "engine/client/input/input.h"
 #include "engine/client/input/keys.h"
 #include "engine/client/lifecycle/commands.h"
-#include "engine/client/lifecycle/sound_host.h"
 #include "engine/client/modules/cgame.h"
 #include "engine/client/modules/ui.h"
 #include "engine/client/net/command_packet.h"
@@ -35,7 +34,6 @@ bool shuttingDown;
 bool CL_IsRunning() { return comCvars.clientRunning && comCvars.clientRunning->integer; }
 
 void CL_InitializeClient() {
-    CL_BecomeSoundHost();
     Com_ConsolePrintf("----- Client Initialization -----\n");
     CL_ResetWindowRestore();
     Con_Init();
