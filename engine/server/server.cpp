@@ -5,6 +5,7 @@
 #include "engine/common/frame/frame.h"
 #include "engine/common/print.h"
 #include "engine/platform/system.h"
+#include "engine/server/admin/frame_times.h"
 #include "engine/server/admin/operator_commands.h"
 #include "engine/server/admin/remote_console.h"
 #include "engine/server/bots/bots.h"
@@ -130,6 +131,7 @@ void SV_RunServerFrame(int msec, int realMsec) {
     server.realTime = B_WrappingAdd(server.realTime, realMsec);
     RestartIfDue();
 
+    const int64_t started = Sys_Microseconds();
     SV_SetCvarConfigstrings(false);
     if (!RunDueGameFrames() || !IsRunning()) return;
 
@@ -138,4 +140,5 @@ void SV_RunServerFrame(int msec, int realMsec) {
     SV_DeliverDueSnapshots();
     SV_SendQueuedPackets();
     SV_RunSteamGameServer();
+    SV_NoteFrameTime(Sys_Microseconds() - started);
 }

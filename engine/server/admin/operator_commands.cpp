@@ -12,6 +12,7 @@
 #include "engine/common/common_cvars.h"
 #include "engine/common/print.h"
 #include "engine/server/admin/filter.h"
+#include "engine/server/admin/frame_times.h"
 #include "engine/server/admin/queries.h"
 #include "engine/server/clients/lifecycle.h"
 #include "engine/server/clients/server_commands.h"
@@ -137,6 +138,7 @@ constexpr CommandSpec kCommands[] = {
     {"kick", KickByName},
     {"clientkick", KickByNumber},
     {"reload_filter", ReloadFilter},
+    {"sv_frametimes", SV_PrintFrameTimes},
     {"sv_record", StartRecording},
     {"sv_stoprecord", StopRecording},
 };

@@ -1,9 +1,8 @@
 #include "engine/server/game/game_module.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "base/scope_exit.h"
-#include "base/text/format.h"
 #include "base/text/text.h"
 #include "base/text/tokens.h"
 #include "engine/common/clock.h"
@@ -38,11 +37,11 @@ struct LoadedGame {
     RecordArray entities;
     RecordArray clients;
     int entityCount = 0;
+    bool inCall = false;
 };
 
 LoadedGame game;
 TextCursor entityText(nullptr);
-int callDepth = 0;
 
 bool HasAllQueries(const GameExportTable* exports) {
     return exports && exports->QueryPlayerVisible && exports->QueryHideFromViewer && exports->QueryObjective &&
@@ -72,7 +71,6 @@ vm_instance_t* SV_GameModule() { return game.instance; }
 
 void SV_StartGameModule() {
     SV_LatchBotSettings();
-    Cvar_Get(kGetValueCvar, B_FormatTemp("%d", kGetValueCall), kCvarProtected | kCvarReadOnly | kCvarNoCompletion);
     const auto creation = static_cast<ModuleCreation>(Cvar_IntOf("vm_game"));
     game.instance =
         VM_Create(kModuleServerGame, SV_DispatchGameCall, creation, &SV_BuildGameImports(), kGameApiVersion);
@@ -100,12 +98,11 @@ void SV_ShutdownGameModule() {
 
 intptr_t SV_CallGame(GameEntry entry, int first, int second, int third) {
     if (!game.instance) return 0;
-    ++callDepth;
-    const ScopeExit leave([] { --callDepth; });
+    const ScopeExit leave([outer = std::exchange(game.inCall, true)] { game.inCall = outer; });
     return VM_Call(game.instance, entry, first, second, third);
 }
 
-bool SV_InsideGameCall() { return callDepth > 0; }
+bool SV_InsideGameCall() { return game.inCall; }
 void* SV_GameToHostPointer(intptr_t address) { return reinterpret_cast<void*>(address); }
 bool SV_GameCommand() {
     return server.runState == kServerRunning && static_cast<int>(SV_CallGame(kGameConsoleCommand));

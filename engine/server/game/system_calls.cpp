@@ -1,12 +1,8 @@
-#include <algorithm>
-#include <bit>
-#include <type_traits>
-#include <utility>
-
 #include "engine/common/cmd/buffer.h"
 #include "engine/common/cvar/cvar.h"
 #include "engine/common/cvar/module_cvars.h"
 #include "engine/common/error.h"
+#include "engine/common/module/system_call.h"
 #include "engine/server/game/imports.h"
 #include "engine/server/server.h"
 
@@ -15,46 +11,14 @@
 
 namespace {
 
-template <typename Parameter>
-Parameter FromWord(intptr_t word) {
-    if constexpr (std::is_reference_v<Parameter>) {
-        if (!word) Com_RaiseError(kErrorDrop, "SV_DispatchGameCall: NULL parameter");
-        return *reinterpret_cast<std::remove_reference_t<Parameter>*>(word);
-    } else if constexpr (std::is_pointer_v<Parameter>) {
-        return reinterpret_cast<Parameter>(word);
-    } else if constexpr (std::is_same_v<Parameter, float>) {
-        return std::bit_cast<float>(static_cast<int32_t>(word));
-    } else {
-        return static_cast<Parameter>(word);
-    }
-}
-
-template <typename Result, typename... Parameters>
-intptr_t CallWithWords(Result (*service)(Parameters...), [[maybe_unused]] const intptr_t* arguments) {
-    const auto call = [&]<size_t... kIndex>(std::index_sequence<kIndex...>) {
-        return service(FromWord<Parameters>(arguments[kIndex])...);
-    };
-    if constexpr (std::is_void_v<Result>) {
-        call(std::index_sequence_for<Parameters...>());
-        return 0;
-    } else {
-        return std::bit_cast<int32_t>(call(std::index_sequence_for<Parameters...>()));
-    }
+template <auto kSlot>
+intptr_t Import(const intptr_t* words) {
+    return VM_CallWithWords(SV_GameImports().*kSlot, words);
 }
 
 template <auto kSlot>
-intptr_t Import(const intptr_t* arguments) {
-    return CallWithWords(SV_GameImports().*kSlot, arguments);
-}
-
-template <auto kSlot>
-intptr_t Library(const intptr_t* arguments) {
-    return SV_BotLibrary() ? CallWithWords(SV_BotLibrary()->*kSlot, arguments) : 0;
-}
-
-template <auto kFunction>
-intptr_t Own(const intptr_t* arguments) {
-    return CallWithWords(kFunction, arguments);
+intptr_t Library(const intptr_t* words) {
+    return SV_BotLibrary() ? VM_CallWithWords(SV_BotLibrary()->*kSlot, words) : 0;
 }
 
 void BindClassicCvar(ClassicCvarHandle* handle, const char* name, const char* defaultText, CvarFlags flags) {
@@ -64,9 +28,9 @@ void BindClassicCvar(ClassicCvarHandle* handle, const char* name, const char* de
 void SyncClassicCvar(ClassicCvarHandle* handle) { Cvar_UpdateClassic(handle, kCvarPrivate); }
 
 /// The call has a mode and a text, or the text alone.
-void ExecuteText(intptr_t modeOrText, const char* text) {
-    const auto mode = static_cast<uint32_t>(modeOrText);
-    if (mode > kExecAppend) return Cbuf_AddText(FromWord<const char*>(modeOrText));
+void ExecuteText(const char* modeOrText, const char* text) {
+    const auto mode = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(modeOrText));
+    if (mode > kExecAppend) return Cbuf_AddText(modeOrText);
     Cbuf_ExecuteText(static_cast<ExecMode>(mode), text);
 }
 
@@ -74,19 +38,14 @@ void EntityInfo(int entity, AreaEntityInfo* info) {
     if (info) SV_GameImports().NavEntityInfo(entity, *info);
 }
 
-struct SystemCall {
-    int number;
-    intptr_t (*serve)(const intptr_t* arguments);
-};
-
 using Table = GameImportTable;
 
 constexpr SystemCall kSystemCalls[] = {
     {0, Import<&Table::ConsolePrint>},
     {1, Import<&Table::RaiseError>},
     {2, Import<&Table::MsecClock>},
-    {3, Own<BindClassicCvar>},
-    {4, Own<SyncClassicCvar>},
+    {3, VM_Serve<BindClassicCvar>},
+    {4, VM_Serve<SyncClassicCvar>},
     {5, Import<&Table::CvarAssign>},
     {7, Import<&Table::CvarStringInto>},
     {8, Import<&Table::CmdArgTotal>},
@@ -95,7 +54,7 @@ constexpr SystemCall kSystemCalls[] = {
     {11, Import<&Table::FileReadBytes>},
     {12, Import<&Table::FileWriteBytes>},
     {13, Import<&Table::FileCloseHandle>},
-    {14, Own<ExecuteText>},
+    {14, VM_Serve<ExecuteText>},
     {15, Import<&Table::ShareGameRecords>},
     {16, Import<&Table::DisconnectClient>},
     {17, Import<&Table::CommandToClient>},
@@ -134,7 +93,7 @@ constexpr SystemCall kSystemCalls[] = {
     {300, Import<&Table::NavRoutingAreaEnable>},
     {301, Import<&Table::NavAreasInBox>},
     {302, Import<&Table::NavAreaDetails>},
-    {303, Own<EntityInfo>},
+    {303, VM_Serve<EntityInfo>},
     {304, Import<&Table::NavReady>},
     {305, Import<&Table::NavPresenceBox>},
     {306, Import<&Table::NavClock>},
@@ -256,22 +215,17 @@ constexpr SystemCall kSystemCalls[] = {
     {579, Library<&BotLibExportTable::Script_CloseSource>},
     {580, Library<&BotLibExportTable::Script_ReadToken>},
     {581, Library<&BotLibExportTable::Script_SourcePosition>},
-    {kGameCallSetCvarDescription, Own<Cvar_DescribeByName>},
+    {kGameCallSetCvarDescription, VM_Serve<Cvar_DescribeByName>},
     {kGetValueCall, Import<&Table::GetValue>},
     {kGameCallStatsReport, Import<&Table::StatsReportJson>},
     {kGameCallStatsEvent, Import<&Table::StatsEventJson>},
 };
 
-constexpr bool ByNumber(const SystemCall& a, const SystemCall& b) { return a.number < b.number; }
-static_assert(std::is_sorted(std::begin(kSystemCalls), std::end(kSystemCalls), ByNumber));
-
 }  // namespace
 
 intptr_t SV_DispatchGameCall(intptr_t* words) {
-    const SystemCall wanted = {static_cast<int>(words[0])};
-    const SystemCall* call = std::lower_bound(std::begin(kSystemCalls), std::end(kSystemCalls), wanted, ByNumber);
-    if (call == std::end(kSystemCalls) || call->number != wanted.number) {
-        Com_RaiseError(kErrorDrop, "SV_DispatchGameCall: unknown system call %i", wanted.number);
-    }
-    return call->serve(words + 1);
+    const auto number = static_cast<int>(words[0]);
+    const SystemCall* call = VM_FindSystemCall(kSystemCalls, number);
+    if (!call) Com_RaiseError(kErrorDrop, "SV_DispatchGameCall: unknown system call %i", number);
+    return call->serve(words);
 }

@@ -50,6 +50,8 @@ void TestConnection::SendHandshake() {
         const char* text = B_FormatTemp("connect \"\\protocol\\%d\\qport\\%d\\challenge\\%d%s\"", protocol_,
                                         channel_.qport, challenge_, userinfo_.c_str());
         NET_OutOfBandCompress(kClientSide, kLoopback, AsBytes(text));
+    } else if (!credentials.empty()) {
+        NET_SendPacket(kClientSide, AsBytes("\xFF\xFF\xFF\xFFgetchallenge " + credentials), kLoopback);
     } else if (protocol_ == kProtocolRetail) {
         NET_OutOfBandPrint(kClientSide, kLoopback, "getchallenge");
     } else {

@@ -38,6 +38,8 @@ public:
 
     State state = kChallenging;
     usercmd input{};
+    /// What follows "getchallenge " in the retail protocol: a Steam identifier and a ticket.
+    std::string credentials;
     /// One line for each thing that happened, for the owner to take.
     std::vector<std::string> events;
     std::array<std::string, kMaxConfigstrings> configstrings;

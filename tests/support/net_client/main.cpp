@@ -4,7 +4,8 @@
 //   net_client <demo file> demo=1
 //
 // Options: protocol, clients, userinfo, loss and duplicate (per cent, both ways), interval (ms between packets),
-// fight (1: join, run and shoot), download (a pak to fetch first), pure (1: an honest report, 2: a false one).
+// fight (1: join, run and shoot), download (a pak to fetch first), pure (1: an honest report, 2: a false one),
+// account and ticket (for Steam).
 // What happens to the first client is printed. Lines on standard input steer it:
 //   cmd <text> | move <forward> <right> <up> <buttons> <yaw> | state | cs <index> | frequencies | quit
 
@@ -19,6 +20,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/bytes/byte_writer.h"
 #include "base/bytes/hash.h"
 #include "base/math/angles.h"
 #include "base/text/format.h"
@@ -166,6 +168,12 @@ void Play() {
         const std::string userinfo = "\\name\\tester" + std::to_string(index) + "\\handicap\\100" + options["userinfo"];
         players.push_back({std::make_unique<TestConnection>(Option("protocol"), userinfo, index),
                            Sys_OpenUdpSocket({serverAddress.type}), index % Option("interval")});
+    }
+    if (const std::optional<uint64_t> account = B_ParseUInt64(options["account"])) {
+        ByteWriter credentials;
+        credentials.U64(*account);
+        credentials.Text(options["ticket"]);
+        players.front().connection->credentials = AsText(credentials.Data());
     }
     for (;; Sys_Sleep(1)) {
         const int now = Sys_ElapsedMilliseconds();
