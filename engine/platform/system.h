@@ -51,6 +51,8 @@ void Sys_IdleWait(int milliseconds);
 const char* Sys_ExecutableDirectory();
 /// As fopen, but refuses directories, and names that are empty or end in a blank or a dot.
 std::FILE* Sys_OpenFileChecked(const char* path, const char* mode);
+/// -1 when it cannot be told.
+int64_t Sys_OpenFileSize(std::FILE* file);
 /// False, with zeros, when there is no such file. Times are seconds since 1970.
 bool Sys_FileSizeAndTimes(const char* path, uint32_t* size, int64_t* modified, int64_t* created);
 /// True also when it was there already.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "abi/common/limits.h"
 #include "base/text/path.h"
@@ -53,6 +54,14 @@ bool Exists(const std::string& systemPath) {
     return Sys_FileSizeAndTimes(systemPath.c_str(), &size, &time, &time);
 }
 
+/// How a directory spells a name that it holds in any case.
+std::optional<std::string> SpellingIn(const std::string& directory, std::string_view name) {
+    for (DirectoryEntry& entry : Sys_ReadDirectory(directory.c_str())) {
+        if (B_SameTextNoCase(entry.name, name)) return std::move(entry.name);
+    }
+    return std::nullopt;
+}
+
 /// The length of the ending that makes a name a program's or a library's, or 0.
 size_t ProgramEndingLength(std::string_view name) {
     for (const std::string_view ending : kProgramEndings) {
@@ -76,23 +85,22 @@ std::string FS_JoinPath(std::string_view systemPath, std::string_view path) {
     return joined;
 }
 
-std::string FS_JoinExistingPath(const std::string& systemPath, std::string_view path) {
-    const std::string asGiven = FS_JoinPath(systemPath, path);
-    if (kSystem.pathsIgnoreCase || Exists(asGiven)) return asGiven;
-
-    std::string found = systemPath;
-    while (!path.empty()) {
-        std::string name(TakeComponent(path));
-        if (!Exists(FS_JoinPath(found, name))) {
-            const std::vector<DirectoryEntry> entries = Sys_ReadDirectory(found.c_str());
-            const auto match = std::find_if(entries.begin(), entries.end(),
-                                            [&](const DirectoryEntry& e) { return B_SameTextNoCase(e.name, name); });
-            if (match == entries.end()) return FS_JoinPath(FS_JoinPath(found, name), path);
-            name = match->name;
-        }
-        found = FS_JoinPath(found, name);
+std::string FS_JoinExistingPath(const std::string& systemPath, std::string_view path, bool* exists) {
+    std::string joined = FS_JoinPath(systemPath, path);
+    bool found = Exists(joined);
+    if (!found && !kSystem.pathsIgnoreCase) {
+        joined = systemPath;
+        do {
+            const std::string_view name = TakeComponent(path);
+            found = !path.empty() && Exists(FS_JoinPath(joined, name));
+            const std::optional<std::string> spelling = found ? std::nullopt : SpellingIn(joined, name);
+            joined = FS_JoinPath(joined, spelling ? *spelling : name);
+            found = found || spelling;
+        } while (found && !path.empty());
+        joined = FS_JoinPath(joined, path);
     }
-    return found;
+    if (exists) *exists = found;
+    return joined;
 }
 
 const char* FS_MakeSystemPath(const char* base, const char* game, const char* path) {

@@ -8,7 +8,7 @@ const char* FS_MakeSystemPath(const char* base, const char* game, const char* pa
 /// Joins a system path and a relative one with the system's separators.
 std::string FS_JoinPath(std::string_view systemPath, std::string_view path);
 /// The same, spelled as it is on a disk that minds case. What does not exist keeps the given spelling.
-std::string FS_JoinExistingPath(const std::string& systemPath, std::string_view path);
+std::string FS_JoinExistingPath(const std::string& systemPath, std::string_view path, bool* exists = nullptr);
 /// Creates the directories that a system path's file lies in.
 bool FS_CreateParentDirectories(const char* systemPath);
 

@@ -30,8 +30,9 @@ std::optional<FileLocation> FS_LocateIn(SearchPathNode& node, std::string_view p
         const ZipEntry* entry = node.pak->Find(path);
         return entry ? std::optional(FileLocation{&node, entry, {}, entry->size}) : std::nullopt;
     }
-    std::string systemPath = FS_JoinExistingPath(node.directory, path);
-    const std::unique_ptr<ByteSource> file = FS_OpenDiskFile(systemPath.c_str());
+    bool exists;
+    std::string systemPath = FS_JoinExistingPath(node.directory, path, &exists);
+    const std::unique_ptr<ByteSource> file = exists ? FS_OpenDiskFile(systemPath.c_str()) : nullptr;
     return file ? std::optional(FileLocation{&node, nullptr, std::move(systemPath), file->Size()}) : std::nullopt;
 }
 

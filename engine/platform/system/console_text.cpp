@@ -16,12 +16,15 @@ std::string ConsoleTextConverter::Convert(std::string_view text) {
     std::string converted(lineEndHeld_ ? kLineEnd : "");
     while (!text.empty()) {
         const bool color = B_IsColorCode(text);
+        const bool doubledCaret = text.starts_with("^^");
         if (text[0] == '\n' || text[0] == '\r') {
             converted += kLineEnd;
+        } else if (doubledCaret) {
+            converted += text.substr(0, 2);
         } else if (!color) {
             converted += text[0];
         }
-        text.remove_prefix(color || text.starts_with(kLineEnd) ? 2 : 1);
+        text.remove_prefix(color || doubledCaret || text.starts_with(kLineEnd) ? 2 : 1);
     }
     lineEndHeld_ = converted.ends_with(kLineEnd);
     if (lineEndHeld_) converted.resize(converted.size() - kLineEnd.size());

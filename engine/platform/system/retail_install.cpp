@@ -1,7 +1,6 @@
 #include "engine/platform/system/retail_install.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "abi/common/version.h"
 #include "abi/steam/application.h"

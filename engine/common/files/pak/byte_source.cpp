@@ -30,8 +30,8 @@ private:
 std::unique_ptr<ByteSource> FS_OpenDiskFile(const char* systemPath) {
     std::FILE* file = Sys_OpenFileChecked(systemPath, "rb");
     if (!file) return nullptr;
-    const long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+    const int64_t size = Sys_OpenFileSize(file);
     auto source = std::make_unique<DiskFile>(file, static_cast<uint32_t>(size));
-    if (size < 0 || size >= INT32_MAX || !source->Seek(0)) return nullptr;
+    if (size < 0 || size >= INT32_MAX) return nullptr;
     return source;
 }

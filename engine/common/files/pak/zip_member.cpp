@@ -11,7 +11,7 @@ namespace {
 
 /// Small enough that a piece is still in the cache when its checksum is taken.
 constexpr size_t kPieceSize = 256 << 10;
-constexpr size_t kInputSize = 32 << 10;
+constexpr size_t kInputSize = 64 << 10;
 constexpr size_t kSkipSize = 8 << 10;
 
 void ReportDamage(const ZipEntry& entry) {

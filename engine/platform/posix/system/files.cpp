@@ -53,6 +53,11 @@ std::vector<DirectoryEntry> Sys_ReadDirectory(const char* path) {
     return entries;
 }
 
+int64_t Sys_OpenFileSize(std::FILE* file) {
+    struct stat status;
+    return fstat(fileno(file), &status) == 0 ? status.st_size : -1;
+}
+
 bool Sys_FileSizeAndTimes(const char* path, uint32_t* size, int64_t* modified, int64_t* created) {
     struct stat status {};
     const bool found = stat(path, &status) == 0;

@@ -1,3 +1,4 @@
+#include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
 
@@ -29,6 +30,8 @@ std::vector<DirectoryEntry> Sys_ReadDirectory(const char* path) {
     FindClose(search);
     return entries;
 }
+
+int64_t Sys_OpenFileSize(std::FILE* file) { return _filelengthi64(_fileno(file)); }
 
 bool Sys_FileSizeAndTimes(const char* path, uint32_t* size, int64_t* modified, int64_t* created) {
     struct _stat64 status;
