@@ -24,7 +24,7 @@ void Play(TestClient& client, const std::string& name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    TestClient client;
+    TestClient& client = ReusedTestClient();
     for (const std::string name : {"input.dm_91", "input.dm3"}) {
         client.AddFile("demos/" + name, ByteSpan(data, size));
         RaisedError([&] { Play(client, name); });

@@ -28,8 +28,7 @@ void ParseAll(ByteReader input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // A server can leave cvars and files behind, so each input gets a client of its own.
-    TestClient client;
+    TestClient& client = ReusedTestClient();
     Cvar_Store("cl_allowDownload", "3");
     client.Connect();
     RaisedError([&] { ParseAll(ByteReader({data, size})); });

@@ -54,8 +54,6 @@ void ResetEffects() {
 
 vm_instance_t* CL_CGameModule() { return instance; }
 
-bool CL_CGameIsNative() { return instance && instance->exports; }
-
 void CL_InitCGame() {
     const int startTime = Sys_ElapsedMilliseconds();
     clStatic.cgameStarted = true;

@@ -8,7 +8,7 @@
 
 /// Null when none is loaded.
 vm_instance_t* CL_CGameModule();
-bool CL_CGameIsNative();
+inline bool CL_CGameIsNative() { return CL_CGameModule() && CL_CGameModule()->exports; }
 
 /// 0 when none is loaded.
 template <typename... Arguments>

@@ -37,6 +37,8 @@ constexpr std::string_view kMovementCvars[] = {"g_synchronousClients", "pmove_fi
 constexpr std::string_view kScriptCvars[] = {"nextmap", "nextdemo"};
 constexpr std::string_view kScriptCvarPrefix = "cl_mapConfig_";
 
+/// They outlast the connection, and must leave the table room for the client's own.
+constexpr int kMaxServerCreatedCvars = 256;
 constexpr CvarFlags kSettableByServer = kCvarSystemInfo | kCvarUserCreated | kCvarServerCreated;
 
 bool IsAmong(std::string_view name, std::span<const std::string_view> names) {
@@ -58,10 +60,16 @@ void ApplyPakLists(std::string_view info) {
     FS_SetReferencedList(Info_ValueForKey(info, "sv_referencedPaks"), Info_ValueForKey(info, "sv_referencedPakNames"));
 }
 
+bool ServerMaySet(const char* name, const CvarRecord* cvar) {
+    if (IsAmong(name, kScriptCvars) || B_HasPrefix(name, kScriptCvarPrefix)) return false;
+    if (cvar) return (cvar->flags & kSettableByServer) || IsAmong(name, kMovementCvars);
+    const auto byServer = [](const CvarRecord* other) { return (other->flags & kCvarServerCreated) != 0; };
+    return std::ranges::count_if(Cvar_All(), byServer) < kMaxServerCreatedCvars;
+}
+
 void ApplyCvar(const char* name, const char* value) {
     const CvarRecord* cvar = Cvar_Find(name);
-    const bool isScript = IsAmong(name, kScriptCvars) || B_HasPrefix(name, kScriptCvarPrefix);
-    if (isScript || (cvar && !(cvar->flags & kSettableByServer) && !IsAmong(name, kMovementCvars))) {
+    if (!ServerMaySet(name, cvar)) {
         Com_ConsolePrintf("^3WARNING: server is not allowed to set %s=%s\n", name, value);
     } else if (cvar) {
         Cvar_StoreRestrictedStrict(name, value);

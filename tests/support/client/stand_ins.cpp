@@ -10,7 +10,6 @@
 #include "engine/client/state/client_static.h"
 #include "engine/client/video/renderer.h"
 #include "engine/common/common_cvars.h"
-#include "engine/common/frame/frame.h"
 
 // What the client's network side calls of the parts that need a window, a renderer or a module.
 
@@ -20,7 +19,6 @@ bool CL_IsRunning() { return comCvars.clientRunning->integer; }
 bool CL_IsPaused() { return comCvars.clientPaused->integer; }
 void CL_RestartClientSubsystems() {}
 void CL_AddCallVoteCommand() {}
-void Com_EventLoop() {}
 
 void CL_InitCGame() { clStatic.state = CONN_PRIMED; }
 void CL_UnloadCGame() {}

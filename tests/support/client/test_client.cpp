@@ -191,6 +191,16 @@ std::vector<std::string> TestClient::FilesIn(std::string_view folder) const {
     return names;
 }
 
+TestClient& ReusedTestClient() {
+    constexpr int kUsesOfOneClient = 500;
+    static std::optional<TestClient> client;
+    static int uses;
+    if (uses++ % kUsesOfOneClient == 0) client.emplace();
+    CL_LeaveServer(false);
+    client->TakeOutput();
+    return *client;
+}
+
 net_address_t Address(std::string_view text) {
     net_address_t address{};
     NET_ParseAddress(text, address);

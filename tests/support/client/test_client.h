@@ -60,6 +60,10 @@ private:
     int32_t acknowledged_ = 0;
 };
 
+/// For fuzzers: a disconnected client. Starting one is slow, so it is replaced only now and then, when the cvars and
+/// files that inputs leave behind have had time to pile up.
+TestClient& ReusedTestClient();
+
 net_address_t Address(std::string_view text);
 /// An entity that differs from the others by its frame.
 entityState Entity(int number, int frame);

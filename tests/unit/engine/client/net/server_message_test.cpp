@@ -84,6 +84,16 @@ TEST(SystemInfo, SetsOnlyWhatAServerMay) {
         EXPECT_STREQ(Cvar_TextOf(name), "") << name;
 }
 
+TEST(SystemInfo, CannotFillTheCvarTable) {
+    std::string info;
+    for (int i = 0; i < 1000; ++i) info += "\\v" + std::to_string(i) + "\\1";
+    TestClient client;
+    client.Connect();
+    client.Deliver(ServerMessage().GameState({{1, info}}));
+    EXPECT_EQ(Cvar_IntOf("v255"), 1);
+    EXPECT_EQ(Cvar_Find("v256"), nullptr);
+}
+
 TEST(SystemInfo, AModsDirectoryIsUndoneUnlessTheClientGotIntoTheGame) {
     for (const bool entered : {false, true}) {
         TestClient client;
