@@ -9,6 +9,7 @@
 #include "abi/renderer/handles.h"
 #include "base/fixed_vector.h"
 #include "base/math/color.h"
+#include "base/math/vec2.h"
 
 // What a menu file turns into. Positions are on the virtual 640 x 480 screen. Texts and scripts point into the string
 // pool, and are null when the file gave none. The numbers of the enums are the ones that menu files use.
