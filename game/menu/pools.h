@@ -18,6 +18,10 @@ Record* Menu_NewRecord() {
 
 /// The pool's one copy of the text; null when there is no room for it.
 const char* Menu_InternString(std::string_view text);
+inline const char* Menu_InternOrEmpty(std::string_view text) {
+    const char* pooled = Menu_InternString(text);
+    return pooled ? pooled : "";
+}
 
 struct MenuPoolUse {
     size_t used, size;  ///< In bytes.

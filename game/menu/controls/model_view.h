@@ -1,0 +1,5 @@
+#pragma once
+
+#include "game/menu/records.h"
+
+void ModelItem_Draw(MenuItem& item);

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "game/menu/records.h"
+
+void OwnerDrawItem_Draw(MenuItem& item);
