@@ -6,7 +6,7 @@
 /// Front, back, left, right, top and bottom.
 constexpr int kCubeMapFaceCount = 6;
 
-struct CubeMapFaceView {
+struct CameraPose {
     Vec3 origin;
     Axis axis;
 };
@@ -17,7 +17,7 @@ struct CubeMapCaptureState {
     bool frontFacePending;  ///< It is read when the frame is presented.
     bool dropped;           ///< A render command of the capture was lost, or a face could not be read.
     PixelRect frontFaceArea;
-    std::array<CubeMapFaceView, kCubeMapFaceCount> views;
+    std::array<CameraPose, kCubeMapFaceCount> views;
 };
 inline CubeMapCaptureState cubeMapCapture;
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "renderer/common/capture/cube_map.h"
+
 /// The command "screenshot" and its four forms that name a format.
 void R_ScreenshotCommand();
 
@@ -10,3 +12,16 @@ void RE_CaptureVideoFrame(int width, int height, uint8_t* captureBuffer, uint8_t
 /// Whether the end of this frame is to be read for a screenshot or a video.
 bool R_ScreenshotPending();
 bool R_LevelshotPending();
+/// Either of those, or a cube map.
+bool R_AnyCapturePending();
+
+/// Forgets all requests, those for a cube map too.
+void R_ClearScreenshotRequests();
+/// Tells the side files where the frame's picture of the world is taken from.
+void R_NoteScreenshotCamera(const CameraPose& camera);
+/// Reads the finished frame for all that is pending, other than a cube map.
+void R_WritePendingScreenshots();
+/// Reads what has been drawn so far into one face's file.
+void R_WriteCubeMapFace(int face, const PixelRect& area);
+/// The last face has been written, or given up.
+void R_FinishCubeMap();

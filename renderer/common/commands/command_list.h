@@ -3,6 +3,7 @@
 #include <span>
 
 #include "abi/renderer/scene.h"
+#include "base/math/color.h"
 
 // What is to be drawn is queued as render commands, which the back end executes when the frame ends.
 
@@ -26,3 +27,6 @@ void RE_DrawStretchedPic(float x, float y, float width, float height, float s1, 
 void RE_FinishBloom();
 void RE_SetMenuBlur(float amount);
 void RE_SkipBackEndThisFrame();
+
+/// What the screen is cleared to: r_fastSkyColor in place of the sky, else black.
+Color R_ClearColor();

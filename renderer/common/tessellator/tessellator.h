@@ -94,3 +94,5 @@ void RB_FlushAndRestartBatch();
 SurfaceFeature RB_EntityFeature(const refEntity& entity);
 /// The same for a polygon of so many vertices in this batch.
 SurfaceFeature RB_PolygonFeature(size_t vertexCount);
+/// Sets the batch's clock from that of the back end's scene.
+void RB_UpdateShaderTime();

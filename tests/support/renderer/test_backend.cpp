@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "renderer/common/commands/render_commands.h"
 #include "renderer/common/settings/cvar_row.h"
+#include "renderer/common/tessellator/tessellator.h"
 #include "renderer/common/world/ad_cells.h"
 
 TestBackend testBackend;
@@ -47,3 +49,37 @@ OcclusionQueryPair Backend_CreateOcclusionQueries() {
 }
 
 void Backend_DeleteOcclusionQueries(const OcclusionQueryPair&) { --testBackend.liveQueryPairs; }
+
+void Backend_BeginFrame() {}
+void Backend_EndFrame() {}
+bool Backend_ApplyChangedSettings() { return false; }
+
+void RB_ExecuteCommandList(const RenderCommandBuffer& commands) {
+    commands.ForEach([](const auto& command) { testBackend.executed.push_back(command.kind); });
+}
+
+void Backend_SetDepthRange(DepthRange) {}
+void Backend_LoadModelView(const Matrix4&) {}
+void Backend_LoadProjection(const Matrix4&) {}
+float Backend_ReadDepth(int, int) { return testBackend.depth; }
+
+void Backend_ReadPixels(const PixelRect& area, std::span<uint8_t> pixels) {
+    auto out = pixels.begin();
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            for (const int channel : {x, y, 0}) *out++ = static_cast<uint8_t>(channel);
+        }
+    }
+}
+
+void Backend_BatchOpened(const Shader&) {}
+void Backend_DrawBatch() { testBackend.batches.push_back({tess.shader, tess.vertexCount, tess.indexCount}); }
+void RB_EndStencilShadowBatch() { Backend_DrawBatch(); }
+void RB_DrawEnemyRim() { Backend_DrawBatch(); }
+void RB_DrawEnemyOutline() { Backend_DrawBatch(); }
+void RB_DrawSunShadowReceiverBatch() { Backend_DrawBatch(); }
+void Backend_DrawSkyBoxSide(Image&) { Backend_DrawBatch(); }
+void Backend_QueueWorldBufferItem(int, bool) {}
+void Backend_UnbindWorldBuffers() {}
+void Backend_DrawBeam(std::span<const Vec3>) {}
+void Backend_DrawAxisMarker() {}

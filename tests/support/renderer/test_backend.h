@@ -13,7 +13,13 @@ struct TextureLevel {
     std::vector<ByteColor> pixels;
 };
 
-/// A back end that draws nothing and keeps what it is given.
+struct DrawnBatch {
+    const Shader* shader;
+    int vertexCount;
+    int indexCount;
+};
+
+/// A back end that draws nothing and keeps what it is given. Its frame has x in the red channel and y in the green.
 struct TestBackend {
     BackendTraits traits = {.contextReady = true,
                             .multitexture = true,
@@ -26,5 +32,8 @@ struct TestBackend {
     std::map<std::string, std::vector<TextureLevel>> textures;
     std::vector<PackedLight> projectedLights;
     int liveQueryPairs = 0;
+    std::vector<int> executed;  ///< The kinds of the render commands.
+    std::vector<DrawnBatch> batches;
+    float depth = 1;  ///< Of every pixel.
 };
 extern TestBackend testBackend;

@@ -1,0 +1,14 @@
+#pragma once
+
+// The glare of a lamp: drawn over the finished view, for as long as the depth buffer shows the lamp's own pixel.
+
+struct FlareSurface;
+
+void R_ResetFlareList();
+/// The surface belongs to the back end's current entity.
+void RB_QueueFlare(const FlareSurface& surface, int fogIndex);
+
+/// Reads the depth buffer for the flares of the back end's view, and fades them. True when some are to be drawn.
+bool RB_TestFlares();
+/// Draws them in window pixels from the bottom left. The world is the current entity.
+void RB_DrawFlares();

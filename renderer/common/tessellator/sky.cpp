@@ -1,0 +1,230 @@
+#include "renderer/common/tessellator/sky.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/math/trig.h"
+#include "renderer/common/backend.h"
+#include "renderer/common/commands/back_end_state.h"
+#include "renderer/common/engine/services.h"
+#include "renderer/common/lights/sun.h"
+#include "renderer/common/scene/culling.h"
+#include "renderer/common/settings/cvars.h"
+#include "renderer/common/tessellator/surfaces.h"
+#include "renderer/common/tessellator/tessellator.h"
+
+namespace {
+
+/// A side of the box. Its points are center + s * alongS + t * alongT, for s and t in -1..1.
+struct SkySide {
+    Vec3 center, alongS, alongT;
+    size_t image;  ///< In SkyParams::outerBox.
+
+    Vec3 At(Vec2 point) const { return center + alongS * point.x + alongT * point.y; }
+};
+
+constexpr SkySide kSides[kSkyBoxSides] = {
+    {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}, 0},  {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 2},
+    {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}, 1},   {{0, -1, 0}, {-1, 0, 0}, {0, 0, 1}, 3},
+    {{0, 0, 1}, {0, -1, 0}, {-1, 0, 0}, 4}, {{0, 0, -1}, {0, -1, 0}, {1, 0, 0}, 5},
+};
+constexpr size_t kFloorSide = 5;
+
+/// The planes through the eye and the edges of the box. What lies on one side of each is on one side of the box.
+constexpr Vec3 kEdgePlanes[] = {{1, 1, 0}, {1, -1, 0}, {0, -1, 1}, {0, 1, 1}, {1, 0, 1}, {-1, 0, 1}};
+constexpr float kOnPlane = 0.1f;
+constexpr float kLeastDepth = 0.001f;
+constexpr size_t kMaxClipPoints = 64;
+using SkyPolygon = FixedVector<Vec3, kMaxClipPoints>;
+
+/// A side is drawn in cells: so many from its middle to each edge.
+constexpr int kHalfCells = 4;
+constexpr int kGridPoints = 2 * kHalfCells + 1;
+using CoordGrid = std::array<std::array<Vec2, kGridPoints>, kGridPoints>;
+
+/// Keeps the corners of the box inside the far plane.
+constexpr float kFarPerHalfSize = 1.75f;
+/// Of the planet under the clouds.
+constexpr float kWorldRadius = 4096;
+
+/// What can be seen of each side: s in x and t in y.
+std::array<Bounds, kSkyBoxSides> seen;
+std::array<CoordGrid, kSkyBoxSides> cloudCoords;
+
+constexpr Vec2 GridPoint(int column, int row) {
+    return Vec2{static_cast<float>(column - kHalfCells), static_cast<float>(row - kHalfCells)} * (1.0f / kHalfCells);
+}
+
+constexpr CoordGrid R_BuildSkyBoxCoords() {
+    CoordGrid coords{};
+    for (int row = 0; row < kGridPoints; ++row) {
+        for (int column = 0; column < kGridPoints; ++column) {
+            const Vec2 point = GridPoint(column, row);
+            coords[row][column] = Vec2{1 + point.x, 1 - point.y} * 0.5f;
+        }
+    }
+    return coords;
+}
+constexpr CoordGrid kBoxCoords = R_BuildSkyBoxCoords();
+
+size_t SideToward(Vec3 direction) {
+    const Vec3 size = Abs(direction);
+    const size_t axis = size.x > size.y && size.x > size.z ? 0 : size.y > size.z && size.y > size.x ? 1 : 2;
+    return 2 * axis + (direction[axis] < 0);
+}
+
+void RB_ProjectSkyPolygon(std::span<const Vec3> points) {
+    Vec3 sum{};
+    for (const Vec3 point : points) sum += point;
+    const size_t index = SideToward(sum);
+    const SkySide& side = kSides[index];
+    for (const Vec3 point : points) {
+        const float depth = Dot(point, side.center);
+        if (depth >= kLeastDepth)
+            seen[index].Include(Vec3{Dot(point, side.alongS), Dot(point, side.alongT), 0} / depth);
+    }
+}
+
+/// The points are relative to the eye.
+void ClipSkyPolygon(std::span<const Vec3> points, size_t plane) {
+    if (points.size() > kMaxClipPoints - 2) R_Drop("ClipSkyPolygon: MAX_CLIP_VERTS");
+    if (plane == std::size(kEdgePlanes)) return RB_ProjectSkyPolygon(points);
+
+    const auto distance = [&](Vec3 point) { return Dot(point, kEdgePlanes[plane]); };
+    const auto inFront = [&](Vec3 point) { return distance(point) > kOnPlane; };
+    const auto behind = [&](Vec3 point) { return distance(point) < -kOnPlane; };
+    if (std::none_of(points.begin(), points.end(), inFront) || std::none_of(points.begin(), points.end(), behind)) {
+        return ClipSkyPolygon(points, plane + 1);
+    }
+
+    SkyPolygon front, back;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vec3 point = points[i], next = points[(i + 1) % points.size()];
+        if (!behind(point)) front.push_back(point);
+        if (!inFront(point)) back.push_back(point);
+        if ((inFront(point) && behind(next)) || (behind(point) && inFront(next))) {
+            const Vec3 crossing = Lerp(point, next, distance(point) / (distance(point) - distance(next)));
+            front.push_back(crossing);
+            back.push_back(crossing);
+        }
+    }
+    ClipSkyPolygon(front, plane + 1);
+    ClipSkyPolygon(back, plane + 1);
+}
+
+void FindSeenParts() {
+    seen.fill(Bounds::Empty());
+    for (int i = 0; i + 2 < tess.indexCount; i += 3) {
+        const auto corner = [&](int offset) { return tess.xyz[tess.indexes[i + offset]].Xyz() - backEnd.view.origin; };
+        ClipSkyPolygon(std::array{corner(0), corner(1), corner(2)}, 0);
+    }
+}
+
+float BoxHalfSize() { return backEnd.view.farDistance / kFarPerHalfSize; }
+
+/// A part of a side's grid: its first and last points.
+struct GridRange {
+    int left, right, bottom, top;
+};
+
+GridRange SeenCells(const Bounds& part) {
+    const auto line = [](float cells) {
+        return B_FloatToInt(B_ClampFloat(-kHalfCells, kHalfCells, cells)) + kHalfCells;
+    };
+    return {line(std::floor(part.mins.x * kHalfCells)), line(std::ceil(part.maxs.x * kHalfCells)),
+            line(std::floor(part.mins.y * kHalfCells)), line(std::ceil(part.maxs.y * kHalfCells))};
+}
+
+Vec3 SidePoint(const SkySide& side, int column, int row) {
+    return backEnd.view.origin + side.At(GridPoint(column, row)) * BoxHalfSize();
+}
+
+bool RB_SkySideCulled(const SkySide& side, const GridRange& range) {
+    const std::array corners = {SidePoint(side, range.left, range.bottom), SidePoint(side, range.right, range.bottom),
+                                SidePoint(side, range.left, range.top), SidePoint(side, range.right, range.top)};
+    return !r_nocull->integer && R_CullPoints(corners, backEnd.view.frustum) == kCullOutside;
+}
+
+/// The whole box fits into a batch.
+void RB_AppendSkySideGrid(size_t index, const CoordGrid& coords) {
+    const GridRange range = SeenCells(seen[index]);
+    if (range.left >= range.right || range.bottom >= range.top || RB_SkySideCulled(kSides[index], range)) return;
+    const int width = range.right - range.left + 1;
+    for (int row = range.bottom; row <= range.top; ++row) {
+        for (int column = range.left; column <= range.right; ++column) {
+            const int vertex = tess.vertexCount++;
+            tess.xyz[vertex] = Vec4::From(SidePoint(kSides[index], column, row), 1);
+            tess.texCoords0[vertex] = coords[row][column];
+            if (row == range.top || column == range.right) continue;
+            for (const int offset : {0, width, 1, width, width + 1, 1})
+                tess.indexes[tess.indexCount++] = vertex + offset;
+        }
+    }
+}
+
+void RB_DrawSkyBoxSides(const Shader& shader) {
+    for (size_t side = 0; side < kSkyBoxSides; ++side) {
+        tess.Empty();
+        RB_AppendSkySideGrid(side, kBoxCoords);
+        if (tess.indexCount > 0) Backend_DrawSkyBoxSide(*shader.sky.outerBox[kSides[side].image]);
+    }
+}
+
+void RB_BuildCloudLayer() {
+    for (size_t side = 0; side < kSkyBoxSides; ++side) {
+        if (side != kFloorSide || r_drawSkyFloor->integer) RB_AppendSkySideGrid(side, cloudCoords[side]);
+    }
+}
+
+/// Where a look from the top of the planet meets the sphere of the clouds, as a direction from their centre.
+Vec3 CloudDirection(Vec3 look, float height) {
+    const float drop = look.z * kWorldRadius;
+    const float reach = B_Sqrt(Square(drop) + LengthSquared(look) * height * (2 * kWorldRadius + height)) - drop;
+    return Normalized(look * (reach / LengthSquared(look)) + kVecUp * kWorldRadius);
+}
+
+}  // namespace
+
+void R_BuildSkyDomeCoords(float cloudHeight) {
+    for (size_t side = 0; side < kSkyBoxSides; ++side) {
+        for (int row = 0; row < kGridPoints; ++row) {
+            for (int column = 0; column < kGridPoints; ++column) {
+                const Vec3 direction = CloudDirection(kSides[side].At(GridPoint(column, row)), cloudHeight);
+                cloudCoords[side][row][column] = {B_ArcCos(direction.x), B_ArcCos(direction.y)};
+            }
+        }
+    }
+}
+
+void RB_DrawSkyBatch(void (*drawStages)()) {
+    if (r_fastsky->integer) return;
+    const Shader& shader = *tess.shader;
+    FindSeenParts();
+    Backend_SetDepthRange(r_showsky->integer ? DepthRange::kNearest : DepthRange::kSky);
+
+    const Image* firstImage = shader.sky.outerBox[0];
+    if (firstImage && firstImage != builtinImages.missing) RB_DrawSkyBoxSides(shader);
+    tess.Empty();
+    tess.dlightMask = 0;
+    if (shader.sky.cloudHeight != 0 && !shader.stages.empty()) RB_BuildCloudLayer();
+    if (tess.vertexCount > 0) drawStages();
+
+    Backend_SetDepthRange(DepthRange::kWhole);
+    backEnd.skyDrawn = true;
+}
+
+void RB_DrawSunSprite(float scale, const Shader& shader) {
+    if (!backEnd.skyDrawn) return;
+    const Vec3 toSun = sunLight.direction;
+    const float distance = BoxHalfSize();
+    Vec3 left;
+    B_MakePerpendicular(left, toSun);
+    left *= distance * scale;
+
+    Backend_LoadModelView(backEnd.view.world.modelView);
+    Backend_SetDepthRange(DepthRange::kSky);
+    R_BeginTessSurface(shader, 0);
+    RB_AppendBillboard(backEnd.view.origin + toSun * distance, left, Cross(toSun, left), kByteColorWhite);
+    RB_EndSurface();
+    Backend_SetDepthRange(DepthRange::kWhole);
+}

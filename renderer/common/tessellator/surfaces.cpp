@@ -1,0 +1,190 @@
+#include "renderer/common/tessellator/surfaces.h"
+
+#include <algorithm>
+
+#include "renderer/common/backend.h"
+#include "renderer/common/commands/back_end_state.h"
+#include "renderer/common/engine/services.h"
+#include "renderer/common/flares/flares.h"
+#include "renderer/common/models/model.h"
+#include "renderer/common/settings/cvars.h"
+#include "renderer/common/tessellator/tessellator.h"
+
+namespace {
+
+constexpr int kIndexesPerCell = 6;
+constexpr size_t kMaxParticleVertices = 4;
+
+/// Queues a static surface by its number in place of its vertices, where the batch allows that.
+bool QueuedFromWorldBuffers(const WorldGeometry& geometry) {
+    if (!tess.worldBufferAllowed || geometry.bufferItem == 0 || geometry.dlightBits != 0) return false;
+    const bool first = !tess.worldBufferMode;
+    if (first) {
+        if (tess.indexCount > 0) RB_FlushAndRestartBatch();
+        tess.worldBufferMode = true;
+        // A batch without indexes would not be drawn.
+        tess.indexCount = 1;
+    }
+    tess.surfaceKind = geometry.kind;
+    Backend_QueueWorldBufferItem(geometry.bufferItem, first);
+    return true;
+}
+
+void AppendVertex(const BspVertex& vertex, uint32_t dlightBits) {
+    const auto i = static_cast<size_t>(tess.vertexCount++);
+    tess.xyz[i] = Vec4::From(vertex.position, 1);
+    if (tess.needsNormals) tess.normal[i] = Vec4::From(vertex.normal, 0);
+    tess.texCoords0[i] = vertex.st;
+    tess.texCoords1[i] = vertex.lightmap;
+    tess.vertexColors[i] = vertex.color;
+    tess.vertexDlightMask[i] = dlightBits;
+}
+
+void AppendTriangle(uint32_t a, uint32_t b, uint32_t c) {
+    for (const uint32_t index : {a, b, c}) tess.indexes[tess.indexCount++] = index;
+}
+
+void RB_TessBadSurface(const Surface&) { R_Print("Bad surface tesselated.\n"); }
+
+/// Faces too.
+void RB_TessTriangles(const Surface& surface) {
+    const auto& mesh = surface.As<TriangleSurface>();
+    if (QueuedFromWorldBuffers(mesh)) return;
+    RB_LeaveWorldBufferMode();
+    RB_CheckOverflow(static_cast<int>(mesh.vertices.size()), static_cast<int>(mesh.indexes.size()));
+    tess.surfaceKind = mesh.kind;
+    tess.dlightMask |= mesh.dlightBits;
+
+    const auto base = static_cast<uint32_t>(tess.vertexCount);
+    std::transform(mesh.indexes.begin(), mesh.indexes.end(), tess.indexes.begin() + tess.indexCount,
+                   [base](uint32_t index) { return base + index; });
+    tess.indexCount += static_cast<int>(mesh.indexes.size());
+    for (const BspVertex& vertex : mesh.vertices) AppendVertex(vertex, mesh.dlightBits);
+}
+
+float LodError(const PatchGrid& grid) {
+    const float limit = r_lodCurveError->value;
+    // A further pass must meet the depth that the world buffers left.
+    const bool overWorldBuffers =
+        grid.bufferItem && ((tess.lightPass && tess.shader->inWorldBuffers) || tess.sunReceiverBatch);
+    if (overWorldBuffers || (backEnd.view.flags & kViewShadowMap)) return limit;
+    if (limit < 0) return 0;
+    const Vec3 fromEye = backEnd.orientation.ToWorld(grid.lodOrigin) - backEnd.view.origin;
+    return limit / std::max(1.0f, B_AbsFloat(Dot(fromEye, backEnd.view.axis[kAxisForward])) - grid.lodRadius);
+}
+
+void RB_TessGrid(const Surface& surface) {
+    const auto& grid = surface.As<PatchGrid>();
+    if (QueuedFromWorldBuffers(grid)) return;
+    RB_LeaveWorldBufferMode();
+    const GridDetail detail = R_ComputeGridLodSteps(grid, LodError(grid));
+    for (size_t row = 0; (row = RB_AppendGridStrips(grid, detail, row)) + 1 < detail.rows.size();) {
+        RB_FlushAndRestartBatch();
+    }
+}
+
+void RB_TessPolygon(const Surface& surface) {
+    const std::span<const PolyVertex> vertices = surface.As<ScenePoly>().vertices;
+    const auto count = static_cast<uint32_t>(vertices.size());
+    RB_LeaveWorldBufferMode();
+    RB_CheckOverflow(static_cast<int>(count), static_cast<int>(3 * (count - 2)));
+    tess.surfaceKind = SK_POLYGON;
+    tess.surfaceFeatures |= RB_PolygonFeature(count);
+
+    Vec3 normal = Cross(vertices[1].position - vertices[0].position, vertices[2].position - vertices[0].position);
+    if (tess.needsNormals && B_VecNormalize(normal) == 0) normal = kVecUp;
+    const auto base = static_cast<uint32_t>(tess.vertexCount);
+    for (const PolyVertex& vertex : vertices) {
+        AppendVertex({vertex.position, vertex.texCoord, {}, normal, vertex.color}, 0);
+    }
+    for (uint32_t i = 1; i + 1 < count; ++i) AppendTriangle(base, base + i, base + i + 1);
+}
+
+void RB_TessFlare(const Surface& surface) {
+    if (r_flares->integer) RB_QueueFlare(surface.As<FlareSurface>(), tess.fogIndex);
+}
+
+/// By SurfaceKind.
+constexpr void (*rb_tessHandlers[kSurfaceKindCount])(const Surface&) = {
+    RB_TessBadSurface, [](const Surface&) {}, RB_TessTriangles, RB_TessGrid,
+    RB_TessTriangles,  RB_TessPolygon,        RB_TessMD3,       RB_TessMDR,
+    RB_TessIQM,        RB_TessFlare,          RB_TessEntity,
+};
+
+void KeepLines(FixedVector<uint8_t, kMaxGridSize>& kept, int count, std::span<const float> errors, float lodError) {
+    for (int i = 0; i < count; ++i) {
+        if (i == 0 || i == count - 1 || errors[i] <= lodError) kept.push_back(static_cast<uint8_t>(i));
+    }
+}
+
+}  // namespace
+
+void RB_TessSurface(const Surface& surface) { rb_tessHandlers[surface.kind](surface); }
+
+SurfaceFeature RB_PolygonFeature(size_t vertexCount) {
+    if (tess.shader->polygonOffset || tess.shader->sort <= kSortDecal) return kFeatureMark;
+    return vertexCount <= kMaxParticleVertices && tess.shader->sort >= kSortBlend ? kFeatureParticle : kFeaturePolygon;
+}
+
+GridDetail R_ComputeGridLodSteps(const PatchGrid& grid, float lodError) {
+    GridDetail detail;
+    KeepLines(detail.columns, grid.width, grid.columnErrors, lodError);
+    KeepLines(detail.rows, grid.height, grid.rowErrors, lodError);
+    return detail;
+}
+
+size_t RB_AppendGridStrips(const PatchGrid& grid, const GridDetail& detail, size_t firstRow) {
+    const auto width = static_cast<int>(detail.columns.size());
+    const int strips = std::min({(SHADER_MAX_VERTEXES - tess.vertexCount) / width - 1,
+                                 (SHADER_MAX_INDEXES - tess.indexCount) / (kIndexesPerCell * width),
+                                 static_cast<int>(detail.rows.size() - 1 - firstRow)});
+    if (strips < 1) return firstRow;
+    tess.surfaceKind = SK_GRID;
+    tess.dlightMask |= grid.dlightBits;
+
+    for (int strip = 0; strip < strips; ++strip) {
+        for (int column = 0; column + 1 < width; ++column) {
+            const auto upper = static_cast<uint32_t>(tess.vertexCount + strip * width + column);
+            const uint32_t lower = upper + width;
+            AppendTriangle(upper, lower, upper + 1);
+            AppendTriangle(upper + 1, lower, lower + 1);
+        }
+    }
+    for (size_t row = firstRow; row <= firstRow + strips; ++row) {
+        for (const uint8_t column : detail.columns) AppendVertex(grid.At(detail.rows[row], column), grid.dlightBits);
+    }
+    return firstRow + strips;
+}
+
+void RB_AppendQuadVertices(const std::array<QuadVertex, 4>& vertices, const QuadIndexes& indexes) {
+    RB_LeaveWorldBufferMode();
+    RB_CheckOverflow(static_cast<int>(vertices.size()), static_cast<int>(indexes.size()));
+    tess.surfaceKind = SK_TRIANGLES;
+    const auto base = static_cast<uint32_t>(tess.vertexCount);
+    for (const uint32_t index : indexes) tess.indexes[tess.indexCount++] = base + index;
+    const Vec3 normal = -backEnd.view.axis[kAxisForward];
+    for (const auto& [position, coords, color] : vertices) AppendVertex({position, coords, coords, normal, color}, 0);
+}
+
+void RB_AppendQuad(const ScreenQuad& quad, ByteColor color) {
+    const auto [corner, size, from, to] = quad;
+    const Vec2 opposite = corner + size;
+    RB_AppendQuadVertices({{{{corner.x, corner.y, 0}, from, color},
+                            {{opposite.x, corner.y, 0}, {to.x, from.y}, color},
+                            {{opposite.x, opposite.y, 0}, to, color},
+                            {{corner.x, opposite.y, 0}, {from.x, to.y}, color}}},
+                          {3, 0, 2, 2, 0, 1});
+    if (backEnd.projection2D || backEnd.entity == &backEnd.entity2D) tess.surfaceFeatures |= kFeature2D;
+}
+
+void RB_AppendBillboardExt(Vec3 origin, Vec3 left, Vec3 up, ByteColor color, Vec2 from, Vec2 to) {
+    RB_AppendQuadVertices({{{origin + left + up, from, color},
+                            {origin - left + up, {to.x, from.y}, color},
+                            {origin - left - up, to, color},
+                            {origin + left - up, {from.x, to.y}, color}}},
+                          kQuadAround);
+}
+
+void RB_AppendBillboard(Vec3 origin, Vec3 left, Vec3 up, ByteColor color) {
+    RB_AppendBillboardExt(origin, left, up, color, {0, 0}, {1, 1});
+}
