@@ -97,8 +97,8 @@ float Backend_ReadDepth(int x, int y);
 
 // Batches. Each of these is about `tess`.
 
-/// The batch has just been opened for the shader. The back end may ask for normals, or refuse the world buffers.
-void Backend_BatchOpened(const Shader& shader);
+/// The batch has just been opened. The back end may ask for normals, or refuse the world buffers.
+void Backend_BatchOpened();
 /// Draws an ordinary batch: its stages, its outline and the debugging overlays.
 void Backend_DrawBatch();
 void RB_EndStencilShadowBatch();

@@ -12,6 +12,8 @@ struct RendererGlobals {
     int frameSceneCount;
     /// Spent on scenes since the last RE_FinishFrame.
     int frontEndMilliseconds;
+    /// The engine is showing the game, and not only its menus.
+    bool gameViewActive;
 };
 
 /// Starts from zero at every R_Init.

@@ -69,7 +69,7 @@ void R_BeginTessSurface(const Shader& shader, int fogIndex) {
     tess.worldBufferAllowed = shader.inWorldBuffers && !shader.remapped;
     tess.needsNormals = NeedsNormals();
     RB_UpdateShaderTime();
-    Backend_BatchOpened(shader);
+    Backend_BatchOpened();
 }
 
 void RB_UpdateShaderTime() {

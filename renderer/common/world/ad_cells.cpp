@@ -96,6 +96,12 @@ AdQueryList R_UpdateAdCells() {
     return queries;
 }
 
+void R_NoteAdCellSamples(const OcclusionQueryPair& queries, const AdCellSamples& samples) {
+    for (AdvertisementCell& cell : world->adCells) {
+        if (cell.queries.depthEqual == queries.depthEqual) cell.samples = samples;
+    }
+}
+
 void R_ReleaseAdCellQueries() {
     if (!world) return;
     for (AdvertisementCell& cell : world->adCells) {

@@ -26,6 +26,12 @@ struct AdCellSighting {
     Vec2 projectedNormal{};  ///< Along the view's left and up axes.
 };
 
+/// What the two queries over a cell last counted.
+struct AdCellSamples {
+    uint32_t depthEqual;
+    uint32_t depthLessOrEqual;
+};
+
 /// A rectangle on a brush model where the game shows an advertisement.
 struct AdvertisementCell {
     int id = 0;
@@ -36,11 +42,14 @@ struct AdvertisementCell {
     std::array<Vec3, 4> corners{};
     OcclusionQueryPair queries{};
     AdCellSighting sighting;
+    AdCellSamples samples{};
 };
 
 void R_LoadAdvertisements(WorldMap& map, std::span<const BspAdvertisement> records);
 /// Queues the cells that the current view sees, and returns the queries to run after it is drawn.
 AdQueryList R_UpdateAdCells();
+/// The back end has read the results of a pair of queries.
+void R_NoteAdCellSamples(const OcclusionQueryPair& queries, const AdCellSamples& samples);
 /// RE_Shutdown calls this while the graphics context still exists.
 void R_ReleaseAdCellQueries();
 

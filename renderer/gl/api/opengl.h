@@ -21,8 +21,8 @@
     F(ColorPointer) F(CopyTexSubImage2D) F(CullFace) F(DeleteTextures) F(DepthFunc) F(DepthMask) F(DepthRange) \
     F(Disable) F(DisableClientState) F(DrawArrays) F(DrawBuffer) F(DrawElements) F(Enable) F(EnableClientState) \
     F(Finish) F(GenTextures) F(GetBooleanv) F(GetError) F(GetIntegerv) F(GetString) F(LineWidth) F(LoadIdentity) \
-    F(LoadMatrixf) F(MatrixMode) F(NormalPointer) F(PolygonMode) F(PolygonOffset) F(PopMatrix) F(PushMatrix) \
-    F(ReadBuffer) F(ReadPixels) F(Scissor) F(ShadeModel) F(StencilFunc) F(StencilMask) F(StencilOp) \
+    F(LoadMatrixf) F(MatrixMode) F(NormalPointer) F(PixelStorei) F(PolygonMode) F(PolygonOffset) F(PopMatrix) \
+    F(PushMatrix) F(ReadBuffer) F(ReadPixels) F(Scissor) F(ShadeModel) F(StencilFunc) F(StencilMask) F(StencilOp) \
     F(TexCoordPointer) F(TexEnvi) F(TexImage2D) F(TexParameteri) F(TexSubImage2D) F(VertexPointer) F(Viewport)
 
 // Each of the other groups is resolved whole or not at all. See `glCaps`.

@@ -6,3 +6,8 @@ void RB_Begin2D();
 void RB_Ensure2D();
 /// Loads the projection, the viewport and the scissor of the back end's view.
 void RB_SetViewportAndScissor();
+/// The same after a pass that may have changed those, the model-view matrix or the culling.
+void RB_ReturnToView();
+
+/// Whether glFinish has run in this frame, or need not.
+inline bool frameFinished;

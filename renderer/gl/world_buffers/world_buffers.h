@@ -10,7 +10,7 @@
 // The static surfaces of the world lie in one vertex buffer and one index buffer, each as a numbered item. A batch of
 // them is a queue of item numbers.
 
-/// Deletes the buffers and the world programs, and takes every shader out of them.
+/// Deletes the buffers and the world programs.
 void R_ResetWorldBuffers();
 
 /// The queue as it is drawn: long runs from the index buffer, and the rest from a list in memory.

@@ -72,7 +72,7 @@ void Backend_ReadPixels(const PixelRect& area, std::span<uint8_t> pixels) {
     }
 }
 
-void Backend_BatchOpened(const Shader&) {}
+void Backend_BatchOpened() {}
 void Backend_DrawBatch() { testBackend.batches.push_back({tess.shader, tess.vertexCount, tess.indexCount}); }
 void RB_EndStencilShadowBatch() { Backend_DrawBatch(); }
 void RB_DrawEnemyRim() { Backend_DrawBatch(); }

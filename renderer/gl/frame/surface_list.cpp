@@ -1,0 +1,148 @@
+#include <algorithm>
+#include <utility>
+
+#include "base/scope_exit.h"
+#include "renderer/common/capture/cube_map.h"
+#include "renderer/common/commands/surface_walk.h"
+#include "renderer/common/lights/dynamic_light.h"
+#include "renderer/common/lights/light_scissor.h"
+#include "renderer/common/renderer_globals.h"
+#include "renderer/common/settings/cvars.h"
+#include "renderer/common/tessellator/cel_shading.h"
+#include "renderer/common/tessellator/tessellator.h"
+#include "renderer/gl/frame/draw_view.h"
+#include "renderer/gl/liquid/liquid.h"
+#include "renderer/gl/post/effects.h"
+#include "renderer/gl/post/scene_copies.h"
+#include "renderer/gl/programs/arb_programs.h"
+#include "renderer/gl/shadows/shadow_passes.h"
+#include "renderer/gl/state/scopes.h"
+
+namespace {
+
+using Surfaces = std::span<const DrawSurface>;
+
+/// From here on, surfaces are drawn over the lights.
+constexpr float kFirstTranslucentSort = kSortFog;
+
+template <typename Test>
+bool AnyDrawn(Surfaces surfaces, Test test) {
+    return std::any_of(surfaces.begin(), surfaces.end(), [&](const DrawSurface& entry) {
+        return entry.use == SurfaceUse::kDrawn && test(R_UnpackSortKey(entry.key));
+    });
+}
+
+bool FadesByDepth(const SortKeyFields& fields) {
+    if (fields.shader->sort <= kSortOpaque || fields.shader->Drawn().depthFade.mode == DepthFadeMode::kOff)
+        return false;
+    return fields.entityNumber == kWorldEntityNumber ||
+           !(backEnd.scene.entities[fields.entityNumber].renderfx & kRenderDepthHack);
+}
+
+bool NeedsLiquidCopies(Surfaces surfaces) {
+    const PixelRect screen = {0, 0, display.config.videoWidth, display.config.videoHeight};
+    if (r_liquid->integer <= 0 || backEnd.view.viewport != screen) return false;
+    return AnyDrawn(surfaces, [](const SortKeyFields& fields) { return R_ShaderUsesLiquidEffect(*fields.shader); });
+}
+
+/// The drawing of one view's surfaces. Each of the passes between them runs once, ahead of the first shader that is
+/// sorted after it.
+class SurfaceList {
+public:
+    explicit SurfaceList(Surfaces surfaces) : surfaces_(surfaces) {
+        liquidDepthDue_ = liquidColorDue_ = NeedsLiquidCopies(surfaces);
+    }
+
+    void Draw() {
+        for (size_t i = 0; i < surfaces_.size(); ++i) {
+            const DrawSurface& entry = surfaces_[i];
+            if (entry.use != SurfaceUse::kDrawn) continue;
+            if (walk_.Continues(entry)) {
+                RB_TessSurface(*entry.surface);
+                continue;
+            }
+            const SortKeyFields fields = R_UnpackSortKey(entry.key);
+            if (walk_.NeedsNewBatch(entry, fields)) {
+                RB_EndSurface();
+                RunPassesBefore(*fields.shader, surfaces_.subspan(i));
+                R_BeginTessSurface(*fields.shader, fields.fogIndex);
+            }
+            walk_.Add(entry, fields);
+        }
+        walk_.Suspend();
+        if (lightsDue_) ShadeSunReceivers();
+    }
+
+    bool OutlinedWorld() const { return outlined_; }
+
+private:
+    template <typename Pass>
+    void Run(Pass pass) {
+        walk_.Suspend();
+        RB_InterruptView(pass);
+    }
+
+    void ShadeSunReceivers() { RB_RenderShadowKind(kShadowPassSunReceivers, surfaces_); }
+
+    void RunPassesBefore(const Shader& shader, Surfaces rest) {
+        if (shader.sort <= kSortOpaque) return;
+        const bool translucent = shader.sort >= kFirstTranslucentSort;
+        const bool firstAfterOpaque = !std::exchange(pastOpaque_, true);
+
+        if (firstAfterOpaque && backEnd.scene.HasWorld() && RB_DepthFadeAvailable() && AnyDrawn(rest, FadesByDepth)) {
+            Run(RB_CopySceneDepthForFade);
+        }
+        if (translucent && backEnd.scene.litSurfaceCount > 0 && std::exchange(lightsDue_, false)) {
+            Run([this] { ShadeSunReceivers(); });
+            Run(RB_DrawPerPixelDlights);
+        }
+        if (firstAfterOpaque && RB_CelShadingWorldEnabled()) {
+            Run(RB_WorldCelOutline);
+            outlined_ = true;
+        }
+        if (translucent && std::exchange(liquidDepthDue_, false)) Run(RB_EnsureSceneDepthCopy);
+        if (liquidColorDue_ && R_ShaderUsesLiquidEffect(shader)) {
+            liquidColorDue_ = false;
+            Run([] { backEnd.frame.liquidDrawn |= RB_CopyLiquidSnapshot(); });
+        }
+    }
+
+    Surfaces surfaces_;
+    SurfaceWalk walk_;
+    bool pastOpaque_ = false;
+    bool lightsDue_ = true;
+    bool outlined_ = false;
+    bool liquidDepthDue_;
+    bool liquidColorDue_;
+};
+
+}  // namespace
+
+bool RB_DrawSurfaceList(Surfaces surfaces) {
+    if (backEnd.scene.HasWorld() && !backEnd.view.IsThroughPortal() && !cubeMapCapture.active) {
+        backEnd.frame.liquidDrawn = false;
+    }
+    R_InvalidateSceneDepth();
+    backEnd.counters.surfaces += static_cast<int>(surfaces.size());
+    SurfaceList list(surfaces);
+    list.Draw();
+    return list.OutlinedWorld();
+}
+
+void RB_DrawPerPixelDlights() {
+    tess.lightPass = true;
+    const ScopeExit leave([] {
+        tess.lightPass = false;
+        tess.currentLight = nullptr;
+        backEnd.view.lights = {};
+        GL_Scissor(backEnd.view.scissor);
+        RB_DisableARBPrograms();
+    });
+    for (DynamicLight& light : backEnd.view.lights) {
+        const PixelRect area = light.firstSurface ? RB_LightScissor(light) : PixelRect{};
+        if (area.IsEmpty()) continue;
+        GL_Scissor(area);
+        tess.currentLight = &light;
+        RB_DrawLightSurfaces(light);
+    }
+}
