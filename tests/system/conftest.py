@@ -9,6 +9,7 @@ from harness import lockstep
 from harness.display import Display
 from harness.ports import free_port
 from harness.program import Engine
+from harness.renderer import Renderer
 from harness.targets import NATIVE, Target
 
 
@@ -63,3 +64,16 @@ def run_lockstep(start_engine, tmp_path):
     """harness.lockstep.run, with a new home folder for each run."""
     homes = (tmp_path / f"lockstep-{number}" for number in itertools.count())
     return lambda *arguments, **options: lockstep.run(start_engine, next(homes), *arguments, **options)
+
+
+@pytest.fixture
+def start_renderer(tmp_path, display):
+    """Starts renderer_host. The test fails on any error of the renderer or of OpenGL."""
+    numbers = itertools.count()
+    with contextlib.ExitStack() as running:
+
+        def start(map=None, **options):
+            renderer = Renderer(tmp_path / f"renderer-{next(numbers)}", display, map, **options)
+            return running.enter_context(contextlib.closing(renderer))
+
+        yield start

@@ -1,0 +1,161 @@
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <string_view>
+#include <vector>
+
+#include "base/text/format.h"
+#include "engine/common/clock.h"
+#include "engine/common/cmd/args.h"
+#include "engine/common/cmd/buffer.h"
+#include "engine/common/cmd/commands.h"
+#include "engine/common/collision/collision.h"
+#include "engine/common/cvar/cvar.h"
+#include "engine/common/error.h"
+#include "engine/common/files/files.h"
+#include "engine/common/files/listing.h"
+#include "engine/common/memory/hunk.h"
+#include "engine/common/memory/zone.h"
+#include "engine/common/print.h"
+#include "tests/support/renderer_host/host.h"
+
+namespace {
+
+/// With host_skipDraws these do nothing, which leaves the renderer's own work to be timed.
+constexpr std::string_view kDrawingFunctions[] = {
+    "glDrawArrays", "glDrawElements", "glDrawElementsIndirect", "glMultiDrawElements", "glMultiDrawElementsIndirect",
+    "glClear",      "glFinish",       "glBlitFramebuffer",      "glCopyTexSubImage2D", "glReadPixels",
+};
+
+SDL_Window* window;
+SDL_GLContext context;
+CvarRecord *host_width, *host_height, *host_skipDraws;
+
+#define DRIVER(name, Type) reinterpret_cast<Type>(SDL_GL_GetProcAddress(#name))
+#define CORE(name) DRIVER(name, decltype(&name))
+
+ZARN_PRINTF(2, 3) void Print(PrintLevel level, const char* format, ...) {
+    char text[8192];
+    ZARN_FORMAT_INTO(text, format);
+    if (level == kPrintDeveloper) return Com_DeveloperPrintf("%s", text);
+    Com_ConsolePrintf("%s%s", level == kPrintPlain ? "" : "[warning] ", text);
+}
+
+void StartOpenGL(GlConfig* config) {
+    *config = {.colorBits = 24, .depthBits = 24, .stencilBits = 8};
+    config->videoWidth = host_width->integer;
+    config->videoHeight = host_height->integer;
+    config->windowAspect = host_width->value / host_height->value;
+    if (window) return;
+
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    for (const SDL_GLattr size : {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE, SDL_GL_STENCIL_SIZE}) {
+        SDL_GL_SetAttribute(size, 8);
+    }
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, config->depthBits);
+    window = SDL_CreateWindow("renderer_host", 0, 0, config->videoWidth, config->videoHeight, SDL_WINDOW_OPENGL);
+    context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!context) Com_RaiseError(kErrorFatal, "no OpenGL context: %s", SDL_GetError());
+}
+
+void ShutdownOpenGL(bool) {
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    window = nullptr;
+}
+
+/// Reads the window itself, whatever the renderer has left bound.
+void WriteWindow(const std::string& path) {
+    const auto bindFramebuffer = DRIVER(glBindFramebuffer, PFNGLBINDFRAMEBUFFERPROC);
+    GLint earlier = 0, alignment = 0;
+    CORE(glGetIntegerv)(GL_READ_FRAMEBUFFER_BINDING, &earlier);
+    CORE(glGetIntegerv)(GL_PACK_ALIGNMENT, &alignment);
+    bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    CORE(glPixelStorei)(GL_PACK_ALIGNMENT, 1);
+
+    const int width = host_width->integer, height = host_height->integer;
+    std::vector<char> pixels(3 * width * height);
+    CORE(glReadPixels)(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    CORE(glPixelStorei)(GL_PACK_ALIGNMENT, alignment);
+    bindFramebuffer(GL_READ_FRAMEBUFFER, earlier);
+
+    std::string file = B_FormatTemp("P6 %i %i 255\n", width, height);
+    for (int row = height - 1; row >= 0; --row) file.append(&pixels[3 * width * row], 3 * width);
+    FS_WriteFile(path.c_str(), file.data(), static_cast<int>(file.size()));
+}
+
+void EndFrame() {
+    if (const GLenum error = CORE(glGetError)()) Com_RaiseError(kErrorDrop, "OpenGL error 0x%x in the frame", error);
+    if (!host.shotPath.empty()) WriteWindow(host.shotPath);
+    host.shotPath.clear();
+    if (!host_skipDraws->integer) SDL_GL_SwapWindow(window);
+}
+
+void* LookupGLFunction(const char* name) {
+    for (const std::string_view drawing : kDrawingFunctions) {
+        if (host_skipDraws->integer && drawing == name) return reinterpret_cast<void*>(+[] {});
+    }
+    return SDL_GL_GetProcAddress(name);
+}
+
+/// There are neither JPEG files, cinematics, a gamma ramp nor a clipboard here.
+constexpr RefImport kImports = {
+    .Print = Print,
+    .RaiseError = Com_RaiseError,
+    .MillisecondClock = [] { return host.time; },
+    .MicrosecondClock = Com_MicrosecondClock,
+    .Hunk_Alloc = Hunk_Alloc,
+    .Hunk_AllocateTempMemory = Hunk_AllocateTempMemory,
+    .Hunk_FreeTempMemory = Hunk_FreeTempMemory,
+    .Malloc = [](size_t size) { return Z_TagMalloc(size, kZoneRenderer); },
+    .Z_Free = Z_Free,
+    .FreeRendererAllocations = [] { Z_FreeTags(kZoneRenderer); },
+    .Cvar_Get = Cvar_Get,
+    .SetCvarForced = Cvar_Store,
+    .SetCvarNumberForced = Cvar_StoreFloat,
+    .SetCvarValidation = Cvar_SetRange,
+    .SetCvarHelpText = Cvar_Describe,
+    .SetCvarGroup = Cvar_AssignGroup,
+    .CvarGroupChanged = Cvar_GroupModified,
+    .ResetCvarGroupChanged = Cvar_ClearGroupModified,
+    .CopyCvarString = [](const char* name, char* buffer,
+                         int size) { Cvar_TextOfToBuffer(name, std::span(buffer, size)); },
+    .GetCvarString = Cvar_TextOf,
+    .GetCvarInteger = Cvar_IntOf,
+    .Cmd_AddCommand = Cmd_AddCommand,
+    .RemoveCommand = Cmd_DeleteCommand,
+    .ArgCount = Cmd_CountArgs,
+    .ArgText = Cmd_ArgText,
+    .Cbuf_ExecuteText = Cbuf_ExecuteText,
+    .ClusterVisibility = CM_ClusterVisRow,
+    .TraceBox = CM_SweepBox,
+    .DrawCollisionDebug = CM_DrawCollisionDebug,
+    .FS_ReadFile = FS_ReadFile,
+    .FS_FreeFile = FS_FreeFile,
+    .ListDirectory = FS_CollectFiles,
+    .ReleaseFileList = FS_FreeNameList,
+    .FS_WriteFile = FS_WriteFile,
+    .HomeFileExists = FS_ExistsInHome,
+    .CIN_PlayCinematic = [](const char*, int, int, int, int, int) { return -1; },
+    .SaveJpegFile = [](const char*, int, int, int, const uint8_t*, int) { return false; },
+    .LoadJPG = [](const char*, uint8_t**, int*, int*) {},
+    .WindowIsMinimized = [] { return false; },
+    .SetOutputScaling = [](float, int, int) {},
+    .RealTimeClock = Com_WallClock,
+    .InitDeviceGamma = [](GlConfig*) {},
+    .GLW_StartOpenGL = StartOpenGL,
+    .ShutdownOpenGL = ShutdownOpenGL,
+    .GLimp_EndFrame = EndFrame,
+    .LookupGLFunction = LookupGLFunction,
+};
+
+}  // namespace
+
+const RefImport& Host_Imports() { return kImports; }
+
+void Host_RegisterWindowCvars() {
+    host_width = Cvar_Get("host_width", "320", 0);
+    host_height = Cvar_Get("host_height", "240", 0);
+    host_skipDraws = Cvar_Get("host_skipDraws", "0", 0);
+}
