@@ -147,7 +147,8 @@ struct AasBobbingPath {
     }
 };
 
-/// The root is node 1.
+constexpr int32_t kAasRootNode = 1;
+
 struct AasNode {
     int32_t plane;
     int32_t children[2];  ///< Front and back: a node above 0, an area negated, or 0 for solid.

@@ -74,9 +74,12 @@ enum AasAreaContents : int32_t {
     AAS_CONTENTS_JUMPPAD = 0x80,
     AAS_CONTENTS_DONOTENTER = 0x100,
     AAS_CONTENTS_DETOURMARK = 0x200,  ///< A candidate for detours; it also forces a portal.
+    AAS_CONTENTS_MOVER = 0x400,       ///< A door stands here when it is shut.
     AAS_CONTENTS_NOTTEAM1 = 0x800,
     AAS_CONTENTS_NOTTEAM2 = 0x1000,
 };
+/// With AAS_CONTENTS_MOVER, the top byte of the contents holds the mover's inline model.
+constexpr int kAreaMoverModelShift = 24;
 
 enum AasAreaFlag : int32_t {
     AAS_AREAFLAG_GROUNDED = 0x1,  ///< A player can stand in it.

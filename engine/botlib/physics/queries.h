@@ -5,6 +5,9 @@
 #include "abi/bot/area_file.h"
 #include "abi/bot/area_queries.h"
 
+/// Whether the trace was stopped by a plane that is level enough to stand on.
+bool AAS_HitFloor(const AasTrace& trace);
+
 int AAS_InLiquid(const Vec3& origin);
 bool AAS_StandsOnFloor(Vec3 origin, int presenceType, int skipEntity);
 bool AAS_TouchesLadder(Vec3 origin);

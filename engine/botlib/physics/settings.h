@@ -1,5 +1,10 @@
 #pragma once
 
+#include "base/math/scalar.h"
+
+/// How hard a landing at this speed is: what the thresholds of damage are compared with.
+constexpr float AAS_FallDelta(float speed) { return Square(speed) * 0.0001f; }
+
 /// The library's idea of how players move, from the "phys_" variables. Speeds are in units per second.
 struct AasPhysics {
     float friction;
@@ -21,6 +26,11 @@ struct AasPhysics {
     float jumpVelocity;
     float fallDelta5;  ///< A landing harder than this costs 5 health.
     float fallDelta10;
+
+    /// Seconds, from rest.
+    float FallTime(float height) const { return B_Sqrt(height / (0.5f * gravity)); }
+    /// How far something rises that starts at this speed.
+    float RiseHeight(float upSpeed) const { return 0.5f * gravity * Square(upSpeed / gravity); }
 };
 
 /// What each kind of link costs, in hundredths of a second, from the "rs_" variables.

@@ -8,6 +8,8 @@
 void AAS_BeginReachability();
 /// Does one frame's share of the work. False when there is none left.
 bool AAS_ReachabilityStep();
+/// Drops the work of a computation that has not finished.
+void AAS_AbandonReachability();
 
 /// The area from which a bot best reaches a box about the origin, and the point to aim at. 0 when there is none.
 int AAS_BestReachableArea(Vec3 origin, const Bounds& box, Vec3& goalOrigin);

@@ -74,6 +74,11 @@ class BotArray {
 public:
     static BotArray FromZone(int count) { return BotArray(count, false); }
     static BotArray FromHunk(int count) { return BotArray(count, true); }
+    static BotArray ZoneCopyOf(std::span<const T> records) {
+        BotArray copy = FromZone(static_cast<int>(records.size()));
+        std::uninitialized_copy(records.begin(), records.end(), copy.begin());
+        return copy;
+    }
 
     constexpr BotArray() = default;
     BotArray(BotArray&& other) noexcept { swap(other); }

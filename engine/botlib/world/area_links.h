@@ -29,3 +29,35 @@ const AasLink* AAS_LinksInArea(int area);
 
 /// Returns the number of areas written.
 int AAS_AreasInBox(const Vec3& mins, const Vec3& maxs, int* areas, int maxAreas);
+
+/// The areas from which a crouching player could touch a box. It holds their links for as long as it lives.
+class TouchedAreas {
+public:
+    struct Iterator {
+        const AasLink* link;
+
+        int operator*() const { return link->area; }
+        void operator++() { link = link->nextOfEntity; }
+        bool operator==(const Iterator&) const = default;
+    };
+
+    explicit TouchedAreas(const Bounds& box);
+    TouchedAreas(const TouchedAreas&) = delete;
+    TouchedAreas& operator=(const TouchedAreas&) = delete;
+    ~TouchedAreas() { AAS_ReleaseLinks(links_); }
+
+    bool empty() const { return !links_; }
+    Iterator begin() const { return {links_}; }
+    Iterator end() const { return {nullptr}; }
+
+    /// The first area that passes the test; 0 when none does.
+    int Find(auto test) const {
+        for (const int area : *this) {
+            if (test(area)) return area;
+        }
+        return 0;
+    }
+
+private:
+    AasLink* links_;
+};

@@ -11,6 +11,10 @@
 /// What a trace names when it hit the map itself. It is never linked into areas.
 constexpr int AAS_WORLD_ENTITY = kEntityWorld;
 
+/// When the library starts and stops.
+void AAS_SetupEntityTable(int count);
+void AAS_ReleaseEntityTable();
+
 /// A null state unlinks the entity. The caller has checked the number.
 BotLibError AAS_UpdateEntity(int entity, const BotEntityState* state);
 /// Zeros for a bad number, and until the world is initialised.

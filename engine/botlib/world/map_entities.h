@@ -20,6 +20,13 @@ int AAS_BSPEntityVector(int entity, const char* key, Vec3& value);
 int AAS_BSPEntityFloat(int entity, const char* key, float& value);
 int AAS_BSPEntityInt(int entity, const char* key, int& value);
 
+/// Whether the key has exactly this value.
+bool AAS_BSPEntityHas(int entity, const char* key, std::string_view value);
+/// The next entity after `after` whose key has this value; 0 when there is none.
+int AAS_FindBSPEntity(const char* key, std::string_view value, int after = 0);
+/// The number under a key, or the fallback when that is absent or 0.
+float AAS_BSPEntityFloatOr(int entity, const char* key, float fallback);
+
 /// The n of a "model" value "*n"; 0 for an empty one.
 inline int AAS_InlineModelNumber(const char* modelText) { return *modelText ? B_TextToInt(modelText + 1) : 0; }
 

@@ -8,6 +8,11 @@
 /// As the entity to skip: test against no entities at all.
 constexpr int kIgnoreAllEntities = -1;
 
+/// The places of a player's origin from which its box touches `box`.
+inline Bounds AAS_GrownByPresence(const Bounds& box, const Bounds& presence) {
+    return {box.mins - presence.maxs, box.maxs - presence.mins};
+}
+
 /// 0 in solid.
 int AAS_PointAreaNum(const Vec3& point);
 /// AasPresence bits; AAS_PRESENCE_NONE in solid.
@@ -34,3 +39,7 @@ const AasPlane* AAS_PlaneRecord(int plane);
 int AAS_TraceAreas(const Vec3& start, const Vec3& end, int* areas, Vec3* points, int maxAreas);
 /// Sweeps a player's box against the areas that it does not fit in and the entities linked into the others.
 AasTrace AAS_TraceBoundingBox(Vec3 start, Vec3 end, int presenceType, int skipEntity);
+/// The same straight down, past all entities.
+inline AasTrace AAS_TraceDown(Vec3 start, float depth, int presenceType) {
+    return AAS_TraceBoundingBox(start, start - kVecUp * depth, presenceType, kIgnoreAllEntities);
+}

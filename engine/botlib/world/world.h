@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "abi/bot/area_file.h"
+#include "abi/bot/area_tables.h"
 #include "abi/bot/botlib_error.h"
 #include "base/compiler.h"
 #include "base/text/path.h"
@@ -10,7 +10,7 @@
 
 /// The area world of the current map. Whoever fills a table has checked every number in it that points into another,
 /// so readers need to check only what their own callers hand them.
-struct AasWorld {
+struct AasWorld : AasTables<BotArray> {
     bool loaded = false;       ///< The file has been read.
     bool initialized = false;  ///< Links, clusters and routing are ready.
     bool needsSaving = false;  ///< Something was built during this load.
@@ -21,21 +21,6 @@ struct AasWorld {
     char fileName[kMaxGamePath] = "";
     char mapName[kMaxGamePath] = "";
     int32_t mapChecksum = 0;
-
-    BotArray<AasPresenceBox> presenceBoxes;
-    BotArray<Vec3> vertices;
-    BotArray<AasPlane> planes;
-    BotArray<AasEdge> edges;
-    BotArray<int32_t> edgeIndex;
-    BotArray<AasFace> faces;
-    BotArray<int32_t> faceIndex;
-    BotArray<AasArea> areas;
-    BotArray<AasAreaSettings> areaSettings;  ///< As many as there are areas.
-    BotArray<AasReachability> reachabilities;
-    BotArray<AasNode> nodes;
-    BotArray<AasPortal> portals;
-    BotArray<int32_t> portalIndex;
-    BotArray<AasCluster> clusters;
 
     /// Whether the number is that of a real area, which 0 is not.
     bool IsArea(int area) const { return area > 0 && area < areas.size(); }
@@ -49,9 +34,19 @@ struct AasWorld {
         return edgeIndex.Slice(face.firstEdge, face.edgeCount);
     }
     const AasFace& Face(int signedFace) const { return faces[std::abs(signedFace)]; }
+    /// The face's plane, turned to look into the area that holds the face with this sign.
+    const AasPlane& InwardPlane(int signedFace) const { return planes[Face(signedFace).plane ^ (signedFace < 0)]; }
+    /// The face's own number for an edge, with its sign; 0 when it does not have that edge.
+    int FindEdge(const AasFace& face, int signedEdge) const {
+        for (const int edge : EdgesOf(face)) {
+            if (std::abs(edge) == std::abs(signedEdge)) return edge;
+        }
+        return 0;
+    }
     /// The two ends of an edge, in the direction that its sign gives.
     Vec3 EdgeStart(int signedEdge) const { return vertices[edges[std::abs(signedEdge)].vertices[signedEdge < 0]]; }
     Vec3 EdgeEnd(int signedEdge) const { return vertices[edges[std::abs(signedEdge)].vertices[signedEdge >= 0]]; }
+    Vec3 EdgeMiddle(int signedEdge) const { return (EdgeStart(signedEdge) + EdgeEnd(signedEdge)) * 0.5f; }
 
     std::span<const AasReachability> LinksOf(int area) const {
         return reachabilities.Slice(areaSettings[area].firstReachability, areaSettings[area].reachabilityCount);
@@ -75,6 +70,8 @@ inline bool AAS_AreaHasFlag(int area, int flags) { return aasWorld->areaSettings
 inline bool AAS_AreaCrouchOnly(int area) { return !(aasWorld->areaSettings[area].presenceType & AAS_PRESENCE_NORMAL); }
 inline bool AAS_AreaNoEntry(int area) { return AAS_AreaHasContents(area, AAS_CONTENTS_DONOTENTER); }
 inline bool AAS_AreaHasJumpPad(int area) { return AAS_AreaHasContents(area, AAS_CONTENTS_JUMPPAD); }
+inline bool AAS_AreaIsPortal(int area) { return AAS_AreaHasContents(area, AAS_CONTENTS_CLUSTERPORTAL); }
+inline bool AAS_AreaIsGrounded(int area) { return AAS_AreaHasFlag(area, AAS_AREAFLAG_GROUNDED); }
 inline bool AAS_AreaIsLiquid(int area) { return AAS_AreaHasFlag(area, AAS_AREAFLAG_LIQUID); }
 
 /// When the library starts.

@@ -1,6 +1,5 @@
 #include "tests/support/botlib/grid_world.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "base/text/text.h"
@@ -17,8 +16,7 @@ constexpr uint16_t kUsualLinkTime = 10;
 
 template <typename T>
 void Store(BotArray<T>& table, const std::vector<T>& records) {
-    table = BotArray<T>::FromZone(static_cast<int>(records.size()));
-    std::copy(records.begin(), records.end(), table.begin());
+    table = BotArray<T>::ZoneCopyOf(records);
 }
 
 Vec3 CenterOf(int area) {
