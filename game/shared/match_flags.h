@@ -36,6 +36,9 @@ enum VoteFlag : int32_t {
     kNoVoteWeaponRespawn = 0x4000,
 };
 
+/// The bits of cg_autoAction: what a player wants done for each match.
+enum AutoAction { kAutoRecordDemo = 0x1, kAutoScreenshot = 0x2 };
+
 /// The one defined bit of the cvar practiceflags.
 constexpr int32_t kPracticeMode = 0x1;
 

@@ -8,6 +8,4 @@ void CG_ReadServerInfo();
 /// What is read only once the first snapshot has come: the scores, the flags, the vote and the match's clocks.
 void CG_ReadConfigValues();
 void CG_ParseGameFlags();
-/// Publishes the six lines that explain the game type.
-void CG_SetGameInfoTexts();
 void CG_StartLevelMusic();

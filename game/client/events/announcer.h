@@ -5,6 +5,7 @@
 
 // The announcer's voice, and the medals that wait their turn.
 
+void CG_ResetAnnouncer();
 /// A sample by its short name, in the voice that the player has chosen.
 SoundHandle CG_RegisterAnnouncerSound(const char* name);
 /// Ignores a missing sound, and everything once the match is over.

@@ -42,7 +42,7 @@ struct TeamChatLines {
 
 /// What the HUD shares with the rest of the client game.
 struct HudState {
-    char loadingText[kMaxStringChars];  ///< While it is not empty, the loading screen is all that is drawn.
+    char loadingText[kMaxStringChars];  ///< What is being loaded.
 
     ScoreboardState scoreboard;
     ScoreList scores;

@@ -9,6 +9,9 @@ enum HudFont { kHudFontNormal, kHudFontSans, kHudFontMono, kHudFontCount };
 /// The styles that the HUD draws a shadow for.
 enum HudTextStyle { kHudTextPlain = 0, kHudTextShadow = 3, kHudTextDeepShadow = 6 };
 
+/// At scale 1 a font's size is this share of the screen's height.
+constexpr float kFontSizePerScreenHeight = 0.125f;
+
 void CG_SelectHudFont(int font);
 /// In the selected font.
 int CG_WidthOfText(const char* text, float scale, int limit = 0);

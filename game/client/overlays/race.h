@@ -8,6 +8,7 @@
 
 // The run against the clock. Outside Race all of this is inert.
 
+void CG_ResetRace();
 /// True when the command was one of the race's.
 bool CG_RaceServerCommand(std::string_view command);
 void CG_HandleRaceEvent(const ClientEntity& event);

@@ -50,6 +50,7 @@ struct CGFrameState : Timeline, PredictionState, ViewState, EventState, HudState
     bool demoPlayback;
     bool levelShot;  ///< The server wants a picture of the level, without the HUD.
     bool loading;    ///< The level's media are being registered.
+    bool ready;      ///< Start-up has ended; until then a frame shows only the loading screen.
     bool intermission;
     bool chatFieldOpen;
     int eventHandling;  ///< As the engine last set it.

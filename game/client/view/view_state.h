@@ -23,6 +23,7 @@ struct ViewState {
     SceneDef scene;  ///< The frame's camera.
     Vec3 viewAngles;
     bool thirdPerson;
+    int nextOrbitTime;
 
     ViewJolt step, duck, landing;
     bool oddBobCycle;   ///< Which foot is down.

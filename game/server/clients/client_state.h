@@ -10,9 +10,6 @@
 
 enum ConnectionState { kClientFree, kClientConnecting, kClientConnected };
 
-/// The bits of `autoAction`.
-enum AutoAction { kAutoRecordDemo = 0x1, kAutoScreenshot = 0x2 };
-
 constexpr size_t kMaxCountryName = 24;
 
 /// The part of a GameClient that lasts as long as the connection does on one map.

@@ -8,6 +8,7 @@
 #include "game/server/module/engine_calls.h"
 #include "game/server/module/print.h"
 #include "game/server/settings/cvars.h"
+#include "game/shared/match_flags.h"
 #include "game/shared/names.h"
 
 namespace {

@@ -1,0 +1,95 @@
+#include "game/client/settings/cvars.h"
+
+#include <string_view>
+
+#include "base/text/numbers.h"
+#include "game/client/module/engine_calls.h"
+#include "game/client/startup/startup.h"
+#include "game/client/state/state.h"
+
+#define CVAR_GROUP(flags)
+#define CVAR(name, defaultText) ModuleCvarHandle name;
+#define RANGED_CVAR(name, defaultText, minimum, maximum) CVAR(name, defaultText)
+#include "game/client/settings/cvar_list.inc"
+#undef RANGED_CVAR
+#undef CVAR
+#undef CVAR_GROUP
+
+namespace {
+
+struct CvarTableRow {
+    ModuleCvarHandle* handle;
+    const char* name;
+    const char* defaultText;
+    CvarFlags flags;
+    const char* minimum;  ///< Null without a range.
+    const char* maximum;
+};
+
+/// Hands each row of the list to `take`.
+template <typename Take>
+constexpr void ListRows(Take take) {
+    CvarFlags flags = 0;
+#define CVAR_GROUP(groupFlags) flags = groupFlags;
+#define RANGED_CVAR(name, defaultText, minimum, maximum) take({&name, #name, defaultText, flags, minimum, maximum});
+#define CVAR(name, defaultText) RANGED_CVAR(name, defaultText, nullptr, nullptr)
+#include "game/client/settings/cvar_list.inc"
+#undef CVAR
+#undef RANGED_CVAR
+#undef CVAR_GROUP
+}
+
+constexpr size_t kRowCount = [] {
+    size_t count = 0;
+    ListRows([&](const CvarTableRow&) { ++count; });
+    return count;
+}();
+
+constexpr std::array<CvarTableRow, kRowCount> kRows = [] {
+    std::array<CvarTableRow, kRowCount> rows{};
+    size_t count = 0;
+    ListRows([&](const CvarTableRow& row) { rows[count++] = row; });
+    return rows;
+}();
+
+/// Changes whenever a cvar does that forces how other players look.
+int ForcedLooksStamp() {
+    return cg_forceModel.modificationCount + cg_enemyModel.modificationCount + cg_enemyColors.modificationCount +
+           cg_teamModel.modificationCount + cg_teamColors.modificationCount;
+}
+
+int appliedLooksStamp;
+
+}  // namespace
+
+void CG_RegisterSettings() {
+    for (const CvarTableRow& row : kRows) {
+        if (row.minimum) {
+            CG_SysRegisterCvarRanged(row.handle, row.name, row.defaultText, row.minimum, row.maximum, row.flags);
+        } else {
+            CG_SysRegisterCvar(row.handle, row.name, row.defaultText, row.flags);
+        }
+    }
+    CG_SysSetCvar("ui_voteactive", "0");
+    cgs.localServer = B_TextToInt(CG_SysCvarText("sv_running")) != 0;
+    appliedLooksStamp = ForcedLooksStamp();
+    for (const char* name : {"model", "headmodel"}) {
+        CG_SysRegisterCvar(nullptr, name, kDefaultPlayerModel, kCvarArchive | kCvarUserInfo);
+    }
+}
+
+void CG_RefreshSettings() {
+    for (const CvarTableRow& row : kRows) CG_SysRefreshCvar(row.handle);
+    if (appliedLooksStamp == ForcedLooksStamp()) return;
+    appliedLooksStamp = ForcedLooksStamp();
+    CG_RefreshAllClientInfo();
+}
+
+const ModuleCvarHandle* CG_FindSetting(const char* name) {
+    for (const CvarTableRow& row : kRows) {
+        if (std::string_view(name) == row.name) return row.handle;
+    }
+    return nullptr;
+}
+
+uint32_t CG_PackedColour(const ModuleCvarHandle& cvar) { return static_cast<uint32_t>(cvar.integer); }

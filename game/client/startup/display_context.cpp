@@ -1,0 +1,120 @@
+#include "game/client/startup/display_context.h"
+
+#include "abi/renderer/cinematic.h"
+#include "base/text/numbers.h"
+#include "game/client/hud/drawing.h"
+#include "game/client/hud/menu_services.h"
+#include "game/client/hud/text.h"
+#include "game/client/module/engine_calls.h"
+#include "game/client/startup/score_feeders.h"
+#include "game/client/state/state.h"
+
+namespace {
+
+DisplayContext context;
+
+/// The owner draws whose text a menu item has to measure.
+enum MeasuredOwnerDraw {
+    kOwnerDrawGameType = 4,
+    kOwnerDrawStanding = 7,
+    kOwnerDrawKiller = 63,
+    kOwnerDrawRedName = 285,
+    kOwnerDrawBlueName = 311,
+};
+
+const char* TextOfOwnerDraw(int ownerDraw) {
+    switch (ownerDraw) {
+        case kOwnerDrawGameType: return GameTypeLongName(cgs.gameType);
+        case kOwnerDrawStanding: return CG_StandingText();
+        case kOwnerDrawKiller: return CG_KillerText();
+        case kOwnerDrawRedName: return cgs.redTeamName;
+        case kOwnerDrawBlueName: return cgs.blueTeamName;
+        default: return "";
+    }
+}
+
+void BindDrawing() {
+    context.drawPic = CG_DrawPicVirtual;
+    context.fillRect = CG_FillRectVirtual;
+    context.outlineRect = CG_DrawRectOutline;
+    context.drawSideBars = CG_DrawRectSides;
+    context.drawTopBottomBars = CG_DrawRectTopBottom;
+    context.setWidescreen = CG_SetWidescreenAlignment;
+    context.selectFont = CG_SelectHudFont;
+    context.textWidth = CG_WidthOfText;
+    context.textHeight = CG_HeightOfHudText;
+    context.drawText = [](float x, float y, float scale, const Color& colour, const char* text, float, int limit,
+                          int style) { CG_DrawStyledText(x, y, scale, colour, text, style, limit); };
+    // Nothing on the HUD is edited, so no caret is shown.
+    context.drawTextWithCaret = [](float x, float y, float scale, const Color& colour, const char* text, int, char,
+                                   int limit,
+                                   int style) { CG_DrawStyledText(x, y, scale, colour, text, style, limit); };
+}
+
+void BindHud() {
+    context.ownerDrawPaint = CG_DrawOwnerItem;
+    context.ownerDrawValue = CG_OwnerDrawValue;
+    context.ownerDrawShown2 = CG_OwnerDrawShown;
+    context.teamColour = CG_MenuTeamColour;
+    context.ownerDrawTextWidth = [](int ownerDraw, float scale) {
+        return CG_WidthOfText(TextOfOwnerDraw(ownerDraw), scale);
+    };
+    context.feederRows = [](float feeder) { return CG_FeederCount(B_FloatToInt(feeder)); };
+    context.feederText = [](float feeder, int row, int column, ShaderHandle& image) {
+        return CG_FeederText(B_FloatToInt(feeder), row, column, image);
+    };
+    context.feederSelect = [](float feeder, int row) { CG_FeederSelect(B_FloatToInt(feeder), row); };
+}
+
+void BindCinematics() {
+    context.startCinematic = [](const char* name, float x, float y, float w, float h) {
+        return CG_SysPlayCinematic(name, B_FloatToInt(x), B_FloatToInt(y), B_FloatToInt(w), B_FloatToInt(h),
+                                   kCinematicLoop);
+    };
+    context.stopCinematic = [](int handle) { CG_SysStopCinematic(handle); };
+    context.advanceCinematic = [](int handle) { CG_SysRunCinematic(handle); };
+    context.drawCinematic = [](int handle, float x, float y, float w, float h) {
+        CG_SysSetCinematicRect(handle, B_FloatToInt(x), B_FloatToInt(y), B_FloatToInt(w), B_FloatToInt(h));
+        CG_SysDrawCinematic(handle);
+    };
+}
+
+void BindEngineServices(const CGameImportTable& engine) {
+    context.registerShader = engine.RegisterUnmippedShader;
+    context.registerModel = engine.RegisterModel;
+    context.registerFont = engine.RegisterFont;
+    context.registerSound = engine.RegisterSound;
+    context.setColour = engine.SetDrawColour;
+    context.drawPicPixels = engine.DrawPicture;
+    context.modelBounds = engine.ModelBounds;
+    context.clearScene = engine.ClearScene;
+    context.addRefEntity = engine.AddEntity;
+    context.renderScene = engine.RenderView;
+    context.playLocalSound = engine.StartLocalSound;
+    context.startMusic = engine.StartMusic;
+    context.stopMusic = engine.StopMusic;
+    context.cvarString = engine.CvarStringInto;
+    context.setCvar = engine.SetCvar;
+    context.readToken = engine.ScriptReadToken;
+    context.sourceLine = engine.ScriptSourceLine;
+    context.cvarValue = [](const char* name) { return B_TextToFloat(CG_SysCvarText(name)); };
+    context.print = CG_ConsolePrintf;
+}
+
+}  // namespace
+
+DisplayContext& CG_DisplayContext() { return context; }
+
+void CG_BindDisplayContext() {
+    context = {};
+    context.xScale = cgs.screen.xScale;
+    context.yScale = cgs.screen.yScale;
+    context.bias = cgs.screen.xBias;
+    context.realTime = cg.time;
+    context.glConfig = cgs.glConfig;
+    BindEngineServices(*clientGameImports);
+    BindDrawing();
+    BindHud();
+    BindCinematics();
+    Menu_BindDisplayContext(&context);
+}
