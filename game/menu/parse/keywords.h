@@ -21,7 +21,7 @@ public:
     constexpr explicit KeywordIndex(std::span<const Keyword<Record>> keywords) {
         for (const Keyword<Record>& keyword : keywords) {
             uint32_t bucket = Menu_KeywordHash(keyword.name);
-            while (buckets_[bucket].read) bucket = Next(bucket);
+            while (!buckets_[bucket].name.empty()) bucket = Next(bucket);
             buckets_[bucket] = keyword;
         }
     }

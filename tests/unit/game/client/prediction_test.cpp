@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "base/math/angles.h"
+#include "game/client/prediction/player_transition.h"
+#include "game/client/state/state.h"
+#include "game/shared/items/items.h"
+#include "game/shared/items/pickup_rules.h"
+#include "game/shared/movement/player_move.h"
+#include "game/shared/player_events.h"
+#include "game/shared/trajectory.h"
+#include "tests/support/client_game/fake_client_engine.h"
+
+namespace {
+
+constexpr int kFrame = 8;
+constexpr int kDelay = 100;
+constexpr int kLiftEntity = 100;
+
+/// A server that runs the client's commands a round trip late, with the same movement code.
+class Prediction : public testing::Test {
+protected:
+    void Start() {
+        current = this;
+        engine.SetCvar("cg_showmiss", "1");
+        engine.Start();
+        answered = engine.userCommands.size();
+        serverTime = engine.time;
+        Play(320, {});
+        engine.record = {};
+    }
+
+    void Play(int milliseconds, usercmd input) {
+        for (const int end = engine.time + milliseconds; engine.time < end;) {
+            input.serverTime = engine.time + kFrame;
+            input.weapon = kWeaponMachineGun;
+            engine.userCommands.push_back(input);
+            while (serverTime <= input.serverTime) RunServerFrame();
+            engine.DrawFrame(input.serverTime);
+        }
+    }
+
+    int TimesHeard(std::string_view name) const {
+        return static_cast<int>(std::ranges::count_if(
+            engine.record.sounds, [&](const auto& sound) { return sound.name.find(name) != std::string::npos; }));
+    }
+
+    FakeClientEngine engine;
+    entityState* lift = nullptr;
+    int serverTime = 0;
+    std::function<void()> afterCommand = [] {};
+
+private:
+    static TraceResult Sweep(Vec3 start, Vec3 mins, Vec3 maxs, Vec3 end, int, int mask) {
+        BoxWorld world = current->engine.world;
+        if (current->lift) {
+            const Bounds bounds = current->engine.inlineModels[0].Moved(current->LiftOrigin());
+            world.blocks.push_back({.bounds = bounds, .entityNum = kLiftEntity});
+        }
+        return world.Sweep(start, mins, maxs, end, mask);
+    }
+
+    Vec3 LiftOrigin() const { return lift ? BG_EvaluateTrajectory(lift->pos, serverTime) : kVecZero; }
+
+    void RunServerFrame() {
+        for (; answered < engine.userCommands.size() && engine.userCommands[answered].serverTime <= serverTime - kDelay;
+             ++answered) {
+            PlayerMove move = {
+                .ps = &engine.player,
+                .cmd = engine.userCommands[answered],
+                .contentMask = kMaskPlayerSolid,
+                .traceFn = Sweep,
+                .contentsFn = [](const Vec3& point, int) { return current->engine.world.ContentsAt(point); }};
+            BG_RunPlayerMove(move);
+            afterCommand();
+        }
+        const Vec3 before = LiftOrigin();
+        serverTime += FakeClientEngine::kSnapshotInterval;
+        if (engine.player.groundEntityNum == kLiftEntity) engine.player.origin += LiftOrigin() - before;
+        engine.SendSnapshot(serverTime);
+        // The module's own observer has heard the server's events too.
+        CG_ListenToPredictedEvents();
+    }
+
+    static inline Prediction* current = nullptr;
+    size_t answered = 0;
+};
+
+TEST_F(Prediction, RunsJumpsAndSwimsAheadOfTheServerWithoutAMiss) {
+    engine.world.blocks.push_back({{{200, -512, 0}, {260, 512, 16}}});
+    engine.world.blocks.push_back({{{600, -512, 0}, {4000, 512, 200}}, kContentsWater});
+    Start();
+    Play(400, {.forwardmove = kFullMove});
+    EXPECT_GT(cg.predicted.origin.x, engine.player.origin.x + 20);
+    Play(400, {.forwardmove = kFullMove});
+    EXPECT_EQ(cg.step.change, 16);
+    Play(kFrame, {.forwardmove = kFullMove, .upmove = kFullMove});
+    Play(2000, {.forwardmove = kFullMove});
+    Play(600, {.rightmove = kFullMove, .upmove = kFullMove});
+
+    EXPECT_FALSE(engine.Printed("Prediction miss")) << engine.record.printed;
+    EXPECT_EQ(TimesHeard("jump1"), 1);
+    EXPECT_EQ(TimesHeard("watr_un"), 1);
+}
+
+TEST_F(Prediction, RidesALiftFromStartToStop) {
+    engine.inlineModels = {{{-64, -64, 0}, {64, 64, 8}}};
+    engine.entities = {{.number = kLiftEntity, .eType = ET_MOVER, .modelindex = 1, .solid = kSolidBrushModel}};
+    engine.player.origin.z += 8;
+    lift = &engine.entities[0];
+    Start();
+    lift->pos = {kTrajectoryLinearStop, serverTime, 1000, kVecZero, {0, 0, 200}};
+    Play(1400, {});
+    EXPECT_NEAR(cg.predicted.origin.z, 232, 1);
+    EXPECT_FALSE(engine.Printed("Prediction miss")) << engine.record.printed;
+}
+
+TEST_F(Prediction, SmoothsAMissAndForgetsItAtATeleport) {
+    Start();
+    engine.player.origin.x += 10;
+    while (!engine.Printed("Prediction miss: 10.0")) Play(kFrame, {});
+    EXPECT_EQ(cg.predicted.origin.x, 10);
+    EXPECT_LT(cg.scene.viewOrigin.x, 2);
+    Play(120, {});
+    EXPECT_EQ(cg.scene.viewOrigin.x, 10);
+
+    engine.record = {};
+    engine.player.origin.x = 500;
+    engine.player.eFlags ^= kEntityTeleportToggle;
+    Play(64, {});
+    EXPECT_EQ(cg.scene.viewOrigin.x, 500);
+    EXPECT_FALSE(engine.Printed("Prediction miss"));
+}
+
+TEST_F(Prediction, PlaysEachEventOnceWhenEveryGuessIsRejected) {
+    Start();
+    afterCommand = [&] { ++engine.player.ammo[kWeaponShotgun]; };
+    Play(kFrame, {.buttons = kButtonAttack, .upmove = kFullMove});
+    Play(280, {.buttons = kButtonAttack});
+    Play(400, {});
+    EXPECT_EQ(TimesHeard("jump1"), 1);
+    EXPECT_EQ(TimesHeard("machgf"), 3);
+}
+
+class PickupPrediction : public Prediction, public testing::WithParamInterface<bool> {};
+
+TEST_P(PickupPrediction, TakesAnItemAtOnceAndIsHeardOnce) {
+    const ItemRecord& armor = *BG_FindItem(kItemArmor, kArmorTagYellow);
+    const int index = BG_ItemIndex(armor);
+    engine.ping = kDelay;
+    engine.entities = {
+        {.number = 200, .eType = ET_ITEM, .pos = {.trBase = {100, 0, 24}}, .time2 = 50, .modelindex = index}};
+    Start();
+    afterCommand = [&] {
+        if (GetParam()) ++engine.player.ammo[kWeaponShotgun];
+        if (engine.entities.empty() || !BG_ItemInTouchRange(engine.player, engine.entities[0], serverTime, 35)) return;
+        BG_PushPlayerEvent(EV_ITEM_PICKUP, index, engine.player);
+        engine.player.stats[kStatArmor] = 50;
+        engine.entities.clear();
+    };
+    while (TimesHeard(armor.pickupSound) == 0 && engine.time < 20000) Play(kFrame, {.forwardmove = kFullMove});
+    EXPECT_EQ(cg.predicted.stats[kStatArmor], 50);
+    EXPECT_EQ(engine.player.stats[kStatArmor], 0);
+    Play(500, {.forwardmove = kFullMove});
+    EXPECT_EQ(TimesHeard(armor.pickupSound), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutRejectedGuesses, PickupPrediction, testing::Bool());
+
+TEST_F(Prediction, KnowsJumpPadsAndTeleporters) {
+    engine.inlineModels = {{{50, -64, 0}, {80, 64, 8}}, {{-64, -64, 100}, {400, 64, 400}}};
+    engine.entities = {
+        {.number = 101, .eType = ET_PUSH_TRIGGER, .origin2 = {0, 0, 600}, .modelindex = 1, .solid = kSolidBrushModel},
+        {.number = 102, .eType = ET_TELEPORT_TRIGGER, .modelindex = 2, .solid = kSolidBrushModel}};
+    Start();
+    while (TimesHeard("jumppad") == 0 && engine.time < 20000) Play(kFrame, {.forwardmove = kFullMove});
+    EXPECT_EQ(cg.predicted.velocity.z, 600);
+    engine.player.origin.z = 200;
+    Play(64, {});
+    EXPECT_TRUE(cg.scene.flags & kSceneHyperspace);
+}
+
+TEST(PredictionOff, BlendsSnapshotsButTurnsWithTheMouse) {
+    FakeClientEngine engine;
+    engine.SetCvar("cg_nopredict", "1");
+    engine.Start();
+    engine.player.origin.x = 100;
+    engine.SendSnapshot(engine.time + 100);
+    engine.userCommands.push_back({.angles = {0, B_AngleToUnits(90), 0}});
+    engine.DrawFrame(engine.time + 25);
+    EXPECT_EQ(cg.predicted.origin.x, 25);
+    EXPECT_EQ(cg.viewAngles[kYaw], 90);
+}
+
+}  // namespace
