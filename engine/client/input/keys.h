@@ -19,5 +19,12 @@ void CL_ReleaseDeviceButtons(int auxMask);
 /// The kKeyCatch bits. Changing any but kKeyCatchPassive releases all keys.
 int CL_GetKeyCatcher();
 void CL_SetKeyCatcher(int bits);
+inline bool CL_KeyCatcherHas(int bits) { return (CL_GetKeyCatcher() & bits) != 0; }
+/// Whether something other than the bindings has the keys.
+inline bool CL_GameplayInputBlocked() { return CL_KeyCatcherHas(~kKeyCatchPassive); }
 
+bool CL_AnyKeyDown();
+
+/// What the escape key does: it closes whatever has the keys, opens the menu, or gives up what is going on.
+void CL_ToggleMenuInternal(bool sendRelease, unsigned time);
 void CL_ToggleMenu_f();

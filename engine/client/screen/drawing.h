@@ -1,12 +1,23 @@
 #pragma once
 
+#include <array>
+
 #include "abi/renderer/font.h"
 #include "base/math/color.h"
+#include "base/math/vec2.h"
 
 // Two-dimensional drawing for the client itself and for the modules' imports.
 
 struct ScreenRect {
     float x, y, width, height;
+
+    float Right() const { return x + width; }
+    float Bottom() const { return y + height; }
+    bool Contains(Vec2 point) const { return point.x >= x && point.x < Right() && point.y >= y && point.y < Bottom(); }
+    /// The lines, one unit thick, just inside its four sides.
+    std::array<ScreenRect, 4> Edges() const {
+        return {{{x, y, width, 1}, {x, Bottom() - 1, width, 1}, {x, y, 1, height}, {Right() - 1, y, 1, height}}};
+    }
 };
 
 /// The corners of the part of a picture that is shown.
@@ -17,6 +28,14 @@ struct PictureCrop {
 /// From the virtual screen to window pixels: stretched, or scaled evenly and centred.
 ScreenRect SCR_AdjustFrom640(ScreenRect rect);
 ScreenRect SCR_AdjustUniform(ScreenRect rect);
+
+/// These three are in window pixels. The first two draw in the current colour.
+void SCR_DrawPicture(const ScreenRect& rect, ShaderHandle shader, const PictureCrop& crop = {});
+void SCR_DrawSheetGlyph(const ScreenRect& rect, char32_t character);
+ScreenRect SCR_WindowRect();
+
+/// Whether the renderer can draw a RetailFaceSlot at this size. Without it, text comes from the glyph sheet.
+bool SCR_HasTrueType(int font, float size);
 
 /// These two are on the virtual screen.
 void SCR_FillRect(ScreenRect rect, const Color& color);

@@ -47,9 +47,6 @@ void CL_RefFreeAllMemory() { Z_FreeTags(kZoneRenderer); }
 void CopyCvarString(const char* name, char* buffer, int size) { Cvar_TextOfToBuffer(name, ModuleBuffer(buffer, size)); }
 
 void CL_RefSetRenderResolution(float scale, int width, int height) {
-    if (CvarRecord* consoleScale = Cvar_Find("con_scale"); consoleScale && scale != clVideo.renderScale) {
-        consoleScale->modified = true;
-    }
     clVideo.renderScale = scale;
     clVideo.renderWidth = width;
     clVideo.renderHeight = height;

@@ -35,7 +35,7 @@ void QueueBindingPart(std::string_view part, int key, bool down, unsigned time) 
     const char sign = down ? '+' : '-';
     const std::string_view command = part.substr(1);
     if (Com_Client().IsButtonCommand(part)) {
-        Cbuf_AddText(B_FormatTemp("%c%.*s %d %u zarn-gen:%u\n", sign, ZARN_VIEW_ARGS(command), key, time,
+        Cbuf_AddText(B_FormatTemp("%c%.*s %d %u %s%u\n", sign, ZARN_VIEW_ARGS(command), key, time, kKeyGenerationTag,
                                   Key_GenerationOf(key)));
     } else {
         Cbuf_AddText(B_FormatTemp("%c%.*s %d %d\n", sign, ZARN_VIEW_ARGS(command), key, static_cast<int>(time)));

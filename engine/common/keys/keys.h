@@ -33,6 +33,8 @@ void Key_RunBinding(int key, bool down, unsigned time);
 /// Button commands carry their key's generation, so that those queued before an input reset can be told apart.
 uint32_t Key_GenerationOf(int key);
 void Key_AdvanceGeneration(int key);
+/// Stands before the generation, in the third argument of a button command.
+constexpr char kKeyGenerationTag[] = "zarn-gen:";
 
 /// Whether typing replaces text, in every edit line.
 bool Key_OverwriteMode();
