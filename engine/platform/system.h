@@ -66,8 +66,9 @@ bool Sys_ClearReadOnly(const char* path);
 /// Sorted names below a directory, down to `depth` levels. A filter is matched against the whole name and takes the
 /// extension's place; the extension "/" lists directories. Both may be null.
 std::vector<std::string> Sys_ListDirectory(const char* directory, const char* extension, const char* filter, int depth);
-/// Runs a command with its standard input as the stream. Closing waits for it, and tells whether it succeeded.
-std::FILE* Sys_OpenPipe(const char* commandLine);
+/// Starts the program that the first argument names, without a shell. The stream is its standard input, and its
+/// errors go to the log file. Closing waits for it, and tells whether it succeeded.
+std::FILE* Sys_OpenPipe(const std::vector<std::string>& arguments, const std::string& logPath);
 bool Sys_ClosePipe(std::FILE* pipe);
 
 /// Where the retail game is installed; empty when it is not.

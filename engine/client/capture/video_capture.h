@@ -6,8 +6,8 @@
 
 /// The commands "video" and "video-pipe". Starting a capture calls CL_ResetCapturePacing.
 void CL_Video_f();
-/// False when no capture runs.
-bool CL_CloseAVI(bool keepBuffers);
+/// Does nothing when no capture runs.
+void CL_CloseAVI();
 bool CL_VideoCaptureActive();
 
 /// Asks the renderer for the next frame, which comes back through CL_CaptureVideoFrame.

@@ -76,8 +76,6 @@ void CL_Model_f() {
 
 void ListOpenedPaks() { Com_ConsolePrintf("Opened Pack Names: %s\n", FS_ListPakNames()); }
 void ListReferencedPaks() { Com_ConsolePrintf("Referenced Pack Names: %s\n", FS_ListReferencedNames()); }
-void StopVideo() { CL_CloseAVI(false); }
-
 /// Completers count the command's name as the first argument.
 constexpr int kFirstArgument = 2;
 
@@ -134,7 +132,7 @@ constexpr CommandSpec kClientCommands[] = {
     {"model", CL_Model_f},
     {"video", CL_Video_f, CompleteVideoName},
     {"video-pipe", CL_Video_f},
-    {"stopvideo", StopVideo},
+    {"stopvideo", CL_CloseAVI},
     {"serverinfo", CL_Serverinfo_f},
     {"systeminfo", CL_Systeminfo_f},
     {"download", CL_Download_f},

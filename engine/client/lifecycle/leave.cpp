@@ -37,7 +37,7 @@ void StopFileTransfers() {
         // The renderer may still owe the capture a frame.
         ++clStatic.frameCount;
         SCR_UpdateScreen();
-        CL_CloseAVI(false);
+        CL_CloseAVI();
     }
 }
 

@@ -44,7 +44,7 @@ std::optional<RendererShutdown> DepthOfSwitch(const char* word) {
 
 void StopEverythingThatDraws(RendererShutdown depth) {
     CL_CancelWindowRestore();
-    if (CL_VideoCaptureActive()) CL_CloseAVI(false);
+    CL_CloseAVI();
     if (clConnection.demo.recording) CL_StopRecord_f();
 
     Snd_SuspendSounds();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -18,8 +21,9 @@ int FS_Home_FOpenFileRead(const char* path, FileHandle* handle);
 /// These create missing directories, and give kNoFile on failure.
 FileHandle FS_FOpenFileWrite(const char* path);
 FileHandle FS_FOpenFileAppend(const char* path);
-/// Starts a command that writes the game file `name`, and gives a handle to its standard input.
-FileHandle FS_PipeOpenWrite(const char* commandLine, const char* name);
+/// Starts a program that writes the game file `name`, and gives a handle to its standard input. The file's system
+/// path is added as the last argument, and the program's errors go to that path with "-log.txt" added.
+FileHandle FS_PipeOpenWrite(std::vector<std::string> arguments, const char* name);
 /// Opens in any mode. Returns the length when reading, else 0; -1 and kNoFile on failure.
 int FSH_FOpenFile(const char* path, FileHandle* handle, FileMode mode);
 

@@ -84,10 +84,11 @@ FileHandle FS_SV_FOpenFileWrite(const char* path) {
     return MarkIfPak(systemPath) ? FS_AdoptOutput(Create(systemPath, "wb"), OutputKind::kFile, path) : kNoFile;
 }
 
-FileHandle FS_PipeOpenWrite(const char* commandLine, const char* name) {
+FileHandle FS_PipeOpenWrite(std::vector<std::string> arguments, const char* name) {
     const std::string systemPath = GamePath(name);
     if (systemPath.empty() || !FS_CreateParentDirectories(systemPath.c_str())) return kNoFile;
-    return FS_AdoptOutput(Sys_OpenPipe(commandLine), OutputKind::kPipe, name);
+    arguments.push_back(systemPath);
+    return FS_AdoptOutput(Sys_OpenPipe(arguments, systemPath + "-log.txt"), OutputKind::kPipe, name);
 }
 
 int FSH_FOpenFile(const char* path, FileHandle* handle, FileMode mode) {

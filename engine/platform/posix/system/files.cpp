@@ -78,6 +78,3 @@ bool Sys_ClearReadOnly(const char* path) {
     return stat(path, &status) == 0 && !(status.st_mode & S_IWUSR) && chmod(path, status.st_mode | S_IWUSR) == 0;
 }
 
-std::FILE* Sys_OpenPipe(const char* commandLine) { return popen(commandLine, "w"); }
-
-bool Sys_ClosePipe(std::FILE* pipe) { return pclose(pipe) == 0; }

@@ -58,6 +58,3 @@ bool Sys_ClearReadOnly(const char* path) {
            SetFileAttributesA(path, attributes & ~FILE_ATTRIBUTE_READONLY);
 }
 
-std::FILE* Sys_OpenPipe(const char* commandLine) { return _popen(commandLine, "wb"); }
-
-bool Sys_ClosePipe(std::FILE* pipe) { return _pclose(pipe) == 0; }
