@@ -73,8 +73,13 @@ void WriteMainHeader(ByteWriter& out, const AviFormat& format, const AviTotals& 
 
 void WriteVideoStream(ByteWriter& out, const AviFormat& format, const AviTotals& totals) {
     const uint32_t codec = format.motionJpeg ? B_FourCC("MJPG") : 0;
-    WriteStreamHeader(out, {.type = "vids", .handler = codec, .scale = 1, .rate = static_cast<uint32_t>(format.frameRate),
-                            .length = totals.videoFrames, .bufferSize = totals.largestFrame, .width = format.width,
+    WriteStreamHeader(out, {.type = "vids",
+                            .handler = codec,
+                            .scale = 1,
+                            .rate = static_cast<uint32_t>(format.frameRate),
+                            .length = totals.videoFrames,
+                            .bufferSize = totals.largestFrame,
+                            .width = format.width,
                             .height = format.height});
     Chunk(out, "strf", [&] {
         out.U32(kBitmapInfoSize);
@@ -91,7 +96,10 @@ void WriteVideoStream(ByteWriter& out, const AviFormat& format, const AviTotals&
 void WriteAudioStream(ByteWriter& out, const AviFormat& format, const AviTotals& totals) {
     const MixerFormat& audio = *format.audio;
     const uint32_t block = format.AudioBlockSize(), bytesPerSecond = block * static_cast<uint32_t>(audio.rate);
-    WriteStreamHeader(out, {.type = "auds", .scale = block, .rate = bytesPerSecond, .length = totals.audioBytes / block,
+    WriteStreamHeader(out, {.type = "auds",
+                            .scale = block,
+                            .rate = bytesPerSecond,
+                            .length = totals.audioBytes / block,
                             .sampleSize = block});
     Chunk(out, "strf", [&] {
         out.U16(audio.floatingPoint ? kWaveFloat : kWavePcm);
@@ -115,7 +123,8 @@ ByteWriter CL_WriteAVIHeader(const AviFormat& format, const AviTotals& totals) {
             List(out, "strl", [&] { WriteVideoStream(out, format, totals); });
             if (format.audio) List(out, "strl", [&] { WriteAudioStream(out, format, totals); });
         });
-        List(out, "movi", [] {}, totals.chunkBytes);
+        List(
+            out, "movi", [] {}, totals.chunkBytes);
     };
     Chunk(out, "RIFF", writeFile, totals.chunkBytes + (format.indexed ? kAviChunkHeaderSize + totals.IndexBytes() : 0));
     // A stream whose length is not known gives none.

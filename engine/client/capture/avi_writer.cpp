@@ -41,7 +41,8 @@ void AviWriter::WriteChunk(uint32_t code, ByteSpan body) {
     WriteWords(output_, {code, size});
     Write(output_, body);
     Write(output_, ByteSpan(kPadding).first(size % 2));
-    if (format_.indexed) WriteWords(index_, {code, video ? kAviKeyFrame : 0, kFirstChunkOffset + totals_.chunkBytes, size});
+    if (format_.indexed)
+        WriteWords(index_, {code, video ? kAviKeyFrame : 0, kFirstChunkOffset + totals_.chunkBytes, size});
 
     totals_.chunkBytes += kAviChunkHeaderSize + B_AlignUp(size, 2);
     if (video) {

@@ -103,9 +103,11 @@ void FinishFile() {
     CheckWrites();
     const AviTotals& totals = writer.Totals();
     if (capture->format.indexed) {
-        Com_DeveloperPrintf("Wrote %d:%d frames to %s\n", totals.videoFrames, totals.audioChunks, writer.Name().c_str());
+        Com_DeveloperPrintf("Wrote %d:%d frames to %s\n", totals.videoFrames, totals.audioChunks,
+                            writer.Name().c_str());
     } else {
-        Com_ConsolePrintf("Wrote %d:%d frames to pipe:%s\n", totals.videoFrames, totals.audioChunks, writer.Name().c_str());
+        Com_ConsolePrintf("Wrote %d:%d frames to pipe:%s\n", totals.videoFrames, totals.audioChunks,
+                          writer.Name().c_str());
     }
 }
 

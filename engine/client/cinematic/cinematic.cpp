@@ -107,7 +107,8 @@ void HandOverFrame(CinematicRecord& video, Take take) {
     const bool dirty = std::exchange(video.dirty, false);
     const std::vector<ByteColor> reduced = video.reduced && dirty ? CIN_ResampleTo256(video) : std::vector<ByteColor>();
     const auto* bytes = reinterpret_cast<const uint8_t*>(reduced.empty() ? video.pixels : reduced.data());
-    take(video.reduced ? kReducedFrameSide : video.width, video.reduced ? kReducedFrameSide : video.height, bytes, dirty);
+    take(video.reduced ? kReducedFrameSide : video.width, video.reduced ? kReducedFrameSide : video.height, bytes,
+         dirty);
 }
 
 void CIN_DrawFrame(int handle, bool keepAspect) {
@@ -220,7 +221,8 @@ void CL_PlayCinematic_f() {
     if (CIN_ShouldSkipLogo(name)) return CL_RunNextMap();
 
     int flags = kCinematicSystem;
-    if (mode == '1' || B_SameTextNoCase(name, "demoend.roq") || B_SameTextNoCase(name, "end.roq")) flags |= kCinematicHoldAtEnd;
+    if (mode == '1' || B_SameTextNoCase(name, "demoend.roq") || B_SameTextNoCase(name, "end.roq"))
+        flags |= kCinematicHoldAtEnd;
     if (mode == '2') flags |= kCinematicLoop;
 
     SCR_StopCinematic();

@@ -36,12 +36,13 @@ bool RoQ_ReadQuadInfo(CinematicRecord& video, ByteSpan body) {
     const int width = reader.U16(), height = reader.U16();
     reader.Skip(2 * sizeof(uint16_t));
     if (!reader.Ok() || std::min(width, height) < 1 || std::max(width, height) > kRoqLargestSide) {
-        Com_ConsolePrintf("^3RoQ: refusing %s, frame size %ux%u is outside 1..%dx%d\n", video.path.c_str(), width, height,
-                          kRoqLargestSide, kRoqLargestSide);
+        Com_ConsolePrintf("^3RoQ: refusing %s, frame size %ux%u is outside 1..%dx%d\n", video.path.c_str(), width,
+                          height, kRoqLargestSide, kRoqLargestSide);
         return false;
     }
     const GlConfig& config = clVideo.config;
-    const bool smallTextures = config.hardwareKind == kHardwareSmallTextures || config.maxTextureSize <= kReducedFrameSide;
+    const bool smallTextures =
+        config.hardwareKind == kHardwareSmallTextures || config.maxTextureSize <= kReducedFrameSide;
     video.reduced = smallTextures && std::max(width, height) > kReducedFrameSide;
     if (video.reduced) Com_ConsolePrintf("HACK: approxmimating cinematic for Rage Pro or Voodoo\n");
 

@@ -21,8 +21,11 @@ ByteColor RoQ_YUVToRGBA(int y, int u, int v) {
     const auto term = [](int chroma, float weight, float bias) {
         return static_cast<int>(static_cast<float>(2 * chroma - 255) * weight + bias);
     };
-    const auto channel = [luma](int chroma) { return static_cast<uint8_t>(std::clamp((luma + chroma) >> kColorShift, 0, 255)); };
-    return {channel(term(v, 45.364f, kColorRounding)), channel(term(u, -11.51248f, 0) + term(v, -23.35248f, kColorRounding)),
+    const auto channel = [luma](int chroma) {
+        return static_cast<uint8_t>(std::clamp((luma + chroma) >> kColorShift, 0, 255));
+    };
+    return {channel(term(v, 45.364f, kColorRounding)),
+            channel(term(u, -11.51248f, 0) + term(v, -23.35248f, kColorRounding)),
             channel(term(u, 57.204f, kColorRounding)), 255};
 }
 
@@ -102,7 +105,8 @@ bool RoqDecoder::DecodeFrame(uint16_t argument, ByteSpan body) {
         for (int blockX = 0; blockX < width_; blockX += kBlockSide) {
             for (int quarter = 0; quarter < 4; ++quarter) {
                 const int x = blockX + quarter % 2 * kLargeCell, y = blockY + quarter / 2 * kLargeCell;
-                if (x + kLargeCell <= width_ && y + kLargeCell <= height_) DecodeCell(stream, y * width_ + x, kLargeCell);
+                if (x + kLargeCell <= width_ && y + kLargeCell <= height_)
+                    DecodeCell(stream, y * width_ + x, kLargeCell);
             }
         }
     }
@@ -134,7 +138,8 @@ void RoqDecoder::CopyMoved(int position, int size, uint8_t motion) {
     const int dx = kMotionBias - (motion >> 4) - meanX_, dy = kMotionBias - (motion & 0xF) - meanY_;
     const int source = position + (dy * width_ + dx) * step;
     if (source < 0 || source + (size - 1) * width_ + size > width_ * height_) return;
-    for (int row = 0; row < size; ++row) std::copy_n(Pixels() + source + row * width_, size, &Target()[position + row * width_]);
+    for (int row = 0; row < size; ++row)
+        std::copy_n(Pixels() + source + row * width_, size, &Target()[position + row * width_]);
 }
 
 void RoqDecoder::Paint(int position, const Tile& tile, int scale) {

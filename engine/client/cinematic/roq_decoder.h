@@ -58,7 +58,9 @@ private:
     void CopyMoved(int position, int size, uint8_t motion);
     void Paint(int position, const Tile& tile, int scale);
     /// Where one of the four quarters of a cell begins.
-    int Quarter(int position, int quarter, int side) const { return position + (quarter / 2 * width_ + quarter % 2) * side; }
+    int Quarter(int position, int quarter, int side) const {
+        return position + (quarter / 2 * width_ + quarter % 2) * side;
+    }
     Frame& Target() { return frames_[frameCount_ % 2]; }
 
     int width_ = 0, height_ = 0;

@@ -171,7 +171,9 @@ void Con_CheckResize() {
     EditLine_SetCursor(console.input, console.input.cursor);
 }
 
-int Con_LowestDisplay() { return console.text.Current() - std::max(console.text.Filled() - console.layout.pageRows, 0); }
+int Con_LowestDisplay() {
+    return console.text.Current() - std::max(console.text.Filled() - console.layout.pageRows, 0);
+}
 
 void Con_Fixup() {
     const Scrollback& text = console.text;
@@ -182,7 +184,8 @@ void Con_Fixup() {
 
     ScrollbackSelection& selection = console.selection;
     selection = {text.Clamp(selection.anchor), text.Clamp(selection.end)};
-    if (console.focus == ConsoleFocus::kInput && selection.Empty()) selection.anchor = selection.end = {text.Current(), 0};
+    if (console.focus == ConsoleFocus::kInput && selection.Empty())
+        selection.anchor = selection.end = {text.Current(), 0};
 }
 
 int Con_PageLines() { return std::max(1, console.layout.pageRows - kPageOverlap); }

@@ -68,8 +68,9 @@ void DrawSelectedPart(const ConsolePainter& painter, Vec2 at, int line) {
     const ScrollbackPoint first = std::max(console.selection.First(), {line, 0});
     const ScrollbackPoint last = std::min(console.selection.Last(), {line, console.text.Width()});
     if (first >= last) return;
-    painter.Fill({at.x + painter.Columns(first.column), at.y, painter.Columns(last.column - first.column), painter.CharHeight()},
-                 Con_SelectionColor());
+    painter.Fill(
+        {at.x + painter.Columns(first.column), at.y, painter.Columns(last.column - first.column), painter.CharHeight()},
+        Con_SelectionColor());
 }
 
 void DrawScrollback(const ConsolePainter& painter) {
@@ -101,7 +102,8 @@ void Con_DrawScrollbar(const ConsolePainter& painter, const std::optional<Scroll
 }
 
 /// At the right end of the row. Returns the columns that it leaves for the name.
-size_t DrawCandidateValue(const ConsolePainter& painter, const ScreenRect& row, const std::string& name, size_t columns) {
+size_t DrawCandidateValue(const ConsolePainter& painter, const ScreenRect& row, const std::string& name,
+                          size_t columns) {
     const std::optional<std::string_view> whole = Con_PopupValue(name);
     if (!whole || columns < kFewestColumnsForValue) return columns;
     const std::string_view value = whole->substr(0, columns - kPopupSeparator.size() - 1);
@@ -131,7 +133,8 @@ void Con_DrawCompletionPopup(const ConsolePainter& painter) {
     row.height = painter.CharHeight();
     const auto columns = static_cast<size_t>(std::max(1.0f, row.width / painter.CharWidth() - 1));
     for (int index = popup.FirstRow(); index < popup.FirstRow() + popup.Rows(); ++index, row.y += row.height) {
-        if (index == popup.Selected()) painter.Fill({row.x + 1, row.y, row.width - 1, row.height}, Con_Highlight(0.55f, 0.85f));
+        if (index == popup.Selected())
+            painter.Fill({row.x + 1, row.y, row.width - 1, row.height}, Con_Highlight(0.55f, 0.85f));
         const std::string& name = popup.Candidate(index);
         const size_t room = DrawCandidateValue(painter, row, name, columns);
         painter.Text({row.x + painter.CharWidth(), row.y}, std::string_view(name).substr(0, room), kCandidateColor);
@@ -156,11 +159,13 @@ void Con_DrawInput(const ConsolePainter& painter) {
 void Con_DrawPointer(const ConsolePainter& painter) {
     const Vec2 pointer = Con_ClampPointer();
     if (const ShaderHandle image = clVideo.shaders.menuCursor) {
-        const ScreenRect centred = {pointer.x - kPointerSize / 2, pointer.y - kPointerSize / 2, kPointerSize, kPointerSize};
+        const ScreenRect centred = {pointer.x - kPointerSize / 2, pointer.y - kPointerSize / 2, kPointerSize,
+                                    kPointerSize};
         return painter.Picture(centred, kColorWhite, image);
     }
     const auto drawArrow = [&](Vec2 tip, const Color& color) {
-        for (const ScreenRect& part : kPointerArrow) painter.Fill({tip.x + part.x, tip.y + part.y, part.width, part.height}, color);
+        for (const ScreenRect& part : kPointerArrow)
+            painter.Fill({tip.x + part.x, tip.y + part.y, part.width, part.height}, color);
     };
     drawArrow(pointer + Vec2{1, 1}, kColorBlack.WithAlpha(0.35f));
     drawArrow(pointer, Con_Highlight(0.65f, 0.95f));

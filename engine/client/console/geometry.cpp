@@ -97,7 +97,8 @@ std::optional<PopupGeometry> Con_PopupGeometry() {
     const CompletionPopup& popup = console.popup;
     const int hidden = popup.Count() - popup.Rows();
     const ScreenRect frame = PopupFrame(hidden > 0);
-    PopupGeometry geometry = {frame, {frame.x, frame.y + kPopupPadding, frame.width - Columns(1), Rows(popup.Rows())}, {}};
+    PopupGeometry geometry = {
+        frame, {frame.x, frame.y + kPopupPadding, frame.width - Columns(1), Rows(popup.Rows())}, {}};
     if (hidden > 0) {
         const ScreenRect zone = {frame.Right() - kScrollbarZoneWidth, geometry.rows.y, kScrollbarZoneWidth,
                                  geometry.rows.height};
@@ -121,6 +122,7 @@ Vec2 Con_ClampPointer() {
     const float openHeight = static_cast<float>(clVideo.config.videoHeight) * conCvars.height->value;
     const float height = std::max(static_cast<float>(console.visibleHeight), openHeight);
     const Vec2 pointer = console.pointer.value_or(Vec2{PanelRight() - kPointerStartMargin, height / 2});
-    console.pointer = {B_ClampFloat(console.layout.left, PanelRight() - 1, pointer.x), B_ClampFloat(0, height - 1, pointer.y)};
+    console.pointer = {B_ClampFloat(console.layout.left, PanelRight() - 1, pointer.x),
+                       B_ClampFloat(0, height - 1, pointer.y)};
     return *console.pointer;
 }

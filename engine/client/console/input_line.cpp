@@ -155,7 +155,8 @@ void DeleteToward(int direction) {
 
 void MoveToward(int direction) {
     const TextRange selection = Con_InputSelection();
-    if (!Shift() && !selection.Empty()) return Con_SetInputCursor(direction < 0 ? selection.start : selection.end, false);
+    if (!Shift() && !selection.Empty())
+        return Con_SetInputCursor(direction < 0 ? selection.start : selection.end, false);
     const auto step = Ctrl() ? EditLine_WordStep : EditLine_CharacterStep;
     Con_SetInputCursor(step(console.input, console.input.cursor, direction), Shift());
 }
@@ -219,7 +220,9 @@ TextRange Con_InputSelection() {
     return {std::min(anchor, cursor), std::max(anchor, cursor)};
 }
 
-std::string Con_ScrollbackSelectionText() { return console.text.Text(console.selection.First(), console.selection.Last()); }
+std::string Con_ScrollbackSelectionText() {
+    return console.text.Text(console.selection.First(), console.selection.Last());
+}
 
 void Con_SetInputCursor(int position, bool extend) {
     if (!extend) console.inputAnchor = kNoAnchor;

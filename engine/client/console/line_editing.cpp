@@ -29,7 +29,8 @@ std::string_view EditLine_Slice(const EditLine& line, TextRange range) {
 }
 
 int EditLine_CountCharacters(const EditLine& line, TextRange range) {
-    return static_cast<int>(std::ranges::count_if(EditLine_Slice(line, range), [](char c) { return !IsContinuation(c); }));
+    return static_cast<int>(
+        std::ranges::count_if(EditLine_Slice(line, range), [](char c) { return !IsContinuation(c); }));
 }
 
 int EditLine_Align(const EditLine& line, int position) {
@@ -115,7 +116,9 @@ void EditLine_CharEvent(EditLine& line, std::string_view character) {
     switch (character.front()) {
         case kCharPaste: EditLine_Paste(line); break;
         case kCharClear: EditLine_Clear(line); break;
-        case kCharBackspace: EditLine_Replace(line, {EditLine_CharacterStep(line, line.cursor, -1), line.cursor}, ""); break;
+        case kCharBackspace:
+            EditLine_Replace(line, {EditLine_CharacterStep(line, line.cursor, -1), line.cursor}, "");
+            break;
         case kCharHome: EditLine_SetCursor(line, 0); break;
         case kCharEnd: EditLine_SetCursor(line, EditLine_Length(line)); break;
         default:
@@ -126,7 +129,9 @@ void EditLine_CharEvent(EditLine& line, std::string_view character) {
 void EditLine_KeyEvent(EditLine& line, int key) {
     switch (key) {
         case kKeyInsert:
-        case kKeyPadInsert: Key_IsPressed(kKeyShift) ? EditLine_Paste(line) : Key_SetOverwriteMode(!Key_OverwriteMode()); break;
+        case kKeyPadInsert:
+            Key_IsPressed(kKeyShift) ? EditLine_Paste(line) : Key_SetOverwriteMode(!Key_OverwriteMode());
+            break;
         case kKeyLeftArrow:
         case kKeyPadLeftArrow:
             if (line.cursor > 0) Step(line, -1);
@@ -134,7 +139,9 @@ void EditLine_KeyEvent(EditLine& line, int key) {
         case kKeyRightArrow:
         case kKeyPadRightArrow: Step(line, 1); break;
         case kKeyDelete:
-        case kKeyPadDelete: EditLine_Replace(line, {line.cursor, EditLine_CharacterStep(line, line.cursor, 1)}, ""); break;
+        case kKeyPadDelete:
+            EditLine_Replace(line, {line.cursor, EditLine_CharacterStep(line, line.cursor, 1)}, "");
+            break;
         case kKeyHome:
         case kKeyPadHome: EditLine_SetCursor(line, 0); break;
         case kKeyEnd:

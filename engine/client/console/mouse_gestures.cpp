@@ -36,7 +36,8 @@ ScrollbackPoint Con_PointToScrollback(Vec2 pointer) {
 
 void Con_SetDisplayFraction(float fraction) {
     const int lowest = Con_LowestDisplay();
-    console.display = lowest + static_cast<int>(std::lround(fraction * static_cast<float>(console.text.Current() - lowest)));
+    console.display =
+        lowest + static_cast<int>(std::lround(fraction * static_cast<float>(console.text.Current() - lowest)));
     Con_Fixup();
     console.smoothDisplay = static_cast<float>(console.display);
 }
@@ -61,7 +62,8 @@ void DragText(Vec2 pointer) {
     if (drag.gesture == Gesture::kPendingTextDrag) {
         const Vec2 moved = pointer - drag.start;
         if (std::max(std::fabs(moved.x), std::fabs(moved.y)) < kTextDragThreshold) return;
-        drag.payload = drag.fromInput ? EditLine_Slice(console.input, Con_InputSelection()) : Con_ScrollbackSelectionText();
+        drag.payload =
+            drag.fromInput ? EditLine_Slice(console.input, Con_InputSelection()) : Con_ScrollbackSelectionText();
         drag.gesture = drag.payload.empty() ? Gesture::kNone : Gesture::kTextDrag;
     }
     drag.dropPosition.reset();
@@ -168,7 +170,8 @@ void Release() {
 }
 
 void FadeHover(float& hover, const std::optional<Scrollbar>& bar, Gesture dragging) {
-    const bool over = bar && console.pointer && (bar->zone.Contains(*console.pointer) || console.drag.gesture == dragging);
+    const bool over =
+        bar && console.pointer && (bar->zone.Contains(*console.pointer) || console.drag.gesture == dragging);
     const float step = kHoverFadePerMsec * static_cast<float>(clStatic.realFrameTime);
     hover = B_ClampFloat(0, 1, over ? hover + step : hover - step);
 }

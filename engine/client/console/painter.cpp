@@ -46,13 +46,14 @@ void ConsolePainter::Picture(ScreenRect rect, const Color& color, ShaderHandle s
 }
 
 void ConsolePainter::Glyph(Vec2 at, char character) const {
-    if (at.y >= -CharHeight()) SCR_DrawSheetGlyph({at.x, at.y, CharWidth(), CharHeight()}, static_cast<uint8_t>(character));
+    if (at.y >= -CharHeight())
+        SCR_DrawSheetGlyph({at.x, at.y, CharWidth(), CharHeight()}, static_cast<uint8_t>(character));
 }
 
 void ConsolePainter::TrueTypeText(Vec2 at, const char* text, bool ignoreColorCodes) const {
     if (!*text) return;
-    clRenderer.RE_DrawTTFText(static_cast<int>(at.x + 0.5f), static_cast<int>(at.y + CharHeight() + 0.5f), text, kFaceMono,
-                              FontSize(), kWholeText, nullptr, ignoreColorCodes);
+    clRenderer.RE_DrawTTFText(static_cast<int>(at.x + 0.5f), static_cast<int>(at.y + CharHeight() + 0.5f), text,
+                              kFaceMono, FontSize(), kWholeText, nullptr, ignoreColorCodes);
 }
 
 void ConsolePainter::Text(Vec2 at, std::string_view text, const Color& color) const {
@@ -145,6 +146,8 @@ Color Con_ParseColor(std::string_view text, Color fallback, bool withAlpha) {
 
 Color Con_LineColor() { return Con_ParseColor(conCvars.lineColor->text, B_TextColor(kTextRed)); }
 
-Color Con_Highlight(float whiteness, float alpha) { return Lerp(Con_LineColor(), kColorWhite, whiteness).WithAlpha(alpha); }
+Color Con_Highlight(float whiteness, float alpha) {
+    return Lerp(Con_LineColor(), kColorWhite, whiteness).WithAlpha(alpha);
+}
 
 Color Con_SelectionColor() { return Con_Highlight(0.55f, 0.35f); }

@@ -44,7 +44,9 @@ public:
     bool AtLineStart() const { return column_ == 0; }
 
     /// For a line from Oldest() to Current().
-    std::span<const ConsoleCell> Line(int line) const { return {&cells_[FirstCellOf(line)], static_cast<size_t>(width_)}; }
+    std::span<const ConsoleCell> Line(int line) const {
+        return {&cells_[FirstCellOf(line)], static_cast<size_t>(width_)};
+    }
     ScrollbackPoint Clamp(ScrollbackPoint point) const;
     /// The characters between two points, without colours and without the blanks that end each line.
     std::string Text(ScrollbackPoint from, ScrollbackPoint to) const;

@@ -61,7 +61,8 @@ void FollowSnapshot() {
     if (!snapshot.valid) return ForgetSnapshot();
     const SeenSnapshot now = {snapshot.messageNum, (snapshot.flags & kSnapshotRestartToggle) != 0};
     if (seen && now.messageNum == seen->messageNum) return;
-    if (seen && (now.restartToggle != seen->restartToggle || now.messageNum < seen->messageNum)) CL_ClearRippleTrackers();
+    if (seen && (now.restartToggle != seen->restartToggle || now.messageNum < seen->messageNum))
+        CL_ClearRippleTrackers();
     seen = now;
 
     entities = {};
@@ -97,7 +98,8 @@ void CL_UpdateEntityRipples(int entity, Vec3 origin) {
     const RippleEntity& known = entities[entity];
     if (!known.present) return;
     CL_RippleTrackerUpdate(trackers.entities[entity], {known.kind, origin, clActive.serverTime, known.flags});
-    if (known.kind == kRippleBody && entity == clActive.snapshot.player.clientNum) trackers.ownBodyTime = clActive.serverTime;
+    if (known.kind == kRippleBody && entity == clActive.snapshot.player.clientNum)
+        trackers.ownBodyTime = clActive.serverTime;
 }
 
 void CL_UpdateViewRipples(const SceneDef* scene) {

@@ -55,8 +55,9 @@ FixedVector<HighlightCapture, kMaxCaptures> captures;
 ShaderHandle rimShader, outlineShader;
 
 bool CL_IsPlayerSkinName(std::string_view name) {
-    return B_HasPrefix(name, kPlayerFolder) &&
-           std::ranges::any_of(kBodySkinPrefixes, [&](auto prefix) { return B_HasPrefix(B_FileNamePart(name), prefix); });
+    return B_HasPrefix(name, kPlayerFolder) && std::ranges::any_of(kBodySkinPrefixes, [&](auto prefix) {
+               return B_HasPrefix(B_FileNamePart(name), prefix);
+           });
 }
 
 Vec3 CL_RefEntityPosition(const refEntity& entity) {
@@ -81,13 +82,15 @@ bool IsLivingOtherPlayer(Vec3 position) {
 /// The team in whose colour the entity is highlighted, if it is.
 std::optional<Team> CL_ClassifyHighlightEntity(const refEntity& entity) {
     if (!clCvars.playerHighlight->integer || !clActive.snapshot.valid) return std::nullopt;
-    if (entity.reType != kRefModel || entity.customShader || (entity.renderfx & kUnhighlightedEffects)) return std::nullopt;
+    if (entity.reType != kRefModel || entity.customShader || (entity.renderfx & kUnhighlightedEffects))
+        return std::nullopt;
 
     const BodySkin skin = B_InRange(entity.customSkin, kNamedHandles) ? skins[entity.customSkin] : BodySkin{};
     const bool isBody = skin.ofPlayer || (B_InRange(entity.model, kNamedHandles) && bodyModels[entity.model]);
     if (!isBody || !IsLivingOtherPlayer(CL_RefEntityPosition(entity))) return std::nullopt;
 
-    if (!IsTeamGame(B_TextToInt(Info_ValueForKey(CL_ConfigstringText(kConfigServerInfo), "g_gametype")))) return kTeamFree;
+    if (!IsTeamGame(B_TextToInt(Info_ValueForKey(CL_ConfigstringText(kConfigServerInfo), "g_gametype"))))
+        return kTeamFree;
     return IsRedOrBlue(skin.team) ? std::optional(skin.team) : std::nullopt;
 }
 
@@ -95,7 +98,8 @@ const char* ColorText(Team team) {
     const int ownTeam = clActive.snapshot.player.persistant[kPersistTeam];
     if (team == kTeamFree || IsRedOrBlue(ownTeam)) {
         const bool teammate = team != kTeamFree && team == ownTeam;
-        const char* override = (teammate ? clCvars.playerHighlightTeammateColor : clCvars.playerHighlightEnemyColor)->text;
+        const char* override =
+            (teammate ? clCvars.playerHighlightTeammateColor : clCvars.playerHighlightEnemyColor)->text;
         if (*override) return override;
     }
     if (team == kTeamFree) return clCvars.playerHighlightFreeColor->text;
@@ -123,7 +127,8 @@ struct Pass {
 
 Pass MakePass(bool wanted, ShaderHandle shader, float scale, uint8_t alpha, const CvarRecord* intensity) {
     Pass pass = {wanted ? shader : 0, scale, {}};
-    for (const Team team : {kTeamFree, kTeamRed, kTeamBlue}) pass.colors[team] = CL_HighlightColour(team, alpha, intensity);
+    for (const Team team : {kTeamFree, kTeamRed, kTeamBlue})
+        pass.colors[team] = CL_HighlightColour(team, alpha, intensity);
     return pass;
 }
 
@@ -141,8 +146,9 @@ void Submit(const HighlightCapture& capture, const Pass& pass) {
 
 void CL_NoteModelName(ModelHandle model, const char* name) {
     if (model <= 0 || model >= kNamedHandles) return;
-    bodyModels[model] = B_HasPrefix(name, kPlayerFolder) &&
-                        std::ranges::any_of(kBodyModels, [&](auto file) { return B_SameTextNoCase(B_FileNamePart(name), file); });
+    bodyModels[model] = B_HasPrefix(name, kPlayerFolder) && std::ranges::any_of(kBodyModels, [&](auto file) {
+                            return B_SameTextNoCase(B_FileNamePart(name), file);
+                        });
 }
 
 void CL_NoteSkinName(SkinHandle skin, const char* name) {
@@ -166,9 +172,9 @@ void CL_SubmitPlayerHighlights(const SceneDef* scene) {
     if (!outlineShader) outlineShader = clRenderer.RE_GetShaderHandle("<zarn_enemy_outline>");
 
     const Pass rim = MakePass(passes & kPassRim, rimShader, kRimScale, kRimAlpha, clCvars.playerHighlightRimIntensity);
-    const Pass outline = MakePass((passes & kPassOutline) && clVideo.config.stencilBits > 0, outlineShader,
-                                  clCvars.playerHighlightOutlineScale->value, kOutlineAlpha,
-                                  clCvars.playerHighlightOutlineIntensity);
+    const Pass outline =
+        MakePass((passes & kPassOutline) && clVideo.config.stencilBits > 0, outlineShader,
+                 clCvars.playerHighlightOutlineScale->value, kOutlineAlpha, clCvars.playerHighlightOutlineIntensity);
     for (const HighlightCapture& capture : captures) {
         Submit(capture, rim);
         Submit(capture, outline);

@@ -53,7 +53,8 @@ std::optional<Vec3> CL_FindLiquidSurface(Vec3 outside, Vec3 inside) {
     return inside;
 }
 
-void Add(Ripples& ripples, std::optional<Vec3> point, const RippleShape& shape, float strength, const RippleSample& sample) {
+void Add(Ripples& ripples, std::optional<Vec3> point, const RippleShape& shape, float strength,
+         const RippleSample& sample) {
     if (!point) return;
     ripples.push_back({*point, Lerp(shape.amplitude.x, shape.amplitude.y, strength),
                        Lerp(shape.radius.x, shape.radius.y, strength), sample.time, sample.kind});
@@ -79,7 +80,8 @@ Ripples RippleTracker::Update(const RippleSample& sample) {
     if (same && elapsed == 0) return {};
 
     const float speed = Distance(sample.position, last_.position) * 1000 / static_cast<float>(elapsed);
-    const bool continuous = same && elapsed > 0 && elapsed <= kLongestStepMsec && speed <= kRules[sample.kind].teleportSpeed &&
+    const bool continuous = same && elapsed > 0 && elapsed <= kLongestStepMsec &&
+                            speed <= kRules[sample.kind].teleportSpeed &&
                             !((sample.flags ^ last_.flags) & kEntityTeleportToggle);
     if (!continuous) {
         Start(sample);
@@ -102,10 +104,13 @@ Ripples RippleTracker::Move(const RippleSample& sample, bool wet, float speed) {
     if (!wet && !wet_ && sample.kind == kRippleMissile && Distance(from, to) >= kShortestPiercingMove) {
         const std::optional<Vec3> entry = CL_TraceLiquidSurface(from, to), exit = CL_TraceLiquidSurface(to, from);
         Add(ripples, entry, rules.crossing, strength, sample);
-        if (!entry || (exit && Distance(*entry, *exit) > kSameCrossingDistance)) Add(ripples, exit, rules.crossing, strength, sample);
+        if (!entry || (exit && Distance(*entry, *exit) > kSameCrossingDistance))
+            Add(ripples, exit, rules.crossing, strength, sample);
         return ripples;
     }
-    if (wet != wet_) Add(ripples, wet ? CL_FindLiquidSurface(from, to) : CL_FindLiquidSurface(to, from), rules.crossing, strength, sample);
+    if (wet != wet_)
+        Add(ripples, wet ? CL_FindLiquidSurface(from, to) : CL_FindLiquidSurface(to, from), rules.crossing, strength,
+            sample);
     Mark(sample);
     return ripples;
 }
@@ -113,8 +118,11 @@ Ripples RippleTracker::Move(const RippleSample& sample, bool wet, float speed) {
 Ripples RippleTracker::Wade(const RippleSample& sample, float strength) {
     const KindRules& rules = kRules[sample.kind];
     Ripples ripples;
-    if (B_WrappingSub(sample.time, markTime_) < rules.wadeMsec || Distance(sample.position, markPosition_) < rules.wadeDistance) return ripples;
-    Add(ripples, CL_FindLiquidSurface(sample.position + kVecUp * rules.wadeDepth, sample.position), rules.wading, strength, sample);
+    if (B_WrappingSub(sample.time, markTime_) < rules.wadeMsec ||
+        Distance(sample.position, markPosition_) < rules.wadeDistance)
+        return ripples;
+    Add(ripples, CL_FindLiquidSurface(sample.position + kVecUp * rules.wadeDepth, sample.position), rules.wading,
+        strength, sample);
     Mark(sample);
     return ripples;
 }

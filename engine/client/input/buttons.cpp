@@ -31,46 +31,29 @@ struct ButtonName {
 };
 
 constexpr ButtonName kButtonNames[] = {
-    {"moveup", kInputMoveUp},
-    {"movedown", kInputMoveDown},
-    {"left", kInputLeft},
-    {"right", kInputRight},
-    {"forward", kInputForward},
-    {"back", kInputBack},
-    {"lookup", kInputLookUp},
-    {"lookdown", kInputLookDown},
-    {"strafe", kInputStrafe},
-    {"moveleft", kInputMoveLeft},
-    {"moveright", kInputMoveRight},
-    {"speed", kInputSpeed},
-    {"attack", Action(0)},
-    {"button0", Action(0)},
-    {"button1", Action(1)},
-    {"button2", Action(2)},
-    {"button3", Action(3)},
-    {"button4", Action(4)},
-    {"button5", Action(5)},
-    {"button6", Action(6)},
-    {"button7", Action(7)},
-    {"button8", Action(8)},
-    {"button9", Action(9)},
-    {"button10", Action(10)},
-    {"button11", Action(11)},
-    {"button12", Action(12)},
-    {"button13", Action(13)},
-    {"button14", Action(14)},
-    {"button15", Action(15)},
-    {"mlook", kInputMouseLook},
+    {"moveup", kInputMoveUp},     {"movedown", kInputMoveDown},   {"left", kInputLeft},
+    {"right", kInputRight},       {"forward", kInputForward},     {"back", kInputBack},
+    {"lookup", kInputLookUp},     {"lookdown", kInputLookDown},   {"strafe", kInputStrafe},
+    {"moveleft", kInputMoveLeft}, {"moveright", kInputMoveRight}, {"speed", kInputSpeed},
+    {"attack", Action(0)},        {"button0", Action(0)},         {"button1", Action(1)},
+    {"button2", Action(2)},       {"button3", Action(3)},         {"button4", Action(4)},
+    {"button5", Action(5)},       {"button6", Action(6)},         {"button7", Action(7)},
+    {"button8", Action(8)},       {"button9", Action(9)},         {"button10", Action(10)},
+    {"button11", Action(11)},     {"button12", Action(12)},       {"button13", Action(13)},
+    {"button14", Action(14)},     {"button15", Action(15)},       {"mlook", kInputMouseLook},
 };
 
 std::array<ButtonState, kInputButtonCount> buttons;
 
 const ButtonName* FindButton(std::string_view name) {
-    const auto* row = std::ranges::find_if(kButtonNames, [&](auto& known) { return B_SameTextNoCase(known.name, name); });
+    const auto* row =
+        std::ranges::find_if(kButtonNames, [&](auto& known) { return B_SameTextNoCase(known.name, name); });
     return row == std::end(kButtonNames) ? nullptr : row;
 }
 
-void CL_CenterView() { clActive.input.viewAngles[kPitch] = -B_UnitsToAngle(clActive.snapshot.player.delta_angles[kPitch]); }
+void CL_CenterView() {
+    clActive.input.viewAngles[kPitch] = -B_UnitsToAngle(clActive.snapshot.player.delta_angles[kPitch]);
+}
 
 /// Runs a change of the buttons. Without free look, the end of mouse look levels the view.
 template <typename Change>
@@ -147,7 +130,8 @@ int CL_KeyForCurrentButtonCommand() {
 
     const uint32_t key = B_ParseUnsignedDecimal(Cmd_ArgText(kArgumentKey)).value_or(kKeyNone);
     if (key == kKeyNone || key >= kKeyCount) return kStaleCommand;
-    return B_ParseUnsignedDecimal(tag) == Key_GenerationOf(static_cast<int>(key)) ? static_cast<int>(key) : kStaleCommand;
+    return B_ParseUnsignedDecimal(tag) == Key_GenerationOf(static_cast<int>(key)) ? static_cast<int>(key)
+                                                                                  : kStaleCommand;
 }
 
 bool CL_ButtonActive(ButtonIndex button) { return buttons[button].Active(); }

@@ -10,7 +10,8 @@ constexpr float kMsecPerSecond = 1000;
 constexpr float kDefaultPower = 2;
 
 void Accelerate(MouseTransformResult& result, const MouseTransformParams& params) {
-    result.rate = std::hypot(result.normalized.x, result.normalized.y) / static_cast<float>(std::max(params.frameMsec, 1));
+    result.rate =
+        std::hypot(result.normalized.x, result.normalized.y) / static_cast<float>(std::max(params.frameMsec, 1));
     if (result.inCentimetres) result.rate *= kMsecPerSecond;
 
     const float excess = result.rate - std::max(FiniteOr(params.offset), 0.0f);
@@ -20,7 +21,8 @@ void Accelerate(MouseTransformResult& result, const MouseTransformParams& params
         const float gain = FiniteOr(std::pow(result.accelerationTerm, result.exponent));
         result.sensitivity += std::copysign(gain, params.acceleration);
     }
-    if (const float cap = FiniteOr(params.sensitivityCap); cap > 0) result.sensitivity = std::min(result.sensitivity, cap);
+    if (const float cap = FiniteOr(params.sensitivityCap); cap > 0)
+        result.sensitivity = std::min(result.sensitivity, cap);
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ void DrawEachCharacter(float x, int y, const char* text, float size, Color color
     WalkSheetText(text, kWholeText, recolor, [&](char32_t character) {
         char single[5] = {};
         B_EncodeUTF8(character, std::span(single).first<4>());
-        SCR_DrawStringExt(static_cast<int>(std::lround(x)), y, single, kFaceMono, size, kWholeText, nullptr, true, color);
+        SCR_DrawStringExt(static_cast<int>(std::lround(x)), y, single, kFaceMono, size, kWholeText, nullptr, true,
+                          color);
         const TextBounds bounds = SCR_MeasureString(single, nullptr, kFaceMono, size, kWholeText);
         x += std::max(bounds.maxX - bounds.minX, size * kSheetGlyphAspect);
         return true;
@@ -123,11 +124,13 @@ TextBounds SCR_MeasureString(const char* text, const char* end, int font, float 
     }
     std::string_view measured = text;
     if (end) measured = measured.substr(0, static_cast<size_t>(std::max(end, text) - text));
-    WalkSheetText(measured, maxChars, [](const Color&) {}, [&](char32_t) {
-        bounds.minY = -size;
-        bounds.maxX += size * kSheetGlyphAspect;
-        return true;
-    });
+    WalkSheetText(
+        measured, maxChars, [](const Color&) {},
+        [&](char32_t) {
+            bounds.minY = -size;
+            bounds.maxX += size * kSheetGlyphAspect;
+            return true;
+        });
     bounds.ascent = size;
     return bounds;
 }

@@ -32,9 +32,12 @@ struct {
 } cvars;
 
 constexpr CvarSpec kCvars[] = {
-    {&cvars.timeGraph, "timegraph", "0", kCvarCheat},      {&cvars.debugGraph, "debuggraph", "0", kCvarCheat},
-    {&cvars.graphHeight, "graphheight", "32", kCvarCheat}, {&cvars.graphScale, "graphscale", "1", kCvarCheat},
-    {&cvars.graphShift, "graphshift", "0", kCvarCheat},    {&cvars.fontAtlas, "r_debugFontAtlas", "0", kCvarNotArchived},
+    {&cvars.timeGraph, "timegraph", "0", kCvarCheat},
+    {&cvars.debugGraph, "debuggraph", "0", kCvarCheat},
+    {&cvars.graphHeight, "graphheight", "32", kCvarCheat},
+    {&cvars.graphScale, "graphscale", "1", kCvarCheat},
+    {&cvars.graphShift, "graphshift", "0", kCvarCheat},
+    {&cvars.fontAtlas, "r_debugFontAtlas", "0", kCvarNotArchived},
 };
 
 std::array<float, 1024> graphValues;
@@ -50,9 +53,11 @@ void DrawDebugGraph() {
 
     for (size_t age = 0; static_cast<float>(age) < window.width; ++age) {
         const float sample = graphValues[(nextGraphValue - 1 - age) % graphValues.size()];
-        const float value = sample * static_cast<float>(cvars.graphScale->integer) + static_cast<float>(cvars.graphShift->integer);
+        const float value =
+            sample * static_cast<float>(cvars.graphScale->integer) + static_cast<float>(cvars.graphShift->integer);
         const float column = std::floor(value - height * std::floor(value / height));
-        SCR_DrawPicture({window.width - 1 - static_cast<float>(age), window.height - column, 1, column}, clVideo.shaders.white);
+        SCR_DrawPicture({window.width - 1 - static_cast<float>(age), window.height - column, 1, column},
+                        clVideo.shaders.white);
     }
 }
 
@@ -152,10 +157,12 @@ void SCR_DrawVoiceOverlay() {
     VoiceOverlayInfo info;
     if (!Snd_VoiceOverlayInfo(info)) return;
     ScreenRect panel = kVoicePanel;
-    panel.height += static_cast<float>(info.lineCount) * kVoiceLineHeight + (info.voiceSelected ? kMeterBlockHeight : 0);
+    panel.height +=
+        static_cast<float>(info.lineCount) * kVoiceLineHeight + (info.voiceSelected ? kMeterBlockHeight : 0);
     SCR_FillRect(panel, kColorBlack.WithAlpha(0.62f));
 
     float y = kVoiceTextOrigin.y;
-    for (int line = 0; line < info.lineCount; ++line, y += kVoiceLineHeight) DrawVoiceText(kVoiceTextOrigin.x, y, info.lines[line]);
+    for (int line = 0; line < info.lineCount; ++line, y += kVoiceLineHeight)
+        DrawVoiceText(kVoiceTextOrigin.x, y, info.lines[line]);
     if (info.voiceSelected) DrawVoiceMeters(info, y + 4);
 }

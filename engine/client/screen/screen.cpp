@@ -146,7 +146,8 @@ void PaceRepeatedUpdates() {
         return;
     }
     const int now = Sys_ElapsedMilliseconds();
-    if (screen.nextRepeatTime && B_WrappingSub(now, *screen.nextRepeatTime) < 0) return clRenderer.RE_SkipBackEndThisFrame();
+    if (screen.nextRepeatTime && B_WrappingSub(now, *screen.nextRepeatTime) < 0)
+        return clRenderer.RE_SkipBackEndThisFrame();
     screen.nextRepeatTime = B_WrappingAdd(now, kRepeatedUpdateMsec);
 }
 

@@ -119,7 +119,8 @@ void LoadJPG(const char* path, uint8_t** pixels, int* width, int* height) {
     const uint64_t count = uint64_t{codec.image_width} * codec.image_height;
     if (count > kMostPixels) {
         Com_RaiseError(kErrorDrop, "LoadJPG: %s has an invalid image format: %dx%d*4=%d, components: %d", path,
-                       codec.image_width, codec.image_height, static_cast<int>(count * kRgbaBytes), codec.num_components);
+                       codec.image_width, codec.image_height, static_cast<int>(count * kRgbaBytes),
+                       codec.num_components);
     }
     auto* image = static_cast<uint8_t*>(Z_AllocCleared(static_cast<size_t>(count) * kRgbaBytes));
     if (!trap.Run([&] { ReadRows(codec, image); })) {

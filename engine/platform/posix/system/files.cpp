@@ -77,4 +77,3 @@ bool Sys_ClearReadOnly(const char* path) {
     struct stat status;
     return stat(path, &status) == 0 && !(status.st_mode & S_IWUSR) && chmod(path, status.st_mode | S_IWUSR) == 0;
 }
-

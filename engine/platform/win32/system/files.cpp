@@ -57,4 +57,3 @@ bool Sys_ClearReadOnly(const char* path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
            SetFileAttributesA(path, attributes & ~FILE_ATTRIBUTE_READONLY);
 }
-

@@ -42,7 +42,8 @@ HANDLE Spawn(const std::vector<std::string>& arguments, HANDLE input, const std:
     startup.hStdOutput = startup.hStdError = log;
     PROCESS_INFORMATION process = {};
     std::string line = JoinArguments(arguments);
-    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process)) {
+    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                       &process)) {
         CloseHandle(process.hThread);
     }
     CloseHandle(log);
@@ -56,7 +57,8 @@ std::FILE* Sys_OpenPipe(const std::vector<std::string>& arguments, const std::st
     if (!CreatePipe(&readEnd, &writeEnd, nullptr, 0)) return nullptr;
     const HANDLE process = Spawn(arguments, readEnd, logPath);
     CloseHandle(readEnd);
-    std::FILE* stream = process ? _fdopen(_open_osfhandle(reinterpret_cast<intptr_t>(writeEnd), _O_BINARY), "wb") : nullptr;
+    std::FILE* stream =
+        process ? _fdopen(_open_osfhandle(reinterpret_cast<intptr_t>(writeEnd), _O_BINARY), "wb") : nullptr;
     if (stream) {
         readers[stream] = process;
     } else {
