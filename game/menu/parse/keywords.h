@@ -27,7 +27,7 @@ public:
     }
 
     const Keyword<Record>* Find(std::string_view name) const {
-        for (uint32_t bucket = Menu_KeywordHash(name); buckets_[bucket].read; bucket = Next(bucket)) {
+        for (uint32_t bucket = Menu_KeywordHash(name); !buckets_[bucket].name.empty(); bucket = Next(bucket)) {
             if (B_SameTextNoCase(buckets_[bucket].name, name)) return &buckets_[bucket];
         }
         return nullptr;
