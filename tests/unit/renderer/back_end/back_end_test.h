@@ -1,0 +1,40 @@
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "renderer/common/capture/screenshot.h"
+#include "renderer/common/commands/back_end_state.h"
+#include "renderer/common/commands/command_list.h"
+#include "renderer/common/engine/services.h"
+#include "renderer/common/images/color_tables.h"
+#include "renderer/common/renderer_globals.h"
+#include "renderer/common/tessellator/tessellator.h"
+#include "renderer/common/tessellator/waves.h"
+#include "tests/support/renderer/fake_engine.h"
+#include "tests/support/renderer/test_backend.h"
+
+/// A registered renderer without assets, with a batch open for a shader of the test's own.
+class BackEndTest : public testing::Test {
+protected:
+    BackEndTest() {
+        services.WindowIsMinimized = [] { return false; };
+        R_ResetFrontEnd();
+        R_ClearCommandList();
+        R_ClearScreenshotRequests();
+        R_InitWaveTables();
+        R_InitNoiseTables();
+        renderer.registered = true;
+        overbright = {};
+        std::memset(static_cast<void*>(&tess), 0, sizeof(tess));
+        backEnd = {};
+        backEnd.entity = &backEnd.worldEntity;
+        backEnd.view.axis = backEnd.orientation.axis = kIdentityAxis;
+        R_BeginTessSurface(shader, 0);
+    }
+
+    FakeEngine engine;
+    Shader shader{.name = "test", .sort = kSortOpaque, .needsNormals = true};
+};

@@ -1,0 +1,215 @@
+#include <algorithm>
+
+#include "renderer/common/flares/flares.h"
+#include "renderer/common/lights/dynamic_light.h"
+#include "renderer/common/lights/projected_light.h"
+#include "renderer/common/shaders/registry.h"
+#include "renderer/common/tessellator/cel_shading.h"
+#include "renderer/common/tessellator/model_shadows.h"
+#include "renderer/common/tessellator/sky.h"
+#include "renderer/common/tessellator/stage_values.h"
+#include "renderer/common/tessellator/surfaces.h"
+#include "renderer/common/world/triangles.h"
+#include "tests/unit/renderer/back_end/back_end_test.h"
+
+namespace {
+
+using Tessellation = BackEndTest;
+
+void AddPolygon(std::vector<Vec3> points) {
+    std::vector<PolyVertex> vertices;
+    for (const Vec3 point : points) vertices.push_back({point, {0.75f, 0.5f}, {10, 20, 30, 40}});
+    RB_TessSurface(ScenePoly{{SK_POLYGON}, 0, 0, vertices});
+}
+
+void AddTriangle() { AddPolygon({{0, 0, 0}, {0, 8, 0}, {8, 0, 0}}); }
+
+struct FlatGrid : PatchGrid {
+    FlatGrid(int size, float error) : points(size * size), errors(size, error) {
+        for (int i = 0; i < size * size; ++i) points[i].position = {float(i % size), float(i / size), 0};
+        kind = SK_GRID;
+        width = height = size;
+        vertices = points;
+        columnErrors = rowErrors = errors;
+    }
+
+    std::vector<BspVertex> points;
+    std::vector<float> errors;
+};
+
+TEST_F(Tessellation, AFullBatchIsDrawnAndOpenedAgainForTheSamePass) {
+    tess.sunReceiverBatch = true;
+    for (int i = 0; i < 667; ++i) AddTriangle();
+    ASSERT_EQ(testBackend.batches.size(), 1u);
+    EXPECT_EQ(testBackend.batches[0].vertexCount, 1998);
+    EXPECT_THAT(tess.Indexes(), testing::ElementsAre(0, 1, 2));
+    EXPECT_TRUE(tess.sunReceiverBatch);
+    EXPECT_EQ(ErrorOf([] { RB_CheckOverflow(2001, 3); }), "RB_CheckOverflow: verts > MAX (2001 > 2000)");
+}
+
+TEST_F(Tessellation, AGridIsCutIntoBatchesWithoutLosingACell) {
+    AddTriangle();
+    RB_TessSurface(FlatGrid(kMaxGridSize, 0));
+    RB_EndSurface();
+    int indexes = 0;
+    for (const DrawnBatch& batch : testBackend.batches) indexes += batch.indexCount;
+    EXPECT_EQ(indexes, 3 + 6 * Square(kMaxGridSize - 1));
+}
+
+TEST_F(Tessellation, AGridLosesDetailWithDistanceButNotInAShadowMap) {
+    FlatGrid grid(5, 0.3f);
+    const auto verticesAt = [&](float distance, uint32_t viewFlags) {
+        grid.lodOrigin = {distance, 0, 0};
+        backEnd.view.flags = viewFlags;
+        tess.Empty();
+        RB_TessSurface(grid);
+        return tess.vertexCount;
+    };
+    EXPECT_EQ(verticesAt(800, 0), 25);
+    EXPECT_EQ(verticesAt(1000, 0), 4);
+    EXPECT_EQ(verticesAt(1000, kViewShadowMap), 25);
+}
+
+TEST_F(Tessellation, RailRingsFollowTheSegmentLength) {
+    SceneEntity rail{};
+    rail.reType = kRefRailRings;
+    backEnd.entity = &rail;
+    const auto rings = [&](float length) {
+        rail.origin = {length, 0, 0};
+        tess.Empty();
+        RB_TessSurface({SK_ENTITY});
+        return std::pair(tess.vertexCount / 4, tess.xyz[0].x);
+    };
+    EXPECT_EQ(rings(40), std::pair(1, 0.0f));
+    EXPECT_EQ(rings(100), std::pair(2, 32.0f));
+    engine.SetCvar("r_railSegmentLength", "0");
+    EXPECT_EQ(rings(100).first, 99);
+}
+
+TEST_F(Tessellation, CoordinateModifiers) {
+    using Kind = CoordModifierKind;
+    const struct {
+        CoordModifier modifier;
+        double time;
+        Vec2 expected;
+    } kCases[] = {
+        {{.kind = Kind::kScroll, .scrollSpeed = {0.25f, -0.25f}}, 5, {1, 1.25f}},
+        {{.kind = Kind::kRotate, .degreesPerSecond = 90}, 1, {0.5f, 0.25f}},
+        {{.kind = Kind::kStretch, .wave = {.base = 0.5f, .function = WaveFunction::kSin}}, 0, {1, 0.5f}},
+        {{.kind = Kind::kOffsetThenScale, .scale = {2, 4}, .offset = {0.25f, 0.5f}}, 0, {2, 4}},
+        {{.kind = Kind::kTransform, .matrix = {{{0, 1}, {2, 0}}}, .offset = {1, 1}}, 0, {2, 1.75f}},
+    };
+    AddTriangle();
+    for (auto [modifier, time, expected] : kCases) {
+        tess.shaderTime = time;
+        RB_ComputeStageTexCoords(0, {.coordSource = CoordSource::kTexture, .modifiers = {&modifier, 1}});
+        EXPECT_NEAR(tess.stageTexCoordPtr[0][2].x, expected.x, 0.001) << int(modifier.kind);
+        EXPECT_NEAR(tess.stageTexCoordPtr[0][2].y, expected.y, 0.001) << int(modifier.kind);
+    }
+}
+
+TEST_F(Tessellation, WavesWrapAndRefuseAFunctionWithoutATable) {
+    tess.shaderTime = -0.25;
+    EXPECT_FLOAT_EQ(RB_EvaluateWave({1, 2, 0, 1, WaveFunction::kSawtooth}), 2.5f);
+    EXPECT_FLOAT_EQ(RB_EvaluateWave({1, 2, 0.5f, 0, WaveFunction::kSquare}), -1);
+    EXPECT_EQ(ErrorOf([] { RB_EvaluateWave({.function = WaveFunction::kNoise}); }),
+              "TableForFunc called with invalid function '6' in shader 'test'");
+    EXPECT_FLOAT_EQ(R_Noise4D(-0.5f, 3, 0, 7), (R_Noise4D(-1, 3, 0, 7) + R_Noise4D(0, 3, 0, 7)) / 2);
+}
+
+TEST_F(Tessellation, VertexAlphaSurvivesOnlyWithoutOverbright) {
+    AddTriangle();
+    const ShaderPass stage = {.colors = {{{.colorSource = ColourSource::kVertex}}}};
+    RB_ComputeStageColors(stage);
+    EXPECT_EQ(tess.stageColors[0][1], (ByteColor{10, 20, 30, 40}));
+    overbright.identityLight = 0.5f;
+    RB_ComputeStageColors(stage);
+    EXPECT_EQ(tess.stageColors[0][1], (ByteColor{5, 10, 15, 255}));
+}
+
+TEST_F(Tessellation, AutospritesTurnToTheViewer) {
+    for (const DeformKind kind : {DeformKind::kAutosprite, DeformKind::kAutosprite2}) {
+        VertexDeform deform = {.kind = kind};
+        shader.deforms = {&deform, 1};
+        tess.Empty();
+        AddPolygon({{96, 0, 16}, {104, 0, 16}, {104, 0, -16}, {96, 0, -16}});
+        RB_ApplyVertexDeforms();
+        for (const Vec4& position : tess.Positions()) EXPECT_NEAR(position.x, 100, 0.01);
+        EXPECT_GT(B_AbsFloat(tess.xyz[0].y - tess.xyz[1].y), 7);
+    }
+    EXPECT_EQ(engine.TakePrinted(), "");
+}
+
+TEST_F(Tessellation, AShadowVolumeHasWallsOnlyAlongTheSilhouette) {
+    backEnd.entity->lighting.direction = kVecUp;
+    AddPolygon({{0, 0, 0}, {0, 8, 0}, {8, 8, 0}, {8, 0, 0}});
+    RB_BuildShadowVolume();
+    ASSERT_EQ(tess.indexCount, 4 * 6);
+    for (int i = 0; i < tess.indexCount; i += 3) {
+        const auto corner = [&](int j) { return tess.xyz[tess.indexes[i + j]].Xyz(); };
+        EXPECT_GT(Dot(R_FrontNormal(corner(0), corner(1), corner(2)), Vec3{4, 4, 0} - corner(0)), 0);
+    }
+}
+
+TEST_F(Tessellation, AProjectedLightKeepsOnlyTheTrianglesThatItReaches) {
+    AddTriangle();
+    AddPolygon({{500, 0, 0}, {500, 8, 0}, {508, 0, 0}});
+    AddTriangle();
+    std::fill_n(tess.vertexDlightMask.begin(), 6, 2u);
+    const ProjectedLight& light =
+        RB_ProjectLightOntoBatch({.color = Splat(1), .radius = 100, .localOrigin = {0, 0, 75}}, 2);
+    EXPECT_THAT(light.indexes, testing::ElementsAre(0, 1, 2));
+    EXPECT_FLOAT_EQ(light.colors[0].x, 0.5f);
+    EXPECT_EQ(light.culledIndexes, 3);
+}
+
+TEST_F(Tessellation, CelBandsAndOutlineColours) {
+    engine.SetCvar("r_celShadingSteps", "2");
+    EXPECT_EQ(RB_CelQuantizeColor({180, 90, 0, 7}), (ByteColor{255, 127, 0, 7}));
+    engine.SetCvar("r_celOutlineColor", "300 0 9.6");
+    EXPECT_EQ(R_CelOutlineBaseColor(), (ByteColor{255, 0, 10, 255}));
+    engine.SetCvar("r_celOutlineColor", "0 255");
+    EXPECT_EQ(R_CelOutlineBaseColor(), (ByteColor{255, 0, 10, 255}));
+}
+
+TEST_F(Tessellation, ASkyTriangleAcrossAnEdgeShowsBothSidesOfTheBox) {
+    Image side{};
+    shader.sky.outerBox.fill(&side);
+    engine.SetCvar("r_nocull", "1");
+    backEnd.view.farDistance = 1000;
+    AddPolygon({{100, 80, 0}, {80, 100, 0}, {90, 90, 10}});
+    RB_DrawSkyBatch([] { FAIL() << "there are no clouds"; });
+    EXPECT_EQ(testBackend.batches.size(), 2u);
+}
+
+TEST_F(Tessellation, AFlareFadesInAndIsDroppedOnceHidden) {
+    ViewSetup& view = backEnd.view;
+    view.viewport = {0, 0, 640, 480};
+    view.fovX = view.fovY = 90;
+    view.farDistance = 1000;
+    R_SetupViewerOrientation(view);
+    R_BuildProjectionMatrix(view, 4, true);
+    R_FinishProjectionDepth(view);
+    backEnd.orientation = view.world;
+    builtinShaders.flare = &shader;
+    R_ResetFlareList();
+
+    const FlareSurface flare = {{SK_FLARE}, {100, 0, 0}, {-1, 0, 0}, Splat(1)};
+    const auto levelAfter = [&](int milliseconds) {
+        ++view.frameCount;
+        backEnd.scene.time += milliseconds;
+        RB_QueueFlare(flare, 0);
+        if (!RB_TestFlares()) return -1;
+        RB_DrawFlares();
+        return int{tess.vertexColors[0].r};
+    };
+    const int first = levelAfter(0), half = levelAfter(49), full = levelAfter(100);
+    EXPECT_LT(first, 5);
+    EXPECT_NEAR(half, full / 2, 2);
+    testBackend.depth = 0.1f;
+    EXPECT_GT(levelAfter(10), half);
+    EXPECT_EQ(levelAfter(100), -1);
+    builtinShaders = {};
+}
+
+}  // namespace
