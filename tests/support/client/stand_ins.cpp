@@ -32,4 +32,4 @@ void Con_Close() {}
 void SCR_UpdateScreen() {}
 void SCR_StopCinematic() {}
 bool CL_VideoCaptureActive() { return false; }
-bool CL_CloseAVI(bool) { return false; }
+void CL_CloseAVI() {}

@@ -1,0 +1,212 @@
+"""The OpenGL renderer's start-up, geometry, 2D drawing and captures."""
+
+import itertools
+import struct
+
+import pytest
+from PIL import Image
+
+from harness.renderer import brightness, changed_share, changes, mean
+
+NO_WORLD = 0x1
+MIDDLE = (48, 48, 52, 52)
+#: Effects that would blur what these tests look at.
+PLAIN = {"r_bloom": 0, "r_csmShadows": 0, "r_staticLights": 0, "r_surfaceLightProxies": 0}
+
+
+def cube_model():
+    """An MD3 cube of 32 units about its origin, whose normals point to its corners."""
+    corners = list(itertools.product((-1, 1), repeat=3))
+    quads = [(0, 2, 3, 1), (4, 5, 7, 6), (0, 1, 5, 4), (2, 6, 7, 3), (0, 4, 6, 2), (1, 3, 7, 5)]
+    triangles = b"".join(struct.pack("<6i", a, b, c, a, c, d) for a, b, c, d in quads)
+    azimuths = {(1, 1): 32, (-1, 1): 96, (-1, -1): 160, (1, -1): 224}
+    vertices = b"".join(struct.pack("<3h2B", 1024 * x, 1024 * y, 1024 * z, 64 - 25 * z, azimuths[x, y])
+                        for x, y, z in corners)
+    parts = [triangles, struct.pack("64si", b"flat", 0), bytes(8 * len(corners)), vertices]
+    offsets = list(itertools.accumulate(map(len, parts), initial=108))
+    surface = struct.pack("<4s64s10i", b"IDP3", b"cube", 0, 1, 1, len(corners), 12, *offsets) + b"".join(parts)
+    frame = struct.pack("<10f16s", *[-16] * 3, *[16] * 3, 0, 0, 0, 28, b"")
+    return struct.pack("<4si64s9i", b"IDP3", 15, b"cube", 0, 1, 0, 1, 0, 108, 164, 164, 164 + len(surface)) + frame + surface
+
+
+FILES = {
+    "cube.md3": cube_model(),
+    "scripts/test.shader": """
+        flat { { map $whiteimage \n rgbGen entity } }
+        tinted { { map $whiteimage \n rgbGen vertex \n alphaGen vertex \n blendFunc blend } }
+        ribbon { cull none \n { map $whiteimage \n rgbGen vertex } }
+    """,
+}
+
+
+@pytest.fixture
+def start(start_renderer):
+    return lambda map=None, **cvars: start_renderer(map, cvars={**PLAIN, **cvars}, files=FILES)
+
+
+def dominant(picture, area=MIDDLE):
+    """The channels that are clearly on, such as "rg" for yellow."""
+    return "".join(name for name, value in zip("rgb", mean(picture, area)) if value > 100)
+
+
+def test_starts_with_everything_on_and_survives_restarts(start):
+    renderer = start("proving")
+    for line in ["using ARB vertex/fragment programs", "using GL_ARB_multitexture", "using ARB occlusion queries"]:
+        assert line in renderer.start_output
+    assert "MODE: " in renderer.run("gfxinfo")
+    renderer.view((0, 0, 64))
+    renderer.add("pixels", web=1, area=(0, 0, 10, 10), color=(0, 1, 0))
+    first = renderer.shot()
+    for command in ["start", "restart"]:
+        output = renderer.run(f"{command} proving")
+        assert ("Initializing OpenGL extensions" in output) == (command == "restart")
+        renderer.add("pixels", web=1, area=(0, 0, 10, 10), color=(0, 1, 0))
+        assert changed_share(first, renderer.shot()) == 0
+
+
+@pytest.mark.parametrize("cvars", [{"r_allowExtensions": 0}, {"r_ext_multitexture": 0}, {"r_ext_compiled_vertex_array": 0},
+                                   {"r_vbo": 1}], ids=lambda cvars: next(iter(cvars)))
+def test_every_path_draws_the_same_world(start, cvars):
+    pictures = []
+    for settings in [{}, cvars]:
+        renderer = start("proving", r_fbo=0, r_ext_texture_filter_anisotropic=0, r_mergeLightmaps=0, **settings)
+        renderer.view((0, -900, 100), (10, 270, 0))
+        pictures.append(renderer.shot())
+    assert brightness(pictures[0]) > 20
+    assert changed_share(*pictures, tolerance=12) < 0.02
+
+
+@pytest.mark.parametrize("fbo", [0, 1])
+def test_pictures_are_drawn_in_order(start, fbo):
+    renderer = start(r_fbo=fbo, r_fastsky=1, r_fastSkyColor="0x0000ff")
+    renderer.add("picture", shader="tinted", area=(0, 0, 50, 50), color=(1, 0, 0))
+    renderer.add("picture", shader="tinted", area=(25, 25, 50, 50), color=(0, 1, 0, 0.5))
+    renderer.add("pixels", area=(80, 0, 20, 20), color=(1, 1, 0))
+    renderer.add("pixels", area=(80, 80, 20, 20), color=(0, 1, 1), web=1, size=3)
+    picture = renderer.shot()
+    places = {(10, 10): "r", (35, 35): "rg", (10, 90): "b", (90, 10): "rg", (90, 90): "gb"}
+    assert {(x, y): dominant(picture, (x, y, x + 2, y + 2)) for x, y in places} == places
+
+
+def test_entity_shapes(start):
+    renderer = start(r_fastsky=1)
+    renderer.view((0, 0, 0), flags=NO_WORLD)
+    across = {"origin": (100, -60, 0), "end": (100, 60, 0), "shader": "ribbon", "color": (0, 1, 0)}
+    shapes = [
+        ({"type": "sprite", "origin": (100, 0, 0), "radius": 20, "shader": "tinted"}, (64, 64)),
+        ({"type": "sprite", "origin": (100, 0, 0), "radius": 20, "shader": "tinted", "rotation": 45}, (90, 90)),
+        ({"type": "railcore", **across}, (192, 19)),
+        ({"type": "lightning", **across}, (208, 26)),
+        ({"type": "beam", **across}, (198, 12)),
+        ({"model": "cube.md3", "origin": (96, 0, 0)}, (64, 64)),
+    ]
+    empty = renderer.shot()
+    for keys, size in shapes:
+        renderer.run("empty")
+        renderer.add("entity", **keys)
+        left, top, right, bottom = changes(empty, renderer.shot()).getbbox()
+        assert (right - left, bottom - top) == pytest.approx(size, abs=4), keys
+
+
+def test_outlines_surround_a_model_and_leave_it_alone(start):
+    renderer = start(r_fastsky=1, r_celOutlineColor="0 255 0", r_celOutlineScale=1.2)
+    renderer.view((0, 0, 0), flags=NO_WORLD)
+    cube = {"model": "cube.md3", "origin": (96, 0, 0), "angles": (20, 30, 0)}
+    renderer.add("entity", **cube, color=(0, 0, 1))
+    plain = renderer.shot()
+    left, top, right, bottom = plain.getbbox()
+
+    def assert_outlined(picture, channel):
+        assert changes(plain, picture).getbbox()[0] < left - 3
+        assert mean(picture)[channel] > 0.2 and dominant(picture) == "b"
+
+    renderer.set(r_celShading=1)
+    assert_outlined(renderer.shot(), 1)
+    renderer.set(r_celShading=0)
+    renderer.add("entity", **cube, shader="<zarn_enemy_outline>", color=(1, 0, 0), coords=(1.2, 0))
+    assert_outlined(renderer.shot(), 0)
+
+    renderer.run("empty")
+    renderer.add("entity", **cube, color=(0, 0, 1))
+    renderer.add("entity", **cube, shader="<zarn_enemy_rim>", color=(1, 0, 0))
+    rimmed = renderer.shot()
+    assert rimmed.getbbox() == plain.getbbox() and mean(rimmed)[0] > 1
+
+
+@pytest.mark.parametrize("stream", [0, 1])
+def test_a_stencil_shadow_darkens_the_floor_under_a_model(start, stream):
+    renderer = start("proving", cg_shadows=0, r_glxStreamDraw=stream, r_glxStreamDrawShadows=stream)
+    renderer.view((-60, 0, 140), (60, 0, 0))
+    renderer.add("entity", model="cube.md3", origin=(0, 0, 36), angles=(10, 30, 0), color=(0, 0, 1))
+    plain = renderer.shot()
+    renderer.set(cg_shadows=2)
+    shadowed = renderer.shot()
+    assert 0.003 < changed_share(plain, shadowed) < 0.2
+    assert brightness(shadowed) < brightness(plain)
+
+
+@pytest.mark.parametrize("cvars", [{"r_fbo": 0}, {"r_ext_multisample": 4}], ids=["window", "multisampled"])
+def test_a_flare_shows_until_something_hides_its_lamp(start, cvars):
+    renderer = start("proving", r_flares=0, **cvars)
+    renderer.view((340, -1100, 128), (0, 90, 0))
+    lamp, far_side = (52, 42, 64, 58), (30, 40, 50, 60)
+    without = renderer.shot()
+    renderer.set(r_flares=1)
+    renderer.run("frames 3 100")
+    flared = renderer.shot()
+    assert brightness(flared, lamp) > brightness(without, lamp) + 3
+    renderer.set(r_flares=2)
+    assert brightness(renderer.shot(), far_side) > brightness(flared, far_side)
+
+    renderer.add("entity", model="cube.md3", origin=(362, -958, 128), color=(0, 0, 0))
+    renderer.run("frames 3 100")
+    assert brightness(renderer.shot(), (56, 48, 59, 52)) < 3
+
+
+def test_sky_and_its_replacements(start):
+    renderer = start("atrium", r_fastSkyColor="0xff0000")
+    renderer.view((496, 128, 64), (-70, 180, 0))
+    sky = renderer.shot()
+    assert mean(sky, MIDDLE)[2] > 100
+    renderer.run("frames 1 20000")
+    assert changed_share(sky, renderer.shot(), (30, 30, 70, 70)) > 0.1
+    renderer.set(r_fastsky=1)
+    assert dominant(renderer.shot()) == "r"
+
+
+def test_debugging_views_each_change_the_picture(start):
+    renderer = start("proving")
+    renderer.view((-200, -100, 100), (30, 250, 0))
+    plain = renderer.shot()
+    for name in ["r_showtris", "r_shownormals", "r_lightmap", "r_showImages", "r_nobind", "r_skipSmallBatches", "r_debugSort"]:
+        renderer.set(r_clear=1, **{name: 1})
+        assert changed_share(plain, renderer.shot()) > 0, name
+        renderer.set(**{name: 0})
+        assert changed_share(plain, renderer.shot()) == 0, name
+
+
+def test_anaglyph_eyes_differ_in_depth_only(start):
+    renderer = start(r_fastsky=1, r_anaglyphMode=1, r_stereoSeparation=8)
+    renderer.view((0, 0, 0), flags=NO_WORLD)
+    renderer.add("entity", model="cube.md3", origin=(160, 0, 0))
+    red, green, blue = (channel.getbbox() for channel in renderer.shot().split())
+    assert green == blue != red and green[1] == red[1]
+
+
+@pytest.mark.parametrize("cvars", [{"r_fbo": 0}, {}, {"r_ext_supersample": 1}], ids=["window", "chain", "supersampled"])
+def test_captures_hold_what_the_window_shows(start, cvars):
+    renderer = start("proving", r_levelshotSize="32x24", **cvars)
+    renderer.view((0, 0, 64), fov=90)
+    renderer.run("frames 2 0; screenshot a; screenshotTGA a; screenshotBMP a; screenshot levelshot")
+    window = renderer.shot()
+    for extension in ["png", "tga", "bmp"]:
+        assert changed_share(window, Image.open(renderer.files / f"screenshots/a.{extension}").convert("RGB")) < 0.001
+    level_shot = Image.open(renderer.files / "levelshots/proving.tga")
+    assert level_shot.size == (32, 24) and mean(level_shot) == pytest.approx(mean(window), abs=2)
+
+    output = renderer.run("screenshotTGA cubemap box; frames 1 0")
+    assert output.count("Wrote ") == 6
+    faces = {name: Image.open(renderer.files / f"screenshots/box-{name}.tga") for name in ["front", "back", "bottom"]}
+    assert faces["front"].size == (240, 240)
+    assert mean(faces["front"], MIDDLE) == pytest.approx(mean(window, (48, 47, 52, 53)), abs=12)
+    assert all(changed_share(a, b) > 0.3 for a, b in itertools.combinations(faces.values(), 2))
