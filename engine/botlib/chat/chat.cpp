@@ -47,9 +47,8 @@ const ChatLine* UseLine(ChatLines& lines) {
         Rest(*rested);
         return rested;
     }
-    const auto oldest = std::min_element(lines.begin(), lines.end(), [](const ChatLine& a, const ChatLine& b) {
-        return a.restsUntil < b.restsUntil;
-    });
+    const auto oldest = std::min_element(
+        lines.begin(), lines.end(), [](const ChatLine& a, const ChatLine& b) { return a.restsUntil < b.restsUntil; });
     return oldest == lines.end() ? nullptr : &*oldest;
 }
 

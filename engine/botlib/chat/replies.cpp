@@ -74,7 +74,8 @@ bool ReadKey(SourceRecord& source, ReplyKey& key) {
 }
 
 bool HasVariable(const ReplyKey& key) {
-    return std::any_of(key.pieces.begin(), key.pieces.end(), [](const MatchPiece& piece) { return piece.IsVariable(); });
+    return std::any_of(key.pieces.begin(), key.pieces.end(),
+                       [](const MatchPiece& piece) { return piece.IsVariable(); });
 }
 
 BotVector<const char*> AlternativesContaining(const ReplyKey& key, std::string_view part) {
@@ -93,7 +94,8 @@ void WarnOfConflict(const SourceRecord& source, const ReplyKey& key, const Reply
     const BotVector<const char*> containing = AlternativesContaining(other, key.text);
     if (key.prefix == Prefix::kRequired) {
         if (other.kind != Kind::kTemplate || HasVariable(other) || !containing.empty()) return;
-        Source_Warning(source, "one of the match templates does not leave space for the key %s with the & prefix", text);
+        Source_Warning(source, "one of the match templates does not leave space for the key %s with the & prefix",
+                       text);
         return;
     }
     if (other.kind == Kind::kText && Chat_Contains(other.text, key.text)) {
@@ -121,8 +123,8 @@ void WarnOfDoubtfulKeys(const SourceRecord& source, const BotVector<ReplyKey>& k
     }
     if (!anyPlain) Source_Warning(source, "all keys have a & or ! prefix");
     if (plainText && plainVariable) {
-        Source_Warning(source,
-                       "variables from the match template(s) could be invalid when outputting one of the chat messages");
+        Source_Warning(
+            source, "variables from the match template(s) could be invalid when outputting one of the chat messages");
     }
 }
 

@@ -100,7 +100,8 @@ void BotGoal_PrintAvoidGoals(int handle) {
     if (!state) return;
     for (const auto [number, endTime] : state->avoided.Entries()) {
         const float left = endTime - AAS_ClockSeconds();
-        if (left >= 0) BotLib_LogWrite("avoid goal %s, number %d for %f seconds", BotGoal_NameOfItem(number), number, left);
+        if (left >= 0)
+            BotLib_LogWrite("avoid goal %s, number %d for %f seconds", BotGoal_NameOfItem(number), number, left);
     }
 }
 

@@ -56,7 +56,8 @@ const LevelItem* FindBestItem(const GoalState& state, int area, const ItemSearch
     };
     const int ownTimeToGoal = search.longTermGoal ? timeToLongTermGoal(area, search.origin) : 0;
     const auto leadsAway = [&](const LevelItem& item) {
-        return search.longTermGoal && !item.IsDropped() && timeToLongTermGoal(item.goalArea, item.goalOrigin) > ownTimeToGoal;
+        return search.longTermGoal && !item.IsDropped() &&
+               timeToLongTermGoal(item.goalArea, item.goalOrigin) > ownTimeToGoal;
     };
 
     const LevelItem* best = nullptr;
@@ -64,7 +65,8 @@ const LevelItem* FindBestItem(const GoalState& state, int area, const ItemSearch
     for (const LevelItem& item : BotGoal_LevelItems()) {
         const float weight = WeightOf(item, state, search.inventory);
         if (!(weight > 0)) continue;
-        const auto time = static_cast<float>(AAS_GoalTravelTime(area, &search.origin, item.goalArea, search.travelFlags));
+        const auto time =
+            static_cast<float>(AAS_GoalTravelTime(area, &search.origin, item.goalArea, search.travelFlags));
         if (time == 0 || time >= search.maxTravelTime) continue;
         if (state.avoided.TimeLeft(item.number) > time * kHurriedSecondsPerTravelTime) continue;
 

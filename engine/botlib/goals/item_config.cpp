@@ -8,9 +8,10 @@
 namespace {
 
 constexpr FieldSpec kItemFields[] = {
-    BOT_FIELD(ItemInfo, name, kString),  BOT_FIELD(ItemInfo, model, kString),  BOT_FIELD(ItemInfo, modelindex, kInteger),
-    BOT_FIELD(ItemInfo, type, kInteger), BOT_FIELD(ItemInfo, index, kInteger), BOT_FIELD(ItemInfo, respawntime, kFloat),
-    BOT_VECTOR_FIELD(ItemInfo, mins),    BOT_VECTOR_FIELD(ItemInfo, maxs),
+    BOT_FIELD(ItemInfo, name, kString),        BOT_FIELD(ItemInfo, model, kString),
+    BOT_FIELD(ItemInfo, modelindex, kInteger), BOT_FIELD(ItemInfo, type, kInteger),
+    BOT_FIELD(ItemInfo, index, kInteger),      BOT_FIELD(ItemInfo, respawntime, kFloat),
+    BOT_VECTOR_FIELD(ItemInfo, mins),          BOT_VECTOR_FIELD(ItemInfo, maxs),
 };
 constexpr StructSpec kItemSpec = {sizeof(ItemInfo), kItemFields};
 

@@ -217,7 +217,8 @@ void BotGoal_InitLevelItems() {
 }
 
 void BotGoal_UpdateEntityItems() {
-    std::erase_if(level->items, [](const LevelItem& item) { return item.IsDropped() && item.timeout < AAS_ClockSeconds(); });
+    std::erase_if(level->items,
+                  [](const LevelItem& item) { return item.IsDropped() && item.timeout < AAS_ClockSeconds(); });
     if (!level->config) return;
 
     for (int number = AAS_NextValidEntity(0); number; number = AAS_NextValidEntity(number)) {

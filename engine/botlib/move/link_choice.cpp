@@ -33,7 +33,8 @@ LinkChoice BotMove_ChooseReachability(const LinkQuery& query) {
 
     const int travelFlags = AAS_TravelFlagsBetween(query.area, query.goalArea, query.travelFlags);
     int bestTime = 0;
-    for (int number = AAS_NextAreaReachability(query.area, 0); number; number = AAS_NextAreaReachability(query.area, number)) {
+    for (int number = AAS_NextAreaReachability(query.area, 0); number;
+         number = AAS_NextAreaReachability(query.area, number)) {
         const AasReachability& link = AAS_ReachabilityRecord(number);
         if (query.avoided.Forbids(number) || link.area == query.cameFrom) continue;
         if (AAS_TravelFlagsOfLink(link) & ~travelFlags) continue;

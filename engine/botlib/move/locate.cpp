@@ -82,7 +82,8 @@ int BotMove_AreaUnderOrigin(const Vec3& origin, int entity) {
 
     const int area = BotMove_FuzzyArea(origin);
     if (AAS_InLiquid(origin) || HasLinks(area)) return area;
-    const AasTrace drop = AAS_TraceBoundingBox(origin, origin - kVecUp * kDeepestFloor, AAS_PRESENCE_CROUCH, kIgnoreAllEntities);
+    const AasTrace drop =
+        AAS_TraceBoundingBox(origin, origin - kVecUp * kDeepestFloor, AAS_PRESENCE_CROUCH, kIgnoreAllEntities);
     return drop.startsInSolid ? area : BotMove_FuzzyArea(drop.endPosition);
 }
 

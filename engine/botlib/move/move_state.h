@@ -29,10 +29,10 @@ struct BotMoveState : BotMoveInit {
     int lastGoalArea;
     Vec3 lastOrigin;
 
-    int lastReachability;     ///< The link being followed, or 0.
-    int reachabilityArea;     ///< Where it was chosen.
-    float reachabilityTime;   ///< When it is given up.
-    int jumpReachability;     ///< The link for which the bot has left the ground.
+    int lastReachability;    ///< The link being followed, or 0.
+    int reachabilityArea;    ///< Where it was chosen.
+    float reachabilityTime;  ///< When it is given up.
+    int jumpReachability;    ///< The link for which the bot has left the ground.
     float grappleVisibleTime;
     float lastGrappleDistance;
 

@@ -45,7 +45,8 @@ void BotMove_CheckBlocked(const BotMoveState& state, Vec3 direction, bool checkB
         box.maxs.z -= kIgnoredHeadroom;
     }
     const Vec3 ahead = state.origin + direction * kBlockedReach;
-    std::optional<int> blocker = BotMove_EntityHit(AAS_HostTrace(state.origin, box, ahead, state.entity, kMaskPlayerSolid));
+    std::optional<int> blocker =
+        BotMove_EntityHit(AAS_HostTrace(state.origin, box, ahead, state.entity, kMaskPlayerSolid));
     if (!blocker && checkBottom && !AAS_AreaReachability(state.area)) {
         blocker = BotMove_EntityUnderfoot(state.origin, state.presenceType, state.entity);
         if (blocker) result.flags |= MOVERESULTFLAG_ONTOPOFOBSTACLE;
@@ -57,7 +58,9 @@ void BotMove_CheckBlocked(const BotMoveState& state, Vec3 direction, bool checkB
 }
 
 bool BotMove_CheckBarrierJump(BotMoveState& state, Vec3 direction, float speed) {
-    const auto sweep = [&state](Vec3 from, Vec3 to) { return AAS_TraceBoundingBox(from, to, AAS_PRESENCE_NORMAL, state.entity); };
+    const auto sweep = [&state](Vec3 from, Vec3 to) {
+        return AAS_TraceBoundingBox(from, to, AAS_PRESENCE_NORMAL, state.entity);
+    };
     const auto endsAboveStep = [&state](const AasTrace& trace) {
         return !trace.startsInSolid && trace.endPosition.z - state.origin.z >= kStepHeight.Value();
     };

@@ -75,7 +75,8 @@ void Travel_FinishBarrierJump(const Traveller& bot) {
 void Travel_Jump(const Traveller& bot) {
     const Heading toEdge = bot.LevelTo(bot.link.start);
     const Heading toRunUp = bot.LevelTo(RunUpPoint(bot));
-    const bool running = Dot(toEdge.direction, toRunUp.direction) < kOnRunUpCosine || toRunUp.distance < kAtTakeOffPoint;
+    const bool running =
+        Dot(toEdge.direction, toRunUp.direction) < kOnRunUpCosine || toRunUp.distance < kAtTakeOffPoint;
     if (!running) return bot.Move(toRunUp.direction, kTakeOffApproach.SpeedAt(toRunUp.distance));
 
     if (toEdge.distance < kJumpDistance) {
@@ -101,10 +102,12 @@ void Travel_WalkOffLedge(const Traveller& bot) {
     const Heading toLedge = bot.LevelTo(link.start);
 
     if (toLedge.distance < kNearLedge) {
-        const float speed = sheer ? kSheerDropSpeed : AAS_JumpHorizontalSpeed(0, link.start, link.end).value_or(kBotFullSpeed);
+        const float speed =
+            sheer ? kSheerDropSpeed : AAS_JumpHorizontalSpeed(0, link.start, link.end).value_or(kBotFullSpeed);
         bot.MoveChecked(bot.LevelTo(link.end).direction, speed);
     } else {
-        const float braking = kSheerDropApproach.SpeedAt(kSheerDropApproach.range) - kSheerDropApproach.SpeedAt(toLedge.distance);
+        const float braking =
+            kSheerDropApproach.SpeedAt(kSheerDropApproach.range) - kSheerDropApproach.SpeedAt(toLedge.distance);
         bot.MoveChecked(toLedge.direction, sheer ? kBotFullSpeed - braking : kBotFullSpeed);
     }
 }

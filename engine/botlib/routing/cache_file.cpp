@@ -33,7 +33,8 @@ struct WorldSignature {
 
 template <typename Record>
 uint16_t CrcOf(const BotArray<Record>& records) {
-    return BotLib_Crc16({reinterpret_cast<const uint8_t*>(records.begin()), reinterpret_cast<const uint8_t*>(records.end())});
+    return BotLib_Crc16(
+        {reinterpret_cast<const uint8_t*>(records.begin()), reinterpret_cast<const uint8_t*>(records.end())});
 }
 
 WorldSignature SignatureOfWorld() {

@@ -17,7 +17,9 @@ struct CacheStore {
 
 Immortal<CacheStore> store;
 
-BotVector<BotPtr<AasRouteCache>>& CachesToward(int goalArea) { return store->byGoalArea[static_cast<size_t>(goalArea)]; }
+BotVector<BotPtr<AasRouteCache>>& CachesToward(int goalArea) {
+    return store->byGoalArea[static_cast<size_t>(goalArea)];
+}
 
 void RemoveFromTimeOrder(AasRouteCache& cache) {
     (cache.older ? cache.older->newer : store->oldest) = cache.newer;
@@ -48,7 +50,8 @@ void FreeWhere(Predicate isDoomed) {
 }  // namespace
 
 int RouteCacheKey::EntryCount() const {
-    return type == RouteCacheType::kPortal ? aasWorld->portals.size() : aasWorld->clusters[cluster].reachabilityAreaCount;
+    return type == RouteCacheType::kPortal ? aasWorld->portals.size()
+                                           : aasWorld->clusters[cluster].reachabilityAreaCount;
 }
 
 void AAS_SetupRouteCaches() {
@@ -94,7 +97,8 @@ void AAS_EnforceRouteCacheBudget() {
 }
 
 void AAS_DropClusterCaches(int cluster) {
-    FreeWhere([cluster](const RouteCacheKey& key) { return key.type == RouteCacheType::kArea && key.cluster == cluster; });
+    FreeWhere(
+        [cluster](const RouteCacheKey& key) { return key.type == RouteCacheType::kArea && key.cluster == cluster; });
 }
 
 void AAS_DropPortalCaches() {

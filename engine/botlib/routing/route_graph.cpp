@@ -78,6 +78,8 @@ std::span<const AasReverseLink> AAS_LinksInto(int area) {
 int AAS_PortalCrossingTime(int portal) { return graph->portalCrossingTimes[portal]; }
 
 uint16_t AAS_TravelTimeInArea(int area, Vec3 start, Vec3 end) {
-    const float pace = AAS_AreaCrouchOnly(area) ? kCrouchingPace : AAS_AreaIsLiquid(area) ? kSwimmingPace : kRunningPace;
+    const float pace = AAS_AreaCrouchOnly(area) ? kCrouchingPace
+                       : AAS_AreaIsLiquid(area) ? kSwimmingPace
+                                                : kRunningPace;
     return static_cast<uint16_t>(B_ClampFloat(1, kLongestTravelTime, Distance(start, end) * pace));
 }

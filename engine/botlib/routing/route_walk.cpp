@@ -18,7 +18,9 @@ struct StopConditions {
 
 /// Lists the areas that a link rises, falls or is pulled through.
 int ListPassedAreas(const AasReachability& link, int* areas) {
-    const auto along = [areas](Vec3 from, Vec3 to) { return AAS_TraceAreas(from, to, areas, nullptr, kMaxPassedAreas); };
+    const auto along = [areas](Vec3 from, Vec3 to) {
+        return AAS_TraceAreas(from, to, areas, nullptr, kMaxPassedAreas);
+    };
     switch (link.Type()) {
         case AAS_TRAVEL_BARRIERJUMP:
         case AAS_TRAVEL_WATERJUMP: return along(link.start, {link.start.x, link.start.y, link.end.z});
@@ -79,14 +81,16 @@ int AAS_WalkRoute(AasRouteWalkResult& result, int area, const Vec3& origin, int 
     result = {.endPosition = origin, .endArea = goalArea, .reserved = result.reserved};
 
     for (int step = 0; area != goalArea && (!maxSteps || step < maxSteps) && step < aasWorld->areas.size(); ++step) {
-        const std::optional<AasRoute> route = AAS_AreaTravelTimeToGoalArea(area, &result.endPosition, goalArea, travelFlags);
+        const std::optional<AasRoute> route =
+            AAS_AreaTravelTimeToGoalArea(area, &result.endPosition, goalArea, travelFlags);
         if (!route || !route->reachability) {
             result.stopEvent = AAS_ROUTESTOP_NOROUTE;
             return false;
         }
         const AasReachability& link = AAS_ReachabilityRecord(route->reachability);
         const int legTime = AAS_TravelTimeInArea(area, result.endPosition, link.start) + link.travelTime;
-        if (StopsForTravelType(result, stop, area, link, legTime) || StopsForArea(result, stop, link, legTime)) return true;
+        if (StopsForTravelType(result, stop, area, link, legTime) || StopsForArea(result, stop, link, legTime))
+            return true;
 
         area = link.area;
         EndAt(result, area, link.end);

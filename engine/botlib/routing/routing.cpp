@@ -39,7 +39,8 @@ std::optional<AasRoute> RouteWithin(int cluster, const RouteQuery& query, int ta
 
     AasRoute route = {cache.times[index], settings.firstReachability + cache.firstLinks[index]};
     if (query.origin) {
-        route.time += AAS_TravelTimeInArea(query.area, *query.origin, aasWorld->reachabilities[route.reachability].start);
+        route.time +=
+            AAS_TravelTimeInArea(query.area, *query.origin, aasWorld->reachabilities[route.reachability].start);
     }
     return route;
 }

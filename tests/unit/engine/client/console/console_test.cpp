@@ -1,0 +1,172 @@
+#include "engine/client/console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/client/console/console_input.h"
+#include "engine/client/console/geometry.h"
+#include "engine/client/console/ranking.h"
+#include "engine/client/input/input.h"
+#include "engine/client/input/keys.h"
+#include "engine/client/state/client_static.h"
+#include "engine/client/state/cvars.h"
+#include "engine/client/video/screen_layout.h"
+#include "engine/common/keys/keys.h"
+#include "tests/support/core/test_core.h"
+
+namespace {
+
+std::string AllOf(const Scrollback& text) { return text.Text({text.Oldest(), 0}, {text.Current(), text.Width()}); }
+
+TEST(ScrollbackTest, WrapsAtWordsAndOpensLinesLate) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"hello\nworld\n", "\nhello\nworld"},       {"a\n\nb", "\na\n\nb"},       {"one two three", "\none two\nthree"},
+        {"a 0123456789abc", "\na 01234567\n89abc"}, {"^1red^7 ^^ ^", "\nred ^^"}, {"abc\rx", "\nxbc"},
+    };
+    for (const auto& [printed, shown] : cases) {
+        const auto text = std::make_unique<Scrollback>();
+        text->SetWidth(10);
+        text->Append(printed);
+        EXPECT_EQ(AllOf(*text), shown);
+    }
+}
+
+TEST(ScrollbackTest, KeepsTheNewestLinesThroughAChangeOfWidth) {
+    const auto text = std::make_unique<Scrollback>();
+    for (int line = 0; line < 2000; ++line) text->Append("^2line " + std::to_string(line) + "\n");
+    text->SetWidth(Scrollback::kWidestLine);
+    EXPECT_TRUE(AllOf(*text).starts_with("line 1454\n"));
+    text->Append("unfinished");
+    text->SetWidth(8);
+    text->Append("next");
+    EXPECT_TRUE(AllOf(*text).ends_with("line 199\nunfinish\nnext"));
+    EXPECT_EQ(text->Line(0)[0].color, kTextGreen);
+}
+
+TEST(Ranking, OrdersSubstringsBeforeScatteredAndMisspeltMatches) {
+    const std::pair<const char*, MatchClass> cases[] = {
+        {"con_time", kMatchSubstringAtWord}, {"uptime", kMatchSubstring},      {"t_i_m_e", kMatchScatteredAtWord},
+        {"atxime", kMatchScattered},         {"g_tmie", kMatchMisspeltAtWord},
+    };
+    for (const auto& [name, matchClass] : cases)
+        EXPECT_EQ(Con_RankCandidate(name, "TIME").value().matchClass, matchClass) << name;
+    EXPECT_FALSE(Con_RankCandidate("volcano", "time"));
+    EXPECT_EQ(Con_EditDistance("abcd", "acbd", 3), 1);
+    EXPECT_EQ(Con_EditDistance("abcd", "wxyz", 2), 3);
+}
+
+TEST(LineEditing, WorksInWholeCharactersAndStopsWhenFull) {
+    EditLine line = {.width = 4};
+    for (std::string_view rest = "a\xFF\xC3\xA9z"; !rest.empty();)
+        EditLine_CharEvent(line, EditLine_TakeCharacter(rest));
+    EXPECT_STREQ(line.text, "a\xEF\xBF\xBD\xC3\xA9z");
+    EditLine_KeyEvent(line, kKeyLeftArrow);
+    EditLine_CharEvent(line, "\b");
+    EditLine_KeyEvent(line, kKeyLeftArrow);
+    Key_SetOverwriteMode(true);
+    EditLine_CharEvent(line, "b");
+    Key_SetOverwriteMode(false);
+    EXPECT_STREQ(line.text, "abz");
+
+    while (EditLine_Length(line) < 507) EditLine_InsertUtf8(line, "x");
+    EXPECT_FALSE(EditLine_InsertUtf8(line, "\xF0\x9F\x98\x80"));
+    EXPECT_TRUE(EditLine_InsertUtf8(line, "\xE2\x82\xAC"));
+}
+
+/// An open console with characters of 6 by 12 pixels.
+class Console : public testing::Test, public TestCore {
+protected:
+    using TestCore::Run;
+
+    Console() {
+        CL_RegisterClientCvars();
+        CL_InitInput();
+        Con_Init();
+        clStatic = {.state = CONN_ACTIVE};
+        clVideo.config.videoWidth = 1024;
+        clVideo.config.videoHeight = 768;
+        Con_CheckResize();
+        console.visibleHeight = 384;
+        Run("clear; toggleconsole");
+    }
+    ~Console() override { CL_SetKeyCatcher(0); }
+
+    /// Each key is followed by a drawn frame, as far as the popup is concerned.
+    static void Press(int key, std::initializer_list<int> held = {}) {
+        for (const int modifier : held) CL_KeyEvent(modifier, true, 0);
+        CL_KeyEvent(key, true, 0);
+        CL_ReleaseAllKeys();
+        Con_PopupGeometry();
+    }
+    static void Type(std::string_view text) {
+        for (const char c : text) CL_TextInputEvent(c);
+        Con_PopupGeometry();
+    }
+    static void Drag(Vec2 from, Vec2 to) {
+        Con_PointerMoveTo(static_cast<int>(from.x), static_cast<int>(from.y));
+        Con_MouseButton(kKeyMouse1, true);
+        Con_PointerMoveTo(static_cast<int>(to.x), static_cast<int>(to.y));
+        Con_MouseButton(kKeyMouse1, false);
+    }
+    static std::string Line() { return console.input.text; }
+};
+
+TEST_F(Console, EnterFirstCompletesAndThenRuns) {
+    Type("con_scroll");
+    ASSERT_EQ(console.popup.Count(), 3);
+    Press(kKeyUpArrow);
+    Press(kKeyEnter);
+    EXPECT_EQ(Line(), "/con_scrollSmoothSpeed");
+    Type(" 30");
+    Press(kKeyEnter);
+    Run("");
+    EXPECT_NE(Run("con_scrollSmoothSpeed").find("30"), std::string::npos);
+    EXPECT_EQ(Line(), "");
+    Press(kKeyUpArrow);
+    EXPECT_EQ(Line(), "/con_scrollSmoothSpeed 30");
+}
+
+TEST_F(Console, AMisspeltNameIsFoundInTheCommandAtTheCursor) {
+    Type("echo a; timstamps");
+    Press(kKeyTab);
+    EXPECT_EQ(Line(), "echo a; con_timestamps ");
+}
+
+TEST_F(Console, WordsAreSelectedAndReplaced) {
+    Type("/echo one two");
+    Press(kKeyLeftArrow, {kKeyCtrl});
+    Press(kKeyLeftArrow, {kKeyCtrl, kKeyShift});
+    Press(kKeyLeftArrow, {kKeyCtrl, kKeyShift});
+    Type("x");
+    EXPECT_EQ(Line(), "/xtwo");
+}
+
+TEST_F(Console, TextIsDraggedFromTheScrollbackToTheLine) {
+    Con_AppendText("alpha beta\ngamma delta\n");
+    const float bottom = Con_InputRow().y;
+    Drag({7 * 6, bottom - 20}, {6 * 6, bottom - 5});
+    EXPECT_EQ(Con_ScrollbackSelectionText(), "beta\ngamma");
+    Drag({2 * 6, bottom - 5}, {100, bottom + 5});
+    EXPECT_EQ(Line(), "beta gamma");
+}
+
+TEST_F(Console, ScrollingStaysPutWhileTextArrives) {
+    for (int line = 0; line < 200; ++line) Con_AppendText("text\n");
+    Press(kKeyPageUp);
+    Con_AppendText("more\n");
+    EXPECT_EQ(console.display, console.text.Current() - 9);
+    Drag({1020, 100}, {1020, 0});
+    EXPECT_EQ(console.display, console.layout.pageRows - 1);
+    Press(kKeyEnd, {kKeyCtrl});
+    EXPECT_EQ(console.display, console.text.Current());
+}
+
+TEST_F(Console, DumpsItsTextButNotIntoAProgram) {
+    Con_AppendText("[skipnotify]^3kept   \n");
+    Run("condump log");
+    EXPECT_EQ(ReadFile("log.txt"), "\nkept\n");
+    EXPECT_NE(Run("condump log.dll").find("Invalid filename extension"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include "engine/client/input/input.h"
+
+#include <gtest/gtest.h>
+
+#include "base/math/angles.h"
+#include "engine/client/console/console.h"
+#include "engine/client/console/console_input.h"
+#include "engine/client/input/button_state.h"
+#include "engine/client/input/buttons.h"
+#include "engine/client/input/keys.h"
+#include "engine/client/input/mouse_transform.h"
+#include "engine/client/input/view_filter.h"
+#include "engine/client/net/command_packet.h"
+#include "engine/client/state/active.h"
+#include "engine/client/state/client_static.h"
+#include "engine/client/state/connection.h"
+#include "engine/client/state/cvars.h"
+#include "engine/common/keys/keys.h"
+#include "tests/support/core/test_core.h"
+
+namespace {
+
+/// A client that plays a demo: it makes user commands and sends none.
+class Input : public testing::Test, public TestCore {
+protected:
+    using TestCore::Run;
+
+    Input() {
+        CL_RegisterClientCvars();
+        CL_RegisterPacketCvars();
+        CL_InitInput();
+        Con_Init();
+        clStatic = {.state = CONN_ACTIVE};
+        clConnection.demo.playing = true;
+        clActive.input = {.extras = {.sensitivityScale = 1}};
+    }
+    ~Input() override {
+        CL_SetKeyCatcher(0);
+        CL_ClearInputState();
+        CL_ShutdownInput();
+    }
+
+    usercmd NextCommand() {
+        CL_SendCmd();
+        return clActive.input.Command(clActive.input.commandNumber);
+    }
+    void Key(int key, bool down) {
+        CL_KeyEvent(key, down, 0);
+        Run("");
+    }
+};
+
+TEST(ButtonStateTest, MeasuresThePartOfAFrameThatItWasHeld) {
+    ButtonState button;
+    button.Press('w', 1002);
+    button.Release('w', 1012, 16);
+    EXPECT_FLOAT_EQ(button.TakeHeldFraction(1016, 16), 10.0f / 16);
+    EXPECT_TRUE(button.TakePress());
+    EXPECT_FALSE(button.TakePress());
+
+    EXPECT_TRUE(button.Press('w', 900) && button.Press('e', 1020));
+    EXPECT_FALSE(button.Press('r', 1020));
+    button.Release('w', 1025, 16);
+    EXPECT_EQ(button.TakeHeldFraction(1032, 16), 1);
+    button.Release('e', 0, 16);
+    EXPECT_EQ(button.TakeHeldFraction(1048, 16), 0.5f);
+}
+
+TEST_F(Input, KeysAndTheJoystickMoveAtRunningOrWalkingSpeed) {
+    Run("+forward; +moveleft; +attack; -attack");
+    usercmd command = NextCommand();
+    EXPECT_EQ(command.forwardmove, 127);
+    EXPECT_EQ(command.rightmove, -127);
+    EXPECT_EQ(command.buttons, kButtonAttack);
+
+    Run("-forward; -moveleft; +back; +speed");
+    command = NextCommand();
+    EXPECT_EQ(command.forwardmove, -64);
+    EXPECT_EQ(command.buttons, kButtonWalk);
+
+    CL_JoystickEvent(1, 100000);
+    EXPECT_EQ(NextCommand().forwardmove, 127);
+}
+
+TEST_F(Input, ACommandFromBeforeAForcedReleaseIsIgnored) {
+    const std::string press = "+forward 45 1000 zarn-gen:" + std::to_string(Key_GenerationOf(45));
+    Key_AdvanceGeneration(45);
+    Run(press);
+    EXPECT_FALSE(CL_ButtonActive(kInputForward));
+    Run("+forward 45 1000");
+    EXPECT_TRUE(CL_ButtonActive(kInputForward));
+}
+
+TEST_F(Input, TheMouseTurnsTheViewByItsProfile) {
+    const struct {
+        const char* settings;
+        int dx;
+        float yaw;
+    } cases[] = {
+        {"cl_mouseAccelStyle 2", 100, -4.4f},
+        {"m_cpi 800", 800, -5.08f},
+        {"cl_mouseAccelStyle 0; m_filter 1", 100, -2.2f},
+        {"m_filter 0; cl_mouseAccel 0.1", 10, -0.66f},
+        {"cl_mouseAccelStyle 1; cl_mouseAccel 2; cl_mouseAccelOffset 5", -10, 1.32f},
+    };
+    for (const auto& test : cases) {
+        Run(test.settings);
+        CL_ClearInputState();
+        clActive.input.viewAngles = {};
+        CL_MouseMoveEvent(test.dx, 0);
+        NextCommand();
+        EXPECT_NEAR(clActive.input.viewAngles[kYaw], test.yaw, 1e-4) << test.settings;
+    }
+}
+
+TEST_F(Input, OneCommandPitchesAQuarterTurnAtMost) {
+    CL_MouseMoveEvent(0, INT32_MAX);
+    CL_MouseMoveEvent(0, INT32_MAX);
+    EXPECT_EQ(NextCommand().angles[kPitch], kAngleUnitsPerTurn / 4);
+}
+
+TEST(MouseTransform, AccelerationIsSignedAndCapped) {
+    MouseTransformParams params = {.sensitivity = 2, .acceleration = 0.5f, .offset = 1, .power = 2, .frameMsec = 10};
+    EXPECT_FLOAT_EQ(CL_RetailMouseTransform({30, 40}, params).sensitivity, 4);
+    params.sensitivityCap = 3;
+    EXPECT_FLOAT_EQ(CL_RetailMouseTransform({30, 40}, params).scaled.y, 120);
+    params.acceleration = -0.25f;
+    EXPECT_FLOAT_EQ(CL_RetailMouseTransform({30, 40}, params).sensitivity, 1);
+}
+
+TEST(ViewFilter, ShowsTheMeanAndCatchesUpWithTheRawView) {
+    ViewAngleHistory history;
+    YawPitch view = {0, 0};
+    const auto step = [&](float motion) {
+        YawPitch raw = history.BeginStep(view, 2);
+        raw.yaw += motion;
+        view = history.EndStep(raw);
+        return view.yaw;
+    };
+    EXPECT_EQ(step(0), 0);
+    EXPECT_EQ(step(10), 5);
+    view.yaw += 100;
+    EXPECT_EQ(step(0), 110);
+}
+
+TEST_F(Input, OpeningTheConsoleReleasesWhatIsHeldAndTakesTheText) {
+    Run("bind w +forward");
+    Key('w', true);
+    EXPECT_TRUE(CL_ButtonActive(kInputForward));
+    Key(kKeyConsole, true);
+    EXPECT_FALSE(CL_ButtonActive(kInputForward));
+    EXPECT_EQ(NextCommand().buttons, kButtonTalk);
+
+    for (const int unit : {0xDC00, 0xD83D, 0x61, 0xD83D, 0xDE00}) CL_TextInputEvent(unit);
+    EXPECT_STREQ(Con_InputLine().text, "a\xF0\x9F\x98\x80");
+}
+
+TEST_F(Input, ARefusedConsoleKeyActsAsTheBackQuote) {
+    Run("com_allowConsole 2; bind ` +back");
+    Key(kKeyConsole, true);
+    EXPECT_TRUE(CL_ButtonActive(kInputBack));
+    Key(kKeyConsole, false);
+    EXPECT_FALSE(CL_ButtonActive(kInputBack));
+    EXPECT_EQ(CL_GetKeyCatcher(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "abi/renderer/cinematic.h"
+#include "engine/client/capture/avi_writer.h"
+#include "engine/client/cinematic/cinematic.h"
+#include "engine/client/cinematic/roq_decoder.h"
+#include "engine/client/state/client_static.h"
+#include "engine/client/state/cvars.h"
+#include "engine/client/video/jpeg.h"
+#include "engine/client/video/renderer.h"
+#include "engine/common/files/files.h"
+#include "engine/common/memory/zone.h"
+#include "tests/support/core/test_core.h"
+
+namespace {
+
+class Media : public testing::Test, public TestCore {};
+
+TEST_F(Media, ATinyJpegSurvivesARoundTripUpsideDown) {
+    const uint8_t rows[] = {255, 0, 0, 9, 9, 0, 0, 255, 9, 9};
+    ASSERT_TRUE(CL_RefSaveJPG("tiny.jpg", 100, 1, 2, rows, 2));
+    uint8_t* pixels = nullptr;
+    int width = 0, height = 0;
+    LoadJPG("tiny.jpg", &pixels, &width, &height);
+    ASSERT_EQ(width * height, 2);
+    const uint8_t expected[] = {0, 0, 255, 255, 255, 0, 0, 255};
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(pixels[i], expected[i], 4);
+    Z_Free(std::exchange(pixels, nullptr));
+
+    AddFile("broken.jpg", ReadFile("tiny.jpg")->substr(0, 100));
+    LoadJPG("broken.jpg", &pixels, &width, &height);
+    EXPECT_EQ(pixels, nullptr);
+    EXPECT_NE(TakeOutput().find(", loading file broken.jpg"), std::string::npos);
+}
+
+TEST_F(Media, AnAviIndexPointsAtItsChunks) {
+    const AviFormat format = {4, 4, 25, true, true, MixerFormat{22050, 2, 16, false}};
+    {
+        AviWriter writer(FS_FOpenFileWrite("clip.avi"), "clip.avi", format);
+        writer.WriteChunk(kAviVideoChunk, AsBytes("odd"));
+        writer.WriteChunk(kAviAudioChunk, AsBytes("LLRR"));
+        EXPECT_FALSE(writer.HasRoomFor(UINT32_MAX - 400));
+        writer.Finish();
+        EXPECT_TRUE(writer.Ok());
+    }
+    EXPECT_FALSE(ReadFile("clip.avi.index.dat"));
+    const std::string file = ReadFile("clip.avi").value();
+    const auto wordAt = [&](size_t offset) { return ByteReader(AsBytes(file).subspan(offset)).U32(); };
+    EXPECT_EQ(wordAt(4), file.size() - 8);
+    EXPECT_EQ(wordAt(16), 294u);
+    EXPECT_EQ(wordAt(48), 1u);
+    const size_t chunks = file.find("movi"), index = chunks + wordAt(chunks - 4);
+    ASSERT_EQ(file.substr(index, 4), "idx1");
+    EXPECT_EQ(file.substr(chunks + wordAt(index + 8 + kAviIndexEntrySize + 8), 12),
+              std::string("01wb\4\0\0\0LLRR", 12));
+}
+
+/// Videos of 16 by 16 pixels, whose codebook holds black and white.
+class Cinematic : public Media {
+protected:
+    Cinematic() {
+        CL_RegisterClientCvars();
+        clStatic = {.state = CONN_ACTIVE, .frameCount = 1, .realTime = 1000};
+        clRenderer.RE_UploadCinematic = [](int, int, int columns, int, const uint8_t* pixels, int, bool) {
+            shown.clear();
+            for (int x = 0; x < columns; x += 2) shown += pixels[x * 4] > 128 ? '#' : '.';
+        };
+        Chunk(kRoqMagic, kRoqFrameRate, {});
+        Chunk(kRoqQuadInfo, 0, {16, 0, 16, 0, 8, 0, 4, 0});
+        Chunk(kRoqCodebook, 0x0202, {0, 0, 0, 0, 128, 128, 255, 255, 255, 255, 128, 128, 0, 0, 0, 0, 1, 0, 1, 0});
+    }
+    ~Cinematic() override {
+        CIN_StopAllCinematics();
+        clRenderer = {};
+    }
+
+    void Chunk(uint16_t type, uint16_t argument, const std::vector<uint8_t>& body) {
+        file.U16(type);
+        file.U32(static_cast<uint32_t>(body.size()));
+        file.U16(argument);
+        file.Bytes(body);
+    }
+    int Play(int flags) {
+        AddFile("video/test.roq", file.Data());
+        return CIN_PlayCinematic("test.roq", 0, 0, 16, 16, flags | kCinematicSilent);
+    }
+    /// Every second pixel of the top row.
+    static std::string TopRowAt(int handle, int msec) {
+        clStatic.realTime = 1000 + msec;
+        shown = "none";
+        CIN_AdvanceCinematic(handle);
+        CIN_UploadCurrentFrame(handle);
+        return shown;
+    }
+
+    ByteWriter file;
+    static inline std::string shown;
+};
+
+TEST_F(Cinematic, PaintsSplitsMovesAndLoops) {
+    Chunk(kRoqFrame, 0, {0, 0b10'10'00'00, 1, 0});
+    // The left cell comes from the right one, and the right one splits down to single tiles.
+    Chunk(kRoqFrame, 0, {0, 0b01'11'11'10, 0x08, 0, 1, 0, 0, 1});
+    const int handle = Play(kCinematicLoop);
+    EXPECT_EQ(TopRowAt(handle, 0), "##......");
+    EXPECT_EQ(TopRowAt(handle, 70), ".....##.");
+    EXPECT_EQ(TopRowAt(handle, 100), "##......");
+}
+
+TEST_F(Cinematic, MotionFromOutsideTheFrameIsIgnoredAndTheLastFrameHeld) {
+    Chunk(kRoqFrame, 0, {0, 0b10'10'00'00, 1, 1});
+    Chunk(kRoqFrame, 0x7F7F, {0, 0b01'01'01'01, 0xFF, 0xFF, 0xFF, 0xFF});
+    const int handle = Play(kCinematicHoldAtEnd);
+    EXPECT_EQ(TopRowAt(handle, 5000), "##..##..");
+    EXPECT_EQ(CIN_AdvanceCinematic(handle), kCinematicIdle);
+}
+
+TEST_F(Cinematic, ABadFileGivesItsHandleBack) {
+    Chunk(kRoqFrame, 0, {0, 0xFF});
+    for (int attempt = 0; attempt < 2 * kMaxCinematics; ++attempt) {
+        EXPECT_EQ(CIN_AdvanceCinematic(Play(kCinematicSystem | kCinematicLoop)), kCinematicFinished);
+    }
+    EXPECT_EQ(clStatic.state, CONN_DISCONNECTED);
+}
+
+TEST(RoqSound, AddsSignedSquares) {
+    int16_t samples[4];
+    const uint8_t codes[] = {3, 128 + 2, 1, 0};
+    ASSERT_EQ(RoQ_DecodeSound({kRoqStereoSound, 4, 0x01FF}, codes, samples), 2u);
+    EXPECT_EQ(std::vector(samples, samples + 4), (std::vector<int16_t>{265, -260, 266, -260}));
+}
+
+}  // namespace
