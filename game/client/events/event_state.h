@@ -19,11 +19,11 @@ constexpr size_t kMaxWaitingRewards = 15;
 /// What a spectator is told about a major item that was taken.
 struct ItemTimer {
     int entityNum;  ///< Of the item.
-    int secondEntityNum;
+    int side;       ///< The team whose base it is nearer to; any other number for neither.
     int item;       ///< A row of the item table.
-    int remaining;  ///< The ms until it returns, when the event came.
-    int duration;   ///< The event's `time2`.
-    int side;       ///< 0, 1 or 2.
+    int remaining;  ///< The ms until it returns.
+    int order;      ///< Its squared distance from that base.
+    int pairing;    ///< 0 unless it takes turns with other items; then 1 or 2.
     Vec3 position;
 };
 constexpr size_t kMaxItemTimers = 10;

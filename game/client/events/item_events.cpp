@@ -62,15 +62,15 @@ void PickupForSpectators(Event e) {
     if (state.otherEntityNum == 0 || !IsEntityNumber(state.otherEntityNum)) return;
     if (!BG_IsItemIndex(state.modelindex) || !B_InRange(state.modelindex2, 2)) return;
     ItemTimer timer = {.entityNum = state.otherEntityNum,
-                       .secondEntityNum = state.otherEntityNum2,
+                       .side = state.otherEntityNum2,
                        .item = state.modelindex,
                        .remaining = state.time - cg.time,
-                       .duration = state.time2,
-                       .side = state.modelindex2,
+                       .order = state.time2,
+                       .pairing = state.modelindex2,
                        .position = state.pos.trBase};
     for (ItemTimer& known : cg.itemTimers) {
         if (known.entityNum != timer.entityNum) continue;
-        if (state.groundEntityNum > 0) timer.side *= 2;
+        if (state.groundEntityNum > 0) timer.pairing *= 2;
         known = timer;
         return;
     }
@@ -125,7 +125,7 @@ void OutOfAmmo(Event e) {
 }
 
 void DropWeapon(Event e) {
-    const int dropped = e.state.weapon;
+    const int dropped = e.state.eventParm;
     if (e.state.clientNum != cg.clientNum || !IsWeapon(dropped)) return;
     const playerState& player = cg.snap->player;
     cg.weaponSelectTime = cg.time;

@@ -43,7 +43,8 @@ void AddPowerup(playerState& player, int powerup, int seconds) {
 }
 
 void ApplyItem(playerState& player, const ItemRecord& item, const entityState& state) {
-    const int quantity = state.time2;
+    // On a major item the field holds the length of its last absence instead.
+    const int quantity = item.timerTracked ? 0 : state.time2;
     if (quantity <= 0) return;
     const int maxHealth = player.stats[kStatMaxHealth];
     const auto raise = [&](PlayerStat stat, int limit) {

@@ -180,7 +180,7 @@ TEST(Events, EachPlaysOrDrawsWhatItShould) {
 TEST(Events, DroppingAWeaponSelectsAnotherAndSpectatorsGetTimers) {
     FakeClientEngine engine;
     engine.Start();
-    engine.SendEvent(EV_DROP_WEAPON, {.weapon = kWeaponMachineGun});
+    engine.SendEvent(EV_DROP_WEAPON, {.eventParm = kWeaponMachineGun});
     EXPECT_EQ(cg.selectedWeapon, kWeaponGauntlet);
 
     const int armor = IndexOf(kItemArmor, kArmorTagRed);

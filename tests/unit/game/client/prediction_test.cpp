@@ -147,7 +147,7 @@ TEST_F(Prediction, PlaysEachEventOnceWhenEveryGuessIsRejected) {
 class PickupPrediction : public Prediction, public testing::WithParamInterface<bool> {};
 
 TEST_P(PickupPrediction, TakesAnItemAtOnceAndIsHeardOnce) {
-    const ItemRecord& armor = *BG_FindItem(kItemArmor, kArmorTagYellow);
+    const ItemRecord& armor = *BG_FindItem(kItemArmor, kArmorTagShard);
     const int index = BG_ItemIndex(armor);
     engine.ping = kDelay;
     engine.entities = {
