@@ -81,7 +81,8 @@ private:
         swimming_ = AAS_InLiquid(position_);
         const float pull = (swimming_ ? physics_.waterGravity : physics_.gravity) * kUsualFrameTime * frameTime_;
         step_.z -= pull;
-        if (onGround_ || swimming_) ApplyFriction(swimming_ ? physics_.waterFriction : physics_.friction);
+        const bool dragsFeet = onGround_ && !(query_.takesOff && frame_ == 0);
+        if (dragsFeet || swimming_) ApplyFriction(swimming_ ? physics_.waterFriction : physics_.friction);
 
         const bool commanded = frame_ < query_.commandFrames;
         const bool crouching = commanded && onGround_ && query_.commandMove.z < kCrouchCommand;

@@ -13,6 +13,7 @@ struct AasMoveQuery {
     int presenceType = AAS_PRESENCE_NORMAL;
     bool onGround = false;
     Vec3 velocity = {};
+    bool takesOff = false;  ///< The velocity is that of a run at its last step: the ground does not brake it any more.
     Vec3 commandMove = {};  ///< The wished velocity; upward jumps, and far downward crouches.
     int commandFrames = 0;  ///< For how long the command is held.
     int maxFrames = 0;

@@ -75,6 +75,7 @@ bool LeapArrives(int from, int to, const Leap& leap, Vec3 start, Vec3 end) {
     AasMoveQuery query = {
         .origin = start,
         .onGround = true,
+        .takesOff = true,
         .commandMove = kVecUp * (leap.travelType == AAS_TRAVEL_JUMP ? AAS_Physics().jumpVelocity : 0),
         .commandFrames = kJumpCommandFrames,
         .maxFrames = kFlightFrames,

@@ -1,6 +1,7 @@
 #include "tools/datagen/pipeline/generators.h"
 
 #include "tools/datagen/map/maps.h"
+#include "tools/datagen/navigation/navigation.h"
 #include "tools/datagen/textures/textures.h"
 
 namespace datagen {
@@ -15,6 +16,7 @@ constexpr void (*kGenerators[])(Build&) = {
     CopyPlainFiles,
     GenerateTextures,
     GenerateMaps,
+    GenerateNavigation,
 };
 
 }  // namespace
