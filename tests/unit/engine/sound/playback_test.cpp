@@ -1,0 +1,211 @@
+// Plays in real time into files, through OpenAL Soft's wave output and SDL's disk driver, and listens to those.
+
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "abi/client/sound.h"
+#include "engine/common/collision/collision.h"
+#include "engine/common/cvar/cvar.h"
+#include "engine/sound/host.h"
+#include "engine/sound/sound.h"
+#include "tests/support/core/test_core.h"
+#include "tests/support/maps/test_maps.h"
+#include "tests/unit/engine/sound/tone.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+constexpr int kRate = 48000;
+constexpr int kFrameMsec = 5;
+constexpr int kSource = 100;
+constexpr Vec3 kListener = {0, 0, 64};
+
+/// The listener faces along x, with a wall on the right.
+constexpr std::string_view kYard = R"(
+    room [-2048 -512 0] [2048 512 512] ashlar
+    box [-2048 -150 0] [2048 -100 512] ashlar
+)";
+
+struct Frame {
+    int16_t left, right;
+};
+
+struct Recording : std::vector<Frame> {
+    double Level(int16_t Frame::*side = &Frame::left) const {
+        double sum = 0;
+        for (const Frame& frame : *this) sum += Square<double>(frame.*side);
+        return std::sqrt(sum / static_cast<double>(size()));
+    }
+
+    /// From the commonest length of eight waves, so that a stall of the machine does not count.
+    double Hertz() const {
+        std::vector<int> rises, lengths;
+        for (size_t i = 1; i < size(); ++i) {
+            if (at(i - 1).left < 0 && at(i).left >= 0) rises.push_back(static_cast<int>(i));
+        }
+        for (size_t i = 8; i < rises.size(); ++i) lengths.push_back(rises[i] - rises[i - 8]);
+        std::ranges::sort(lengths);
+        return lengths.empty() ? 0 : 8.0 * kRate / lengths[lengths.size() / 2];
+    }
+
+    bool HasGap() const {
+        const auto quiet = [](const Frame& frame, int) { return std::abs(frame.left) < 50; };
+        return std::search_n(begin(), end(), kRate / 1000, 0, quiet) != end();
+    }
+};
+
+class Playback : public testing::Test {
+protected:
+    Playback() {
+        // OpenAL Soft reads its settings only once.
+        std::ofstream(output + ".conf")
+            << "drivers=wave\nchannels=stereo\nsample-type=int16\ndither=false\n[wave]\nfile=" << output;
+        setenv("ALSOFT_CONF", (output + ".conf").c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+        unsetenv("OPENAL_FAULT");
+
+        core.AddFile("tone.wav", ToneFile(200));
+        CM_LoadMapFromMemory("yard", datagen::WriteBsp(BuildTestMap(kYard).file));
+        Snd_SetHost({
+            .windowIsActive = [] { return true; },
+            .windowIsMinimized = [] { return false; },
+            .nativeWindow = []() -> void* { return nullptr; },
+            .mapPath = [] { return "maps/yard.bsp"; },
+            .captureFrameRate = [] { return 0.0f; },
+        });
+    }
+    ~Playback() override {
+        Snd_Teardown();
+        std::filesystem::remove(output);
+        std::filesystem::remove(output + ".conf");
+    }
+
+    void Start(const std::string& backend, const std::string& settings = "set s_alReverb 0") {
+        core.Run("set s_khz 48; set s_backend " + backend + ";" + settings);
+        Snd_Initialize();
+        Snd_StartRegistration();
+        tone = Snd_RegisterSample("tone.wav", false);
+    }
+
+    /// Runs frames until the device has played for that long.
+    Recording Record(
+        int msec, const std::function<void()>& eachFrame = [] {}) {
+        const auto played = [&] { return std::filesystem::file_size(output) / sizeof(Frame); };
+        Recording recording;
+        recording.resize(static_cast<size_t>(msec * kRate / 1000));
+        const auto start = played();
+        while (played() < start + recording.size()) {
+            Snd_ResetLoopingSounds();
+            eachFrame();
+            Snd_SetListener(0, kListener, kIdentityAxis, false);
+            Snd_FrameUpdate(kFrameMsec);
+            std::this_thread::sleep_for(std::chrono::milliseconds(kFrameMsec));
+        }
+        std::ifstream file(output, std::ios::binary);
+        file.seekg(static_cast<std::streamoff>(start * sizeof(Frame)));
+        file.read(reinterpret_cast<char*>(recording.data()),
+                  static_cast<std::streamsize>(recording.size() * sizeof(Frame)));
+        return recording;
+    }
+
+    /// The tone at a place, once everything has settled.
+    Recording Hear(Vec3 offset, Vec3 velocity = {}) {
+        const auto loop = [&] { Snd_AddLoopingSound(kSource, kListener + offset, velocity, tone); };
+        Record(700, loop);
+        return Record(200, loop);
+    }
+
+    TestCore core;
+    SoundHandle tone = 0;
+    const std::string output = std::filesystem::temp_directory_path() / ("zarn-sound-" + std::to_string(getpid()));
+};
+
+class EachBackend : public Playback, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        Start(GetParam());
+        ASSERT_STREQ(Cvar_TextOf("s_backendActive"), GetParam()) << core.TakeOutput();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Sound, EachBackend, testing::Values("openal", "legacy"));
+
+TEST_P(EachBackend, DirectionAndDistanceAreHeard) {
+    const Recording onTheLeft = Hear({0, 200, 0});
+    EXPECT_GT(onTheLeft.Level(&Frame::left), 2 * onTheLeft.Level(&Frame::right));
+    const Recording near = Hear({100, 0, 0});
+    EXPECT_NEAR(near.Hertz(), kToneHertz, 3);
+    EXPECT_GT(near.Level(), 1.5 * Hear({900, 0, 0}).Level());
+}
+
+TEST_P(EachBackend, MusicLoopsWithoutAGap) {
+    core.Run("s_musicVolume 1; music tone.wav");
+    Record(500);
+    // A busy machine can starve the device now and then.
+    bool gapless = false;
+    for (int attempt = 0; attempt < 10 && !gapless; ++attempt) gapless = !Record(450).HasGap();
+    EXPECT_TRUE(gapless);
+
+    core.Run("stopmusic");
+    Record(500);
+    EXPECT_LT(Record(100).Level(), 5);
+}
+
+TEST_F(Playback, AnApproachingSourceRisesInPitch) {
+    Start("openal");
+    EXPECT_GT(Hear({100, 0, 0}, {-900, 0, 0}).Hertz(), kToneHertz + 20);
+}
+
+TEST_F(Playback, TheMixerSpeedsUpAMissileThatShootsPast) {
+    Start("legacy");
+    EXPECT_GT(Hear({60, 0, 0}, {-900, 0, 0}).Hertz(), kToneHertz + 20);
+}
+
+TEST_F(Playback, AWallMufflesWhatIsBehindIt) {
+    Start("openal");
+    EXPECT_LT(Hear({0, -300, 0}).Level(&Frame::right), 0.8 * Hear({0, 300, 0}).Level(&Frame::left));
+}
+
+TEST_F(Playback, AHallZoneLeavesATail) {
+    core.AddFile("maps/yard.audiozones",
+                 "audiozones 1 zone all { bounds -999 -999 -999 999 999 999 environment hall }");
+    ASSERT_EQ(std::system((ZARN_AZBC " " + core.PathOf("maps/yard.audiozones") + " >/dev/null").c_str()), 0);
+    Start("openal", "");
+    Hear({200, 0, 0});
+    EXPECT_THAT(core.Run("s_alDebugDump"), HasSubstr("hall"));
+    Record(250);
+    EXPECT_GT(Record(100).Level(), 5);
+}
+
+TEST_F(Playback, ALostDeviceIsReopened) {
+    Start("openal");
+    setenv("OPENAL_FAULT", "unplugged", 1);
+    Snd_FrameUpdate(1000);
+    EXPECT_THAT(core.TakeOutput(), testing::AllOf(HasSubstr("device disconnected"), HasSubstr("device recovery: re")));
+    unsetenv("OPENAL_FAULT");
+    EXPECT_GT(Hear({100, 0, 0}).Level(), 500);
+}
+
+TEST_F(Playback, ALibraryWithoutExtensionsStillPlays) {
+    setenv("OPENAL_FAULT", "no-extensions", 1);
+    Start("openal", "");
+    EXPECT_STREQ(Cvar_TextOf("s_backendActive"), "openal");
+    EXPECT_GT(Hear({100, 0, 0}).Level(), 500);
+    EXPECT_THAT(core.Run("s_info; s_list; s_alListDevices; s_alListHrtfs; s_alConfigHints; s_alRecoverDevice force"),
+                HasSubstr("recovery is unavailable"));
+}
+
+TEST_F(Playback, TheMixerTakesOverWithoutADevice) {
+    setenv("OPENAL_FAULT", "no-device", 1);
+    Start("openal");
+    EXPECT_STREQ(Cvar_TextOf("s_backendActive"), "legacy");
+}
+
+}  // namespace
