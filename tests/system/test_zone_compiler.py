@@ -1,7 +1,9 @@
 """The audio-zone compiler, from its command line."""
 
+import pathlib
 import re
 import subprocess
+import zipfile
 
 from harness.program import Program
 from harness.targets import NATIVE
@@ -57,3 +59,17 @@ def test_failures_have_their_exit_codes_and_keep_the_old_file(tmp_path):
 
     code, text = azbc(NATIVE, "--from-bsp", "--max-zones", "0")
     assert code == 2 and text.startswith("--max-zones must be in range 1..1024\nUsage:\n")
+
+
+def test_generates_the_same_zones_on_every_target(wine, tmp_path):
+    with zipfile.ZipFile(NATIVE.stage / "baseb3/pak00.pk3") as pak:
+        level = pathlib.Path(pak.extract("maps/atrium.bsp", tmp_path))
+    (tmp_path / "fixes.audiozones").write_text(SOURCE)
+    outputs = {target.preset: tmp_path / f"{target.preset}.azb" for target in (NATIVE, wine)}
+    for target in NATIVE, wine:
+        code, report = azbc(target, "--from-bsp", "--merge", tmp_path / "fixes.audiozones", "-o", outputs[target.preset], level)
+        assert code == 0, report
+
+    assert len({output.read_bytes() for output in outputs.values()}) == 1
+    listing = azbc(NATIVE, "--dump", outputs["win64"])[1]
+    assert "preset underwater" in listing and 'zone "porch"' in listing

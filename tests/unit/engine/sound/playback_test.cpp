@@ -104,6 +104,7 @@ protected:
         while (played() < start + recording.size()) {
             Snd_ResetLoopingSounds();
             eachFrame();
+            Snd_UpdateEntityPosition(0, kListener);
             Snd_SetListener(0, kListener, kIdentityAxis, false);
             Snd_FrameUpdate(kFrameMsec);
             std::this_thread::sleep_for(std::chrono::milliseconds(kFrameMsec));
@@ -190,6 +191,7 @@ TEST_F(Playback, ALostDeviceIsReopened) {
     Snd_FrameUpdate(1000);
     EXPECT_THAT(core.TakeOutput(), testing::AllOf(HasSubstr("device disconnected"), HasSubstr("device recovery: re")));
     unsetenv("OPENAL_FAULT");
+    Snd_FrameUpdate(1000);
     EXPECT_GT(Hear({100, 0, 0}).Level(), 500);
 }
 
