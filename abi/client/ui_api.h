@@ -23,7 +23,7 @@
 constexpr int kUIApiVersion = 8;
 
 /// The menus that the engine asks for. A module may know more.
-enum UIMenu : int32_t { kUIMenuNone, kUIMenuMain, kUIMenuInGame };
+enum UIMenu : int32_t { kUIMenuNone, kUIMenuMain, kUIMenuInGame, kUIMenuJoin = 5 };
 
 /// What the connection screen shows.
 struct UIClientState {
