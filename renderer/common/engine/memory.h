@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 #include <span>
+#include <string_view>
 #include <type_traits>
 
 /// Zeroed memory that lasts until the level ends. A size that the engine cannot give is a drop error.
@@ -29,6 +30,13 @@ template <typename Range>
 auto R_HunkCopy(const Range& source) {
     const auto copy = R_HunkArray<std::remove_cv_t<typename Range::value_type>>(source.size());
     for (size_t i = 0; i < copy.size(); ++i) copy[i] = source[i];
+    return copy;
+}
+
+/// A terminated copy on the hunk.
+inline const char* R_HunkText(std::string_view text) {
+    auto* copy = static_cast<char*>(R_HunkBytes(text.size() + 1, 1));
+    text.copy(copy, text.size());
     return copy;
 }
 

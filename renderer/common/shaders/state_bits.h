@@ -47,3 +47,5 @@ constexpr uint32_t kBlendFilter = GLS_SRCBLEND_DST_COLOR | GLS_DSTBLEND_ZERO;
 constexpr uint32_t kBlendFilterReversed = GLS_SRCBLEND_ZERO | GLS_DSTBLEND_SRC_COLOR;
 /// Adds the source times what is there.
 constexpr uint32_t kBlendBrighten = GLS_SRCBLEND_DST_COLOR | GLS_DSTBLEND_ONE;
+/// Takes the source's share away from what is there.
+constexpr uint32_t kBlendDarken = GLS_SRCBLEND_ZERO | GLS_DSTBLEND_ONE_MINUS_SRC_COLOR;
