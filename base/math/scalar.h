@@ -51,6 +51,12 @@ constexpr int32_t B_WrappingSub(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
+/// A sum that stops at the limits of the type.
+constexpr int32_t B_SaturatingAdd(int32_t a, int32_t b) {
+    const int64_t sum = int64_t{a} + b;
+    return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
+}
+
 /// Whether `index` is one of 0 to `count` - 1.
 constexpr bool B_InRange(int64_t index, int64_t count) { return index >= 0 && index < count; }
 

@@ -32,6 +32,10 @@ struct GameClient : ClientHead,
     bool IsConnected() const { return connectionState == kClientConnected; }
     /// On the spectator team. A dead player who watches until the next round is not.
     bool IsSpectator() const { return currentTeam == kTeamSpectator; }
+    /// Without a body: a spectator, or a player who waits for the next round or for a free spawn point.
+    bool IsWatching() const { return IsSpectator() || ps.pm_type == kPlayerSpectator; }
+    /// A player keeps its `specMode` while alive, so as to watch the same team-mate after its next death.
+    bool IsFollowing() const { return specMode == kSpectateFollow && IsWatching(); }
     bool IsBot() const { return Entity().IsBot(); }
     bool HasPowerup(int powerup) const { return ps.powerups[powerup] != 0; }
     bool CarriesFlag() const {

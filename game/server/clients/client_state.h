@@ -81,6 +81,7 @@ struct ClientThinking {
 
     int spawnRetryTime;  ///< When a spawn that found no free point is tried again, or 0.
     int spawnRetryCount;
+    bool spawning;         ///< The command being run is the one that ends the spawn.
     bool refollowPending;  ///< Go on following `refollowClient` at the next think.
     int refollowClient;
 };

@@ -6,7 +6,7 @@
 const char* ClientConnect(int clientNum, bool freshConnection, bool asBot);
 /// Puts the client into the world; again after each change of team.
 void ClientBegin(int clientNum);
-/// False when the user info is malformed.
+/// False when the user info is unacceptable; a client that was present has then been dropped.
 bool ClientUserinfoChanged(int clientNum);
 void ClientDisconnect(int clientNum);
 

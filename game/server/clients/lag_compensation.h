@@ -18,6 +18,7 @@ void G_RestoreAfterShot(GameEntity& shooter);
 
 // The short history, which serves when g_unlagged is 1.
 void G_LagHistoryInit();
+void G_LagHistoryStore(const GameEntity& player);
 void G_LagHistoryForget(GameEntity& player);
 void G_LagHistoryRewindAll(GameEntity& shooter);
 void G_LagHistoryRestoreAll();

@@ -14,6 +14,8 @@ struct SpawnPlace {
 /// A spawn lifts the player this far above its point.
 constexpr float kSpawnLift = 9;
 
+/// By the rules of the game type. Nothing while every point is too close to somebody.
+std::optional<SpawnPlace> G_SelectClientSpawnPoint(GameEntity& player);
 /// Any deathmatch point, preferring those far from the players.
 std::optional<SpawnPlace> G_SpawnAtDefault();
 /// One of the points furthest from a place. A map without any raises the game's error.

@@ -7,6 +7,7 @@
 #include "base/text/numbers.h"
 #include "game/server/ai/bot_ai.h"
 #include "game/server/bots/bots.h"
+#include "game/server/bots/definitions.h"
 #include "game/server/clients/corpses.h"
 #include "game/server/clients/lag_compensation.h"
 #include "game/server/commands/access_list.h"
@@ -38,8 +39,6 @@ namespace {
 constexpr char kLogRule[] = "------------------------------------------------------------\n";
 /// What counts as the length of the frame before the first.
 constexpr int kFirstFrameMsec = 100;
-
-bool BotsEnabled() { return G_SysCvarIntValue("bot_enable") != 0; }
 
 void ResetLevel(int levelTime) {
     G_ResetMemoryPool();
@@ -165,7 +164,7 @@ void G_InitializeGame(int levelTime, int randomSeed, bool restart) {
     G_ConsolePrintf("-----------------------------------\n");
 
     if (G_SysCvarIntValue("com_buildScript")) G_ModelConfigIndex("models/mapobjects/podium/podium4.md3");
-    if (BotsEnabled()) StartBots(restart);
+    if (G_BotsEnabled()) StartBots(restart);
     G_ApplyTeamShaderRemaps();
     StartRotationOnFirstMap();
     G_QuadHogSpawn();
@@ -178,5 +177,5 @@ void G_ShutdownModule(bool restart) {
     CloseLog();
     G_SaveSessionData();
     G_SaveAccessList();
-    if (BotsEnabled()) BotAIEndSession(restart);
+    if (G_BotsEnabled()) BotAIEndSession(restart);
 }

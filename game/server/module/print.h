@@ -18,7 +18,7 @@ void G_SendCommand(int clientNum, const char* format, ...) ZARN_PRINTF(2, 3);
 void G_SendPrint(int clientNum, const char* format, ...) ZARN_PRINTF(2, 3);
 /// Sends `cp "<text>"` in the same way.
 void G_SendCenterPrint(int clientNum, const char* format, ...) ZARN_PRINTF(2, 3);
-/// Sends a server command to one client, or to kAllClients.to the connected members of a team.
+/// Sends a server command to the connected members of a team.
 void G_TeamServerCommand(Team team, const char* command);
 
 void G_StoreConfigText(int index, const char* format, ...) ZARN_PRINTF(2, 3);

@@ -44,3 +44,12 @@ void G_CheckKillAchievements(const GameEntity& victim, const GameEntity& attacke
 // The platform's counters of hits and shots.
 void G_CountWeaponHitStat(const GameClient& client, int weapon);
 void G_AddWeaponShotStat(const GameEntity& player, int weapon, int amount);
+
+/// For a player whose statistics are being closed.
+void G_CheckAccuracyAchievement(const GameClient& client);
+/// For a player who has earned a medal.
+void G_CheckAllRounderAchievements(const GameClient& client);
+/// Off the ground, or flying.
+bool G_IsAirborne(const GameClient& client);
+/// Flags and spawn armour do not count.
+bool G_HasAnyPowerup(const GameClient& client);

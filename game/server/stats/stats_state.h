@@ -1,5 +1,6 @@
 #pragma once
 
+#include "abi/common/limits.h"
 #include "abi/game/game_type.h"
 #include "abi/game/player_state.h"
 #include "abi/game/powerups.h"
@@ -82,4 +83,7 @@ struct LevelStatistics {
     int lastLeadChangeTime;
     int currentLeader;  ///< A client number, a TeamRank in team games, or -1.
     bool matchReportSent;
+    int firstDuellist;  ///< The lower client number of the last pair that played.
+    /// The duellists' parts of the scoreboard, kept for the intermission in case one of them leaves.
+    char duelBlocks[2][kMaxStringChars];
 };
