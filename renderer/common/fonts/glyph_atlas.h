@@ -1,0 +1,68 @@
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "abi/renderer/handles.h"
+#include "renderer/common/fonts/truetype_face.h"
+
+struct Image;
+
+/// A character of one face in one size.
+struct GlyphKey {
+    int faceSlot;
+    char32_t codepoint;
+    int16_t sizeInTenths;
+
+    float Size() const { return static_cast<float>(sizeInTenths) / 10; }
+};
+
+struct AtlasGlyph {
+    const TrueTypeFace* face;
+    int index;      ///< In the face.
+    float advance;  ///< In whole pixels.
+    /// From the pen, and where its corner is in the atlas. It includes a clear border; without ink it is empty.
+    PixelRect extent;
+    int atlasX, atlasY;
+};
+
+/// A texture that glyphs are drawn into as they are first needed. It grows, and starts afresh when it cannot.
+class GlyphAtlas {
+public:
+    GlyphAtlas();
+
+    /// 0 when none could be made. This and the size may change with each glyph that is added.
+    ShaderHandle PageShader() const { return shader_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    const AtlasGlyph* Find(const GlyphKey& key) const;
+    /// Null for a glyph that is larger than any atlas. Glyphs that were returned before may be gone afterwards.
+    const AtlasGlyph* Add(const GlyphKey& key, const TrueTypeFace& face);
+    /// Brings the texture up to date.
+    void R_RetailAtlasUpdate();
+
+private:
+    /// A strip across the atlas, which is filled from the left.
+    struct Shelf {
+        int top, height, used;
+    };
+
+    bool Place(AtlasGlyph& glyph);
+    void MakeRoom();
+    void R_RetailAtlasCreate(int width, int height);
+    void MarkStale(int top, int height);
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> coverage_;
+    /// The rows that the texture has yet to get.
+    int staleTop_ = 0;
+    int staleBottom_ = 0;
+    std::vector<Shelf> shelves_;
+    std::unordered_map<uint64_t, AtlasGlyph> glyphs_;
+
+    Image* image_ = nullptr;
+    ShaderHandle shader_ = 0;
+    int imageCount_ = 0;
+};

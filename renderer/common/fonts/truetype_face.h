@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "renderer/common/math/rectangle.h"
+
+/// A TrueType file that glyphs are drawn from. Sizes are the pixels from its highest ascent to its lowest descent.
+class TrueTypeFace {
+public:
+    /// As shares of the size. The descender is negative.
+    struct LineMetrics {
+        float ascender, descender, lineHeight;
+    };
+
+    /// Null when the bytes are no font.
+    static std::unique_ptr<TrueTypeFace> Open(std::vector<uint8_t> file);
+    ~TrueTypeFace();
+
+    const LineMetrics& Metrics() const { return metrics_; }
+    /// 0, which is the shape for missing characters, when it has none.
+    int GlyphFor(char32_t codepoint) const;
+    float Advance(int glyph, float size) const;
+    float Kerning(int leftGlyph, int rightGlyph, float size) const;
+    /// The pixels that a glyph touches, from the pen on the baseline; y grows downward.
+    PixelRect Extent(int glyph, float size) const;
+    /// Fills that many pixels with how much of each the glyph covers.
+    void Rasterize(int glyph, float size, const PixelRect& extent, uint8_t* out, int rowStride) const;
+
+private:
+    struct Tables;
+
+    explicit TrueTypeFace(std::vector<uint8_t> file);
+    float Scale(float size) const;
+
+    std::vector<uint8_t> file_;
+    std::unique_ptr<Tables> tables_;
+    LineMetrics metrics_{};
+};

@@ -1,0 +1,26 @@
+#include "renderer/common/models/mesh.h"
+
+#include "renderer/common/tessellator/tessellator.h"
+
+Bounds R_MeshFrameBox(std::span<const MeshFrame> frames, const refEntity& entity) {
+    const FrameBlend blend = FrameBlend::Of(entity, frames.size());
+    Bounds bounds = frames[blend.frame].bounds;
+    bounds.Include(frames[blend.oldFrame].bounds);
+    return bounds;
+}
+
+size_t RB_AppendMeshSurface(const MeshSurface& surface) {
+    const auto vertexCount = static_cast<int>(surface.VertexCount());
+    const auto indexCount = static_cast<int>(surface.indexes.size());
+    RB_LeaveWorldBufferMode();
+    RB_CheckOverflow(vertexCount, indexCount);
+    tess.surfaceKind = surface.kind;
+
+    const auto first = static_cast<uint32_t>(tess.vertexCount);
+    std::ranges::transform(surface.indexes, tess.indexes.begin() + tess.indexCount,
+                           [first](uint16_t index) { return first + index; });
+    std::ranges::copy(surface.texCoords, tess.texCoords0.begin() + first);
+    tess.vertexCount += vertexCount;
+    tess.indexCount += indexCount;
+    return first;
+}
