@@ -108,8 +108,11 @@ void G_JsonEnd(GameJsonWriter& writer) {
     writer.failed |= writer.open.empty();
     if (writer.failed) return;
     const bool isObject = writer.open.back().isObject;
+    const size_t openLength = writer.length;
     const MemberList members = TakeMembers(writer, writer.open.back());
     writer.open.pop_back();
+    // Room for the brackets, and for a separator after each member.
+    writer.failed |= openLength + 2 + members.size() >= writer.output.size();
 
     Append(writer, isObject ? "{" : "[");
     for (const std::string_view& member : members) {
