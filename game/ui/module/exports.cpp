@@ -62,13 +62,15 @@ void UI_KeyEventExport(int key, int isCharacter, int down) {
 
 void UI_ModuleShutdown() { UI_SysSaveServerCache(); }
 
+int UI_WantsFullScreen() { return Menus_FullScreenShown(); }
+
 constexpr UIExportTable kExports = {
     .Init = [](int) { UI_ModuleInit(); },
     .Shutdown = UI_ModuleShutdown,
     .KeyEvent = UI_KeyEventExport,
     .MouseEvent = UI_HandleMouse,
     .Refresh = UI_FrameRefresh,
-    .IsFullScreen = []() -> int { return Menus_FullScreenShown(); },
+    .IsFullScreen = UI_WantsFullScreen,
     .SetActiveMenu = UI_ActivateMenuState,
     .ConsoleCommand = [](int realTime) -> int { return UI_HandleConsoleCommand(realTime); },
     .DrawConnectScreen = [](int overlay) { UI_PaintConnectScreen(overlay != 0); },

@@ -1,0 +1,216 @@
+#include <gmock/gmock.h>
+
+#include "abi/common/keys.h"
+#include "game/menu/pools.h"
+#include "tests/support/ui/ui_rig.h"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+class Menu : public testing::Test, public UiRig {
+protected:
+    using UiRig::Run;
+};
+
+std::string Repeated(const std::string& text, int count) {
+    std::string all;
+    for (int i = 0; i < count; ++i) all += text;
+    return all;
+}
+
+TEST_F(Menu, ReadsMacrosInAnyCaseAndPlacesItemsInsideBorders) {
+    Start(R"(#define SHOWN visible 1 visible 0
+             { menuDef { NAME main rect 100 50 200 200 border 1 borderSize 2 mystery
+                         itemDef { name a rect -10 5 20 20 border 1 SHOWN } } })");
+    EXPECT_THAT(printed, HasSubstr("^1ERROR: ui/test.menu, line 2: unknown menu keyword mystery\n"));
+    EXPECT_EQ(Item("a").rect.x, 93);
+    EXPECT_EQ(Item("a").rect.y, 58);
+    EXPECT_TRUE(Item("a").HasAny(kWindowVisible));
+}
+
+TEST_F(Menu, LimitsDecideWhetherAMenuLoads) {
+    const struct {
+        std::string item;
+        const char* error;
+    } cases[] = {
+        {"type 6 columns 40 " + Repeated("1 2 3 ", 40), nullptr},
+        {"type 6 columns 65", "couldn't parse menu item keyword columns"},
+        {"type 12 cvarStrList { " + Repeated("a, b, ", 31) + "}", nullptr},
+        {"type 12 cvarStrList { " + Repeated("a, b, ", 32) + "}", "keyword cvarStrList"},
+        {"type 1 maxChars 3", "keyword maxChars"},
+        {"type 4 columns 1 1 2 3 doubleclick { a } cvarStrList { a b } asset_model m", nullptr},
+        {"widescreen 4", "keyword widescreen"},
+        {"textscale big", "expected float but found big"},
+        {"action { " + Repeated("abcde ", 1030) + "}", "menu script exceeds buffer"},
+        {"action { setcvar a \"}\" }", nullptr},
+    };
+    for (const auto& [item, error] : cases) {
+        SCOPED_TRACE(item.substr(0, 40));
+        printed.clear();
+        StartWithItems("itemDef { visible 1 " + item + " }");
+        EXPECT_EQ(Menus_Count(), error ? 0 : 1);
+        if (error) {
+            EXPECT_THAT(printed, HasSubstr(error));
+        }
+    }
+}
+
+TEST_F(Menu, AnExhaustedPoolDropsMenusAndSaysSo) {
+    Start(Repeated("menuDef { name main " + Repeated("itemDef { type 6 } ", 1000) + "}\n", 6));
+    EXPECT_TRUE(Menu_OutOfMemory());
+    EXPECT_LT(Menus_Count(), 6);
+    EXPECT_THAT(printed, HasSubstr("UI_Alloc: Failure. Out of memory!\n"));
+}
+
+TEST_F(Menu, ScriptsThatOpenAndCloseEachOtherEnd) {
+    Start(R"(menuDef { name main onOpen { open main ; open other ; exec once } onClose { close main } }
+             menuDef { name other onOpen { open main } })");
+    EXPECT_EQ(executed, "once ; ");
+    Run("close main");
+    EXPECT_FALSE(Menus_LookupName("main")->HasAny(kWindowVisible));
+}
+
+TEST_F(Menu, TransitionsStepToNegativeTargetsAndFadesHide) {
+    StartWithItems(R"(fadeAmount 0.5 onOpen { transition box 0 0 10 10 -40 0 10 10 5 4 }
+                      itemDef { name box } itemDef { name note group notes text hi visible 1 })");
+    EXPECT_EQ(Item("box").rect.x, -10);
+    Run("fadeout notes");
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(Item("box").rect.x, -40);
+    EXPECT_FALSE(Item("box").HasAny(kWindowInTransition));
+    EXPECT_FALSE(Item("note").HasAny(kWindowVisible));
+}
+
+TEST_F(Menu, ConditionsHideAndDisable) {
+    StartWithItems(
+        R"(itemDef { text shown visible 1 decoration cvarTest a showCvar { x ; y } cvarTest2 b hideCvar2 { 1 } }
+                      itemDef { type 1 rect 0 0 50 50 visible 1 cvarTest a disableCvar { Y } action { exec go } })");
+    EXPECT_THAT(DrawnTexts(), ElementsAre());
+    SetCvar("a", "y");
+    Frame();
+    EXPECT_THAT(DrawnTexts(), ElementsAre("shown"));
+    Click(10, 10);
+    EXPECT_EQ(executed, "");
+    SetCvar("a", "x");
+    SetCvar("b", "1");
+    Frame();
+    Click(10, 10);
+    EXPECT_THAT(DrawnTexts(), ElementsAre());
+    EXPECT_EQ(executed, "go ; ");
+}
+
+TEST_F(Menu, TextWrapsAtWordsAndAligns) {
+    StartWithItems(R"(itemDef { rect 100 0 80 99 visible 1 autowrapped textalign 2 textalignx 80
+                                text "one two three unbreakableword\nx" })");
+    EXPECT_THAT(DrawnTexts(), ElementsAre("one two", "three", "unbreakableword", "x"));
+    EXPECT_EQ(texts[1].x, 180 - 5 * kCharacterWidth);
+}
+
+TEST_F(Menu, EditFieldsStayInsideTheirText) {
+    StartWithItems(R"(itemDef { name f type 4 cvar v maxChars 6 maxPaintChars 4 rect 0 0 99 20 visible 1 }
+                      itemDef { type 9 cvar n rect 0 30 99 20 visible 1 })");
+    Click(5, 5);
+    Type("abcdefgh");
+    Frame();
+    EXPECT_EQ(Cvar("v"), "abcdef");
+    EXPECT_EQ(texts[0].text, "cdef");
+
+    SetCvar("v", "z");
+    Frame();
+    Type("y\b\bq");
+    Press(kKeyInsert);
+    Press(kKeyHome);
+    Type("rs");
+    EXPECT_EQ(Cvar("v"), "rs");
+
+    Press(kKeyPadDownArrow);
+    Type(std::string(300, '7') + "x1");
+    EXPECT_EQ(Cvar("n"), std::string(255, '7'));
+}
+
+TEST_F(Menu, SlidersJumpOnAClickAndRoundWhileDragged) {
+    StartWithItems("itemDef { type 10 cvarInt v 0 0 10 rect 100 0 120 20 visible 1 }");
+    Click(148, 5);
+    EXPECT_EQ(Cvar("v"), "5.000000");
+    ui->KeyEvent(kKeyMouse1, false, true);
+    ui->MouseEvent(400, 300);
+    Frame();
+    EXPECT_EQ(Cvar("v"), "10");
+}
+
+TEST_F(Menu, ChoicesCycleAndPresetsNoticeOtherChanges) {
+    StartWithItems(R"(itemDef { type 12 cvar m cvarFloatList { A 2 B 0.5 } rect 0 0 50 20 visible 1 }
+                      itemDef { type 16 cvar p cvarPreset { Low low } rect 0 30 50 20 visible 1 }
+                      itemDef { type 15 name low cvarPresetList { a "1.5" b "-1" c NULL } })");
+    Click(5, 5);
+    EXPECT_EQ(Cvar("m"), "0.500000");
+    Click(5, 5);
+    Click(5, 35);
+    EXPECT_EQ(Cvar("m") + Cvar("a") + Cvar("b") + Cvar("c"), "21.500000-1");
+    SetCvar("a", "1.5005");
+    Frame();
+    EXPECT_THAT(DrawnTexts(), ElementsAre("A", "Low"));
+    SetCvar("a", "2");
+    Frame();
+    EXPECT_EQ(Cvar("p"), "Custom");
+}
+
+TEST_F(Menu, BindingTakesAKeyFromAnotherCommand) {
+    bindings = {{'a', "+back"}, {'b', "+back"}, {'w', "+forward"}};
+    StartWithItems(R"(itemDef { type 13 cvar "+forward" rect 0 0 50 20 visible 1 }
+                      itemDef { type 13 cvar "+back" rect 0 30 50 20 visible 1 })");
+    const auto shownAfter = [&](int key) {
+        Click(5, 5);
+        Press(key);
+        Frame();
+        return DrawnTexts();
+    };
+    EXPECT_THAT(shownAfter(kKeyEscape), ElementsAre("W", "A or B"));
+    EXPECT_EQ(Cvar("escaped"), "");
+    EXPECT_THAT(shownAfter('a'), ElementsAre("W or A", "B"));
+    EXPECT_THAT(shownAfter('c'), ElementsAre("C", "B"));
+    EXPECT_EQ(bindings['w'] + bindings['a'] + bindings['c'], "+forward");
+    EXPECT_THAT(shownAfter(kKeyBackspace), ElementsAre("???", "B"));
+}
+
+TEST_F(Menu, ListsScrollSelectAndAnswerDoubleClicks) {
+    SetCvar("protocol", "91");
+    for (char name = 'a'; name <= 'z'; ++name) disk.files[std::string("demos/") + name + ".DM_91"] = "x";
+    StartWithItems(R"(onOpen { uiScript LoadDemos }
+                      itemDef { name list type 6 feeder 10 elementheight 20 rect 0 0 200 84 visible 1
+                                doubleclick { uiScript RunDemo } }
+                      itemDef { type 6 feeder 10 rect 300 0 0 0 visible 1 elementtype 1 })");
+    EXPECT_THAT(DrawnTexts(), ElementsAre("a", "b", "c", "d"));
+    Click(10, 30);
+    Click(10, 30);
+    EXPECT_EQ(executed, "demo \"b\"\n");
+    Press(kKeyPageDown);
+    Frame();
+    EXPECT_THAT(DrawnTexts(), ElementsAre("c", "d", "e", "f"));
+
+    const int& firstRow = Item("list").Data<ListBoxData>()->firstRow;
+    ui->MouseEvent(190, 75);
+    ui->KeyEvent(kKeyMouse1, false, true);
+    for (int i = 0; i < 50; ++i) Frame(20);
+    const int afterOneSecond = firstRow;
+    EXPECT_GT(afterOneSecond, 3);
+    for (int i = 0; i < 50; ++i) Frame(20);
+    EXPECT_GT(firstRow - afterOneSecond, afterOneSecond);
+    ui->KeyEvent(kKeyMouse1, false, false);
+    Press(kKeyHome);
+    Frame(1000);
+    EXPECT_EQ(firstRow, 0);
+}
+
+TEST_F(Menu, AClickOutsideGoesToTheMenuUnderIt) {
+    Start(R"(menuDef { name bar rect 0 0 640 40 itemDef { type 1 rect 0 0 50 40 visible 1 action { exec hit } } }
+             menuDef { name main rect 0 100 100 100 onClose { exec left } })");
+    Run("open bar ; open main");
+    Click(10, 10);
+    EXPECT_EQ(executed, "left ; hit ; ");
+    EXPECT_STREQ(Menus_FocusedMenu()->name, "bar");
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+#include <gmock/gmock.h>
+
+#include "abi/common/keys.h"
+#include "abi/game/configstrings.h"
+#include "game/shared/animation.h"
+#include "game/ui/content/teams.h"
+#include "game/ui/module/feeders.h"
+#include "game/ui/owner_draws/owner_draws.h"
+#include "game/ui/preview/player_preview.h"
+#include "tests/support/ui/ui_rig.h"
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsSupersetOf;
+
+namespace {
+
+class Ui : public testing::Test, public UiRig {
+protected:
+    using UiRig::Run;
+
+    Ui() {
+        disk.files["scripts/arenas.txt"] =
+            R"({ map one longname "Map One" } { map two longname Two type "rr tourney" })";
+        disk.files["scripts/bots.txt"] = "{\n name Ada // the first\n}\n{ name \"Bo x\" }";
+        disk.files["ui/teaminfo.txt"] = "teams { { Kelmirs k a b c d e }\n { Vodrels v a b c d e } }\n"
+                                        "characters { { ann default } { ann red } { gone default } }";
+        for (const char* file : {"lower_default.skin", "lower_red.skin", "head_default.skin"}) {
+            disk.files[std::string("models/players/ann/") + file] = "x";
+        }
+        std::string& animations = disk.files["models/players/ann/animation.cfg"] = "sex f\n";
+        for (int i = 0; i < kAnimationsInFile; ++i) animations += std::to_string(i * 10) + " 10 10 5000\n";
+    }
+
+    std::vector<std::string> Column(UiFeeder feeder, int column = 0) {
+        std::vector<std::string> cells;
+        ShaderHandle image = 0;
+        for (int row = 0; row < UI_FeederRowCount(feeder); ++row) {
+            cells.emplace_back(UI_FeederRowText(feeder, row, column, image));
+        }
+        return cells;
+    }
+
+    void AddServer(const std::string& name, int ping, const std::string& more = "", const std::string& status = "") {
+        servers.push_back({"\\hostname\\" + name + "\\addr\\" + name + ":1\\ping\\" + std::to_string(ping) +
+                               "\\sv_maxclients\\8" + more,
+                           status});
+    }
+
+    /// The texts and the pictures that one owner draw shows.
+    std::vector<std::string> Paint(int ownerDraw) {
+        Frame();
+        UI_DrawOwnerItem({.rect = {0, 100, 200, 200}, .ownerDraw = ownerDraw, .scale = 0.25f, .shader = 1});
+        std::vector<std::string> shown = DrawnTexts();
+        for (const Picture& picture : pictures) shown.push_back(picture.shader);
+        return shown;
+    }
+
+    void Step(int ownerDraw, int key = kKeyMouse1) {
+        float special = 0;
+        UI_HandleOwnerDrawKey(ownerDraw, 0, special, key);
+    }
+};
+
+TEST_F(Ui, EveryOwnerDrawShowsItsContent) {
+    disk.files["two.roq"] = disk.files["CLIP.roq"] = disk.files["video/clip.roq"] = "x";
+    configStrings = {{kConfigNextMap, "next"}, {kConfigStartingWeapons, "2"}};
+    SetCvar("ui_currentMap", "1");
+    SetCvar("ui_redteam2", "2");
+    SetCvar("ui_votestring", "a vote");
+    SetCvar("name", "Me");
+    SetCvar("handicap", "77");
+    SetCvar("cg_loadout", "1");
+    SetCvar("cg_crosshairColor", "26");
+    StartWithItems("onOpen { uiScript LoadMovies ; uiScript UpdateFilter ; uiScript StopRefresh }");
+    const std::pair<int, const char*> cases[] = {
+        {513, "75"},
+        {515, "Team Deathmatch"},
+        {516, "levelshots/preview/one"},
+        {517, "Casual"},
+        {518, "Source: Local"},
+        {519, "menu/art/unknownmap"},
+        {520, "Filter: All"},
+        {521, "Tier: "},
+        {523, ""},
+        {527, "Free For All"},
+        {528, "Map One"},
+        {529, "Vodrels"},
+        {531, "Ada"},
+        {532, "Novice"},
+        {533, "Red"},
+        {534, "gfx/2d/crosshair2"},
+        {535, "Me"},
+        {536, "two.roq"},
+        {537, "Team Deathmatch"},
+        {538, "menu/art/unknownmap"},
+        {539, "Refresh Time: Mar-3, 2025 at 9:5"},
+        {540, "elcome to Korvex!"},
+        {541, "VENDOR: "},
+        {542, "Press ENTER or CLICK to change, Press BACKSPACE to clear"},
+        {543, "k_metal"},
+        {544, "00:00"},
+        {545, "Free For All"},
+        {546, "CLIP.roq"},
+        {547, "levelshots/preview/one"},
+        {548, "Two"},
+        {550, "menu/art/fx_white"},
+        {551, "next"},
+        {552, "a vote"},
+        {557, "Default Settings"},
+        {558, "+"},
+        {1028, "Closed"},
+        {1029, "Blue: Vodrels"},
+        {1030, "k"},
+        {1031, "Kelmirs"},
+        {1032, "menu/art/fx_red"},
+        {1034, "ann"},
+        {1038, "Red: Kelmirs"},
+        {1102, "k_name"},
+        {1104, "v_metal"},
+    };
+    for (const auto& [ownerDraw, shown] : cases) EXPECT_THAT(Paint(ownerDraw), Contains(shown)) << ownerDraw;
+    EXPECT_EQ(Paint(kUiPicture).size(), 1u);
+}
+
+TEST_F(Ui, OwnerDrawsSurviveWithoutDataAndWithWildCvars) {
+    disk.files.clear();
+    for (const char* value : {"-2147483648", "2147483647", "-1", "13"}) {
+        StartWithItems("");
+        for (int ownerDraw = 512; ownerDraw < 1110; ++ownerDraw) {
+            for (const char* cvar : {"ui_gametype", "ui_netGametype", "ui_joinGametype", "ui_currentMap", "handicap",
+                                     "ui_currentNetMap", "ui_netSource", "g_spSkill", "ui_blueteam1",
+                                     "cg_crosshairColor", "cg_drawCrosshair", "cg_selectedPlayer"}) {
+                SetCvar(cvar, value);
+            }
+            Paint(ownerDraw);
+            UI_MeasureOwnerDraw(ownerDraw, 1);
+            UI_IsOwnerDrawShown(1u << ownerDraw % 32);
+            Step(ownerDraw, ownerDraw % 2 ? kKeyMouse1 : kKeyMouse2);
+        }
+    }
+}
+
+TEST_F(Ui, StartsAnyGameTypeWithItsMapAndBots) {
+    SetCvar("ui_netGametype", "0");
+    SetCvar("ui_redteam1", "2");
+    SetCvar("ui_blueteam1", "99");
+    StartWithItems("itemDef { type 6 feeder 4 }");
+    Step(kUiNetGameType, kKeyMouse2);
+    EXPECT_THAT(Column(kUiFeederNetMaps), ElementsAre("Two"));
+    Run("uiScript StartServer");
+    EXPECT_EQ(Cvar("g_gametype"), "12");
+    EXPECT_EQ(executed, "wait ; wait ; map two\naddbot ann 2.000000 Red\n");
+}
+
+TEST_F(Ui, NamesFromOthersNeverStartACommand) {
+    configStrings = {{kConfigServerInfo, "\\sv_maxclients\\999"},
+                     {kConfigPlayers, "\\n\\Me\\t\\1\\tl\\1"},
+                     {kConfigPlayers + 5, "\\n\\x;quit\\t\\1"},
+                     {kConfigPlayers + 63, "\\n\\^1Al%s\\t\\1"}};
+    StartWithItems("");
+    UI_FeederSelectRow(kUiFeederPlayers, 1);
+    Step(kUiBotName);
+    Run("uiScript voteKick ; uiScript addBot ; uiScript putblue");
+    SetCvar("cg_selectedPlayer", "3");
+    Run("uiScript orders \"tell %i go %n%s\"");
+    SetCvar("cg_selectedPlayer", "-1");
+    Run("uiScript voiceOrders \"tell %i\"");
+    EXPECT_EQ(executed, "put 5 b\ntell Al%s go %n%s\n");
+    EXPECT_EQ(keyCatcher, 0);
+}
+
+TEST_F(Ui, TheBrowserFiltersSortsAndJoins) {
+    AddServer("b", 20, "\\clients\\3\\nettype\\1");
+    AddServer("full", 5, "\\clients\\8");
+    AddServer("silent", 0);
+    AddServer("duel", 5, "\\gametype\\1");
+    AddServer("a", 90, "\\nettype\\1");
+    SetCvar("ui_browserShowFull", "0");
+    StartWithItems("onOpen { uiScript RefreshServers }");
+    EXPECT_THAT(printed, HasSubstr("2 servers listed in browser with 11 players.\n3 servers not listed"));
+    EXPECT_THAT(Column(kUiFeederServers), ElementsAre("a [UDP]", "b [UDP]"));
+    Run("uiScript ServerSort 4 ; uiScript JoinServer ; uiScript ServerSort 0");
+    EXPECT_EQ(executed, "localservers\nconnect b:1\n");
+    EXPECT_THAT(Column(kUiFeederServers, 3), ElementsAre("FFA", "FFA"));
+}
+
+TEST_F(Ui, TheBrowserHoldsAWholeInternetList) {
+    for (int i = 0; i < kMaxInternetServers; ++i) AddServer(std::to_string(i), 1);
+    SetCvar("ui_netSource", "2");
+    StartWithItems("onOpen { uiScript RefreshServers }");
+    EXPECT_EQ(UI_FeederRowCount(kUiFeederServers), kMaxInternetServers);
+}
+
+TEST_F(Ui, FindsAPlayerAndShowsTheServersStatus) {
+    AddServer("mute", 9);
+    AddServer("here", 9, "", "\\x\\\\mapname\\one\\sv_hostname\\Here\\\\3 40 \"^1Tar^2SIK jr\"\\0 0 \"Bo\"\\");
+    StartWithItems("onOpen { uiScript RefreshServers }");
+    Run("uiScript FindPlayer");
+    Frame(30);
+    EXPECT_THAT(Column(kUiFeederFoundServers), ElementsAre("here", "searching 2/1..."));
+    Frame(7000);
+    EXPECT_THAT(Column(kUiFeederFoundServers), ElementsAre("here", "1 server found with player Tarsik"));
+    EXPECT_THAT(Column(kUiFeederServerStatus), ElementsAre("Name", "Address", "Map", "x", "", "num", "0", "1"));
+    EXPECT_EQ(Column(kUiFeederServerStatus, 3).back(), "\"Bo\"");
+}
+
+TEST_F(Ui, KeepsTheBestGameAndLeavesOtherSettingsAlone) {
+    SetCvar("sv_pure", "1");
+    StartWithItems("");
+    const auto finish = [&](const std::string& map, const char* base) {
+        configStrings[kConfigServerInfo] = "\\g_gametype\\3\\mapname\\" + map;
+        Command({"postgame", "", "", "50", "0", "0", "0", "0", "0", base, "0", "5", "0", "61000", "0"});
+    };
+    finish("one", "10");
+    finish("one", "1");
+    EXPECT_EQ(Cvar("ui_scoreScore2") + Cvar("ui_scoreTime") + Cvar("sv_pure"), "20201:011");
+    Run("uiScript loadGameInfo");
+    EXPECT_EQ(Cvar("ui_scoreScore"), "220");
+    finish("../x", "10");
+    EXPECT_FALSE(disk.files.contains("games/../x_3.game"));
+}
+
+TEST_F(Ui, TeamFilesOverflowIntoTheLastTeam) {
+    std::string& file = disk.files["many.team"] = "teams {\n";
+    for (int i = 0; i < 70; ++i) file += "{ t" + std::to_string(i) + " i a b c d e }\n";
+    StartWithItems("");
+    EXPECT_STREQ(uiTeams.teams.back().name, "t69");
+    EXPECT_THAT(Column(kUiFeederCharacters), ElementsAre("ann/default", "ann/red"));
+    EXPECT_THAT(Column(kUiFeederPlayerModels), ElementsAre("ann"));
+}
+
+TEST_F(Ui, ColourSlidersSetTheClientGamesColours) {
+    StartWithItems("onOpen { uiScript enemyColorDefaults ; setcvar ui_teamColor 100 }");
+    EXPECT_EQ(Cvar("cg_enemyHeadColor"), "0x2a8000ff");
+    EXPECT_EQ(Cvar("cg_teamLowerColor"), "0x404040ff");
+    SetCvar("ui_screenDamage", "32");
+    Frame();
+    EXPECT_EQ(Cvar("cg_screenDamage"), "0x008000ff");
+}
+
+TEST_F(Ui, TheSummaryListsWhatDiffers) {
+    configStrings = {
+        {kConfigServerInfo, "\\g_gametype\\3\\timelimit\\0\\mercylimit\\0\\g_gravity\\400\\g_quadDamageFactor\\3"},
+        {kConfigArmorTiers, "\\armor_tiered\\1"},
+        {kConfigCustomSettings, std::to_string(0x120000)}};
+    StartWithItems("");
+    EXPECT_THAT(Paint(kUiSettingsSummary),
+                ElementsAre("Team Deathmatch", "Time Limit: 0", "Tiered Armor", "Gravity 400", "InstaGib"));
+}
+
+TEST_F(Ui, PreviewsAreDrawnInRenderPixelsAndAnimate) {
+    video.videoWidth = 1920;
+    video.videoHeight = 1080;
+    SetCvar("model", "ann");
+    SetCvar("cg_forceTeamModel", "ann/other");
+    SetCvar("cg_teamHeadColor", "0x2a8000ff");
+    StartWithItems("onOpen { uiScript playerModelChanged }");
+    Paint(kUiFirstForcedModel);
+    EXPECT_EQ(entities.at(2).shaderColor, (ByteColor{0x54, 0xff, 0, 0xff}));
+    Paint(kUiOwnModel);
+    EXPECT_EQ(entities.size(), 5u);
+    EXPECT_EQ(scenes.at(0).x, 240);
+    EXPECT_EQ(scenes.at(0).width, 450);
+    EXPECT_EQ(entities[0].frame / 10, kLegsIdle - (kLegsCrouchWalk - kTorsoGesture));
+
+    PlayerPreviewRecord record;
+    UI_PreviewSetModel(record, "ann", "ann");
+    UI_PreviewSetPose(record, {.legs = kLegsIdle, .torso = kTorsoStand, .weapon = kWeaponMachineGun});
+    UI_PreviewSetPose(record, {.legs = kLegsJump, .torso = kTorsoStand, .weapon = kWeaponRailgun});
+    std::vector<std::pair<int, int>> poses;
+    for (int clock = 0; clock < 2000; clock += 16) {
+        UI_RenderPlayerPreview({0, 0, 200, 200}, record, clock);
+        const std::pair pose(record.legs.Number(), record.torso.Number());
+        if (poses.empty() || poses.back() != pose) poses.push_back(pose);
+    }
+    using Pose = std::pair<int, int>;
+    EXPECT_THAT(poses,
+                ElementsAre(Pose(kLegsJump, kTorsoStand), Pose(kLegsJump, kTorsoDrop), Pose(kLegsJump, kTorsoRaise),
+                            Pose(kLegsJump, kTorsoStand), Pose(kLegsLand, kTorsoStand), Pose(kLegsIdle, kTorsoStand)));
+    EXPECT_EQ(record.shown.weapon, kWeaponRailgun);
+}
+
+TEST_F(Ui, TheConnectScreenEstimatesADownload) {
+    client = {.state = CONN_CONNECTED, .serverName = "far"};
+    StartWithItems("");
+    SetCvar("cl_downloadName", "a.pk3");
+    SetCvar("cl_downloadSize", "104857600");
+    SetCvar("cl_downloadCount", "10485760");
+    SetCvar("cl_downloadTime", std::to_string(time - 10000));
+    ui->DrawConnectScreen(false);
+    EXPECT_THAT(DrawnTexts(), IsSupersetOf({"Connecting to far", "a.pk3 (10%)", "(10.00 MB of 100.00 MB copied)",
+                                            "1 min 30 sec", "1024 KB/Sec"}));
+}
+
+TEST_F(Ui, ReloadingKeepsTheFocusedMenuAndForgetsPooledNames) {
+    disk.files["video/clip.roq"] = "x";
+    SetCvar("developer", "1");
+    Start("menuDef { name main } menuDef { name second itemDef { name go action { uiScript LoadMovies } } }");
+    Command({"ui_openmenu", "second"});
+    Command({"UI_MENUACTION", "second", "go", "next.cfg"});
+    Command({"ui_menuaction", "second", "go", "a/b"});
+    EXPECT_EQ(executed, "exec next.cfg\n");
+    EXPECT_THAT(Column(kUiFeederMovies), ElementsAre("CLIP"));
+    EXPECT_TRUE(Command({"ui_load"}));
+    EXPECT_EQ(Menus_Count(), 2);
+    EXPECT_STREQ(Menus_FocusedMenu()->name, "second");
+    EXPECT_THAT(Column(kUiFeederMovies), ElementsAre());
+}
+
+}  // namespace
