@@ -152,7 +152,17 @@ struct GLxStageDescription {
     bool fogPass;
 };
 
-struct GLxLiquidParams;
+constexpr int kGLxMaxLiquidImpulses = 8;
+
+struct GLxLiquidParams {
+    /// Seconds, the waves' shift in pixels, the sheen's strength, and the opacity: negated for the refracting pass.
+    Vec4 params;
+    Vec4 eyeAndCount;    ///< The eye in the entity's space, and the number of impulses.
+    Vec4 targetInverse;  ///< One over the width and the height; z is 1 when unit 1 holds the scene's depth.
+    Vec4 reflect;        ///< The sheen's own colour, and how much of the scene is mirrored in it.
+    std::array<Vec4, kGLxMaxLiquidImpulses> impulses;        ///< The centre and the radius of each ring.
+    std::array<Vec4, kGLxMaxLiquidImpulses / 4> amplitudes;  ///< Four rings to a vector.
+};
 
 bool GLX_MaterialRendererActive();
 /// These three bind a program, and leave the draw to the caller.
@@ -280,11 +290,23 @@ bool GLX_DrawStaticWorldSoft(std::span<const uint32_t> indexes, bool fromArena);
 
 constexpr int kGLxStreamAlignment = 64;
 
-/// A reserved part of the stream's buffer.
+enum class GLxStreamStrategy { kOrphanSubData, kMapRange, kPersistentMap };
+
+/// What can hold a reservation up.
+struct GLxStreamStalls {
+    uint32_t wraps, sameFrameRejects;
+    uint32_t waits, timeouts, syncFailures;
+};
+
+/// A reserved part of the stream's buffer. It must be committed before it is drawn from.
 struct GLxStreamSlice {
     GLuint buffer;
     size_t offset;
     size_t size;
+    std::byte* mapped;  ///< Null when the driver copies the data in.
+    GLxStreamStrategy strategy;
+    bool committed;
+    GLxStreamStalls stalls;  ///< Met while it was reserved.
 };
 
 enum class GLxStreamSkip {
