@@ -11,3 +11,6 @@ inline void G_SetHealth(GameEntity& player, int health) {
 inline void G_SetArmor(GameEntity& player, int armor) {
     player.state.armor = player.client->ps.stats[kStatArmor] = armor;
 }
+
+/// The most that health and armour can be raised to.
+inline int G_TwiceMaxHealth(const playerState& player) { return B_FloatToInt(2.0 * player.stats[kStatMaxHealth]); }

@@ -37,6 +37,8 @@ Weapon G_WeaponOfDeath(int means);
 int G_HitLevel(int damage);
 /// Counts a hit toward the client's accuracy.
 void G_CountHit(GameClient& client, int weapon);
+/// Where the damage numbers of a target appear.
+Vec3 G_DamagePlumPoint(const GameEntity& target);
 /// Shows the attacker a damage number.
 void G_DamagePlum(GameEntity& attacker, Vec3 point, int damage, int weapon);
 
@@ -46,3 +48,4 @@ struct ShieldImpact {
 };
 /// Where a shot meets the sphere of an invulnerable player, with its effect; nothing when it misses the sphere.
 std::optional<ShieldImpact> G_InvulnerabilityImpact(GameEntity& target, Vec3 direction, Vec3 point);
+bool G_IsInvulnerable(const GameEntity& entity);

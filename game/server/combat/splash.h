@@ -23,3 +23,5 @@ bool G_LightningDischarge(GameEntity& attacker, Vec3 origin, int damage, int rad
 bool G_HasLineToTarget(const GameEntity& target, Vec3 origin);
 /// 0 inside the entity's box.
 float G_DistanceToBounds(const GameEntity& entity, Vec3 point);
+/// The share of a blast that is left at a distance.
+constexpr float G_BlastShare(float distance, float radius) { return radius > 0 ? 1 - distance / radius : 1; }

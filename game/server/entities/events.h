@@ -16,3 +16,14 @@ void G_AddEvent(GameEntity& entity, int event, int parm = 0);
 void G_AddPlayerEvent(GameEntity& entity, int event, int parm = 0);
 /// Plays a sound where the entity stands.
 void G_EntitySound(const GameEntity& entity, int soundIndex);
+
+/// These narrow down whose snapshots hold an entity.
+inline void G_SendOnlyTo(GameEntity& entity, const GameEntity& player) {
+    entity.serverFlags |= kSendToSingleClient;
+    entity.singleClient = player.Number();
+}
+
+inline void G_SendToAllBut(GameEntity& entity, const GameEntity& player) {
+    entity.serverFlags |= kSendNotToSingleClient;
+    entity.singleClient = player.Number();
+}

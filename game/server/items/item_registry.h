@@ -1,5 +1,7 @@
 #pragma once
 
+#include "abi/game/game_type.h"
+#include "base/math/vec3.h"
 #include "game/shared/items/items.h"
 
 // The clients load the media of the items that a level can hold.
@@ -13,3 +15,5 @@ void G_SaveItemRegistry();
 /// Resets the flags, and warns of the objectives that the map lacks.
 void G_CheckTeamItemsPresent();
 void G_RecordFlagBases();
+/// The team whose flag stands nearer to the point; blue when neither does.
+Team G_NearerBase(Vec3 point);

@@ -21,3 +21,5 @@ std::optional<Throw> G_DropStart(GameEntity& player, bool isFlag);
 GameEntity& G_LaunchDroppedItem(GameEntity& player, const ItemRecord& item, const Throw& start);
 /// Throws the flag that the player carries, if any.
 void G_ThrowCarriedFlag(GameEntity& player, const Throw& start);
+/// With g_tackleFlag, knocks the flag out of the hands of a player whom a gauntlet has hit.
+void G_TackleFlag(GameEntity& player);

@@ -38,6 +38,7 @@ void HoldStill(GameEntity& entity) {
     const auto postpone = [](int32_t& time) { time = B_WrappingAdd(time, level.frameMsec); };
     if (entity.state.eType == ET_MISSILE || entity.state.eType == ET_MOVER) postpone(entity.state.pos.trTime);
     if (entity.state.eType == ET_MOVER) postpone(entity.state.apos.trTime);
+    if (entity.state.eType == ET_MISSILE) postpone(entity.timestamp);
     if (entity.thinkTime != 0) postpone(entity.thinkTime);
     postpone(entity.eventStartedAt);
 }

@@ -9,3 +9,5 @@ void G_SpawnDomPoint(GameEntity& entity);
 void G_DomFrame();
 /// A spawn point near a point that the player's team owns.
 std::optional<SpawnPlace> G_DomSelectSpawn(const GameEntity& player);
+/// Rewards a kill near a point that the attacker's team owns.
+void G_DomDefenceBonus(GameEntity& attacker, const GameEntity& target);

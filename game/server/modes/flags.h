@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/server/clients/client.h"
 #include "game/server/entities/entity.h"
 
 // Here the neutral flag is that of kTeamFree.
@@ -28,3 +29,24 @@ void G_CaptureZoneTouch(GameEntity& zone, GameEntity& other);
 void G_NoteCarrierHurt(GameEntity& target, GameEntity& attacker);
 /// Rewards the killing of a carrier, and the defence of one or of a base.
 void G_TeamKillBonuses(GameEntity& target, GameEntity& attacker);
+
+constexpr const char* G_FlagClass(int team) {
+    return team == kTeamRed ? kRedFlagClass : team == kTeamBlue ? kBlueFlagClass : kNeutralFlagClass;
+}
+/// The powerup by which a player carries the team's flag.
+constexpr Powerup G_FlagPowerup(int team) {
+    return team == kTeamRed ? kPowerupRedFlag : team == kTeamBlue ? kPowerupBlueFlag : kPowerupNeutralFlag;
+}
+constexpr Team G_TeamOfFlag(int powerup) {
+    return powerup == kPowerupRedFlag ? kTeamRed : powerup == kPowerupBlueFlag ? kTeamBlue : kTeamFree;
+}
+/// The flag that the map has placed, whether it is at home or not; null without one.
+GameEntity* G_BaseFlag(Team team);
+/// Takes the flag out of the client's hands and gives its item; null when it carries none.
+const ItemRecord* G_GiveUpFlag(GameClient& client);
+/// Sends the flag that the client carries home, if any.
+void G_ReturnCarriedFlag(GameClient& client);
+/// Sends the flags of the game type home in silence.
+void G_AllFlagsHome();
+/// The sound of a flag's return, which Freeze Tag also plays for a player's.
+void G_ReturnSound(Team team, Vec3 origin);

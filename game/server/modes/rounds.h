@@ -19,3 +19,5 @@ bool G_RoundDamageAllowed(GameEntity& attacker, GameEntity& target, int& take, i
 void G_RoundPlayerDied(GameEntity& victim);
 /// The side of a player who joins Red Rover with infection.
 Team G_RrJoinTeam(int clientNum);
+/// Attack and Defend: kTeamFree unless a turn is being played.
+Team G_AdAttackingTeam();

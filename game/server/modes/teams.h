@@ -27,3 +27,16 @@ Team G_TeamForNewPlayer(int ignoreClient);
 void G_AddToTeamScore(Team team, int amount);
 /// Deals the red and blue players out again at random.
 void G_ShuffleTeams();
+
+/// "^1", "^4" or "^7".
+const char* G_TeamColor(int team);
+/// The game types in which flags are carried.
+bool G_IsFlagGame();
+/// The game types that are played for flags, obelisks or points.
+bool G_IsObjectiveGame();
+/// The colour of the news about powerups. The objective modes keep yellow for their own.
+const char* G_NewsColor();
+/// Makes every member of the team cheer.
+void G_TeamGesture(Team team);
+/// "1:05.250". Use it at once.
+const char* G_ClockText(int msec);

@@ -96,6 +96,10 @@ private:
     int count_;
 };
 
+inline G_SysWorldBoxQuery G_EntitiesAround(Vec3 centre, float reach) {
+    return {centre - Splat(reach), centre + Splat(reach)};
+}
+
 // Online services.
 inline constexpr EngineCall<&GameImportTable::RageQuit> G_SysRageQuit;
 inline constexpr EngineCall<&GameImportTable::ClientAccountNumber> G_SysClientAccountNumber;

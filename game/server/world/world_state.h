@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/math/vec3.h"
+#include "abi/game/configstrings.h"
+#include "base/fixed_vector.h"
 #include "game/server/entities/actions.h"
 
 enum MoverState { kMoverAtPos1, kMoverAtPos2, kMoverToPos2, kMoverToPos1 };
@@ -17,7 +19,7 @@ struct MoverFields {
     int soundWhileMoving;
     GameEntity* moverTeamHead;  ///< Of the entities that share a `team` text; items form teams too.
     GameEntity* moverTeamNext;
-    GameEntity* nextCorner;  ///< Of a train's path; also chains the locations.
+    GameEntity* nextCorner;  ///< Of a train's path.
     EntityAction reachedAction;
     TouchAction blockedAction;
 };
@@ -32,7 +34,10 @@ struct TriggerFields {
 
 /// The part of the LevelState that the map's entities share.
 struct WorldState {
-    GameEntity* firstLocation;  ///< The chain goes on through `nextCorner`; `health` is a location's number.
+    FixedVector<GameEntity*, kMaxLocations> locations;  ///< In order; the `health` of each is its number, from 1.
     bool locationsLinked;
     int portalSequence;  ///< The number of the newest personal portal.
 };
+
+/// A map entity that looks for others waits this long, until all of them have spawned.
+constexpr int kMapSettlingMsec = 100;
