@@ -14,8 +14,8 @@ struct Blow {
     std::optional<Vec3> direction;  ///< A unit vector, or zero.
     int flags;
     MeansOfDeath means;
-    int damage;        ///< Before the armour.
-    int healthBefore;  ///< Of the target.
+    int damage;         ///< Before the armour.
+    int healthBefore;   ///< Of the target.
     int knockback = 0;  ///< Its strength, whether it pushes or pulls.
     int take = 0;       ///< What the health loses.
     int saved = 0;      ///< What the armour loses.

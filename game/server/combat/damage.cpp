@@ -55,8 +55,10 @@ int HandicapOf(const GameEntity& player) {
 
 void SettleBaseDamage(Blow& blow) {
     if (blow.means == MOD_ROCKET_SPLASH) blow.damage = RocketSplashDamage(blow);
-    if (blow.IsFromOtherPlayer()) blow.damage = G_Saturated(int64_t{blow.damage} * HandicapOf(blow.attacker) / kPercent);
-    if (blow.means == MOD_GAUNTLET && blow.attacker.client && G_IsInfected(*blow.attacker.client)) blow.damage = kInfectedGauntletDamage;
+    if (blow.IsFromOtherPlayer())
+        blow.damage = G_Saturated(int64_t{blow.damage} * HandicapOf(blow.attacker) / kPercent);
+    if (blow.means == MOD_GAUNTLET && blow.attacker.client && G_IsInfected(*blow.attacker.client))
+        blow.damage = kInfectedGauntletDamage;
 }
 
 bool IsForbiddenFriendlyFire(const Blow& blow) {

@@ -19,7 +19,9 @@ constexpr SpawnPointClass kSpawnPointClasses[] = {
     {"team_CTF_blueplayer", kTeamBlue, false},
 };
 
-bool SeeksTeam(const GameEntity& entity) { return entity.team && !entity.itemDisabled && !(entity.entityFlags & kFlagTeamSlave); }
+bool SeeksTeam(const GameEntity& entity) {
+    return entity.team && !entity.itemDisabled && !(entity.entityFlags & kFlagTeamSlave);
+}
 
 void JoinTeam(GameEntity& head, GameEntity& member) {
     member.moverTeamHead = &head;

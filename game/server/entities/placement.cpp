@@ -51,6 +51,7 @@ FloorSearch G_FindFloor(Vec3 origin, Vec3 mins, Vec3 maxs) {
     const Vec3 bottom = origin - kVecUp * kDepth;
     TraceResult fall = G_SysSweepBox(origin, mins, maxs, bottom, kEntityNone, kMaskSolid);
     const bool startedInSolid = fall.startSolid;
-    if (startedInSolid) fall = G_SysSweepBox(origin + kVecUp * kRetryHeight, mins, maxs, bottom, kEntityNone, kMaskSolid);
+    if (startedInSolid)
+        fall = G_SysSweepBox(origin + kVecUp * kRetryHeight, mins, maxs, bottom, kEntityNone, kMaskSolid);
     return {startedInSolid, !fall.startSolid && fall.fraction < 1, fall.endPos, fall.entityNum};
 }

@@ -67,7 +67,8 @@ void ScatterHealth(const GameEntity& source, const ItemRecord& item, int count) 
 
     const float firstYaw = static_cast<float>(BG_Rand15() % kFullTurn);
     for (int i = 0; i < count && G_CanSpawnEntity(); ++i) {
-        const Vec3 outward = AlongYaw(firstYaw + static_cast<float>(i * kFullTurn) / static_cast<float>(count)) * kSpeed;
+        const Vec3 outward =
+            AlongYaw(firstYaw + static_cast<float>(i * kFullTurn) / static_cast<float>(count)) * kSpeed;
         const Vec3 origin = source.state.pos.trBase + outward * kHeadStartSeconds + kVecUp * kHeight;
         G_LaunchItem(item, origin, outward + kVecUp * kLift);
     }

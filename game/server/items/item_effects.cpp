@@ -166,7 +166,8 @@ void G_CountForTeam(const GameClient& client, TeamCounter counter) {
 void G_AnnounceItem(const GameEntity& player, const GameEntity& item, bool toEverybody) {
     if (G_IsDropped(item)) return;
     const char* name = player.client->playerName;
-    if (toEverybody) return G_SendPrint(kAllClients, "%s%s got the %s!^7\n", name, G_NewsColor(), item.item->pickupName);
+    if (toEverybody)
+        return G_SendPrint(kAllClients, "%s%s got the %s!^7\n", name, G_NewsColor(), item.item->pickupName);
 
     for (const GameClient& listener : G_ConnectedClients()) {
         if (&listener == player.client || !(listener.IsSpectator() || G_SameTeam(listener.Entity(), player))) continue;

@@ -72,8 +72,8 @@ bool PassesFilters(const ItemRecord& item) {
 void PublishBase(const GameEntity& entity, const ItemRecord& item) {
     if (!item.IsFlag() || item.tag == kPowerupNeutralFlag) return;
     const Vec3 at = entity.state.origin;
-    G_StoreConfigText(item.tag == kPowerupRedFlag ? kConfigRedBase : kConfigBlueBase, "\\x\\%f\\y\\%f\\z\\%f", at.x, at.y,
-                      at.z);
+    G_StoreConfigText(item.tag == kPowerupRedFlag ? kConfigRedBase : kConfigBlueBase, "\\x\\%f\\y\\%f\\z\\%f", at.x,
+                      at.y, at.z);
 }
 
 void G_ItemUse(GameEntity& entity, GameEntity*, GameEntity*) { RespawnItem(entity); }

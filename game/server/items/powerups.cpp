@@ -44,7 +44,8 @@ bool WasReachingFor(const GameEntity& rival, Vec3 item) {
     constexpr float kLeastFacing = 0.4f;
     const playerState& state = rival.client->ps;
     Vec3 toItem = item - state.origin;
-    if (B_VecNormalize(toItem) > kReach || Dot(toItem, B_AnglesToForward(state.viewangles)) < kLeastFacing) return false;
+    if (B_VecNormalize(toItem) > kReach || Dot(toItem, B_AnglesToForward(state.viewangles)) < kLeastFacing)
+        return false;
     return G_SysSweepPoint(state.origin, item, kEntityNone, kMaskSolid).fraction == 1;
 }
 

@@ -48,5 +48,6 @@ void G_CreditObeliskCaptures(GameEntity& player, Vec3 origin, int count) {
 }
 
 void G_CaptureSound(Team team, Vec3 origin, const GameEntity& player) {
-    G_SendToAllBut(G_TeamSoundEvent(team == kTeamBlue ? kTeamSoundBlueCaptured : kTeamSoundRedCaptured, origin), player);
+    G_SendToAllBut(G_TeamSoundEvent(team == kTeamBlue ? kTeamSoundBlueCaptured : kTeamSoundRedCaptured, origin),
+                   player);
 }

@@ -63,7 +63,8 @@ Occupants FindOccupants(const GameEntity& point) {
     const float reachSquared = Square(static_cast<float>(point.count));
     for (GameEntity& player : G_ClientEntities()) {
         const Team team = player.client->currentTeam;
-        if (!player.client->IsConnected() || player.client->IsWatching() || player.health <= 0 || !IsRedOrBlue(team)) continue;
+        if (!player.client->IsConnected() || player.client->IsWatching() || player.health <= 0 || !IsRedOrBlue(team))
+            continue;
         if (DistanceSquared(player.currentOrigin, point.currentOrigin) > reachSquared) continue;
         (team == kTeamRed ? occupants.red : occupants.blue).push_back(&player);
     }
@@ -87,7 +88,8 @@ int64_t PushOf(size_t players, int step) {
 }
 
 PointStatus StatusOf(const GameEntity& point, const Occupants& occupants) {
-    if (occupants.AreOpposed()) return occupants.red.size() == occupants.blue.size() ? kPointDeadlocked : kPointInDistress;
+    if (occupants.AreOpposed())
+        return occupants.red.size() == occupants.blue.size() ? kPointDeadlocked : kPointInDistress;
     const int percent = point.state.generic1;
     const bool isBeingTaken = OwnerOf(point) == kTeamFree && percent < kFullPercent;
     return percent != 0 && (isBeingTaken || percent < g_domDistressThreshold.integer) ? kPointInDistress : kPointCalm;
@@ -154,7 +156,8 @@ void CreditDomination() {
     for (GameClient& client : G_PresentClients()) {
         if (client.currentTeam != team) continue;
         G_Raise(client.domHoldSeconds, g_domScoreRate.integer);
-        if (client.domHoldSeconds >= kHoldSecondsForAchievement) G_GrantAchievement(client.Entity(), kAchievementDominationHold);
+        if (client.domHoldSeconds >= kHoldSecondsForAchievement)
+            G_GrantAchievement(client.Entity(), kAchievementDominationHold);
     }
 }
 
@@ -167,7 +170,8 @@ Team Leader() {
 void PayInterval() {
     CreditDomination();
     const Team oldLeader = Leader();
-    for (const Team team : {kTeamRed, kTeamBlue}) G_Raise(level.teamScores[team], std::exchange(level.domTickPoints[team], 0));
+    for (const Team team : {kTeamRed, kTeamBlue})
+        G_Raise(level.teamScores[team], std::exchange(level.domTickPoints[team], 0));
     level.domThinkCount = 0;
     if (Leader() != oldLeader && Leader() != kTeamFree) {
         G_TeamSoundEvent(Leader() == kTeamRed ? kTeamSoundRedTookLead : kTeamSoundBlueTookLead);

@@ -29,14 +29,15 @@ constexpr int kAssistMsec = 10000;
 constexpr int kDefendersForAchievement = 3;
 
 /// By the flag's Team.
-constexpr int MatchStatistics::*kFlagPickups[] = {&MatchStatistics::neutralFlagPickups, &MatchStatistics::redFlagPickups,
-                                                  &MatchStatistics::blueFlagPickups};
+constexpr int MatchStatistics::*kFlagPickups[] = {&MatchStatistics::neutralFlagPickups,
+                                                  &MatchStatistics::redFlagPickups, &MatchStatistics::blueFlagPickups};
 
 void RewardTaking(const GameEntity& flag, GameEntity& player, Team flagTeam) {
     GameClient& client = *player.client;
     if (G_IsDropped(flag)) {
         ++client.flagRelayCount;
-        if (g_droppedFlagBonus.integer && flag.activator != &player) G_AddScore(player, flag.currentOrigin, kTakePoints);
+        if (g_droppedFlagBonus.integer && flag.activator != &player)
+            G_AddScore(player, flag.currentOrigin, kTakePoints);
     } else {
         client.flagRelayCount = 0;
         G_AddScore(player, flag.currentOrigin, kTakePoints);
@@ -59,8 +60,7 @@ int G_TakeFlag(GameEntity& flag, GameEntity& player, Team flagTeam) {
         G_SetFlagState(flagTeam, kFlagTaken, &player);
     }
     RewardTaking(flag, player, flagTeam);
-    G_AnnounceFlagTaken(flagTeam == kTeamFree ? client.currentTeam : flagTeam,
-                        flag, player);
+    G_AnnounceFlagTaken(flagTeam == kTeamFree ? client.currentTeam : flagTeam, flag, player);
 
     if (G_GameType() == kGameAttackDefend && !G_IsDropped(flag) && !level.adTouchBonusGiven) {
         level.adTouchBonusGiven = true;
@@ -107,7 +107,8 @@ void RewardTeam(GameEntity& capturer, Vec3 origin) {
             continue;
         }
         if (&player != &capturer) G_AddScore(player, origin, kTeamCapturePoints);
-        if (G_HappenedWithin(client.flagReturnedAt, kAssistMsec) || G_HappenedWithin(client.carrierFraggedAt, kAssistMsec)) {
+        if (G_HappenedWithin(client.flagReturnedAt, kAssistMsec) ||
+            G_HappenedWithin(client.carrierFraggedAt, kAssistMsec)) {
             ++capturer.client->assistCount;
             G_CreditAssist(player, origin, kAssistPoints);
         }
@@ -176,7 +177,9 @@ int G_PickupTeamItem(GameEntity& item, GameEntity& player) {
 
 void G_CaptureZoneTouch(GameEntity& zone, GameEntity& other) {
     const std::string_view side = B_TextOrEmpty(zone.team);
-    const Team zoneTeam = B_SameTextNoCase(side, "red") ? kTeamRed : B_SameTextNoCase(side, "blue") ? kTeamBlue : kTeamFree;
+    const Team zoneTeam = B_SameTextNoCase(side, "red")    ? kTeamRed
+                          : B_SameTextNoCase(side, "blue") ? kTeamBlue
+                                                           : kTeamFree;
     const bool isThrown = other.item && other.item->itemType == kItemTeam &&
                           (G_GameType() == kGameCaptureTheFlag || G_GameType() == kGameOneFlag);
     GameEntity* player = isThrown ? other.parent : &other;

@@ -55,7 +55,8 @@ GameEntity* G_NearestLocation(const GameEntity& entity) {
     for (size_t index = level.locations.size(); index-- > 0;) {
         GameEntity* location = level.locations[index];
         const float squared = DistanceSquared(entity.currentOrigin, location->currentOrigin);
-        if (squared > nearestSquared || !G_SysPotentiallyVisible(entity.currentOrigin, location->currentOrigin)) continue;
+        if (squared > nearestSquared || !G_SysPotentiallyVisible(entity.currentOrigin, location->currentOrigin))
+            continue;
         nearest = location;
         nearestSquared = squared;
     }

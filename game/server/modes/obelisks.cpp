@@ -90,8 +90,8 @@ void G_SkullDelivery(GameEntity& body, GameEntity& player) {
     client->ps.generic1 = WithSkullCount(client->ps.generic1, 0);
 
     const Team team = client->currentTeam;
-    G_SendPrint(kAllClients, "%s%s TEAM^3 CAPTURED %i skull%s!^7 (brought by %s)\n", G_TeamColor(team), G_TeamLabel(team),
-                skulls, skulls == 1 ? "" : "s", client->playerName);
+    G_SendPrint(kAllClients, "%s%s TEAM^3 CAPTURED %i skull%s!^7 (brought by %s)\n", G_TeamColor(team),
+                G_TeamLabel(team), skulls, skulls == 1 ? "" : "s", client->playerName);
     G_CreditObeliskCaptures(player, body.currentOrigin, skulls);
     if (skulls >= kSkullsForAchievement) G_GrantAchievement(player, kAchievementSkullHaul);
     G_TeamGesture(team);
@@ -104,7 +104,8 @@ Vec3 FloorBelow(GameEntity& body, const GameEntity& drawn) {
     if (drawn.spawnflags & kSpawnSuspended) return origin;
     // A map may put it exactly on the floor.
     const Vec3 start = origin + kVecUp;
-    const TraceResult fall = G_SysSweepBox(start, body.mins, body.maxs, start - kVecUp * kLongestFall, body.Number(), kMaskSolid);
+    const TraceResult fall =
+        G_SysSweepBox(start, body.mins, body.maxs, start - kVecUp * kLongestFall, body.Number(), kMaskSolid);
     body.state.groundEntityNum = fall.startSolid ? kEntityNone : fall.entityNum;
     if (!fall.startSolid) return fall.endPos;
     G_ConsolePrintf("SpawnObelisk: %s startsolid at %s\n", drawn.classname, G_VectorText(origin));
@@ -167,7 +168,8 @@ bool G_ObeliskHitAllowed(GameEntity& target, GameEntity& attacker) {
     if (attacker.client->currentTeam == owner) return false;
     if (alarmTimes[owner] == 0 || G_MsecSince(alarmTimes[owner]) > kAlarmMsec) {
         alarmTimes[owner] = level.levelTime;
-        G_TeamSoundEvent(owner == kTeamRed ? kTeamSoundRedBaseAttacked : kTeamSoundBlueBaseAttacked, target.state.pos.trBase);
+        G_TeamSoundEvent(owner == kTeamRed ? kTeamSoundRedBaseAttacked : kTeamSoundBlueBaseAttacked,
+                         target.state.pos.trBase);
     }
     return true;
 }

@@ -90,7 +90,8 @@ void PassCheckpoint(GameClient& client, const GameEntity& point) {
     if (client.raceCheckpoint == kMaxRacePoints) return EndRun(client);
     const int best = client.raceBestSplits[client.raceCheckpoint];
     client.raceSplits[client.raceCheckpoint++] = client.playTimer;
-    if (HeadOnFrom(client, point)) ProgressEvent(client, EV_RACE_CHECKPOINT, best ? client.playTimer - best : 0, best != 0);
+    if (HeadOnFrom(client, point))
+        ProgressEvent(client, EV_RACE_CHECKPOINT, best ? client.playTimer - best : 0, best != 0);
 }
 
 /// Whoever sets a time first keeps it, so that the ranking has no ties.
@@ -115,7 +116,8 @@ void FinishRun(GameEntity& player) {
     if (time < client.Score()) {
         client.ps.persistant[kPersistScore] = time;
         std::copy_n(client.raceSplits, kMaxRacePoints, client.raceBestSplits);
-        G_SendPrint(kAllClients, "^1Personal best! ^7%s^7 finished the race in in %s\n", client.playerName, G_ClockText(time));
+        G_SendPrint(kAllClients, "^1Personal best! ^7%s^7 finished the race in in %s\n", client.playerName,
+                    G_ClockText(time));
     } else {
         G_SendPrint(kAllClients, "%s^7 finished the race in %s\n", client.playerName, G_ClockText(time));
     }
@@ -143,7 +145,8 @@ void G_RacePointDrop(GameEntity& point) {
     Vec3 origin = point.state.origin;
     if (!(point.spawnflags & kSpawnSuspended)) {
         const FloorSearch floor = G_FindFloor(origin, point.mins, point.maxs);
-        if (floor.startedInSolid) G_ConsolePrintf("FinishSpawningItem: race_point startsolid at %s\n", G_VectorText(origin));
+        if (floor.startedInSolid)
+            G_ConsolePrintf("FinishSpawningItem: race_point startsolid at %s\n", G_VectorText(origin));
         if (floor.found) {
             origin = floor.point;
             point.state.groundEntityNum = floor.groundEntity;
@@ -227,8 +230,8 @@ void G_RaceInit(GameEntity& player) {
 
 void G_RaceSendInfo(GameEntity& spectator, const GameEntity& followed) {
     const RaceRun& run = *followed.client;
-    G_SendCommand(spectator.Number(), "race_info %i %i %i %i %i %i", run.raceActive, run.raceStartTime, run.raceLastTime,
-                  run.raceCheckpoint, NumberOf(run.raceNextPoint), NumberOf(run.raceFollowingPoint));
+    G_SendCommand(spectator.Number(), "race_info %i %i %i %i %i %i", run.raceActive, run.raceStartTime,
+                  run.raceLastTime, run.raceCheckpoint, NumberOf(run.raceNextPoint), NumberOf(run.raceFollowingPoint));
 }
 
 void G_RaceReset(GameEntity& player) { EndRun(*player.client); }

@@ -56,12 +56,15 @@ const MatchLimit* G_RoundLimitHit() {
     if (red == blue || (hasTurns && G_AdTurnTeam() != kTeamBlue)) return nullptr;
     if (TimeIsUp()) return &kTimeLimit;
     if (Reaches(std::max(red, blue), hasTurns ? scorelimit : roundlimit)) return hasTurns ? &kScoreLimit : &kRoundLimit;
-    const bool mercyApplies = G_MsecSince(level.startTime) >= g_mercytime.integer * kMsecPerMinute + level.overtimeExtension;
+    const bool mercyApplies =
+        G_MsecSince(level.startTime) >= g_mercytime.integer * kMsecPerMinute + level.overtimeExtension;
     return mercyApplies && Reaches(std::abs(red - blue), mercylimit) ? &kMercyLimit : nullptr;
 }
 
 Team Greater(const int (&byTeam)[kTeamCount]) {
-    return byTeam[kTeamRed] > byTeam[kTeamBlue] ? kTeamRed : byTeam[kTeamBlue] > byTeam[kTeamRed] ? kTeamBlue : kTeamFree;
+    return byTeam[kTeamRed] > byTeam[kTeamBlue]   ? kTeamRed
+           : byTeam[kTeamBlue] > byTeam[kTeamRed] ? kTeamBlue
+                                                  : kTeamFree;
 }
 
 bool BothTeamsLive(const LivingCounts& living) { return living.players[kTeamRed] > 0 && living.players[kTeamBlue] > 0; }
@@ -70,7 +73,9 @@ bool HeadsDecide(const LivingCounts& living) {
     return !BothTeamsLive(living) || (g_roundDrawLivingCount.integer && Greater(living.players) != kTeamFree);
 }
 
-Team LastTeamStanding(const LivingCounts& living) { return BothTeamsLive(living) ? kTeamFree : Greater(living.players); }
+Team LastTeamStanding(const LivingCounts& living) {
+    return BothTeamsLive(living) ? kTeamFree : Greater(living.players);
+}
 
 Team WinnerByStrength(const LivingCounts& living) {
     if (HeadsDecide(living)) return Greater(living.players);
@@ -113,7 +118,8 @@ Team SettleEliminationRound(const LivingCounts& living) {
     for (GameClient& client : G_ConnectedClients()) {
         const bool hasWon = winner != kTeamFree && client.currentTeam == winner;
         AwardRoundMedals(client, hasWon && IsUnscathed(client));
-        if (hasWon && G_GameType() == kGameClanArena && living.players[winner] == 1 && client.statStreak >= kStreakForAchievement) {
+        if (hasWon && G_GameType() == kGameClanArena && living.players[winner] == 1 &&
+            client.statStreak >= kStreakForAchievement) {
             G_GrantAchievement(client.Entity(), kAchievementLastStanding);
         }
     }

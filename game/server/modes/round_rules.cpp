@@ -29,7 +29,8 @@ void ScoreDamage(GameClient& attacker, int damage) {
 
 void WarnLastStanding(Team team) {
     const LivingCounts living = G_RoundLivingCounts();
-    if (!g_lastManStandingWarning.integer || living.players[team] != 1 || living.players[OpposingTeam(team)] == 0) return;
+    if (!g_lastManStandingWarning.integer || living.players[team] != 1 || living.players[OpposingTeam(team)] == 0)
+        return;
     for (const GameClient& client : G_ConnectedClients()) {
         if (client.currentTeam != team || client.ps.pm_type != kPlayerNormal) continue;
         G_TeamSoundEvent(kTeamSoundLastStanding).state.modelindex2 = team;

@@ -80,7 +80,8 @@ void EnterCountdown() {
     if (length == 0) G_RoundSetState(kRoundInProgress);
     const int end = G_LevelTimePlus(length);
     if (Playing(kGameAttackDefend)) {
-        G_StoreConfigText(kConfigRoundStatus, "\\time\\%d\\round\\%d\\turn\\%d\\state\\1", end, level.roundNumber, level.adTurn);
+        G_StoreConfigText(kConfigRoundStatus, "\\time\\%d\\round\\%d\\turn\\%d\\state\\1", end, level.roundNumber,
+                          level.adTurn);
     } else if (!G_RoundsAreSeamless()) {
         G_StoreConfigText(kConfigRoundStatus, "\\time\\%d\\round\\%d", end, level.roundNumber);
     }
@@ -120,7 +121,8 @@ int RemainingOn(Team team) {
 }
 
 bool RoundIsDecided() {
-    const bool timeIsUp = roundtimelimit.integer && G_MsecSince(level.roundStateTime) >= G_SecondsToMsec(roundtimelimit.integer);
+    const bool timeIsUp =
+        roundtimelimit.integer && G_MsecSince(level.roundStateTime) >= G_SecondsToMsec(roundtimelimit.integer);
     return timeIsUp || level.adFlagCaptured || RemainingOn(kTeamRed) == 0 || RemainingOn(kTeamBlue) == 0;
 }
 
@@ -158,7 +160,8 @@ void G_RoundSetState(RoundState state) {
 }
 
 void G_RoundDueCheck() {
-    if (level.nextRoundStateTime != 0 && level.nextRoundStateTime <= level.levelTime) G_RoundSetState(level.nextRoundState);
+    if (level.nextRoundStateTime != 0 && level.nextRoundStateTime <= level.levelTime)
+        G_RoundSetState(level.nextRoundState);
 }
 
 bool G_RoundIsLive() {

@@ -23,18 +23,25 @@ constexpr int kEscortPoints = 2;
 constexpr int kCarrierDangerMsec = 8000;
 constexpr float kDefenceRadius = 1000;
 
-bool CarriesEnemyFlag(const GameClient& client) { return client.HasPowerup(G_FlagPowerup(OpposingTeam(client.currentTeam))); }
+bool CarriesEnemyFlag(const GameClient& client) {
+    return client.HasPowerup(G_FlagPowerup(OpposingTeam(client.currentTeam)));
+}
 
 bool AreEnemies(const GameEntity& a, const GameEntity& b) { return a.client && b.client && !G_SameTeam(a, b); }
 
-bool IsNear(const GameEntity& a, const GameEntity& b) { return Distance(a.currentOrigin, b.currentOrigin) < kDefenceRadius; }
+bool IsNear(const GameEntity& a, const GameEntity& b) {
+    return Distance(a.currentOrigin, b.currentOrigin) < kDefenceRadius;
+}
 
-bool Sees(const GameEntity& a, const GameEntity& b) { return G_SysPotentiallyVisible(a.currentOrigin, b.currentOrigin); }
+bool Sees(const GameEntity& a, const GameEntity& b) {
+    return G_SysPotentiallyVisible(a.currentOrigin, b.currentOrigin);
+}
 
 /// Each of these gives true when it has paid.
 bool RewardCarrierKill(const GameEntity& target, GameEntity& attacker) {
     const GameClient& victim = *target.client;
-    const bool hasFlag = G_GameType() == kGameOneFlag ? victim.HasPowerup(kPowerupNeutralFlag) : CarriesEnemyFlag(victim);
+    const bool hasFlag =
+        G_GameType() == kGameOneFlag ? victim.HasPowerup(kPowerupNeutralFlag) : CarriesEnemyFlag(victim);
     const int skulls = G_SkullsCarried(victim);
     if (!hasFlag && skulls == 0) return false;
 
@@ -62,7 +69,8 @@ bool RewardCarrierRescue(GameEntity& target, GameEntity& attacker) {
 
 bool RewardBaseDefence(const GameEntity& base, const GameEntity& target, GameEntity& attacker) {
     if (!IsNear(base, target) || !Sees(base, target)) return false;
-    if (G_GameType() == kGameAttackDefend && attacker.client->currentTeam != OpposingTeam(G_AdAttackingTeam())) return false;
+    if (G_GameType() == kGameAttackDefend && attacker.client->currentTeam != OpposingTeam(G_AdAttackingTeam()))
+        return false;
     ++attacker.client->baseDefenceCount;
     G_AwardDefence(attacker, target, kBaseDefencePoints);
     return true;
@@ -87,7 +95,8 @@ const GameEntity* GuardedObject(Team team) {
 }  // namespace
 
 void G_NoteCarrierHurt(GameEntity& target, GameEntity& attacker) {
-    if (AreEnemies(target, attacker) && CarriesEnemyFlag(*target.client)) attacker.client->carrierHurtAt = level.levelTime;
+    if (AreEnemies(target, attacker) && CarriesEnemyFlag(*target.client))
+        attacker.client->carrierHurtAt = level.levelTime;
 }
 
 void G_TeamKillBonuses(GameEntity& target, GameEntity& attacker) {

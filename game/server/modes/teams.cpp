@@ -103,5 +103,6 @@ void G_TeamGesture(Team team) {
 const char* G_ClockText(int msec) {
     constexpr int kSecondsPerMinute = 60;
     const int seconds = msec / kMsecPerSecond;
-    return B_FormatTemp("%d:%02d.%03d", seconds / kSecondsPerMinute, seconds % kSecondsPerMinute, msec % kMsecPerSecond);
+    return B_FormatTemp("%d:%02d.%03d", seconds / kSecondsPerMinute, seconds % kSecondsPerMinute,
+                        msec % kMsecPerSecond);
 }

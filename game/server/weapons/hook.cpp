@@ -89,7 +89,8 @@ void ClingAndHurt(GameEntity& hook, GameEntity& owner) {
 void G_HookImpact(GameEntity& hook, const TraceResult& trace, GameEntity& other) {
     const int normal = B_DirectionIndex(trace.plane.normal);
     const bool isPlayer = other.takeDamage && other.client;
-    const Vec3 grip = isPlayer ? LatchOntoPlayer(hook, other, normal) : LatchOntoSurface(hook, other, trace.endPos, normal);
+    const Vec3 grip =
+        isPlayer ? LatchOntoPlayer(hook, other, normal) : LatchOntoSurface(hook, other, trace.endPos, normal);
     const Vec3 point = G_SnapTowards(grip, hook.state.pos.trBase);
 
     GameEntity& marker = G_Spawn();

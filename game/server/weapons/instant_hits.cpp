@@ -222,7 +222,8 @@ void G_FireBullet(const Shot& shot, int spread, int damage, MeansOfDeath means) 
         BulletEvent(shot, target, point, trace.plane.normal);
         if (G_IsAccuracyHit(target, shot.shooter)) G_CountHit(*shot.shooter.client, G_WeaponOfDeath(means));
         if (!target.takeDamage) return;
-        if (!G_IsInvulnerable(target)) return Strike(shot, target, point, G_Scaled(damage, shot.fireDamageScale), means);
+        if (!G_IsInvulnerable(target))
+            return Strike(shot, target, point, G_Scaled(damage, shot.fireDamageScale), means);
         path = PathBeyondShield(shot, path, target, point);
     }
 }

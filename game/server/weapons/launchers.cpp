@@ -20,12 +20,14 @@ struct MissileKind {
     MeansOfDeath splashMeans = MOD_UNKNOWN;
 };
 
-constexpr MissileKind kGrenade = {"grenade", kWeaponGrenadeLauncher, 2500, g_damage_gl, MOD_GRENADE, MOD_GRENADE_SPLASH};
+constexpr MissileKind kGrenade = {"grenade",   kWeaponGrenadeLauncher, 2500, g_damage_gl,
+                                  MOD_GRENADE, MOD_GRENADE_SPLASH};
 constexpr MissileKind kRocket = {"rocket", kWeaponRocketLauncher, 15000, g_damage_rl, MOD_ROCKET, MOD_ROCKET_SPLASH};
 constexpr MissileKind kPlasma = {"plasma", kWeaponPlasma, 10000, g_damage_pg, MOD_PLASMA, MOD_PLASMA_SPLASH};
 constexpr MissileKind kVoz = {"voz", kWeaponVoz, 10000, g_damage_voz, MOD_VOZ, MOD_VOZ_SPLASH};
 constexpr MissileKind kNail = {"nail", kWeaponNailgun, 4500, g_damage_ng, MOD_NAIL};
-constexpr MissileKind kMine = {kMineClass, kWeaponProxLauncher, 3000, g_damage_pl, MOD_PROXIMITY_MINE, MOD_PROXIMITY_MINE};
+constexpr MissileKind kMine = {kMineClass,  kWeaponProxLauncher, 3000,
+                               g_damage_pl, MOD_PROXIMITY_MINE,  MOD_PROXIMITY_MINE};
 constexpr MissileKind kHook = {kHookClass, kWeaponHook, 10000, g_damage_gh, MOD_GRAPPLE};
 
 /// Sets a rocket's push; g_splashdamage_rl sets what it hurts.

@@ -71,7 +71,8 @@ void G_SpawnDoorTrigger(GameEntity& door) {
     }
     box.mins[thinnest] -= kDoorReach;
     box.maxs[thinnest] += kDoorReach;
-    G_SpawnTriggerBox("door_trigger", door, box, NeedsKey(door) ? G_TouchKeyDoorTrigger : G_TouchDoorTrigger).count = thinnest;
+    G_SpawnTriggerBox("door_trigger", door, box, NeedsKey(door) ? G_TouchKeyDoorTrigger : G_TouchDoorTrigger).count =
+        thinnest;
     G_SyncTeamThink(door);
 }
 

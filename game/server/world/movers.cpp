@@ -146,7 +146,8 @@ GameEntity* G_MoveAndPush(GameEntity& pusher, const Motion& motion) {
         if (entity.state.eType == ET_MISSILE && entity.IsClass(kMineClass)) PushMine(entity, pusher, motion);
         if (!IsInTheWay(entity, pusher, moved) || G_ShoveEntity(entity, pusher, motion)) continue;
         if (swings) {
-            G_ApplyDamage(entity, {.inflictor = &pusher, .attacker = &pusher, .damage = kSqueezeDamage, .means = MOD_CRUSH});
+            G_ApplyDamage(entity,
+                          {.inflictor = &pusher, .attacker = &pusher, .damage = kSqueezeDamage, .means = MOD_CRUSH});
             continue;
         }
         while (!pushStack.empty()) {

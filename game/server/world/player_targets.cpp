@@ -75,6 +75,7 @@ void SP_target_score(GameEntity& entity) {
 }
 
 void SP_target_teleporter(GameEntity& entity) {
-    if (!entity.targetname) G_ConsolePrintf("untargeted %s at %s\n", entity.classname, G_VectorText(entity.state.origin));
+    if (!entity.targetname)
+        G_ConsolePrintf("untargeted %s at %s\n", entity.classname, G_VectorText(entity.state.origin));
     entity.useAction = OnPlayer<Teleport>;
 }

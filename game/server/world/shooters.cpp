@@ -18,7 +18,8 @@ namespace {
 constexpr int kAimingDelayMsec = 500;
 
 Vec3 DrawDirection(const GameEntity& shooter) {
-    Vec3 direction = shooter.enemy ? Normalized(shooter.enemy->currentOrigin - shooter.state.origin) : shooter.travelDir;
+    Vec3 direction =
+        shooter.enemy ? Normalized(shooter.enemy->currentOrigin - shooter.state.origin) : shooter.travelDir;
     if (direction == kVecZero) return direction;
     Vec3 up;
     B_MakePerpendicular(up, direction);

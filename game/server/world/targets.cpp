@@ -59,7 +59,9 @@ void UsePrint(GameEntity& self, GameEntity*, GameEntity* activator) {
     }
     const int teams = self.spawnflags & (kPrintToRed | kPrintToBlue);
     for (const GameClient& client : G_ConnectedClients()) {
-        const int team = client.currentTeam == kTeamRed ? kPrintToRed : client.currentTeam == kTeamBlue ? kPrintToBlue : 0;
+        const int team = client.currentTeam == kTeamRed    ? kPrintToRed
+                         : client.currentTeam == kTeamBlue ? kPrintToBlue
+                                                           : 0;
         if (teams == 0 || (teams & team)) G_SendCenterPrint(client.Number(), "%s", message);
     }
 }
@@ -96,7 +98,8 @@ void StartLaser(GameEntity& laser) {
     if (laser.target) {
         laser.enemy = G_FindEntityByField(nullptr, &GameEntity::targetname, laser.target);
         if (!laser.enemy) {
-            G_ConsolePrintf("%s at %s: %s is a bad target\n", laser.classname, G_VectorText(laser.state.origin), laser.target);
+            G_ConsolePrintf("%s at %s: %s is a bad target\n", laser.classname, G_VectorText(laser.state.origin),
+                            laser.target);
         }
     } else {
         laser.travelDir = G_AnglesToMoveDir(laser.state.angles);

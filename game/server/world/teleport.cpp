@@ -58,7 +58,8 @@ const GameEntity* ExitOf(const GameEntity& entrance) {
 void G_TouchPortalEntry(GameEntity& entrance, GameEntity& other) {
     if (!other.client || other.health <= 0) return;
     if (const ItemRecord* flag = G_GiveUpFlag(*other.client)) G_DropItem(other, *flag, 0);
-    if (const GameEntity* exit = ExitOf(entrance)) return G_TeleportPlayer(other, exit->state.pos.trBase, exit->state.angles);
+    if (const GameEntity* exit = ExitOf(entrance))
+        return G_TeleportPlayer(other, exit->state.pos.trBase, exit->state.angles);
 
     if (entrance.pos1 != kVecZero) G_TeleportPlayer(other, entrance.pos1, entrance.state.angles);
     G_ApplyDamage(other, {.inflictor = &other,
@@ -108,12 +109,14 @@ const GameEntity* G_TeleporterExit(const GameEntity& teleporter) {
 }
 
 void G_UseTeleporter(const GameEntity& teleporter, GameEntity& player) {
-    if (const GameEntity* exit = G_TeleporterExit(teleporter)) G_TeleportPlayer(player, exit->state.origin, exit->state.angles);
+    if (const GameEntity* exit = G_TeleporterExit(teleporter))
+        G_TeleportPlayer(player, exit->state.origin, exit->state.angles);
 }
 
 void G_DropPortalDestination(GameEntity& player) {
     player.client->portalNumber = ++level.portalSequence;
-    GameEntity& exit = SpawnPortalEnd(player, kPortalExitClass, "models/powerups/teleporter/tele_exit.md3", kContentsCorpse);
+    GameEntity& exit =
+        SpawnPortalEnd(player, kPortalExitClass, "models/powerups/teleporter/tele_exit.md3", kContentsCorpse);
     exit.state.angles = player.state.apos.trBase;
     exit.ThinkAt(G_LevelTimePlus(kPortalLifeMsec), G_ReleaseEntity);
     player.client->ps.stats[kStatHoldable] = BG_ItemIndex(BG_ItemForHoldable(kHoldablePortal));

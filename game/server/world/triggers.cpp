@@ -154,7 +154,8 @@ GameEntity& G_SpawnTriggerBox(const char* classname, GameEntity& parent, const B
 bool G_PassesTeamFilter(const GameEntity& entity, const GameEntity* activator) {
     if (!activator || !activator->client) return true;
     const Team team = activator->client->currentTeam;
-    return (!(entity.spawnflags & kRedOnly) || team == kTeamRed) && (!(entity.spawnflags & kBlueOnly) || team == kTeamBlue);
+    return (!(entity.spawnflags & kRedOnly) || team == kTeamRed) &&
+           (!(entity.spawnflags & kBlueOnly) || team == kTeamBlue);
 }
 
 void SP_trigger_multiple(GameEntity& entity) {

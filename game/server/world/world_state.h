@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/math/vec3.h"
 #include "abi/game/configstrings.h"
 #include "base/fixed_vector.h"
+#include "base/math/vec3.h"
 #include "game/server/entities/actions.h"
 
 enum MoverState { kMoverAtPos1, kMoverAtPos2, kMoverToPos2, kMoverToPos1 };
