@@ -1,0 +1,19 @@
+#pragma once
+
+#include "tests/support/renderer/fake_engine.h"
+#include "tests/support/renderer/test_backend.h"
+
+/// A registered renderer with its real images, shaders, skins and models.
+class AssetRig : public FakeEngine {
+public:
+    AssetRig();
+    ~AssetRig();
+
+    /// Starts afresh from the files and cvars as they are now, as a new level does.
+    void Restart();
+    /// A TGA file of one colour.
+    void AddImage(const std::string& path, int width = 4, int height = 4, ByteColor color = kByteColorWhite);
+};
+
+/// The bytes of a TrueType font that the system has.
+const std::string& TestFontFile();

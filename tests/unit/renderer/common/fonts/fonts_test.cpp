@@ -1,0 +1,119 @@
+#include "renderer/common/fonts/fonts.h"
+
+#include <gmock/gmock.h>
+
+#include "renderer/common/commands/command_list.h"
+#include "renderer/common/commands/render_commands.h"
+#include "renderer/common/fonts/font_files.h"
+#include "renderer/common/fonts/retail_faces.h"
+#include "renderer/common/shaders/registry.h"
+#include "tests/support/renderer_assets/asset_rig.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+struct Fonts : testing::Test, AssetRig {
+    Fonts() {
+        AddFile(kSansFontFile, TestFontFile());
+        R_InitFreeType();
+    }
+
+    static const TextureLevel& TextureOf(ShaderHandle shader) {
+        return testBackend.textures[R_GetShaderByHandle(shader)->stages[0].bundles[0].images[0]->name][0];
+    }
+    /// The sum of the alpha in a part of a texture.
+    static int Ink(const TextureLevel& texture, const PixelRect& area) {
+        int sum = 0;
+        for (int i = 0; i < area.width * area.height; ++i) {
+            sum += texture.pixels[(area.y + i / area.width) * texture.width + area.x + i % area.width].a;
+        }
+        return sum;
+    }
+    static int Ink(const FontGlyph& glyph, int firstRow, int rows) {
+        const auto texel = [](float coordinate) { return static_cast<int>(coordinate * 256); };
+        return Ink(TextureOf(glyph.glyph), {texel(glyph.s), texel(glyph.t) + firstRow, glyph.imageWidth, rows});
+    }
+    static std::vector<int> Draw(const char* text, int maxCharacters = kWholeText, float* limit = nullptr) {
+        RE_DrawTTFText(10, 20, text, kFaceMono, 20, maxCharacters, limit, false);
+        R_FlushRenderCommands();
+        return std::exchange(testBackend.executed, {});
+    }
+    static TextBounds Measure(const char* text, float size = 20) {
+        TextBounds bounds;
+        RE_MeasureTTFText(text, nullptr, kFaceSans, size, kWholeText, &bounds);
+        return bounds;
+    }
+
+    FontInfo font{};
+};
+
+TEST_F(Fonts, ASavedFontFindsItsPagesAgain) {
+    SetCvar("r_saveFontData", "1");
+    RE_RegisterFont("sans", 40, &font);
+    EXPECT_STREQ(font.name, "fonts/fontImage_notosans_regular_40.dat");
+    EXPECT_NE(font.glyphs['T'].glyph, font.glyphs[0xFF].glyph);
+    EXPECT_GT(Ink(font.glyphs['T'], 0, 2), 3 * Ink(font.glyphs['T'], font.glyphs['T'].height - 2, 2));
+    std::vector<int> inks;
+    for (const FontGlyph& glyph : font.glyphs) inks.push_back(Ink(glyph, 0, glyph.height));
+
+    files.erase(kSansFontFile);
+    Restart();
+    RE_RegisterFont("fonts/smallfont", 40, &font);
+    for (int i = 0; i < kFontGlyphCount; ++i) ASSERT_EQ(Ink(font.glyphs[i], 0, font.glyphs[i].height), inks[i]) << i;
+}
+
+TEST_F(Fonts, FallBackToTheCharacterSheet) {
+    AddImage("white.tga");
+    for (const auto& [name, size] : {std::pair{"sans", 400}, {"sans", INT32_MAX}, {"mono", 0}}) {
+        RE_RegisterFont(name, size, &font);
+        EXPECT_THAT(TakePrinted(), HasSubstr("using bitmap fallback"));
+        EXPECT_STREQ(font.glyphs['A'].shaderName, "white");
+        EXPECT_EQ(font.glyphs['A'].t, 0.25f);
+    }
+    EXPECT_EQ(font.glyphScale, 4);
+}
+
+TEST_F(Fonts, TextHeedsColoursAndLimits) {
+    EXPECT_THAT(Draw("^1a ^9"), ElementsAre(CMD_SET_COLOR, CMD_DRAW_PIC, CMD_DRAW_PIC, CMD_DRAW_PIC));
+    EXPECT_THAT(Draw("a^2bcd", 2), ElementsAre(CMD_DRAW_PIC, CMD_SET_COLOR, CMD_DRAW_PIC));
+    float limit = 50;
+    EXPECT_EQ(Draw("MMMMMM", kWholeText, &limit).size(), 2u);
+    EXPECT_EQ(limit, 40);
+
+    const TextBounds bounds = Measure("Hg");
+    EXPECT_NEAR(bounds.minY, -14, 1);
+    EXPECT_NEAR(bounds.maxY, 5, 1);
+    EXPECT_NEAR(bounds.maxX, 24, 2);
+    EXPECT_EQ(Measure("\xC0\x80").maxX, Measure("\uFFFD\uFFFD").maxX);
+    EXPECT_EQ(Measure("\xE2\x82\x41\xE2\x82").maxX, Measure("\uFFFD").maxX);
+}
+
+TEST_F(Fonts, TheAtlasGrowsWithItsGlyphsAndThenStartsAfresh) {
+    const auto inkOfA = [] {
+        Draw("A");
+        const AtlasGlyph& glyph = *R_RetailFaces()->atlas.Find({kFaceSans, 'A', 200});
+        return Ink(TextureOf(RE_GetTTFStatus(nullptr, nullptr)),
+                   {glyph.atlasX, glyph.atlasY, glyph.extent.width, glyph.extent.height});
+    };
+    const int ink = inkOfA();
+    EXPECT_GT(ink, 0);
+    Measure("ABCDEFGH", 500);
+    EXPECT_THAT(TakePrinted(), HasSubstr("Expand font atlas to 1024x1024"));
+    EXPECT_EQ(inkOfA(), ink);
+    Measure("ABCDEFGH", 1000);
+    Measure("W", 3000);
+    EXPECT_THAT(TakePrinted(), HasSubstr("Max font atlas size, flushing"));
+    EXPECT_EQ(inkOfA(), ink);
+}
+
+TEST_F(Fonts, ACutFaceLeavesTextSwitchedOff) {
+    AddFile(kSansFontFile, TestFontFile().substr(0, 5000));
+    R_InitFreeType();
+    EXPECT_THAT(TakePrinted(), HasSubstr("invalid face"));
+    EXPECT_EQ(RE_GetTTFStatus(nullptr, nullptr), 0);
+    EXPECT_TRUE(Draw("text").empty());
+}
+
+}  // namespace
