@@ -3,8 +3,10 @@
 
 import argparse
 import contextlib
+import dataclasses
 import os
 import pathlib
+import re
 import sys
 import tempfile
 import time
@@ -32,44 +34,51 @@ def resident_megabytes(server):
     return pages * os.sysconf("SC_PAGE_SIZE") / 2**20
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--clients", type=int, default=64)
-    parser.add_argument("--seconds", type=int, default=30)
-    parser.add_argument("--map", default="atrium ffa")
-    parser.add_argument("--frequencies", action="store_true", help="print how often the clients decoded each byte")
-    options = parser.parse_args()
+@dataclasses.dataclass
+class Figures:
+    start_seconds: float
+    idle_percent: float
+    median_ms: float
+    worst_percent_ms: float
+    resident_megabytes: float
+    bytes_per_second: float
+    #: How often the clients decoded each byte, for engine/common/net/byte_frequencies.cpp.
+    frequencies: str
 
+
+def measure(clients, seconds, map):
     with contextlib.ExitStack() as running:
         home = pathlib.Path(running.enter_context(tempfile.TemporaryDirectory()))
         port = free_port()
         stranger = running.enter_context(Stranger(port))
         started = time.monotonic()
         server = running.enter_context(contextlib.closing(Engine(
-            OPTIMISED, "zarn_ded", home, port, [f"map {options.map}"], {"sv_maxclients": 64, "sv_fps": 40})))
+            OPTIMISED, "zarn_ded", home, port, [f"map {map}"], {"sv_maxclients": 64, "sv_fps": 40})))
         while not stranger.ask("getstatus", timeout=0.01):
             assert server.process.poll() is None, server.output
             time.sleep(0.002)
-        print(f"first status answer after {time.monotonic() - started:.3f} s")
-        print(f"empty: {processor_share(server, 5):.2f} % of a core")
+        start_seconds = time.monotonic() - started
+        idle_percent = processor_share(server, 3)
 
         server.run("set fraglimit 0; set timelimit 0; set teamsize 0")
-        clients = running.enter_context(contextlib.closing(
-            NetClient(f"127.0.0.1:{port}", OPTIMISED, clients=options.clients, fight=1)))
-        clients.expect("^active")
+        crowd = running.enter_context(contextlib.closing(
+            NetClient(f"127.0.0.1:{port}", OPTIMISED, clients=clients, fight=1)))
+        crowd.expect("^active")
         time.sleep(3)
         server.run("sv_frametimes")
-        before = clients.state()
-        share = processor_share(server, options.seconds)
-        after = clients.state()
-        print(f"{options.clients} clients: {server.run('sv_frametimes').strip().splitlines()[-1]}")
-        print(f"{share:.1f} % of a core, {resident_megabytes(server):.0f} MB resident, "
-              f"{(after['bytes'] - before['bytes']) / options.seconds / 1000:.1f} kB/s to a client "
-              f"that sees {len(after['entities'])} entities")
-        if options.frequencies:
-            clients.send("frequencies")
-            print(clients.expect(r"^frequencies (.*)\n")[1].replace(" ", ", "))
+        before = crowd.state()["bytes"]
+        time.sleep(seconds)
+        received = crowd.state()["bytes"] - before
+        median, worst = re.search(r"median (\S+) ms, 99th percentile (\S+) ms", server.run("sv_frametimes")).groups()
+        crowd.send("frequencies")
+        return Figures(start_seconds, idle_percent, float(median), float(worst), resident_megabytes(server),
+                       received / seconds, crowd.expect(r"^frequencies (.*)\n")[1].replace(" ", ", "))
 
 
 if __name__ == "__main__":
-    main()
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--clients", type=int, default=64)
+    parser.add_argument("--seconds", type=int, default=30)
+    parser.add_argument("--map", default="atrium ffa")
+    for name, value in dataclasses.asdict(measure(**vars(parser.parse_args()))).items():
+        print(f"{name}: {value}")

@@ -55,7 +55,7 @@ void UI_StartServer() {
     UI_SetCvarInt("g_gametype", ui_netGametype.integer);
     UI_SysSetCvar("g_redTeam", UI_CvarValueText("ui_teamName").text);
     UI_SysSetCvar("g_blueTeam", UI_CvarValueText("ui_opponentName").text);
-    UI_Executef("wait ; wait ; map %s\n", map->loadName);
+    UI_Executef("wait ; wait ; map %s %s\n", map->loadName, UI_GameTypeCode(ui_netGametype.integer));
     MakeRoomForSlots();
     ForEachSlot(AddBotOfSlot);
 }

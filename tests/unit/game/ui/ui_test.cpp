@@ -8,6 +8,7 @@
 #include "game/ui/owner_draws/owner_draws.h"
 #include "game/ui/preview/player_preview.h"
 #include "tests/support/ui/ui_rig.h"
+#include "tools/datagen/pipeline/file_set.h"
 
 using testing::Contains;
 using testing::ElementsAre;
@@ -142,6 +143,23 @@ TEST_F(Ui, OwnerDrawsSurviveWithoutDataAndWithWildCvars) {
     }
 }
 
+TEST_F(Ui, TheSampleMenusLoadAndTheirPagesOpen) {
+    StartWithItems("");
+    for (const auto& [path, bytes] : datagen::FileSet::FromFolder(ZARN_DATA_DIR "/pak"))
+        disk.files[path] = AsText(bytes);
+    printed.clear();
+    Command({"ui_load"});
+    EXPECT_THAT(printed, testing::Not(testing::ContainsRegex("ERROR|WARNING|rror|unknown|not found")));
+
+    ui->SetActiveMenu(kUIMenuMain);
+    int y = 120;
+    for (const char* text : {"Start", "Refresh", "Rail colour", "Mouse speed", "Apply", "Watch"}) {
+        Click(100, std::exchange(y, y + 32));
+        Frame();
+        EXPECT_THAT(DrawnTexts(), testing::Contains(text));
+    }
+}
+
 TEST_F(Ui, StartsAnyGameTypeWithItsMapAndBots) {
     SetCvar("ui_netGametype", "0");
     SetCvar("ui_redteam1", "2");
@@ -151,7 +169,7 @@ TEST_F(Ui, StartsAnyGameTypeWithItsMapAndBots) {
     EXPECT_THAT(Column(kUiFeederNetMaps), ElementsAre("Two"));
     Run("uiScript StartServer");
     EXPECT_EQ(Cvar("g_gametype"), "12");
-    EXPECT_EQ(executed, "wait ; wait ; map two\naddbot ann 2.000000 Red\n");
+    EXPECT_EQ(executed, "wait ; wait ; map two rr\naddbot ann 2.000000 Red\n");
 }
 
 TEST_F(Ui, NamesFromOthersNeverStartACommand) {
