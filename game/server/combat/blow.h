@@ -23,7 +23,7 @@ struct Blow {
     bool IsSelfInflicted() const { return &target == &attacker; }
     bool IsFromOtherPlayer() const { return attacker.client && !IsSelfInflicted(); }
     bool IsBetweenPlayers() const { return target.client && IsFromOtherPlayer(); }
-    int Total() const { return G_Saturated(int64_t{take} + saved); }
+    int Total() const { return B_SaturatingAdd(take, saved); }
 };
 
 /// Pushes a player, and sets the blow's `knockback`.

@@ -202,7 +202,7 @@ void Leech(const Blow& blow) {
     if (attacker.health <= 0 || attacker.health >= limit) return;
 
     const int leech = G_Scaled(HealthLost(blow), g_vampiricDamage.value);
-    G_SetHealth(attacker, std::min(G_Saturated(int64_t{attacker.health} + leech), limit));
+    G_SetHealth(attacker, std::min(B_SaturatingAdd(attacker.health, leech), limit));
     if (g_debugVampiricDamage.integer) {
         G_ConsolePrintf("%i: client:%i health:%i damage:%i leeched:%i\n", level.levelTime, target.Number(),
                         target.health, blow.take, leech);

@@ -1,6 +1,5 @@
-#include <algorithm>
-
 #include "base/math/random.h"
+#include "game/server/clients/move_events.h"
 #include "game/server/combat/death.h"
 #include "game/server/entities/entity_pool.h"
 #include "game/server/items/dropped_items.h"
@@ -21,14 +20,13 @@ void TossPowerups(GameEntity& player) {
     GameClient& client = *player.client;
     float yaw = 0;
     for (int powerup = kPowerupRedFlag; powerup < kPowerupFrozen; ++powerup) {
-        const int64_t msecLeft = -G_MsecSince(client.ps.powerups[powerup]);
-        if (powerup == kPowerupFlight || msecLeft <= 0) continue;
+        if (powerup == kPowerupFlight || client.ps.powerups[powerup] <= level.levelTime) continue;
         const ItemRecord* item = BG_ItemForPowerupNum(powerup);
         if (!item || !DropsOnDeath(*item)) continue;
 
         yaw += kDegreesBetweenDrops;
         GameEntity& drop = G_DropItem(player, *item, yaw);
-        drop.count = std::max(G_Saturated(msecLeft / kMsecPerSecond), 1);
+        drop.count = G_PowerupSecondsLeft(client.ps, powerup);
         if (item->IsFlag()) {
             drop.bounceFactor = g_flagBounce.value;
             drop.isPushable = true;

@@ -94,14 +94,14 @@ bool IsCombo(const GameClient& victim, const GameEntity& attacker) {
            int64_t{victim.lastHurtTime} - victim.prevHurtTime < kComboMsec;
 }
 
-bool IsAirborne(const GameEntity& player) {
-    return player.client->ps.groundEntityNum == kEntityNone && player.liquidDepth == kLiquidDry;
+bool IsInOpenAir(const GameEntity& player) {
+    return G_IsAirborne(*player.client) && player.liquidDepth == kLiquidDry;
 }
 
 bool IsHighInTheAir(const GameEntity& player) {
     const Vec3 origin = player.client->ps.origin;
     const Vec3 below = origin - kVecUp * g_midAirMinHeight.value;
-    return IsAirborne(player) && G_SysSweepPoint(origin, below, player.Number(), kMaskSolid).fraction == 1;
+    return IsInOpenAir(player) && G_SysSweepPoint(origin, below, player.Number(), kMaskSolid).fraction == 1;
 }
 
 void RewardMeans(const GameEntity& victim, GameEntity& attacker, MeansOfDeath means) {
@@ -110,7 +110,7 @@ void RewardMeans(const GameEntity& victim, GameEntity& attacker, MeansOfDeath me
     }
     switch (means) {
         case MOD_SHOTGUN:
-            if (IsAirborne(victim) && ++attacker.client->airShotgunKills >= kAirShotgunsForAchievement) {
+            if (IsInOpenAir(victim) && ++attacker.client->airShotgunKills >= kAirShotgunsForAchievement) {
                 G_GrantAchievement(attacker, kAchievementAirShotguns);
             }
             break;

@@ -114,7 +114,7 @@ int GiveHealth(const GameEntity& item, GameEntity& player) {
     const int tag = item.item->tag;
     const bool overfills = tag == kHealthTagMega || tag == kHealthTagSmall;
     const int limit = overfills ? G_TwiceMaxHealth(client.ps) : client.ps.stats[kStatMaxHealth];
-    G_SetHealth(player, std::min(G_Saturated(int64_t{player.health} + item.item->quantity), limit));
+    G_SetHealth(player, std::min(B_SaturatingAdd(player.health, item.item->quantity), limit));
 
     if (tag == kHealthTagMega) {
         G_CountItemPickup(item, client, client.megaHealth, kTeamMegaHealths);

@@ -19,7 +19,7 @@ const ItemRecord& Quad() { return *BG_ItemForPowerupNum(kPowerupQuad); }
 
 bool QuadIsInPlay() {
     for (const GameEntity& player : G_ClientEntities()) {
-        if (!player.client->IsSpectator() && player.client->HasPowerup(kPowerupQuad)) return true;
+        if (!player.client->IsWatching() && player.client->HasPowerup(kPowerupQuad)) return true;
     }
     for (const GameEntity& quad : G_EntitiesOfClass(Quad().classname)) {
         if (quad.linked) return true;

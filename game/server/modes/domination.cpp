@@ -196,7 +196,7 @@ void G_DomPointSettle(GameEntity& point) {
 
 bool IsClearOfPlayers(const GameEntity& spot) {
     for (const GameClient& client : G_PresentClients()) {
-        if (client.IsSpectator() || client.ps.stats[kStatHealth] <= 0) continue;
+        if (client.IsWatching() || client.ps.stats[kStatHealth] <= 0) continue;
         if (DistanceSquared(client.ps.origin, spot.state.origin) <= Square(g_spawnMinDistance.value)) return false;
     }
     return true;

@@ -119,7 +119,7 @@ void RewardTeam(GameEntity& capturer, Vec3 origin) {
 void Capture(const GameEntity* goal, GameEntity& player, int amount) {
     const Team team = player.client->currentTeam;
     const Vec3 origin = goal ? goal->currentOrigin : player.currentOrigin;
-    const int newScore = G_Saturated(int64_t{level.teamScores[team]} + amount);
+    const int newScore = B_SaturatingAdd(level.teamScores[team], amount);
     AnnounceCapture(*player.client);
     G_RecordTeamScorer(player);
     G_TeamGesture(team);

@@ -95,7 +95,7 @@ void ThawInMatch(GameEntity& player, int msec) {
     if (thawer) {
         ThawBy(player, *thawer, msec);
     } else {
-        client.thawRemaining = std::min(G_Saturated(int64_t{client.thawRemaining} + msec), g_freezeThawTime.integer);
+        client.thawRemaining = std::min(B_SaturatingAdd(client.thawRemaining, msec), g_freezeThawTime.integer);
         client.beingThawed = false;
     }
     if (client.thawRemaining <= 0) G_ThawComplete(player, thawer);
@@ -105,7 +105,9 @@ void ThawInMatch(GameEntity& player, int msec) {
 
 bool G_FreezeTagLive() { return G_GameType() == kGameFreezeTag && !G_MatchEnded() && !G_InWarmup(); }
 
-bool G_IsFrozen(const GameEntity& entity) { return entity.client && entity.client->HasPowerup(kPowerupFrozen); }
+bool G_IsFrozen(const GameEntity& entity) {
+    return entity.client && entity.client->HasPowerup(kPowerupFrozen) && !entity.client->IsWatching();
+}
 
 void G_FreezePlayer(GameEntity& player, MeansOfDeath means) {
     player.client->ps.powerups[kPowerupFrozen] = kPowerupForever;

@@ -51,7 +51,7 @@ void G_ObeliskRegenerate(GameEntity& body) {
     body.thinkTime = G_LevelTimePlusSeconds(g_obeliskRegenPeriod.integer);
     if (body.health >= g_obeliskHealth.integer) return;
     G_AddEvent(body, EV_POWERUP_REGEN);
-    body.health = std::min(G_Saturated(int64_t{body.health} + g_obeliskRegenAmount.integer), g_obeliskHealth.integer);
+    body.health = std::min(B_SaturatingAdd(body.health, g_obeliskRegenAmount.integer), g_obeliskHealth.integer);
     Show(body, kObeliskIntact);
 }
 

@@ -53,7 +53,7 @@ bool G_RoundDamageAllowed(GameEntity& attacker, GameEntity& target, int& take, i
     if (damageScores && attacker.client && target.client && target.health > 0 && !isTeam) {
         take = std::min(take, target.health);
         saved = std::min(saved, target.client->ps.stats[kStatArmor]);
-        ScoreDamage(*attacker.client, G_Saturated(int64_t{take} + saved));
+        ScoreDamage(*attacker.client, B_SaturatingAdd(take, saved));
     }
     return true;
 }

@@ -95,7 +95,7 @@ void Release(GameClient& client) {
     client.roundStartDamageTaken = client.statDamageTaken;
     client.roundDamaged = false;
     if (g_spawnArmor.integer) {
-        client.ps.powerups[kPowerupSpawnArmor] = G_Saturated(int64_t{G_WholeSecond()} + g_spawnArmor.integer);
+        client.ps.powerups[kPowerupSpawnArmor] = B_SaturatingAdd(G_WholeSecond(), g_spawnArmor.integer);
     }
 }
 

@@ -124,13 +124,13 @@ void Discharge(const Shot& shot) {
     int32_t& ammo = client.ps.ammo[kWeaponLightning];
     if (ammo == 0) return;
     const bool endless = g_infiniteAmmo.integer || ammo == kUnlimitedAmmo;
-    const int charge = endless ? kEndlessCharge : G_Saturated(int64_t{ammo} + 1);
+    const int charge = endless ? kEndlessCharge : B_SaturatingAdd(ammo, 1);
     ammo = 0;
 
     const Vec3 origin = G_SnapTowards(shot.fireMuzzle, client.ps.origin);
     G_SpawnEventEntity(origin, EV_LIGHTNING_DISCHARGE).state.eventParm = charge;
     const int damage = G_Saturated(int64_t{g_damage_lg.integer} * charge);
-    if (G_LightningDischarge(shot.shooter, origin, damage, G_Saturated(int64_t{damage} + kDischargeExtraRadius))) {
+    if (G_LightningDischarge(shot.shooter, origin, damage, B_SaturatingAdd(damage, kDischargeExtraRadius))) {
         G_CountHit(client, kWeaponLightning);
     }
 }

@@ -1,0 +1,78 @@
+#include "game/server/entities/search.h"
+#include "game/server/items/pickup.h"
+#include "tests/unit/game/server/play/arena.h"
+
+namespace {
+
+using MapEntities = Arena;
+
+TEST_F(MapEntities, ADoorUsedOnItsWayTurnsBackFromWhereItIs) {
+    SpawnMap(R"({ "classname" "func_door" "model" "*1" "targetname" "d" "speed" "56" })");
+    GameEntity& door = *G_FirstOfClass("func_door");
+    Run(100);
+    G_UseEntity(door, nullptr, nullptr);
+    Run(50 + 250);
+    EXPECT_FLOAT_EQ(door.currentOrigin.x, 14);
+    G_UseEntity(door, nullptr, nullptr);
+    Run(225);
+    EXPECT_EQ(door.moverState, kMoverToPos1);
+    Run(25);
+    EXPECT_EQ(door.moverState, kMoverAtPos1);
+}
+
+TEST_F(MapEntities, ABlockedRotorHurtsAndStaysInItsPlace) {
+    SpawnMap(R"({ "classname" "func_rotating" "model" "*1" "origin" "500 0 0" })");
+    const GameEntity& rotor = *G_FirstOfClass("func_rotating");
+    const GameEntity& player = Player({510, 0, 0});
+    Run(100);
+    EXPECT_EQ(player.health, 92);
+    EXPECT_EQ(player.client->ps.origin, (Vec3{510, 0, 0}));
+    EXPECT_EQ(rotor.currentOrigin, (Vec3{500, 0, 0}));
+}
+
+TEST_F(MapEntities, AMapSetsOnlyHarmlessCvars) {
+    engine.Set("my_script", "exec match.cfg");
+    std::string map = R"({ "classname" "trigger_always" "target" "t" })";
+    for (const std::string name : {"g_gravity", "rconPassword", "SV_CHEATS", "nextmap", "my_script"}) {
+        map += R"({ "classname" "target_cvar" "targetname" "t" "cvarValue" "400" "cvar" ")" + name + "\" }";
+    }
+    SpawnMap(map);
+    Run(300);
+    EXPECT_EQ(engine.Cvar("g_gravity"), "400.000000");
+    for (const char* name : {"rconPassword", "SV_CHEATS", "nextmap", "my_script"}) {
+        EXPECT_NE(engine.Cvar(name), "400.000000") << name;
+    }
+}
+
+TEST_F(MapEntities, ArmorStopsAtTwiceTheHealthAndReturns) {
+    SpawnMap(R"({ "classname" "item_armor_body" "spawnflags" "1" })");
+    GameEntity& armor = *G_FirstOfClass("item_armor_body");
+    GameEntity& player = Player(kVecZero);
+    G_SetArmor(player, 150);
+    Run(50);
+    G_TouchItem(armor, player);
+    EXPECT_EQ(player.client->ps.stats[kStatArmor], 200);
+    EXPECT_EQ(player.client->redArmor.untimed, 1);
+    Run(24975);
+    EXPECT_EQ(armor.contents, 0);
+    Run(25);
+    EXPECT_EQ(armor.contents, kContentsTrigger);
+}
+
+TEST_F(MapEntities, AFlagIsTakenAndCaptured) {
+    Play(kGameCaptureTheFlag);
+    SpawnMap(R"({ "classname" "team_CTF_redflag" "spawnflags" "1" }
+                { "classname" "team_CTF_blueflag" "spawnflags" "1" "origin" "900 0 0" })");
+    GameEntity& runner = Player(kVecZero, 100, kTeamRed);
+    const GameEntity& mate = Player({100, 0, 0}, 100, kTeamRed);
+    Run(50);
+    G_TouchItem(*G_FirstOfClass("team_CTF_blueflag"), runner);
+    runner.client->playTimer = 65250;
+    G_TouchItem(*G_FirstOfClass("team_CTF_redflag"), runner);
+    EXPECT_TRUE(engine.Sent("captured in 1:05.250"));
+    EXPECT_EQ(level.teamScores[kTeamRed], 1);
+    EXPECT_EQ(runner.client->Score(), 110);
+    EXPECT_EQ(mate.client->Score(), 25);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "game/server/entities/search.h"
+#include "game/server/weapons/fire.h"
+#include "tests/unit/game/server/play/arena.h"
+
+namespace {
+
+class Weapons : public Arena {
+protected:
+    void Fire(Weapon weapon) {
+        shooter.state.weapon = weapon;
+        if (weapon == kWeaponGauntlet) G_CheckGauntletTarget(shooter);
+        G_FireClientWeapon(shooter);
+    }
+
+    GameEntity& shooter = Player(kVecZero);
+};
+
+TEST_F(Weapons, DealTheirDamageAtPointBlank) {
+    const std::pair<Weapon, int> cases[] = {
+        {kWeaponGauntlet, 50}, {kWeaponMachineGun, 5}, {kWeaponShotgun, 100},         {kWeaponLightning, 6},
+        {kWeaponRailgun, 80},  {kWeaponPlasma, 20},    {kWeaponRocketLauncher, 100},  {kWeaponVoz, 100},
+        {kWeaponNailgun, 120}, {kWeaponChaingun, 8},   {kWeaponHeavyMachineGun, 8},   {kWeaponGrenadeLauncher, 100},
+    };
+    GameEntity& target = Player({50, 0, 0});
+    for (const auto& [weapon, damage] : cases) {
+        G_SetHealth(shooter, 1000);
+        G_SetHealth(target, 1000);
+        Fire(weapon);
+        Run(100);
+        EXPECT_EQ(1000 - target.health, damage) << kWeaponShortNames[weapon];
+    }
+    EXPECT_EQ(shooter.client->weaponShots[kWeaponShotgun], 20);
+    EXPECT_EQ(shooter.client->weaponHits[kWeaponShotgun], 20);
+}
+
+TEST_F(Weapons, AQuadRailPiercesTwoAndImpresses) {
+    GameEntity& first = Player({200, 0, 0}, 300);
+    GameEntity& second = Player({400, 0, 0}, 300);
+    shooter.client->ps.powerups[kPowerupQuad] = kPowerupForever;
+    Fire(kWeaponRailgun);
+    EXPECT_EQ(first.health, 60);
+    EXPECT_EQ(second.health, 60);
+    EXPECT_TRUE(first.linked && second.linked);
+    EXPECT_EQ(shooter.client->accuracyHits, 1);
+    EXPECT_EQ(shooter.client->ps.persistant[kPersistImpressives], 1);
+}
+
+TEST_F(Weapons, LightningLosesAStepForEachRangeBegun) {
+    engine.Set("g_damage_lg_falloff", "2");
+    engine.Set("g_range_lg_falloff", "100");
+    // The beam is 250 long: 150 beyond the range, which makes two steps.
+    GameEntity& target = Player({270, 0, 0});
+    Fire(kWeaponLightning);
+    EXPECT_EQ(target.health, 98);
+}
+
+TEST_F(Weapons, AMapsRocketSplashes) {
+    GameEntity& target = Player({1076, 0, 0});
+    GameEntity& rocket = G_FireRocket(G_Spawn(), {1000, 0, 0}, kVecUp);
+    G_PlaceEntityAt(rocket, {1000, 0, 0});
+    // The linked box begins 60 units away, at half of the radius: half of 84.
+    G_DetonateMissile(rocket);
+    EXPECT_EQ(target.health, 58);
+}
+
+TEST_F(Weapons, ASplashWithoutARadiusHurtsOnlyWhatItIsInside) {
+    engine.Set("g_splashradius_pg", "0");
+    GameEntity& target = Player({1000, 0, 0});
+    GameEntity& ball = G_FirePlasma(shooter, target.currentOrigin, kVecUp);
+    G_PlaceEntityAt(ball, target.currentOrigin);
+    G_DetonateMissile(ball);
+    EXPECT_EQ(target.health, 85);
+}
+
+TEST_F(Weapons, AGuidedRocketStillRunsOutOfTime) {
+    engine.Set("g_guidedRocket", "1");
+    const GameEntity& rocket = G_FireRocket(shooter, {100, 0, 0}, {1, 0, 0});
+    Run(14975);
+    EXPECT_EQ(rocket.state.eType, ET_MISSILE);
+    Run(25);
+    EXPECT_EQ(rocket.state.eType, ET_GENERAL);
+}
+
+TEST_F(Weapons, AMineJuicesAShieldedPlayerAndIsGone) {
+    GameEntity& target = Player({60, 0, 0});
+    target.client->invulnerableUntil = level.levelTime + 10000;
+    Fire(kWeaponProxLauncher);
+    Run(2200);
+    EXPECT_EQ(target.client->ps.pm_type, kPlayerDead);
+    EXPECT_EQ(G_FirstOfClass(kMineClass), nullptr);
+}
+
+}  // namespace
