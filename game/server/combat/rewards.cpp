@@ -94,9 +94,7 @@ bool IsCombo(const GameClient& victim, const GameEntity& attacker) {
            int64_t{victim.lastHurtTime} - victim.prevHurtTime < kComboMsec;
 }
 
-bool IsInOpenAir(const GameEntity& player) {
-    return G_IsAirborne(*player.client) && player.liquidDepth == kLiquidDry;
-}
+bool IsInOpenAir(const GameEntity& player) { return G_IsAirborne(*player.client) && player.liquidDepth == kLiquidDry; }
 
 bool IsHighInTheAir(const GameEntity& player) {
     const Vec3 origin = player.client->ps.origin;

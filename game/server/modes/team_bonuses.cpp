@@ -78,7 +78,8 @@ bool RewardBaseDefence(const GameEntity& base, const GameEntity& target, GameEnt
 
 void RewardEscort(const GameEntity& target, GameEntity& attacker) {
     for (const GameEntity& carrier : G_ClientEntities()) {
-        if (!G_SameTeam(carrier, attacker) || carrier.client->IsWatching() || !CarriesEnemyFlag(*carrier.client)) continue;
+        if (!G_SameTeam(carrier, attacker) || carrier.client->IsWatching() || !CarriesEnemyFlag(*carrier.client))
+            continue;
         if (&carrier != &attacker && IsNear(carrier, attacker) && (Sees(carrier, target) || Sees(carrier, attacker))) {
             ++attacker.client->carrierDefenceCount;
             G_AwardDefence(attacker, target, kEscortPoints);

@@ -17,9 +17,9 @@ protected:
 
 TEST_F(Weapons, DealTheirDamageAtPointBlank) {
     const std::pair<Weapon, int> cases[] = {
-        {kWeaponGauntlet, 50}, {kWeaponMachineGun, 5}, {kWeaponShotgun, 100},         {kWeaponLightning, 6},
-        {kWeaponRailgun, 80},  {kWeaponPlasma, 20},    {kWeaponRocketLauncher, 100},  {kWeaponVoz, 100},
-        {kWeaponNailgun, 120}, {kWeaponChaingun, 8},   {kWeaponHeavyMachineGun, 8},   {kWeaponGrenadeLauncher, 100},
+        {kWeaponGauntlet, 50}, {kWeaponMachineGun, 5}, {kWeaponShotgun, 100},        {kWeaponLightning, 6},
+        {kWeaponRailgun, 80},  {kWeaponPlasma, 20},    {kWeaponRocketLauncher, 100}, {kWeaponVoz, 100},
+        {kWeaponNailgun, 120}, {kWeaponChaingun, 8},   {kWeaponHeavyMachineGun, 8},  {kWeaponGrenadeLauncher, 100},
     };
     GameEntity& target = Player({50, 0, 0});
     for (const auto& [weapon, damage] : cases) {
