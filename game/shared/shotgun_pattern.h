@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "base/math/vec3.h"
 
@@ -9,5 +10,6 @@ constexpr int kShotgunPellets = 20;
 constexpr int kShotgunInnerPellets = 6;
 
 /// Where each pellet of a blast would end if it met nothing. The server traces and the client draws the same pattern
-/// from the `pos.trBase` and the `origin2` of an EV_SHOTGUN.
-std::array<Vec3, kShotgunPellets> BG_ShotgunPelletEnds(Vec3 muzzle, Vec3 aimPoint);
+/// from the `pos.trBase` and the `origin2` of an EV_SHOTGUN. With a seed the pellets stray a little, which is only
+/// for show.
+std::array<Vec3, kShotgunPellets> BG_ShotgunPelletEnds(Vec3 muzzle, Vec3 aimPoint, std::optional<uint32_t> seed = {});

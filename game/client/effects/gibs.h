@@ -1,8 +1,7 @@
 #pragma once
 
 #include "abi/client/sound.h"
-#include "abi/renderer/handles.h"
-#include "base/math/vec3.h"
+#include "game/client/effects/local_entity.h"
 
 // Bodies that burst: into flesh when the add-on with those assets is installed, else into sparks.
 
@@ -16,3 +15,11 @@ SoundHandle CG_GibSound();
 void CG_SpawnGibs(Vec3 origin);
 void CG_SpawnElectroGibs(Vec3 origin, bool flashAtOrigin);
 void CG_SpawnThawChunks(Vec3 origin);
+
+// These do nothing, or give 0, without the add-on.
+void CG_SpawnBlood(Vec3 origin);
+void CG_AddonBloodTrail(const LocalEntity& gib);
+ShaderHandle CG_AddonBloodMark();
+SoundHandle CG_AddonGibImpactSound();
+
+void CG_IceTrail(const LocalEntity& chunk);

@@ -51,9 +51,17 @@ struct LocalEntity {
     FragmentMark impactMark;  ///< This and the next are for the first impact only.
     FragmentSound bounceSound;
     refEntity render;
+
+    /// These two are at the frame's time: from 1 down to 0 while it fades, and from 0 up to 1 over its life.
+    float FadeLeft() const;
+    float Progress() const;
 };
+
+constexpr int kMaxLocalEntities = 2048;
 
 void CG_InitLocalEntityPool();
 /// A zeroed record. When the pool is full the oldest makes room.
 LocalEntity& CG_NewLocalEntity();
+/// The same, white and unturned, with its kind and its life set.
+LocalEntity& CG_StartLocalEntity(LocalEntityKind kind, Vec3 origin, int startTime, int duration);
 void CG_RunLocalEntities();

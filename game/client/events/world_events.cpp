@@ -23,13 +23,9 @@ SoundHandle NamedSound(Event e) {
     return CG_GameSound(index) || !name[0] ? CG_GameSound(index) : CG_ClientSound(e.state.number, name);
 }
 
-void BulletHitsFlesh(Event e) {
-    CG_BulletEffect(e.state.pos.trBase, e.state.otherEntityNum, kVecUp, true, e.state.eventParm);
-}
+void BulletHitsFlesh(Event e) { CG_BulletEffect(e.state.pos.trBase, e.state.otherEntityNum, kVecUp, true); }
 
-void BulletHitsWall(Event e) {
-    CG_BulletEffect(e.state.pos.trBase, e.state.otherEntityNum, Normal(e), false, kEntityWorld);
-}
+void BulletHitsWall(Event e) { CG_BulletEffect(e.state.pos.trBase, e.state.otherEntityNum, Normal(e), false); }
 
 void MissileHitsWall(Event e) {
     const ImpactSurface surface = e.event == EV_MISSILE_MISS_METAL ? ImpactSurface::kMetal : ImpactSurface::kDefault;
@@ -64,20 +60,18 @@ void Juiced(Event e) {
 void Discharge(Event e) {
     const int cells = e.state.eventParm;
     if (!B_InRange(cells, UINT8_MAX + 1)) return;
-    LocalEntity& flash = CG_SpawnSmokePuff({.origin = e.entity.drawOrigin,
-                                            .radius = static_cast<float>((cells * 10 + 48) / 16),
-                                            .duration = cells + 300,
-                                            .startTime = cg.time,
-                                            .shader = CG_SysRegisterShader("models/weaphits/electric.tga")});
-    flash.leType = LocalEntityKind::kShrinkingPuff;
+    CG_SpawnTrailPuff({.origin = e.entity.drawOrigin,
+                       .radius = static_cast<float>((cells * 10 + 48) / 16),
+                       .duration = cells + 300,
+                       .startTime = cg.time,
+                       .shader = CG_SysRegisterShader("models/weaphits/electric.tga")});
 }
 
 constexpr EventHandler kHandlers[] = {
     {EV_FIRE_WEAPON, [](Event e) { CG_FireWeapon(e.entity); }},
     {EV_BULLET_HIT_FLESH, BulletHitsFlesh},
     {EV_BULLET_HIT_WALL, BulletHitsWall},
-    {EV_MISSILE_HIT,
-     [](Event e) { CG_ProjectileHitPlayer(e.state.weapon, e.position, Normal(e), e.state.otherEntityNum); }},
+    {EV_MISSILE_HIT, [](Event e) { CG_ProjectileHitPlayer(e.state.weapon, e.position, Normal(e)); }},
     {EV_MISSILE_MISS, MissileHitsWall, EV_MISSILE_MISS_METAL},
     {EV_MISSILE_MISS_DMGTHROUGH, MissileBlastsThrough},
     {EV_RAILTRAIL, RailTrail},

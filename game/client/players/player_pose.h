@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/fixed_vector.h"
 #include "base/math/vec3.h"
 
 struct Animation;
@@ -35,4 +36,6 @@ struct PlayerPose {
     float barrelAngle;
     int barrelTime;
     bool barrelSpinning;
+
+    FixedVector<Vec3, 10> skulls;  ///< Where those of Harvester float, the nearest first.
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "abi/game/powerups.h"
 #include "abi/renderer/scene.h"
 #include "game/client/players/client_info.h"
 #include "game/client/state/client_entity.h"
@@ -15,3 +16,11 @@ void CG_DrawPlayer(ClientEntity& entity);
 void ResetPlayerEntity(ClientEntity& entity);
 /// Adds a part to the scene, with the shells of the entity's powerups.
 void CG_AddBodyPowerupShells(refEntity part, const entityState& state, int team);
+/// Adds a part once more, in another shader; nothing when that is missing.
+void CG_AddShell(refEntity part, ShaderHandle shader);
+/// A model that is lit and seen as its parent is, still to be put on one of its tags.
+refEntity CG_PartOf(const refEntity& parent, ModelHandle model, const Axis& axis = kIdentityAxis);
+
+/// Whether the frame is seen through the eyes of this entity.
+bool CG_IsOwnView(const ClientEntity& entity);
+inline bool CG_HasPowerup(const entityState& state, Powerup powerup) { return state.powerups & PowerupBit(powerup); }

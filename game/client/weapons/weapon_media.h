@@ -33,13 +33,27 @@ struct WeaponInfo {
     void (*projectileTrailRoutine)(ClientEntity& projectile, const WeaponInfo& weapon);
     float projectileLightRadius;
     Vec3 projectileLightColour;
-    float trailPuffRadius;
     int trailPuffTime;
 
     void (*ejectRoutine)(ClientEntity& shooter);
     SoundHandle idleLoopSound, firingLoopSound;
+    SoundHandle windDownSound;  ///< When the barrel stops.
+    ShaderHandle explosionShader;
 };
 
+/// What the weapons that draw a line share. Each is 0 until a weapon that needs it is loaded.
+struct BeamMedia {
+    std::array<ShaderHandle, 5> bolts;  ///< By cg_lightningStyle.
+    ShaderHandle currentBolt;
+    ModelHandle crackle;
+    std::array<SoundHandle, 3> lightningHitSounds;
+    ShaderHandle railDisc, railCore;
+};
+
+constexpr char kRocketExplosionShader[] = "rocketExplosion";
+constexpr Vec3 kVozLight = {0.2f, 1, 0.2f};
+
+extern BeamMedia beamMedia;
 extern std::array<ItemInfo, itemTableCount> itemInfos;
 extern std::array<WeaponInfo, kWeaponCount> weaponInfos;
 
@@ -49,3 +63,5 @@ void CG_ClearWeaponMedia();
 void CG_RegisterItemVisuals(int item);
 /// Does nothing for a number that is no weapon.
 void CG_LoadWeaponMedia(int weapon);
+/// The weapon's record, loaded; an empty one for a number that is no weapon.
+const WeaponInfo& CG_WeaponInfo(int weapon);
