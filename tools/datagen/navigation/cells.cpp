@@ -6,8 +6,17 @@
 namespace datagen {
 namespace {
 
-bool IsBehind(const std::vector<Vec3>& corners, const Side& side) {
-    return Classify(corners, side.plane) == PlaneSide::kBack;
+bool IsBehind(const Brush& shape, const ClipPlane& plane) {
+    return std::all_of(shape.sides.begin(), shape.sides.end(), [&](const Side& side) {
+        return ExtentAlong(side.polygon, plane.normal).high <= plane.dist + kOnPlane;
+    });
+}
+
+bool AreTooLong(const Brush& first, const Brush& second) {
+    Bounds both = first.bounds;
+    both.Include(second.bounds);
+    const Vec3 longest = Max(Max(first.bounds.Size(), second.bounds.Size()), Splat(kLongestFloor)) + Splat(kOnPlane);
+    return both.Size().x > longest.x || both.Size().y > longest.y;
 }
 
 class Merger {
@@ -35,6 +44,7 @@ private:
                 const Cell& other = tree_.cells[otherNumber];
                 if (otherNumber == number || !other.Exists() || other.kind != cell.kind) continue;
                 if (!stacked && other.grounded != cell.grounded) continue;
+                if (!stacked && cell.grounded && AreTooLong(cell.shape, other.shape)) continue;
                 std::optional<Brush> both = ConvexUnion(cell.shape, other.shape, plane);
                 if (!both) continue;
 
@@ -58,14 +68,13 @@ private:
 
     /// False unless the shape has the inner side, and `other` lies behind all the rest.
     bool AddOuterSides(std::vector<Side>& sides, const Brush& shape, const Brush& other, int innerPlane) {
-        const std::vector<Vec3> corners = other.Corners();
         bool hasInnerSide = false;
         for (const Side& side : shape.sides) {
             if (NumberOf(side) == innerPlane) {
                 hasInnerSide = true;
                 continue;
             }
-            if (!IsBehind(corners, side)) return false;
+            if (!IsBehind(other, side.plane)) return false;
             const auto same = std::find_if(sides.begin(), sides.end(), [&](const Side& known) {
                 return Classify(side.polygon, known.plane) == PlaneSide::kOn ||
                        Classify(known.polygon, side.plane) == PlaneSide::kOn;

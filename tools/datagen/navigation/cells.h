@@ -6,6 +6,9 @@
 
 namespace datagen {
 
+/// Bots pass from area to area by the middle of the edge between them, so long floors would send them a long way round.
+constexpr float kLongestFloor = 256;
+
 /// A convex piece of open space that is alike throughout. It has a floor under all of it, or under none.
 struct Cell {
     Brush shape;  ///< Without sides for a cell that no longer exists.

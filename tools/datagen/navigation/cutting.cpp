@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/math/axis.h"
 #include "tools/datagen/navigation/cells.h"
 
 namespace datagen {
@@ -18,6 +19,7 @@ constexpr float kLeastBoundaryArea = 0.01f;
 /// An early level cut leaves room for a jump, and falls on a grid so that neighbours can be merged.
 constexpr float kHeadroom = 48;
 constexpr float kLevelGrid = 16;
+constexpr float kFloorGrid = kLongestFloor / 2;
 /// Planes along the axes leave tidier cells than slanted ones of the same size.
 constexpr float kAxialPreference = 8;
 
@@ -37,7 +39,8 @@ std::vector<Polygon> ExposedParts(const Side& side, const std::vector<Brush>& so
     std::vector<Polygon> parts = {Moved(side.polygon, lift)};
     const Bounds bounds = BoundsOf(parts.front());
     for (const Brush& solid : solids) {
-        if (!solid.bounds.Overlaps(bounds)) continue;
+        const auto isClear = [&](const Polygon& part) { return IsClearOf(part, solid); };
+        if (!solid.bounds.Overlaps(bounds) || std::all_of(parts.begin(), parts.end(), isClear)) continue;
         for (const Polygon& part : std::exchange(parts, {})) {
             for (Polygon& outside : PartBy(part, solid).outside) parts.push_back(std::move(outside));
         }
@@ -136,6 +139,8 @@ private:
         if (const auto wall =
                 Largest(boundaries, [&](const Boundary& boundary) { return IsUpright(NormalOf(boundary)); }))
             return *wall;
+        if (const std::optional<ClipPlane> grid = GridLine(boundaries); grid && Divides(*grid, region))
+            return tree_.planes.Number(*grid);
         if (const std::optional<int> fence = FenceAroundFloor(region, boundaries)) return *fence;
         if (const auto floor = Largest(boundaries, [](const Boundary& boundary) { return boundary.isGround; }))
             return *floor;
@@ -175,6 +180,17 @@ private:
             level = std::max(level, std::ceil((heights.high + kHeadroom - kOnPlane) / kLevelGrid) * kLevelGrid);
         }
         return highestStart > level - kOnPlane ? std::optional(B_MakePlane(kVecUp, level)) : std::nullopt;
+    }
+
+    /// A plane across the middle of the floors, when they are too long.
+    static std::optional<ClipPlane> GridLine(const Boundaries& boundaries) {
+        Bounds floors = Bounds::Empty();
+        for (const Boundary& boundary : boundaries) {
+            if (boundary.isGround) floors.Include(BoundsOf(boundary.polygon));
+        }
+        const size_t axis = floors.Size().y > floors.Size().x;
+        if (floors.IsEmpty() || floors.Size()[axis] <= kLongestFloor) return std::nullopt;
+        return B_MakePlane(kIdentityAxis[axis], B_Round(floors.Center()[axis] / kFloorGrid) * kFloorGrid);
     }
 
     /// An upright plane through an edge at which a floor ends inside the region, as it does where its slope changes.

@@ -54,7 +54,9 @@ std::vector<CellFace> FindFaces(CellTree& tree, const Obstacles& obstacles) {
             std::vector<Polygon> closed = {side.polygon};
             for (const int neighbour : byPlane[plane ^ 1]) {
                 const Brush& beyond = tree.cells[neighbour].shape;
-                if (!reach.Overlaps(beyond.bounds) || TakeInside(closed, beyond).empty()) continue;
+                if (!reach.Overlaps(beyond.bounds) || IsClearOf(side.polygon, beyond) ||
+                    TakeInside(closed, beyond).empty())
+                    continue;
                 if (cell < neighbour) faces.push_back({PartBy(side.polygon, beyond).inside, plane, neighbour, cell});
             }
             AddSolidFaces(faces, std::move(closed), cell, plane, tree, obstacles);

@@ -15,6 +15,7 @@ constexpr float kPatchTolerance = 1;
 constexpr float kLeastFacetArea = 0.1f;
 /// The flanks of a ladder are too narrow to aim for.
 constexpr float kNarrowestLadder = 16;
+constexpr float kLadderApproach = 24;
 
 constexpr struct {
     int32_t brushContents;
@@ -79,7 +80,13 @@ std::optional<Brush> Facet(const Polygon& polygon) {
 void AddSolid(Obstacles& obstacles, const Brush& shape) {
     const Brush& grown = obstacles.toCrouching.emplace_back(Grown(shape, kCrouchPresenceBox));
     obstacles.toStanding.push_back(Grown(shape, kNormalPresenceBox));
-    if (std::any_of(shape.sides.begin(), shape.sides.end(), IsClimbable)) obstacles.ladders.push_back(grown);
+    if (std::none_of(shape.sides.begin(), shape.sides.end(), IsClimbable)) return;
+    obstacles.ladders.push_back(grown);
+    for (const Side& side : shape.sides) {
+        if (!IsClimbable(side) || !IsUpright(side.plane.normal)) continue;
+        const Bounds approaching = kCrouchPresenceBox.Moved(side.plane.normal * -kLadderApproach);
+        obstacles.volumes.push_back({.shape = Grown(shape, approaching), .contents = 0, .beforeLadder = true});
+    }
 }
 
 void AddPatch(Obstacles& obstacles, const Patch& patch) {
@@ -159,6 +166,7 @@ PlaceKind Obstacles::KindAt(Vec3 point) const {
         if (volume.contents & kind.contents & AAS_CONTENTS_MOVER || !volume.shape.Contains(point)) continue;
         kind.contents |= volume.contents;
         kind.liquid |= volume.liquid;
+        kind.beforeLadder |= volume.beforeLadder;
     }
     return kind;
 }

@@ -9,6 +9,8 @@ struct PlaceKind {
     int32_t presence = 0;  ///< AasPresence bits; none in solid.
     int32_t contents = 0;  ///< AasAreaContents bits.
     bool liquid = false;
+    /// A bot heads straight for the top of a ladder from anywhere in its area, so that has to be right in front of it.
+    bool beforeLadder = false;
 
     bool operator==(const PlaceKind&) const = default;
 };
@@ -18,6 +20,7 @@ struct Volume {
     Brush shape;
     int32_t contents;  ///< AasAreaContents bits.
     bool liquid = false;
+    bool beforeLadder = false;
 };
 
 /// A map as a player's origin meets it: everything is grown by the player's box, so that the player is a point.

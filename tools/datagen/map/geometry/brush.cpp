@@ -8,6 +8,7 @@ namespace datagen {
 namespace {
 
 constexpr size_t kLeastSides = 4;
+constexpr size_t kUsualCornersOfSide = 4;
 constexpr float kLeastDoubleArea = 0.05f;
 constexpr float kNegligibleComponent = 1e-5f;
 
@@ -52,16 +53,19 @@ bool Brush::Contains(Vec3 point) const {
 
 std::vector<Vec3> Brush::Corners() const {
     std::vector<Vec3> corners;
+    corners.reserve(sides.size() * kUsualCornersOfSide);
     for (const Side& side : sides) corners.insert(corners.end(), side.polygon.begin(), side.polygon.end());
     return corners;
 }
 
 std::optional<Brush> BrushFromSides(std::vector<Side> sides, const Material* material) {
     Brush brush = {.material = material};
+    brush.sides.reserve(sides.size());
     for (const Side& side : sides) {
         Polygon polygon = WholePlane(side.plane);
         for (const Side& other : sides) {
-            if (&other != &side) polygon = BackPart(polygon, other.plane);
+            if (&other == &side || Classify(polygon, other.plane) == PlaneSide::kBack) continue;
+            polygon = BackPart(polygon, other.plane);
         }
         if (polygon.empty()) continue;
         brush.bounds.Include(BoundsOf(polygon));
@@ -91,7 +95,9 @@ std::optional<Brush> BackPart(const Brush& brush, const ClipPlane& plane, const 
     const PlaneSide side = Classify(brush.Corners(), plane);
     if (side == PlaneSide::kBack) return brush;
     if (side != PlaneSide::kBoth) return std::nullopt;
-    std::vector<Side> sides = brush.sides;
+    std::vector<Side> sides;
+    sides.reserve(brush.sides.size() + 1);
+    for (const Side& kept : brush.sides) sides.push_back({kept.plane, kept.material});
     sides.push_back({plane, material});
     return BrushFromSides(std::move(sides), brush.material);
 }
@@ -110,8 +116,14 @@ std::vector<Brush> Subtract(const Brush& brush, const Brush& cutter) {
     return pieces;
 }
 
+bool IsClearOf(const Polygon& polygon, const Brush& brush) {
+    const auto parts = [&](const Side& side) { return Classify(polygon, side.plane) == PlaneSide::kFront; };
+    return !BoundsOf(polygon).Grown(kOnPlane).Overlaps(brush.bounds) ||
+           std::any_of(brush.sides.begin(), brush.sides.end(), parts);
+}
+
 PartedPolygon PartBy(const Polygon& polygon, const Brush& brush) {
-    if (!BoundsOf(polygon).Grown(kOnPlane).Overlaps(brush.bounds)) return {{}, {polygon}};
+    if (IsClearOf(polygon, brush)) return {{}, {polygon}};
     PartedPolygon parts = {polygon};
     for (const Side& side : brush.sides) {
         const PlaneSide where = Classify(parts.inside, side.plane);

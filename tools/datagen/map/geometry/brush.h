@@ -38,6 +38,9 @@ std::optional<Brush> BackPart(const Brush& brush, const ClipPlane& plane, const 
 /// Convex pieces that fill what lies outside `cutter`. The cuts take the cutter's materials.
 std::vector<Brush> Subtract(const Brush& brush, const Brush& cutter);
 
+/// A quick test: true when the boxes, or one side of the brush, keep the two apart.
+bool IsClearOf(const Polygon& polygon, const Brush& brush);
+
 struct PartedPolygon {
     Polygon inside;
     std::vector<Polygon> outside;
