@@ -73,7 +73,14 @@ void Register(std::span<const BotCvar> cvars) {
 
 }  // namespace
 
-void BotRegisterFrameCvars() { Register(kFrameCvars); }
+bool frameCvarsRegistered = false;
+
+void BotRegisterFrameCvars() {
+    Register(kFrameCvars);
+    frameCvarsRegistered = true;
+}
+
+bool BotFrameCvarsRegistered() { return frameCvarsRegistered; }
 void BotRegisterDeathmatchCvars() { Register(kDeathmatchCvars); }
 
 void BotRefreshFrameCvars() {

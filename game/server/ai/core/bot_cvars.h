@@ -30,6 +30,8 @@ extern ModuleCvarHandle g_spSkill;
 
 /// At start-up.
 void BotRegisterFrameCvars();
+/// False while bots are off, and the cvars above hold nothing.
+bool BotFrameCvarsRegistered();
 /// At each map's deathmatch set-up.
 void BotRegisterDeathmatchCvars();
 /// The ones that every bot frame reads afresh.
