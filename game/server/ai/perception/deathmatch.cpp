@@ -1,8 +1,8 @@
 #include "game/server/ai/perception/deathmatch.h"
 
 #include "base/text/format.h"
-#include "base/text/text.h"
 #include "base/text/info.h"
+#include "base/text/text.h"
 #include "game/server/ai/bot_brain.h"
 #include "game/server/ai/nodes/node_log.h"
 #include "game/server/entities/entity.h"

@@ -72,8 +72,12 @@ void HearTeamSoundInOneFlag(BotState& bot, int sound) {
         case kTeamSoundBlueCaptured:
         case kTeamSoundBlueFlagReturned:
         case kTeamSoundRedFlagReturned: bot.neutralFlagStatus = kBotFlagAtStand; break;
-        case kTeamSoundBlueFlagTaken: bot.neutralFlagStatus = team == kTeamRed ? kBotFlagHeldByEnemy : kBotFlagTaken; break;
-        case kTeamSoundRedFlagTaken: bot.neutralFlagStatus = team == kTeamBlue ? kBotFlagHeldByEnemy : kBotFlagTaken; break;
+        case kTeamSoundBlueFlagTaken:
+            bot.neutralFlagStatus = team == kTeamRed ? kBotFlagHeldByEnemy : kBotFlagTaken;
+            break;
+        case kTeamSoundRedFlagTaken:
+            bot.neutralFlagStatus = team == kTeamBlue ? kBotFlagHeldByEnemy : kBotFlagTaken;
+            break;
         default: return;
     }
     bot.flagStatusChanged = true;

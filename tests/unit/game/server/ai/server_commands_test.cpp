@@ -24,7 +24,9 @@ TEST(BotServerCommands, MessagesAreUnquotedAndCleaned) {
         {"tchat \"12 Sarge: hi\"", Kind::kConsoleLine, kConsoleLineChat, "12 Sarge: hi"},
         {"CHAT \"^1Red^7: ok\"", Kind::kConsoleLine, kConsoleLineChat, "Red: ok"},
         {"chat \"a^^b\"", Kind::kConsoleLine, kConsoleLineChat, "a^"},
-        {"chat \"a\x7F" "b\"", Kind::kConsoleLine, kConsoleLineChat, "ab"},
+        {"chat \"a\x7F"
+         "b\"",
+         Kind::kConsoleLine, kConsoleLineChat, "ab"},
         {"vchat 0 3 1 taunt", Kind::kVoiceChat, kVoiceToAll, "0 3 1 taunt"},
         {"vtchat 0 3 1 getflag", Kind::kVoiceChat, kVoiceToTeam, "0 3 1 getflag"},
         {"vtell 0 3 1 defend", Kind::kVoiceChat, kVoiceTold, "0 3 1 defend"},
