@@ -3,6 +3,7 @@
 
 #include "base/text/numbers.h"
 #include "base/text/text.h"
+#include "game/server/ai/core/bot_cvars.h"
 #include "game/server/ai/goals/game_type_goals.h"
 #include "game/server/ai/goals/goal_kit.h"
 #include "game/server/level/level.h"
@@ -67,43 +68,10 @@ constexpr MapGoal kMapGoals[] = {
      kNeutralObeliskClass},
 };
 
-/// The bot cvars that belong to a map's bots, with the defaults they are made with.
-struct BotSetting {
-    const char* name;
-    const char* defaultText;
-};
-
-enum BotSettingIndex {
-    kRocketJump,
-    kGrapple,
-    kFastChat,
-    kNoChat,
-    kTestReplyChat,
-    kChallenge,
-    kPredictObstacles,
-    kSkill
-};
-
-constexpr BotSetting kBotSettings[] = {
-    {"bot_rocketjump", "1"}, {"bot_grapple", "0"},   {"bot_fastchat", "0"},         {"bot_nochat", "0"},
-    {"bot_testrchat", "0"},  {"bot_challenge", "0"}, {"bot_predictobstacles", "1"}, {"g_spSkill", "2"},
-};
-
-ModuleCvarHandle botSettings[std::size(kBotSettings)];
-bool botSettingsBound;
-
-void RegisterBotSettings() {
-    for (size_t i = 0; i < std::size(kBotSettings); ++i) {
-        G_SysCvarBind(&botSettings[i], kBotSettings[i].name, kBotSettings[i].defaultText, 0);
-    }
-    botSettingsBound = true;
-}
-
-int SettingValue(BotSettingIndex index) {
-    if (!botSettingsBound) RegisterBotSettings();
-    ModuleCvarHandle& handle = botSettings[index];
-    G_SysCvarSync(&handle);
-    return handle.integer;
+/// The current value of a cvar that no frame refreshes.
+int FreshValue(ModuleCvarHandle& cvar) {
+    G_SysCvarSync(&cvar);
+    return cvar.integer;
 }
 
 /// The first entity of the class that stands at the goal becomes the goal's entity.
@@ -151,7 +119,7 @@ bool BotFindItemGoal(const char* itemName, GoalRecord& goal) {
 
 void BotDeathmatchSetup() {
     gameType = G_SysCvarIntValue("g_gametype");
-    RegisterBotSettings();
+    BotRegisterDeathmatchCvars();
     FindMapGoals();
     CountInlineModels();
     BotResetWaypointPool();
@@ -160,9 +128,9 @@ void BotDeathmatchSetup() {
 int BotGameType() { return gameType; }
 int BotMaxInlineModel() { return maxInlineModel; }
 
-bool BotRocketJumpAllowed() { return SettingValue(kRocketJump) != 0; }
-bool BotChallengeMode() { return SettingValue(kChallenge) != 0; }
-bool BotPredictsObstacles() { return SettingValue(kPredictObstacles) != 0; }
+bool BotRocketJumpAllowed() { return bot_rocketjump.integer != 0; }
+bool BotChallengeMode() { return FreshValue(bot_challenge) != 0; }
+bool BotPredictsObstacles() { return FreshValue(bot_predictobstacles) != 0; }
 
 const GoalRecord& BotOwnFlagGoal(const BotState& bot) {
     return BotTeamOf(bot) == kTeamRed ? redFlagGoal : blueFlagGoal;
