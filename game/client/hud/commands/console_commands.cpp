@@ -33,7 +33,6 @@ constexpr int kViewSizeStep = 10;
 constexpr int kSinglePlayerBannerY = 144;
 
 struct CommandState {
-    int entryTime;
     int statsRequestTime;
     bool accuracyShown;
     bool playerStatsShown;
@@ -260,10 +259,6 @@ void CG_DeclareCommands() {
     for (const ConsoleCommand& command : kConsoleCommands) CG_SysAddCommand(command.name);
     for (const char* name : kServerCommandNames) CG_SysAddCommand(name);
 }
-
-int CG_EntryTime() { return commands.entryTime; }
-
-void CG_StampEntryTime() { commands.entryTime = cg.time; }
 
 void CG_DismissLevelStartScoreboard() {
     ScoreboardState& board = cg.scoreboard;
