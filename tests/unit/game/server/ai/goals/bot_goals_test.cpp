@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "abi/game/weapons.h"
+#include "base/math/angles.h"
 #include "base/math/random.h"
 #include "base/text/format.h"
 #include "game/server/ai/goals/goal_kit.h"
@@ -294,6 +295,26 @@ TEST(BotWaypoints, ThePoolHoldsOneHundredAndTwentyEight) {
     EXPECT_STREQ(BotWaypointByName(list, "POINT7")->name, "point7");
     BotReleaseWaypoints(list);
     EXPECT_NE(BotCreateWayPoint("again", kVecZero, 1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BotAim, AnEnemySeenOnceStillGivesAFiniteAim) {
+    BotWorld world;
+    world.AddPlayer(1, {300, 40, 0}).updateInterval = 0;
+    world.bot.enemy = 1;
+    world.bot.weaponNum = kWeaponRocketLauncher;
+    world.weapon.valid = 1;
+    world.weapon.speed = 900;
+    world.traits[kTraitAimSkill] = 0.5f;
+    world.traits[kTraitRocketLauncherSkill] = 0.5f;
+    world.traits[kTraitRocketLauncherAccuracy] = 1;
+    BotAimEnemy(world.bot);
+    EXPECT_TRUE(IsFinite(world.bot.idealViewAngles));
+    EXPECT_TRUE(IsFinite(world.bot.aimTarget));
+    EXPECT_NEAR(world.bot.idealViewAngles[kYaw], B_VecToYaw(Vec3{300, 40, 0}), 1);
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ BotWorld::BotWorld() {
     imports.BotInputCrouch = [](int) {};
 
     AddPlayer(0, kVecZero);
+    SetGameType(kGameFreeForAll);
 }
 
 BotWorld::~BotWorld() { current = nullptr; }
