@@ -80,10 +80,10 @@ std::optional<ViewSetup> R_SetupSpotShadowView(const SpotShadowRecord& record, i
     axis[kAxisForward] = Normalized(record.direction);
     B_MakePerpendicular(axis[kAxisLeft], axis[kAxisForward]);
     axis[kAxisUp] = Cross(axis[kAxisForward], axis[kAxisLeft]);
-    ViewSetup view = ShadowView(record.origin, axis, {tile.x, atlasHeight - tile.y - tile.width, tile.width, tile.width});
+    ViewSetup view =
+        ShadowView(record.origin, axis, {tile.x, atlasHeight - tile.y - tile.width, tile.width, tile.width});
     const float cone = record.outerAngle > 0 ? record.outerAngle : kDefaultSpotCone;
-    Perspective(view, B_ClampFloat(kNarrowestSpot, kWidestSpot, 2 * cone),
-                std::max(record.range, kShortestSpotRange));
+    Perspective(view, B_ClampFloat(kNarrowestSpot, kWidestSpot, 2 * cone), std::max(record.range, kShortestSpotRange));
     return view;
 }
 

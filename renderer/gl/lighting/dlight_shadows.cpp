@@ -59,7 +59,8 @@ bool CubeShadow(const DynamicLight& light, DlightShadowVectors& out) {
     const auto [width, height] = R_DlightShadowAtlasSize();
     const float bias = cube->atlas.x > 0 ? R_DlightReceiverBias() : 0;
     const auto [first, second] = R_DlightShadowFilter();
-    out = {{Reciprocal(width), Reciprocal(height), cube->strength, bias}, cube->atlas, cube->depth, {first, second, 0, 0}};
+    out = {
+        {Reciprocal(width), Reciprocal(height), cube->strength, bias}, cube->atlas, cube->depth, {first, second, 0, 0}};
     return out.atlas.x > 0 && out.atlas.y > 0 && out.atlas.z > 0;
 }
 

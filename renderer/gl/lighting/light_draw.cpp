@@ -83,7 +83,9 @@ void RB_BindARBLightProgram(const ShaderPass& stage) {
     if (TwoSided()) bits |= kLightProgramTwoSided;
     if (fogged) bits |= kLightProgramFog;
     const FogPlanes planes = fogged ? RB_ComputeFogPlanes(tess.fogIndex) : FogPlanes{};
-    const ArbProgram vertex = !fogged ? ARBP_DLIGHT_VP : planes.eyeOutside ? ARBP_DLIGHT_FOG_OUT_VP : ARBP_DLIGHT_FOG_IN_VP;
+    const ArbProgram vertex = !fogged             ? ARBP_DLIGHT_VP
+                              : planes.eyeOutside ? ARBP_DLIGHT_FOG_OUT_VP
+                                                  : ARBP_DLIGHT_FOG_IN_VP;
     RB_BindARBPrograms(RB_ARBProgram(vertex), RB_ARBProgram(R_LightFragmentProgram(bits)));
 
     const auto [width, height] = R_DlightShadowAtlasSize();
@@ -227,8 +229,8 @@ bool RB_StreamDrawDlightBatch(std::span<const uint32_t> indexes) {
         return false;
     }
     const auto count = static_cast<size_t>(tess.vertexCount);
-    StreamBlock block({{tess.xyz.data(), count}, {tess.normal.data(), count}, {coords, count},
-                       {indexes.data(), indexes.size()}});
+    StreamBlock block(
+        {{tess.xyz.data(), count}, {tess.normal.data(), count}, {coords, count}, {indexes.data(), indexes.size()}});
     GLxStreamDraw draw = {.vertices = tess.vertexCount,
                           .indexes = static_cast<int>(indexes.size()),
                           .bytes = block.Size(),
@@ -271,9 +273,8 @@ void RB_DrawLightBatchARB() {
         gl.NormalPointer(GL_FLOAT, sizeof(Vec4), tess.normal.data());
         RB_PointAtBatchPositions();
         if (tess.indexCount > 0) {
-            GLX_CountDlightBuild({.perPixelLights = 1,
-                                  .perPixelVertices = tess.vertexCount,
-                                  .perPixelIndexes = tess.indexCount});
+            GLX_CountDlightBuild(
+                {.perPixelLights = 1, .perPixelVertices = tess.vertexCount, .perPixelIndexes = tess.indexCount});
             GL_State(LightPassState());
             GL_SelectTexture(0);
             RB_BindStageImage(stage.bundles[bundle]);

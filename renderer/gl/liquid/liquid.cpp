@@ -209,8 +209,9 @@ void BuildProjectiveVertex(const LiquidPass& pass, int i) {
     const float s = B_ClampFloat(0.002f, 0.998f, screen.x + offset.x * fade / width);
     const float t = B_ClampFloat(0.002f, 0.998f, screen.y + offset.y * fade / height);
     scratch.projected[i] = {s * projected.w, t * projected.w, 0, projected.w};
-    scratch.colors[i] = pass.prePass ? ByteColor{255, 255, 255, static_cast<uint8_t>(B_FloatToInt(pass.alpha * 255 + 0.5f))}
-                                     : SheenColor(pass, normal, toEye, waves);
+    scratch.colors[i] = pass.prePass
+                            ? ByteColor{255, 255, 255, static_cast<uint8_t>(B_FloatToInt(pass.alpha * 255 + 0.5f))}
+                            : SheenColor(pass, normal, toEye, waves);
 }
 
 void BindSnapshot() {

@@ -21,9 +21,7 @@ Vec4 MaskVector(uint8_t bits) {
 
 }  // namespace
 
-bool RB_DepthFadeReady() {
-    return RB_ARBStatus().arbProgramsReady && RB_DepthFadeAvailable() && RB_SceneDepthValid();
-}
+bool RB_DepthFadeReady() { return RB_ARBStatus().arbProgramsReady && RB_DepthFadeAvailable() && RB_SceneDepthValid(); }
 
 void RB_SetDepthFadeParams(const Shader& shader) {
     const uint8_t masks = kFadeMasks[static_cast<size_t>(shader.depthFade.mode)];

@@ -115,16 +115,15 @@ uint32_t RB_StretchWaveNibbles(const PassTexture& texture) {
 
 GLxStageDescription Describe(const ShaderPass& stage, uint32_t flags, GLint environment) {
     const PassColor& color = stage.colors[0];
-    GLxStageDescription description = {.flags = flags,
-                                       .stateBits = stage.stateBits,
-                                       .colorSource = color.colorSource,
-                                       .alphaSource = color.alphaSource,
-                                       .colorWave = color.colorSource == ColourSource::kWave ? color.colorWave.function
-                                                                                             : WaveFunction::kNone,
-                                       .alphaWave = color.alphaSource == AlphaSource::kWave ? color.alphaWave.function
-                                                                                            : WaveFunction::kNone,
-                                       .fogAdjust = stage.fogAdjust,
-                                       .environment = EnvironmentCode(environment)};
+    GLxStageDescription description = {
+        .flags = flags,
+        .stateBits = stage.stateBits,
+        .colorSource = color.colorSource,
+        .alphaSource = color.alphaSource,
+        .colorWave = color.colorSource == ColourSource::kWave ? color.colorWave.function : WaveFunction::kNone,
+        .alphaWave = color.alphaSource == AlphaSource::kWave ? color.alphaWave.function : WaveFunction::kNone,
+        .fogAdjust = stage.fogAdjust,
+        .environment = EnvironmentCode(environment)};
     for (int i = 0; i < std::min(stage.bundleCount, 2); ++i) {
         const PassTexture& texture = stage.bundles[i];
         description.coordSources[i] = texture.coordSource;

@@ -51,7 +51,9 @@ struct Atlases {
 } atlases;
 
 ShadowAtlas& AtlasOf(ShadowAtlasKind kind) {
-    return kind == ShadowAtlasKind::kSun ? atlases.sun : kind == ShadowAtlasKind::kDlight ? atlases.dlight : atlases.spot;
+    return kind == ShadowAtlasKind::kSun      ? atlases.sun
+           : kind == ShadowAtlasKind::kDlight ? atlases.dlight
+                                              : atlases.spot;
 }
 
 void BackToWindow() {

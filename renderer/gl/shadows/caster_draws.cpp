@@ -40,9 +40,8 @@ public:
         const Shader& shader = fields.shader->Drawn();
         if (batchOpen_ && tess.casterCull != shader.cullType) Flush();
         ++drawn_;
-        const int item = fields.entityNumber == kWorldEntityNumber && r_vbo->integer
-                             ? RB_SurfaceWorldBufferItem(*entry.surface)
-                             : 0;
+        const int item =
+            fields.entityNumber == kWorldEntityNumber && r_vbo->integer ? RB_SurfaceWorldBufferItem(*entry.surface) : 0;
         if (item && DrawFromWorldBuffers(shader, item)) return;
         LeaveOffsetMode();
         Tessellate(*entry.surface, shader.cullType);

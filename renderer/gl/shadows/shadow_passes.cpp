@@ -114,7 +114,8 @@ int RB_DrawSunShadowCasters(std::span<const DrawSurface> surfaces, const SunCasc
             entityNumber = number;
         }
         const refEntity* entity = backEnd.DrawsWorldEntity() ? nullptr : backEnd.entity;
-        const std::optional<Bounds> bounds = r_nocull->integer ? std::nullopt : R_GetSurfaceBounds(*entry.surface, entity);
+        const std::optional<Bounds> bounds =
+            r_nocull->integer ? std::nullopt : R_GetSurfaceBounds(*entry.surface, entity);
         if (bounds && R_CullSunCaster(*bounds, backEnd.orientation, cascade)) continue;
         if (!tess.casterPass || tess.indexCount == 0) {
             RB_EndSurface();

@@ -40,8 +40,8 @@ std::pair<float, float> FilterOffsets() {
 void LoadVertexLocals() {
     const ViewOrientation& placement = backEnd.orientation;
     for (GLuint row = 0; row < 3; ++row) {
-        RB_SetVertexLocal(row, {placement.axis[0][row], placement.axis[1][row], placement.axis[2][row],
-                                placement.origin[row]});
+        RB_SetVertexLocal(
+            row, {placement.axis[0][row], placement.axis[1][row], placement.axis[2][row], placement.origin[row]});
     }
     const Vec3 forward = backEnd.view.axis[kAxisForward];
     RB_SetVertexLocal(3, Vec4::From(forward, -Dot(forward, backEnd.view.origin)));
@@ -55,10 +55,11 @@ void LoadFragmentLocals(const SunShadowPlan& sun, const SunCascade& cascade, int
     const float width = static_cast<float>(atlas.width);
     const float tile = static_cast<float>(atlas.tileSize);
     const auto [first, second] = FilterOffsets();
-    RB_SetFragmentLocals(3, {{1 / extent.x, 1 / extent.y, 1 / extent.z, bias},
-                             {cascade.splitNear, cascade.splitFar, static_cast<float>(index) * tile / width, tile / width},
-                             Vec4::From(sun.color * sun.strength, 0),
-                             {1 / width, 1 / static_cast<float>(atlas.height), first, second}});
+    RB_SetFragmentLocals(3,
+                         {{1 / extent.x, 1 / extent.y, 1 / extent.z, bias},
+                          {cascade.splitNear, cascade.splitFar, static_cast<float>(index) * tile / width, tile / width},
+                          Vec4::From(sun.color * sun.strength, 0),
+                          {1 / width, 1 / static_cast<float>(atlas.height), first, second}});
 }
 
 }  // namespace

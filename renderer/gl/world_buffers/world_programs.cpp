@@ -62,9 +62,8 @@ uint16_t VertexKey(Multitexture multitexture, uint32_t environment) {
 }
 
 uint16_t R_WorldFragmentKey(Multitexture multitexture, uint16_t alphaTest, FragmentMode mode) {
-    return static_cast<uint16_t>(((static_cast<uint16_t>(multitexture) << 2 | alphaTest) << 2 |
-                                  static_cast<uint16_t>(mode)) +
-                                 1);
+    return static_cast<uint16_t>(
+        ((static_cast<uint16_t>(multitexture) << 2 | alphaTest) << 2 | static_cast<uint16_t>(mode)) + 1);
 }
 
 // Texts.
@@ -115,13 +114,13 @@ void RB_WorldVertexProgramText(ProgramText& text, uint16_t key) {
     text << "MOV result.color, vertex.color; \nEND \n";
 }
 
-void RB_WorldFragmentProgramText(ProgramText& text, Multitexture multitexture, uint32_t alphaBits,
-                                 FragmentMode mode) {
+void RB_WorldFragmentProgramText(ProgramText& text, Multitexture multitexture, uint32_t alphaBits, FragmentMode mode) {
     text.Clear();
     text << "!!ARBfp1.0 \nOPTION ARB_precision_hint_fastest; \nTEMP base; \n";
     if (mode == FragmentMode::kFogOnly) {
         text << "TEX base, fragment.texcoord[4], texture[2], 2D; \n"
-             << "MUL result.color, base, program.local[0]; \n" << "END \n";
+             << "MUL result.color, base, program.local[0]; \n"
+             << "END \n";
         return;
     }
     const bool alphaTested = alphaBits & GLS_ATEST_BITS;
@@ -138,13 +137,15 @@ void RB_WorldFragmentProgramText(ProgramText& text, Multitexture multitexture, u
         default: R_Drop("Invalid multitexture mode %04x", static_cast<unsigned>(multitexture));
     }
     if (mode == FragmentMode::kFogged) {
-        text << "MUL base, base, fragment.color; \n" << RB_AlphaTestText(alphaBits)
+        text << "MUL base, base, fragment.color; \n"
+             << RB_AlphaTestText(alphaBits)
              << "TEMP fog; \nTEX fog, fragment.texcoord[4], texture[2], 2D; \nMUL fog, fog, program.local[0]; \n"
                 "LRP_SAT result.color, fog.a, fog, base; \nEND \n";
     } else if (!alphaTested) {
         text << "MUL result.color, base, fragment.color; \nEND \n";
     } else {
-        text << "MUL base, base, fragment.color; \n" << RB_AlphaTestText(alphaBits) << "MOV result.color, base; \nEND \n";
+        text << "MUL base, base, fragment.color; \n"
+             << RB_AlphaTestText(alphaBits) << "MOV result.color, base; \nEND \n";
     }
 }
 
