@@ -8,7 +8,11 @@
 #include "renderer/common/settings/cvars.h"
 #include "renderer/gl/api/capabilities.h"
 #include "renderer/gl/post/chain.h"
+#include "renderer/gl/post/chain_state.h"
 #include "renderer/gl/programs/program_text.h"
+
+/// The chain of framebuffers grades through its look-up image.
+bool R_ColorGradeLutActive();
 
 namespace {
 

@@ -84,12 +84,6 @@ void RB_DisableARBPrograms();
 /// Loads the offsets and weights of a blur of `taps` samples, along one axis of a target of this size.
 void RB_SetBlurKernel(int width, int height, int taps, bool horizontal, float spread);
 
-// Supplied by the chain of framebuffers, whose state some texts follow.
-
-/// The scene is drawn in linear light.
-bool R_SceneLinear();
-bool R_ColorGradeLutActive();
-
 // The local parameters of the bound programs.
 
 /// Loads the taps of a blur across a target of that size into fragment locals 0 and up. `spread` scales the offsets.

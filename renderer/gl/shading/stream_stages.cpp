@@ -1,5 +1,7 @@
 #include "renderer/gl/shading/stream_stages.h"
 
+#include <algorithm>
+
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/tessellator/tessellator.h"
@@ -356,4 +358,85 @@ bool RB_StreamDrawLiquidNormals() {
     }
     GLX_RecordStreamDraw(draw);
     return draw.drawn;
+}
+
+namespace {
+
+constexpr int kPackedPositionComponents = 2;
+constexpr int kMaxPositionComponents = 4;
+
+/// An array in memory as it is copied: `stride` bytes apart, of which `components` floats are read.
+struct ClientArray {
+    const void* data;
+    int stride;
+    int components;
+
+    int Bytes(int count) const { return stride * count; }
+};
+
+ClientArray PositionArray(const float* positions, int stride) {
+    if (stride == 0) return {positions, kPackedPositionComponents * static_cast<int>(sizeof(float)), 2};
+    return {positions, stride, std::clamp(stride / static_cast<int>(sizeof(float)), 2, kMaxPositionComponents)};
+}
+
+ClientArray CoordArray(const float* texCoords, int stride) {
+    return {texCoords, stride > 0 ? stride : static_cast<int>(sizeof(Vec2)), 2};
+}
+
+/// Draws the arrays from one slice, and returns the client pointers to memory.
+bool DrawClientArrays(int count, const ClientArray& positions, const ClientArray& coords, const ClientArray* colors,
+                      GLenum colorType, GLenum mode, uint32_t stageFlags, uint32_t drawClass) {
+    StreamBlock block({{static_cast<const uint8_t*>(positions.data), static_cast<size_t>(positions.Bytes(count))},
+                       {static_cast<const uint8_t*>(coords.data), static_cast<size_t>(coords.Bytes(count))},
+                       colors ? StreamBlock::Part(static_cast<const uint8_t*>(colors->data),
+                                                  static_cast<size_t>(colors->Bytes(count)))
+                              : StreamBlock::Part()});
+    GLxStreamDraw draw = {.vertices = count, .bytes = block.Size(), .stageFlags = stageFlags, .drawClass = drawClass};
+    if (block) {
+        block.Bind();
+        GL_SetClientArrays(0, colors ? kColorArray | kTexCoordArray : kTexCoordArray);
+        gl.VertexPointer(positions.components, GL_FLOAT, positions.stride, block.At(0));
+        gl.TexCoordPointer(2, GL_FLOAT, coords.stride, block.At(1));
+        if (colors) gl.ColorPointer(colors->components, colorType, colors->stride, block.At(2));
+        draw.drawn =
+            GLX_DrawArraysState(mode, 0, count, GLxDelegation::kNone, GLxOwner::kStream, stageFlags, drawClass);
+        block.Unbind();
+        gl.VertexPointer(positions.components, GL_FLOAT, positions.stride, positions.data);
+        gl.TexCoordPointer(2, GL_FLOAT, coords.stride, coords.data);
+        if (colors) gl.ColorPointer(colors->components, colorType, colors->stride, colors->data);
+    }
+    GLX_RecordStreamDraw(draw);
+    return draw.drawn;
+}
+
+bool ArraysUsable(int count, const float* positions, int positionStride, const float* texCoords, int texCoordStride) {
+    if (!GLX_StreamDrawEnabled()) return false;
+    if (!glCaps.buffers) return Skip(GLxStreamSkip::kNoBuffers);
+    if (count <= 0 || !positions || !texCoords || positionStride < 0 || texCoordStride < 0) {
+        return Skip(GLxStreamSkip::kMissingInput);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool RB_StreamDrawTexturedArrays(int count, const float* positions, int positionStride, const float* texCoords,
+                                 int texCoordStride, GLenum mode, uint32_t stageFlags, uint32_t drawClass) {
+    if (!ArraysUsable(count, positions, positionStride, texCoords, texCoordStride)) return false;
+    return DrawClientArrays(count, PositionArray(positions, positionStride), CoordArray(texCoords, texCoordStride),
+                            nullptr, GL_NONE, mode, stageFlags, drawClass);
+}
+
+bool RB_StreamDrawColoredArrays(int count, const float* positions, int positionStride, const float* texCoords,
+                                int texCoordStride, const void* colors, int colorComponents, GLenum colorType,
+                                int colorStride, GLenum mode, uint32_t stageFlags, uint32_t drawClass) {
+    if (!ArraysUsable(count, positions, positionStride, texCoords, texCoordStride)) return false;
+    const int componentSize = colorType == GL_UNSIGNED_BYTE ? 1 : colorType == GL_FLOAT ? 4 : 0;
+    if (!colors || componentSize == 0 || colorComponents <= 0 || colorStride < 0) {
+        return Skip(GLxStreamSkip::kMissingInput);
+    }
+    const ClientArray colorArray = {colors, colorStride > 0 ? colorStride : colorComponents * componentSize,
+                                    colorComponents};
+    return DrawClientArrays(count, PositionArray(positions, positionStride), CoordArray(texCoords, texCoordStride),
+                            &colorArray, colorType, mode, stageFlags, drawClass);
 }
