@@ -9,10 +9,10 @@
 #include "renderer/gl/api/capabilities.h"
 #include "renderer/gl/post/chain.h"
 #include "renderer/gl/post/chain_state.h"
+#include "renderer/gl/post/effects.h"
 #include "renderer/gl/programs/program_text.h"
 
 /// The chain of framebuffers grades through its look-up image.
-bool R_ColorGradeLutActive();
 
 namespace {
 
