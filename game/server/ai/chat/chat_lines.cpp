@@ -15,8 +15,6 @@ void BotTeamChat(BotState& bot, const char* type, std::initializer_list<const ch
     G_SysBotChatEnter(bot.chatState, 0, kChatToTeam);
 }
 
-void BotSendPreparedChat(BotState& bot) { G_SysBotChatEnter(bot.chatState, 0, bot.chatTo); }
-
 void BotSayToTeam(const BotState& bot, const char* text) { G_SysBotInputSayTeam(bot.client, text); }
 
 void BotClientCommand(const BotState& bot, const char* command) { G_SysBotInputCommand(bot.client, command); }

@@ -10,8 +10,6 @@
 void BotTellChat(BotState& bot, int client, const char* type, std::initializer_list<const char*> variables = {});
 /// Says a line of the chat type to the bot's team.
 void BotTeamChat(BotState& bot, const char* type, std::initializer_list<const char*> variables = {});
-/// Sends the line that a chat event prepared, to everyone or to the team as `chatTo` says.
-void BotSendPreparedChat(BotState& bot);
 /// Says a fixed text to the team, not taken from the chat file.
 void BotSayToTeam(const BotState& bot, const char* text);
 /// Runs a command as the bot's own client command, as a player would type it.

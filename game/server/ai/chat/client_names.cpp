@@ -1,5 +1,7 @@
 #include "game/server/ai/chat/client_names.h"
 
+#include "game/server/ai/chat/chat_text.h"
+
 #include <algorithm>
 
 #include "abi/game/configstrings.h"
@@ -42,18 +44,6 @@ const char* ClientName(int client, char* buffer, size_t size) {
     return buffer;
 }
 
-void BotStripClanTag(std::string_view name, std::span<char> out) {
-    const size_t open = name.find('[');
-    const size_t close = name.find(']');
-    if (open == std::string_view::npos || close == std::string_view::npos) return B_strncpyz(out, name);
-    const size_t first = std::min(open, close);
-    const size_t last = std::max(open, close);
-    char joined[kMaxStringChars];
-    B_strncpyz(joined, name.substr(0, first));
-    B_strcat(joined, name.substr(last + 1));
-    B_strncpyz(out, joined);
-}
-
 const char* ClientShortName(int client, char* buffer, size_t size) {
     char name[kMaxStringChars];
     ClientName(client, name, sizeof(name));
@@ -90,11 +80,6 @@ int BotTeammateByName(const BotState& bot, const char* name) {
         ConfiguredName(client, configured);
         return BotOnSameTeam(bot, client) && B_SameTextNoCase(configured, name);
     });
-}
-
-int BotStrFind(std::string_view text, std::string_view part) {
-    const size_t found = B_FindNoCase(text, part);
-    return found == std::string_view::npos ? -1 : static_cast<int>(found);
 }
 
 bool BotSlotIsActivePlayer(int client) {
