@@ -38,7 +38,8 @@ int FirstClient(Test test) {
 const char* ClientName(int client, char* buffer, size_t size) {
     if (!IsClientNumber(client)) {
         BotPrintTyped(kBotPrintError, "ClientName: client out of range\n");
-        return kOutOfRangeName;
+        B_strncpyz(buffer, kOutOfRangeName, static_cast<ptrdiff_t>(size));
+        return buffer;
     }
     ConfiguredName(client, {buffer, size});
     return buffer;

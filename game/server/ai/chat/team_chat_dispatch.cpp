@@ -253,7 +253,7 @@ void FlagReport(BotState& bot, const ChatMatch& match) {
     } else if (match.subtype & kSubFlagCaptured) {
         bot.redFlagStatus = kFlagAtStand;
         bot.blueFlagStatus = kFlagAtStand;
-        bot.flagCarrier = 0;
+        bot.flagCarrier = -1;
         bot.flagStatusChanged = true;
     } else if (match.subtype & kSubFlagReturned) {
         (red ? bot.redFlagStatus : bot.blueFlagStatus) = kFlagAtStand;
