@@ -39,10 +39,10 @@ enum BotTaskPreference : int32_t {
 
 /// `BotState::redFlagStatus`, `blueFlagStatus` and `neutralFlagStatus`.
 enum BotFlagStatus : int32_t {
-    kFlagAtStand = 0,
-    kFlagTaken = 1,  ///< A red or blue flag that someone carries; the neutral flag held by the bot's own team.
-    kFlagHeldByEnemy = 2,
-    kFlagDroppedByEnemy = 3,
+    kBotFlagAtStand = 0,
+    kBotFlagTaken = 1,  ///< A red or blue flag that someone carries; the neutral flag held by the bot's own team.
+    kBotFlagHeldByEnemy = 2,
+    kBotFlagDroppedByEnemy = 3,
 };
 
 /// The bits of `BotState::ctfStrategy`.

@@ -245,18 +245,18 @@ void FlagReport(BotState& bot, const ChatMatch& match) {
     BotMatchText(match, kVarFlag, colour);
     const bool red = B_SameTextNoCase(colour, "red");
     if (match.subtype & kSubFlagTaken) {
-        (red ? bot.redFlagStatus : bot.blueFlagStatus) = kFlagTaken;
+        (red ? bot.redFlagStatus : bot.blueFlagStatus) = kBotFlagTaken;
         const int team = BotTeamOf(bot);
         if ((red && team == kTeamBlue) || (!red && team == kTeamRed)) bot.flagCarrier = Sender(match);
         bot.flagStatusChanged = true;
         bot.lastFlagCaptureTime = floatTime;
     } else if (match.subtype & kSubFlagCaptured) {
-        bot.redFlagStatus = kFlagAtStand;
-        bot.blueFlagStatus = kFlagAtStand;
+        bot.redFlagStatus = kBotFlagAtStand;
+        bot.blueFlagStatus = kBotFlagAtStand;
         bot.flagCarrier = -1;
         bot.flagStatusChanged = true;
     } else if (match.subtype & kSubFlagReturned) {
-        (red ? bot.redFlagStatus : bot.blueFlagStatus) = kFlagAtStand;
+        (red ? bot.redFlagStatus : bot.blueFlagStatus) = kBotFlagAtStand;
         bot.flagStatusChanged = true;
     }
 }

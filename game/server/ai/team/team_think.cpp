@@ -89,9 +89,9 @@ void LeadTeamDeathmatch(BotState& bot, int members) {
 
 OrderSituation NeutralFlagSituation(int status) {
     switch (status) {
-        case kFlagTaken: return OrderSituation::kTeamHasFlag;
-        case kFlagHeldByEnemy: return OrderSituation::kEnemyHasFlag;
-        case kFlagDroppedByEnemy: return OrderSituation::kEnemyDroppedFlag;
+        case kBotFlagTaken: return OrderSituation::kTeamHasFlag;
+        case kBotFlagHeldByEnemy: return OrderSituation::kEnemyHasFlag;
+        case kBotFlagDroppedByEnemy: return OrderSituation::kEnemyDroppedFlag;
         default: return OrderSituation::kFlagAtCenter;
     }
 }
@@ -134,8 +134,8 @@ bool TeamDefendsThisRound(const BotState& bot) {
 
 int ChooseOwnTaskKind(BotState& bot, int carrier) {
     const bool red = BotTeamOf(bot) == kTeamRed;
-    const bool ownTaken = (red ? bot.redFlagStatus : bot.blueFlagStatus) != kFlagAtStand;
-    const bool enemyTaken = (red ? bot.blueFlagStatus : bot.redFlagStatus) != kFlagAtStand;
+    const bool ownTaken = (red ? bot.redFlagStatus : bot.blueFlagStatus) != kBotFlagAtStand;
+    const bool enemyTaken = (red ? bot.blueFlagStatus : bot.redFlagStatus) != kBotFlagAtStand;
     const bool defending = TeamDefendsThisRound(bot);
     if (!ownTaken && enemyTaken) {
         const int enemyCarrier = BotSeesEnemyFlagCarrier(bot);
