@@ -193,9 +193,3 @@ enum BotTrait : int32_t {
 constexpr int kBotTraitTextSize = 144;
 /// The size of a client name as the bots copy it.
 constexpr int kBotNameSize = 40;
-
-/// Gestures that a bot's action bits carry beside the controls of the library's movement record.
-enum BotGestureAction : int32_t {
-    kBotActionAffirmative = 0x100000,
-    kBotActionNegative = 0x200000,
-};

@@ -203,7 +203,7 @@ void TaskPreference(BotState& bot, const ChatMatch& match) {
     char name[kBotNameSize];
     BotTellChat(bot, sender, "keepinmind", {ClientShortName(sender, name, sizeof(name))});
     BotVoiceToClient(bot, sender, "yes");
-    G_SysBotInputAction(bot.client, kBotActionAffirmative);
+    G_SysBotInputAction(bot.client, kBotGestureYes);
 }
 
 void AttackEnemyBase(BotState& bot, const ChatMatch& match) {
@@ -230,7 +230,7 @@ void Suicide(BotState& bot, const ChatMatch& match) {
     if (!Addressed(bot, match)) return;
     BotClientCommand(bot, "kill");
     BotVoiceToClient(bot, Sender(match), "taunt");
-    G_SysBotInputAction(bot.client, kBotActionAffirmative);
+    G_SysBotInputAction(bot.client, kBotGestureYes);
 }
 
 /// A flag taken, captured or returned.

@@ -134,7 +134,7 @@ void KeepInMind(BotState& bot, int speaker, int wanted, int dropped) {
     char name[kBotNameSize];
     BotTellChat(bot, speaker, "keepinmind", {ClientShortName(speaker, name, sizeof(name))});
     BotVoiceToClient(bot, speaker, "yes");
-    G_SysBotInputAction(bot.client, kBotActionAffirmative);
+    G_SysBotInputAction(bot.client, kBotGestureYes);
 }
 
 void WantOnDefense(BotState& bot, int speaker, int) {
