@@ -157,7 +157,8 @@ void TellVoice(const GameClient& sender, VoiceLine line) {
     if (!target) return;
     G_LogLine("vtell: %s to %s: %s\n", sender.playerName, target->playerName, DefusedArguments(2).text);
     const EngineText name = VoiceChatName(2);
-    if (target->IsConnected() && target->IsBot() && target != &sender && !name.empty())
+    // A bot that leads its team gives itself its own order this way too.
+    if (target->IsConnected() && target->IsBot() && !name.empty())
         SendVoice(sender, *target, kChatPrivate, line, name.text);
 }
 

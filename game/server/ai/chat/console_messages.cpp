@@ -19,8 +19,8 @@ constexpr float kReadingSeconds = 1;
 /// A reply chat comes from about this many of the bots that hear a line.
 constexpr float kRepliesPerLine = 1.5f;
 
-bool StillReading(const BotState& bot, const ConsoleLine& line) {
-    if (line.type != kConsoleLineChat || G_SysBotConsoleCount(bot.chatState) >= kFloodedQueue) return false;
+bool StillReading(const ConsoleLine& line, bool flooded) {
+    if (flooded || line.type != kConsoleLineChat) return false;
     return floatTime - line.time < kReadingSeconds + BotRandom();
 }
 
@@ -62,9 +62,10 @@ int BotChatContext(const BotState& bot) { return BotChatContextFor(BotGameType()
 void BotCheckConsoleMessages(BotState& bot) {
     char botName[kBotNameSize];
     BotName(bot, botName, sizeof(botName));
+    const bool flooded = G_SysBotConsoleCount(bot.chatState) >= kFloodedQueue;
     ConsoleLine line;
     for (int handle; (handle = G_SysBotConsoleNext(bot.chatState, line)) != 0;) {
-        if (StillReading(bot, line)) return;
+        if (StillReading(line, flooded)) return;
         // The sender's name stays at the head of the line: the team orders and the replies both need it.
         G_SysBotChatUnifySpaces(line.text);
         G_SysBotChatSynonyms(line.text, sizeof(line.text), BotChatContext(bot));
