@@ -4,6 +4,7 @@
 #include "game/server/ai/bot_brain.h"
 #include "game/server/ai/chat/chat_event_choice.h"
 #include "game/server/ai/chat/chat_lines.h"
+#include "game/server/ai/core/bot_cvars.h"
 #include "game/server/ai/team/game_records.h"
 #include "game/server/ai/team/order_taking.h"
 #include "game/server/module/bot_calls.h"
@@ -45,16 +46,32 @@ constexpr int kGatesRandom = kGatesLevelEnd | kGateTrainingMap;
 constexpr int kTrainingFirstStep = 1;
 constexpr int kTrainingSecondStep = 2;
 
+struct GateRow {
+    int gate;
+    bool (*holds)(const BotState& bot);
+};
+
+constexpr GateRow kGateTests[] = {
+    {kGateNoChat, [](const BotState&) { return bot_nochat.integer != 0; }},
+    {kGateInstaGib, [](const BotState&) { return g_instaGib.integer != 0; }},
+    {kGateGauntletOnly, [](const BotState&) { return bot_gauntletOnly.integer != 0; }},
+    {kGateTrainingSteps,
+     [](const BotState&) {
+         return bot_training.integer == kTrainingFirstStep || bot_training.integer == kTrainingSecondStep;
+     }},
+    {kGateTraining, [](const BotState&) { return bot_training.integer != 0; }},
+    {kGateFollowMe, [](const BotState&) { return bot_followMe.integer != 0; }},
+    {kGateTrainingMap, [](const BotState&) { return g_training.integer != 0; }},
+    {kGateObserver, [](const BotState& bot) { return BotSpectating(bot); }},
+    {kGateRecentChat, [](const BotState& bot) { return bot.lastChatTime > floatTime - kQuietSeconds; }},
+};
+
 /// True when one of the gates holds.
 bool Gated(const BotState& bot, int gates) {
-    const int training = bot_training.integer;
-    return ((gates & kGateNoChat) && G_SysCvarIntValue("bot_nochat")) ||
-           ((gates & kGateInstaGib) && g_instaGib.integer) ||
-           ((gates & kGateGauntletOnly) && bot_gauntletOnly.integer) ||
-           ((gates & kGateTrainingSteps) && (training == kTrainingFirstStep || training == kTrainingSecondStep)) ||
-           ((gates & kGateTraining) && training) || ((gates & kGateFollowMe) && bot_followMe.integer) ||
-           ((gates & kGateTrainingMap) && g_training.integer) || ((gates & kGateObserver) && BotSpectating(bot)) ||
-           ((gates & kGateRecentChat) && bot.lastChatTime > floatTime - kQuietSeconds);
+    for (const GateRow& row : kGateTests) {
+        if ((gates & row.gate) && row.holds(bot)) return true;
+    }
+    return false;
 }
 
 /// The bot may speak: no gate holds and somebody else is playing.
@@ -63,7 +80,7 @@ bool MaySpeak(const BotState& bot, int gates) { return !Gated(bot, gates) && Bot
 float Trait(const BotState& bot, int trait) { return G_SysBotTraitBoundedFloat(bot.character, trait, 0, 1); }
 
 /// A draw against the trait, which bot_fastchat always passes.
-bool ChanceAllows(float chance) { return G_SysCvarIntValue("bot_fastchat") || BotRandom() <= chance; }
+bool ChanceAllows(float chance) { return bot_fastchat.integer || BotRandom() <= chance; }
 
 bool InTeamGame() { return IsTeamGame(BotGameType()); }
 bool InDuel() { return BotGameType() == kGameDuel; }
@@ -254,7 +271,7 @@ bool BotChatRandom(BotState& bot) {
     if (!MaySpeak(bot, kGatesRandom)) return false;
     if (bot.ltgType == kLtgHelp || bot.ltgType == kLtgAccompany || bot.ltgType == kLtgRushBase) return false;
     if (BotRandom() > bot.thinkTime * kRandomChatsPerThinkSecond) return false;
-    if (!G_SysCvarIntValue("bot_fastchat")) {
+    if (!bot_fastchat.integer) {
         if (BotRandom() > Trait(bot, kTraitChatRandom) || BotRandom() > kRandomChatChance) return false;
     }
     if (!QuietSpot(bot)) return false;

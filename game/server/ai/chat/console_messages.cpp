@@ -4,6 +4,7 @@
 #include "game/server/ai/chat/chat_events.h"
 #include "game/server/ai/chat/chat_lines.h"
 #include "game/server/ai/chat/team_chat.h"
+#include "game/server/ai/core/bot_cvars.h"
 #include "game/server/ai/team/order_taking.h"
 #include "game/server/module/bot_calls.h"
 #include "game/server/module/engine_calls.h"
@@ -46,7 +47,8 @@ bool ReplyToChat(BotState& bot, const char* text, const char* botName) {
     BotMatchText(match, kVarMessage, body);
     if (ClientNumberFromName(sender) == bot.client) return false;
     G_SysBotChatUnifySpaces(body);
-    if (G_SysCvarIntValue("bot_testrchat")) {
+    G_SysCvarSync(&bot_testrchat);
+    if (bot_testrchat.integer) {
         G_SysBotLibrarySetVar("bot_testrchat", "1");
         BotPrintTyped(kBotPrintMessage, PickReply(bot, body, botName, sender) ? "------------------------\n"
                                                                               : "**** no valid reply ****\n");
@@ -70,7 +72,7 @@ void BotCheckConsoleMessages(BotState& bot) {
         G_SysBotChatUnifySpaces(line.text);
         G_SysBotChatSynonyms(line.text, sizeof(line.text), BotChatContext(bot));
         const bool isChat = line.type == kConsoleLineChat;
-        if (!BotTeamChatDispatch(bot, line.text) && isChat && !G_SysCvarIntValue("bot_nochat") &&
+        if (!BotTeamChatDispatch(bot, line.text) && isChat && !bot_nochat.integer &&
             ReplyToChat(bot, line.text, botName)) {
             G_SysBotConsoleRemove(bot.chatState, handle);
             bot.standTime = floatTime + BotChatDelay(bot);

@@ -2,6 +2,8 @@
 
 #include "abi/game/means_of_death.h"
 #include "game/server/ai/bot_brain.h"
+#include "game/server/ai/core/bot_cvars.h"
+#include "game/server/module/engine_calls.h"
 #include "tests/unit/game/server/ai/fake_bot_library.h"
 
 namespace {
@@ -10,6 +12,7 @@ struct ChatEventGates : ::testing::Test {
     explicit ChatEventGates(GameType type = kGameFreeForAll) : library(engine, type) {
         library.AddPlayer(kTeamFree, true);
         engine.Set("bot_fastchat", "1");
+        G_SysCvarSync(&bot_fastchat);
         bot.curPs.pm_type = kPlayerDead;  // Always a good place to type.
         bot.lastChatTime = -100;
         library.hidden.insert(1);  // Nobody in sight to fight instead.
