@@ -16,3 +16,9 @@ void CG_DrawRectOutline(float x, float y, float width, float height, float size,
 /// These two use the current colour.
 void CG_DrawRectSides(float x, float y, float width, float height, float size);
 void CG_DrawRectTopBottom(float x, float y, float width, float height, float size);
+
+/// Turns a rectangle of the virtual screen into pixels, in place, by the current alignment.
+void CG_VirtualToScreen(float& x, float& y, float& width, float& height);
+/// White that fades out over the last moments of `totalMs` from `startTime`; null once it has gone, or for a start of
+/// 0.
+const Color* CG_FadeColour(int startTime, int totalMs);

@@ -46,6 +46,10 @@ struct HudState {
 
     ScoreboardState scoreboard;
     ScoreList scores;
+    DuelPair duel;
+    AccuracyList accuracy;
+    AttackDefendStats attackDefend;
+    TeamMemberList teamMembers;
     SpectatorList spectators;
     ReceivedOrder receivedOrder;
     TeamChatLines teamChat;

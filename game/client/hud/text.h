@@ -25,3 +25,6 @@ float CG_AlignedX(float x, const char* text, float scale, int align);
 
 /// Loads the bitmap fonts.
 void CG_LoadBuiltinFonts();
+
+/// Draws a text in the normal font that stops before `maxX`, and leaves in `maxX` where it stopped.
+void CG_DrawTextClipped(float& maxX, float x, float y, float scale, const Color& colour, const char* text);
