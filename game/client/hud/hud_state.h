@@ -45,6 +45,7 @@ struct HudState {
     char loadingText[kMaxStringChars];  ///< What is being loaded.
 
     ScoreboardState scoreboard;
+    bool accuracyShown;  ///< While the accuracy key is held.
     ScoreList scores;
     DuelPair duel;
     AccuracyList accuracy;
