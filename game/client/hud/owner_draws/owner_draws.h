@@ -57,3 +57,5 @@ const char* CG_GametypeTitle();
 const char* CG_WinnerText(float scale);
 /// What the viewed player did best, or empty.
 const char* CG_PersonalSummaryText();
+/// The player model of items 37 and 85.
+void CG_DrawPreviewItem(const OwnerDrawCall& call);
