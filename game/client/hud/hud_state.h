@@ -55,6 +55,8 @@ struct HudState {
     ReceivedOrder receivedOrder;
     TeamChatLines teamChat;
 
+    int entryTime;  ///< When the player last joined in: by "team", or by leaving the level's first scoreboard.
+
     int warmup;       ///< When the count-down ends; -1 while waiting for players, 0 in the match.
     int averagePing;  ///< 0 when unknown.
     int timeLimitWarnings, fragLimitWarnings;  ///< Bits for those that have been given.

@@ -21,8 +21,8 @@ bool DrawVoteItem(const OwnerDrawCall& call) {
 
 /// The routines that know an identifier draw it, in this order; the first that takes it ends the call.
 constexpr bool (*kOwnerDrawRoutines[])(const OwnerDrawCall& call) = {
-    CG_DrawStatusOwnerDraw, DrawClockItem,          CG_DrawMatchInfoOwnerDraw, CG_DrawMatchTextItem,
-    CG_DrawAwardWinnerItem, CG_DrawDuelPanelItem,   CG_DrawTeamStatItem,       CG_DrawTeamPickupPanel,
+    CG_DrawStatusOwnerDraw, DrawClockItem,         CG_DrawMatchInfoOwnerDraw, CG_DrawMatchTextItem,
+    CG_DrawAwardWinnerItem, CG_DrawDuelPanelItem,  CG_DrawTeamStatItem,       CG_DrawTeamPickupPanel,
     DrawVoteItem,           CG_DrawAccuracyColumn, CG_DrawFlagItem,           CG_DrawPlayerItem,
 };
 

@@ -22,7 +22,6 @@ enum FlagItem {
     kFlagTracker = 337,
 };
 
-
 constexpr float kNeutralIconShift = 9;
 constexpr Color kWhite = {1, 1, 1, 1};
 
@@ -38,7 +37,9 @@ void DrawNeutralFlag(const OwnerDrawCall& call) {
     CG_DrawColouredIcon(call.rect.x, y, call.rect.w, call.rect.h, kWhite, CG_FlagStatusIcon(kFlagSlotNeutral, shown));
 }
 
-bool FlagStatusGame(int type) { return type >= kGameCaptureTheFlag && type <= kGameAttackDefend && type != kGameFreezeTag; }
+bool FlagStatusGame(int type) {
+    return type >= kGameCaptureTheFlag && type <= kGameAttackDefend && type != kGameFreezeTag;
+}
 
 void DrawFlagStatus(const OwnerDrawCall& call) {
     if (!FlagStatusGame(cgs.gameType)) return;
@@ -68,8 +69,8 @@ void DrawFlagStatus(const OwnerDrawCall& call) {
 }
 
 bool TrackerGame(int type) {
-    return type == kGameCaptureTheFlag || type == kGameOverload || type == kGameHarvester ||
-           type == kGameDomination || type == kGameAttackDefend;
+    return type == kGameCaptureTheFlag || type == kGameOverload || type == kGameHarvester || type == kGameDomination ||
+           type == kGameAttackDefend;
 }
 
 Vec3 BasePosition(Configstring index) {
@@ -110,11 +111,13 @@ void DrawFlagTracker(const OwnerDrawCall& call) {
                           CG_FlagStatusIcon(slot, status == kFlagTaken ? kFlagIconStolen : kFlagIconDropped));
     };
     if (redStatus != 0) {
-        const float travelled = std::min(Distance(FlagPosition(kFlagSlotRed, PowerupBit(kPowerupRedFlag)), blueBase), span);
+        const float travelled =
+            std::min(Distance(FlagPosition(kFlagSlotRed, PowerupBit(kPowerupRedFlag)), blueBase), span);
         drawFlag(kFlagSlotRed, redStatus, x - h / 2 + w / 2 - travelled / span * w);
     }
     if (blueStatus != 0) {
-        const float travelled = std::min(Distance(FlagPosition(kFlagSlotBlue, PowerupBit(kPowerupBlueFlag)), redBase), span);
+        const float travelled =
+            std::min(Distance(FlagPosition(kFlagSlotBlue, PowerupBit(kPowerupBlueFlag)), redBase), span);
         drawFlag(kFlagSlotBlue, blueStatus, x - h / 2 - w / 2 + travelled / span * w);
     }
 }

@@ -55,7 +55,7 @@ struct ScoreInfo {
 ScoreInfo info;
 
 constexpr const char* kGameTypeIcons[kGameTypeCount] = {"ffa", "duel", "race", "tdm", "ca", "ctf", "1f",
-                                                        "ffa", "har", "ft",   "dom", "ad",   "rr"};
+                                                        "ffa", "har",  "ft",   "dom", "ad", "rr"};
 std::array<ShaderHandle, kGameTypeCount> gameTypeIcons;
 std::array<bool, kGameTypeCount> gameTypeIconRegistered;
 
@@ -263,11 +263,21 @@ bool CG_DrawMatchInfoOwnerDraw(const OwnerDrawCall& call) {
         }
         case kFirstScoreBox: DrawScoreBox(call, false); break;
         case kSecondScoreBox: DrawScoreBox(call, true); break;
-        case kRedPoints: if (pointGame) DrawCounter(call, info.redPoints); break;
-        case kBluePoints: if (pointGame) DrawCounter(call, info.bluePoints); break;
-        case kRedRounds: if (IsRoundGame(type)) DrawCounter(call, info.redRounds); break;
-        case kBlueRounds: if (IsRoundGame(type)) DrawCounter(call, info.blueRounds); break;
-        case kOwnTeamRounds: if (IsRoundGame(type)) DrawCounter(call, TeamRounds(CG_ViewedTeam())); break;
+        case kRedPoints:
+            if (pointGame) DrawCounter(call, info.redPoints);
+            break;
+        case kBluePoints:
+            if (pointGame) DrawCounter(call, info.bluePoints);
+            break;
+        case kRedRounds:
+            if (IsRoundGame(type)) DrawCounter(call, info.redRounds);
+            break;
+        case kBlueRounds:
+            if (IsRoundGame(type)) DrawCounter(call, info.blueRounds);
+            break;
+        case kOwnTeamRounds:
+            if (IsRoundGame(type)) DrawCounter(call, TeamRounds(CG_ViewedTeam()));
+            break;
         case kOtherTeamRounds:
             if (IsRoundGame(type)) DrawCounter(call, TeamRounds(OpposingTeam(CG_ViewedTeam())));
             break;

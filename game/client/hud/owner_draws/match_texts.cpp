@@ -30,9 +30,9 @@ enum MatchTextItem {
 constexpr const char* kShortTitles[kGameTypeCount] = {"FFA", "DUEL", "RACE", "TDM", "CA", "CTF", "1F",
                                                       "OB",  "HAR",  "FT",   "DOM", "AD", "RR"};
 constexpr const char* kWeaponNames[kWeaponCount] = {
-    nullptr,       "Gauntlet",  "Machine Gun", "Shotgun",         "Grenade",   "Rocket Launcher",
-    "Lightning Gun", "Rail Gun", "Plasma Gun", "VOZ",             nullptr,     "Nail Gun",
-    "Proximity Mines", "Chain Gun", "Heavy Machinegun"};
+    nullptr,           "Gauntlet",      "Machine Gun",     "Shotgun",    "Grenade",
+    "Rocket Launcher", "Lightning Gun", "Rail Gun",        "Plasma Gun", "VOZ",
+    nullptr,           "Nail Gun",      "Proximity Mines", "Chain Gun",  "Heavy Machinegun"};
 
 constexpr int kMsPerMinute = 60000;
 constexpr int kMaxNameChars = 39;
@@ -185,7 +185,8 @@ const char* CG_PersonalSummaryText() {
         const int assists = player.persistant[kPersistAssists];
         const int defends = player.persistant[kPersistDefends];
         if (captures > 0) {
-            const char* format = cgs.gameType == kGameHarvester ? "You captured %d skull%s." : "You had %d flag capture%s.";
+            const char* format =
+                cgs.gameType == kGameHarvester ? "You captured %d skull%s." : "You had %d flag capture%s.";
             B_Format(text, format, captures, Plural(captures));
             return text;
         }
@@ -249,7 +250,7 @@ bool CG_DrawMatchTextItem(const OwnerDrawCall& call) {
 
 bool CG_DrawAwardWinnerItem(const OwnerDrawCall& call) {
     constexpr int kFirstAward = 75;
-    constexpr Configstring kWinners[] = {kConfigBestOffense,     kConfigBestDefense, kConfigBestOverall,
+    constexpr Configstring kWinners[] = {kConfigBestOffense,     kConfigBestDefense,  kConfigBestOverall,
                                          kConfigBestItemControl, kConfigBestAccuracy, kConfigMostDamage};
     const int award = call.ownerDraw - kFirstAward;
     if (!B_InRange(award, std::size(kWinners))) return false;

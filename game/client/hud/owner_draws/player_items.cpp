@@ -103,8 +103,8 @@ ShaderHandle WeaponIcon(int weapon) {
 void DrawArmorIcon(const OwnerDrawCall& call, bool flatOnly) {
     const bool flat = flatOnly || (call.ownerDrawFlags & kForceFlatIcon);
     if (!flat && Shows3d()) {
-        CG_Draw3DModel(call.rect.x, call.rect.y, call.rect.w, call.rect.h, cgs.media.armorModel, 0,
-                       kArmorModelOrigin, {0, TurningYaw(), 0});
+        CG_Draw3DModel(call.rect.x, call.rect.y, call.rect.w, call.rect.h, cgs.media.armorModel, 0, kArmorModelOrigin,
+                       {0, TurningYaw(), 0});
     } else if (flat || ShowsIcons()) {
         CG_DrawPicVirtual(call.rect.x, call.rect.y + call.rect.h / 2 + 1, call.rect.w, call.rect.h,
                           cgs.media.armorIcon);
@@ -135,12 +135,12 @@ void DrawWeaponIcon(const OwnerDrawCall& call, bool flatOnly) {
 }
 
 void DrawPlayerScore(const OwnerDrawCall& call) {
-    if (call.shader) return CG_DrawColouredIcon(call.rect.x, call.rect.y, call.rect.w, call.rect.h, call.colour,
-                                                call.shader);
+    if (call.shader)
+        return CG_DrawColouredIcon(call.rect.x, call.rect.y, call.rect.w, call.rect.h, call.colour, call.shader);
     const char* text = B_FormatTemp("%i", cg.snap->player.persistant[kPersistScore]);
     const float width = static_cast<float>(CG_WidthOfText(text, call.scale));
-    CG_DrawStyledText(call.rect.x + (call.rect.w - width) / 2, call.rect.y + call.rect.h, call.scale, call.colour,
-                      text, call.textStyle);
+    CG_DrawStyledText(call.rect.x + (call.rect.w - width) / 2, call.rect.y + call.rect.h, call.scale, call.colour, text,
+                      call.textStyle);
 }
 
 void DrawCarriedFlag(const OwnerDrawCall& call, bool flat) {
@@ -315,8 +315,7 @@ void DrawFollowedName(const OwnerDrawCall& call) {
     } else {
         B_strncpyz(text, client->name);
     }
-    const Color colour =
-        CG_IsTeamGame() ? Color::FromRgb(CG_TeamTextColor(client->team).Rgb(), 1) : call.colour;
+    const Color colour = CG_IsTeamGame() ? Color::FromRgb(CG_TeamTextColor(client->team).Rgb(), 1) : call.colour;
     CG_DrawItemText(call, call.rect.x, call.rect.y, text, colour);
 }
 
@@ -391,7 +390,9 @@ void DrawHeadLook(const OwnerDrawCall& call) {
 bool CG_DrawPlayerItem(const OwnerDrawCall& call) {
     switch (call.ownerDraw) {
         case kObituaries: CG_DrawFragFeed(call.rect.x, call.rect.y, call.scale); return true;
-        case kChatHistory: CG_DrawChatHistory(call.rect.x, call.rect.y, call.rect.w, call.rect.h, call.scale); return true;
+        case kChatHistory:
+            CG_DrawChatHistory(call.rect.x, call.rect.y, call.rect.w, call.rect.h, call.scale);
+            return true;
         case kRedTeamName: DrawTeamName(call, false); return true;
         case kBlueTeamName: DrawTeamName(call, true); return true;
         case kRedTeamScore: DrawTeamScore(call, cgs.firstScore, false); return true;

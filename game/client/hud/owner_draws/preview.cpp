@@ -39,9 +39,7 @@ refEntity CG_DrawPreviewEntity(ModelHandle model, SkinHandle skin, Vec3 origin) 
     return entity;
 }
 
-bool HasBarrel(int weapon) {
-    return weapon == kWeaponGauntlet || weapon == kWeaponMachineGun || weapon == kWeaponVoz;
-}
+bool HasBarrel(int weapon) { return weapon == kWeaponGauntlet || weapon == kWeaponMachineGun || weapon == kWeaponVoz; }
 
 void AddWeapon(const refEntity& torso, const ClientInfo& client, int weapon, Vec3 origin) {
     if (!IsWeapon(weapon)) return;

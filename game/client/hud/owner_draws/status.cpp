@@ -40,8 +40,8 @@ int MaxHealth() {
 
 /// A number, or the item's picture in its place.
 void DrawValue(const OwnerDrawCall& call, int value) {
-    if (call.shader) return CG_DrawColouredIcon(call.rect.x, call.rect.y, call.rect.w, call.rect.h, call.colour,
-                                                call.shader);
+    if (call.shader)
+        return CG_DrawColouredIcon(call.rect.x, call.rect.y, call.rect.w, call.rect.h, call.colour, call.shader);
     const char* text = B_FormatTemp("%i", value);
     const float width = static_cast<float>(CG_WidthOfText(text, call.scale));
     const float height = static_cast<float>(CG_HeightOfHudText(text, call.scale));
@@ -136,7 +136,8 @@ int CG_CurrentWeaponAmmo() {
 }
 
 Color CG_TeamColour(float alpha) {
-    constexpr Vec3 kTeamColours[kTeamCount] = {{1, 0.8f, 0.2f}, {1, 0.2f, 0.1f}, {0.2f, 0.4f, 1}, {0.75f, 0.75f, 0.75f}};
+    constexpr Vec3 kTeamColours[kTeamCount] = {
+        {1, 0.8f, 0.2f}, {1, 0.2f, 0.1f}, {0.2f, 0.4f, 1}, {0.75f, 0.75f, 0.75f}};
     const int team = cg.snap ? CG_ViewedTeam() : kTeamFree;
     return Color::FromRgb(B_InRange(team, kTeamCount) ? kTeamColours[team] : Vec3{1, 1, 1}, alpha);
 }

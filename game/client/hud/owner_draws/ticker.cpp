@@ -74,7 +74,8 @@ void CG_DrawSpectatorTicker(const OwnerDrawCall& call) {
     Step(left, right, call.scale);
 
     const float y = call.rect.y + call.rect.h - kBaselineRaise;
-    const float end = CG_DrawClippedText(ticker.scrollX, y, call.scale, call.colour, list.text + ticker.offset, 0, right);
+    const float end =
+        CG_DrawClippedText(ticker.scrollX, y, call.scale, call.colour, list.text + ticker.offset, 0, right);
     if (ticker.secondShown) {
         CG_DrawClippedText(ticker.secondX, y, call.scale, call.colour, list.text, ticker.offset, right);
     } else if (end != 0 && end < right) {

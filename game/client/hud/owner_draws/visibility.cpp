@@ -56,10 +56,11 @@ enum VisibleWhen2 : OwnerDrawFlags2 {
 };
 
 /// The weapons that the duel panel's weapon bits stand for, from kFirstWeaponUsed on.
-constexpr std::array<Weapon, 13> kDuelWeaponBits = {
-    kWeaponGauntlet, kWeaponMachineGun, kWeaponShotgun, kWeaponGrenadeLauncher, kWeaponRocketLauncher,
-    kWeaponLightning, kWeaponRailgun, kWeaponPlasma, kWeaponVoz, kWeaponChaingun, kWeaponNailgun,
-    kWeaponProxLauncher, kWeaponHeavyMachineGun};
+constexpr std::array<Weapon, 13> kDuelWeaponBits = {kWeaponGauntlet,        kWeaponMachineGun,     kWeaponShotgun,
+                                                    kWeaponGrenadeLauncher, kWeaponRocketLauncher, kWeaponLightning,
+                                                    kWeaponRailgun,         kWeaponPlasma,         kWeaponVoz,
+                                                    kWeaponChaingun,        kWeaponNailgun,        kWeaponProxLauncher,
+                                                    kWeaponHeavyMachineGun};
 
 constexpr int kLowHealthMark = 25;
 constexpr int kBlinkBit = 0x200;
@@ -139,8 +140,7 @@ bool CG_OwnerItemVisible(OwnerDrawFlags flags) {
     if (flags & kEnemyFlagHeld) return EnemyFlagHeld();
     if (flags & (kRedFlagTaken | kBlueFlagTaken)) {
         const bool red = (flags & kRedFlagTaken) && (RedFlag() == kFlagTaken || NeutralFlag() == kFlagTakenByRed);
-        const bool blue =
-            (flags & kBlueFlagTaken) && (BlueFlag() == kFlagTaken || NeutralFlag() == kFlagTakenByBlue);
+        const bool blue = (flags & kBlueFlagTaken) && (BlueFlag() == kFlagTaken || NeutralFlag() == kFlagTakenByBlue);
         return red || blue;
     }
     if (ShownByCircumstance(flags)) return true;

@@ -80,7 +80,8 @@ void DrawVitalsRow(const VitalsLayout& layout, int clientNum, const entityState&
     CG_DrawStyledText(x - 5, y, kNumberScale, kNumberColour, B_FormatTemp("%d", clientNum), kHudTextShadow);
     if (own) CG_DrawPicVirtual(x - 1, y - 17, 18, 18, cgs.media.voiceWindow);
     ShaderHandle icon = PowerupIcon(entity.powerups);
-    if (!icon) icon = dead ? cgs.media.friendDeadSprite : IsWeapon(entity.weapon) ? weaponInfos[entity.weapon].gunIcon : 0;
+    if (!icon)
+        icon = dead ? cgs.media.friendDeadSprite : IsWeapon(entity.weapon) ? weaponInfos[entity.weapon].gunIcon : 0;
     if (icon) CG_DrawPicVirtual(x, y - kIconSize, kIconSize, kIconSize, icon);
     if (layout.healthColour) y -= layout.gap;
 
@@ -161,8 +162,7 @@ void CG_DrawSpectatorMessages(float x, float y) {
     }
     if (player.eFlags == 0) return;
     CG_DrawStyledText(x, y, kModeScale, kWhite, "SPECTATOR MODE", kHudTextPlain);
-    CG_DrawStyledText(x, y + 12, kHintScale, kHintGrey, "Press mouse button 1 to cycle through players",
-                      kHudTextPlain);
+    CG_DrawStyledText(x, y + 12, kHintScale, kHintGrey, "Press mouse button 1 to cycle through players", kHudTextPlain);
     if (Menus_LookupName(kFollowMenu) && Follows()) return;
     const int previous = CG_SetWidescreenAlignment(kWidescreenLeft);
     if (cgs.gameType == kGameDuel) {
