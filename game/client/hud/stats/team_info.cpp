@@ -1,6 +1,7 @@
 #include "abi/game/entity_state.h"
 #include "abi/game/powerups.h"
 #include "game/client/hud/hud.h"
+#include "game/client/hud/owner_draws/owner_draws.h"
 #include "game/client/hud/panels/item_timers.h"
 #include "game/client/hud/stats/stats.h"
 #include "game/client/state/state.h"
@@ -48,6 +49,7 @@ void CG_UpdateTeamInfoFromSnapshot(const SnapshotRecord& snapshot) {
 }
 
 void CG_ResetHudMatchRecords() {
+    CG_InitScoreInfo();
     CG_ClearDuelPair();
     CG_ClearItemTimers();
 }
