@@ -55,7 +55,8 @@ struct HudState {
     ReceivedOrder receivedOrder;
     TeamChatLines teamChat;
 
-    int entryTime;  ///< When the player last joined in: by "team", or by leaving the level's first scoreboard.
+    int voiceMenuTime;  ///< When "voiceMenu" was opened for another player's voice chat; 0 while it is shut.
+    int entryTime;      ///< When the player last joined in: by "team", or by leaving the level's first scoreboard.
 
     int warmup;       ///< When the count-down ends; -1 while waiting for players, 0 in the match.
     int averagePing;  ///< 0 when unknown.

@@ -47,23 +47,28 @@ int RandomTake() { return BG_Rand15() % kSampleTakes + 1; }
 
 int HitStrength(const playerState& player) { return player.generic1 >> kHitLevelShift; }
 
+/// A sound that was not registered stays silent.
+void PlayFeedback(SoundHandle sound) {
+    if (sound) CG_SysStartLocalSound(sound, kChannelInterface);
+}
+
 void PlayBeeps(const playerState& player, const playerState& previous) {
     const int hits = player.persistant[kPersistHits];
     const int previousHits = previous.persistant[kPersistHits];
     if (hits > previousHits) {
         const bool killed = player.persistant[kPersistLethalHits] > previous.persistant[kPersistLethalHits];
         if (cg_killBeep.integer > 0 && killed) {
-            const int beep = cg_killBeep.integer >= kFirstChosenKillBeep && cg_killBeep.integer <= kLastKillBeep
-                                 ? cg_killBeep.integer
-                                 : kKillBeepDefault;
-            CG_SysStartLocalSoundVolume(CG_BeepSound(beep), kChannelInterface, s_killBeepVolume.value);
+            const int chosen = cg_killBeep.integer;
+            const int beep = chosen >= kFirstChosenKillBeep && chosen <= kLastKillBeep ? chosen : kKillBeepDefault;
+            if (const SoundHandle sound = CG_BeepSound(beep)) {
+                CG_SysStartLocalSoundVolume(sound, kChannelInterface, s_killBeepVolume.value);
+            }
             return;
         }
         if (cg_hitBeep.integer == kHitBeepOff) return;
-        CG_SysStartLocalSound(CG_HitSound(CG_HitSoundNumber(cg_hitBeep.integer, HitStrength(player))),
-                              kChannelInterface);
+        PlayFeedback(CG_HitSound(CG_HitSoundNumber(cg_hitBeep.integer, HitStrength(player))));
     } else if (hits < previousHits && cg_hitBeep.integer != kHitBeepOff) {
-        if (const SoundHandle teammate = CG_TeammateHitSound()) CG_SysStartLocalSound(teammate, kChannelInterface);
+        PlayFeedback(CG_TeammateHitSound());
     }
 }
 

@@ -369,9 +369,10 @@ void CG_FitText(const char* text, float scale, float over, float under, int sour
     B_strncpyz(out, source);
     if (static_cast<float>(CG_WidthOfText(out.data(), scale)) <= over) return;
     size_t length = std::min(source.size(), out.size() - 1);
-    do {
+    while (length > 0) {
         out[--length] = '\0';
-    } while (length > 0 && static_cast<float>(CG_WidthOfText(out.data(), scale)) >= under);
+        if (static_cast<float>(CG_WidthOfText(out.data(), scale)) < under) break;
+    }
     B_strcat(out, kEllipsis);
 }
 

@@ -3,7 +3,10 @@
 #include "game/client/hud/menu_services.h"
 #include "game/client/hud/owner_draws/owner_draws.h"
 #include "game/client/hud/panels/panels.h"
+#include "game/client/module/engine_calls.h"
 #include "game/client/settings/cvars.h"
+#include "game/client/state/state.h"
+#include "game/menu/menus.h"
 
 namespace {
 
@@ -39,4 +42,10 @@ void CG_DrawOwnerItem(const OwnerDrawCall& call) {
         case kSpeed: CG_DrawSpeedText(call); break;
         default: break;
     }
+}
+
+void CG_OpenVoiceMenu() {
+    Menus_OpenNamed("voiceMenu");
+    CG_SysSetCvar("cl_conXOffset", "72");
+    cg.voiceMenuTime = cg.time;
 }
