@@ -50,6 +50,7 @@ void CG_UpdateTeamInfoFromSnapshot(const SnapshotRecord& snapshot) {
 
 void CG_ResetHudMatchRecords() {
     CG_InitScoreInfo();
+    cg.fragLimitWarnings = 0;
     CG_ClearDuelPair();
     CG_ClearItemTimers();
 }
