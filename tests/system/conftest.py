@@ -12,6 +12,9 @@ from harness.program import Engine
 from harness.renderer import Renderer
 from harness.targets import NATIVE, Target
 
+#: The renderer that renderer_host loads from the stage folder.
+RENDERER_MODULE = "zarn_glx_x86.so"
+
 
 @pytest.fixture(scope="session")
 def wine(tmp_path_factory):
@@ -69,6 +72,8 @@ def run_lockstep(start_engine, tmp_path):
 @pytest.fixture
 def start_renderer(tmp_path, display):
     """Starts renderer_host. The test fails on any error of the renderer or of OpenGL."""
+    if not (NATIVE.stage / RENDERER_MODULE).exists():
+        pytest.skip(f"{RENDERER_MODULE} is not linked in this build")
     numbers = itertools.count()
     with contextlib.ExitStack() as running:
 

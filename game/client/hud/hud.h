@@ -86,14 +86,3 @@ ShaderHandle CG_FlagStatusIcon(int flag, int status);
 /// Sets the client's `modelScale`.
 void CG_MeasurePlayerModel(ClientInfo& client, const char* modelName);
 void CG_UpdateModelScales();
-
-// What the owner draws and panels take from the frame, the clock and the chat.
-/// True when the item was one of the clock's.
-bool CG_DrawMatchClockItem(int item, float x, float y, int align, float scale, const Color& colour, int style);
-/// True when the item was one of the end-of-match vote's.
-bool CG_DrawVoteOption(int item, float x, float y, float width, float height, int align, float scale,
-                       const Color& colour, int style);
-void CG_DrawChatHistory(float x, float y, float width, float height, float scale);
-bool CG_ChatHistoryShown();
-/// Warns once as each mark of the time limit passes.
-void CG_CheckTimeLimitWarnings();

@@ -67,13 +67,6 @@ constexpr int kAttackDefendStatCount = 20;
 /// What the Attack and Defend board sends ahead of its scores. Kept, but shown nowhere.
 using AttackDefendStats = std::array<int, kAttackDefendStatCount>;
 
-/// The teammates that the server lists, in its order.
-struct TeamMemberList {
-    static constexpr int kMaxMembers = 32;
-    std::array<int, kMaxMembers> clients;
-    int count;
-};
-
 /// What the list boxes of the scoreboard menus ask for.
 enum ScoreFeeder {
     kFeederRedTeam = 5,

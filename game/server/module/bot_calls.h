@@ -113,5 +113,29 @@ inline constexpr EngineCall<&GameImportTable::BotWeaponStateFree> G_SysBotWeapon
 inline constexpr EngineCall<&GameImportTable::BotWeaponStateReset> G_SysBotWeaponStateReset;
 inline constexpr EngineCall<&GameImportTable::BotGeneticSelect> G_SysBotGeneticSelect;
 
+inline constexpr EngineCall<&GameImportTable::BotLibraryGetVar> G_SysBotLibraryGetVar;
+inline constexpr EngineCall<&GameImportTable::BotLibraryDebugView> G_SysBotLibraryDebugView;
+inline constexpr EngineCall<&GameImportTable::NavAreaOrdinal> G_SysNavAreaOrdinal;
+inline constexpr EngineCall<&GameImportTable::BotInputSay> G_SysBotInputSay;
+inline constexpr EngineCall<&GameImportTable::BotInputUp> G_SysBotInputUp;
+inline constexpr EngineCall<&GameImportTable::BotInputDown> G_SysBotInputDown;
+inline constexpr EngineCall<&GameImportTable::BotInputForward> G_SysBotInputForward;
+inline constexpr EngineCall<&GameImportTable::BotInputBack> G_SysBotInputBack;
+inline constexpr EngineCall<&GameImportTable::BotInputLeft> G_SysBotInputLeft;
+inline constexpr EngineCall<&GameImportTable::BotInputRight> G_SysBotInputRight;
+inline constexpr EngineCall<&GameImportTable::BotInputJump> G_SysBotInputJump;
+inline constexpr EngineCall<&GameImportTable::BotInputDelayedJump> G_SysBotInputDelayedJump;
+inline constexpr EngineCall<&GameImportTable::BotInputMove> G_SysBotInputMove;
+inline constexpr EngineCall<&GameImportTable::BotTraitFloat> G_SysBotTraitFloat;
+inline constexpr EngineCall<&GameImportTable::BotTraitInt> G_SysBotTraitInt;
+inline constexpr EngineCall<&GameImportTable::BotTraitBoundedInt> G_SysBotTraitBoundedInt;
+inline constexpr EngineCall<&GameImportTable::BotChatPendingLength> G_SysBotChatPendingLength;
+inline constexpr EngineCall<&GameImportTable::BotChatFindSubstring> G_SysBotChatFindSubstring;
+inline constexpr EngineCall<&GameImportTable::BotGoalForLocation> G_SysBotGoalForLocation;
+inline constexpr EngineCall<&GameImportTable::BotAvoidGoalTimeLeft> G_SysBotAvoidGoalTimeLeft;
+inline constexpr EngineCall<&GameImportTable::BotItemsInit> G_SysBotItemsInit;
+inline constexpr EngineCall<&GameImportTable::BotItemWeightsFree> G_SysBotItemWeightsFree;
+inline constexpr EngineCall<&GameImportTable::BotAreaUnderOrigin> G_SysBotAreaUnderOrigin;
+
 /// The result's direction is along x when the library gives none.
 void G_SysBotMoveTowardGoal(BotMoveResult& result, int moveState, const GoalRecord* goal, int travelFlags);

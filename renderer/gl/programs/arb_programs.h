@@ -82,6 +82,9 @@ void RB_DisableARBPrograms();
 
 // The local parameters of the bound programs.
 
+/// Loads the taps of a blur across a target of that size into fragment locals 0 and up. `spread` scales the offsets.
+void RB_SetBlurKernel(int width, int height, int taps, bool horizontal, float spread);
+
 inline void RB_SetVertexLocal(GLuint index, const Vec4& value) {
     gl.ProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, index, value.data());
 }

@@ -35,19 +35,19 @@ constexpr const char* kTierNames[] = {"GL12", "GL2X", "GL3X", "GL41", "GL46"};
 constexpr const char* kHintNames[] = {"fixed-function", "programmable", "modern", "high-end"};
 
 constexpr GLxTierDescriptor kTiers[] = {
-    {"fixed-function", false, false, false,
+    {"fixed-function", false, false, false, false,
      "GLSL material compiler, dynamic stream VBO uploads, FBO postprocess, UBO frame/object constants, timer queries, "
      "sync-aware uploads, scene-linear HDR, tone mapping, color grading, bloom post chain, indirect and multidraw "
      "static-world submission"},
-    {"programmable", true, false, false,
+    {"programmable", true, false, false, false,
      "required FBO postprocess, UBO-backed frame/object constants, sync-required persistent uploads, scene-linear HDR, "
      "tone mapping, color grading, indirect and multidraw static-world submission"},
-    {"performance", true, true, false,
+    {"performance", true, true, false, false,
      "persistent mapped buffer-storage uploads, direct-state access, and indirect/multidraw submission"},
-    {"mac-modern", true, true, false,
+    {"mac-modern", true, true, false, true,
      "required GL4.3 debug output, required GL4.4 buffer storage, required GL4.5 direct-state access, and required "
      "multi-draw-indirect submission"},
-    {"high-end", true, true, true, "none"},
+    {"high-end", true, true, true, false, "none"},
 };
 
 struct Dialect {

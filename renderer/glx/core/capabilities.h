@@ -41,6 +41,8 @@ inline GLxCapabilities glxCaps;
 
 /// From the two texts; only `debugContext` is asked of the driver.
 GLxCapabilities GLX_ProbeCapabilities(const GlConfig& config, const char* extensionText);
+/// No configuration, no extensions, and every flag off.
+inline void GLX_ClearCapabilities() { glxCaps = {}; }
 
 const char* GLX_TierShortName(GLxTier tier);
 const char* GLX_CapabilityHintName(GLxCapabilityHint hint);
@@ -51,6 +53,7 @@ struct GLxTierDescriptor {
     bool programmable;  ///< Stream uploads, the material compiler and light post-processing.
     bool modern;        ///< Framebuffers, scene-linear and HDR output, timers, fences and buffers of its own.
     bool highEnd;       ///< Persistent uploads, direct state access and indirect draws.
+    bool macCeiling;    ///< Held at 4.1, with none of the later requirements.
     const char* unavailable;
 };
 const GLxTierDescriptor& GLX_TierDescription(GLxTier tier);

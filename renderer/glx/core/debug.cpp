@@ -116,6 +116,7 @@ void GLX_DebugRegisterCvars() { R_RegisterCvars(kCvars); }
 void GLX_DebugInit() { ApplyCvars(); }
 
 void GLX_DebugFrame() {
+    if (!glxCaps.glConfig) return;
     if (debug.seenChanges != CvarChanges()) ApplyCvars();
 }
 

@@ -5,6 +5,7 @@
 #include "base/text/format.h"
 #include "game/client/events/announcer.h"
 #include "game/client/hud/announcements/feedback.h"
+#include "game/client/hud/clock/clock.h"
 #include "game/client/hud/hud.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/settings/cvars.h"

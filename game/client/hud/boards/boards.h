@@ -4,16 +4,13 @@
 
 #include "abi/renderer/handles.h"
 #include "base/math/color.h"
+#include "game/client/hud/panels.h"
 #include "game/client/hud/score_list.h"
 #include "game/client/players/client_info.h"
 #include "game/menu/display_context.h"
 
 // The scoreboard menus: their names, their cells, and the owner draws of the duel and team panels.
 
-/// The scoreboard menu of the game type, for the match (false) or its end (true).
-const char* CG_ScoreMenuName(bool end);
-/// While true the HUD paints the accuracy panel.
-bool CG_AccuracyPanelShown();
 /// A cell of the team statistics lists.
 const char* CG_TeamStatsCellText(const ScoreRow& row, const ClientInfo& client, int column);
 

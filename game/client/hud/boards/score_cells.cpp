@@ -361,8 +361,6 @@ const char* CG_MinutesSecondsText(int seconds) {
     return B_FormatTemp("%i:%i%i", seconds / 60, seconds % 60 / 10, seconds % 10);
 }
 
-bool CG_AccuracyPanelShown() { return cg.snap && cg.accuracyShown && !CG_IsFreeSpectator(); }
-
 void CG_FitText(const char* text, float scale, float over, float under, int sourceLimit, std::span<char> out) {
     constexpr std::string_view kEllipsis = "...";
     const std::string_view source = B_TextOrEmpty(text).substr(0, static_cast<size_t>(sourceLimit));

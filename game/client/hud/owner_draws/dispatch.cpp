@@ -1,4 +1,6 @@
 #include "game/client/hud/boards/boards.h"
+#include "game/client/hud/chat/chat.h"
+#include "game/client/hud/clock/clock.h"
 #include "game/client/hud/hud.h"
 #include "game/client/hud/menu_services.h"
 #include "game/client/hud/owner_draws/owner_draws.h"

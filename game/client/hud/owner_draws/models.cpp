@@ -2,6 +2,7 @@
 #include "base/math/trig.h"
 #include "game/client/hud/drawing.h"
 #include "game/client/hud/owner_draws/owner_draws.h"
+#include "game/client/hud/text/screen.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/settings/cvars.h"
 #include "game/client/state/state.h"

@@ -5,6 +5,7 @@
 #include "abi/renderer/handles.h"
 #include "base/math/color.h"
 #include "base/math/vec3.h"
+#include "game/client/hud/panels.h"
 #include "game/menu/display_context.h"
 
 // The owner draws of the HUD menus, grouped by what they show. Each routine is true when the item was its own.
@@ -42,7 +43,6 @@ void CG_Draw3DModel(float x, float y, float w, float h, ModelHandle model, SkinH
                     ByteColor shaderColour = {});
 /// Team 0 is the neutral flag.
 void CG_DrawFlagIcon(float x, float y, float w, float h, int team, bool force2D);
-void CG_DrawHead(float x, float y, float w, float h, int clientNum, Vec3 angles, const Color* colour);
 inline void CG_DrawHeadForClient(float x, float y, float w, float h, int clientNum, Vec3 angles) {
     CG_DrawHead(x, y, w, h, clientNum, angles, nullptr);
 }

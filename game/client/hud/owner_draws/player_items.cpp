@@ -10,6 +10,7 @@
 #include "base/text/format.h"
 #include "base/text/text.h"
 #include "game/client/entities/entities.h"
+#include "game/client/hud/chat/chat.h"
 #include "game/client/hud/drawing.h"
 #include "game/client/hud/hud.h"
 #include "game/client/hud/menu_services.h"

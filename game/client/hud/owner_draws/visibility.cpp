@@ -1,6 +1,7 @@
 #include <array>
 
 #include "abi/game/powerups.h"
+#include "game/client/hud/chat/chat.h"
 #include "game/client/hud/hud.h"
 #include "game/client/hud/menu_services.h"
 #include "game/client/hud/owner_draws/owner_draws.h"
@@ -134,8 +135,8 @@ bool DuelWeaponUsed(int bit) {
 bool CG_OwnerItemVisible(OwnerDrawFlags flags) {
     const int type = cgs.gameType;
     const int selected = cg_currentSelectedPlayer.integer;
-    if (flags & kEveryoneSelected) return selected == cg.teamMembers.count;
-    if (flags & kMemberSelected) return selected != cg.teamMembers.count;
+    if (flags & kEveryoneSelected) return selected == static_cast<int>(cg.teamMembers.size());
+    if (flags & kMemberSelected) return selected != static_cast<int>(cg.teamMembers.size());
     if (flags & kOwnFlagTaken) return OwnFlagTaken();
     if (flags & kEnemyFlagHeld) return EnemyFlagHeld();
     if (flags & (kRedFlagTaken | kBlueFlagTaken)) {

@@ -1,5 +1,6 @@
 #include "base/text/format.h"
 #include "base/text/numbers.h"
+#include "game/client/hud/commands/commands.h"
 #include "game/client/hud/drawing.h"
 #include "game/client/hud/panels/panels.h"
 #include "game/client/hud/text.h"
@@ -30,7 +31,7 @@ void DrawDemoKeyLabel(float x, const char* label, const char* key) {
 
 const char* ElapsedText() {
     constexpr int kMsPerMinute = 60000;
-    const int elapsed = cg.time - cg.entryTime;
+    const int elapsed = cg.time - CG_EntryTime();
     const int magnitude = elapsed < 0 ? -elapsed : elapsed;
     const int millis = magnitude % kMsPerMinute;
     return B_FormatTemp("%s%d:%s%.03f", elapsed < 0 ? "-" : "", magnitude / kMsPerMinute, millis < 10000 ? "0" : "",

@@ -9,6 +9,7 @@
 #include "game/client/hud/owner_draws/item_text.h"
 #include "game/client/hud/panels/panels.h"
 #include "game/client/hud/text.h"
+#include "game/client/hud/text/screen.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/settings/cvars.h"
 #include "game/client/state/state.h"

@@ -5,6 +5,7 @@
 #include "base/text/format.h"
 #include "base/text/text.h"
 #include "game/client/hud/boards/boards.h"
+#include "game/client/hud/chat/chat.h"
 #include "game/client/hud/drawing.h"
 #include "game/client/hud/hud.h"
 #include "game/client/hud/owner_draws/owner_draws.h"

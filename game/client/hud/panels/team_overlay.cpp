@@ -34,9 +34,9 @@ struct Member {
 FixedVector<Member, kMaxRows> ListedMembers() {
     FixedVector<Member, kMaxRows> members;
     const int team = CG_ViewedTeam();
-    const int count = std::min(cg.teamMembers.count, kMaxRows);
+    const int count = std::min(static_cast<int>(cg.teamMembers.size()), kMaxRows);
     for (int n = 0; n < count; ++n) {
-        const int clientNum = cg.teamMembers.clients[n];
+        const int clientNum = cg.teamMembers[n];
         const ClientInfo* client = CG_ValidClient(clientNum);
         if (!client || client->team != team) continue;
         if (clientNum == cg.clientNum && !cg_selfOnTeamOverlay.integer) continue;

@@ -317,18 +317,17 @@ bool ParseTeamInfo() {
     constexpr int kLongEntry = 6;
     ArgumentCursor cursor;
     const int count = cursor.ReadInt();
-    if (!cursor.ok() || count < 0 || count > TeamMemberList::kMaxMembers) return false;
+    if (!cursor.ok() || count < 0 || count > static_cast<int>(kMaxTeamMembers)) return false;
     const int width = cursor.Remaining() == count ? 1 : kLongEntry;
     if (cursor.Remaining() != width * count) return false;
 
-    TeamMemberList members = {};
-    std::array<PlayerStatus, TeamMemberList::kMaxMembers> status = {};
+    TeamMemberList members;
+    std::array<PlayerStatus, kMaxTeamMembers> status = {};
     for (int n = 0; n < count; ++n) {
         const int client = cursor.ReadInt();
-        const bool repeated =
-            std::find(members.clients.begin(), members.clients.begin() + n, client) != members.clients.begin() + n;
+        const bool repeated = std::find(members.begin(), members.end(), client) != members.end();
         if (!IsClientNumber(client) || repeated) return false;
-        members.clients[n] = client;
+        members.push_back(client);
         if (width == 1) continue;
         PlayerStatus& entry = status[n];
         for (int* value : {&entry.location, &entry.health, &entry.armor, &entry.weapon, &entry.powerups}) {
@@ -338,11 +337,10 @@ bool ParseTeamInfo() {
     }
     if (!cursor.Finished()) return false;
 
-    members.count = count;
     cg.teamMembers = members;
     if (width == 1) return true;
     for (int n = 0; n < count; ++n) {
-        ClientInfo& client = cgs.clients[members.clients[n]];
+        ClientInfo& client = cgs.clients[members[n]];
         client.location = status[n].location;
         client.health = status[n].health;
         client.armor = status[n].armor;

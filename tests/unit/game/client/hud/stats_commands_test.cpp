@@ -143,21 +143,21 @@ TEST_F(StatsCommands, AcceptTheAccuracyOfEveryWeapon) {
 TEST_F(StatsCommands, ListTeammatesInTheServersOrder) {
     Start(kGameCaptureTheFlag);
     ASSERT_TRUE(Send("tinfo 2 5 3 10 80 7 4 3 0 20 0 5 0"));
-    EXPECT_EQ(cg.teamMembers.count, 2);
-    EXPECT_EQ(cg.teamMembers.clients[0], 5);
+    EXPECT_EQ(cg.teamMembers.size(), 2u);
+    EXPECT_EQ(cg.teamMembers[0], 5);
     EXPECT_EQ(cgs.clients[5].location, 3);
     EXPECT_EQ(cgs.clients[5].health, 10);
     EXPECT_EQ(cgs.clients[5].weapon, 7);
     // The short form names the members only.
     ASSERT_TRUE(Send("tinfo 2 3 5"));
-    EXPECT_EQ(cg.teamMembers.clients[0], 3);
+    EXPECT_EQ(cg.teamMembers[0], 3);
     EXPECT_EQ(cgs.clients[5].location, 3);
     for (const char* bad : {"tinfo 2 3 3", "tinfo 1 5 64 0 0 0 0", "tinfo 1 5 0 0 0 15 0", "tinfo 33", "tinfo 2 3"}) {
         EXPECT_FALSE(Send(bad)) << bad;
-        EXPECT_EQ(cg.teamMembers.count, 2) << bad;
+        EXPECT_EQ(cg.teamMembers.size(), 2u) << bad;
     }
     ASSERT_TRUE(Send("tinfo 0"));
-    EXPECT_EQ(cg.teamMembers.count, 0);
+    EXPECT_EQ(cg.teamMembers.size(), 0u);
 }
 
 std::string DuelRow(int client, int score) {

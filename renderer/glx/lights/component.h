@@ -1,0 +1,22 @@
+#pragma once
+
+#include "renderer/glx/draws/light_binding.h"
+
+// The GLSL dynamic-light programs as the rest of GLx drives them. All but the status find `glxCaps` and `glx` filled.
+
+/// Deletes any programs of an earlier context first. Ready only when every entry point they need was found.
+void GLX_DlightProgramsInit();
+void GLX_DlightProgramsShutdown();
+bool GLX_DlightProgramsReady();
+
+/// Binds the projected variant unless a light program is bound already, and hands it the binding's lights.
+GLxLightUpload GLX_DlightUploadProjected(const GLxLightBinding& binding);
+/// Releases the storage binding and zeroes the program's light header.
+void GLX_DlightReleaseProjected();
+/// Unbinds what GLX_DlightUploadProjected bound.
+void GLX_DlightUnbindAfterDraw(const GLxLightUpload& upload);
+
+/// The lines of glxinfo and glxcaps that end " compact".
+void GLX_DlightPrintStatus();
+/// The frame report's lines from "glx: stream dlight attempts" to "glx: dlight projected shader".
+void GLX_DlightPrintFrameLines();

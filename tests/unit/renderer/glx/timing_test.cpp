@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/text/format.h"
+#include "renderer/common/engine/services.h"
+#include "renderer/glx/core/capabilities.h"
+#include "renderer/glx/core/driver.h"
+#include "renderer/glx/timing/gpu_timing.h"
+#include "renderer/glx/timing/timing_state.h"
+#include "tests/support/renderer/fake_engine.h"
+
+namespace {
+
+/// Queries whose results are ready at once: a timestamp is the number of the call that wrote it, in milliseconds.
+struct FakeQueries {
+    GLuint next = 1;
+    uint64_t clock = 0;
+    std::vector<uint64_t> results = std::vector<uint64_t>(64);
+    std::vector<GLuint> stamped;
+} fake;
+
+constexpr uint64_t kMillisecond = 1000000;
+
+void APIENTRY Gen(GLsizei count, GLuint* names) {
+    for (GLsizei i = 0; i < count; ++i) names[i] = fake.next++;
+}
+void APIENTRY Delete(GLsizei, const GLuint*) {}
+void APIENTRY Begin(GLenum, GLuint) {}
+void APIENTRY End(GLenum) {}
+void APIENTRY ReadInt(GLuint, GLenum, GLint* value) { *value = 1; }
+void APIENTRY Read64(GLuint query, GLenum, GLuint64* value) { *value = fake.results[query]; }
+void APIENTRY Stamp(GLuint query, GLenum) {
+    fake.stamped.push_back(query);
+    fake.results[query] = (fake.clock += kMillisecond);
+}
+
+class GLxTiming : public testing::Test {
+protected:
+    GLxTiming() {
+        fake = {};
+        GLX_GpuTimingRegisterCvars();
+        services.LookupGLFunction = [](const char*) -> void* { return nullptr; };
+        glxCaps.timerQuery = true;
+        glx = {};
+        glx.GenQueries = Gen;
+        glx.DeleteQueries = Delete;
+        glx.BeginQuery = Begin;
+        glx.EndQuery = End;
+        glx.GetQueryObjectiv = ReadInt;
+        glx.GetQueryObjectui64v = Read64;
+        glx.QueryCounter = Stamp;
+        GLX_GpuTimingInit();
+    }
+    ~GLxTiming() override {
+        GLX_GpuTimingShutdown();
+        glx = {};
+        glxCaps = {};
+    }
+
+    FakeEngine engine;
+};
+
+TEST_F(GLxTiming, PassesNestEightDeepAndCloseTheInnermost) {
+    ASSERT_TRUE(GLX_GpuPassTimingActive());
+    const uint32_t skipsBefore = glxTiming.lifetime.passRingSkips;
+    for (int i = 0; i < 8; ++i) GLX_BeginPassTimer(GLxPass::kBloom);
+    GLX_BeginPassTimer(GLxPass::kFlares);
+    EXPECT_EQ(glxTiming.lifetime.passRingSkips, skipsBefore + 1);
+    EXPECT_EQ(fake.stamped.size(), 8u);
+    GLX_EndPassTimer(GLxPass::kFlares);
+    EXPECT_EQ(fake.stamped.size(), 8u);
+    GLX_EndPassTimer(GLxPass::kBloom);
+    ASSERT_EQ(fake.stamped.size(), 9u);
+    // The eighth begin wrote the fifteenth name: slot 7's begin query. Its end query comes next.
+    EXPECT_EQ(fake.stamped.back(), fake.stamped[7] + 1);
+    const uint32_t samplesBefore = glxTiming.passes[static_cast<int>(GLxPass::kBloom)].samples;
+    GLX_GpuTimingEndFrame();
+    EXPECT_EQ(glxTiming.passes[static_cast<int>(GLxPass::kBloom)].samples, samplesBefore + 1);
+    EXPECT_STREQ(glxTiming.passes[static_cast<int>(GLxPass::kBloom)].text, "1.000ms");
+}
+
+TEST_F(GLxTiming, BackendTimerFollowsItsCvar) {
+    engine.SetCvar("r_glxGpuTiming", "0");
+    EXPECT_STREQ(GLX_GpuTimingStatusText(), "disabled");
+    EXPECT_FALSE(GLX_GpuPassTimingActive());
+    const uint32_t before = glxTiming.lifetime.backendQueries;
+    GLX_BeginBackendTimer();
+    GLX_EndBackendTimer();
+    EXPECT_EQ(glxTiming.lifetime.backendQueries, before);
+    engine.SetCvar("r_glxGpuTiming", "1");
+    EXPECT_STREQ(GLX_GpuTimingStatusText(), "pending");
+    GLX_BeginBackendTimer();
+    GLX_EndBackendTimer();
+    EXPECT_EQ(glxTiming.lifetime.backendQueries, before + 1);
+}
+
+TEST_F(GLxTiming, WithoutCountersThereIsNoPassTiming) {
+    GLX_GpuTimingShutdown();
+    glx.QueryCounter = nullptr;
+    GLX_GpuTimingInit();
+    EXPECT_TRUE(GLX_GpuTimingAvailable());
+    EXPECT_FALSE(GLX_GpuPassTimingActive());
+    engine.TakePrinted();
+    GLX_GpuTimingReport();
+    EXPECT_NE(engine.TakePrinted().find("  pass timer queries: active no,"), std::string::npos);
+}
+
+TEST_F(GLxTiming, HotShadersKeepTheHeaviest) {
+    glxTiming.batches = {};
+    for (int i = 0; i < 8; ++i) GLX_StatsRecordShaderBatch(B_FormatTemp("s%i", i), 3, 1, 4, 10 + i, 0);
+    GLX_StatsRecordShaderBatch("light", 3, 1, 4, 5, 0);
+    GLX_StatsRecordShaderBatch("heavy", 40, 12, 4, 50, kGLxBatchWorldBuffer);
+    GLX_StatsRecordShaderBatch(nullptr, 3, 1, 0, 50, 0);
+    const auto& batches = glxTiming.batches;
+    EXPECT_EQ(batches.batches, 10u);
+    EXPECT_STREQ(batches.hot[0].name, "heavy");
+    EXPECT_STREQ(batches.largestName, "heavy");
+    EXPECT_EQ(batches.otherSorts, 1u);
+    EXPECT_EQ(batches.passHistogram[8], 1u);
+    EXPECT_EQ(batches.worldBuffer, 1u);
+}
+
+}  // namespace
