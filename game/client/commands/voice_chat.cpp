@@ -91,6 +91,7 @@ void AddTeamChat(std::string_view text) {
 
 void CG_StartVoiceChatSound(const BufferedVoiceChat& chat) {
     if (cg.intermission) return;
+    if (cg.snap && chat.clientNum != CG_ViewedClient()) CG_OpenVoiceMenu();
     if (cg_playVoiceChats.integer) {
         CG_SysStartLocalSound(chat.sound, kChannelVoice);
         if (chat.clientNum != CG_ViewedClient()) NoteOrder(chat);

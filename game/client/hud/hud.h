@@ -56,6 +56,8 @@ int CG_AttackingSide();
 void CG_AnnounceScoreChanges(const playerState& player, const playerState& previous);
 /// Shows what `cg.receivedOrder` asks of the player.
 void CG_ShowOrderPrompt();
+/// Opens the voice menu for another player's voice chat; the frame closes it again.
+void CG_OpenVoiceMenu();
 
 // Messages.
 /// `extraTime` is in ms.
