@@ -52,7 +52,7 @@ void NoteOrder(const BufferedVoiceChat& chat) {
         if (!B_SameTextNoCase(chat.identifier, order.identifier)) continue;
         cg.receivedOrder = {.deadline = cg.time + kOrderAnswerTime, .task = order.task, .leader = chat.clientNum};
         B_strncpyz(cg.receivedOrder.identifier, order.identifier);
-        return CG_ShowOrderPrompt();
+        return;
     }
 }
 
