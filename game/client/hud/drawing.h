@@ -16,3 +16,23 @@ void CG_DrawRectOutline(float x, float y, float width, float height, float size,
 /// These two use the current colour.
 void CG_DrawRectSides(float x, float y, float width, float height, float size);
 void CG_DrawRectTopBottom(float x, float y, float width, float height, float size);
+
+/// White, fading out over the last 200 ms of `totalTime` from `startTime`; null before a start (0) and once it is over.
+/// The colour is shared by all callers.
+const Color* CG_FadeColour(int startTime, int totalTime);
+/// Fills the screen around a view that is smaller than it.
+void CG_DrawTiledBackdrop();
+/// Over the whole window, in real pixels, cropped at the sides to keep the shape of a wide picture.
+void CG_DrawFullscreenPicture(ShaderHandle picture);
+
+/// Sets a widescreen alignment for the rest of a scope, and restores the one before at its end.
+class WidescreenScope {
+public:
+    explicit WidescreenScope(int alignment) : previous_(CG_SetWidescreenAlignment(alignment)) {}
+    ~WidescreenScope() { CG_SetWidescreenAlignment(previous_); }
+    WidescreenScope(const WidescreenScope&) = delete;
+    WidescreenScope& operator=(const WidescreenScope&) = delete;
+
+private:
+    int previous_;
+};

@@ -40,6 +40,10 @@ struct TeamChatLines {
     int oldest;   ///< The count of the first that is still shown.
 };
 
+/// The teammates that the server last listed, in its order.
+constexpr size_t kMaxTeamMembers = 32;
+using TeamMemberList = FixedVector<int, kMaxTeamMembers>;
+
 /// What the HUD shares with the rest of the client game.
 struct HudState {
     char loadingText[kMaxStringChars];  ///< What is being loaded.
@@ -49,11 +53,16 @@ struct HudState {
     SpectatorList spectators;
     ReceivedOrder receivedOrder;
     TeamChatLines teamChat;
+    TeamMemberList teamMembers;
+    DuelPair duel;
+    AccuracyList accuracy;
+    AttackDefendStats attackDefend;
 
     int warmup;       ///< When the count-down ends; -1 while waiting for players, 0 in the match.
     int averagePing;  ///< 0 when unknown.
     int timeLimitWarnings, fragLimitWarnings;  ///< Bits for those that have been given.
     std::array<int, 2> noticeDeadlines;        ///< Until when the two "new message" lights blink.
+    int voiceMenuTime;  ///< When "voiceMenu" was opened for a teammate's voice chat; 0 while it is closed.
 
     int crosshairClient;  ///< Always in range.
     int crosshairClientTime;
@@ -62,5 +71,7 @@ struct HudState {
 
     int selectedWeapon;  ///< Sent with every user command.
     int weaponSelectTime;
-    int primaryWeapon;  ///< The choice for the next loadout.
+    int primaryWeapon;   ///< The choice for the next loadout.
+    int appliedWeapon;   ///< The last whose configuration has run.
+    int previousWeapon;  ///< The one selected before that, for "weapon toggle".
 };

@@ -25,3 +25,22 @@ float CG_AlignedX(float x, const char* text, float scale, int align);
 
 /// Loads the bitmap fonts.
 void CG_LoadBuiltinFonts();
+
+/// Draws until the text would pass `maxX`, and leaves in `maxX` where it stopped.
+void CG_DrawTextClipped(float& maxX, float x, float y, float scale, const Color& colour, const char* text);
+
+/// The module's own fonts of pictures, which the engine does not draw. `flags` are BigCharFlag bits.
+enum BigCharFlag {
+    kBigCharShadow = 0x1,
+    kBigCharForceColour = 0x2,  ///< Colour codes are skipped without effect.
+    kBigCharProportional = 0x4,
+    kBigCharCentred = 0x8,
+    kBigCharRightAligned = 0x10,
+};
+/// The colour stays set. A `maxChars` below 1 stands for the whole text.
+void CG_DrawBigCharString(float x, float y, const char* text, const Color& colour, float charWidth, float charHeight,
+                          int maxChars, int flags);
+
+/// The lines of a centre print, each cut at 50 characters and centred on the virtual screen, from `y` down, with the
+/// deep shadow.
+void CG_DrawCentredLines(const char* text, float y, float scale, const Color& colour);

@@ -6,6 +6,7 @@
 #include "abi/game/events.h"
 #include "abi/game/powerups.h"
 #include "game/client/events/events.h"
+#include "game/client/hud/clock/clock.h"
 #include "game/client/hud/hud.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/prediction/prediction.h"
@@ -112,6 +113,7 @@ void PlayFeedback(const playerState& player, const playerState& previous) {
         CG_PlayPainSound(cg.predictedEntity, health);
     }
     CG_AnnounceScoreChanges(player, previous);
+    CG_CheckTimeLimitWarnings();
     if (player.persistant[kPersistHits] > previous.persistant[kPersistHits]) {
         cg.hitLevel = (player.generic1 >> kHitLevelShift) + 1;
         cg.hitTime = cg.time;

@@ -13,6 +13,7 @@
 #include "game/client/events/announcer.h"
 #include "game/client/hud/hud.h"
 #include "game/client/hud/text.h"
+#include "game/client/hud/text/screen.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/module/extension_handshake.h"
 #include "game/client/overlays/damage_plums.h"
@@ -29,25 +30,6 @@
 #include "game/client/weapons/weapon_media.h"
 
 namespace {
-
-ScreenPlacement PlaceVirtualScreen(int width, int height) {
-    constexpr float kLeastInverseScale = 0.5f;
-    const float across = static_cast<float>(std::max(width, 1));
-    const float down = static_cast<float>(std::max(height, 1));
-    const bool wide = across * kVirtualScreenHeight > down * kVirtualScreenWidth;
-    const float scale = wide ? down / kVirtualScreenHeight : across / kVirtualScreenWidth;
-    const float xBias = wide ? (across - kVirtualScreenWidth * scale) / 2 : 0;
-    const float yBias = wide ? 0 : (down - kVirtualScreenHeight * scale) / 2;
-    return {.xScale = scale,
-            .yScale = scale,
-            .invScale = std::max(1 / scale, kLeastInverseScale),
-            .xBias = xBias,
-            .yBias = yBias,
-            .left = -xBias / scale,
-            .right = kVirtualScreenWidth + xBias / scale,
-            .top = -yBias / scale,
-            .bottom = kVirtualScreenHeight + yBias / scale};
-}
 
 /// A module may be started again without having been unloaded.
 void ForgetPreviousLevel() {
@@ -122,7 +104,7 @@ void CG_InitClientGame(int serverMessageNumber, int serverCommandSequence, int c
     CG_DeclareCommands();
     CG_InitHud();
     CG_SysCopyGLConfig(&cgs.glConfig);
-    cgs.screen = PlaceVirtualScreen(cgs.glConfig.videoWidth, cgs.glConfig.videoHeight);
+    cgs.screen = CG_PlaceVirtualScreen(cgs.glConfig.videoWidth, cgs.glConfig.videoHeight);
     CG_LoadBuiltinFonts();
     ReadGameState();
     LoadLevel();

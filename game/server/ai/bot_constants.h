@@ -38,11 +38,12 @@ enum BotTaskPreference : int32_t {
 };
 
 /// `BotState::redFlagStatus`, `blueFlagStatus` and `neutralFlagStatus`.
+/// Prefixed, as the game's own FlagState has values of the same names.
 enum BotFlagStatus : int32_t {
-    kFlagAtStand = 0,
-    kFlagTaken = 1,  ///< A red or blue flag that someone carries; the neutral flag held by the bot's own team.
-    kFlagHeldByEnemy = 2,
-    kFlagDroppedByEnemy = 3,
+    kBotFlagAtStand = 0,
+    kBotFlagTaken = 1,  ///< A red or blue flag that someone carries; the neutral flag held by the bot's own team.
+    kBotFlagHeldByEnemy = 2,
+    kBotFlagDroppedByEnemy = 3,
 };
 
 /// The bits of `BotState::ctfStrategy`.

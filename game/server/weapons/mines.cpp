@@ -155,3 +155,5 @@ void G_DiscardCarriedMine(GameEntity& player) {
     if (GameEntity* mine = CarriedMine(player)) mine->ThinkAt(G_LevelTimePlus(0), G_ReleaseEntity);
     player.client->ps.eFlags &= ~kEntityTicking;
 }
+
+bool G_IsMineTrigger(const GameEntity& entity) { return entity.touchAction == TouchTrigger; }

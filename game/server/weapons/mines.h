@@ -9,3 +9,5 @@ void G_MineImpact(GameEntity& mine, const TraceResult& trace, GameEntity& other)
 void G_SetOffMine(GameEntity& mine);
 /// Removes the mine that sticks to a player, if there is one.
 void G_DiscardCarriedMine(GameEntity& player);
+/// The trigger box that an armed mine puts around itself.
+bool G_IsMineTrigger(const GameEntity& entity);

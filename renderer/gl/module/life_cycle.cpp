@@ -36,7 +36,6 @@
 
 namespace {
 
-constexpr int kSupersampling = 2;
 /// r_outputBackend from here up asks for more than ordinary sRGB.
 constexpr int kFirstWideOutput = 2;
 
@@ -54,21 +53,9 @@ bool chainHasFlares;
 bool HasContext() { return gl.Viewport != nullptr; }
 
 void ChooseRenderSize() {
-    GlConfig& config = display.config;
-    display.windowWidth = config.videoWidth;
-    display.windowHeight = config.videoHeight;
-    const bool offscreen = r_fbo->integer && glCaps.programs && glCaps.framebuffers;
-    if (offscreen && r_renderScale->integer) {
-        config.videoWidth = r_renderWidth->integer;
-        config.videoHeight = r_renderHeight->integer;
-    }
-    display.captureWidth = config.videoWidth;
-    display.captureHeight = config.videoHeight;
-
-    const int scale = offscreen && r_ext_supersample->integer ? kSupersampling : 1;
-    config.videoWidth *= scale;
-    config.videoHeight *= scale;
-    services.SetOutputScaling(static_cast<float>(scale), display.captureWidth, display.captureHeight);
+    display.windowWidth = display.config.videoWidth;
+    display.windowHeight = display.config.videoHeight;
+    R_ChooseRenderSize();
 }
 
 void StartContext() {

@@ -56,10 +56,11 @@ struct ArbProgramStatus {
     bool liquidProgramsReady;
     bool globalFogProgramReady;
     bool underwaterProgramReady;
-    int bloomTaps;       ///< Of ARBP_BLOOM_BLUR_FP.
-    int bloomBlendBase;  ///< The first level that ARBP_BLOOM_SUM_FP adds.
-    int bloomSumLevels;  ///< How many it adds.
-    unsigned build;      ///< Different for each build.
+    bool arbProgramsEnabled;  ///< A target is switched to a program.
+    int bloomTaps;            ///< Of ARBP_BLOOM_BLUR_FP.
+    int bloomBlendBase;       ///< The first level that ARBP_BLOOM_SUM_FP adds.
+    int bloomSumLevels;       ///< How many it adds.
+    unsigned build;           ///< Different for each build.
 };
 const ArbProgramStatus& RB_ARBStatus();
 bool RB_ARBShadersAvailable();
@@ -80,7 +81,13 @@ void RB_BindARBPrograms(GLuint vertexProgram, GLuint fragmentProgram);
 /// Returns to the fixed functions. It costs nothing when they are in use already.
 void RB_DisableARBPrograms();
 
+/// Loads the offsets and weights of a blur of `taps` samples, along one axis of a target of this size.
+void RB_SetBlurKernel(int width, int height, int taps, bool horizontal, float spread);
+
 // The local parameters of the bound programs.
+
+/// Loads the taps of a blur across a target of that size into fragment locals 0 and up. `spread` scales the offsets.
+void RB_SetBlurKernel(int width, int height, int taps, bool horizontal, float spread);
 
 inline void RB_SetVertexLocal(GLuint index, const Vec4& value) {
     gl.ProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, index, value.data());

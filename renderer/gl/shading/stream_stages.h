@@ -17,5 +17,15 @@ void RB_RecordStageDraw(const ShaderPass& stage, GLxStageKind kind, int vertexCo
 bool RB_StreamDrawStage(const ShaderPass& stage);
 /// Takes `stageColors[0]` and `stageTexCoords[0]`.
 bool RB_StreamDrawFogPass();
+/// Positions and normals alone, for the liquid program of GLx.
+bool RB_StreamDrawLiquidNormals();
 bool RB_StreamDrawDlightPass(std::span<const uint32_t> indexes, const Vec2* texCoords, const Vec4* colors,
                              uint32_t lightBit);
+
+/// Non-indexed draws of arrays in memory, for the passes outside the batch. A stride of 0 means packed.
+bool RB_StreamDrawTexturedArrays(int count, const float* positions, int positionStride, const float* texCoords,
+                                 int texCoordStride, GLenum mode, uint32_t stageFlags, uint32_t drawClass);
+/// `colorType` is GL_UNSIGNED_BYTE or GL_FLOAT.
+bool RB_StreamDrawColoredArrays(int count, const float* positions, int positionStride, const float* texCoords,
+                                int texCoordStride, const void* colors, int colorComponents, GLenum colorType,
+                                int colorStride, GLenum mode, uint32_t stageFlags, uint32_t drawClass);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "base/math/color.h"
+
+// The match's clocks as the server publishes them, and what the player sees and hears of them.
+
+/// The bits of `cg.timeLimitWarnings`: the voices that have been given.
+enum TimeLimitWarning {
+    kWarnedFiveMinutes = 0x1,
+    kWarnedOneMinute = 0x2,
+    kWarnedSuddenDeath = 0x4,
+    kWarnedRoundThirtySeconds = 0x8,
+};
+constexpr int kLimitWarningsDone = kWarnedFiveMinutes | kWarnedOneMinute | kWarnedSuddenDeath;
+
+/// The owner draws of the clocks.
+enum MatchClockItem {
+    kClockLevelTimer = 12,
+    kClockRoundLabel = 13,
+    kClockRoundCountdown = 14,
+    kClockOvertime = 15,
+    kClockLocalTime = 16,
+};
+
+bool CG_IsRoundBasedGametype(int gameType);
+
+/// Offered every changed configstring.
+void CG_MatchTimerConfigstring(int index);
+/// Whether a count-down to the start of the match, or of a round, is under way.
+bool CG_MatchStartPending();
+/// The round as the round configstring last gave it; 0 before the first.
+int CG_MatchRound();
+int CG_MatchTurn();
+
+/// False for an item that is not one of MatchClockItem. `align` is 0 left, 1 centred, 2 right.
+bool CG_DrawMatchClockItem(int item, float x, float y, int align, float scale, const Color& colour, int style);
+void CG_CheckTimeLimitWarnings();
+
+void CG_DrawMatchPause();
+void CG_AccountPause();
+
+/// Nothing for a null text.
+void CG_ShowAnnouncementIfAny(const char* text, int y, float scale);
+/// Ends the announcement print, as a centre print does.
+void CG_CancelAnnouncement();
+/// False once the print has run out.
+bool CG_DrawAnnouncement();
+/// Whether an announcement print is on the screen.
+bool CG_AnnouncementShowing();
+
+/// "FIGHT!" and its kin, for the start of play.
+void CG_AnnounceStart();
+/// Plays the announcer sample of that short name at once.
+void CG_PlayAnnouncer(const char* name);

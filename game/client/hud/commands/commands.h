@@ -1,0 +1,18 @@
+#pragma once
+
+// What the console commands of the client game leave for the rest of the HUD.
+
+/// When the player last joined in: left the level's first scoreboard, or chose a team.
+int CG_EntryTime();
+void CG_StampEntryTime();
+/// Closes the scoreboard that a level opens with, once the player is in the game.
+void CG_DismissLevelStartScoreboard();
+
+/// Held by "+acc" and "+pstats".
+bool CG_AccuracyDisplayShown();
+bool CG_PlayerStatsDisplayShown();
+/// Asks the server for the accuracy figures, at most once a second.
+void CG_RequestAccuracy();
+
+/// Sends the team order that has waited its time, if any.
+void CG_IssueDueOrder();

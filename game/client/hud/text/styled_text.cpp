@@ -1,0 +1,121 @@
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <optional>
+
+#include "abi/client/client_state.h"
+#include "base/text/text.h"
+#include "game/client/hud/text.h"
+#include "game/client/hud/text/screen.h"
+#include "game/client/module/engine_calls.h"
+
+namespace {
+
+/// The shadow's offset, in virtual units, by style.
+constexpr float kShadowOffset = 1;
+constexpr float kDeepShadowOffset = 2;
+
+int hudFont = kHudFontNormal;
+
+int ValidFont(int font) { return font >= kHudFontNormal && font < kHudFontCount ? font : kHudFontNormal; }
+
+bool FitsInInt(float pixel) { return pixel >= static_cast<float>(INT_MIN) && pixel <= static_cast<float>(INT_MAX); }
+
+/// Virtual units of the engine's measure; the largest integer stands for a measure too large to hold.
+int MeasureOf(const char* text, int font, float scale, int limit, bool wantHeight) {
+    if (!text || !text[0]) return 0;
+    const float size = CG_FontPixelSize(scale);
+    if (size <= 0) return 0;
+    const TextBounds bounds = CG_SysMeasureFontText(text, ValidFont(font), size, limit);
+    const float value =
+        wantHeight ? bounds.ascent / cgs.screen.yScale : (bounds.maxX - bounds.minX) / cgs.screen.xScale;
+    if (!(value < static_cast<float>(INT_MAX))) return INT_MAX;
+    return static_cast<int>(value);
+}
+
+struct PixelPoint {
+    float x, y;
+};
+
+std::optional<PixelPoint> ToPixels(float x, float y) {
+    float width = 0, height = 0;
+    CG_VirtualToScreen(x, y, width, height);
+    if (!FitsInInt(x) || !FitsInInt(y)) return std::nullopt;
+    return PixelPoint{x, y};
+}
+
+float ShadowOffsetOf(int style) {
+    switch (style) {
+        case kHudTextShadow: return kShadowOffset;
+        case kHudTextDeepShadow: return kDeepShadowOffset;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+void CG_SelectHudFont(int font) { hudFont = ValidFont(font); }
+
+int CG_WidthOfText(const char* text, float scale, int limit) { return MeasureOf(text, hudFont, scale, limit, false); }
+
+int CG_HeightOfHudText(const char* text, float scale, int limit) {
+    return MeasureOf(text, hudFont, scale, limit, true);
+}
+
+int CG_WidthOfTextFont(const char* text, int font, float scale, int limit) {
+    return MeasureOf(text, font, scale, limit, false);
+}
+
+int CG_HeightOfText(const char* text, int font, float scale, int limit) {
+    return MeasureOf(text, font, scale, limit, true);
+}
+
+void CG_DrawStyledText(float x, float y, float scale, const Color& colour, const char* text, int style, int limit) {
+    const float size = CG_FontPixelSize(scale);
+    const std::optional<PixelPoint> place = ToPixels(x, y);
+    if (!text || size <= 0 || !place) return;
+    if (const float offset = ShadowOffsetOf(style); offset > 0) {
+        const Color shadow = {0, 0, 0, colour.a};
+        CG_SysSetDrawColour(&shadow);
+        CG_SysDrawFontText(place->x + offset * cgs.screen.xScale, place->y + offset * cgs.screen.yScale, text, hudFont,
+                           size, limit, true);
+    }
+    CG_SysSetDrawColour(&colour);
+    CG_SysDrawFontText(place->x, place->y, text, hudFont, size, limit, false);
+    CG_SysSetDrawColour(nullptr);
+}
+
+void CG_DrawTextClipped(float& maxX, float x, float y, float scale, const Color& colour, const char* text) {
+    const float size = CG_FontPixelSize(scale);
+    const std::optional<PixelPoint> place = ToPixels(x, y);
+    if (!text || size <= 0 || !place) return;
+    float pixelMax = maxX * cgs.screen.xScale + CG_WidescreenOffset();
+    CG_SysSetDrawColour(&colour);
+    CG_SysDrawFontTextSimple(place->x, place->y, text, hudFont, size, &pixelMax);
+    CG_SysSetDrawColour(nullptr);
+    maxX = (pixelMax - CG_WidescreenOffset()) / cgs.screen.xScale;
+}
+
+float CG_AlignedX(float x, const char* text, float scale, int align) {
+    constexpr int kCentred = 1, kRightAligned = 2;
+    if (align != kCentred && align != kRightAligned) return x;
+    const float width = static_cast<float>(CG_WidthOfTextFont(text, kHudFontNormal, scale));
+    return align == kCentred ? x - width / 2 : x - width;
+}
+
+void CG_DrawCentredLines(const char* text, float y, float scale, const Color& colour) {
+    constexpr size_t kMaxLineChars = 50;
+    constexpr float kLineGap = 6;
+    std::string_view rest = text;
+    while (true) {
+        const size_t end = rest.find('\n');
+        char line[kMaxLineChars + 1];
+        B_strncpyz(line, rest.substr(0, std::min(end, kMaxLineChars)));
+        y += static_cast<float>(CG_HeightOfHudText(line, scale));
+        const float x = static_cast<float>((kVirtualScreenWidth - CG_WidthOfText(line, scale)) / 2);
+        CG_DrawStyledText(x, y, scale, colour, line, kHudTextDeepShadow);
+        y += kLineGap;
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+}

@@ -1,0 +1,249 @@
+#include "game/client/hud/weapon_bar/weapon_bar.h"
+
+#include <climits>
+#include <string_view>
+
+#include "base/text/format.h"
+#include "base/text/numbers.h"
+#include "base/text/text.h"
+#include "game/client/hud/drawing.h"
+#include "game/client/hud/text.h"
+#include "game/client/hud/text/bitmap_font.h"
+#include "game/client/module/engine_calls.h"
+#include "game/client/settings/cvars.h"
+#include "game/client/state/state.h"
+#include "game/client/view/feedback.h"
+#include "game/client/weapons/weapon_media.h"
+
+namespace {
+
+enum WeaponBarLayout { kBarNone, kBarLeftColumn, kBarRightColumn, kBarBottomRow, kBarCentredRow, kBarLayouts };
+
+/// Where a layout puts its icons, and the pieces beside each, in virtual units from the icon's x.
+struct BarLayout {
+    float firstX;
+    float y;
+    float xStep, yStep;
+    float ammoTextOffset;
+    bool ammoTextRightAligned;
+    float unlimitedOffset;
+    float boxOffset;
+};
+constexpr BarLayout kLeftColumn = {1, 94, 0, 22, 20, false, 18, -4};
+constexpr BarLayout kRightColumn = {623, 94, 0, 22, -3, true, -19, -33};
+constexpr BarLayout kBottomRow = {320, 413, 55, 0, 20, false, 12, -4};
+constexpr float kBottomRowHalfStep = 27.5f;
+constexpr float kSpectatorRowY = 452;
+
+constexpr float kIconSize = 16;
+constexpr float kBoxWidth = 52, kBoxHeight = 20;
+constexpr float kAmmoTextDrop = 13;
+constexpr float kAmmoTextScale = 0.24f;
+
+constexpr Color kEmptyAmmoColour = {1, 0, 0, 0.8f};
+constexpr Color kLowAmmoColour = {1, 0.8f, 0.2f, 1};
+constexpr float kSpectatorCurrentEmptyAlpha = 0.6f;
+constexpr float kSpectatorOtherEmptyAlpha = 0.4f;
+constexpr float kSpectatorOtherAlpha = 0.6f;
+enum LowAmmoBarWarning { kNoBarWarning, kWarnEmptyOnly, kWarnLowAndEmpty };
+
+/// The selection displays fade out after this long.
+constexpr int kSelectionShowTime = 1400;
+constexpr int kSelectionFadeTime = 200;
+constexpr float kBigIconSize = 32;
+constexpr float kBigIconStep = 40;
+constexpr float kSelectFrameSize = 40;
+
+/// The server's practice flags: an odd value hides the weapons that the player does not own.
+bool PracticeHidesUnowned() {
+    std::string_view text = B_Trim(CG_ConfigString(kConfigPracticeFlags));
+    if (text.starts_with('+')) text.remove_prefix(1);
+    const std::optional<uint32_t> flags = B_ParseUnsignedDecimal(text);
+    return flags && (*flags & 1);
+}
+
+bool Spectating() { return (cg.predicted.pm_flags & kMoveFollowing) || cg.predicted.pm_type == kPlayerSpectator; }
+
+bool LoadedMedia(int weapon, bool load) {
+    if (load) CG_LoadWeaponMedia(weapon);
+    return weaponInfos[weapon].registered && weaponInfos[weapon].gunIcon;
+}
+
+BarLayout LayoutFor(int layout, int count, bool spectating) {
+    if (spectating) layout = kBarBottomRow;
+    BarLayout placed = layout == kBarLeftColumn ? kLeftColumn : layout == kBarRightColumn ? kRightColumn : kBottomRow;
+    const ScreenPlacement& screen = cgs.screen;
+    if (layout == kBarLeftColumn && screen.xBias > 0) placed.firstX -= screen.xBias / screen.xScale;
+    if (layout == kBarRightColumn && screen.xBias > 0) placed.firstX += screen.xBias / screen.xScale;
+    if (layout == kBarBottomRow) placed.firstX -= static_cast<float>(count) * kBottomRowHalfStep;
+    if (spectating) placed.y = kSpectatorRowY;
+    return placed;
+}
+
+void DrawAmmo(const BarLayout& layout, float x, float y, const AmmoShown& shown) {
+    if (shown.ammo < 0) {
+        if (cgs.media.unlimitedAmmoIcon) {
+            CG_DrawPicVirtual(x + layout.unlimitedOffset, y, kIconSize, kIconSize, cgs.media.unlimitedAmmoIcon);
+        }
+        return;
+    }
+    const char* text = B_FormatTemp("%i", shown.ammo);
+    float textX = x + layout.ammoTextOffset;
+    if (layout.ammoTextRightAligned) textX -= static_cast<float>(CG_WidthOfText(text, kAmmoTextScale));
+    CG_DrawStyledText(textX, y + kAmmoTextDrop, kAmmoTextScale, CG_WeaponBarAmmoColour(shown), text, kHudTextPlain);
+}
+
+void DrawBar(int layoutNumber) {
+    const bool spectating = Spectating();
+    if (spectating && cg.scoreboard.drawn) return;
+    const playerState& player = cg.snap->player;
+    const WeaponBarList list =
+        CG_WeaponBarList(player.stats[kStatWeapons], cg_drawFullWeaponBar.integer && !spectating, LoadedMedia);
+    const BarLayout layout = LayoutFor(layoutNumber, static_cast<int>(list.size()), spectating);
+    const bool hideUnowned = PracticeHidesUnowned();
+    const int current = spectating || cg.demoPlayback ? player.weapon : cg.selectedWeapon;
+    const ShaderHandle box = cgs.media.weaponBarHighlight ? cgs.media.weaponBarHighlight : cgs.media.selectionFrame;
+
+    float x = layout.firstX, y = layout.y;
+    for (const WeaponBarEntry& entry : list) {
+        CG_SysSetDrawColour(nullptr);
+        if (entry.owned || !hideUnowned) {
+            if (entry.weapon == current) CG_DrawPicVirtual(x + layout.boxOffset, y - 2, kBoxWidth, kBoxHeight, box);
+            CG_DrawPicVirtual(x, y, kIconSize, kIconSize, weaponInfos[entry.weapon].gunIcon);
+            if (entry.owned) {
+                DrawAmmo(layout, x, y, {entry.weapon, player.ammo[entry.weapon], entry.weapon == current, spectating});
+            }
+        }
+        x += layout.xStep;
+        y += layout.yStep;
+    }
+    CG_SysSetDrawColour(nullptr);
+}
+
+int CountOwned(int ownedBits) {
+    int count = 0;
+    for (int weapon = kWeaponGauntlet; weapon < kWeaponCount; ++weapon) count += (ownedBits & WeaponBit(weapon)) != 0;
+    return count;
+}
+
+const char* PickupNameOf(int weapon) {
+    const ItemRecord* item = CG_WeaponInfo(weapon).item;
+    return item ? item->pickupName : "";
+}
+
+/// The strip of large icons that older HUDs show while the player chooses.
+void DrawClassicStrip(int setting) {
+    enum { kCountAbove = 2, kColumn = 3 };
+    if (setting == INT_MIN) return;
+    const int magnitude = setting < 0 ? -setting : setting;
+    const Color* fade = setting < 0 ? &kColorWhite : CG_FadeColour(cg.weaponSelectTime, kSelectionShowTime);
+    if (!fade) return;
+    cg.pickup.time = 0;
+    const int owned = cg.predicted.stats[kStatWeapons];
+    const int count = CountOwned(owned);
+    const bool column = magnitude >= kColumn;
+    float x = column ? static_cast<float>(static_cast<int>(cgs.screen.left) + 6) : 320 - static_cast<float>(count) * 20;
+    float y = column ? 240 - static_cast<float>(count) * 20
+                     : static_cast<float>(static_cast<int>(cgs.screen.bottom + 1) - 100);
+    const Color colour = *fade;
+    CG_SysSetDrawColour(&colour);
+    float lastY = y;
+    for (int weapon = kWeaponGauntlet; weapon < kWeaponCount; ++weapon) {
+        if (!(owned & WeaponBit(weapon))) continue;
+        CG_LoadWeaponMedia(weapon);
+        CG_DrawPicVirtual(x, y, kBigIconSize, kBigIconSize, weaponInfos[weapon].gunIcon);
+        if (weapon == cg.selectedWeapon) {
+            CG_DrawPicVirtual(x - 4, y - 4, kSelectFrameSize, kSelectFrameSize, cgs.media.selectionFrame);
+        }
+        const int ammo = cg.predicted.ammo[weapon];
+        const char* count = B_FormatTemp("%i", ammo);
+        if (ammo > 0 && magnitude == kCountAbove) {
+            CG_DrawBigCharString(x + 16, y - 20, count, colour, 12, 12, 0, kBigCharProportional | kBigCharCentred);
+        } else if (ammo > 0 && column) {
+            CG_DrawBigCharString(x + 75, y + 10, count, colour, 12, 12, 0, kBigCharRightAligned);
+        }
+        if (ammo == 0) CG_DrawPicVirtual(x, y, kBigIconSize, kBigIconSize, cgs.media.noAmmoIcon);
+        lastY = y;
+        if (column) {
+            y += kBigIconStep;
+        } else {
+            x += kBigIconStep;
+        }
+    }
+    if (setting == -1 && IsWeapon(cg.selectedWeapon)) {
+        CG_DrawBigCharString(320, lastY - 22, PickupNameOf(cg.selectedWeapon), colour, 16, 16, 0,
+                             kBigCharShadow | kBigCharForceColour | kBigCharProportional | kBigCharCentred);
+    }
+    CG_SysSetDrawColour(nullptr);
+}
+
+/// A row in the middle of the screen, for a moment after each change.
+void DrawCentredRow() {
+    constexpr float kRowY = 380, kNameY = 375, kNameScale = 0.25f;
+    const int elapsed = cg.time - cg.weaponSelectTime;
+    if (cg.weaponSelectTime == 0 || elapsed < 0 || elapsed >= kSelectionShowTime) return;
+    const int fadeStart = kSelectionShowTime - kSelectionFadeTime;
+    const float alpha =
+        elapsed > fadeStart ? static_cast<float>(kSelectionShowTime - elapsed) / kSelectionFadeTime : 1.0f;
+    const Color colour = {1, 1, 1, alpha};
+    cg.pickup.time = 0;
+    const int owned = cg.predicted.stats[kStatWeapons];
+    float x = 320 - static_cast<float>(CountOwned(owned)) * 20;
+    CG_SysSetDrawColour(&colour);
+    for (int weapon = kWeaponGauntlet; weapon < kWeaponCount; ++weapon) {
+        if (!(owned & WeaponBit(weapon))) continue;
+        CG_LoadWeaponMedia(weapon);
+        CG_DrawPicVirtual(x, kRowY, kBigIconSize, kBigIconSize, weaponInfos[weapon].gunIcon);
+        if (weapon == cg.selectedWeapon) {
+            CG_DrawPicVirtual(x - 4, kRowY - 4, kSelectFrameSize, kSelectFrameSize, cgs.media.selectionFrame);
+        }
+        if (cg.snap->player.ammo[weapon] == 0) {
+            CG_DrawPicVirtual(x, kRowY, kBigIconSize, kBigIconSize, cgs.media.noAmmoIcon);
+        }
+        x += kBigIconStep;
+    }
+    if (IsWeapon(cg.selectedWeapon)) {
+        const char* name = PickupNameOf(cg.selectedWeapon);
+        const float nameX = static_cast<float>((640 - CG_WidthOfText(name, kNameScale)) / 2);
+        CG_DrawStyledText(nameX, kNameY, kNameScale, colour, name, kHudTextShadow);
+    }
+    CG_SysSetDrawColour(nullptr);
+}
+
+}  // namespace
+
+WeaponBarList CG_WeaponBarList(int ownedBits, bool listUnowned, WeaponMediaCheck hasMedia) {
+    WeaponBarList list;
+    for (int weapon = kWeaponMachineGun; weapon < kWeaponCount; ++weapon) {
+        const bool owned = ownedBits & WeaponBit(weapon);
+        if (owned ? hasMedia(weapon, true) : listUnowned && hasMedia(weapon, false)) list.push_back({weapon, owned});
+    }
+    return list;
+}
+
+Color CG_WeaponBarAmmoColour(const AmmoShown& shown) {
+    const int warning = cg_lowAmmoWeaponBarWarning.integer;
+    if (shown.ammo == 0 && warning != kNoBarWarning) {
+        Color colour = kEmptyAmmoColour;
+        if (shown.spectating) colour.a = shown.current ? kSpectatorCurrentEmptyAlpha : kSpectatorOtherEmptyAlpha;
+        return colour;
+    }
+    const float lowLine = static_cast<float>(MaxAmmoTable[shown.weapon]) * CG_LowAmmoFraction();
+    Color colour =
+        static_cast<float>(shown.ammo) < lowLine && warning == kWarnLowAndEmpty ? kLowAmmoColour : kColorWhite;
+    if (shown.spectating && !shown.current) colour.a = kSpectatorOtherAlpha;
+    return colour;
+}
+
+void CG_DrawWeaponBar() {
+    if (!cg.snap || cg.predicted.stats[kStatHealth] <= 0) return;
+    const int select = cg_drawWeaponSelect.integer;
+    if (select == 0) return;
+    if (select != 1) return DrawClassicStrip(select);
+    int layout = cg_weaponBar.integer;
+    if (layout <= kBarNone) return;
+    if (layout >= kBarLayouts) layout = kBarLeftColumn;
+    CG_SelectHudFont(kHudFontNormal);
+    if (layout == kBarCentredRow) return DrawCentredRow();
+    DrawBar(layout);
+}

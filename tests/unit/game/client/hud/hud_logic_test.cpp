@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/client/hud/chat/chat.h"
+#include "game/client/hud/clock/clock.h"
+#include "game/client/hud/clock/config_numbers.h"
+#include "game/client/hud/hud.h"
+#include "game/client/hud/weapon_bar/weapon_bar.h"
+#include "game/client/settings/cvars.h"
+#include "game/client/state/state.h"
+#include "tests/unit/game/client/hud/hud_engine.h"
+
+namespace {
+
+TEST(ConfigNumbers, LooseAllowsTrailingBlanksAndStrictNothing) {
+    struct Case {
+        const char* text;
+        std::optional<int> loose, strict;
+    };
+    const Case kCases[] = {
+        {"", 0, 0},
+        {"42", 42, 42},
+        {"-1", -1, -1},
+        {"+7", 7, 7},
+        {"42 \t\n", 42, {}},
+        {"42x", {}, {}},
+        {"x", {}, {}},
+        {"2147483647", 2147483647, 2147483647},
+        {"2147483648", {}, {}},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(CG_ParseIntegerLoose(c.text), c.loose) << c.text;
+        EXPECT_EQ(CG_ParseIntegerStrict(c.text), c.strict) << c.text;
+    }
+    EXPECT_EQ(CG_InfoIntegerStrict("\\a\\5", "b"), 0);
+    EXPECT_EQ(CG_InfoIntegerStrict("\\a\\5", "a"), 5);
+}
+
+TEST(WeaponNames, NumbersAndShortNames) {
+    const std::pair<const char*, int> kNumbers[] = {{"5", 5},   {"+5", 5}, {"  7", 7}, {"14", 14},  {"15", 0},
+                                                    {"abc", 0}, {"", 0},   {"3x", 3},  {"12345", 0}};
+    for (const auto& [text, weapon] : kNumbers) EXPECT_EQ(CG_ParseWeaponNumber(text), weapon) << text;
+    EXPECT_EQ(CG_WeaponFromShortName("RL"), kWeaponRocketLauncher);
+    EXPECT_EQ(CG_WeaponFromShortName("hmg"), kWeaponHeavyMachineGun);
+    EXPECT_EQ(CG_WeaponFromShortName("bfg"), kWeaponNone);
+}
+
+bool EveryIconButTheRailgunsLoads(int weapon, bool) { return weapon != kWeaponRailgun; }
+
+TEST(WeaponBar, ListsOwnedWeaponsInOrderAndOthersOnlyWhenAskedFor) {
+    const int owned = WeaponBit(kWeaponGauntlet) | WeaponBit(kWeaponShotgun) | WeaponBit(kWeaponRailgun) |
+                      WeaponBit(kWeaponMachineGun);
+    const auto weapons = [](const WeaponBarList& list) {
+        std::vector<std::pair<int, bool>> out;
+        for (const WeaponBarEntry& entry : list) out.emplace_back(entry.weapon, entry.owned);
+        return out;
+    };
+    EXPECT_EQ(weapons(CG_WeaponBarList(owned, false, EveryIconButTheRailgunsLoads)),
+              (std::vector<std::pair<int, bool>>{{kWeaponMachineGun, true}, {kWeaponShotgun, true}}));
+    const WeaponBarList full = CG_WeaponBarList(owned, true, EveryIconButTheRailgunsLoads);
+    ASSERT_EQ(full.size(), 12u);
+    EXPECT_EQ(full[0].weapon, kWeaponMachineGun);
+    EXPECT_EQ(full[2].weapon, kWeaponGrenadeLauncher);
+    EXPECT_FALSE(full[2].owned);
+    EXPECT_EQ(full[11].weapon, kWeaponHeavyMachineGun);
+}
+
+TEST(WeaponBar, AmmoColourWarnsOfLowAndEmptyAsThePlayerChose) {
+    HudEngine engine;
+    cg_lowAmmoWarningPercentile.value = 0.2f;
+    struct Case {
+        int warning;
+        AmmoShown shown;
+        Color colour;
+    };
+    constexpr Color kYellow = {1, 0.8f, 0.2f, 1};
+    const Case kCases[] = {
+        {2, {kWeaponShotgun, 3, true, false}, kYellow},         {1, {kWeaponShotgun, 3, true, false}, kColorWhite},
+        {2, {kWeaponShotgun, 5, true, false}, kColorWhite},     {1, {kWeaponShotgun, 0, true, false}, {1, 0, 0, 0.8f}},
+        {0, {kWeaponShotgun, 0, true, false}, kColorWhite},     {1, {kWeaponShotgun, 0, true, true}, {1, 0, 0, 0.6f}},
+        {1, {kWeaponShotgun, 0, false, true}, {1, 0, 0, 0.4f}}, {2, {kWeaponShotgun, 20, false, true}, {1, 1, 1, 0.6f}},
+    };
+    for (const Case& c : kCases) {
+        cg_lowAmmoWeaponBarWarning.integer = c.warning;
+        const Color colour = CG_WeaponBarAmmoColour(c.shown);
+        SCOPED_TRACE(testing::Message() << "warning " << c.warning << " ammo " << c.shown.ammo);
+        EXPECT_FLOAT_EQ(colour.r, c.colour.r);
+        EXPECT_FLOAT_EQ(colour.g, c.colour.g);
+        EXPECT_FLOAT_EQ(colour.b, c.colour.b);
+        EXPECT_FLOAT_EQ(colour.a, c.colour.a);
+    }
+}
+
+class Chat : public testing::Test {
+protected:
+    void SetUp() override {
+        CG_ClearChatHistory();
+        CG_SetChatHistoryShown(true);
+        cg_chatHistoryLength.integer = 24;
+        cg.time = 1000;
+    }
+    void TearDown() override { CG_SetChatHistoryShown(false); }
+
+    /// The live line first, then the history from the newest.
+    std::vector<std::string> Drawn() {
+        engine.texts.clear();
+        CG_DrawChatHistory(0, 0, 100, 400, 0.2f);
+        return engine.ReadableTexts();
+    }
+
+    HudEngine engine;
+};
+
+TEST_F(Chat, KeepsTheNewestTwentyFourLinesBehindTheLiveOne) {
+    for (int line = 1; line <= 26; ++line) CG_PushChatLine(("line " + std::to_string(line)).c_str(), false, 0);
+    const std::vector<std::string> drawn = Drawn();
+    ASSERT_EQ(drawn.size(), 25u);
+    EXPECT_EQ(drawn.front(), "line 26");
+    EXPECT_EQ(drawn[1], "line 25");
+    EXPECT_EQ(drawn.back(), "line 2");
+
+    cg_chatHistoryLength.integer = 0;
+    EXPECT_EQ(Drawn(), std::vector<std::string>{"line 26"});
+    cg.time += 2001;
+    EXPECT_TRUE(Drawn().empty());
+    cg_chatHistoryLength.integer = 1;
+    EXPECT_EQ(Drawn(), std::vector<std::string>{"line 26"});
+}
+
+TEST_F(Chat, CutsLongLinesAndDropsTheLineBreak) {
+    const std::string longText(300, 'a');
+    CG_PushChatLine(longText.c_str(), false, 0);
+    EXPECT_EQ(Drawn().front().size(), 254u);
+    cg.intermission = true;
+    CG_PushChatLine(longText.c_str(), false, 0);
+    EXPECT_EQ(Drawn().front().size(), 72u);
+    cg.intermission = false;
+    CG_PushChatLine("hello\n", false, 0);
+    EXPECT_EQ(Drawn().front(), "hello");
+    CG_PushChatLine(nullptr, false, 0);
+    EXPECT_EQ(Drawn().front(), "hello");
+}
+
+class MatchClock : public testing::Test {
+protected:
+    void SetUp() override {
+        cgs.gameState = {};
+        cgs.gameType = kGameFreeForAll;
+        cg.time = 0;
+    }
+
+    void SetConfig(int index, const char* text) {
+        SetTestConfigstring(index, text);
+        CG_MatchTimerConfigstring(index);
+    }
+
+    std::string Item(int item) {
+        engine.texts.clear();
+        EXPECT_TRUE(CG_DrawMatchClockItem(item, 0, 0, 0, 0.3f, kColorWhite, 0));
+        const std::vector<std::string> texts = engine.ReadableTexts();
+        return texts.empty() ? "" : texts.back();
+    }
+
+    HudEngine engine;
+};
+
+TEST_F(MatchClock, LevelTimerCountsDownToTheLimitThenUpPastIt) {
+    SetTestConfigstring(kConfigServerInfo, "\\timelimit\\10\\roundtimelimit\\0\\g_overtime\\0");
+    SetTestConfigstring(kConfigLevelStartTime, "1000");
+    CG_InitMatchTimers();
+    cg_levelTimerDirection.integer = 1;
+    cg.time = 1000 + 9 * 60000 + 30000;
+    EXPECT_EQ(Item(kClockLevelTimer), "0:30");
+    cg.time = 1000 + 10 * 60000 + 5000;
+    EXPECT_EQ(Item(kClockLevelTimer), "0:05");
+    cg_levelTimerDirection.integer = 0;
+    cg.time = 1000 + 9 * 60000 + 30000;
+    EXPECT_EQ(Item(kClockLevelTimer), "9:30");
+    SetConfig(kConfigPauseStart, "61000");
+    EXPECT_EQ(Item(kClockLevelTimer), "1:00");
+    SetConfig(kConfigWarmup, "\\time\\-1");
+    EXPECT_EQ(Item(kClockLevelTimer), "0:00");
+    EXPECT_FALSE(CG_DrawMatchClockItem(17, 0, 0, 0, 0.3f, kColorWhite, 0));
+}
+
+TEST_F(MatchClock, RoundsCountDownTheirLastThirtySeconds) {
+    cgs.gameType = kGameClanArena;
+    SetTestConfigstring(kConfigServerInfo, "\\timelimit\\0\\roundtimelimit\\60\\g_overtime\\0");
+    SetTestConfigstring(kConfigRoundStatus, "\\time\\0\\round\\3\\turn\\0");
+    SetTestConfigstring(kConfigRoundStartTime, "10000");
+    CG_InitMatchTimers();
+    EXPECT_EQ(Item(kClockRoundLabel), "Round 3");
+    cg.time = 10000 + 60000 - 29900;
+    EXPECT_EQ(Item(kClockRoundCountdown), "^129");
+    cg.time = 10000 + 60000 - 30000;
+    EXPECT_EQ(Item(kClockRoundCountdown), "");
+    SetConfig(kConfigRoundStatus, "\\time\\0\\round\\0\\turn\\0");
+    EXPECT_EQ(Item(kClockRoundLabel), "Warmup");
+}
+
+TEST_F(MatchClock, OvertimeCountsItsPeriods) {
+    SetTestConfigstring(kConfigServerInfo, "\\timelimit\\1\\roundtimelimit\\0\\g_overtime\\120");
+    CG_InitMatchTimers();
+    cg.time = 60000 + 1000;
+    EXPECT_EQ(Item(kClockOvertime), "Overtime");
+    cg.time = 60000 + 121000;
+    EXPECT_EQ(Item(kClockOvertime), "Overtime x2");
+    cg.time = 59000;
+    EXPECT_EQ(Item(kClockOvertime), "");
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "game/client/hud/drawing.h"
+#include "game/client/hud/text.h"
+#include "game/client/hud/text/screen.h"
+#include "game/client/state/state.h"
+#include "tests/unit/game/client/hud/hud_engine.h"
+
+namespace {
+
+struct PlacementCase {
+    int width, height;
+    float scale, xBias, yBias, left, right, top, bottom;
+    float originByMode[4];  ///< The pixel x of virtual x 0 in each widescreen alignment.
+};
+
+TEST(VirtualScreen, KeepsFourByThreeInTheMiddleAndTheEdgesWithinReach) {
+    constexpr PlacementCase kCases[] = {
+        {640, 480, 1, 0, 0, 0, 640, 0, 480, {0, 0, 0, 0}},
+        {1920, 1080, 2.25f, 240, 0, -106.667f, 746.667f, 0, 480, {240, 0, 240, 480}},
+        {1280, 1024, 2, 0, 32, 0, 640, -16, 496, {0, 0, 0, 0}},
+        {1024, 768, 1.6f, 0, 0, 0, 640, 0, 480, {0, 0, 0, 0}},
+    };
+    HudEngine engine;
+    for (const PlacementCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        engine.Resize(c.width, c.height);
+        const ScreenPlacement& screen = cgs.screen;
+        EXPECT_FLOAT_EQ(screen.xScale, c.scale);
+        EXPECT_FLOAT_EQ(screen.yScale, c.scale);
+        EXPECT_NEAR(screen.xBias, c.xBias, 1e-3);
+        EXPECT_NEAR(screen.yBias, c.yBias, 1e-3);
+        EXPECT_NEAR(screen.left, c.left, 1e-2);
+        EXPECT_NEAR(screen.right, c.right, 1e-2);
+        EXPECT_NEAR(screen.top, c.top, 1e-2);
+        EXPECT_NEAR(screen.bottom, c.bottom, 1e-2);
+        for (int mode = 0; mode < 4; ++mode) {
+            CG_SetWidescreenAlignment(mode);
+            float x = 0, y = 10, w = 2, h = 2;
+            CG_VirtualToScreen(x, y, w, h);
+            EXPECT_NEAR(x, c.originByMode[mode], 1e-3) << "mode " << mode;
+            EXPECT_NEAR(y, 10 * c.scale + c.yBias, 1e-3);
+            EXPECT_FLOAT_EQ(w, 2 * c.scale);
+        }
+    }
+    EXPECT_EQ(CG_SetWidescreenAlignment(7), kWidescreenRight);
+    EXPECT_EQ(CG_SetWidescreenAlignment(kWidescreenDefault), kWidescreenDefault);
+}
+
+TEST(VirtualScreen, WideScreenEdgesMeetTheWindowEdges) {
+    HudEngine engine(1920, 1080);
+    CG_SetWidescreenAlignment(kWidescreenDefault);
+    float x = cgs.screen.left, y = 0, w = cgs.screen.right - cgs.screen.left, h = 480;
+    CG_VirtualToScreen(x, y, w, h);
+    EXPECT_NEAR(x, 0, 1e-2);
+    EXPECT_NEAR(x + w, 1920, 1e-2);
+    EXPECT_NEAR(h, 1080, 1e-2);
+}
+
+TEST(StyledText, SizeFollowsTheWindowAndOnlyStylesThreeAndSixCastAShadow) {
+    HudEngine engine(1920, 1080);
+    CG_SetWidescreenAlignment(kWidescreenDefault);
+    const Color translucent = {1, 1, 1, 0.5f};
+    CG_DrawStyledText(10, 20, 0.5f, translucent, "deep", kHudTextDeepShadow);
+    ASSERT_EQ(engine.texts.size(), 2u);
+    const HudEngine::Text& shadow = engine.texts[0];
+    const HudEngine::Text& main = engine.texts[1];
+    EXPECT_FLOAT_EQ(main.size, 67.5f);
+    EXPECT_FLOAT_EQ(main.x, 10 * 2.25f + 240);
+    EXPECT_FLOAT_EQ(shadow.x - main.x, 2 * 2.25f);
+    EXPECT_FLOAT_EQ(shadow.y - main.y, 2 * 2.25f);
+    EXPECT_TRUE(shadow.forceColour);
+    EXPECT_FALSE(main.forceColour);
+    EXPECT_FLOAT_EQ(shadow.colour.a, 0.5f);
+    EXPECT_FLOAT_EQ(shadow.colour.r, 0);
+
+    engine.texts.clear();
+    CG_DrawStyledText(10, 20, 0.5f, kColorWhite, "plain", 4);
+    CG_DrawStyledText(10, 20, 0.5f, kColorWhite, "light", kHudTextShadow);
+    ASSERT_EQ(engine.texts.size(), 3u);
+    EXPECT_FLOAT_EQ(engine.texts[1].x - engine.texts[2].x, 2.25f);
+
+    engine.Resize(640, 480);
+    engine.texts.clear();
+    CG_DrawStyledText(0, 0, 0.5f, kColorWhite, "small", kHudTextPlain);
+    ASSERT_EQ(engine.texts.size(), 1u);
+    EXPECT_FLOAT_EQ(engine.texts[0].size, 30);
+}
+
+TEST(StyledText, MeasuresInVirtualUnitsAndLeavesEmptyTextsToItself) {
+    HudEngine engine(1280, 960);
+    // Text of scale 0.5 on 960 lines is 60 pixels tall, so each glyph is 30 pixels or 15 units wide.
+    EXPECT_EQ(CG_WidthOfText("abcd", 0.5f), 60);
+    EXPECT_EQ(CG_WidthOfText("abcd", 0.5f, 2), 30);
+    EXPECT_EQ(CG_HeightOfText("abcd", kHudFontSans, 0.5f), 30);
+    EXPECT_EQ(CG_WidthOfText("", 0.5f), 0);
+    EXPECT_EQ(CG_WidthOfText(nullptr, 0.5f), 0);
+    EXPECT_EQ(CG_WidthOfText("abcd", -1), 0);
+    EXPECT_FLOAT_EQ(CG_AlignedX(100, "abcd", 0.5f, 1), 70);
+    EXPECT_FLOAT_EQ(CG_AlignedX(100, "abcd", 0.5f, 2), 40);
+    EXPECT_FLOAT_EQ(CG_AlignedX(100, "abcd", 0.5f, 0), 100);
+}
+
+TEST(FadeColour, HoldsThenFadesOverTheLastFifthOfASecond) {
+    HudEngine engine;
+    cg.time = 10000;
+    EXPECT_EQ(CG_FadeColour(0, 1000), nullptr);
+    EXPECT_EQ(CG_FadeColour(9000, 1000), nullptr);
+    ASSERT_NE(CG_FadeColour(9500, 1000), nullptr);
+    EXPECT_FLOAT_EQ(CG_FadeColour(9500, 1000)->a, 1);
+    EXPECT_FLOAT_EQ(CG_FadeColour(9100, 1000)->a, 0.5f);
+}
+
+TEST(FullscreenPicture, CropsAWidePictureToANarrowScreen) {
+    HudEngine engine(640, 480);
+    CG_DrawFullscreenPicture(1);
+    ASSERT_EQ(engine.pictures.size(), 1u);
+    EXPECT_NEAR(engine.pictures[0].s0, 0.125f, 1e-4);
+    EXPECT_NEAR(engine.pictures[0].s1, 0.875f, 1e-4);
+    engine.Resize(1920, 1080);
+    CG_DrawFullscreenPicture(1);
+    EXPECT_NEAR(engine.pictures[1].s0, 0, 1e-4);
+    EXPECT_FLOAT_EQ(engine.pictures[1].width, 1920);
+}
+
+}  // namespace
