@@ -82,13 +82,17 @@ std::string Menu(const std::string& name, const std::string& items) {
     return "{\nmenuDef { name \"" + name + "\" rect 0 0 640 480 visible 1\n" + items + "}\n}\n";
 }
 
-/// Gives the module a HUD menu with every owner draw, and score menus that also list every score feeder.
+/// Gives the module menus with every owner draw for the player, the follower and the end board, and lists of every
+/// score feeder on the score menus.
 void LoadMenus(FakeClientEngine& engine, FakeBotHost& scripts, const std::string& shortName, bool teamBoard) {
     const std::string owners = MenuItemsForOwnerDraws();
     engine.files["ui/hud.txt"] = "{ loadmenu { ui/live_hud.menu } }";
     scripts.files["ui/live_hud.menu"] = Menu("live_hud", owners);
+    scripts.files["ui/comp_spectator.menu"] = Menu("comp_spechud_menu", MenuItemsForScoreLists());
+    scripts.files["ui/comp_spectator_follow.menu"] = Menu("comp_specfollowhud_menu", owners);
     const std::string board = std::string(teamBoard ? "team" : "") + "score_menu_" + shortName;
-    scripts.files["ui/ingame_scoreboard_" + shortName + ".menu"] = Menu(board, owners + MenuItemsForScoreLists());
+    // The module's menu pool holds three menus of every owner draw, and a little more.
+    scripts.files["ui/ingame_scoreboard_" + shortName + ".menu"] = Menu(board, MenuItemsForScoreLists());
     scripts.files["ui/end_scoreboard_" + shortName + ".menu"] = Menu("end" + board, owners + MenuItemsForScoreLists());
     engine.imports.ScriptLoadSource = Script_OpenSource;
     engine.imports.ScriptFreeSource = Script_CloseSource;
