@@ -108,6 +108,134 @@ TEST_F(Shaders, FaultsMakeADefaultShader) {
                 HasSubstr("too many tcMod"));
 }
 
+TEST_F(Shaders, DamagedTextsAreReported) {
+    const struct {
+        const char* body;
+        const char* warning;
+        bool fails;
+        const char* extension = ".shader";
+    } cases[] = {
+        {"skyParms box\n{ map a }", "WARNING: 'skyParms' missing parameter in shader 'test'", false},
+        {"b3map_depthFade\n{ map a }", "WARNING: missing scale for b3map_depthFade in shader 'test'", false},
+        {"b3map_depthFade 4\n{ map a }", "WARNING: missing bias for b3map_depthFade in shader 'test'", false},
+        {"b3map_depthFade 0 1\n{ map a }", "WARNING: b3map_depthFade scale must be greater than zero in shader 'test'",
+         false},
+        {"cull\n{ map a }", "WARNING: missing cull parms in shader 'test'", false},
+        {"cull sideways\n{ map a }", "WARNING: invalid cull parm 'sideways' in shader 'test'", false},
+        {"sort\n{ map a }", "WARNING: missing sort parameter in shader 'test'", false},
+        {"deformVertexes\n{ map a }", "WARNING: missing deform parm in shader 'test'", false},
+        {"deformVertexes bulge 1 2\n{ map a }", "WARNING: missing deformVertexes bulge parm in shader 'test'", false},
+        {"deformVertexes wave\n{ map a }", "WARNING: missing deformVertexes parm in shader 'test'", false},
+        {"deformVertexes normal 1\n{ map a }", "WARNING: missing deformVertexes parm in shader 'test'", false},
+        {"deformVertexes move 1 2\n{ map a }", "WARNING: missing deformVertexes parm in shader 'test'", false},
+        {"deformVertexes wave 0 sin 0 1 0 1\n{ map a }",
+         "WARNING: illegal div value of 0 in deformVertexes command for shader 'test'", false},
+        {"deformVertexes wobble\n{ map a }", "WARNING: unknown deformVertexes subtype 'wobble' found in shader 'test'",
+         false},
+        {"deformVertexes autosprite\ndeformVertexes autosprite\ndeformVertexes autosprite\n"
+         "deformVertexes autosprite\n{ map a }",
+         "WARNING: MAX_SHADER_DEFORMS in 'test'", false},
+        {"deformVertexes wave 4 sine 1 2 3 4\n{ map a }", "WARNING: invalid genfunc name 'sine' in shader 'test'",
+         false},
+        {"deformVertexes wave 4 sin 1 2\n{ map a }", "WARNING: missing waveform parm in shader 'test'", false},
+        {"fogParms ( 1 1 1 )\n{ map a }", "WARNING: missing parm for 'fogParms' keyword in shader 'test'", false},
+        {"fogParms ( 1 1\n{ map a }", "WARNING: missing vector element in shader 'test'", true},
+        {"fogParms 1 1 1\n{ map a }", "WARNING: missing parenthesis in shader 'test'", true},
+        {"{ map a alphaFunc }", "WARNING: no concluding '}' in shader test", true},
+        {"{ map a }\n{ map a }\n{ map a }\n{ map a }\n{ map a }\n{ map a }\n{ map a }\n{ map a }\n{ map a }",
+         "WARNING: too many stages in shader test (max is 8)", true},
+        {"surfaceParm water", "", true},
+
+        {"{ map\n}", "WARNING: missing parameter for 'map' keyword in shader 'test'", true},
+        {"{ map nowhere\n}", "WARNING: R_FindImageFile could not find 'nowhere' in shader 'test'", true},
+        {"{ clampMap\n}", "WARNING: missing parameter for 'clampMap' keyword in shader 'test'", true},
+        {"{ screenMap\n}", "WARNING: missing parameter for 'screenMap' keyword in shader 'test'", true, ".shaderx"},
+        {"{ screenMap a\n}", "WARNING: unknown parameter 'screenMap' in shader 'test'", true},
+        {"{ animMap\n}", "WARNING: missing parameter for 'animMap' keyword in shader 'test'", true},
+        {"{ animMap 5 a nowhere\n}", "WARNING: R_FindImageFile could not find 'nowhere' in shader 'test'", true},
+        {"{ videoMap\n}", "WARNING: missing parameter for 'videoMap' keyword in shader 'test'", true},
+        {"{ map a videoMap gone.roq\n}", "WARNING: could not load 'gone.roq' for 'videoMap' keyword in shader 'test'",
+         false},
+        {"{ map a alphaFunc GT1\n}", "WARNING: invalid alphaFunc name 'GT1' in shader 'test'", false},
+        {"{ map a alphaFunc\n}", "WARNING: missing parameter for 'alphaFunc' keyword in shader 'test'", true},
+        {"{ map a depthFunc never\n}", "WARNING: unknown depthfunc 'never' in shader 'test'", false},
+        {"{ map a depthFunc\n}", "WARNING: missing parameter for 'depthfunc' keyword in shader 'test'", true},
+        {"{ map a blendFunc\n}", "WARNING: missing parm for blendFunc in shader 'test'", false},
+        {"{ map a blendFunc GL_ONE\n}", "WARNING: missing parm for blendFunc in shader 'test'", false},
+        {"{ map a blendFunc GL_FOO GL_ONE\n}",
+         "WARNING: unknown blend mode 'GL_FOO' in shader 'test', substituting GL_ONE", false},
+        {"{ map a rgbGen\n}", "WARNING: missing parameters for rgbGen in shader 'test'", false},
+        {"{ map a rgbGen sparkle\n}", "WARNING: unknown rgbGen parameter 'sparkle' in shader 'test'", false},
+        {"{ map a alphaGen\n}", "WARNING: missing parameters for alphaGen in shader 'test'", false},
+        {"{ map a alphaGen sparkle\n}", "WARNING: unknown alphaGen parameter 'sparkle' in shader 'test'", false},
+        {"{ map a alphaGen portal\n}",
+         "WARNING: missing range parameter for alphaGen portal in shader 'test', defaulting to 256", false},
+        {"{ map a tcGen\n}", "WARNING: missing texgen parm in shader 'test'", false},
+        {"{ map a tcGen sphere\n}", "WARNING: unknown texgen parm in shader 'test'", false},
+        {"{ map a tcMod turb\n}", "WARNING: missing tcMod turb parms in shader 'test'", false},
+        {"{ map a tcMod turb 1\n}", "WARNING: missing tcMod turb in shader 'test'", false},
+        {"{ map a tcMod scale 1\n}", "WARNING: missing scale parms in shader 'test'", false},
+        {"{ map a tcMod scroll 1\n}", "WARNING: missing scale scroll parms in shader 'test'", false},
+        {"{ map a tcMod stretch sin 1\n}", "WARNING: missing stretch parms in shader 'test'", false},
+        {"{ map a tcMod transform 1 2 3\n}", "WARNING: missing transform parms in shader 'test'", false},
+        {"{ map a tcMod rotate\n}", "WARNING: missing tcMod rotate parms in shader 'test'", false},
+        {"{ map a tcMod spin\n}", "WARNING: unknown tcMod 'spin' in shader 'test'", false},
+        {"{ map a wobble\n}", "WARNING: unknown parameter 'wobble' in shader 'test'", true},
+
+        {"if\n{ map a }", "WARNING: expecting '(' in 'test'", true, ".shaderx"},
+        {"if ( )\n{ map a }", "WARNING: expecting lvalue for condition in shader test", true, ".shaderx"},
+        {"if ( 1 == )\n{ map a }", "WARNING: expecting rvalue for condition in shader test", true, ".shaderx"},
+        {"if ( 1 = 2 )\n{ map a }", "WARNING: unexpected operator '=' for comparison in shader test", true, ".shaderx"},
+        {"if ( 1 == 1 2 )\n{ map a }", "WARNING: expecting ')' in shader test", true, ".shaderx"},
+        {"if ( 1 2 )\n{ map a }", "WARNING: error parsing condition in 'test'", true, ".shaderx"},
+        {"elif ( 1 )\n{ map a }", "WARNING: unexpected 'elif' in 'test'", true, ".shaderx"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.body);
+        const Shader& shader = Parse(row.body, row.extension);
+        EXPECT_EQ(shader.isDefault, row.fails);
+        EXPECT_THAT(TakePrinted(), HasSubstr(row.warning));
+    }
+}
+
+TEST_F(Shaders, AStageThatSwallowsItsBracesEndsTheText) {
+    AddFile("scripts/test.shader", "test\n{\n{\nmap a alphaFunc }\nalphaFunc }\n");
+    Restart();
+    TakePrinted();
+    EXPECT_TRUE(Find("test").isDefault);
+    EXPECT_THAT(TakePrinted(), HasSubstr("WARNING: no matching '}' found\n"));
+}
+
+TEST_F(Shaders, HostileScriptsGiveShadersAndNoCrash) {
+    const std::string huge(3000, 'x');
+    const std::string texts[] = {
+        "test\n{\n{ map " + huge + "\n}\n}\n",
+        "test\n{\nskyParms " + huge + " 0 " + huge + "\n}\n",
+        "test\n{\nb3map_lightImage " + huge + "\n{ map a }\n}\n",
+        "test\n{\n{ map *lightmap99999999999999999999\n}\n}\n",
+        "test\n{\n{ animMap 1e39 a a\ntcMod stretch noise 1e39 -1e39 nan inf\n}\n}\n",
+        "test\n{\n{ map a\n}\n}\n" + std::string("\0\0{\n", 4),
+        "test\n{\n{ map a /* the comment does not end\n",
+        "test\n{\n\"{ map a }\n}\n",
+        huge + "\n{\n{ map a }\n}\n",
+        std::string(200, '{') + std::string(200, '}'),
+    };
+    const std::string conditions[] = {
+        "if ( \"" + huge + "\" == $" + huge + " )\n{ map a }",
+        "if ( $vid_width >= 99999999999999999999 && ( ) )\n{ map a }",
+        "if ( 1 ) if ( 0 ) elif ( 1 ) else else\n{ map a }",
+    };
+    for (const std::string& text : texts) {
+        files.clear();
+        AddImage("a.tga");
+        AddFile("scripts/test.shader", text);
+        Restart();
+        EXPECT_NE(R_FindOrLoadShader("test", 0, true), nullptr);
+    }
+    for (const std::string& body : conditions) EXPECT_NE(&Parse(body, ".shaderx"), nullptr);
+    TakePrinted();
+}
+
 TEST_F(Shaders, SkyAndFogNeedNoStages) {
     const Shader& sky = Parse("b3map_sun 2 1 0 100 90 0\nskyParms box 0 -");
     EXPECT_EQ(sky.sort, kSortSky);
