@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "renderer/common/shaders/dlight_stage.h"
 #include "renderer/common/shaders/registry.h"
 #include "renderer/common/world/lightmaps.h"
 #include "tests/support/renderer_assets/asset_rig.h"
@@ -7,6 +8,7 @@
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 struct Shaders : testing::Test, AssetRig {
     Shaders() {
@@ -274,11 +276,13 @@ TEST_F(Shaders, TheRightDefinitionWins) {
     AddFile("scripts/2.shader", sorted("X", 4));
     AddFile("scripts/3.shader", sorted("z", 5) + "junk after it");
     AddFile("scripts/4.shaderx", sorted("y", 6));
+    AddFile("scripts/5.shader", "w { { map a } }");
     Restart();
     EXPECT_THAT(TakePrinted(), HasSubstr("Ignoring entire file 'scripts/3.shader'"));
     EXPECT_EQ(Find("x").sort, 2);
     EXPECT_EQ(Find("y").sort, 6);
     EXPECT_TRUE(Find("z").isDefault);
+    EXPECT_FALSE(Find("w").isDefault);
 }
 
 TEST_F(Shaders, StagesAreMergedOrDropped) {
@@ -300,6 +304,27 @@ TEST_F(Shaders, StagesAreMergedOrDropped) {
     EXPECT_EQ(lit.stages[0].colors[0].colorSource, ColourSource::kExactVertex);
 }
 
+TEST_F(Shaders, AScreenMapCountsOnlyWithItsName) {
+    testBackend.traits.postChainActive = true;
+    EXPECT_TRUE(Parse("{ screenMap\n}", ".shaderx").isDefault);
+    EXPECT_FALSE(R_AnyShaderSamplesScreen());
+    EXPECT_TRUE(Parse("{ screenMap a\n}", ".shaderx").stages[0].bundles[0].samplesScreen);
+    EXPECT_TRUE(R_AnyShaderSamplesScreen());
+}
+
+TEST_F(Shaders, DynamicLightsTakeTheFirstMarkedTextureOfTheLastMarkedStage) {
+    ShaderDraft draft("lit", kLightmapNone);
+    draft.shader.sort = kSortOpaque;
+    for (int stage = 0; stage < 2; ++stage) {
+        ShaderPass& pass = draft.AddStage(builtinImages.white, ColourSource::kIdentity, GLS_DEPTHMASK_TRUE);
+        pass.bundleCount = 2;
+        pass.bundles[0].receivesDlights = pass.bundles[1].receivesDlights = true;
+    }
+    R_LocateDlightTexture(draft);
+    EXPECT_EQ(draft.shader.dlightStage, 1);
+    EXPECT_EQ(draft.shader.dlightBundle, 0);
+}
+
 TEST_F(Shaders, StagesFindTheirTileOfALightmapAtlas) {
     Define("{ map $lightmap }\n{ map *lightmap3 }\n{ map a tcGen lightmap tcMod scroll 1 1\n}");
     Image* pages[] = {builtinImages.fog};
@@ -315,6 +340,45 @@ TEST_F(Shaders, StagesFindTheirTileOfALightmapAtlas) {
 
     EXPECT_EQ(Find("a", 0).dlightStage, 1);
     EXPECT_EQ(Find("a", 1).lightmapKey, kLightmapByVertex);
+}
+
+TEST_F(Shaders, NamesAndLightingPickTheShader) {
+    EXPECT_NE(&Find("a"), &Find("a", kLightmapByVertex));
+    EXPECT_EQ(&Find("a.tga"), &Find("a"));
+    EXPECT_EQ(RE_GetShaderHandle("nothing"), 0);
+    EXPECT_EQ(&Find("nothing", kLightmapByVertex), &Find("nothing"));
+    EXPECT_EQ(Find("a", -5).lightmapKey, kLightmapByVertex);
+    EXPECT_THAT(TakePrinted(), HasSubstr("WARNING: shader 'a' has invalid lightmap index of -5\n"));
+
+    RE_GetShaderHandle(std::string(kMaxGamePath - 1, 'n').c_str());
+    EXPECT_THAT(TakePrinted(), Not(HasSubstr("exceeds")));
+    EXPECT_EQ(RE_GetShaderHandle(std::string(kMaxGamePath, 'n').c_str()), 0);
+    EXPECT_EQ(TakePrinted(), "Shader name exceeds MAX_BPATH\n");
+    EXPECT_EQ(RE_GetShaderHandle(nullptr), 0);
+    EXPECT_EQ(TakePrinted(), "NULL shader\n");
+
+    AddFile("scripts/odd.shader", "<odd>\n{\n{ map a }\n}\n");
+    Restart();
+    EXPECT_NE(RE_GetShaderHandle("<odd>"), 0);
+    RE_RemapShader("nothing", "a", nullptr);
+    EXPECT_THAT(TakePrinted(), HasSubstr("WARNING: RE_RemapShader: shader nothing not found\n"));
+    EXPECT_TRUE(std::ranges::none_of(R_Shaders(), &Shader::remapped));
+
+    Find("nothing");
+    RunCommand(R_PrintShaderList, {"shaderlist"});
+    const std::string list = TakePrinted();
+    EXPECT_THAT(list, HasSubstr("\n1         E gen : <odd>\n"));
+    EXPECT_THAT(list, HasSubstr("\n0           gen : nothing (DEFAULTED)\n"));
+    EXPECT_THAT(list, HasSubstr(std::to_string(R_Shaders().size()) + " total shaders\n"));
+}
+
+TEST_F(Shaders, AFullTableGivesTheDefaultShader) {
+    while (R_Shaders().size() < MAX_SHADERS) {
+        R_ShaderFromImage(("s" + std::to_string(R_Shaders().size())).c_str(), kLightmap2D, builtinImages.white);
+    }
+    TakePrinted();
+    EXPECT_EQ(R_ShaderFromImage("last", kLightmap2D, builtinImages.white), 0);
+    EXPECT_EQ(TakePrinted(), "WARNING: GeneratePermanentShader - MAX_SHADERS hit\n");
 }
 
 TEST_F(Shaders, RemappingCoversEveryLightingAndCanBeUndone) {
