@@ -93,7 +93,7 @@ void CG_StartVoiceChatSound(const BufferedVoiceChat& chat) {
     if (cg.intermission) return;
     if (cg_playVoiceChats.integer) {
         CG_SysStartLocalSound(chat.sound, kChannelVoice);
-        if (chat.clientNum != CG_ViewedClient()) NoteOrder(chat);
+        if (chat.clientNum != cg.clientNum) NoteOrder(chat);
     }
     if (chat.voiceOnly || !cg_showVoiceText.integer) return;
     AddTeamChat(chat.message);
