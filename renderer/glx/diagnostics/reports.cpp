@@ -185,8 +185,9 @@ void GLX_PrintFrameReport() {
     GLX_StatsPrintFrameDelegation();
     GLX_MaterialPrintFrameLines();
     GLX_PostPrintFrameColor();
-    GLX_StreamPrintFrameLines();
+    GLX_StreamPrintFrameDraws();
     GLX_DlightPrintFrameLines();
     GLX_DlightPrintLegacyFrameLines();
+    GLX_StreamPrintFrameLines();
     GLX_StaticWorldPrintFrameLines();
 }
