@@ -24,6 +24,7 @@ std::string AllOf(const Scrollback& text) { return text.Text({text.Oldest(), 0},
 TEST(RendererImports, AChangeOfRenderScaleLaysTheConsoleOut) {
     TestCore core;
     Con_RegisterCvars();
+    const ClientVideo before = clVideo;
     clVideo.renderScale = 1;
     conCvars.scale->modified = false;
     const RefImport& imports = CL_RendererImports();
@@ -32,6 +33,7 @@ TEST(RendererImports, AChangeOfRenderScaleLaysTheConsoleOut) {
     imports.SetOutputScaling(2, 1280, 960);
     EXPECT_TRUE(conCvars.scale->modified);
     EXPECT_EQ(std::tuple(clVideo.renderScale, clVideo.renderWidth, clVideo.renderHeight), std::tuple(2.0f, 1280, 960));
+    clVideo = before;
 }
 
 TEST(ScrollbackTest, WrapsAtWordsAndOpensLinesLate) {
