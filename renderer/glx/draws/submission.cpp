@@ -53,16 +53,11 @@ constexpr PlaceRule kPlaceRules[] = {
 };
 constexpr GLxDrawPlace kGenericPlace = {GLxDrawRole::kGeneric, GLxPassKind::kDynamicScene};
 
-/// The word that stands in for a plan when the draw brings none.
-constexpr uint32_t kDefaultPlanFlags = 1;
-
 bool Set(const CvarRecord* cvar) { return cvar && cvar->integer; }
 
 bool Delegated(GLxDelegation delegation) { return delegation != GLxDelegation::kNone; }
 
-GLxMaterialPlan DefaultPlan(GLxOwner owner) {
-    return {.stateBits = owner == GLxOwner::kDebug ? kGLxStageDetail : 0u, .planFlags = kDefaultPlanFlags};
-}
+GLxMaterialPlan DefaultPlan(GLxOwner owner) { return {.state = owner == GLxOwner::kDebug ? kGLxStageDetail : 0u}; }
 
 GLxUploadRecord DefaultUpload(GLxDelegation delegation, int count) {
     if (Delegated(delegation)) return {.source = GLxUploadSource::kLegacyBuffer};
