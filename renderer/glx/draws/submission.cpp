@@ -98,8 +98,8 @@ bool ProgramsUsable() {
     return Set(r_glxDlightProgram) && GLX_DlightProgramsReady() && glxCaps.productTier >= GLxTier::kGL2X;
 }
 
-bool LightsUploadable(std::span<const GLxProjectedLight> records, size_t wanted) {
-    return records.size() == wanted && std::ranges::all_of(records, &GLxProjectedLight::Valid);
+bool LightsUploadable(std::span<const GLXProjectedDlightRecord> records, size_t wanted) {
+    return records.size() == wanted && std::ranges::all_of(records, &GLXProjectedDlightRecord::Valid);
 }
 
 /// Binds and hands over the draw's lights where the programs can take them. False when the draw must be refused.
@@ -128,6 +128,7 @@ bool PrepareLights(const GLxDrawRecord& draw, GLxLightUpload& upload) {
 void GLX_DrawRegisterOwnershipCvar() { R_RegisterCvars(kOwnershipCvars); }
 void GLX_DrawRegisterDlightCvars() { R_RegisterCvars(kDlightCvars); }
 bool GLX_DlightProgramWanted() { return Set(r_glxDlightProgram); }
+bool GLX_DlightProjectedMdiWanted() { return Set(r_glxDlightProjectedMdi); }
 
 GLxDrawPlace GLX_ClassifyDraw(uint32_t stageFlags, uint32_t drawClass) {
     for (const PlaceRule& rule : kPlaceRules) {

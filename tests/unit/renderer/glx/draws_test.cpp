@@ -7,11 +7,11 @@
 #include "renderer/glx/world/component.h"
 #include "tests/support/renderer/fake_engine.h"
 
-// The light programs and the static world, as far as draws ask them: neither is there.
-bool GLX_DlightProgramsReady() { return false; }
-GLxLightUpload GLX_DlightUploadProjected(const GLxLightBinding&) { return {.failed = true}; }
-void GLX_DlightReleaseProjected() {}
-void GLX_DlightUnbindAfterDraw(const GLxLightUpload&) {}
+// The static world and the stream, as far as draws and light uploads ask them: neither is there.
+bool GLX_StreamReserve(int, int, GLxStreamSlice&) { return false; }
+bool GLX_StreamWrite(GLxStreamSlice&, int, const void*, int) { return false; }
+void GLX_StreamCommit(GLxStreamSlice&) {}
+void GLX_NoteStreamDlightSlice(const GLxStreamSlice&) {}
 int GLX_StaticWorldPacketOfSurface(int) { return -1; }
 int GLX_StaticWorldPacketCount() { return 0; }
 
