@@ -11,6 +11,7 @@
 #include "game/client/commands/server_commands.h"
 #include "game/client/events/announcer.h"
 #include "game/client/hud/hud.h"
+#include "game/client/hud/owner_draws/owner_draws.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/overlays/race.h"
 #include "game/client/players/players.h"
@@ -152,6 +153,7 @@ void CG_OnConfigStringChange() {
     CG_SysCopyGameState(cgs.gameState);
     if (!B_InRange(index, kMaxConfigstrings)) return;
     CG_HudConfigstringChanged(index);
+    CG_ScoreInfoConfigstring(index);
 
     for (const ConfigstringReader& reader : kReaders) {
         if (reader.index == index) return reader.read();

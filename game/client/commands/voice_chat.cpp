@@ -52,7 +52,7 @@ void NoteOrder(const BufferedVoiceChat& chat) {
         if (!B_SameTextNoCase(chat.identifier, order.identifier)) continue;
         cg.receivedOrder = {.deadline = cg.time + kOrderAnswerTime, .task = order.task, .leader = chat.clientNum};
         B_strncpyz(cg.receivedOrder.identifier, order.identifier);
-        return CG_ShowOrderPrompt();
+        return;
     }
 }
 
@@ -91,9 +91,10 @@ void AddTeamChat(std::string_view text) {
 
 void CG_StartVoiceChatSound(const BufferedVoiceChat& chat) {
     if (cg.intermission) return;
+    if (cg.snap && chat.clientNum != CG_ViewedClient()) CG_OpenVoiceMenu();
     if (cg_playVoiceChats.integer) {
         CG_SysStartLocalSound(chat.sound, kChannelVoice);
-        if (chat.clientNum != CG_ViewedClient()) NoteOrder(chat);
+        if (chat.clientNum != cg.clientNum) NoteOrder(chat);
     }
     if (chat.voiceOnly || !cg_showVoiceText.integer) return;
     AddTeamChat(chat.message);

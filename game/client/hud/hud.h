@@ -54,8 +54,8 @@ int CG_AttackDefendState();
 int CG_AttackingSide();
 /// Beeps, medals and the announcer's news for a change of the player's state.
 void CG_AnnounceScoreChanges(const playerState& player, const playerState& previous);
-/// Shows what `cg.receivedOrder` asks of the player.
-void CG_ShowOrderPrompt();
+/// Opens the voice menu for another player's voice chat; the frame closes it again.
+void CG_OpenVoiceMenu();
 
 // Messages.
 /// `extraTime` is in ms.

@@ -54,6 +54,9 @@ struct HudState {
     ReceivedOrder receivedOrder;
     TeamChatLines teamChat;
     TeamMemberList teamMembers;
+    DuelPair duel;
+    AccuracyList accuracy;
+    AttackDefendStats attackDefend;
 
     int warmup;       ///< When the count-down ends; -1 while waiting for players, 0 in the match.
     int averagePing;  ///< 0 when unknown.

@@ -14,14 +14,36 @@ struct WeaponScore {
     int kills;
 };
 
+/// The four items whose pickups a scoreboard counts, and in Duel times.
+enum MajorItem { kMajorRedArmor, kMajorYellowArmor, kMajorGreenArmor, kMajorMegaHealth, kMajorItemCount };
+
+/// A score that stands for none, and one that stands for a match given up.
+constexpr int kNoScore = -9999;
+constexpr int kForfeitScore = -999;
+/// A race time that stands for none.
+constexpr int kNoRaceTime = 2147483647;
+
 /// One player's line on the scoreboard. What a command does not send is 0.
 struct ScoreRow {
     int client;  ///< Always in range.
-    int score;
-    int ping;  ///< -1 while connecting.
+    int score;   ///< kNoScore, kForfeitScore, or in Race the best time in ms.
+    int ping;    ///< -1 while connecting.
     int minutes;
-    int team;  ///< Always a Team.
-    std::array<WeaponScore, kWeaponSlots> weapons;
+    int powerups;  ///< Powerup bits, sent only by the plain board.
+    int accuracy;  ///< In percent.
+    int impressives, excellents, gauntletFrags, defends, assists, captures;
+    int perfect;  ///< 1 when the player was first and never died.
+    int team;     ///< Always a Team.
+    int alive;
+    int kills, deaths;
+    int bestWeapon;  ///< 0..kWeaponCount - 1
+    int bestWeaponAccuracy;
+    int damageDealt, damageTaken;
+    int suicides, teamKills, teamKilled;
+    std::array<int, kMajorItemCount> majorPickups;   ///< By MajorItem.
+    std::array<float, kMajorItemCount> majorTiming;  ///< Seconds between pickups, Duel only.
+    int quads, battleSuits, regenerations, hastes, invisibilities;
+    std::array<WeaponScore, kWeaponSlots> weapons;  ///< By Weapon.
 };
 
 /// The scoreboard as the server last sent it.
@@ -31,6 +53,19 @@ struct ScoreList {
     int redScore, blueScore;
     std::array<std::array<int, kTeamCounterCount>, 2> teamStats;  ///< Red's and blue's, by TeamCounter.
 };
+
+/// The two players of a Duel, as the last board gave them. Kept when one leaves at the end.
+struct DuelPair {
+    std::array<ScoreRow, 2> records;  ///< A record's client is -1 while it is empty.
+    bool reset;                       ///< The next board starts afresh.
+};
+
+/// The local player's accuracy in percent, by Weapon.
+using AccuracyList = std::array<int, kWeaponSlots>;
+
+constexpr int kAttackDefendStatCount = 20;
+/// What the Attack and Defend board sends ahead of its scores. Kept, but shown nowhere.
+using AttackDefendStats = std::array<int, kAttackDefendStatCount>;
 
 /// What the list boxes of the scoreboard menus ask for.
 enum ScoreFeeder {

@@ -6,6 +6,7 @@
 #include "game/client/hud/menu_services.h"
 #include "game/client/hud/text.h"
 #include "game/client/module/engine_calls.h"
+#include "game/client/settings/cvars.h"
 #include "game/client/startup/score_feeders.h"
 #include "game/client/state/state.h"
 
@@ -27,8 +28,8 @@ const char* TextOfOwnerDraw(int ownerDraw) {
         case kOwnerDrawGameType: return GameTypeLongName(cgs.gameType);
         case kOwnerDrawStanding: return CG_StandingText();
         case kOwnerDrawKiller: return CG_KillerText();
-        case kOwnerDrawRedName: return cgs.redTeamName;
-        case kOwnerDrawBlueName: return cgs.blueTeamName;
+        case kOwnerDrawRedName: return cg_redTeamName.text;
+        case kOwnerDrawBlueName: return cg_blueTeamName.text;
         default: return "";
     }
 }

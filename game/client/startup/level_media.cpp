@@ -8,6 +8,7 @@
 #include "game/client/effects/gibs.h"
 #include "game/client/effects/particles.h"
 #include "game/client/events/announcer.h"
+#include "game/client/hud/boards/boards.h"
 #include "game/client/hud/hud.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/settings/cvars.h"
@@ -148,6 +149,7 @@ void CG_RegisterGraphicMedia() {
     RegisterGroup(MediaGroup::kRace);
     RegisterGroup(MediaGroup::kMarkers);
     CG_RegisterFlagStatusIcons();
+    CG_RegisterBoardPictures();
 
     CG_SetLoadingText("game media");
     RegisterDigits();

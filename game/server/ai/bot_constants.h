@@ -38,6 +38,7 @@ enum BotTaskPreference : int32_t {
 };
 
 /// `BotState::redFlagStatus`, `blueFlagStatus` and `neutralFlagStatus`.
+/// Prefixed, as the game's own FlagState has values of the same names.
 enum BotFlagStatus : int32_t {
     kBotFlagAtStand = 0,
     kBotFlagTaken = 1,  ///< A red or blue flag that someone carries; the neutral flag held by the bot's own team.

@@ -120,6 +120,48 @@ EngineText DefusedArguments(int start) {
     return message;
 }
 
+// Voice chat names a recorded phrase. Only bots act on it: they take it as an order or a reply.
+
+enum VoiceLine : int { kSpoken, kVoiceOnly };
+
+constexpr size_t kMaxVoiceChatName = 64;
+/// The server command that carries a voice chat to a bot, by chat mode.
+constexpr const char* kVoiceCommands[] = {"vchat", "vtchat", "vtell"};
+
+/// The phrase's name: the first word of the argument, so that it cannot add fields or commands of its own.
+EngineText VoiceChatName(int argument) {
+    const EngineText word = G_SysCmdArgAt(argument);
+    std::string_view rest = word;
+    EngineText name;
+    B_strncpyz(std::span(name.text, kMaxVoiceChatName), B_TakeUntil(rest, ' '));
+    G_DefuseChatText(name.text);
+    return name;
+}
+
+void SendVoice(const GameClient& sender, const GameClient& bot, ChatMode mode, VoiceLine line, const char* name) {
+    G_SendCommand(bot.Number(), "%s %d %d %d %s", kVoiceCommands[mode], line, sender.Number(), kChatColors[mode], name);
+}
+
+void SendVoiceToBots(const GameClient& sender, ChatMode mode, VoiceLine line) {
+    const EngineText name = VoiceChatName(1);
+    if (name.empty()) return;
+    for (const GameClient& bot : G_ConnectedClients()) {
+        if (!bot.IsBot() || &bot == &sender) continue;
+        if (mode == kChatTeam && !G_EntitiesOnSameTeam(sender.Entity(), bot.Entity())) continue;
+        SendVoice(sender, bot, mode, line, name.text);
+    }
+}
+
+void TellVoice(const GameClient& sender, VoiceLine line) {
+    const GameClient* target = TargetArgument();
+    if (!target) return;
+    G_LogLine("vtell: %s to %s: %s\n", sender.playerName, target->playerName, DefusedArguments(2).text);
+    const EngineText name = VoiceChatName(2);
+    // A bot that leads its team gives itself its own order this way too.
+    if (target->IsConnected() && target->IsBot() && !name.empty())
+        SendVoice(sender, *target, kChatPrivate, line, name.text);
+}
+
 }  // namespace
 
 void G_DefuseChatText(char* text) {
@@ -163,11 +205,13 @@ void G_TeamOrderCommand(GameEntity& player) {
     G_Say(*player.client, player.client, kChatPrivate, kTeamOrders[order]);
 }
 
-void G_VoiceTellCommand(GameEntity& player) {
-    const GameClient* target = TargetArgument();
-    if (target)
-        G_LogLine("vtell: %s to %s: %s\n", player.client->playerName, target->playerName, DefusedArguments(2).text);
-}
+void G_VoiceSayCommand(GameEntity& player) { SendVoiceToBots(*player.client, kChatAll, kSpoken); }
+void G_VoiceSayTeamCommand(GameEntity& player) { SendVoiceToBots(*player.client, kChatTeam, kSpoken); }
+void G_VoiceOnlySayCommand(GameEntity& player) { SendVoiceToBots(*player.client, kChatAll, kVoiceOnly); }
+void G_VoiceOnlySayTeamCommand(GameEntity& player) { SendVoiceToBots(*player.client, kChatTeam, kVoiceOnly); }
+
+void G_VoiceTellCommand(GameEntity& player) { TellVoice(*player.client, kSpoken); }
+void G_VoiceOnlyTellCommand(GameEntity& player) { TellVoice(*player.client, kVoiceOnly); }
 
 void G_VoiceTauntCommand(GameEntity& player) {
     int& lastVictim = player.client->lastKilledClient;

@@ -77,8 +77,12 @@ constexpr ClientCommandRow kClientCommands[] = {
     {"say_team", G_SayTeamCommand, kAlways | kNoisy},
     {"tell", G_TellCommand, kAlways | kNoisy},
     {"botSay", G_BotSayCommand, kAlways},
+    {"vsay", G_VoiceSayCommand, kAlways},
+    {"vsay_team", G_VoiceSayTeamCommand, kAlways},
+    {"vosay", G_VoiceOnlySayCommand, kAlways},
+    {"vosay_team", G_VoiceOnlySayTeamCommand, kAlways},
     {"vtell", G_VoiceTellCommand, kAlways},
-    {"votell", G_VoiceTellCommand, kAlways},
+    {"votell", G_VoiceOnlyTellCommand, kAlways},
     {"vtaunt", G_VoiceTauntCommand, kAlways},
     {"gc", G_TeamOrderCommand, kNoisy},
 
@@ -117,10 +121,6 @@ constexpr ClientCommandRow kClientCommands[] = {
     {"levelshot", G_LevelShotCommand},
     {"setviewpos", G_SetViewPosCommand},
 
-    {"vsay", nullptr},
-    {"vsay_team", nullptr},
-    {"vosay", nullptr},
-    {"vosay_team", nullptr},
     {"stats", nullptr},
 };
 

@@ -4,6 +4,7 @@
 #include "base/text/path.h"
 #include "renderer/common/lights/dynamic_light.h"
 #include "renderer/common/shadows/atlas_layout.h"
+#include "renderer/common/shadows/correctness.h"
 
 // Which shadow maps a view gets, and where in their atlases. The front end plans, the plan travels in the view's render
 // command, and the back end notes in its copy what it has drawn.
@@ -162,6 +163,8 @@ struct ShadowPlan {
 
     FixedVector<ShadowPassKind, 4> schedule;
     uint32_t passMask;  ///< The same, as bits.
+
+    ShadowCorrectnessReport correctness;  ///< Filled by the back end.
 };
 
 /// Of the front end's current view.

@@ -5,6 +5,7 @@
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/gl/post/chain_state.h"
+#include "renderer/gl/post/effects.h"
 #include "renderer/gl/post/grade_params.h"
 #include "renderer/gl/programs/arb_programs.h"
 #include "renderer/gl/state/state_cache.h"
@@ -85,16 +86,6 @@ Image* R_ColorGradeLut(int* size) {
     return lut.image;
 }
 
-bool R_ColorGradeLutActive() {
-    const int grade = r_colorGrade->integer;
-    if (!R_SceneLinear() || (grade != kGradeLut && grade != kGradeBoth) || !gl.ActiveTextureARB ||
-        display.config.textureUnitCount < kLutUnitsNeeded) {
-        return false;
-    }
-    int size = 0;
-    return R_ColorGradeLut(&size) && size > 1;
-}
-
 GradeSettings CurrentSettings(float inverseGamma, float overbrightFactor) {
     const bool active = R_ColorGradeLutActive();
     int size = 0;
@@ -115,6 +106,17 @@ GradeSettings CurrentSettings(float inverseGamma, float overbrightFactor) {
 }
 
 }  // namespace
+
+/// The grading table is in use: a linear scene, a grade that asks for it and the texture units to bind it.
+bool R_ColorGradeLutActive() {
+    const int grade = r_colorGrade->integer;
+    if (!R_SceneLinear() || (grade != kGradeLut && grade != kGradeBoth) || !gl.ActiveTextureARB ||
+        display.config.textureUnitCount < kLutUnitsNeeded) {
+        return false;
+    }
+    int size = 0;
+    return R_ColorGradeLut(&size) && size > 1;
+}
 
 void RB_BindColorGradeLut() {
     if (R_ColorGradeLutActive()) GL_BindUnitTexture(kLutUnit, R_ColorGradeLut(nullptr)->texture);

@@ -11,3 +11,6 @@ void RB_UnderwaterComposite();
 void RB_WorldCelOutline();
 void RB_MotionBlur();
 void RB_MenuSoftFocus(float strength);
+
+/// The colour-grading table is in use this frame.
+bool R_ColorGradeLutActive();

@@ -56,10 +56,11 @@ struct ArbProgramStatus {
     bool liquidProgramsReady;
     bool globalFogProgramReady;
     bool underwaterProgramReady;
-    int bloomTaps;       ///< Of ARBP_BLOOM_BLUR_FP.
-    int bloomBlendBase;  ///< The first level that ARBP_BLOOM_SUM_FP adds.
-    int bloomSumLevels;  ///< How many it adds.
-    unsigned build;      ///< Different for each build.
+    bool arbProgramsEnabled;  ///< A target is switched to a program.
+    int bloomTaps;            ///< Of ARBP_BLOOM_BLUR_FP.
+    int bloomBlendBase;       ///< The first level that ARBP_BLOOM_SUM_FP adds.
+    int bloomSumLevels;       ///< How many it adds.
+    unsigned build;           ///< Different for each build.
 };
 const ArbProgramStatus& RB_ARBStatus();
 bool RB_ARBShadersAvailable();
@@ -79,6 +80,9 @@ bool RB_CompileARBProgram(ArbProgramKind kind, const char* text, GLuint name);
 void RB_BindARBPrograms(GLuint vertexProgram, GLuint fragmentProgram);
 /// Returns to the fixed functions. It costs nothing when they are in use already.
 void RB_DisableARBPrograms();
+
+/// Loads the offsets and weights of a blur of `taps` samples, along one axis of a target of this size.
+void RB_SetBlurKernel(int width, int height, int taps, bool horizontal, float spread);
 
 // The local parameters of the bound programs.
 

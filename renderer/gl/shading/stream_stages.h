@@ -17,6 +17,8 @@ void RB_RecordStageDraw(const ShaderPass& stage, GLxStageKind kind, int vertexCo
 bool RB_StreamDrawStage(const ShaderPass& stage);
 /// Takes `stageColors[0]` and `stageTexCoords[0]`.
 bool RB_StreamDrawFogPass();
+/// Positions and normals alone, for the liquid program of GLx.
+bool RB_StreamDrawLiquidNormals();
 bool RB_StreamDrawDlightPass(std::span<const uint32_t> indexes, const Vec2* texCoords, const Vec4* colors,
                              uint32_t lightBit);
 

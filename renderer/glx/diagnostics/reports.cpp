@@ -187,8 +187,9 @@ void GLX_PrintFrameReport() {
     GLX_StatsPrintFrameDelegation();
     GLX_MaterialPrintFrameLines();
     GLX_PostPrintFrameColor();
-    GLX_StreamPrintFrameLines();
+    GLX_StreamPrintFrameDraws();
     GLX_DlightPrintLegacyFrameLines();
     GLX_DlightPrintFrameLines();
+    GLX_StreamPrintFrameLines();
     GLX_StaticWorldPrintFrameLines();
 }

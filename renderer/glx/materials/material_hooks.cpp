@@ -1,6 +1,7 @@
 #include "renderer/common/shaders/shader_pass.h"
 #include "renderer/glx/hooks.h"
 #include "renderer/glx/ir/executor.h"
+#include "renderer/glx/materials/component.h"
 #include "renderer/glx/materials/material_state.h"
 #include "renderer/glx/materials/program_cache.h"
 #include "renderer/glx/timing/gpu_timing.h"
@@ -61,4 +62,15 @@ void GLX_MaterialUnbindProgram() { GLX_MaterialUnbind(); }
 bool GLX_RecordStageDraw(GLxStageKind kind, const GLxStageDescription& stage, int vertexCount, int indexCount) {
     GLX_StatsRecordMaterialStage(StatisticsOf(kind, stage, vertexCount, indexCount));
     return GLX_IrSubmitMaterialPlan(GLX_MaterialPlanOfStage(stage));
+}
+
+GLxMaterialVerdict GLX_MaterialJudgeStage(const GLxStageDescription& stage, GLxTier tier) {
+    GLxMaterialVerdict verdict;
+    GLxMaterialKey key;
+    verdict.built = GLX_MaterialLanguageFromBlock(GLX_MaterialPlanOfStage(stage), key, verdict.reasons);
+    if (tier > GLxTier::kGL46) {
+        verdict.reasons |= kGLxReasonFeatureSet;
+        verdict.built = false;
+    }
+    return verdict;
 }

@@ -7,14 +7,6 @@
 #include "renderer/glx/world/component.h"
 #include "tests/support/renderer/fake_engine.h"
 
-// The static world and the stream, as far as draws and light uploads ask them: neither is there.
-bool GLX_StreamReserve(int, int, GLxStreamSlice&) { return false; }
-bool GLX_StreamWrite(GLxStreamSlice&, int, const void*, int) { return false; }
-void GLX_StreamCommit(GLxStreamSlice&) {}
-void GLX_NoteStreamDlightSlice(const GLxStreamSlice&) {}
-int GLX_StaticWorldPacketOfSurface(int) { return -1; }
-int GLX_StaticWorldPacketCount() { return 0; }
-
 namespace {
 
 int drawnIndexes = 0;

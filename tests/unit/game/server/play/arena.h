@@ -22,7 +22,9 @@ protected:
     void Play(GameType type) { engine.Set("g_gametype", std::to_string(type)); }
 
     void SpawnMap(const std::string& entities) {
-        engine.SetEntityText(R"({ "classname" "worldspawn" })" + entities);
+        engine.SetEntityText(R"({ "classname" "worldspawn" })"
+                             "\n" +
+                             entities);
         SpawnEntities();
         G_LinkEntityTeams();
         level.warmupStamp = kWarmupOver;

@@ -34,7 +34,9 @@ TEST_F(MapEntities, AMapSetsOnlyHarmlessCvars) {
     engine.Set("my_script", "exec match.cfg");
     std::string map = R"({ "classname" "trigger_always" "target" "t" })";
     for (const std::string name : {"g_gravity", "rconPassword", "SV_CHEATS", "nextmap", "my_script"}) {
-        map += R"({ "classname" "target_cvar" "targetname" "t" "cvarValue" "400" "cvar" ")" + name + "\" }";
+        map += "\n"
+               R"({ "classname" "target_cvar" "targetname" "t" "cvarValue" "400" "cvar" ")" +
+               name + "\" }";
     }
     SpawnMap(map);
     Run(300);

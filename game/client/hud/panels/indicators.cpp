@@ -1,0 +1,102 @@
+#include "base/text/format.h"
+#include "base/text/numbers.h"
+#include "game/client/hud/commands/commands.h"
+#include "game/client/hud/drawing.h"
+#include "game/client/hud/panels/panels.h"
+#include "game/client/hud/text.h"
+#include "game/client/module/engine_calls.h"
+#include "game/client/settings/cvars.h"
+#include "game/client/state/state.h"
+
+namespace {
+
+constexpr Color kWhite = {1, 1, 1, 1};
+constexpr Color kKeyColour = {1, 1, 0, 1};
+
+enum VoiceSide { kVoiceOff, kVoiceRight, kVoiceLeft };
+constexpr int kSpeakingMemory = 500;
+
+/// The play and pause label shows the frozen look for a few frames after the demo moves again.
+constexpr int kFrozenLookFrames = 4;
+int demoFrames;
+
+void DrawDemoKeyLabel(float x, const char* label, const char* key) {
+    constexpr float kLabelScale = 0.25f, kKeyScale = 0.15f;
+    CG_SelectHudFont(kHudFontSans);
+    const float labelWidth = static_cast<float>(CG_WidthOfText(label, kLabelScale));
+    CG_DrawStyledText(x - labelWidth / 2, 395, kLabelScale, kWhite, label, kHudTextShadow);
+    const float keyWidth = static_cast<float>(CG_WidthOfText(key, kKeyScale));
+    CG_DrawStyledText(x - keyWidth / 2, 405, kKeyScale, kKeyColour, key, kHudTextShadow);
+}
+
+const char* ElapsedText() {
+    constexpr int kMsPerMinute = 60000;
+    const int elapsed = cg.time - CG_EntryTime();
+    const int magnitude = elapsed < 0 ? -elapsed : elapsed;
+    const int millis = magnitude % kMsPerMinute;
+    return B_FormatTemp("%s%d:%s%.03f", elapsed < 0 ? "-" : "", magnitude / kMsPerMinute, millis < 10000 ? "0" : "",
+                        static_cast<double>(millis) / 1000);
+}
+
+}  // namespace
+
+void CG_DrawVignette() {
+    if (!cg_vignette.integer) return;
+    CG_SysDrawPicture(0, 0, static_cast<float>(cgs.glConfig.videoWidth), static_cast<float>(cgs.glConfig.videoHeight),
+                      0, 0, 1, 1, cgs.media.vignette);
+}
+
+void CG_DrawVoiceChatIndicator() {
+    constexpr float kScale = 0.25f, kRowHeight = 15, kIconSize = 10;
+    const int mode = cg_voiceChatIndicator.integer;
+    if (mode == kVoiceOff || !cg.snap || cg.intermission) return;
+    const int previous = CG_SetWidescreenAlignment(mode == kVoiceRight ? kWidescreenRight : kWidescreenLeft);
+    CG_SelectHudFont(kHudFontNormal);
+    float y = 150;
+    for (int clientNum = 0; clientNum < cgs.maxClients; ++clientNum) {
+        ClientInfo& client = cgs.clients[clientNum];
+        if (!client.valid || !client.voiceActivity) continue;
+        const float w = static_cast<float>(CG_WidthOfText(client.name, kScale)) + 25;
+        const float x = mode == kVoiceRight ? 640 - w : 0;
+        const Color band = client.team == kTeamRed    ? Color{0.5f, 0, 0, 0.5f}
+                           : client.team == kTeamBlue ? Color{0, 0.25f, 0.5f, 0.5f}
+                                                      : Color{0.5f, 0.5f, 0.5f, 0.5f};
+        CG_FillRectVirtual(x, y - 10, w, kRowHeight, band);
+        CG_DrawPicVirtual(x + 5, y - 8, kIconSize, kIconSize, cgs.media.speakingIcon);
+        CG_DrawStyledText(x + 20, y + 1, kScale, kWhite, client.name, kHudTextPlain);
+        y += kRowHeight;
+        if (cg.time - client.voiceActivityTime > kSpeakingMemory && clientNum != cg.clientNum) {
+            client.voiceActivity = 0;
+        }
+    }
+    CG_SetWidescreenAlignment(previous);
+}
+
+void CG_DrawDemoControls() {
+    if (!cg.demoPlayback || !cg_drawDemoHUD.integer) return;
+    const int previous = CG_SetWidescreenAlignment(kWidescreenCentre);
+    bool frozen = true;
+    if (B_TextToFloat(CG_SysCvarText("cl_freezeDemo").text) > 0) {
+        demoFrames = 0;
+    } else {
+        ++demoFrames;
+        frozen = demoFrames < kFrozenLookFrames;
+    }
+    CG_FillRectVirtual(210, 355, 220, 60, {0, 0, 0, 0.5f});
+    CG_SelectHudFont(kHudFontMono);
+    CG_DrawStyledText(288, 375, 0.3f, kWhite, ElapsedText(), kHudTextShadow);
+    DrawDemoKeyLabel(235, frozen ? "Play" : "Pause", "[SPACE]");
+    if (frozen) {
+        DrawDemoKeyLabel(320, "Advance", "[RIGHT]");
+    } else {
+        DrawDemoKeyLabel(275, "-", "[LEFT]");
+        CG_SelectHudFont(kHudFontSans);
+        CG_DrawStyledText(290, 395, 0.25f, kWhite, B_FormatTemp("%0.1fx", static_cast<double>(timescale.value)),
+                          kHudTextShadow);
+        DrawDemoKeyLabel(330, "+", "[RIGHT]");
+        DrawDemoKeyLabel(370, "1.0x", "[DOWN]");
+    }
+    DrawDemoKeyLabel(410, "Hide", "[DEL]");
+    CG_SelectHudFont(kHudFontNormal);
+    CG_SetWidescreenAlignment(previous);
+}

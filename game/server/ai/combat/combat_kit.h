@@ -1,0 +1,16 @@
+#pragma once
+
+#include "game/server/ai/bot_state.h"
+
+// What the bots' fighting code shares among its own files.
+
+/// Whether the bot may take an unseen client that it heard as its enemy.
+bool BotMayHuntHeard(BotState& bot, int client);
+/// A health or armor item worth finishing the trip for, or a powerup.
+bool BotGoalIsValuable(const GoalRecord& goal);
+void BotTryKamikaze(BotState& bot);
+void BotTryInvulnerability(BotState& bot);
+/// The red or blue obelisk of the map.
+bool BotIsObelisk(int entity);
+/// A trace from the eye to just above the goal meets nothing, or the goal's own entity.
+bool BotSeesGoal(const BotState& bot, const GoalRecord& goal);

@@ -1,0 +1,113 @@
+#include "renderer/common/shadows/shadow_views.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kNearPlane = 1;
+constexpr float kLeastFarPlane = 2;
+constexpr float kCubeFov = 90;
+constexpr float kDefaultSpotCone = 75;
+constexpr float kNarrowestSpot = 5;
+constexpr float kWidestSpot = 170;
+constexpr float kShortestSpotRange = 64;
+constexpr float kCascadeTexelMargin = 2;
+
+ViewSetup ShadowView(Vec3 origin, const Axis& axis, const PixelRect& viewport) {
+    ViewSetup view{};
+    view.origin = view.pvsOrigin = origin;
+    view.axis = axis;
+    view.flags = kViewShadowMap;
+    view.viewport = view.scissor = viewport;
+    R_SetupViewerOrientation(view);
+    return view;
+}
+
+void Perspective(ViewSetup& view, float fov, float farDistance) {
+    view.fovX = view.fovY = fov;
+    view.farDistance = farDistance;
+    R_BuildProjectionMatrix(view, kNearPlane, true);
+    R_SetPerspectiveDepth(view.projection, kNearPlane, std::max(farDistance, kLeastFarPlane));
+}
+
+}  // namespace
+
+const std::array<Axis, kCubeFaces> kCubeFaceAxes = {{
+    {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+    {{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}},
+    {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}},
+    {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}},
+    {{{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}},
+    {{{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}},
+}};
+
+ViewSetup R_SetupSunCascadeView(const SunCascade& cascade, int index, int tileSize) {
+    const Axis& axis = cascade.axis;
+    ViewSetup view = ShadowView(cascade.center, axis, {index * tileSize, 0, tileSize, tileSize});
+    Matrix4 modelView = kIdentityMatrix;
+    R_SetMatrixRow(modelView, 0, Vec4::From(axis[1], 0));
+    R_SetMatrixRow(modelView, 1, Vec4::From(axis[2], 0));
+    R_SetMatrixRow(modelView, 2, Vec4::From(-axis[0], 0));
+    view.world.modelView = modelView;
+
+    const Bounds& box = cascade.bounds;
+    const Vec3 extent = Max(box.maxs - box.mins, Splat(1));
+    view.farDistance = box.maxs.x - box.mins.x;
+    Matrix4 projection{};
+    R_SetMatrixRow(projection, 0, {2 / extent.y, 0, 0, -(box.maxs.y + box.mins.y) / extent.y});
+    R_SetMatrixRow(projection, 1, {0, 2 / extent.z, 0, -(box.maxs.z + box.mins.z) / extent.z});
+    R_SetMatrixRow(projection, 2, {0, 0, -2 / extent.x, -(box.maxs.x + box.mins.x) / extent.x});
+    R_SetMatrixRow(projection, 3, {0, 0, 0, 1});
+    view.projection = projection;
+    return view;
+}
+
+ViewSetup R_SetupDlightFaceView(Vec3 lightOrigin, const DlightShadowRecord& record, int face, int atlasHeight) {
+    const PixelRect& tile = record.tiles[face];
+    ViewSetup view = ShadowView(lightOrigin, kCubeFaceAxes[face],
+                                {tile.x, atlasHeight - record.tileSize - tile.y, record.tileSize, record.tileSize});
+    Perspective(view, kCubeFov, record.range);
+    return view;
+}
+
+std::optional<ViewSetup> R_SetupSpotShadowView(const SpotShadowRecord& record, int atlasHeight) {
+    const PixelRect& tile = record.tile;
+    if (tile.width <= 0 || atlasHeight <= 0 || record.range <= 0 || LengthSquared(record.direction) == 0) {
+        return std::nullopt;
+    }
+    Axis axis;
+    axis[kAxisForward] = Normalized(record.direction);
+    B_MakePerpendicular(axis[kAxisLeft], axis[kAxisForward]);
+    axis[kAxisUp] = Cross(axis[kAxisForward], axis[kAxisLeft]);
+    ViewSetup view =
+        ShadowView(record.origin, axis, {tile.x, atlasHeight - tile.y - tile.width, tile.width, tile.width});
+    const float cone = record.outerAngle > 0 ? record.outerAngle : kDefaultSpotCone;
+    Perspective(view, B_ClampFloat(kNarrowestSpot, kWidestSpot, 2 * cone), std::max(record.range, kShortestSpotRange));
+    return view;
+}
+
+bool R_CullSunCaster(const Bounds& bounds, const ViewOrientation& orientation, const SunCascade& cascade) {
+    const float margin = kCascadeTexelMargin * cascade.texelSize;
+    std::array<Vec3, kBoxCorners> corners;
+    for (int i = 0; i < kBoxCorners; ++i) corners[i] = B_VecRotate(orientation.ToWorld(bounds.Corner(i)), cascade.axis);
+    for (int axis = 0; axis < 3; ++axis) {
+        const auto below = [&](Vec3 p) { return p[axis] < cascade.bounds.mins[axis] - margin; };
+        const auto above = [&](Vec3 p) { return p[axis] > cascade.bounds.maxs[axis] + margin; };
+        if (std::ranges::all_of(corners, below) || std::ranges::all_of(corners, above)) return true;
+    }
+    return false;
+}
+
+bool R_BoxCornersInLightSpace(const Bounds& bounds, const ViewOrientation& orientation, const ViewSetup& view,
+                              float normalBias) {
+    constexpr float kMoveShare = 0.75f;
+    constexpr float kLeastMargin = 0.125f;
+    constexpr float kMaxNormalBias = 8;
+    const float margin = kMoveShare * B_ClampFloat(0, kMaxNormalBias, normalBias) + kLeastMargin;
+    std::array<Vec3, kBoxCorners> corners;
+    for (int i = 0; i < kBoxCorners; ++i) corners[i] = orientation.ToWorld(bounds.Corner(i));
+    return std::ranges::any_of(view.SidePlanes(), [&](const ClipPlane& plane) {
+        return std::ranges::all_of(corners, [&](Vec3 p) { return plane.DistanceTo(p) < -margin; });
+    });
+}

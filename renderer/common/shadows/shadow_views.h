@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+
+#include "renderer/common/scene/view.h"
+#include "renderer/common/shadows/shadow_plan.h"
+
+// The views from which shadow maps are drawn. Their viewports are in the atlas, from its bottom left.
+
+/// Along the light, and across it with the cascade's own axes, orthographically.
+ViewSetup R_SetupSunCascadeView(const SunCascade& cascade, int index, int tileSize);
+/// One face of a light's cube: 90 degrees each way, out to the shadow's range.
+ViewSetup R_SetupDlightFaceView(Vec3 lightOrigin, const DlightShadowRecord& record, int face, int atlasHeight);
+/// None for a record that has no tile or no direction.
+std::optional<ViewSetup> R_SetupSpotShadowView(const SpotShadowRecord& record, int atlasHeight);
+
+/// Forward, left and up of each face, in the order +X -X +Y -Y +Z -Z.
+extern const std::array<Axis, kCubeFaces> kCubeFaceAxes;
+
+/// Whether a box outside a sun cascade, with a margin of two of its texels, can be left out of its map.
+bool R_CullSunCaster(const Bounds& bounds, const ViewOrientation& orientation, const SunCascade& cascade);
+/// Whether a box lies wholly behind one side of the view, by more than the caster's move along its normal.
+bool R_BoxCornersInLightSpace(const Bounds& bounds, const ViewOrientation& orientation, const ViewSetup& view,
+                              float normalBias);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <span>
+
+#include "renderer/common/scene/draw_surface.h"
+#include "renderer/common/scene/view.h"
+#include "renderer/common/shadows/shadow_plan.h"
+
+// The drawing of the casters into the maps of lights, from the back end's current shadow view. Each returns the
+// number of surfaces drawn.
+
+/// The casters in the light's own list.
+int RB_DrawDlightShadowCasters(DynamicLight& light);
+/// The casters among the view's surfaces.
+int RB_DrawSpotShadowCasters(std::span<const DrawSurface> surfaces, double sceneSeconds);
+
+/// What r_shadowCorrectness records of one face.
+struct FaceRecordArgs {
+    const DynamicLight& light;
+    const DlightShadowRecord* record;
+    int face;
+    const ShadowAtlasLayout& atlas;
+    uint32_t generation;
+    const ViewSetup& view;
+};
+void RB_RecordDlightShadowFace(const FaceRecordArgs& args, bool cached, bool rendered, int surfaces);

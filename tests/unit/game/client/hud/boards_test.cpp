@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/client/hud/boards/boards.h"
+#include "game/client/hud/menu_services.h"
+#include "game/client/state/state.h"
+#include "tests/support/client_game/fake_client_engine.h"
+
+namespace {
+
+std::string Zeros(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += " 0";
+    return text;
+}
+
+const char* Cell(int feeder, int entry, int column) {
+    ShaderHandle icon = 0;
+    return CG_ScoreboardCellText(feeder, entry, column, icon);
+}
+
+TEST(ScoreMenus, AreNamedByGameTypeAndMoment) {
+    struct Case {
+        GameType type;
+        bool end;
+        const char* name;
+    };
+    for (const Case& c :
+         {Case{kGameCaptureTheFlag, true, "endteamscore_menu_ctf"}, Case{kGameFreeForAll, false, "score_menu_ffa"},
+          Case{kGameOverload, false, "teamscore_menu"}, Case{kGameRedRover, true, "endscore_menu_rr"}}) {
+        FakeClientEngine engine(c.type);
+        engine.Start();
+        EXPECT_STREQ(CG_ScoreMenuName(c.end), c.name);
+    }
+}
+
+TEST(ScoreCells, FollowTheTeamBoardsColumns) {
+    FakeClientEngine engine(kGameTeamDeathmatch);
+    engine.SetClient(3, "Cat", kTeamSpectator);
+    engine.Start();
+    // Ann is red and Bob blue; Cat watches, and has no cells.
+    const std::string row0 = " 0 1 7 30 4 10 3 55 5 0 0 0 2 1 1234";
+    const std::string row1 = " 1 2 4 60 4 8 2 40 7 0 0 0 0 0 12345";
+    const std::string row3 = " 3 3 0 0 0 0 0 0 0 0 0 0 0 0 0";
+    engine.SendServerCommand("scores_tdm" + Zeros(28) + " 3 9 8" + row0 + row1 + row3);
+    engine.Step();
+    ASSERT_EQ(cg.scores.rows.size(), 3u);
+    EXPECT_STREQ(Cell(kFeederRedTeam, 0, 5), "Ann");
+    EXPECT_STREQ(Cell(kFeederRedTeam, 0, 6), "7");
+    EXPECT_STREQ(Cell(kFeederRedTeam, 0, 7), "6");  // Frags net of team kills and deaths: 1 + 10 - 2 - 3.
+    EXPECT_STREQ(Cell(kFeederRedTeam, 0, 8), "1.2k");
+    EXPECT_STREQ(Cell(kFeederBlueTeam, 0, 8), "12k");
+    EXPECT_STREQ(Cell(kFeederAllScores, 2, 5), "");
+
+    engine.SetConfigstring(kConfigServerInfo, "\\g_gametype\\3\\sv_maxclients\\8\\dmflags\\131072");
+    engine.Step();
+    EXPECT_STREQ(Cell(kFeederRedTeam, 0, 8), "55%");
+    EXPECT_STREQ(Cell(kFeederRedStats, 0, 8), "1234");
+}
+
+TEST(ScoreCells, ShortenLargeNumbers) {
+    struct Case {
+        int value;
+        const char* text;
+    };
+    for (const Case& c : {Case{999, "999"}, Case{1000, "1.0k"}, Case{9999, "10.0k"}, Case{10000, "10k"}}) {
+        EXPECT_STREQ(CG_ShortThousands(c.value), c.text) << c.value;
+    }
+    EXPECT_STREQ(CG_MinutesSecondsText(0), "-");
+    EXPECT_STREQ(CG_MinutesSecondsText(65), "1:05");
+}
+
+TEST(ScoreBoxes, PutTheLeadingTeamFirst) {
+    FakeClientEngine engine(kGameTeamDeathmatch);
+    engine.Start();
+    engine.SetConfigstring(kConfigFirstScore, "5");
+    engine.SetConfigstring(kConfigSecondScore, "7");
+    engine.Step();
+    engine.record = {};
+    OwnerDrawCall call = {.rect = {10, 20, 200, 20}, .ownerDraw = 84, .scale = 0.25f, .colour = {1, 1, 1, 1}};
+    CG_DrawOwnerItem(call);
+    EXPECT_TRUE(engine.Wrote("Blue Team"));
+    EXPECT_TRUE(engine.Wrote("7"));
+    EXPECT_FALSE(engine.Wrote("Red Team"));
+}
+
+TEST(OwnerDraws, DrawSafelyInEveryGameType) {
+    for (int type = 0; type < kGameTypeCount; ++type) {
+        FakeClientEngine engine(static_cast<GameType>(type));
+        engine.Start();
+        engine.SendServerCommand("tinfo 2 0 0 50 50 2 0 1 0 40 0 3 0");
+        engine.SendServerCommand("acc 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15");
+        engine.Step();
+        for (int item = -1; item < 400; ++item) {
+            OwnerDrawCall call = {.rect = {10, 20, 60, 20}, .ownerDraw = item, .scale = 0.25f, .colour = {1, 1, 1, 1}};
+            for (int alignment = 0; alignment < 3; ++alignment) {
+                call.alignment = alignment;
+                CG_DrawOwnerItem(call);
+            }
+        }
+        // The player's health is a number unless the item has a picture of its own.
+        engine.record = {};
+        CG_DrawOwnerItem({.rect = {10, 20, 60, 20}, .ownerDraw = 44, .scale = 0.25f, .colour = {1, 1, 1, 1}});
+        EXPECT_TRUE(engine.Wrote("100")) << type;
+        engine.SetCvar("cg_drawStatus", "0");
+        engine.Step();
+        engine.record = {};
+        CG_DrawOwnerItem({.rect = {10, 20, 60, 20}, .ownerDraw = 44, .scale = 0.25f, .colour = {1, 1, 1, 1}});
+        EXPECT_TRUE(engine.record.texts.empty()) << type;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "game/client/hud/menu_services.h"
+#include "game/client/hud/owner_draws/owner_draws.h"
+#include "game/client/state/state.h"
+#include "tests/support/client_game/fake_client_engine.h"
+
+namespace {
+
+TEST(OwnerDrawVisibility, FollowsTheRulesInTheirOrder) {
+    struct Case {
+        GameType type;
+        OwnerDrawFlags flags;
+        bool shown;
+    };
+    const Case cases[] = {
+        {kGameOneFlag, 0x80, false},            // Harvester only, and nothing after it is asked.
+        {kGameOneFlag, 0x20, true},             // One Flag CTF.
+        {kGameFreeForAll, 0x1 | 0x400, false},  // The flag rule decides before the team rule.
+        {kGameTeamDeathmatch, 0x400, true},
+        {kGameFreeForAll, 0x200, true},
+        {kGameDuel, 0x4, true},
+        {kGameClanArena, 0x8, true},
+        {kGameFreezeTag, 0x80000000, true},
+        {kGameFreeForAll, 0x80000000, false},
+        {kGameDomination, 0x100, true},
+        {kGameFreeForAll, 0x200000, true},  // Outside the intermission.
+        {kGameFreeForAll, 0x100000, false},
+    };
+    for (const Case& c : cases) {
+        FakeClientEngine engine(c.type);
+        engine.Start();
+        EXPECT_EQ(CG_OwnerItemVisible(c.flags), c.shown) << c.type << " " << std::hex << c.flags;
+    }
+}
+
+TEST(OwnerDrawVisibility, AnswersForBothWords) {
+    FakeClientEngine engine(kGameCaptureTheFlag);
+    engine.Start();
+    EXPECT_TRUE(CG_OwnerDrawShown(0, 0));
+    EXPECT_FALSE(CG_OwnerDrawShown(0x80, 0));
+    EXPECT_TRUE(CG_OwnerDrawShown(0x80, 0x20000));  // Ann plays for red.
+    EXPECT_FALSE(CG_OwnerDrawShown(0, 0x40000));
+
+    // The own flag is taken, so the "own flag" item shows and the "enemy flag" one does not.
+    engine.SetConfigstring(kConfigFlagStatus, "10");
+    engine.Step();
+    EXPECT_TRUE(CG_OwnerItemVisible(0x40000));
+    EXPECT_FALSE(CG_OwnerItemVisible(0x80000));
+    EXPECT_TRUE(CG_OwnerItemVisible(0x1));
+    EXPECT_FALSE(CG_OwnerItemVisible(0x2));
+}
+
+TEST(OwnerDrawVisibility, ShowTheLeaderBySharedScores) {
+    FakeClientEngine engine(kGameTeamDeathmatch);
+    engine.Start();
+    engine.SetConfigstring(kConfigFirstScore, "5");
+    engine.SetConfigstring(kConfigSecondScore, "7");
+    engine.Step();
+    EXPECT_FALSE(CG_OwnerDrawFlagCondition(0x8000000));
+    EXPECT_TRUE(CG_OwnerDrawFlagCondition(0x8000));
+    EXPECT_FALSE(CG_IsWinning());
+    EXPECT_TRUE(CG_OwnerDrawFlagCondition(0x4000000));
+    EXPECT_EQ(CG_OwnerDrawValue(312), 7);
+    EXPECT_EQ(CG_OwnerDrawValue(44), 100);
+    EXPECT_EQ(CG_OwnerDrawValue(1000), -1);
+}
+
+}  // namespace

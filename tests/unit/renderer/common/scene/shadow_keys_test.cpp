@@ -1,0 +1,110 @@
+#include "renderer/common/shadows/shadow_keys.h"
+#include "renderer/common/shadows/shadow_views.h"
+#include "tests/support/renderer_scene/scene_test.h"
+
+namespace {
+
+constexpr uint64_t kFnv64Prime = 0x100000001b3ull;
+
+TEST(ShadowKeys, WordsAreHashedWholeAndPointersTwice) {
+    WordHash hash;
+    hash.Add(7u);
+    EXPECT_EQ(hash.Hash32(), (kFnv32Basis ^ 7u) * kFnv32Prime);
+    EXPECT_EQ(hash.Hash64(), (WordHash::kBasis64 ^ 7u) * kFnv64Prime);
+
+    WordHash bytes, words;
+    bytes.AddBytes("ab");
+    words.Add(static_cast<uint32_t>('a'));
+    words.Add(static_cast<uint32_t>('b'));
+    EXPECT_EQ(bytes.Hash32(), words.Hash32());
+
+    WordHash pointer, halves;
+    const int target = 0;
+    pointer.Add(static_cast<const void*>(&target));
+    const auto value = static_cast<uint64_t>(reinterpret_cast<intptr_t>(&target));
+    halves.Add(static_cast<uint32_t>(value));
+    halves.Add(static_cast<uint32_t>(value >> 32));
+    EXPECT_EQ(pointer.Hash64(), halves.Hash64());
+}
+
+TEST(ShadowKeys, AnEntryHoldsOnlyItsFingerprintInItsAtlas) {
+    ShadowCacheEntry<uint32_t> entry;
+    EXPECT_FALSE(entry.Holds(1, 5u));
+    entry.Store(1, 5u);
+    EXPECT_TRUE(entry.Holds(1, 5u));
+    EXPECT_FALSE(entry.Holds(2, 5u)) << "a new atlas";
+    EXPECT_FALSE(entry.Holds(1, 6u));
+    EXPECT_FALSE(entry.Holds(1, std::nullopt));
+    entry.Store(1, std::nullopt);
+    EXPECT_FALSE(entry.Holds(1, 5u));
+}
+
+class ShadowViews : public SceneTest {};
+
+TEST_F(ShadowViews, CubeFacesLookAlongTheAxes) {
+    EXPECT_THAT(kCubeFaceAxes[3][kAxisForward], IsNear({0, -1, 0}));
+    EXPECT_THAT(kCubeFaceAxes[3][kAxisLeft], IsNear({1, 0, 0}));
+    EXPECT_THAT(kCubeFaceAxes[5][kAxisForward], IsNear({0, 0, -1}));
+
+    DlightShadowRecord record = {.tileSize = 128, .range = 300};
+    record.tiles[2] = {256, 128, 128, 128};
+    const ViewSetup view = R_SetupDlightFaceView({1, 2, 3}, record, 2, 512);
+    EXPECT_EQ(view.viewport, (PixelRect{256, 512 - 128 - 128, 128, 128})) << "rows count from the top";
+    EXPECT_TRUE(view.flags & kViewShadowMap);
+    EXPECT_EQ(view.fovX, 90);
+    // A point on the face's axis at the far distance lands on the far plane.
+    const ProjectedPoint far = R_ModelPointToClip(Vec3{1, 302, 3}, view.world.modelView, view.projection);
+    EXPECT_NEAR(far.clip.z / far.clip.w, 1, 1e-4);
+}
+
+TEST_F(ShadowViews, SpotConesAreClampedAndDefaulted) {
+    SpotShadowRecord record = {.tile = {0, 0, 64, 64}, .direction = {0, 0, -2}, .range = 10};
+    for (const auto& [angle, fov] : {std::pair{0.0f, 150.0f}, {100.0f, 170.0f}, {1.0f, 5.0f}, {30.0f, 60.0f}}) {
+        record.outerAngle = angle;
+        const std::optional<ViewSetup> view = R_SetupSpotShadowView(record, 256);
+        ASSERT_TRUE(view);
+        EXPECT_FLOAT_EQ(view->fovX, fov) << angle;
+        EXPECT_EQ(view->farDistance, 64) << "short ranges are lengthened";
+    }
+    record.direction = {};
+    EXPECT_FALSE(R_SetupSpotShadowView(record, 256));
+    record.direction = {1, 0, 0};
+    record.tile.width = 0;
+    EXPECT_FALSE(R_SetupSpotShadowView(record, 256));
+}
+
+TEST_F(ShadowViews, ACascadeViewSpansItsBox) {
+    SunCascade cascade = {
+        .texelSize = 1, .axis = {{{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}}, .bounds = {{-100, -50, 20}, {300, 50, 60}}};
+    const ViewSetup view = R_SetupSunCascadeView(cascade, 2, 256);
+    EXPECT_EQ(view.viewport, (PixelRect{512, 0, 256, 256}));
+    // The box's nearest corner toward the sun maps to the lower left of the near plane.
+    const Vec3 corner = B_VecFromLocal(cascade.bounds.mins, cascade.axis);
+    const ProjectedPoint point = R_ModelPointToClip(corner, view.world.modelView, view.projection);
+    EXPECT_THAT(point.clip.Xyz(), IsNear({-1, -1, -1}));
+
+    const ViewOrientation world = {.axis = kIdentityAxis};
+    const Bounds inside = Bounds::Around(B_VecFromLocal(cascade.bounds.Center(), cascade.axis), 1);
+    EXPECT_FALSE(R_CullSunCaster(inside, world, cascade));
+    EXPECT_TRUE(R_CullSunCaster(inside.Moved({300, 0, 0}), world, cascade));
+    EXPECT_FALSE(R_CullSunCaster(Bounds::Around({51.5f, 40, -100}, 0), world, cascade)) << "two texels of margin";
+}
+
+class DlightKeys : public SceneTest {};
+
+TEST_F(DlightKeys, TheKeyFollowsTheLightAndTheMap) {
+    DynamicLight light = {.origin = {1, 2, 3}, .radius = 100};
+    const DlightShadowRecord record = {.firstTile = 0, .tileSize = 128, .range = 200};
+    const std::optional<uint64_t> key = R_DlightShadowCacheKey(light, record, "arena");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(R_DlightShadowCacheKey(light, record, "arena"), key);
+    EXPECT_NE(R_DlightShadowCacheKey(light, record, "Arena"), key) << "names differ in case";
+    light.origin.x += 0.5f;
+    EXPECT_NE(R_DlightShadowCacheKey(light, record, "arena"), key);
+    light.linear = true;
+    EXPECT_FALSE(R_DlightShadowCacheKey(light, record, "arena"));
+    light.linear = false;
+    EXPECT_FALSE(R_DlightShadowCacheKey(light, {.firstTile = -1, .tileSize = 128}, "arena"));
+}
+
+}  // namespace
