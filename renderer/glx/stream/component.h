@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "renderer/gl/api/opengl.h"
+#include "renderer/glx/hooks.h"
 
 // The dynamic stream ring as the rest of GLx drives it. All but the first find `glxCaps` and `glx` filled.
 
@@ -16,6 +17,7 @@ void GLX_StreamShutdown();
 /// The ring's buffer, or 0.
 GLuint GLX_StreamRingBuffer();
 const char* GLX_StreamStrategyName();
+const char* GLX_StreamStrategyName(GLxStreamStrategy strategy);
 
 /// What the frame report shows of the stream.
 struct GLxStreamFigures {
@@ -28,7 +30,9 @@ GLxStreamFigures GLX_StreamFigures();
 
 /// The command "glxstreamtest".
 void GLX_StreamTestCommand();
-/// The lines of glxinfo and glxcaps that begin "  dynamic stream ".
+/// The stream's lines of glxinfo and glxcaps, each beginning "  dynamic stream ".
 void GLX_StreamPrintStatus();
-/// The frame report's lines "glx: stream draws", and those from "glx: stream categories" on.
+/// The frame report's line "glx: stream draws".
+void GLX_StreamPrintFrameDraws();
+/// The frame report's lines from "glx: stream categories" on.
 void GLX_StreamPrintFrameLines();

@@ -7,14 +7,6 @@
 #include "renderer/glx/world/component.h"
 #include "tests/support/renderer/fake_engine.h"
 
-// The light programs and the static world, as far as draws ask them: neither is there.
-bool GLX_DlightProgramsReady() { return false; }
-GLxLightUpload GLX_DlightUploadProjected(const GLxLightBinding&) { return {.failed = true}; }
-void GLX_DlightReleaseProjected() {}
-void GLX_DlightUnbindAfterDraw(const GLxLightUpload&) {}
-int GLX_StaticWorldPacketOfSurface(int) { return -1; }
-int GLX_StaticWorldPacketCount() { return 0; }
-
 namespace {
 
 int drawnIndexes = 0;
