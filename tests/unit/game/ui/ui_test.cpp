@@ -3,6 +3,7 @@
 #include "abi/common/keys.h"
 #include "abi/game/configstrings.h"
 #include "game/shared/animation.h"
+#include "game/ui/browser/server_list.h"
 #include "game/ui/content/teams.h"
 #include "game/ui/module/feeders.h"
 #include "game/ui/owner_draws/owner_draws.h"
@@ -32,21 +33,6 @@ protected:
         }
         std::string& animations = disk.files["models/players/ann/animation.cfg"] = "sex f\n";
         for (int i = 0; i < kAnimationsInFile; ++i) animations += std::to_string(i * 10) + " 10 10 5000\n";
-    }
-
-    std::vector<std::string> Column(UiFeeder feeder, int column = 0) {
-        std::vector<std::string> cells;
-        ShaderHandle image = 0;
-        for (int row = 0; row < UI_FeederRowCount(feeder); ++row) {
-            cells.emplace_back(UI_FeederRowText(feeder, row, column, image));
-        }
-        return cells;
-    }
-
-    void AddServer(const std::string& name, int ping, const std::string& more = "", const std::string& status = "") {
-        servers.push_back({"\\hostname\\" + name + "\\addr\\" + name + ":1\\ping\\" + std::to_string(ping) +
-                               "\\sv_maxclients\\8" + more,
-                           status});
     }
 
     /// The texts and the pictures that one owner draw shows.
@@ -204,11 +190,18 @@ TEST_F(Ui, TheBrowserFiltersSortsAndJoins) {
     EXPECT_THAT(Column(kUiFeederServers, 3), ElementsAre("FFA", "FFA"));
 }
 
-TEST_F(Ui, TheBrowserHoldsAWholeInternetList) {
-    for (int i = 0; i < kMaxInternetServers; ++i) AddServer(std::to_string(i), 1);
+TEST_F(Ui, AWholeInternetListKeepsTheRowsThatSortFirst) {
+    // Answered in reverse order, so that every server after the first fills a full list from its top.
+    for (int i = kMaxInternetServers; i-- > 0;) {
+        std::string name = std::to_string(i);
+        AddServer(name.insert(0, 4 - name.size(), '0'), 1);
+    }
     SetCvar("ui_netSource", "2");
     StartWithItems("onOpen { uiScript RefreshServers }");
-    EXPECT_EQ(UI_FeederRowCount(kUiFeederServers), kMaxInternetServers);
+    const std::vector<std::string> names = Column(kUiFeederServers);
+    ASSERT_EQ(names.size(), static_cast<size_t>(kMaxDisplayedServers));
+    EXPECT_EQ(names.front(), "0000");
+    EXPECT_EQ(names.back(), "2047");
 }
 
 TEST_F(Ui, FindsAPlayerAndShowsTheServersStatus) {
