@@ -7,6 +7,7 @@
 #include "game/ui/content/teams.h"
 #include "game/ui/module/feeders.h"
 #include "game/ui/owner_draws/owner_draws.h"
+#include "game/ui/preview/player_model.h"
 #include "game/ui/preview/player_preview.h"
 #include "tests/support/ui/ui_rig.h"
 #include "tools/datagen/pipeline/file_set.h"
@@ -291,6 +292,58 @@ TEST_F(Ui, PreviewsAreDrawnInRenderPixelsAndAnimate) {
                 ElementsAre(Pose(kLegsJump, kTorsoStand), Pose(kLegsJump, kTorsoDrop), Pose(kLegsJump, kTorsoRaise),
                             Pose(kLegsJump, kTorsoStand), Pose(kLegsLand, kTorsoStand), Pose(kLegsIdle, kTorsoStand)));
     EXPECT_EQ(record.shown.weapon, kWeaponRailgun);
+}
+
+TEST_F(Ui, AnimationFilesSkipTheirHeaderAndNeverGiveAZeroFrameTime) {
+    StartWithItems("");
+    std::string text = "sex m\nstray\nheadoffset 0 0 0 footsteps boot\n";
+    for (int i = 0; i < kAnimationsInFile; ++i) {
+        const char* framesPerSecond = i == 0 ? "0" : i == 1 ? "5000" : i == 2 ? "-3" : "20";
+        text += std::to_string(i * 10) + " 10 10 " + framesPerSecond + "\n";
+    }
+    AnimationTable animations{};
+    printed.clear();
+    ASSERT_TRUE(UI_ParseAnimationText(text.c_str(), "p.cfg", animations));
+    EXPECT_EQ(printed, "unknown token 'stray' is p.cfg\n");
+    EXPECT_EQ(animations[0].frameMsec, 1000);
+    EXPECT_EQ(animations[1].frameMsec, 1);
+    EXPECT_EQ(animations[2].frameMsec, 1);
+    EXPECT_EQ(animations[3].frameMsec, 50);
+    // From the legs' first animation on, every first frame moves down to follow the torso's gesture.
+    const int torsoFrames = (kLegsCrouchWalk - kTorsoGesture) * 10;
+    EXPECT_EQ(animations[kLegsCrouchWalk].firstFrame, animations[kTorsoGesture].firstFrame);
+    EXPECT_EQ(animations[kAnimationsInFile - 1].firstFrame, (kAnimationsInFile - 1) * 10 - torsoFrames);
+
+    text.resize(text.find("200 10"));
+    printed.clear();
+    EXPECT_FALSE(UI_ParseAnimationText(text.c_str(), "p.cfg", animations));
+    EXPECT_EQ(printed, "unknown token 'stray' is p.cfg\nError parsing animation file: p.cfg");
+}
+
+TEST_F(Ui, APreviewHoldsItsLastFrameDropsItsWeaponWhenDownAndIgnoresARepeatedPose) {
+    std::string& animations = disk.files["models/players/ann/animation.cfg"] = "";
+    for (int i = 0; i < kAnimationsInFile; ++i) animations += std::to_string(i * 10) + " 10 0 20\n";
+    StartWithItems("");
+    PlayerPreviewRecord record;
+    UI_PreviewSetModel(record, "ann", "ann");
+    const PreviewPose standing = {.legs = kLegsIdle, .torso = kTorsoStand, .weapon = kWeaponMachineGun};
+    UI_PreviewSetPose(record, standing);
+    for (int clock = 0; clock <= 2000; clock += 100) UI_RenderPlayerPreview({0, 0, 200, 200}, record, clock);
+    const int idleStart = kLegsIdle * 10 - (kLegsCrouchWalk - kTorsoGesture) * 10;
+    EXPECT_EQ(record.legs.frame, idleStart + 9);
+
+    const int torsoField = record.torso.animation;
+    UI_PreviewSetPose(record, standing);
+    EXPECT_EQ(record.torso.animation, torsoField);
+
+    UI_PreviewSetPose(record, {.legs = kAnimDeath1, .torso = kTorsoStand, .weapon = kKeepWeapon});
+    EXPECT_EQ(record.legs.Number(), kAnimDeath1);
+    EXPECT_EQ(record.torso.Number(), kAnimDeath1);
+    EXPECT_EQ(record.currentWeapon, kWeaponNone);
+    EXPECT_EQ(record.shown.model, 0);
+    entities.clear();
+    UI_RenderPlayerPreview({0, 0, 200, 200}, record, 2100);
+    EXPECT_EQ(entities.size(), 3u) << "legs, torso and head, with no weapon";
 }
 
 TEST_F(Ui, TheConnectScreenEstimatesADownload) {
