@@ -70,8 +70,8 @@ void DumpEnvironment(const EnvironmentState& place, const OpenALEffects& effects
     Com_ConsolePrintf("Environment: %s (zone %s, reverb %s, blend %.2f, wet %.2f, directLF/HF %.2f/%.2f, wetLF/HF "
                       "%.2f/%.2f, occx %.2f, outdoors %d, underwater %d, transition %dms)\n",
                       OpenAL_FormatEnvironmentLabel(place).c_str(), OpenAL_FormatZoneLabel(place).c_str(),
-                      effects.ReverbState().c_str(), OpenAL_ShownBlend(place), place.sendGain, place.directLF, place.directHF,
-                      place.wetLF, place.wetHF, place.occlusionScale, place.outdoor, place.underwater,
+                      effects.ReverbState().c_str(), OpenAL_ShownBlend(place), place.sendGain, place.directLF,
+                      place.directHF, place.wetLF, place.wetHF, place.occlusionScale, place.outdoor, place.underwater,
                       place.transitionMs);
     if (!place.inZone) return;
     Com_ConsolePrintf("Audio zone metadata: material=%s flags=0x%02x portal=%s %.2f\n", OpenAL_MaterialLabel(place),
@@ -162,8 +162,7 @@ bool OpenALBackend::voiceOverlayInfo(VoiceOverlayInfo& info) const {
 
     info.version = kOverlayVersion;
     AddLine(info, "spatial %s reverb:%s env:%s", *device_.al.Path() ? "openal-soft" : "openal",
-            device_.effects.ReverbState().c_str(),
-            OpenAL_FormatEnvironmentLabel(place).c_str());
+            device_.effects.ReverbState().c_str(), OpenAL_FormatEnvironmentLabel(place).c_str());
     AddLine(info, "listener:%d voices shot:%d loop:%d virt:%d zone:%s", listenerEntity(), shots, loops, withoutSource,
             OpenAL_FormatZoneLabel(place).c_str());
     if (detailed) {
