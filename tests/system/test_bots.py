@@ -3,6 +3,10 @@
 import math
 import re
 
+import pytest
+
+from harness import abi
+
 from harness.lockstep import Script
 
 FPS = 20
@@ -55,3 +59,41 @@ def test_eight_bots_all_score_and_keep_moving_in_five_minutes_of_free_for_all(ru
     assert killers(run.output) == set(range(len(BOTS))), run.output[-3000:]
     stands = {number: longest_stand(run.recording, number) for number in range(len(BOTS))}
     assert all(seconds < STUCK_SECONDS for seconds in stands.values()), stands
+
+
+def team_match(mode, seconds, script=None, cvars=None, red=BOTS[:4], blue=BOTS[4:]):
+    script = with_bots(with_bots(script or Script(), red, team="red"), blue, team="blue")
+    return script, {**ENDLESS, "capturelimit": 0, **(cvars or {})}
+
+
+def printed(recording, pattern):
+    expression = re.compile(pattern)
+    return [text for text in recording.server_commands() if text.startswith("print") and expression.search(text)]
+
+
+def obelisk_pains(recording):
+    return [number for frame in recording.frames for number, entity in frame.entities.items()
+            if entity.event & ~abi.kEventToggleBits == abi.EV_OBELISKPAIN]
+
+
+@pytest.mark.parametrize("mode, happened", [
+    ("ctf", lambda recording: printed(recording, r"CAPTURED the flag")),
+    ("overload", obelisk_pains),
+    ("har", lambda recording: printed(recording, r"CAPTURED \d+ skull")),
+])
+def test_bots_play_the_objectives_of_bastion(run_lockstep, mode, happened):
+    script, cvars = team_match(mode, 300)
+    run = run_lockstep(script, frames_of(300), f"bastion {mode}", cvars=cvars)
+    assert happened(run.recording), run.output[-3000:]
+
+
+def test_a_bot_obeys_an_order_typed_in_team_chat(run_lockstep):
+    # Team chat reaches a bot with the sender's client number in front, which the chat templates must see past.
+    script = Script("alice").client_command(1, "alice", "team r")
+    script.client_command(frames_of(10), "alice", "say_team Ada defend the Quad Damage")
+    script, cvars = team_match("tdm", 20, script, {"bot_report": 1}, red=["ada"], blue=["flint"])
+    run = run_lockstep(script, frames_of(20), "atrium tdm", cvars=cvars)
+    ada = run.recording.slots["alice"] + 1  # the bots join after the scripted client
+    before, _, after = run.output.partition("Ada defend the Quad Damage")
+    status = rf"^bot {ada}: .*\\a\\defending Quad Damage$"
+    assert not re.search(status, before, re.M) and re.search(status, after, re.M), run.output[-3000:]
