@@ -97,3 +97,22 @@ def test_a_bot_obeys_an_order_typed_in_team_chat(run_lockstep):
     before, _, after = run.output.partition("Ada defend the Quad Damage")
     status = rf"^bot {ada}: .*\\a\\defending Quad Damage$"
     assert not re.search(status, before, re.M) and re.search(status, after, re.M), run.output[-3000:]
+
+
+def players_in(frame):
+    return sum(1 for slot in range(abi.kMaxClients) if frame.configstrings[abi.kConfigPlayers + slot])
+
+
+def test_sixty_four_bots_join_and_play_on_through_a_restart_and_a_map_change(run_lockstep):
+    script = Script()
+    for slot in range(abi.kMaxClients):
+        script.command(1, f"addbot {BOTS[slot % len(BOTS)]} {SKILL}")
+    script.command(frames_of(20), "map_restart 0").command(frames_of(40), "map proving ffa")
+    run = run_lockstep(script, frames_of(60), "atrium ffa", cvars={**ENDLESS, "sv_maxclients": abi.kMaxClients})
+
+    frames = run.recording.frames
+    assert [players_in(frames[frames_of(seconds)]) for seconds in (19, 39, 59)] == [abi.kMaxClients] * 3
+    _, restarted, changed = re.split(r"frame \d+: (?:map_restart|map proving)", run.output)
+    # Those who fight after the map change have come back once the new map's navigation was ready.
+    assert killers(restarted) and killers(changed), run.output[-3000:]
+    assert changed.index("AAS initialized.") < KILL.search(changed).start()
