@@ -135,5 +135,6 @@ struct DisplayContext {
 
 /// The context must last as long as the module.
 void Menu_BindDisplayContext(DisplayContext* context);
-/// Registers the gradient bar and the pictures of scroll bars, sliders and colour bars.
-void Menu_RegisterControlPictures();
+/// Registers the gradient bar and the pictures of scroll bars, sliders and colour bars. The two hosts draw their
+/// colour bars on backgrounds of their own.
+void Menu_RegisterControlPictures(const char* effectBase);

@@ -7,11 +7,11 @@ MenuProfile menuProfile{};
 
 void Menu_BindDisplayContext(DisplayContext* context) { menuHost = context; }
 
-void Menu_RegisterControlPictures() {
+void Menu_RegisterControlPictures(const char* effectBase) {
     MenuAssets& assets = menuHost->assets;
     const auto load = menuHost->registerShader;
     assets.gradientBar = load("ui/assets/gradientbar2.tga");
-    assets.effectBase = load("menu/art/fx_base");
+    assets.effectBase = load(effectBase);
     constexpr const char* kEffectColours[] = {"red", "yel", "grn", "teal", "blue", "cyan", "white"};
     for (size_t i = 0; i < assets.effectColours.size(); ++i) {
         assets.effectColours[i] = load(B_FormatTemp("menu/art/fx_%s", kEffectColours[i]));

@@ -94,7 +94,7 @@ void CG_StartVoiceChatSound(const BufferedVoiceChat& chat) {
     if (cg.snap && chat.clientNum != CG_ViewedClient()) CG_OpenVoiceMenu();
     if (cg_playVoiceChats.integer) {
         CG_SysStartLocalSound(chat.sound, kChannelVoice);
-        if (chat.clientNum != CG_ViewedClient()) NoteOrder(chat);
+        if (chat.clientNum != cg.clientNum) NoteOrder(chat);
     }
     if (chat.voiceOnly || !cg_showVoiceText.integer) return;
     AddTeamChat(chat.message);

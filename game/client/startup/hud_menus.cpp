@@ -62,7 +62,7 @@ void CG_LoadMenuList(const char* path) {
 void CG_LoadHudMenus() {
     Menu_InitTables(kClientGameMenus);
     CG_BindDisplayContext();
-    Menu_RegisterControlPictures();
+    Menu_RegisterControlPictures("menu/art/fx_base1");
 
     CG_LoadMenuList(cg_hudFiles.text[0] ? cg_hudFiles.text : kDefaultMenuList);
     for (const char* path : kFixedMenuFiles) CG_LoadMenuFile(path);

@@ -86,6 +86,8 @@ void LoadLevel() {
     RunLoadingStage("sounds", CG_RegisterSoundMedia);
     RunLoadingStage("graphics", CG_RegisterGraphicMedia);
     RunLoadingStage("clients", LoadClients);
+    // The team list of the new level is not the old one.
+    CG_SysSetCvar("cg_currentSelectedPlayer", "0");
     CG_LoadHudMenus();
     cg.loading = false;
 }

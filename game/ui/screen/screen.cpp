@@ -21,7 +21,7 @@ float PixelToVirtual(int pixel, int videoSize, int virtualSize) {
 void UI_RegisterAssets() {
     uiDisplay.assets.cursor = UI_SysRegisterUnmippedShader("menu/art/3_cursor2");
     uiAssets.white = UI_SysRegisterUnmippedShader("white");
-    Menu_RegisterControlPictures();
+    Menu_RegisterControlPictures("menu/art/fx_base");
     for (int number = 1; number < kUiCrosshairCount; ++number) {
         uiAssets.crosshairs[number] = UI_SysRegisterUnmippedShader(B_FormatTemp("gfx/2d/crosshair%d", number));
     }

@@ -291,6 +291,39 @@ TEST(Announcer, SpeaksInTurnAndFallsBackOnTheUsualVoice) {
     EXPECT_STREQ(CG_PlaceText(21), "21st");
 }
 
+TEST(Announcer, KeepsTheNewestNineteenAndFallsSilentAfterTheMatch) {
+    FakeClientEngine engine;
+    engine.Start();
+    for (int sample = 1; sample <= 20; ++sample) CG_Announce(("s" + std::to_string(sample)).c_str());
+    for (int sample = 1; sample <= 20; ++sample) engine.Step(800);
+    EXPECT_FALSE(engine.Heard("vo/s1.ogg"));
+    EXPECT_TRUE(engine.Heard("vo/s2.ogg"));
+    EXPECT_TRUE(engine.Heard("vo/s20.ogg"));
+
+    engine.SendEvent(EV_GAMEOVER);
+    engine.record = {};
+    CG_Announce("late");
+    engine.Step(800);
+    EXPECT_FALSE(engine.Heard("late"));
+    engine.SendServerCommand("map_restart");
+    engine.Step();
+    CG_Announce("again");
+    engine.Step(800);
+    EXPECT_TRUE(engine.Heard("again"));
+}
+
+TEST(Rewards, WaitFifteenAtMostAndNeverANegativeCount) {
+    FakeClientEngine engine;
+    engine.Start();
+    CG_PushReward(1, 1, -1);
+    EXPECT_TRUE(cg.waitingRewards.empty());
+    for (int count = 1; count <= 16; ++count) CG_PushReward(1, 1, count);
+    ASSERT_EQ(cg.waitingRewards.size(), 15u);
+    EXPECT_EQ(cg.waitingRewards.back().count, 15);
+    CG_ResetEventQueues();
+    EXPECT_TRUE(cg.waitingRewards.empty());
+}
+
 TEST(Race, KeepsTheClockAndTheBestTime) {
     FakeClientEngine engine(kGameRace);
     engine.SetConfigstring(kConfigRacePointCount, "5");

@@ -34,6 +34,58 @@ TEST_F(ServerCommands, PrintChatUnlessItsSpeakerIsMuted) {
     EXPECT_TRUE(engine.Heard("vote_passed"));
 }
 
+TEST(ServerCommandWords, EveryOneThatTheServerSendsIsKnown) {
+    constexpr const char* kWords[] = {"cs",
+                                      "print",
+                                      "chat",
+                                      "tchat",
+                                      "bchat",
+                                      "clearChat",
+                                      "vchat",
+                                      "vtchat",
+                                      "vtell",
+                                      "map_restart",
+                                      "enable_vote_ui",
+                                      "disable_vote_ui",
+                                      "complaint",
+                                      "remapShader",
+                                      "loaddeferred",
+                                      "clientLevelShot",
+                                      "priv",
+                                      "record",
+                                      "stoprecord",
+                                      "screenshot",
+                                      "clearSounds",
+                                      "zarn_hello",
+                                      "cp",
+                                      "pcp",
+                                      "race_init",
+                                      "race_info",
+                                      "tinfo",
+                                      "acc",
+                                      "pstats",
+                                      "castats",
+                                      "ctfstats",
+                                      "tdmstats",
+                                      "scores",
+                                      "scores_ffa",
+                                      "scores_duel",
+                                      "scores_race",
+                                      "scores_tdm",
+                                      "scores_ca",
+                                      "scores_ctf",
+                                      "scores_ft",
+                                      "scores_rr",
+                                      "scores_ad"};
+    for (int type = 0; type < kGameTypeCount; ++type) {
+        FakeClientEngine engine(static_cast<GameType>(type));
+        engine.Start();
+        for (const char* word : kWords) engine.SendServerCommand(word);
+        engine.Step();
+        EXPECT_FALSE(engine.Printed("Unknown client game command")) << type << ": " << engine.record.printed;
+    }
+}
+
 TEST_F(ServerCommands, RecordOnlyWithConsentAndUnderAHarmlessName) {
     engine.Start();
     EXPECT_EQ(Send("stoprecord").consoleText, "");

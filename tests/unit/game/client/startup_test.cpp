@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/client/settings/cvars.h"
+#include "game/client/startup/display_context.h"
 #include "game/client/startup/score_feeders.h"
 #include "game/client/state/state.h"
 #include "tests/support/client_game/fake_client_engine.h"
@@ -51,6 +52,14 @@ TEST(ClientGameStartup, RegistersWhatTheGameTypeNeeds) {
         EXPECT_EQ(cgs.media.raceStartModel != 0, type == kGameRace) << type;
         EXPECT_EQ(engine.Cvar("cg_gameInfo1").substr(0, 9), "This is a");
     }
+}
+
+TEST(ClientGameStartup, BeginsTheHudMenusAfresh) {
+    FakeClientEngine engine;
+    engine.SetCvar("cg_currentSelectedPlayer", "3");
+    engine.Start();
+    EXPECT_EQ(engine.Cvar("cg_currentSelectedPlayer"), "0");
+    EXPECT_EQ(engine.NameOf(CG_DisplayContext().assets.effectBase), "menu/art/fx_base1");
 }
 
 TEST(ClientGameStartup, TakesNoSnapshotWhileLoading) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/client/console/console_cvars.h"
 #include "engine/client/console/console_input.h"
 #include "engine/client/console/geometry.h"
 #include "engine/client/console/ranking.h"
@@ -11,6 +12,7 @@
 #include "engine/client/input/keys.h"
 #include "engine/client/state/client_static.h"
 #include "engine/client/state/cvars.h"
+#include "engine/client/video/renderer_imports.h"
 #include "engine/client/video/screen_layout.h"
 #include "engine/common/keys/keys.h"
 #include "tests/support/core/test_core.h"
@@ -18,6 +20,21 @@
 namespace {
 
 std::string AllOf(const Scrollback& text) { return text.Text({text.Oldest(), 0}, {text.Current(), text.Width()}); }
+
+TEST(RendererImports, AChangeOfRenderScaleLaysTheConsoleOut) {
+    TestCore core;
+    Con_RegisterCvars();
+    const ClientVideo before = clVideo;
+    clVideo.renderScale = 1;
+    conCvars.scale->modified = false;
+    const RefImport& imports = CL_RendererImports();
+    imports.SetOutputScaling(1, 640, 480);
+    EXPECT_FALSE(conCvars.scale->modified);
+    imports.SetOutputScaling(2, 1280, 960);
+    EXPECT_TRUE(conCvars.scale->modified);
+    EXPECT_EQ(std::tuple(clVideo.renderScale, clVideo.renderWidth, clVideo.renderHeight), std::tuple(2.0f, 1280, 960));
+    clVideo = before;
+}
 
 TEST(ScrollbackTest, WrapsAtWordsAndOpensLinesLate) {
     const std::pair<const char*, const char*> cases[] = {
