@@ -21,7 +21,8 @@ size_t Genetic_Select(std::span<const float> rankings) {
         if (InTheDraw(rankings[i]) && (total -= rankings[i]) <= 0) return i;
     }
 
-    const size_t start = BotLib_RandomIndex(rankings.size());
+    // A draw of 1 gives the count, which the wrap takes back to the first entry.
+    const auto start = static_cast<size_t>(BG_RandomFraction() * static_cast<float>(rankings.size()));
     for (size_t step = 0; step < rankings.size(); ++step) {
         const size_t i = (start + step) % rankings.size();
         if (InTheDraw(rankings[i])) return i;
