@@ -5,6 +5,8 @@
 #include <set>
 
 #include "engine/botlib/chat/matching.h"
+#include "engine/botlib/chat/messages.h"
+#include "engine/botlib/chat/replies.h"
 #include "engine/botlib/chat/synonyms.h"
 #include "engine/botlib/chat/words.h"
 #include "engine/botlib/move/actions.h"
@@ -130,6 +132,89 @@ TEST_F(Chat, RepliesByKeysAndPriority) {
     EXPECT_EQ(Reply("my hat"), "");
     BotChat_SetGender(state, kChatFemale);
     EXPECT_EQ(Reply("my hat"), "her hat");
+}
+
+TEST_F(Chat, RepliesKnowTheBotByNameAndGender) {
+    host.files["botfiles/keys.c"] = R"(
+        [&<"bo", "ada">, "hey"] = 1 { "a name of the list"; }
+        [&male, "hey"] = 2 { "he"; }
+        [&it, "hey"] = 2 { "it"; }
+        [("give me ", 0), !"rocket"] = 3 { "you get ", 0; }
+        [&("why ", 0), "me"] = 4 { "because ", 0; })";
+    Chat_LoadReplies("keys.c");
+    const std::pair<int, const char*> genders[] = {
+        {kChatNeuter, "it"}, {kChatMale, "he"}, {kChatFemale, "a name of the list"}};
+    for (const auto& [gender, reply] : genders) {
+        BotChat_SetGender(state, gender);
+        EXPECT_EQ(Reply("hey, there"), reply) << gender;
+    }
+    aasWorld->time += kChatLineRestTime;
+    BotChat_SetName(state, "Cy", 2);
+    EXPECT_EQ(Reply("hey there"), "");
+    BotChat_SetGender(state, kChatNeuter);
+    EXPECT_EQ(Reply("heya"), "");
+    EXPECT_EQ(Reply("give me the rail"), "you get the rail");
+    EXPECT_EQ(Reply("give me the rocket"), "");
+    EXPECT_EQ(Reply("why ask me"), "because ask me");
+    EXPECT_EQ(Reply("ask me"), "");
+}
+
+TEST_F(Chat, SharedFilesReportTheirMistakes) {
+    using Loader = void (*)(const char*);
+    const struct {
+        Loader load;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {Chat_LoadSynonyms, R"(1 { [("a", 1)] })", "synonym must have at least two entries"},
+        {Chat_LoadSynonyms, R"([("", 1), ("b", 1)])", "empty string"},
+        {Chat_LoadSynonyms, "1 { } }", "too many }"},
+        {Chat_LoadSynonyms, "1 { 2 {", "missing }"},
+        {Chat_LoadSynonyms, "1 { ( }", "unexpected ("},
+        {Chat_LoadRandomStrings, R"(1 = { "a"; })", "unknown random 1"},
+        {Chat_LoadRandomStrings, "r = { {; }", "unknown message component {"},
+        {Chat_LoadMatchTemplates, "x { }", "expected integer, found x"},
+        {Chat_LoadMatchTemplates, "1 { 8 = (1, 2); }", "can't have more than 8 match variables"},
+        {Chat_LoadMatchTemplates, "1 { 0, 1 = (1, 2); }", "not allowed to have adjacent variables"},
+        {Chat_LoadMatchTemplates, R"(1 { 0, "a" | "", 1 = (1, 2); })", "not allowed to have adjacent variables"},
+        {Chat_LoadMatchTemplates, "1 { ; }", "invalid token ;"},
+        {Chat_LoadReplies, "x", "expected [, found x"},
+    };
+    for (const auto& [load, text, message] : cases) {
+        host.files["botfiles/broken.c"] = text;
+        load("broken.c");
+        EXPECT_THAT(host.TakePrinted(), HasSubstr(message)) << text;
+    }
+    // The synonyms are gone with the broken file.
+    char word[8] = "rl";
+    BotChat_ApplySynonyms(word, sizeof(word), kPlainContext);
+    EXPECT_STREQ(word, "rl");
+
+    host.files["botfiles/long.c"] = "r = { \"" + std::string(300, 'a') + "\"; }";
+    Chat_LoadRandomStrings("long.c");
+    EXPECT_THAT(host.TakePrinted(), HasSubstr("chat message too long"));
+    std::string levels;
+    for (int level = 0; level < 33; ++level) levels += "1 { ";
+    host.files["botfiles/deep.c"] = levels;
+    Chat_LoadSynonyms("deep.c");
+    EXPECT_THAT(host.TakePrinted(), HasSubstr("more than 32 context levels"));
+}
+
+TEST_F(Chat, WarnsOfReplyKeysThatCannotWork) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"([!"a"] = 1 { "b"; })", "all keys have a & or ! prefix"},
+        {R"([&"key", ("hello")] = 1 { "b"; })",
+         "one of the match templates does not leave space for the key key with the & prefix"},
+        {R"([!"ab", "cab"] = 1 { "b"; })", "the key ab with prefix ! is inside the key cab"},
+        {R"([!"ab", ("xaby", 0)] = 1 { "b"; })", "the key ab with prefix ! is inside the match template string xaby"},
+        {R"([("say ", 0), "hi"] = 1 { "b"; })",
+         "variables from the match template(s) could be invalid when outputting one of the chat messages"},
+    };
+    for (const auto& [text, message] : cases) {
+        host.files["botfiles/doubtful.c"] = text;
+        Chat_LoadReplies("doubtful.c");
+        EXPECT_THAT(host.TakePrinted(), AllOf(HasSubstr(message), HasSubstr("loaded doubtful.c"))) << text;
+    }
 }
 
 TEST_F(Chat, TidiesWhatPlayersType) {

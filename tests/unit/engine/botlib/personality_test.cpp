@@ -12,6 +12,7 @@
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 class Personality : public testing::Test {
 protected:
@@ -74,6 +75,36 @@ TEST_F(Personality, CharactersAreInterpolatedAndCompletedFromTheDefault) {
     EXPECT_EQ(BotChar_Int(character, 0) + BotChar_Int(character, 80) + BotChar_Int(128, 5), 0);
     EXPECT_EQ(host.TakePrinted(), "error: characteristic 0 is not an integer\nerror: characteristic 80 does not exist\n"
                                   "fatal: invalid character 128\n");
+}
+
+TEST_F(Personality, CharacterFilesReportTheirMistakes) {
+    host.files["botfiles/bots/default_c.c"] = "skill 1 { }";
+    const std::pair<const char*, const char*> cases[] = {
+        {"skill 1 { 80 1 }", "characteristic index out of range [0, 80]"},
+        {"skill 1 { 1.5 1 }", "expected integer index, found 1.5"},
+        {"skill 1 { 3 1 3 2 }", "characteristic 3 already initialized"},
+        {"skill 1 { 3 name }", "expected integer, float or string, found name"},
+        {"level 1 { }", "unknown definition level"},
+        {"skill 2 { 3 1 ", "couldn't read expected token"},
+    };
+    for (const auto& [text, message] : cases) {
+        host.files["botfiles/bad.c"] = text;
+        BotLib_VarSet("bot_reloadcharacters", "1");
+        BotChar_Free(BotChar_Load("bad.c", 1));
+        EXPECT_THAT(host.TakePrinted(), AllOf(HasSubstr(message), HasSubstr("couldn't find skill 1 in bad.c"))) << text;
+    }
+
+    // The end of the text closes the block it is in.
+    host.files["botfiles/open.c"] = "skill 1 { 3 7";
+    EXPECT_EQ(BotChar_Int(BotChar_Load("open.c", 1), 3), 7);
+    EXPECT_THAT(host.TakePrinted(), Not(HasSubstr("error")));
+
+    const int character = BotChar_Load("open.c", 1);
+    host.TakePrinted();
+    EXPECT_EQ(BotChar_BoundedInt(character, 3, 5, 1), 0);
+    EXPECT_EQ(BotChar_BoundedFloat(character, 3, 5, 1), 0);
+    EXPECT_EQ(host.TakePrinted(), "error: cannot bound characteristic 3 between 5 and 1\n"
+                                  "error: cannot bound characteristic 3 between 5.000000 and 1.000000\n");
 }
 
 TEST_F(Personality, AFileWithOneSkillServesAllSkills) {
