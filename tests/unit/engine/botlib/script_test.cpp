@@ -73,6 +73,50 @@ TEST_F(Script, LexerFlagsKeepEntityTextAsItIs) {
     EXPECT_EQ(token.linesCrossed, 1);
 }
 
+TEST_F(Script, LexerReportsWhatItCannotRead) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"\"abc", "missing trailing quote"},
+        {"'a\nb'", "newline inside string 'a"},
+        {"0x" + std::string(1022, '1'), "hexadecimal number longer than MAX_TOKEN = 1024"},
+        {"0b" + std::string(1022, '1'), "binary number longer than MAX_TOKEN = 1024"},
+        {std::string(1023, '1'), "number longer than MAX_TOKEN = 1024"},
+        {std::string(1024, 'n'), "name longer than MAX_TOKEN = 1024"},
+        {"`", "can't read token"},
+    };
+    for (const auto& [text, message] : cases) {
+        const auto script = Lex_LoadMemory(text, "test");
+        TokenRecord token;
+        EXPECT_FALSE(Lex_ReadToken(*script, token)) << message;
+        EXPECT_THAT(host.TakePrinted(), HasSubstr(message));
+    }
+
+    // Longest of each that still fits.
+    for (const std::string& text :
+         {std::string(1022, '1'), std::string(1023, 'n'), '"' + std::string(1020, 's') + '"'}) {
+        const auto script = Lex_LoadMemory(text, "test");
+        TokenRecord token;
+        EXPECT_TRUE(Lex_ReadToken(*script, token));
+        EXPECT_EQ(token.Text(), text);
+    }
+
+    const auto script = Lex_LoadMemory("\"a\\qb\" c", "test");
+    TokenRecord token;
+    ASSERT_TRUE(Lex_ReadToken(*script, token));
+    EXPECT_STREQ(token.Text(), "\"a");
+    EXPECT_THAT(host.TakePrinted(), HasSubstr("unknown escape char"));
+    ASSERT_TRUE(Lex_ReadToken(*script, token));
+    EXPECT_STREQ(token.Text(), "c");
+}
+
+TEST_F(Script, PrimitiveTokensRunToABlankOrASemicolon) {
+    const auto script = Lex_LoadMemory("a.b-c;d \"e f\" 12 ;", "test");
+    Lex_SetFlags(*script, kLexPrimitive);
+    std::string tokens;
+    for (TokenRecord token; Lex_ReadToken(*script, token);)
+        tokens += token.Text() + ("/" + std::to_string(token.kind)) + " ";
+    EXPECT_EQ(tokens, "a.b-c/4 ;/5 d/4 \"e f\"/1 12/3 ;/5 ");
+}
+
 TEST_F(Script, Precompiles) {
     host.files["dir/inc.h"] = "#ifndef GUARD\n#define GUARD 7\ninc\n#endif";
     const std::pair<const char*, const char*> cases[] = {
