@@ -52,7 +52,7 @@ int GeneticParentsAndChildSelection(int count, const float* rankings, int& first
         BotLib_Warning("GeneticParentsAndChildSelection: too many bots\n");
         return false;
     }
-    if (count < kFamilySize || std::count_if(rankings, rankings + count, InTheDraw) < kFamilySize) {
+    if (!rankings || count < kFamilySize || std::count_if(rankings, rankings + count, InTheDraw) < kFamilySize) {
         BotLib_Warning("GeneticParentsAndChildSelection: too few valid bots\n");
         return false;
     }

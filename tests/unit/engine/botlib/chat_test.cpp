@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "base/math/random.h"
 #include "engine/botlib/chat/matching.h"
 #include "engine/botlib/chat/messages.h"
 #include "engine/botlib/chat/replies.h"
@@ -102,12 +103,49 @@ TEST_F(Chat, FillsInALineAndSendsItOnce) {
     EXPECT_THAT(host.TakePrinted(), AllOf(HasSubstr("variable 8 out of range"), HasSubstr("too many expansions")));
 }
 
+TEST_F(Chat, LoadsOnlyTheChatThatIsAskedFor) {
+    const std::pair<const char*, const char*> failures[] = {
+        {"bot.c", "nobody"}, {"missing.c", "ada"}, {nullptr, nullptr}};
+    for (const auto& [file, chat] : failures) {
+        EXPECT_EQ(BotChat_LoadFile(state, file, chat), kBotLibCannotLoadChat);
+        EXPECT_THAT(host.TakePrinted(), HasSubstr("couldn't load chat"));
+    }
+    EXPECT_EQ(Say("hi"), "");
+    ASSERT_EQ(BotChat_LoadFile(state, "bot.c", "OTHER"), kBotLibOk);
+    EXPECT_EQ(Say("hi"), "wrong");
+    EXPECT_EQ(BotChat_TypeLineCount(state, "Three"), 0);
+}
+
 TEST_F(Chat, UsesEveryLineBeforeRepeatingTheOldest) {
     std::vector<std::string> said;
     for (int i = 0; i < 5; ++i, aasWorld->time += 1) said.push_back(Say("three"));
     EXPECT_EQ(std::set(said.begin(), said.begin() + 3).size(), 3u);
     EXPECT_EQ(said[3], said[0]);
     EXPECT_EQ(said[4], said[0]);
+}
+
+/// Seeds the generator so that the draw after `drawsBefore` others is its highest, which is 1 as a fraction.
+void SeedForHighestDraw(int drawsBefore) {
+    constexpr uint32_t kMultiplier = 214013;
+    constexpr uint32_t kIncrement = 2531011;
+    // Newton's steps give the multiplier's inverse modulo 2^32.
+    uint32_t inverse = kMultiplier;
+    for (int step = 0; step < 5; ++step) inverse *= 2 - kMultiplier * inverse;
+    uint32_t state = static_cast<uint32_t>(kRand15Max) << 16;
+    for (int draw = 0; draw <= drawsBefore; ++draw) state = (state - kIncrement) * inverse;
+    BG_SeedRand15(state);
+}
+
+TEST_F(Chat, ADrawOfOneStillPicksALineAndAString) {
+    SeedForHighestDraw(1);
+    BG_Rand15();
+    ASSERT_EQ(BG_Rand15(), kRand15Max);
+    SeedForHighestDraw(0);
+    EXPECT_EQ(Say("three"), "a");
+    // The line is drawn first, then the string.
+    SeedForHighestDraw(1);
+    EXPECT_EQ(Say("hi"), "hello Bo, take the rl now!");
+    EXPECT_EQ(host.TakePrinted(), "");
 }
 
 TEST_F(Chat, MatchesTemplates) {

@@ -70,6 +70,7 @@ TEST_F(Personality, CharactersAreInterpolatedAndCompletedFromTheDefault) {
     EXPECT_STREQ(text, "pla");
     EXPECT_EQ(BotChar_Load("a.c", 2.5f), character);
     EXPECT_EQ(BotChar_Load("missing.c", 0), BotChar_Load("bots/default_c.c", 1));
+    EXPECT_EQ(BotChar_Load(nullptr, 1), BotChar_Load("bots/default_c.c", 1));
 
     host.TakePrinted();
     EXPECT_EQ(BotChar_Int(character, 0) + BotChar_Int(character, 80) + BotChar_Int(128, 5), 0);
@@ -205,6 +206,7 @@ TEST_F(Personality, BreedingAveragesBalances) {
     ASSERT_TRUE(GeneticParentsAndChildSelection(4, rankings, family[0], family[1], family[2]));
     EXPECT_THAT(family, testing::ElementsAre(2, 0, 3));
     EXPECT_FALSE(GeneticParentsAndChildSelection(3, rankings, family[0], family[1], family[2]));
+    EXPECT_FALSE(GeneticParentsAndChildSelection(3, nullptr, family[0], family[1], family[2]));
 }
 
 TEST_F(Personality, TheHeaviestWeaponIsChosen) {
@@ -234,6 +236,8 @@ TEST_F(Personality, TheHeaviestWeaponIsChosen) {
     host.files["botfiles/none.c"] = "weight \"Gun\" return 0; weight \"Launcher\" return 0;";
     ASSERT_EQ(BotWeapon_ReadWeightFile(state, "none.c"), kBotLibOk);
     EXPECT_EQ(BotWeapon_ChooseBest(state, inventory), 0);
+    EXPECT_EQ(BotWeapon_ChooseBest(state, nullptr), 0);
+    EXPECT_EQ(BotWeapon_ReadWeightFile(state, nullptr), kBotLibCannotLoadWeaponWeights);
 
     const std::pair<const char*, const char*> broken[] = {
         {"weaponinfo { number 32 }", "weapon info number 32 out of range in weapons.c"},
