@@ -255,6 +255,23 @@ TEST_F(Chat, WarnsOfReplyKeysThatCannotWork) {
     }
 }
 
+TEST_F(Chat, TestModesPrintInsteadOfSaying) {
+    BotLib_VarSet("bot_testichat", "1");
+    EXPECT_EQ(BotChat_TypeLineCount(state, "three"), 3);
+    Prepare("hi");
+    BotChat_Send(state, 0, kChatToAll);
+    EXPECT_TRUE(host.commands.empty());
+    EXPECT_EQ(host.TakePrinted(), "three has 3 chat lines\n-------------------\nhello Bo, take the rl now!\n");
+
+    BotLib_VarSet("bot_testrchat", "1");
+    host.files["botfiles/both.c"] = R"(["tea"] = 1 { "one"; "two"; })";
+    Chat_LoadReplies("both.c");
+    host.TakePrinted();
+    for (int time = 0; time < 2; ++time)
+        EXPECT_TRUE(BotChat_PickReply(state, "tea", 0, 0, "", "", "", "", "", "", "", ""));
+    EXPECT_EQ(host.TakePrinted(), "two\none\ntwo\none\n");
+}
+
 TEST_F(Chat, TidiesWhatPlayersType) {
     char text[48] = "  RL!  the   rocket launcher, #girl ";
     BotChat_CollapseSpaces(text);
