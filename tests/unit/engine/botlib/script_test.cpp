@@ -209,6 +209,7 @@ TEST_F(Script, DirectivesAndMacrosReportTheirMistakes) {
         {"#include <>", "#include without file name between < >"},
         {"#include \"/dir/inc.h\"", "file \\dir\\inc.h not found"},
         {"#include \"c:/dir/inc.h\"", "not found"},
+        {"#include \"" + std::string(130, 'x') + "\"", "not found"},
         {"#define F(a) a\nF", "define F missing parms"},
         {"#define F(a) a\nF 1", "define F missing parms"},
         {"#define F(a) a\nF(1", "define F incomplete"},
@@ -217,6 +218,8 @@ TEST_F(Script, DirectivesAndMacrosReportTheirMistakes) {
         {"#define F(a, b) a ## b\nF(1, x)", "can't merge 1 with x"},
     };
     host.files["dir/inc.h"] = "inc";
+    // What a path cut to its first 127 characters would open.
+    host.files[std::string(127, 'x')] = "cut";
     for (const auto& [text, message] : cases) {
         EXPECT_EQ(Precompile(text + "\n"), "") << text;
         EXPECT_THAT(host.TakePrinted(), HasSubstr(message)) << text;
