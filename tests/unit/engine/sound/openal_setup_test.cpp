@@ -27,8 +27,8 @@ protected:
 
     /// Sets at once what would otherwise wait for a restart: "name value; name value".
     void Set(std::string_view settings) {
-        for (const auto part : std::views::split(settings, std::string_view("; "))) {
-            const std::string_view setting(part.begin(), part.end());
+        for (const auto chunk : std::views::split(settings, std::string_view("; "))) {
+            const std::string_view setting(chunk.begin(), chunk.end());
             const size_t space = setting.find(' ');
             std::string value(setting.substr(space + 1));
             if (value == "\"\"") value.clear();
