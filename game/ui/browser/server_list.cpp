@@ -42,7 +42,9 @@ void ClearRows() {
     uiBrowser.playerTotal = 0;
 }
 
-int UI_CompareDisplayServers(int a, int b) { return UI_SysCompareServers(Source(), uiBrowser.sortColumn, uiBrowser.sortDescending, a, b); }
+int UI_CompareDisplayServers(int a, int b) {
+    return UI_SysCompareServers(Source(), uiBrowser.sortColumn, uiBrowser.sortDescending, a, b);
+}
 
 /// A full list makes room by dropping its last row.
 void UI_InsertDisplayServer(int entry) {

@@ -33,7 +33,7 @@ struct ServerBrowserState {
     int playerTotal = 0;
     /// Milliseconds of real time; the frame adds the servers that have answered only after it.
     int nextRebuildTime = 0;
-    int filter = 0;  ///< Of kServerFilters.
+    int filter = 0;                ///< Of kServerFilters.
     ShaderHandle previewShot = 0;  ///< Of the current row's map, or of the map chosen for a vote.
     int previewCinematic = kNoCinematic;
     char motd[kMaxStringChars] = "";

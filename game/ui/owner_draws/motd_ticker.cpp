@@ -1,6 +1,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/math/scalar.h"
 #include "game/ui/browser/server_list.h"
 #include "game/ui/owner_draws/painters.h"
 #include "game/ui/screen/screen.h"
@@ -13,8 +14,6 @@ constexpr int kStepMsec = 10;
 constexpr int kStepDistance = 2;
 constexpr int kMargin = 2;
 constexpr float kBaselineRise = 3;
-
-int Truncated(float units) { return static_cast<int>(units); }
 
 /// The message moves left and loses characters at its front. Once its end is in the box, its beginning follows.
 struct Ticker {
@@ -43,11 +42,11 @@ void Step(std::string_view message, int left, int right, float scale) {
 void UI_DrawMotdTicker(const OwnerDrawCall& item) {
     const std::string_view message = uiBrowser.motd;
     if (message.empty()) return;
-    const int right = Truncated(item.rect.x + item.rect.w - kMargin);
-    if (message.size() != ticker.length) ticker = {.length = message.size(), .x = Truncated(item.rect.x + 1)};
+    const int right = B_FloatToInt(item.rect.x + item.rect.w - kMargin);
+    if (message.size() != ticker.length) ticker = {.length = message.size(), .x = B_FloatToInt(item.rect.x + 1)};
     if (uiDisplay.realTime > ticker.nextStepTime) {
         ticker.nextStepTime = uiDisplay.realTime + kStepMsec;
-        Step(message, Truncated(item.rect.x + kMargin), right, item.scale);
+        Step(message, B_FloatToInt(item.rect.x + kMargin), right, item.scale);
     }
 
     const auto paint = [&](int x, std::string_view text) {

@@ -1,5 +1,4 @@
-#include <cmath>
-
+#include "base/math/scalar.h"
 #include "base/text/format.h"
 #include "base/text/text.h"
 #include "game/ui/owner_draws/painters.h"
@@ -20,7 +19,7 @@ constexpr int kExtensionsShown = 64;
 void DrawExtensions(const OwnerDrawCall& item, float top, std::string_view extensions) {
     const MenuRect& rect = item.rect;
     const float bottom = rect.y + rect.h;
-    float y = std::trunc(top);
+    float y = static_cast<float>(B_FloatToInt(top));
     if (y >= bottom) return;
     std::string_view rest = extensions.substr(0, kExtensionTextShown);
     bool secondColumn = false;
