@@ -147,6 +147,28 @@ TEST_F(Ui, TheSampleMenusLoadAndTheirPagesOpen) {
     }
 }
 
+TEST_F(Ui, APlayerFindsAndJoinsALocalServerWithTheMouse) {
+    AddServer("near", 12, "\\nettype\\1\\clients\\2\\mapname\\one");
+    AddServer("nearer", 4, "\\nettype\\1\\clients\\1\\mapname\\two");
+    StartWithItems("");
+    for (const auto& [path, bytes] : datagen::FileSet::FromFolder(ZARN_DATA_DIR "/pak"))
+        disk.files[path] = AsText(bytes);
+    Command({"ui_load"});
+    ui->SetActiveMenu(kUIMenuMain);
+    Click(100, 152);
+    Frame();
+    EXPECT_THAT(DrawnTexts(), IsSupersetOf({"near [UDP]", "nearer [UDP]", "Find a server"}));
+    EXPECT_THAT(executed, HasSubstr("localservers\n"));
+
+    // The heading of the ping column sorts; the second row is then the slower server.
+    Click(190 + 358 + 4, 36 + 100 + 4);
+    Click(190 + 16 + 40, 36 + 116 + 18 + 9);
+    Frame();
+    executed.clear();
+    Click(190 + 294 + 60, 36 + 368 + 12);
+    EXPECT_EQ(executed, "connect near:1\n");
+}
+
 TEST_F(Ui, StartsAnyGameTypeWithItsMapAndBots) {
     SetCvar("ui_netGametype", "0");
     SetCvar("ui_redteam1", "2");
