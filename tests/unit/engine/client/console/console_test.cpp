@@ -296,4 +296,19 @@ TEST_F(Console, ALayoutChangeReflowsTheTextAndKeepsThePointerOnThePanel) {
     clVideo.biasX = bias;
 }
 
+TEST_F(Console, ALineThatSetsASecretIsNeitherRememberedNorLogged) {
+    Run("con_completionPopup 0; logfile 2");
+    for (const char* line : {"echo hello", "set rconPassword hunter2", "seta my_secret hunter3"}) {
+        if (B_HasPrefix(line, "seta")) Cvar_Get("my_secret", "", kCvarPrivate);
+        Type(line);
+        Press(kKeyEnter);
+        Run("");
+    }
+    EXPECT_EQ(ReadFile("b3history"), "\\echo hello\n");
+    const std::optional<std::string> log = ReadFile("bconsole.log");
+    ASSERT_TRUE(log);
+    EXPECT_NE(log->find("]\\echo hello"), std::string::npos);
+    EXPECT_EQ(log->find("hunter"), std::string::npos);
+}
+
 }  // namespace
