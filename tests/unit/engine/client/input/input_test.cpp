@@ -247,4 +247,21 @@ TEST_F(Input, ShiftEscapeTogglesTheConsoleAndItsReleaseIsIgnored) {
     EXPECT_FALSE(CL_ButtonActive(kInputForward));
 }
 
+TEST_F(Input, WhileDisconnectedTypingGoesToTheConsoleLineOnce) {
+    clStatic.state = CONN_DISCONNECTED;
+    // A key and the character that it types arrive as two events.
+    const struct {
+        int key;
+        int character;
+        const char* line;
+    } strokes[] = {{'a', 'a', "a"}, {'b', 'b', "ab"}, {kKeyBackspace, '\b', "a"}, {'c', 3, "a"}, {'e', 5, "a"}};
+    for (const auto& stroke : strokes) {
+        if (stroke.character < ' ') CL_KeyEvent(kKeyCtrl, true, 0);
+        CL_KeyEvent(stroke.key, true, 0);
+        CL_TextInputEvent(stroke.character);
+        CL_ReleaseAllKeys();
+        EXPECT_STREQ(Con_InputLine().text, stroke.line) << stroke.key;
+    }
+}
+
 }  // namespace
