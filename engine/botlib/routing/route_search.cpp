@@ -1,5 +1,6 @@
 #include "engine/botlib/routing/route_search.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/botlib/routing/route_graph.h"
@@ -11,11 +12,11 @@ namespace {
 /// The time of the goal itself, since 0 means that there is no way.
 constexpr int kTimeAtGoal = 1;
 
-/// A portal whose time has improved, which the portals of the cluster beyond it have yet to learn.
+/// A portal (or the goal) whose time has improved, which the portals of the cluster beyond it have yet to learn.
 struct AasRouteUpdate {
     int cluster;
     int area;
-    int elapsed;  ///< From the portal, its crossing included.
+    int elapsed;  ///< From the area to the goal; a portal's crossing is included.
 };
 
 /// First in, first out, with one slot for each portal. A slot that is still waiting keeps its place.
@@ -65,7 +66,10 @@ public:
 
     /// Forgets the times of the previous fill.
     void Restart() {
-        ++fill_;
+        if (++fill_ == 0) {
+            std::fill(fills_.begin(), fills_.end(), 0);
+            fill_ = 1;
+        }
         first_ = count_ = 0;
     }
 
