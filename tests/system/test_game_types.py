@@ -1,0 +1,230 @@
+"""A match of every game type, played in lockstep through the dedicated server and the server game: the clients join
+as spectators, ready up through the warm-up, score by the type's own rule until a limit ends the match, and sit
+through the intermission until the server leaves the level."""
+
+import dataclasses
+import json
+import re
+
+import pytest
+
+from harness import abi
+from harness.lockstep import EVERYONE, Script
+
+#: The limits are set once the match runs, because every map start applies its factory's settings again.
+SETTINGS = {"g_warmupDelay": 0, "g_warmup": 2, "g_roundWarmupDelay": 2000, "sv_quitOnExitLevel": 1,
+            "sv_statsJournal": "stats.jsonl"}
+READY_FRAME = 3
+#: By now the count-down has ended and the match runs.
+MATCH_FRAME = 160
+#: The intermission with its map vote lasts 13 s, 520 frames.
+FRAME_LIMIT = 8000
+
+#: Where a fight is staged on each map: two spots on a line that a teleport's push runs along (yaw 90), in the open.
+FIGHTS = {"atrium": ((-300, -420, 40), (-300, 200, 40)), "bastion": ((-400, -400, 40), (-400, 200, 40))}
+LIGHTNING = 6
+
+RED_FLAG, BLUE_FLAG, NEUTRAL_FLAG = (-2368, 0, 100), (2368, 0, 100), (0, 0, 120)
+#: Just short of the blue obelisk on its dais: the push of the teleport brings the player up to it.
+BEFORE_BLUE_OBELISK = (2300, 0, 80)
+#: The harvester's skull generator; standing in it catches the skull that a death sends up.
+SKULL_GENERATOR = (-140, 0, 100)
+#: The push of the teleport carries the player onto the point.
+RED_DOMINATION_POINT = (-1312, -140, 60)
+#: The race course of bastion: the start, the checkpoints in order and the finish.
+RACE_COURSE = [(-2080, 0, 40), (-1312, 0, 40), (-968, 0, 300), (0, 0, 80), (0, 736, 150), (1280, 736, 150),
+               (2112, 736, 150), (2368, 0, 80)]
+
+
+class Match:
+    """A lockstep script with a running frame, to which each move adds its lines."""
+
+    def __init__(self, teams, limits):
+        self.script = Script(*teams)
+        for name, team in teams.items():
+            self.script.client_command(1, name, f"team {team}").client_command(READY_FRAME, name, "readyup")
+        for cvar, value in limits.items():
+            self.script.command(MATCH_FRAME - 1, f"set {cvar} {value}")
+        self.frame = MATCH_FRAME
+
+    def wait(self, frames):
+        self.frame += frames
+        return self
+
+    def arm(self, name):
+        """Cheats: the player cannot be hurt and has every weapon and ammunition."""
+        for command in "god", "give all":
+            self.script.client_command(self.frame, name, command)
+        self.script.at(self.frame, name, weapon=LIGHTNING)
+        return self.wait(1)
+
+    def place(self, name, spot, yaw=90):
+        x, y, z = spot
+        self.script.client_command(self.frame, name, f"setviewpos {x} {y} {z} {yaw}")
+        return self.wait(1)
+
+    def shoot(self, name, frames):
+        self.script.at(self.frame, name, buttons="attack").at(self.frame + frames, name, buttons="none")
+        return self.wait(frames)
+
+    def frag(self, killer, victim, map, hold=120, respawn=True):
+        """The killer, armed, burns the victim down with the lightning gun; then the victim comes back."""
+        shooter, target = FIGHTS[map]
+        self.place(victim, target).place(killer, shooter).shoot(killer, hold)
+        if respawn:
+            self.wait(40).shoot(victim, 4)
+        return self.wait(40)
+
+    def run_course(self, name, points, pause):
+        for point in points:
+            self.place(name, point, yaw=0).wait(pause)
+        return self
+
+
+@dataclasses.dataclass
+class GameType:
+    name: str
+    map: str
+    teams: dict
+    limits: dict
+    play: object
+    #: The broadcast that ends the match.
+    ending: str
+    #: Configstrings 6 and 7 at the intermission, or a check of them.
+    scores: object
+    #: The scoreboard command of the intermission.
+    scoreboard: str
+    #: Events beyond those of every match.
+    events: set = dataclasses.field(default_factory=set)
+    #: Settings that must hold from the start of the map.
+    settings: dict = dataclasses.field(default_factory=dict)
+
+
+def duel_of(map):
+    return lambda match: [match.arm("alice").frag("alice", "bob", map) for _ in range(2)]
+
+
+def rounds_won(match, count, map="atrium"):
+    """Each round: the killer's team wins by leaving the other none alive, and the next round counts down."""
+    match.arm("alice")
+    for _ in range(count):
+        match.arm("alice").frag("alice", "bob", map, hold=200, respawn=False).wait(300)
+
+
+def capture(match, enemy_flag, own_flag, count):
+    match.arm("alice")
+    for _ in range(count):
+        match.place("alice", enemy_flag, yaw=0).wait(20).place("alice", own_flag, yaw=180).wait(60)
+
+
+def destroy_obelisk(match, count):
+    match.arm("alice")
+    for _ in range(count):
+        match.place("alice", BEFORE_BLUE_OBELISK, yaw=0).shoot("alice", 200).wait(120)
+
+
+def harvest(match, count):
+    match.arm("alice")
+    for _ in range(count):
+        match.place("bob", (60, -140, 100)).place("alice", SKULL_GENERATOR, yaw=0).shoot("alice", 120)
+        match.place("alice", BEFORE_BLUE_OBELISK, yaw=0).wait(40).shoot("bob", 4).wait(40)
+
+
+def dominate(match):
+    match.place("alice", RED_DOMINATION_POINT)
+
+
+def race(match):
+    match.run_course("alice", RACE_COURSE, 40).wait(100).run_course("bob", RACE_COURSE, 80)
+
+
+def attack_and_defend(match):
+    # Red attacks first and takes the blue flag home; in blue's turn red leaves blue nobody alive.
+    capture(match, BLUE_FLAG, RED_FLAG, 1)
+    match.wait(300).frag("alice", "bob", "bastion", hold=200, respawn=False)
+
+
+ONE_ON_ONE = {"alice": "f", "bob": "f"}
+RED_AND_BLUE = {"alice": "r", "bob": "b"}
+
+GAME_TYPES = [
+    GameType("ffa", "atrium", ONE_ON_ONE, {"fraglimit": 2}, duel_of("atrium"), "alice^7 hit the fraglimit.",
+             ("2", "0"), "scores_ffa", {"PLAYER_KILL", "PLAYER_DEATH"}),
+    GameType("duel", "atrium", ONE_ON_ONE, {"fraglimit": 2}, duel_of("atrium"), "alice^7 hit the fraglimit.",
+             ("2", "0"), "scores_duel", {"PLAYER_KILL", "PLAYER_DEATH"}),
+    GameType("race", "bastion", ONE_ON_ONE, {"timelimit": 1}, race, "Timelimit hit.",
+             lambda first, second: 0 < int(first) < int(second), "scores_race", {"PLAYER_RACECOMPLETE"}),
+    GameType("tdm", "atrium", RED_AND_BLUE, {"fraglimit": 2}, duel_of("atrium"), "Red hit the fraglimit.",
+             ("2", "0"), "scores_tdm", {"PLAYER_KILL", "PLAYER_DEATH"}),
+    GameType("ca", "atrium", RED_AND_BLUE, {"roundlimit": 2}, lambda match: rounds_won(match, 2),
+             "Red hit the roundlimit.", ("2", "0"), "scores_ca", {"ROUND_OVER", "PLAYER_KILL"}),
+    GameType("ctf", "bastion", RED_AND_BLUE, {"capturelimit": 2}, lambda match: capture(match, BLUE_FLAG, RED_FLAG, 2),
+             "Red hit the capturelimit.", ("2", "0"), "scores_ctf", {"FLAG_STATUS", "PLAYER_MEDAL"}),
+    GameType("oneflag", "bastion", RED_AND_BLUE, {"capturelimit": 2},
+             lambda match: capture(match, NEUTRAL_FLAG, BLUE_FLAG, 2), "Red hit the capturelimit.", ("2", "0"),
+             "scores_ctf", {"FLAG_STATUS", "PLAYER_MEDAL"}),
+    GameType("overload", "bastion", RED_AND_BLUE, {"capturelimit": 2}, lambda match: destroy_obelisk(match, 2),
+             "Red hit the capturelimit.", ("2", "0"), "scores",
+             settings={"g_obeliskHealth": 200, "g_obeliskRespawnDelay": 1}),
+    GameType("har", "bastion", RED_AND_BLUE, {"capturelimit": 2}, lambda match: harvest(match, 2),
+             "Red hit the capturelimit.", ("2", "0"), "scores_ctf", {"PLAYER_KILL"}),
+    GameType("ft", "atrium", RED_AND_BLUE, {"roundlimit": 2}, lambda match: rounds_won(match, 2),
+             "Red hit the roundlimit.", ("2", "0"), "scores_ft", {"ROUND_OVER"}),
+    GameType("dom", "bastion", RED_AND_BLUE, {"scorelimit": 3}, dominate, "Red hit the scorelimit.", ("3", "0"),
+             "scores_ctf"),
+    GameType("ad", "bastion", RED_AND_BLUE, {"scorelimit": 4}, attack_and_defend, "Red hit the scorelimit.",
+             ("4", "0"), "scores_ctf", {"ROUND_OVER", "FLAG_STATUS"}),
+    GameType("rr", "atrium", RED_AND_BLUE, {"roundlimit": 2}, lambda match: rounds_won(match, 2),
+             "Game hit the roundlimit.", lambda first, second: first != second, "scores_rr", {"ROUND_OVER"}),
+]
+
+EVERY_MATCH = {"PLAYER_CONNECT", "PLAYER_SWITCHTEAM", "MATCH_STARTED", "PLAYER_STATS", "MATCH_REPORT"}
+
+
+def journal(folder):
+    return [json.loads(line) for line in (folder / "stats.jsonl").read_text().splitlines()]
+
+
+def frame_where(frames, condition):
+    return next(frame for frame in frames if condition(frame))
+
+
+@pytest.mark.parametrize("game", GAME_TYPES, ids=lambda game: game.name)
+def test_a_match_is_played_to_its_end(run_lockstep, game):
+    match = Match(game.teams, game.limits)
+    game.play(match)
+    result = run_lockstep(match.script, FRAME_LIMIT, f"{game.map} {game.name}", cvars={**SETTINGS, **game.settings})
+    recording = result.recording
+    frames = recording.frames
+
+    # Everybody arrives as a spectator, and the match itself begins after the warm-up's count-down.
+    first_info = frames[0].configstrings
+    assert all(r"\t\3" in first_info[abi.kConfigPlayers + slot] for slot in recording.slots.values())
+    started = frame_where(frames, lambda frame: frame.configstrings[abi.kConfigWarmup] == r"\time\0")
+    assert READY_FRAME < started.index < MATCH_FRAME
+
+    # A limit of the type ends the match, the intermission follows, and after it the server leaves the level.
+    broadcasts = [command.text for frame in frames for command in frame.server_commands if command.slot == EVERYONE]
+    assert f'print "{game.ending}\n"' in broadcasts, "\n".join(broadcasts)
+    intermission = frame_where(frames, lambda frame: frame.configstrings[abi.kConfigIntermission] == "1")
+    assert recording.end_reason == "server shutdown"
+    assert frames[-1].index - intermission.index >= 13 * recording.fps - 1
+    scores = intermission.configstrings[abi.kConfigFirstScore], intermission.configstrings[abi.kConfigSecondScore]
+    assert game.scores(*scores) if callable(game.scores) else scores == game.scores
+    names = {slot: name for name, slot in recording.slots.items()}
+    boards = {names[command.slot]: command.text.split(" ", 1)[0] for command in intermission.server_commands
+              if command.text.startswith("scores")}
+    assert boards == {name: game.scoreboard for name in game.teams}
+
+    # The statistics tell the same story, and the match report closes it.
+    documents = journal(result.folder)
+    kinds = {document["TYPE"] for document in documents}
+    assert EVERY_MATCH | game.events <= kinds, kinds
+    started_document = next(document["DATA"] for document in documents if document["TYPE"] == "MATCH_STARTED")
+    report = next(document["DATA"] for document in documents if document["TYPE"] == "MATCH_REPORT")
+    assert started_document["FACTORY"] == report["FACTORY"] == game.name
+    assert report["ABORTED"] is False
+    assert report["EXIT_MSG"] == re.sub(r"^\w+\^7 hit the (\w+)\.|^(Red|Blue|Game) hit the (\w+)\.",
+                                        lambda hit: f"{(hit[1] or hit[3]).capitalize()} hit.", game.ending)
+    players = {document["DATA"]["NAME"] for document in documents if document["TYPE"] == "PLAYER_STATS"}
+    assert players == set(game.teams)
