@@ -4,7 +4,6 @@ through the intermission until the server leaves the level."""
 
 import dataclasses
 import json
-import re
 
 import pytest
 
@@ -88,8 +87,9 @@ class GameType:
     teams: dict
     limits: dict
     play: object
-    #: The broadcast that ends the match.
+    #: The broadcast that ends the match, and the reason that the match report gives.
     ending: str
+    reason: str
     #: Configstrings 6 and 7 at the intermission, or a check of them.
     scores: object
     #: The scoreboard command of the intermission.
@@ -148,68 +148,88 @@ ONE_ON_ONE = {"alice": "f", "bob": "f"}
 RED_AND_BLUE = {"alice": "r", "bob": "b"}
 
 GAME_TYPES = [
-    GameType("ffa", "atrium", ONE_ON_ONE, {"fraglimit": 2}, duel_of("atrium"), "alice^7 hit the fraglimit.",
-             ("2", "0"), "scores_ffa", {"PLAYER_KILL", "PLAYER_DEATH"}),
-    GameType("duel", "atrium", ONE_ON_ONE, {"fraglimit": 2}, duel_of("atrium"), "alice^7 hit the fraglimit.",
-             ("2", "0"), "scores_duel", {"PLAYER_KILL", "PLAYER_DEATH"}),
-    GameType("race", "bastion", ONE_ON_ONE, {"timelimit": 1}, race, "Timelimit hit.",
-             lambda first, second: 0 < int(first) < int(second), "scores_race", {"PLAYER_RACECOMPLETE"}),
-    GameType("tdm", "atrium", RED_AND_BLUE, {"fraglimit": 2}, duel_of("atrium"), "Red hit the fraglimit.",
-             ("2", "0"), "scores_tdm", {"PLAYER_KILL", "PLAYER_DEATH"}),
+    GameType("ffa", "atrium", ONE_ON_ONE, {"fraglimit": 2}, duel_of("atrium"),
+             "alice^7 hit the fraglimit.", "Fraglimit hit.", ("2", "0"), "scores_ffa", {"PLAYER_KILL", "PLAYER_DEATH"}),
+    GameType("duel", "atrium", ONE_ON_ONE, {"fraglimit": 2}, duel_of("atrium"),
+             "alice^7 hit the fraglimit.", "Fraglimit hit.", ("2", "0"), "scores_duel", {"PLAYER_KILL", "PLAYER_DEATH"}),
+    # The best time is the lowest score.
+    GameType("race", "bastion", ONE_ON_ONE, {"timelimit": 1}, race,
+             "Timelimit hit.", "Timelimit hit.", lambda alice, bob: 0 < int(alice) < int(bob), "scores_race",
+             {"PLAYER_RACECOMPLETE"}),
+    GameType("tdm", "atrium", RED_AND_BLUE, {"fraglimit": 2}, duel_of("atrium"),
+             "Red hit the fraglimit.", "Fraglimit hit.", ("2", "0"), "scores_tdm", {"PLAYER_KILL", "PLAYER_DEATH"}),
     GameType("ca", "atrium", RED_AND_BLUE, {"roundlimit": 2}, lambda match: rounds_won(match, 2),
-             "Red hit the roundlimit.", ("2", "0"), "scores_ca", {"ROUND_OVER", "PLAYER_KILL"}),
+             "Red hit the roundlimit.", "Roundlimit hit.", ("2", "0"), "scores_ca", {"ROUND_OVER", "PLAYER_KILL"}),
     GameType("ctf", "bastion", RED_AND_BLUE, {"capturelimit": 2}, lambda match: capture(match, BLUE_FLAG, RED_FLAG, 2),
-             "Red hit the capturelimit.", ("2", "0"), "scores_ctf", {"FLAG_STATUS", "PLAYER_MEDAL"}),
+             "Red hit the capturelimit.", "Capturelimit hit.", ("2", "0"), "scores_ctf", {"FLAG_STATUS", "PLAYER_MEDAL"}),
     GameType("oneflag", "bastion", RED_AND_BLUE, {"capturelimit": 2},
-             lambda match: capture(match, NEUTRAL_FLAG, BLUE_FLAG, 2), "Red hit the capturelimit.", ("2", "0"),
-             "scores_ctf", {"FLAG_STATUS", "PLAYER_MEDAL"}),
+             lambda match: capture(match, NEUTRAL_FLAG, BLUE_FLAG, 2),
+             "Red hit the capturelimit.", "Capturelimit hit.", ("2", "0"), "scores_ctf", {"FLAG_STATUS", "PLAYER_MEDAL"}),
     GameType("overload", "bastion", RED_AND_BLUE, {"capturelimit": 2}, lambda match: destroy_obelisk(match, 2),
-             "Red hit the capturelimit.", ("2", "0"), "scores",
+             "Red hit the capturelimit.", "Capturelimit hit.", ("2", "0"), "scores",
              settings={"g_obeliskHealth": 200, "g_obeliskRespawnDelay": 1}),
     GameType("har", "bastion", RED_AND_BLUE, {"capturelimit": 2}, lambda match: harvest(match, 2),
-             "Red hit the capturelimit.", ("2", "0"), "scores_ctf", {"PLAYER_KILL"}),
+             "Red hit the capturelimit.", "Capturelimit hit.", ("2", "0"), "scores_ctf", {"PLAYER_KILL"}),
     GameType("ft", "atrium", RED_AND_BLUE, {"roundlimit": 2}, lambda match: rounds_won(match, 2),
-             "Red hit the roundlimit.", ("2", "0"), "scores_ft", {"ROUND_OVER"}),
-    GameType("dom", "bastion", RED_AND_BLUE, {"scorelimit": 3}, dominate, "Red hit the scorelimit.", ("3", "0"),
-             "scores_ctf"),
-    GameType("ad", "bastion", RED_AND_BLUE, {"scorelimit": 4}, attack_and_defend, "Red hit the scorelimit.",
-             ("4", "0"), "scores_ctf", {"ROUND_OVER", "FLAG_STATUS"}),
+             "Red hit the roundlimit.", "Roundlimit hit.", ("2", "0"), "scores_ft", {"ROUND_OVER"}),
+    GameType("dom", "bastion", RED_AND_BLUE, {"scorelimit": 3}, dominate,
+             "Red hit the scorelimit.", "Scorelimit hit.", ("3", "0"), "scores_ctf"),
+    GameType("ad", "bastion", RED_AND_BLUE, {"scorelimit": 4}, attack_and_defend,
+             "Red hit the scorelimit.", "Scorelimit hit.", ("4", "0"), "scores_ctf", {"ROUND_OVER", "FLAG_STATUS"}),
+    # Red Rover chooses the teams itself, and its scores are the players' own.
     GameType("rr", "atrium", RED_AND_BLUE, {"roundlimit": 2}, lambda match: rounds_won(match, 2),
-             "Game hit the roundlimit.", lambda first, second: first != second, "scores_rr", {"ROUND_OVER"}),
+             "Game hit the roundlimit.", "Roundlimit hit.", lambda first, second: first != second, "scores_rr",
+             {"ROUND_OVER"}),
 ]
 
 EVERY_MATCH = {"PLAYER_CONNECT", "PLAYER_SWITCHTEAM", "MATCH_STARTED", "PLAYER_STATS", "MATCH_REPORT"}
+
+
+def run_match(run_lockstep, map, name, match, settings=None):
+    """Plays it through to the server's quitting after the intermission."""
+    result = run_lockstep(match.script, FRAME_LIMIT, f"{map} {name}", cvars={**SETTINGS, **(settings or {})})
+    assert result.recording.end_reason == "server shutdown"
+    return result
 
 
 def journal(folder):
     return [json.loads(line) for line in (folder / "stats.jsonl").read_text().splitlines()]
 
 
+def documents_of(documents, kind):
+    return [document["DATA"] for document in documents if document["TYPE"] == kind]
+
+
 def frame_where(frames, condition):
     return next(frame for frame in frames if condition(frame))
+
+
+def broadcasts(frames):
+    return [command.text for frame in frames for command in frame.server_commands if command.slot == EVERYONE]
+
+
+def shown_scores(frame):
+    return frame.configstrings[abi.kConfigFirstScore], frame.configstrings[abi.kConfigSecondScore]
 
 
 @pytest.mark.parametrize("game", GAME_TYPES, ids=lambda game: game.name)
 def test_a_match_is_played_to_its_end(run_lockstep, game):
     match = Match(game.teams, game.limits)
     game.play(match)
-    result = run_lockstep(match.script, FRAME_LIMIT, f"{game.map} {game.name}", cvars={**SETTINGS, **game.settings})
+    result = run_match(run_lockstep, game.map, game.name, match, game.settings)
     recording = result.recording
     frames = recording.frames
 
     # Everybody arrives as a spectator, and the match itself begins after the warm-up's count-down.
-    first_info = frames[0].configstrings
-    assert all(r"\t\3" in first_info[abi.kConfigPlayers + slot] for slot in recording.slots.values())
+    assert all(r"\t\3" in frames[0].configstrings[abi.kConfigPlayers + slot] for slot in recording.slots.values())
     started = frame_where(frames, lambda frame: frame.configstrings[abi.kConfigWarmup] == r"\time\0")
     assert READY_FRAME < started.index < MATCH_FRAME
 
-    # A limit of the type ends the match, the intermission follows, and after it the server leaves the level.
-    broadcasts = [command.text for frame in frames for command in frame.server_commands if command.slot == EVERYONE]
-    assert f'print "{game.ending}\n"' in broadcasts, "\n".join(broadcasts)
+    # A limit of the type ends the match, and the intermission shows the scores until the server leaves the level.
+    assert f'print "{game.ending}\n"' in broadcasts(frames), "\n".join(broadcasts(frames))
     intermission = frame_where(frames, lambda frame: frame.configstrings[abi.kConfigIntermission] == "1")
-    assert recording.end_reason == "server shutdown"
     assert frames[-1].index - intermission.index >= 13 * recording.fps - 1
-    scores = intermission.configstrings[abi.kConfigFirstScore], intermission.configstrings[abi.kConfigSecondScore]
+    scores = shown_scores(intermission)
     assert game.scores(*scores) if callable(game.scores) else scores == game.scores
     names = {slot: name for name, slot in recording.slots.items()}
     boards = {names[command.slot]: command.text.split(" ", 1)[0] for command in intermission.server_commands
@@ -218,13 +238,29 @@ def test_a_match_is_played_to_its_end(run_lockstep, game):
 
     # The statistics tell the same story, and the match report closes it.
     documents = journal(result.folder)
-    kinds = {document["TYPE"] for document in documents}
-    assert EVERY_MATCH | game.events <= kinds, kinds
-    started_document = next(document["DATA"] for document in documents if document["TYPE"] == "MATCH_STARTED")
-    report = next(document["DATA"] for document in documents if document["TYPE"] == "MATCH_REPORT")
+    assert EVERY_MATCH | game.events <= {document["TYPE"] for document in documents}
+    [started_document], [report] = documents_of(documents, "MATCH_STARTED"), documents_of(documents, "MATCH_REPORT")
     assert started_document["FACTORY"] == report["FACTORY"] == game.name
-    assert report["ABORTED"] is False
-    assert report["EXIT_MSG"] == re.sub(r"^\w+\^7 hit the (\w+)\.|^(Red|Blue|Game) hit the (\w+)\.",
-                                        lambda hit: f"{(hit[1] or hit[3]).capitalize()} hit.", game.ending)
-    players = {document["DATA"]["NAME"] for document in documents if document["TYPE"] == "PLAYER_STATS"}
-    assert players == set(game.teams)
+    assert (report["ABORTED"], report["EXIT_MSG"]) == (False, game.reason)
+    player_scores = {stats["NAME"]: stats["SCORE"] for stats in documents_of(documents, "PLAYER_STATS")}
+    assert player_scores == {name: intermission.players[name].persistant[abi.kPersistScore] for name in game.teams}
+    if game.teams is RED_AND_BLUE and not callable(game.scores):
+        assert (str(report["TSCORE0"]), str(report["TSCORE1"])) == scores
+
+
+@pytest.mark.parametrize("name, teams, scores", [
+    ("duel", ONE_ON_ONE, ("1", "-9999")),
+    ("tdm", RED_AND_BLUE, ("1", "-999")),
+])
+def test_a_player_left_alone_wins_by_forfeit(run_lockstep, name, teams, scores):
+    match = Match(teams, {})
+    match.arm("alice").frag("alice", "bob", "atrium")
+    match.script.client_command(match.frame, "bob", "team s")
+    result = run_match(run_lockstep, "atrium", name, match)
+    frames = result.recording.frames
+
+    assert 'print "Game has been forfeited.\n"' in broadcasts(frames)
+    intermission = frame_where(frames, lambda frame: frame.configstrings[abi.kConfigIntermission] == "1")
+    assert shown_scores(intermission) == scores
+    [report] = documents_of(journal(result.folder), "MATCH_REPORT")
+    assert (report["EXIT_MSG"], report["ABORTED"]) == ("Players have forfeited.", False)
