@@ -4,6 +4,7 @@ through the intermission until the server leaves the level."""
 
 import dataclasses
 import json
+import random
 
 import pytest
 
@@ -264,3 +265,63 @@ def test_a_player_left_alone_wins_by_forfeit(run_lockstep, name, teams, scores):
     assert shown_scores(intermission) == scores
     [report] = documents_of(journal(result.folder), "MATCH_REPORT")
     assert (report["EXIT_MSG"], report["ABORTED"]) == ("Players have forfeited.", False)
+
+
+#: What clients may type and what their user info holds, as material for random lines. A map's entity text has
+#: fuzz targets of its own, since a mapping error rightly ends the map.
+#: Words that make a player a spectator are left out, so that the match goes on around the noise.
+COMMAND_WORDS = ["say", "say_team", "tell", "team", "kill", "readyup",
+                 "callvote", "vote", "score", "acc", "pstats", "where", "give", "god", "noclip", "setviewpos",
+                 "dropflag", "droppowerup", "droprune", "dropweapon", "racepoint", "raceinit", "teamtask", "ref",
+                 "complaint", "timeout", "timein", "allready", "lock", "unlock", "invite", "forfeit", "levelshot",
+                 "players", "mapvote", "stats", "notarget", "gc", "sharestats", "clientextension", "nosuchcommand"]
+USERINFO_KEYS = ["name", "model", "headmodel", "handicap", "color1", "color2", "teamtask", "cg_predictItems", "cl_guid",
+                 "country", "rate", "snaps", "sex", "team_model", "cg_autoAction", "cl_anonymous", "skill"]
+#: A script's command lines hold at most 1022 characters.
+LONGEST_COMMAND_ARGUMENTS = 1000
+LONGEST_VALUE = 40
+
+
+def random_text(chance):
+    """Words, numbers, colour codes, quotes, format directives and high bytes, with lengths past the game's limits, in
+    what one line of a script can carry."""
+    pieces = ["0", "-1", "1", "3", "63", "64", "999999999999", "-2147483648", "1e39", "nan", "^1red^", "%s%n%d", "\\",
+              "\\name\\x", '"', "r", "b", "s", "f", "alice", "*", "..", "../x", "x" * 300]
+    printable = [chr(code) for code in range(0x20, 0x100) if code not in (0x7F, ord(";"))]
+    text = " ".join(chance.choice(pieces) if chance.random() < 0.8 else "".join(chance.choices(printable, k=40))
+                    for _ in range(chance.randrange(1, 5)))
+    return text[:LONGEST_COMMAND_ARGUMENTS].strip() or "x"
+
+
+def random_value(chance):
+    """User info values are short texts of plain ASCII without the characters that part an info string, so that
+    the whole user info still fits."""
+    return "".join(c for c in random_text(chance) if " " <= c < "\x7f" and c not in '\\"')[:LONGEST_VALUE] or "x"
+
+
+def random_script(chance, frames):
+    clients = ["alice", "bob", "carol", "dave"]
+    script = Script(*clients)
+    for name, team in zip(clients, "rbrb"):
+        script.client_command(1, name, f"team {team}").client_command(READY_FRAME, name, "readyup")
+    for frame in range(READY_FRAME + 1, frames, 3):
+        name = chance.choice(clients)
+        kind = chance.random()
+        if kind < 0.5:
+            script.client_command(frame, name, f"{chance.choice(COMMAND_WORDS)} {random_text(chance)}".strip())
+        elif kind < 0.7:
+            script.userinfo(frame, name, chance.choice(USERINFO_KEYS), random_value(chance))
+        else:
+            script.at(frame, name, forward=chance.randint(-128, 127), right=chance.randint(-128, 127),
+                      up=chance.randint(-128, 127), buttons=chance.randrange(0, 1 << 16),
+                      weapon=chance.randrange(0, 256), yaw=chance.randint(-360, 360))
+    return script
+
+
+@pytest.mark.parametrize("game", GAME_TYPES, ids=lambda game: game.name)
+def test_random_commands_and_user_info_disturb_nothing(run_lockstep, game):
+    """Sanitizer reports fail the test when the server is ended, and a hang would never reach the frame limit."""
+    frames = 1200
+    script = random_script(random.Random(game.name), frames)
+    result = run_lockstep(script, frames, f"{game.map} {game.name}", cvars=game.settings)
+    assert result.recording.end_reason == "frame limit"
