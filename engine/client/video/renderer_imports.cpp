@@ -4,6 +4,7 @@
 #include "base/text/format.h"
 #include "engine/client/capture/video_capture.h"
 #include "engine/client/cinematic/cinematic.h"
+#include "engine/client/console/console_cvars.h"
 #include "engine/client/state/client_static.h"
 #include "engine/client/video/jpeg.h"
 #include "engine/client/video/renderer.h"
@@ -47,6 +48,8 @@ void CL_RefFreeAllMemory() { Z_FreeTags(kZoneRenderer); }
 void CopyCvarString(const char* name, char* buffer, int size) { Cvar_TextOfToBuffer(name, ModuleBuffer(buffer, size)); }
 
 void CL_RefSetRenderResolution(float scale, int width, int height) {
+    // The console's characters are sized by the scale, so it lays itself out again.
+    if (scale != clVideo.renderScale && conCvars.scale) conCvars.scale->modified = true;
     clVideo.renderScale = scale;
     clVideo.renderWidth = width;
     clVideo.renderHeight = height;

@@ -70,7 +70,7 @@ bool CL_VideoModeSize(VideoModeSize& size, int mode, const char* fullscreenModeT
 }
 
 int CL_ActiveVideoMode(bool fullscreen) {
-    const CvarRecord* mode = fullscreen ? clVideoCvars.mode : clVideoCvars.windowedMode;
+    const CvarRecord* mode = !fullscreen && clVideoCvars.windowedMode ? clVideoCvars.windowedMode : clVideoCvars.mode;
     return mode ? mode->integer : kVideoModeSafe;
 }
 

@@ -13,6 +13,28 @@ namespace {
 
 bool NamesSlot(std::string_view text) { return !text.empty() && B_IsDigit(text[0]); }
 
+/// Escapes the console's colour, and takes the character after it along.
+constexpr char kConsoleEscape = 0x1B;
+
+/// A name as a player types it: lower case, without escapes and control characters.
+std::string_view Sanitized(std::string_view name, std::span<char> out) {
+    size_t length = 0;
+    for (size_t i = 0; i < name.size() && length < out.size(); ++i) {
+        if (name[i] == kConsoleEscape) {
+            ++i;
+        } else if (static_cast<unsigned char>(name[i]) >= ' ') {
+            out[length++] = B_ToLower(name[i]);
+        }
+    }
+    return {out.data(), length};
+}
+
+bool SameSanitizedName(std::string_view a, std::string_view b) {
+    char first[kMaxStringChars];
+    char second[kMaxStringChars];
+    return Sanitized(a, first) == Sanitized(b, second);
+}
+
 GameClient* ClientInSlot(std::string_view text) {
     const std::optional<uint32_t> slot = B_ParseUnsignedDecimal(text);
     if (!slot || !G_IsClientSlot(*slot)) {
@@ -47,7 +69,7 @@ int G_ClientFromString(GameEntity& asker, std::string_view text) {
         return -1;
     }
     for (const GameClient& client : G_ConnectedClients()) {
-        if (G_SameNameIgnoringColour(client.playerName, text)) return client.Number();
+        if (SameSanitizedName(client.playerName, text)) return client.Number();
     }
     G_SendPrint(asker.Number(), "User %.*s is not on the server\n", ZARN_VIEW_ARGS(text));
     return -1;

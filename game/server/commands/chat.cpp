@@ -100,7 +100,11 @@ void G_Say(GameClient& sender, const GameClient* target, ChatMode mode, std::str
     WritePrefix(line, target);
     if (target) return G_DeliverChat(line, *target);
 
-    G_LogLine("%s: %s: %s\n", line.mode == kChatTeam ? "sayteam" : "say", sender.playerName, line.text);
+    if (line.mode == kChatTeam) {
+        G_LogLine("sayteam: %s: %s\n", sender.playerName, line.text);
+    } else {
+        G_LogLine("say: %s: %s\n", sender.playerName, line.text);
+    }
     if (dedicated.integer) G_ConsolePrintf("%s%s\n", line.prefix, line.text);
     for (const GameClient& recipient : G_ConnectedClients()) G_DeliverChat(line, recipient);
 }

@@ -45,14 +45,24 @@ bool MayCheat(const GameEntity& player) {
     return player.health > 0;
 }
 
-void ReportSwitch(const GameEntity& player, const char* name, bool on) {
-    G_SendPrint(player.Number(), "%s %s\n", name, on ? "ON" : "OFF");
+/// What a cheat toggle answers, when it has turned the cheat on and when off.
+struct SwitchNews {
+    const char* on;
+    const char* off;
+};
+
+constexpr SwitchNews kGodModeNews = {"godmode ON\n", "godmode OFF\n"};
+constexpr SwitchNews kNoTargetNews = {"notarget ON\n", "notarget OFF\n"};
+constexpr SwitchNews kNoClipNews = {"noclip ON\n", "noclip OFF\n"};
+
+void ReportSwitch(const GameEntity& player, const SwitchNews& news, bool on) {
+    G_SendPrint(player.Number(), "%s", on ? news.on : news.off);
 }
 
-void ToggleFlag(GameEntity& player, const char* name, GameEntityFlag flag) {
+void ToggleFlag(GameEntity& player, const SwitchNews& news, GameEntityFlag flag) {
     if (!MayCheat(player)) return;
     player.entityFlags ^= flag;
-    ReportSwitch(player, name, player.entityFlags & flag);
+    ReportSwitch(player, news, player.entityFlags & flag);
 }
 
 /// False when the word names no supply.
@@ -97,14 +107,14 @@ void G_GiveCommand(GameEntity& player) {
     }
 }
 
-void G_GodCommand(GameEntity& player) { ToggleFlag(player, "godmode", kFlagGodMode); }
+void G_GodCommand(GameEntity& player) { ToggleFlag(player, kGodModeNews, kFlagGodMode); }
 
-void G_NoTargetCommand(GameEntity& player) { ToggleFlag(player, "notarget", kFlagNoTarget); }
+void G_NoTargetCommand(GameEntity& player) { ToggleFlag(player, kNoTargetNews, kFlagNoTarget); }
 
 void G_NoClipCommand(GameEntity& player) {
     if (!MayCheat(player)) return;
     player.client->noClip = !player.client->noClip;
-    ReportSwitch(player, "noclip", player.client->noClip);
+    ReportSwitch(player, kNoClipNews, player.client->noClip);
 }
 
 void G_LevelShotCommand(GameEntity& player) {

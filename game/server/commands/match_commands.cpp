@@ -100,7 +100,8 @@ void G_ReadyUpCommand(GameEntity& player) {
     const bool waiting = G_WaitingForPlayers();
     if (!waiting && !G_InIntermission()) return;
     if (g_training.integer && g_skipTrainingEnable.integer) SkipTraining(player);
-    if (client.IsWatching() || (waiting && !MayToggleReady(client))) return;
+    const bool followsSomeone = client.ps.pm_flags & kMoveFollowing;
+    if (client.IsWatching() || followsSomeone || (waiting && !MayToggleReady(client))) return;
 
     client.exitReady = G_InIntermission() || !client.exitReady;
     ClientUserinfoChanged(client.Number());

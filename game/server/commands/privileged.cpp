@@ -98,7 +98,9 @@ const char* G_IssuerName(const GameEntity* issuer) { return issuer ? issuer->cli
 GameClient* G_TargetPlayerArgument(const GameEntity* issuer) {
     const std::optional<uint32_t> slot = B_ParseUnsignedDecimal(G_SysCmdArgAt(1));
     if (slot && G_IsClientSlot(*slot) && gameClients[*slot].connectionState != kClientFree) return &gameClients[*slot];
-    G_ReplyTo(issuer, "%s PlayerID (use \\players for a list)\n", G_SysCmdArgTotal() < 2 ? "Missing" : "Invalid");
+    G_ReplyTo(issuer, "%s",
+              G_SysCmdArgTotal() < 2 ? "Missing PlayerID (use \\players for a list)\n"
+                                     : "Invalid PlayerID (use \\players for a list)\n");
     return nullptr;
 }
 
@@ -113,7 +115,7 @@ std::optional<Team> G_TeamArgument(const GameEntity* issuer, int index) {
     if (letter == 'f' && !teamGame) return kTeamFree;
     if (letter == 'r' && teamGame) return kTeamRed;
     if (letter == 'b' && teamGame) return kTeamBlue;
-    G_ReplyTo(issuer, "Invalid TeamName (use %s)\n", teamGame ? "R/B/S" : "F/S");
+    G_ReplyTo(issuer, "%s", teamGame ? "Invalid TeamName (use R/B/S)\n" : "Invalid TeamName (use F/S)\n");
     return std::nullopt;
 }
 

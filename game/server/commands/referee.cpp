@@ -29,18 +29,16 @@ bool FitsInt(int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
 
 int NumberOf(const GameEntity* issuer) { return issuer ? issuer->Number() : -1; }
 
-void RefuseDuring(const GameEntity* issuer, const char* phase) {
-    G_ReplyTo(issuer, "This command can not be used during %s\n", phase);
-}
+constexpr char kNotInIntermission[] = "This command can not be used during intermission\n";
 
 /// Tells the issuer when it is not.
 bool MatchIsLive(const GameEntity* issuer) {
-    const char* phase = G_InIntermission()      ? "intermission"
-                        : G_InWarmup()          ? "warmup"
-                        : G_RoundCountingDown() ? "a round countdown"
-                                                : nullptr;
-    if (phase) RefuseDuring(issuer, phase);
-    return !phase;
+    const char* refusal = G_InIntermission()      ? kNotInIntermission
+                          : G_InWarmup()          ? "This command can not be used during warmup\n"
+                          : G_RoundCountingDown() ? "This command can not be used during a round countdown\n"
+                                                  : nullptr;
+    if (refusal) G_ReplyTo(issuer, "%s", refusal);
+    return !refusal;
 }
 
 void SetTimeoutEnd(int time) {
@@ -75,8 +73,9 @@ void SetTeamLock(Team team, bool locked) {
     G_SendPrint(kAllClients, "The %s team is now %slocked\n", G_TeamLabel(team), locked ? "" : "un");
 }
 
-void AnnounceAdjustment(const char* kind, const char* name, int amount) {
-    G_SendCommand(kAllClients, "pcp \"%s score adjusted.\n\"", kind);
+/// The headline is a whole server command.
+void AnnounceAdjustment(const char* headline, const char* name, int amount) {
+    G_SysCommandToClient(kAllClients, headline);
     G_SendPrint(kAllClients, "%s has had their score %s by %i.\n", name, amount > 0 ? "increased" : "decreased",
                 amount);
 }
@@ -96,7 +95,8 @@ void G_TimeoutCommand(const GameEntity* issuer) {
     if (byTeam && !IsRedOrBlue(client.currentTeam)) return;
     int& used = byTeam ? level.teamTimeoutsUsed[client.currentTeam] : client.timeoutsUsed;
     if (used >= g_timeoutCount.integer)
-        return G_ReplyTo(issuer, "%s no timeouts left to call\n", byTeam ? "Your team has" : "You have");
+        return G_ReplyTo(issuer, "%s",
+                         byTeam ? "Your team has no timeouts left to call\n" : "You have no timeouts left to call\n");
     if (!G_StartTimeout(issuer, g_timeoutLen.integer)) return;
     ++used;
     if (byTeam) G_PublishTimeoutsLeft();
@@ -120,7 +120,7 @@ void G_PauseCommand(const GameEntity* issuer) {
 }
 
 void G_AllReadyCommand(const GameEntity* issuer) {
-    if (G_InIntermission()) return RefuseDuring(issuer, "intermission");
+    if (G_InIntermission()) return G_ReplyTo(issuer, "%s", kNotInIntermission);
     if (!G_InWarmup()) return G_ReplyTo(issuer, "This command can not be used while a match is in progress\n");
     if (G_GameType() == kGameDuel && level.nonSpectatorCount != 2) {
         return G_ReplyTo(issuer, "Allready may not be used until two players are in the match.\n");
@@ -168,7 +168,7 @@ void G_AddScoreCommand(const GameEntity* issuer) {
     if (G_GameType() == kGameTeamDeathmatch && !FitsInt(int64_t{level.teamScores[target->currentTeam]} + amount))
         return;
     G_AddScore(target->Entity(), target->Entity().currentOrigin, amount);
-    AnnounceAdjustment("Player", target->playerName, amount);
+    AnnounceAdjustment("pcp \"Player score adjusted.\n\"", target->playerName, amount);
 }
 
 void G_AddTeamScoreCommand(const GameEntity* issuer) {
@@ -176,7 +176,7 @@ void G_AddTeamScoreCommand(const GameEntity* issuer) {
     const int amount = G_IntegerArgument(2).value_or(0);
     if (!team || amount == 0 || !FitsInt(int64_t{level.teamScores[*team]} + amount)) return;
     G_AddToTeamScore(*team, amount);
-    AnnounceAdjustment("Team", G_TeamName(*team), amount);
+    AnnounceAdjustment("pcp \"Team score adjusted.\n\"", G_TeamName(*team), amount);
 }
 
 void G_SetMatchTimeCommand(const GameEntity*) {

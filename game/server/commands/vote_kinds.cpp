@@ -85,25 +85,45 @@ bool CheckKickByNumber(const VoteRequest& request, Proposal& proposal) {
     return CheckKickable(request, gameClients[*slot]);
 }
 
-bool CheckNumber(const VoteRequest& request, const char* name, const char* unit = "") {
-    if (!*request.parameter) return Refuse(request, "Missing desired %s.", name);
-    return B_ParseUnsignedDecimal(request.parameter) ||
-           Refuse(request, "Invalid desired %s, parameter must be an integer%s.", name, unit);
+/// What a vote for a number says when the number is missing or no number.
+struct NumberRefusals {
+    const char* missing;
+    const char* invalid;
+};
+
+constexpr NumberRefusals kTimeLimitRefusals = {"Missing desired timelimit.",
+                                               "Invalid desired timelimit, parameter must be an integer in minutes."};
+constexpr NumberRefusals kFragLimitRefusals = {"Missing desired fraglimit.",
+                                               "Invalid desired fraglimit, parameter must be an integer."};
+constexpr NumberRefusals kTeamSizeRefusals = {"Missing desired teamsize.",
+                                              "Invalid desired teamsize, parameter must be an integer."};
+constexpr NumberRefusals kWeaponRespawnRefusals = {
+    "Missing desired weapon respawn time.", "Invalid desired weapon respawn time, parameter must be an integer."};
+
+bool CheckNumber(const VoteRequest& request, const NumberRefusals& refusals) {
+    if (!*request.parameter) return Refuse(request, "%s", refusals.missing);
+    return B_ParseUnsignedDecimal(request.parameter) || Refuse(request, "%s", refusals.invalid);
 }
 
-bool CheckTimeLimit(const VoteRequest& request, Proposal&) { return CheckNumber(request, "timelimit", " in minutes"); }
-bool CheckFragLimit(const VoteRequest& request, Proposal&) { return CheckNumber(request, "fraglimit"); }
-bool CheckWeaponRespawn(const VoteRequest& request, Proposal&) { return CheckNumber(request, "weapon respawn time"); }
+bool CheckTimeLimit(const VoteRequest& request, Proposal&) { return CheckNumber(request, kTimeLimitRefusals); }
+bool CheckFragLimit(const VoteRequest& request, Proposal&) { return CheckNumber(request, kFragLimitRefusals); }
+bool CheckWeaponRespawn(const VoteRequest& request, Proposal&) { return CheckNumber(request, kWeaponRespawnRefusals); }
 
 bool CheckTeamSize(const VoteRequest& request, Proposal&) {
-    if (!CheckNumber(request, "teamsize")) return false;
+    if (!CheckNumber(request, kTeamSizeRefusals)) return false;
     const int size = B_TextToInt(request.parameter);
     if (size == 0) return true;
     for (const Team team : {kTeamFree, kTeamRed, kTeamBlue}) {
         if (G_TeamConnectedHeadcount(kIgnoreNobody, team) <= size) continue;
-        G_SendPrint(request.caller.Number(),
-                    "^1%s has more than %d players. Players must leave%s before this teamsize can be set.^7",
-                    team == kTeamFree ? "The arena" : G_TeamName(team), size, team == kTeamFree ? "" : " the team");
+        if (team == kTeamFree) {
+            G_SendPrint(request.caller.Number(),
+                        "^1The arena has more than %d players. Players must leave before this teamsize can be set.^7",
+                        size);
+        } else {
+            G_SendPrint(request.caller.Number(),
+                        "^1%s has more than %d players. Players must leave the team before this teamsize can be set.^7",
+                        G_TeamName(team), size);
+        }
         return false;
     }
     const int limit = IsTeamGame(G_GameType()) && size <= kMaxClients ? level.maxClients / 2 : level.maxClients;
@@ -124,17 +144,22 @@ bool CheckRandom(const VoteRequest& request, Proposal&) {
     const std::optional<uint32_t> limit = B_ParseUnsignedDecimal(request.parameter);
     if (!limit) return Refuse(request, "Invalid upper limit, parameter must be an integer.");
     return (*limit >= kCoinSides && *limit <= kHighestRandomLimit) ||
-           Refuse(request, "Invalid upper limit. (Valid Range: %u - %u)", kCoinSides, kHighestRandomLimit);
+           Refuse(request, "Invalid upper limit. (Valid Range: 2 - 100)");
 }
 
-bool CheckChoice(const VoteRequest& request, const char* subject, const char* first, const char* second) {
-    return IsOneOf(request.parameter, {first, second}) ||
-           Refuse(request, "^3Valid %s options are:    ^5%s    ^5%s^7", subject, first, second);
+bool CheckChoice(const VoteRequest& request, std::string_view first, std::string_view second, const char* refusal) {
+    return IsOneOf(request.parameter, {first, second}) || Refuse(request, "%s", refusal);
 }
 
-bool CheckLoadouts(const VoteRequest& request, Proposal&) { return CheckChoice(request, "loadout", "ON", "OFF"); }
-bool CheckTimers(const VoteRequest& request, Proposal&) { return CheckChoice(request, "item timer", "ON", "OFF"); }
-bool CheckAmmo(const VoteRequest& request, Proposal&) { return CheckChoice(request, "ammo", "GLOBAL", "WEAP"); }
+bool CheckLoadouts(const VoteRequest& request, Proposal&) {
+    return CheckChoice(request, "on", "off", "^3Valid loadout options are:    ^5ON    ^5OFF^7");
+}
+bool CheckTimers(const VoteRequest& request, Proposal&) {
+    return CheckChoice(request, "on", "off", "^3Valid item timer options are:    ^5ON    ^5OFF^7");
+}
+bool CheckAmmo(const VoteRequest& request, Proposal&) {
+    return CheckChoice(request, "global", "weap", "^3Valid ammo options are:    ^5GLOBAL    ^5WEAP^7");
+}
 
 // These act on a vote that has passed. They give false to leave it to the engine's console.
 
@@ -194,10 +219,8 @@ struct VoteKind {
     const char* description;
     bool (*check)(const VoteRequest& request, Proposal& proposal) = nullptr;
     bool (*execute)(std::string_view parameter) = nullptr;
-    const char* midGameRefusal = nullptr;  ///< What follows the description, for a vote that belongs to the warm-up.
+    const char* midGameRefusal = nullptr;  ///< For a vote that belongs to the warm-up.
 };
-
-constexpr char kWarmupOnly[] = "is only allowed during the warm up period.";
 
 constexpr VoteKind kVoteKinds[] = {
     {"map", kNoVoteMap, "Voting to change the map being played", CheckMap},
@@ -208,13 +231,16 @@ constexpr VoteKind kVoteKinds[] = {
     {"timelimit", kNoVoteTimeLimit, "Voting to change the games time limit", CheckTimeLimit},
     {"fraglimit", kNoVoteFragLimit, "Voting to change the games frag limit", CheckFragLimit},
     {"shuffle", kNoVoteShuffle, "Voting to shuffle the teams", CheckShuffle, Shuffle,
-     "is only permitted during warmup."},
+     "Voting to shuffle the teams is only permitted during warmup."},
     {"teamsize", kNoVoteTeamSize, "Voting to change team size", CheckTeamSize, BlockOutgrownTeamSize},
     {"cointoss", kNoVoteRandom, "Voting to coin toss", CheckCoinToss, TossCoin},
     {"random", kNoVoteRandom, "Random number generation", CheckRandom, DrawNumber},
-    {"loadouts", kNoVoteLoadouts, "Voting to alter loadouts", CheckLoadouts, SetLoadouts, kWarmupOnly},
-    {"ammo", kNoVoteAmmo, "Voting to alter the ammo system", CheckAmmo, SetAmmo, kWarmupOnly},
-    {"timers", kNoVoteTimers, "Voting to alter the item timers", CheckTimers, SetTimers, kWarmupOnly},
+    {"loadouts", kNoVoteLoadouts, "Voting to alter loadouts", CheckLoadouts, SetLoadouts,
+     "Voting to alter loadouts is only allowed during the warm up period."},
+    {"ammo", kNoVoteAmmo, "Voting to alter the ammo system", CheckAmmo, SetAmmo,
+     "Voting to alter the ammo system is only allowed during the warm up period."},
+    {"timers", kNoVoteTimers, "Voting to alter the item timers", CheckTimers, SetTimers,
+     "Voting to alter the item timers is only allowed during the warm up period."},
     {"weaprespawn", kNoVoteWeaponRespawn, "Voting to change the weapon respawn time", CheckWeaponRespawn,
      SetWeaponRespawn},
 };
@@ -246,8 +272,7 @@ bool G_ValidateVote(const VoteRequest& request, Proposal& proposal) {
     if (kind->flag == kNoVoteTeamSize && G_GameType() == kGameDuel)
         return Refuse(request, "Teamsize is not available in Duel.");
     if (IsForbidden(request, kind->flag)) return Refuse(request, "%s is disabled on this server.", kind->description);
-    if (kind->midGameRefusal && request.midGame)
-        return Refuse(request, "%s %s", kind->description, kind->midGameRefusal);
+    if (kind->midGameRefusal && request.midGame) return Refuse(request, "%s", kind->midGameRefusal);
 
     B_Format(proposal.command, "%s \"%s\"", kind->word, request.parameter);
     proposal.display[0] = '\0';

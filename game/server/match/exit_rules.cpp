@@ -22,16 +22,17 @@ namespace {
 constexpr int kIntermissionDelayMsec = 200;
 constexpr int kHighestLoggedPing = 999;
 
-/// A limit as the players and as the log read it.
+/// A limit as the players read it, by the team that hit it, and as the log reads it.
 struct Limit {
-    const char* name;
+    const char* redNews;
+    const char* blueNews;
     const char* reason;
 };
 
-constexpr Limit kFragLimit = {"fraglimit", "Fraglimit hit."};
-constexpr Limit kCaptureLimit = {"capturelimit", "Capturelimit hit."};
-constexpr Limit kScoreLimit = {"scorelimit", "Scorelimit hit."};
-constexpr Limit kMercyLimit = {"mercylimit", "Mercylimit hit."};
+constexpr Limit kFragLimit = {"Red hit the fraglimit.\n", "Blue hit the fraglimit.\n", "Fraglimit hit."};
+constexpr Limit kCaptureLimit = {"Red hit the capturelimit.\n", "Blue hit the capturelimit.\n", "Capturelimit hit."};
+constexpr Limit kScoreLimit = {"Red hit the scorelimit.\n", "Blue hit the scorelimit.\n", "Scorelimit hit."};
+constexpr Limit kMercyLimit = {"Red hit the mercylimit.\n", "Blue hit the mercylimit.\n", "Mercylimit hit."};
 
 int64_t TeamScore(Team team) { return level.teamScores[team]; }
 int64_t TeamLead(Team team) { return TeamScore(team) - TeamScore(OpposingTeam(team)); }
@@ -60,7 +61,7 @@ void ExtendIntoOvertime() {
 bool CheckTeamLimit(const Limit& limit, int value, int64_t (*measure)(Team)) {
     for (Team team : {kTeamRed, kTeamBlue}) {
         if (value == 0 || measure(team) < value) continue;
-        G_SendPrint(kAllClients, "%s hit the %s.\n", team == kTeamRed ? "Red" : "Blue", limit.name);
+        G_SendPrint(kAllClients, "%s", team == kTeamRed ? limit.redNews : limit.blueNews);
         G_LogExit(limit.reason);
         return true;
     }
@@ -73,7 +74,7 @@ bool CheckFragLimit() {
     for (const GameClient& client : G_ConnectedClients()) {
         if (client.currentTeam != kTeamFree || client.Score() < fraglimit.integer) continue;
         G_LogExit(kFragLimit.reason);
-        G_SendPrint(kAllClients, "%s^7 hit the %s.\n", client.playerName, kFragLimit.name);
+        G_SendPrint(kAllClients, "%s^7 hit the fraglimit.\n", client.playerName);
         return true;
     }
     return false;

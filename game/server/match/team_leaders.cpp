@@ -26,10 +26,10 @@ void G_EnsureTeamLeader(Team team) {
 }
 
 void G_SetTeamLeader(GameClient& leader, Team team) {
-    if (leader.connectionState == kClientFree || leader.currentTeam != team) {
-        const char* reason = leader.connectionState == kClientFree ? "is not connected" : "is not on the team anymore";
-        return G_TeamServerCommand(team, B_FormatTemp("print \"%s ^7%s\n\"", leader.playerName, reason));
-    }
+    if (leader.connectionState == kClientFree)
+        return G_SendToTeam(team, B_FormatTemp("print \"%s ^7is not connected\n\"", leader.playerName));
+    if (leader.currentTeam != team)
+        return G_SendToTeam(team, B_FormatTemp("print \"%s ^7is not on the team anymore\n\"", leader.playerName));
     for (GameClient& client : G_PresentClients()) {
         if (client.currentTeam == team) SetLeading(client, &client == &leader);
     }

@@ -58,10 +58,10 @@ void R_LocateDlightTexture(ShaderDraft& draft) {
     Shader& shader = draft.shader;
     if (shader.sort == kSortSky || shader.sort >= kSortFog) return;
     for (int stage = 0; stage < std::ssize(draft.stages); ++stage) {
-        for (int bundle = 0; bundle < draft.stages[stage].bundleCount; ++bundle) {
-            if (!draft.stages[stage].bundles[bundle].receivesDlights) continue;
-            shader.dlightStage = stage;
-            shader.dlightBundle = bundle;
-        }
+        const std::span bundles = std::span(draft.stages[stage].bundles).first(draft.stages[stage].bundleCount);
+        const auto marked = std::ranges::find_if(bundles, &PassTexture::receivesDlights);
+        if (marked == bundles.end()) continue;
+        shader.dlightStage = stage;
+        shader.dlightBundle = static_cast<int>(marked - bundles.begin());
     }
 }

@@ -72,8 +72,8 @@ void R_ParseCoordModifier(ScriptReader& in, PassTexture& texture) {
     } else if (ParseValues(in, *kind, modifier)) {
         modifier.kind = *kind;
     }
-    while (!in.Argument().empty()) {
-    }
+    // Whatever else the line holds belongs to this modifier.
+    in.SkipLine();
 }
 
 void R_AdjustStageForLightmapAtlas(ShaderDraft& draft, ShaderPass& stage) {

@@ -214,8 +214,10 @@ void StageParser::Map() {
 void StageParser::ClampMap() { texture_.images[0] = FindImage(RequiredArgument("clampMap"), kImageClampToEdge); }
 
 void StageParser::ScreenMap() {
+    const char* name = RequiredArgument("screenMap");
+    if (!name) return;
     if (Backend_Traits().postChainActive) texture_.samplesScreen = in_.shader.hasScreenMap = true;
-    texture_.images[0] = FindImage(RequiredArgument("screenMap"));
+    texture_.images[0] = FindImage(name);
 }
 
 void StageParser::AnimMap() {

@@ -18,6 +18,7 @@ namespace {
 constexpr uint32_t kHashSize = 2048;
 constexpr int kMaxScriptFiles = 16384;
 constexpr const char* kScriptFolder = "scripts";
+constexpr size_t kMaxScriptPath = 72;
 
 struct IndexEntry {
     const char* text;  ///< Begins with the shader's name.
@@ -129,7 +130,7 @@ void IndexDefinitions(const char* text, bool extended) {
 }
 
 void LoadScriptFile(const char* name, bool extended) {
-    char path[2 * kMaxGamePath];
+    char path[kMaxScriptPath];
     B_Format(path, "%s/%s", kScriptFolder, name);
     const AssetFile file(path);
     if (!file) R_Drop("Couldn't load %s", path);

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kLargestFile = 16384;
+constexpr size_t kLargestFile = 16384;
 constexpr size_t kLongestToken = 63;
 constexpr size_t kMaxErrorText = 128;
 constexpr float kGreatestDensity = 0.1f;
@@ -145,6 +145,12 @@ const char* Parse(GlobalFogSettings& fog, std::string_view text) {
     return nullptr;
 }
 
+bool FitsTheLimit(const char* path, size_t size) {
+    if (size <= kLargestFile) return true;
+    R_Warn("WARNING: global fog sidecar %s is too large (%zu bytes, limit %zu)\n", path, size, kLargestFile);
+    return false;
+}
+
 }  // namespace
 
 bool R_ParseGlobalFog(GlobalFogSettings& settings, std::string_view text, std::span<char> error) {
@@ -160,16 +166,14 @@ GlobalFogSettings R_LoadGlobalFog(const char* mapBaseName) {
     if (!r_globalFog->integer) return {};
     char path[kMaxSystemPath];
     B_Format(path, "maps/%s.fog", mapBaseName);
-    const int size = R_FileSize(path);
-    if (size <= 0) return {};
-    if (size > kLargestFile) {
-        R_Warn("WARNING: global fog sidecar %s is too large (%i bytes, limit %i)\n", path, size, kLargestFile);
-        return {};
-    }
+    if (const int size = R_FileSize(path); size <= 0 || !FitsTheLimit(path, static_cast<size_t>(size))) return {};
+    // The file may have changed since it was measured.
+    const AssetFile file(path);
+    if (!file || file.Size() == 0 || !FitsTheLimit(path, file.Size())) return {};
 
     GlobalFogSettings fog;
     char error[kMaxErrorText];
-    if (R_ParseGlobalFog(fog, AsText(AssetFile(path).Bytes()), error)) {
+    if (R_ParseGlobalFog(fog, AsText(file.Bytes()), error)) {
         R_DeveloperPrint("Global fog: loaded %s (%s, density %.6f, start %.1f, opacity %.2f, sky %i)\n", path,
                          kModeNames[static_cast<int>(fog.mode)], fog.density, fog.start, fog.opacity, fog.coversSky);
     } else {

@@ -12,6 +12,7 @@
 #include "renderer/glx/hooks.h"
 #include "renderer/glx/ir/executor.h"
 #include "renderer/glx/lights/component.h"
+#include "renderer/glx/lights/dlight_programs.h"
 #include "renderer/glx/materials/component.h"
 #include "renderer/glx/post/component.h"
 #include "renderer/glx/profiles/profiles.h"
@@ -75,8 +76,9 @@ void PrintBootstrapReport() {
     GLX_PostPrintSummary();
     GLX_StaticWorldPrintStatus();
     GLX_StreamPrintStatus();
-    GLX_DlightPrintStatus();
+    GLX_DlightPrintCompactProgram();
     GLX_DlightPrintLegacyStatus();
+    GLX_DlightPrintCompactProjected();
 }
 
 void PrintFrameTierLine() {
@@ -186,8 +188,8 @@ void GLX_PrintFrameReport() {
     GLX_MaterialPrintFrameLines();
     GLX_PostPrintFrameColor();
     GLX_StreamPrintFrameDraws();
-    GLX_DlightPrintFrameLines();
     GLX_DlightPrintLegacyFrameLines();
+    GLX_DlightPrintFrameLines();
     GLX_StreamPrintFrameLines();
     GLX_StaticWorldPrintFrameLines();
 }

@@ -90,3 +90,21 @@ void GLX_DlightPrintLegacyStatus() {
     R_Print("  dlight projected lists: sources %u, lights %u, dropped %u, misses %u compact\n", frame.sources,
             frame.lights, frame.dropped, frame.misses);
 }
+
+void GLX_DlightPrintLegacyDetail() {
+    using enum GLxDlightCounter;
+    const auto& state = legacy.state;
+    R_Print("  dlight state: legacy passes %u, texture binds %u, fog textures %u, shadow textures %u/%u, shadow fbo "
+            "%u/%u, state changes %u\n",
+            state[kLegacyPass], state[kTextureBind], state[kFogTexture], state[kShadowTextureBound],
+            state[kShadowTextureUnbound], state[kShadowTargetBind], state[kShadowTargetRestore], state[kStateChange]);
+    R_Print("  dlight build: legacy lights %u/%u skipped, no-hit %u, verts %u, indexes %u/%u, pm passes %u, pm "
+            "verts/indexes %u/%u\n",
+            legacy.lights, legacy.skipped, legacy.withoutHits, legacy.vertices, legacy.indexesIn, legacy.indexesOut,
+            legacy.perPixelLights, legacy.perPixelVertices, legacy.perPixelIndexes);
+    R_Print("  dlight cull: legacy verts %u, indexes %u\n", legacy.culledVertices, legacy.culledIndexes);
+    R_Print("  dlight scissor: active %s, candidates %u, computed %u, applied %u, fallbacks %u, pixels %llu/%llu\n",
+            GLX_DlightScissorRequested() ? "yes" : "no", legacy.scissorCandidates, legacy.scissorComputed,
+            legacy.scissorApplied, legacy.scissorFallbacks, static_cast<unsigned long long>(legacy.areaPixels),
+            static_cast<unsigned long long>(legacy.scissorPixels));
+}

@@ -9,6 +9,8 @@ void GLX_DrawRegisterOwnershipCvar();
 void GLX_DrawRegisterDlightCvars();
 /// r_glxDlightProgram is set.
 bool GLX_DlightProgramWanted();
+/// r_glxDlightProjectedMdi is set.
+bool GLX_DlightProjectedMdiWanted();
 
 /// The bodies of the draw hooks.
 bool GLX_SubmitArraysDraw(GLenum mode, int first, int count, GLxDelegation delegation, GLxOwner owner,
@@ -28,5 +30,7 @@ void GLX_ResetProjectedFrame();
 
 /// The lines of glxinfo that end " compact", for the legacy light passes.
 void GLX_DlightPrintLegacyStatus();
+/// The full lines of glxinfo, for the legacy light passes.
+void GLX_DlightPrintLegacyDetail();
 /// The frame report's lines of the legacy light passes.
 void GLX_DlightPrintLegacyFrameLines();

@@ -9,7 +9,7 @@
 // Projected dynamic lights as draws and packets carry them.
 
 /// One light as the programs read it: 32 bytes.
-struct GLxProjectedLight {
+struct GLXProjectedDlightRecord {
     static constexpr uint32_t kLastStyle = 7;
 
     std::array<float, 3> origin;
@@ -19,7 +19,7 @@ struct GLxProjectedLight {
 
     bool Valid() const;
 };
-static_assert(sizeof(GLxProjectedLight) == 32);
+static_assert(sizeof(GLXProjectedDlightRecord) == 32);
 
 enum class GLxBindingKind { kWorldPacket, kDynamicDraw };
 
@@ -44,4 +44,4 @@ struct GLxLightUpload {
 };
 
 /// The records of the frame's lights, in the arena.
-std::span<const GLxProjectedLight> GLX_ProjectedLightRecords(const GLxLightRange& range);
+std::span<const GLXProjectedDlightRecord> GLX_ProjectedLightRecords(const GLxLightRange& range);

@@ -8,6 +8,8 @@
 #include "renderer/glx/core/counting.h"
 #include "renderer/glx/draws/draws.h"
 #include "renderer/glx/hooks.h"
+#include "renderer/glx/lights/dlight_programs.h"
+#include "renderer/glx/lights/projected_records.h"
 #include "renderer/glx/world/component.h"
 
 namespace {
@@ -23,10 +25,6 @@ struct PacketLights {
 };
 
 struct FrameLights {
-    std::array<GLxProjectedLight, kGLxMaskedSources> sources{};
-    int sourceCount = 0;
-    std::array<GLxProjectedLight, GLxLightRange::kArenaRecords> arena{};
-    int arenaUsed = 0;
     std::array<PacketLights, kMostPackets> packets{};
     GLxProjectedFrame figures;
 } frame;
@@ -35,7 +33,7 @@ bool Finite(std::span<const float> values) {
     return std::ranges::all_of(values, [](float value) { return std::isfinite(value); });
 }
 
-GLxProjectedLight RecordOf(const PackedLight& light) {
+GLXProjectedDlightRecord RecordOf(const PackedLight& light) {
     return {.origin = {light.origin.x, light.origin.y, light.origin.z},
             .radius = light.radius,
             .color = {light.color.x, light.color.y, light.color.z},
@@ -52,7 +50,7 @@ int PacketOf(int surface) {
 
 }  // namespace
 
-bool GLxProjectedLight::Valid() const {
+bool GLXProjectedDlightRecord::Valid() const {
     if (!(radius > 0) || !std::isfinite(radius) || !Finite(origin) || !Finite(color)) return false;
     return std::ranges::all_of(color, [](float c) { return c >= 0; }) && style <= kLastStyle;
 }
@@ -64,34 +62,25 @@ bool GLxLightBinding::Valid() const {
     return kind == GLxBindingKind::kWorldPacket ? packet >= 0 : GLxPer<GLxDrawRole>::Has(role);
 }
 
-std::span<const GLxProjectedLight> GLX_ProjectedLightRecords(const GLxLightRange& range) {
-    if (!range.Valid() || range.first + range.count > frame.arenaUsed) return {};
-    return std::span(frame.arena).subspan(range.first, range.count);
+std::span<const GLXProjectedDlightRecord> GLX_ProjectedLightRecords(const GLxLightRange& range) {
+    if (!range.Valid()) return {};
+    return GLX_DlightListRecords(range.first, range.count);
 }
 
 void GLX_SetProjectedLightSources(std::span<const PackedLight> lights) {
-    const size_t kept = std::min(lights.size(), frame.sources.size());
-    std::ranges::transform(lights.first(kept), frame.sources.begin(), RecordOf);
-    frame.sourceCount = static_cast<int>(kept);
+    std::array<GLXProjectedDlightRecord, kMaxDynamicLights> records;
+    const size_t count = std::min(lights.size(), records.size());
+    std::ranges::transform(lights.first(count), records.begin(), RecordOf);
+    GLX_DlightSetProjectedSources(std::span(records).first(count));
 }
 
 GLxLightRange GLX_BuildProjectedList(uint32_t mask) {
     GLxProjectedFrame& figures = frame.figures;
-    const GLxLightRange list{.first = frame.arenaUsed};
-    int count = 0;
-    for (uint32_t left = mask; left; left &= left - 1) {
-        const int source = std::countr_zero(left);
-        GLX_Add(figures.sources, 1);
-        const bool fits = frame.arenaUsed < GLxLightRange::kArenaRecords;
-        if (source >= frame.sourceCount || !frame.sources[source].Valid() || !fits) {
-            GLX_Add(figures.dropped, 1);
-            continue;
-        }
-        frame.arena[frame.arenaUsed++] = frame.sources[source];
-        ++count;
-    }
-    GLX_Add(figures.lights, count);
-    return count ? GLxLightRange{list.first, count} : GLxLightRange{};
+    const GLxProjectedDlightRun run = GLX_DlightAppendProjectedRun(mask);
+    GLX_Add(figures.sources, std::popcount(mask));
+    GLX_Add(figures.dropped, std::popcount(run.dropped));
+    GLX_Add(figures.lights, run.count);
+    return run.count ? GLxLightRange{run.first, run.count} : GLxLightRange{};
 }
 
 void GLX_NoteSurfaceProjectedLights(int item, uint32_t lightMask) {
@@ -118,6 +107,7 @@ GLxLightRange GLX_PacketProjectedLights(int packet) {
 }
 
 void GLX_CountProjectedBinding(const GLxLightBinding& binding) {
+    GLX_DlightCountProjectedInput(binding);
     GLxProjectedFrame& figures = frame.figures;
     GLX_Add(binding.kind == GLxBindingKind::kWorldPacket ? figures.worldBindings : figures.dynamicBindings, 1);
     GLX_Add(binding.programUsable ? figures.programmable : figures.fallback, 1);
@@ -126,7 +116,7 @@ void GLX_CountProjectedBinding(const GLxLightBinding& binding) {
 const GLxProjectedFrame& GLX_ProjectedFrameFigures() { return frame.figures; }
 
 void GLX_ResetProjectedFrame() {
-    frame.arenaUsed = 0;
+    GLX_DlightResetList();
     frame.packets = {};
     frame.figures = {};
 }

@@ -53,16 +53,11 @@ constexpr PlaceRule kPlaceRules[] = {
 };
 constexpr GLxDrawPlace kGenericPlace = {GLxDrawRole::kGeneric, GLxPassKind::kDynamicScene};
 
-/// The word that stands in for a plan when the draw brings none.
-constexpr uint32_t kDefaultPlanFlags = 1;
-
 bool Set(const CvarRecord* cvar) { return cvar && cvar->integer; }
 
 bool Delegated(GLxDelegation delegation) { return delegation != GLxDelegation::kNone; }
 
-GLxMaterialPlan DefaultPlan(GLxOwner owner) {
-    return {.stateBits = owner == GLxOwner::kDebug ? kGLxStageDetail : 0u, .planFlags = kDefaultPlanFlags};
-}
+GLxMaterialPlan DefaultPlan(GLxOwner owner) { return {.state = owner == GLxOwner::kDebug ? kGLxStageDetail : 0u}; }
 
 GLxUploadRecord DefaultUpload(GLxDelegation delegation, int count) {
     if (Delegated(delegation)) return {.source = GLxUploadSource::kLegacyBuffer};
@@ -103,8 +98,8 @@ bool ProgramsUsable() {
     return Set(r_glxDlightProgram) && GLX_DlightProgramsReady() && glxCaps.productTier >= GLxTier::kGL2X;
 }
 
-bool LightsUploadable(std::span<const GLxProjectedLight> records, size_t wanted) {
-    return records.size() == wanted && std::ranges::all_of(records, &GLxProjectedLight::Valid);
+bool LightsUploadable(std::span<const GLXProjectedDlightRecord> records, size_t wanted) {
+    return records.size() == wanted && std::ranges::all_of(records, &GLXProjectedDlightRecord::Valid);
 }
 
 /// Binds and hands over the draw's lights where the programs can take them. False when the draw must be refused.
@@ -133,6 +128,7 @@ bool PrepareLights(const GLxDrawRecord& draw, GLxLightUpload& upload) {
 void GLX_DrawRegisterOwnershipCvar() { R_RegisterCvars(kOwnershipCvars); }
 void GLX_DrawRegisterDlightCvars() { R_RegisterCvars(kDlightCvars); }
 bool GLX_DlightProgramWanted() { return Set(r_glxDlightProgram); }
+bool GLX_DlightProjectedMdiWanted() { return Set(r_glxDlightProjectedMdi); }
 
 GLxDrawPlace GLX_ClassifyDraw(uint32_t stageFlags, uint32_t drawClass) {
     for (const PlaceRule& rule : kPlaceRules) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "renderer/glx/hooks.h"
+#include "renderer/glx/materials/stage_language.h"
 
 // The records in which work is described to the render-IR executor before it is done.
 
@@ -65,16 +66,6 @@ struct GLxUploadRecord {
     bool InGLxBuffer() const {
         return source != GLxUploadSource::kClientMemory && source != GLxUploadSource::kLegacyBuffer;
     }
-};
-
-/// The material key of one stage. A negative marker says that no plan could be made.
-struct GLxMaterialPlan {
-    uint32_t stateBits = 0;
-    uint32_t planFlags = 0;
-    std::array<uint32_t, 18> stage{};
-    int32_t marker = 0;
-
-    bool Valid() const { return marker >= 0; }
 };
 
 /// A draw's or a packet's share of the frame's projected-light records.

@@ -16,7 +16,7 @@ void GLX_DlightReleaseProjected();
 /// Unbinds what GLX_DlightUploadProjected bound.
 void GLX_DlightUnbindAfterDraw(const GLxLightUpload& upload);
 
-/// The lines of glxinfo and glxcaps that end " compact".
+/// The lines of glxinfo, from "  dlight program active: " to the projected shader's indirect batch.
 void GLX_DlightPrintStatus();
-/// The frame report's lines from "glx: stream dlight attempts" to "glx: dlight projected shader".
+/// The frame report's "glx: dlight projected shader " lines.
 void GLX_DlightPrintFrameLines();

@@ -45,7 +45,7 @@ GLxHotShader* HotShaderFor(const char* name, int indexes) {
     return &coolest;
 }
 
-GLxHotMaterialKey* HotKeyFor(const GLxMaterialKey& key, int indexes) {
+GLxHotMaterialKey* HotKeyFor(const GLxHotKeyShape& key, int indexes) {
     auto& hot = glxTiming.materials.hot;
     GLxHotMaterialKey* empty = nullptr;
     for (GLxHotMaterialKey& entry : hot) {
@@ -69,7 +69,7 @@ void CountFeatures(uint32_t flags) {
     }
 }
 
-GLxMaterialKey KeyOf(const GLxStageStatistics& stage, bool secondBundle) {
+GLxHotKeyShape KeyOf(const GLxStageStatistics& stage, bool secondBundle) {
     return {.kind = static_cast<int>(stage.kind),
             .featureFlags = stage.featureFlags,
             .stateBits = stage.stateBits,
@@ -174,7 +174,7 @@ void PrintMaterials() {
     for (const GLxHotMaterialKey& entry : materials.hot) {
         if (!entry.stages) continue;
         if (number++ == 0) R_Print("  hot material keys by index pressure:\n");
-        const GLxMaterialKey& key = entry.key;
+        const GLxHotKeyShape& key = entry.key;
         R_Print("    #%i: %s state 0x%08x flags 0x%04x rgb %i alpha %i tc %i/%i texmods %i/%i, %u stages, %u verts, "
                 "%u indexes\n",
                 number, GLX_NameIn(kMaterialKindNames, key.kind), key.stateBits, key.featureFlags, key.rgbGen,

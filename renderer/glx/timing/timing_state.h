@@ -67,7 +67,7 @@ struct GLxShaderBatchStatistics {
 };
 
 /// What identifies a kind of stage among the hot keys.
-struct GLxMaterialKey {
+struct GLxHotKeyShape {
     int kind = 0;
     uint32_t featureFlags = 0;
     uint32_t stateBits = 0;
@@ -75,11 +75,11 @@ struct GLxMaterialKey {
     int coordGen0 = 0, coordGen1 = -1;
     int texMods0 = 0, texMods1 = 0;
 
-    bool operator==(const GLxMaterialKey&) const = default;
+    bool operator==(const GLxHotKeyShape&) const = default;
 };
 
 struct GLxHotMaterialKey {
-    GLxMaterialKey key;
+    GLxHotKeyShape key;
     uint32_t stages = 0, indexes = 0, verts = 0;
 };
 

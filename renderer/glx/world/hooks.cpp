@@ -22,9 +22,6 @@ constexpr int kIndexSize = sizeof(uint32_t);
 /// The owner kind under which the pass counters count world-buffer draws.
 constexpr int kVboDeviceOwner = static_cast<int>(GLxOwner::kVboDevice);
 constexpr int kVboSoftOwner = static_cast<int>(GLxOwner::kVboSoft);
-/// The plan that stands for a packet's shader.
-constexpr uint32_t kShaderPlanFlags = 1;
-
 constexpr const char* kVertexArenaLabel = "GLx static world vertex arena";
 constexpr const char* kIndexArenaLabel = "GLx static world index arena";
 constexpr const char* kCommandsLabel = "GLx static world indirect commands";
@@ -69,7 +66,7 @@ GLxWorldPacketRecord PacketRecord(int number, const GLxStaticWorldPacket& packet
             .indexes = packet.indexes,
             .vertexRange = packet.vertices,
             .lights = lights,
-            .plan = {.planFlags = kShaderPlanFlags},
+            .plan = {.validity = GLxMaterialPlan::kFilled},
             .upload = {.source = GLxUploadSource::kStaticBuffer, .capacity = bytes, .used = bytes}};
 }
 

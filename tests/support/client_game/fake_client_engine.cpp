@@ -22,8 +22,6 @@ struct FakeClientEngine::Internals {
     bool started = false;
     std::vector<Cvar> cvars;
     std::map<std::string, int> cvarNumbers;
-    std::vector<std::string> assets = {""};
-    std::map<std::string, int> assetHandles;
     std::map<int, std::string> configstrings;
     std::vector<std::string> serverCommands = {""};  ///< By sequence number.
     std::vector<std::string> arguments;
@@ -52,6 +50,14 @@ constexpr int kEventEntities = 100;
 constexpr float kGlyphWidth = 0.5f;
 
 FakeClientEngine* engine = nullptr;
+
+/// Assets by handle, kept from one engine to the next: the module is not unloaded between them, and a handle that it
+/// keeps for good must go on naming what it named.
+struct AssetNames {
+    std::vector<std::string> names = {""};
+    std::map<std::string, int> handles;
+};
+AssetNames assetNames;
 
 void CopyOut(const std::string& text, char* buffer, int size) { B_strncpyz(buffer, text.c_str(), size); }
 
@@ -393,12 +399,12 @@ std::string FakeClientEngine::Cvar(const std::string& name) const {
 }
 
 int FakeClientEngine::HandleOf(const std::string& asset) {
-    const auto [entry, added] = internals_->assetHandles.emplace(asset, static_cast<int>(internals_->assets.size()));
-    if (added) internals_->assets.push_back(asset);
+    const auto [entry, added] = assetNames.handles.emplace(asset, static_cast<int>(assetNames.names.size()));
+    if (added) assetNames.names.push_back(asset);
     return entry->second;
 }
 
-std::string FakeClientEngine::NameOf(int handle) const { return internals_->assets.at(handle); }
+std::string FakeClientEngine::NameOf(int handle) const { return assetNames.names.at(handle); }
 
 bool FakeClientEngine::Heard(std::string_view part) const {
     const auto matches = [&](const Sound& sound) { return Contains(sound.name, part); };

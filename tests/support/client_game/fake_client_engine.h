@@ -91,7 +91,7 @@ public:
     void SetCvar(const std::string& name, const std::string& text);
     std::string Cvar(const std::string& name) const;
 
-    /// Handles of all kinds are numbered together.
+    /// Handles of all kinds are numbered together, and keep their numbers from one engine to the next.
     int HandleOf(const std::string& asset);
     std::string NameOf(int handle) const;
 

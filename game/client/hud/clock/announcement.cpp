@@ -86,8 +86,6 @@ void CG_ShowAnnouncementIfAny(const char* text, int y, float scale) {
 
 void CG_CancelAnnouncement() { print = {}; }
 
-bool CG_AnnouncementShowing() { return print.active; }
-
 bool CG_DrawAnnouncement() {
     const std::optional<float> alpha =
         print.active ? AlphaNow(static_cast<int64_t>(cg_centertime.value * 1000)) : std::nullopt;

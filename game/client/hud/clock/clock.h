@@ -43,10 +43,8 @@ void CG_AccountPause();
 void CG_ShowAnnouncementIfAny(const char* text, int y, float scale);
 /// Ends the announcement print, as a centre print does.
 void CG_CancelAnnouncement();
-/// False once the print has run out.
+/// Draws the print while it lasts; false, and the print cleared, once it has run out.
 bool CG_DrawAnnouncement();
-/// Whether an announcement print is on the screen.
-bool CG_AnnouncementShowing();
 
 /// "FIGHT!" and its kin, for the start of play.
 void CG_AnnounceStart();

@@ -182,7 +182,8 @@ void DrawPlayingHud(StereoFrame eye) {
     cg.scoreboard.drawn = CG_DrawScoreboardMenu();
     if (!cg.scoreboard.drawn) {
         if (!CG_IsFollowing()) CG_DrawWarmup();
-        if (!cg.scoreboard.atLevelStart && !CG_AnnouncementShowing()) CG_DrawCenterText();
+        // The announcement print and the centre print replace each other; the announcement is drawn first.
+        if (!cg.scoreboard.atLevelStart && !CG_DrawAnnouncement()) CG_DrawCenterText();
     }
     CG_DrawVoiceChatIndicator();
     DrawAccuracyPanel();

@@ -7,12 +7,6 @@
 #include "renderer/glx/world/component.h"
 #include "tests/support/renderer/fake_engine.h"
 
-// The light programs, as far as draws ask them: they are not there.
-bool GLX_DlightProgramsReady() { return false; }
-GLxLightUpload GLX_DlightUploadProjected(const GLxLightBinding&) { return {.failed = true}; }
-void GLX_DlightReleaseProjected() {}
-void GLX_DlightUnbindAfterDraw(const GLxLightUpload&) {}
-
 namespace {
 
 int drawnIndexes = 0;

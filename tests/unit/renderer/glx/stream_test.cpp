@@ -11,9 +11,6 @@
 #include "tests/support/renderer/fake_engine.h"
 #include "tests/unit/renderer/glx/fake_buffers.h"
 
-// The material language, as far as the stream's report asks it.
-const char* GLX_MaterialReasonText(uint32_t reasons) { return reasons ? "invalid material IR" : "none"; }
-
 namespace {
 
 constexpr size_t kMegabyte = 1 << 20;

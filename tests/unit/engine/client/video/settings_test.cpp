@@ -57,6 +57,18 @@ TEST(VideoCvars, AWindowFollowsRModeUntilTheUserResizesIt) {
     EXPECT_EQ(widthAfterRestart(), 500);
 }
 
+TEST(VideoCvars, FullScreenTakesRModeAndAWindowTheRetailMode) {
+    TestCore core;
+    core.Run("set r_mode 6; set r_windowedMode 5");
+    CL_RegisterVideoCvars();
+    EXPECT_EQ(CL_ActiveVideoMode(true), 6);
+    EXPECT_EQ(CL_ActiveVideoMode(false), 5);
+    CL_ModeList_f();
+    const std::string list = core.TakeOutput();
+    EXPECT_TRUE(list.starts_with("\nMode  0: 320x240\n")) << list;
+    EXPECT_TRUE(list.ends_with("Mode 24: 4096x2160 (4K)\n\n")) << list;
+}
+
 TEST(ClientCvars, OlderSettingsAreCarriedOver) {
     const struct {
         const char *configuration, *cvar, *expected;

@@ -245,7 +245,9 @@ void FakeEngine::OfferOnlineServices() {
         engine->documents.push_back({type, json});
     };
     imports.RageQuit = [](int) {};
-    imports.ClientAccountNumber = [](int) { return uint64_t{0}; };
+    imports.ClientAccountNumber = [](int client) {
+        return engine->accounts.contains(client) ? engine->accounts.at(client) : uint64_t{0};
+    };
     imports.AddClientStat = [](int, int, int) {};
     imports.NewMatchGuid = [](char* buffer, int size) {
         CopyOut("00000000-0000-4000-8000-000000000001", buffer, size);

@@ -51,6 +51,7 @@ public:
     std::map<std::string, std::string> files;
     std::map<int, std::string> userinfos;
     std::map<int, usercmd> usercmds;
+    std::map<int, uint64_t> accounts;  ///< By client; a client without one has account 0.
     std::vector<std::string> arguments;
 
     // What the game has done.

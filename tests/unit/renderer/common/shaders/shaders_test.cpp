@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "renderer/common/shaders/dlight_stage.h"
 #include "renderer/common/shaders/registry.h"
 #include "renderer/common/world/lightmaps.h"
 #include "tests/support/renderer_assets/asset_rig.h"
@@ -7,6 +8,7 @@
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 struct Shaders : testing::Test, AssetRig {
     Shaders() {
@@ -108,6 +110,134 @@ TEST_F(Shaders, FaultsMakeADefaultShader) {
                 HasSubstr("too many tcMod"));
 }
 
+TEST_F(Shaders, DamagedTextsAreReported) {
+    const struct {
+        const char* body;
+        const char* warning;
+        bool fails;
+        const char* extension = ".shader";
+    } cases[] = {
+        {"skyParms box\n{ map a }", "WARNING: 'skyParms' missing parameter in shader 'test'", false},
+        {"b3map_depthFade\n{ map a }", "WARNING: missing scale for b3map_depthFade in shader 'test'", false},
+        {"b3map_depthFade 4\n{ map a }", "WARNING: missing bias for b3map_depthFade in shader 'test'", false},
+        {"b3map_depthFade 0 1\n{ map a }", "WARNING: b3map_depthFade scale must be greater than zero in shader 'test'",
+         false},
+        {"cull\n{ map a }", "WARNING: missing cull parms in shader 'test'", false},
+        {"cull sideways\n{ map a }", "WARNING: invalid cull parm 'sideways' in shader 'test'", false},
+        {"sort\n{ map a }", "WARNING: missing sort parameter in shader 'test'", false},
+        {"deformVertexes\n{ map a }", "WARNING: missing deform parm in shader 'test'", false},
+        {"deformVertexes bulge 1 2\n{ map a }", "WARNING: missing deformVertexes bulge parm in shader 'test'", false},
+        {"deformVertexes wave\n{ map a }", "WARNING: missing deformVertexes parm in shader 'test'", false},
+        {"deformVertexes normal 1\n{ map a }", "WARNING: missing deformVertexes parm in shader 'test'", false},
+        {"deformVertexes move 1 2\n{ map a }", "WARNING: missing deformVertexes parm in shader 'test'", false},
+        {"deformVertexes wave 0 sin 0 1 0 1\n{ map a }",
+         "WARNING: illegal div value of 0 in deformVertexes command for shader 'test'", false},
+        {"deformVertexes wobble\n{ map a }", "WARNING: unknown deformVertexes subtype 'wobble' found in shader 'test'",
+         false},
+        {"deformVertexes autosprite\ndeformVertexes autosprite\ndeformVertexes autosprite\n"
+         "deformVertexes autosprite\n{ map a }",
+         "WARNING: MAX_SHADER_DEFORMS in 'test'", false},
+        {"deformVertexes wave 4 sine 1 2 3 4\n{ map a }", "WARNING: invalid genfunc name 'sine' in shader 'test'",
+         false},
+        {"deformVertexes wave 4 sin 1 2\n{ map a }", "WARNING: missing waveform parm in shader 'test'", false},
+        {"fogParms ( 1 1 1 )\n{ map a }", "WARNING: missing parm for 'fogParms' keyword in shader 'test'", false},
+        {"fogParms ( 1 1\n{ map a }", "WARNING: missing vector element in shader 'test'", true},
+        {"fogParms 1 1 1\n{ map a }", "WARNING: missing parenthesis in shader 'test'", true},
+        {"{ map a alphaFunc }", "WARNING: no concluding '}' in shader test", true},
+        {"{ map a }\n{ map a }\n{ map a }\n{ map a }\n{ map a }\n{ map a }\n{ map a }\n{ map a }\n{ map a }",
+         "WARNING: too many stages in shader test (max is 8)", true},
+        {"surfaceParm water", "", true},
+
+        {"{ map\n}", "WARNING: missing parameter for 'map' keyword in shader 'test'", true},
+        {"{ map nowhere\n}", "WARNING: R_FindImageFile could not find 'nowhere' in shader 'test'", true},
+        {"{ clampMap\n}", "WARNING: missing parameter for 'clampMap' keyword in shader 'test'", true},
+        {"{ screenMap\n}", "WARNING: missing parameter for 'screenMap' keyword in shader 'test'", true, ".shaderx"},
+        {"{ screenMap a\n}", "WARNING: unknown parameter 'screenMap' in shader 'test'", true},
+        {"{ animMap\n}", "WARNING: missing parameter for 'animMap' keyword in shader 'test'", true},
+        {"{ animMap 5 a nowhere\n}", "WARNING: R_FindImageFile could not find 'nowhere' in shader 'test'", true},
+        {"{ videoMap\n}", "WARNING: missing parameter for 'videoMap' keyword in shader 'test'", true},
+        {"{ map a videoMap gone.roq\n}", "WARNING: could not load 'gone.roq' for 'videoMap' keyword in shader 'test'",
+         false},
+        {"{ map a alphaFunc GT1\n}", "WARNING: invalid alphaFunc name 'GT1' in shader 'test'", false},
+        {"{ map a alphaFunc\n}", "WARNING: missing parameter for 'alphaFunc' keyword in shader 'test'", true},
+        {"{ map a depthFunc never\n}", "WARNING: unknown depthfunc 'never' in shader 'test'", false},
+        {"{ map a depthFunc\n}", "WARNING: missing parameter for 'depthfunc' keyword in shader 'test'", true},
+        {"{ map a blendFunc\n}", "WARNING: missing parm for blendFunc in shader 'test'", false},
+        {"{ map a blendFunc GL_ONE\n}", "WARNING: missing parm for blendFunc in shader 'test'", false},
+        {"{ map a blendFunc GL_FOO GL_ONE\n}",
+         "WARNING: unknown blend mode 'GL_FOO' in shader 'test', substituting GL_ONE", false},
+        {"{ map a rgbGen\n}", "WARNING: missing parameters for rgbGen in shader 'test'", false},
+        {"{ map a rgbGen sparkle\n}", "WARNING: unknown rgbGen parameter 'sparkle' in shader 'test'", false},
+        {"{ map a alphaGen\n}", "WARNING: missing parameters for alphaGen in shader 'test'", false},
+        {"{ map a alphaGen sparkle\n}", "WARNING: unknown alphaGen parameter 'sparkle' in shader 'test'", false},
+        {"{ map a alphaGen portal\n}",
+         "WARNING: missing range parameter for alphaGen portal in shader 'test', defaulting to 256", false},
+        {"{ map a tcGen\n}", "WARNING: missing texgen parm in shader 'test'", false},
+        {"{ map a tcGen sphere\n}", "WARNING: unknown texgen parm in shader 'test'", false},
+        {"{ map a tcMod turb\n}", "WARNING: missing tcMod turb parms in shader 'test'", false},
+        {"{ map a tcMod turb 1\n}", "WARNING: missing tcMod turb in shader 'test'", false},
+        {"{ map a tcMod scale 1\n}", "WARNING: missing scale parms in shader 'test'", false},
+        {"{ map a tcMod scroll 1\n}", "WARNING: missing scale scroll parms in shader 'test'", false},
+        {"{ map a tcMod stretch sin 1\n}", "WARNING: missing stretch parms in shader 'test'", false},
+        {"{ map a tcMod transform 1 2 3\n}", "WARNING: missing transform parms in shader 'test'", false},
+        {"{ map a tcMod rotate\n}", "WARNING: missing tcMod rotate parms in shader 'test'", false},
+        {"{ map a tcMod spin\n}", "WARNING: unknown tcMod 'spin' in shader 'test'", false},
+        {"{ map a wobble\n}", "WARNING: unknown parameter 'wobble' in shader 'test'", true},
+
+        {"if\n{ map a }", "WARNING: expecting '(' in 'test'", true, ".shaderx"},
+        {"if ( )\n{ map a }", "WARNING: expecting lvalue for condition in shader test", true, ".shaderx"},
+        {"if ( 1 == )\n{ map a }", "WARNING: expecting rvalue for condition in shader test", true, ".shaderx"},
+        {"if ( 1 = 2 )\n{ map a }", "WARNING: unexpected operator '=' for comparison in shader test", true, ".shaderx"},
+        {"if ( 1 == 1 2 )\n{ map a }", "WARNING: expecting ')' in shader test", true, ".shaderx"},
+        {"if ( 1 2 )\n{ map a }", "WARNING: error parsing condition in 'test'", true, ".shaderx"},
+        {"elif ( 1 )\n{ map a }", "WARNING: unexpected 'elif' in 'test'", true, ".shaderx"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.body);
+        const Shader& shader = Parse(row.body, row.extension);
+        EXPECT_EQ(shader.isDefault, row.fails);
+        EXPECT_THAT(TakePrinted(), HasSubstr(row.warning));
+    }
+}
+
+TEST_F(Shaders, AStageThatSwallowsItsBracesEndsTheText) {
+    AddFile("scripts/test.shader", "test\n{\n{\nmap a alphaFunc }\nalphaFunc }\n");
+    Restart();
+    TakePrinted();
+    EXPECT_TRUE(Find("test").isDefault);
+    EXPECT_THAT(TakePrinted(), HasSubstr("WARNING: no matching '}' found\n"));
+}
+
+TEST_F(Shaders, HostileScriptsGiveShadersAndNoCrash) {
+    const std::string huge(3000, 'x');
+    const std::string texts[] = {
+        "test\n{\n{ map " + huge + "\n}\n}\n",
+        "test\n{\nskyParms " + huge + " 0 " + huge + "\n}\n",
+        "test\n{\nb3map_lightImage " + huge + "\n{ map a }\n}\n",
+        "test\n{\n{ map *lightmap99999999999999999999\n}\n}\n",
+        "test\n{\n{ animMap 1e39 a a\ntcMod stretch noise 1e39 -1e39 nan inf\n}\n}\n",
+        "test\n{\n{ map a\n}\n}\n" + std::string("\0\0{\n", 4),
+        "test\n{\n{ map a /* the comment does not end\n",
+        "test\n{\n\"{ map a }\n}\n",
+        huge + "\n{\n{ map a }\n}\n",
+        std::string(200, '{') + std::string(200, '}'),
+    };
+    const std::string conditions[] = {
+        "if ( \"" + huge + "\" == $" + huge + " )\n{ map a }",
+        "if ( $vid_width >= 99999999999999999999 && ( ) )\n{ map a }",
+        "if ( 1 ) if ( 0 ) elif ( 1 ) else else\n{ map a }",
+    };
+    for (const std::string& text : texts) {
+        files.clear();
+        AddImage("a.tga");
+        AddFile("scripts/test.shader", text);
+        Restart();
+        EXPECT_NE(R_FindOrLoadShader("test", 0, true), nullptr);
+    }
+    for (const std::string& body : conditions) EXPECT_NE(&Parse(body, ".shaderx"), nullptr);
+    TakePrinted();
+}
+
 TEST_F(Shaders, SkyAndFogNeedNoStages) {
     const Shader& sky = Parse("b3map_sun 2 1 0 100 90 0\nskyParms box 0 -");
     EXPECT_EQ(sky.sort, kSortSky);
@@ -146,11 +276,13 @@ TEST_F(Shaders, TheRightDefinitionWins) {
     AddFile("scripts/2.shader", sorted("X", 4));
     AddFile("scripts/3.shader", sorted("z", 5) + "junk after it");
     AddFile("scripts/4.shaderx", sorted("y", 6));
+    AddFile("scripts/5.shader", "w { { map a } }");
     Restart();
     EXPECT_THAT(TakePrinted(), HasSubstr("Ignoring entire file 'scripts/3.shader'"));
     EXPECT_EQ(Find("x").sort, 2);
     EXPECT_EQ(Find("y").sort, 6);
     EXPECT_TRUE(Find("z").isDefault);
+    EXPECT_FALSE(Find("w").isDefault);
 }
 
 TEST_F(Shaders, StagesAreMergedOrDropped) {
@@ -172,6 +304,27 @@ TEST_F(Shaders, StagesAreMergedOrDropped) {
     EXPECT_EQ(lit.stages[0].colors[0].colorSource, ColourSource::kExactVertex);
 }
 
+TEST_F(Shaders, AScreenMapCountsOnlyWithItsName) {
+    testBackend.traits.postChainActive = true;
+    EXPECT_TRUE(Parse("{ screenMap\n}", ".shaderx").isDefault);
+    EXPECT_FALSE(R_AnyShaderSamplesScreen());
+    EXPECT_TRUE(Parse("{ screenMap a\n}", ".shaderx").stages[0].bundles[0].samplesScreen);
+    EXPECT_TRUE(R_AnyShaderSamplesScreen());
+}
+
+TEST_F(Shaders, DynamicLightsTakeTheFirstMarkedTextureOfTheLastMarkedStage) {
+    ShaderDraft draft("lit", kLightmapNone);
+    draft.shader.sort = kSortOpaque;
+    for (int stage = 0; stage < 2; ++stage) {
+        ShaderPass& pass = draft.AddStage(builtinImages.white, ColourSource::kIdentity, GLS_DEPTHMASK_TRUE);
+        pass.bundleCount = 2;
+        pass.bundles[0].receivesDlights = pass.bundles[1].receivesDlights = true;
+    }
+    R_LocateDlightTexture(draft);
+    EXPECT_EQ(draft.shader.dlightStage, 1);
+    EXPECT_EQ(draft.shader.dlightBundle, 0);
+}
+
 TEST_F(Shaders, StagesFindTheirTileOfALightmapAtlas) {
     Define("{ map $lightmap }\n{ map *lightmap3 }\n{ map a tcGen lightmap tcMod scroll 1 1\n}");
     Image* pages[] = {builtinImages.fog};
@@ -187,6 +340,45 @@ TEST_F(Shaders, StagesFindTheirTileOfALightmapAtlas) {
 
     EXPECT_EQ(Find("a", 0).dlightStage, 1);
     EXPECT_EQ(Find("a", 1).lightmapKey, kLightmapByVertex);
+}
+
+TEST_F(Shaders, NamesAndLightingPickTheShader) {
+    EXPECT_NE(&Find("a"), &Find("a", kLightmapByVertex));
+    EXPECT_EQ(&Find("a.tga"), &Find("a"));
+    EXPECT_EQ(RE_GetShaderHandle("nothing"), 0);
+    EXPECT_EQ(&Find("nothing", kLightmapByVertex), &Find("nothing"));
+    EXPECT_EQ(Find("a", -5).lightmapKey, kLightmapByVertex);
+    EXPECT_THAT(TakePrinted(), HasSubstr("WARNING: shader 'a' has invalid lightmap index of -5\n"));
+
+    RE_GetShaderHandle(std::string(kMaxGamePath - 1, 'n').c_str());
+    EXPECT_THAT(TakePrinted(), Not(HasSubstr("exceeds")));
+    EXPECT_EQ(RE_GetShaderHandle(std::string(kMaxGamePath, 'n').c_str()), 0);
+    EXPECT_EQ(TakePrinted(), "Shader name exceeds MAX_BPATH\n");
+    EXPECT_EQ(RE_GetShaderHandle(nullptr), 0);
+    EXPECT_EQ(TakePrinted(), "NULL shader\n");
+
+    AddFile("scripts/odd.shader", "<odd>\n{\n{ map a }\n}\n");
+    Restart();
+    EXPECT_NE(RE_GetShaderHandle("<odd>"), 0);
+    RE_RemapShader("nothing", "a", nullptr);
+    EXPECT_THAT(TakePrinted(), HasSubstr("WARNING: RE_RemapShader: shader nothing not found\n"));
+    EXPECT_TRUE(std::ranges::none_of(R_Shaders(), &Shader::remapped));
+
+    Find("nothing");
+    RunCommand(R_PrintShaderList, {"shaderlist"});
+    const std::string list = TakePrinted();
+    EXPECT_THAT(list, HasSubstr("\n1         E gen : <odd>\n"));
+    EXPECT_THAT(list, HasSubstr("\n0           gen : nothing (DEFAULTED)\n"));
+    EXPECT_THAT(list, HasSubstr(std::to_string(R_Shaders().size()) + " total shaders\n"));
+}
+
+TEST_F(Shaders, AFullTableGivesTheDefaultShader) {
+    while (R_Shaders().size() < MAX_SHADERS) {
+        R_ShaderFromImage(("s" + std::to_string(R_Shaders().size())).c_str(), kLightmap2D, builtinImages.white);
+    }
+    TakePrinted();
+    EXPECT_EQ(R_ShaderFromImage("last", kLightmap2D, builtinImages.white), 0);
+    EXPECT_EQ(TakePrinted(), "WARNING: GeneratePermanentShader - MAX_SHADERS hit\n");
 }
 
 TEST_F(Shaders, RemappingCoversEveryLightingAndCanBeUndone) {

@@ -122,6 +122,17 @@ TEST_F(MapLoading, GlobalFogComesFromTheSideFile) {
     AddFile("maps/big.fog", std::string(16385, ' '));
     EXPECT_FALSE(R_LoadGlobalFog("big").loaded);
     EXPECT_THAT(TakePrinted(), HasSubstr("too large (16385 bytes, limit 16384)"));
+    const std::string fits = "color 1 1 1 density 0.02";
+    AddFile("maps/full.fog", fits + std::string(16384 - fits.size(), '\n'));
+    EXPECT_TRUE(R_LoadGlobalFog("full").loaded);
+
+    AddFile("maps/bad.fog", "color 1 1 1 density 0.02 mode linear start 5");
+    EXPECT_FALSE(R_LoadGlobalFog("bad").loaded);
+    EXPECT_THAT(
+        TakePrinted(),
+        HasSubstr("WARNING: invalid global fog sidecar maps/bad.fog: linear fog requires end greater than start\n"));
+    SetCvar("r_globalFog", "0");
+    EXPECT_FALSE(R_LoadGlobalFog("test").loaded);
 }
 
 TEST(GlobalFog, SaysWhatIsWrong) {
