@@ -29,6 +29,8 @@ RED_FLAG, BLUE_FLAG, NEUTRAL_FLAG = (-2368, 0, 100), (2368, 0, 100), (0, 0, 120)
 BEFORE_BLUE_OBELISK = (2300, 0, 80)
 #: The harvester's skull generator; standing in it catches the skull that a death sends up.
 SKULL_GENERATOR = (-140, 0, 100)
+#: Beside it, where the victim is pushed into the beam.
+BESIDE_SKULL_GENERATOR = (60, -140, 100)
 #: The push of the teleport carries the player onto the point.
 RED_DOMINATION_POINT = (-1312, -140, 60)
 #: The race course of bastion: the start, the checkpoints in order and the finish.
@@ -101,13 +103,18 @@ class GameType:
     settings: dict = dataclasses.field(default_factory=dict)
 
 
-def duel_of(map):
-    return lambda match: [match.arm("alice").frag("alice", "bob", map) for _ in range(2)]
+def frags(map, count):
+    def play(match):
+        match.arm("alice")
+        for _ in range(count):
+            match.frag("alice", "bob", map)
+
+    return play
 
 
 def rounds_won(match, count, map="atrium"):
-    """Each round: the killer's team wins by leaving the other none alive, and the next round counts down."""
-    match.arm("alice")
+    """Each round: the killer's team wins by leaving the other none alive, and the next round counts down. Every
+    round hands out its own inventory, so the killer arms again."""
     for _ in range(count):
         match.arm("alice").frag("alice", "bob", map, hold=200, respawn=False).wait(300)
 
@@ -127,7 +134,7 @@ def destroy_obelisk(match, count):
 def harvest(match, count):
     match.arm("alice")
     for _ in range(count):
-        match.place("bob", (60, -140, 100)).place("alice", SKULL_GENERATOR, yaw=0).shoot("alice", 120)
+        match.place("bob", BESIDE_SKULL_GENERATOR).place("alice", SKULL_GENERATOR, yaw=0).shoot("alice", 120)
         match.place("alice", BEFORE_BLUE_OBELISK, yaw=0).wait(40).shoot("bob", 4).wait(40)
 
 
@@ -149,15 +156,15 @@ ONE_ON_ONE = {"alice": "f", "bob": "f"}
 RED_AND_BLUE = {"alice": "r", "bob": "b"}
 
 GAME_TYPES = [
-    GameType("ffa", "atrium", ONE_ON_ONE, {"fraglimit": 2}, duel_of("atrium"),
+    GameType("ffa", "atrium", ONE_ON_ONE, {"fraglimit": 2}, frags("atrium", 2),
              "alice^7 hit the fraglimit.", "Fraglimit hit.", ("2", "0"), "scores_ffa", {"PLAYER_KILL", "PLAYER_DEATH"}),
-    GameType("duel", "atrium", ONE_ON_ONE, {"fraglimit": 2}, duel_of("atrium"),
+    GameType("duel", "atrium", ONE_ON_ONE, {"fraglimit": 2}, frags("atrium", 2),
              "alice^7 hit the fraglimit.", "Fraglimit hit.", ("2", "0"), "scores_duel", {"PLAYER_KILL", "PLAYER_DEATH"}),
     # The best time is the lowest score.
     GameType("race", "bastion", ONE_ON_ONE, {"timelimit": 1}, race,
              "Timelimit hit.", "Timelimit hit.", lambda alice, bob: 0 < int(alice) < int(bob), "scores_race",
              {"PLAYER_RACECOMPLETE"}),
-    GameType("tdm", "atrium", RED_AND_BLUE, {"fraglimit": 2}, duel_of("atrium"),
+    GameType("tdm", "atrium", RED_AND_BLUE, {"fraglimit": 2}, frags("atrium", 2),
              "Red hit the fraglimit.", "Fraglimit hit.", ("2", "0"), "scores_tdm", {"PLAYER_KILL", "PLAYER_DEATH"}),
     GameType("ca", "atrium", RED_AND_BLUE, {"roundlimit": 2}, lambda match: rounds_won(match, 2),
              "Red hit the roundlimit.", "Roundlimit hit.", ("2", "0"), "scores_ca", {"ROUND_OVER", "PLAYER_KILL"}),
