@@ -158,6 +158,24 @@ TEST_F(CommandTest, CompileWritesWhereItIsTold) {
     for (const auto& [input, expected] : paths) EXPECT_EQ(defaultOutputPath(input), expected);
 }
 
+TEST_F(CommandTest, OutputTakesThePlaceOfTheFileAndLeavesOtherThingsWhereTheyAre) {
+    const std::vector<uint8_t> bytes = {1, 2, 3};
+    const std::string real = Write("real.azb", "an older file");
+    const std::string link = Path("link.azb");
+    fs::create_symlink(real, link);
+    writeOutputFile(link, bytes);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::file_size(real), bytes.size());
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("")), fs::directory_iterator()), 2);
+
+    try {
+        writeOutputFile(Path(""), bytes);
+        ADD_FAILURE() << "wrote over a folder";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.message, "could not write " + Path(""));
+    }
+}
+
 TEST_F(CommandTest, MapZonesComeFirstAndOverridesKeepTheirPortals) {
     BspFile map;
     map.shaders = {{"textures/deck/plating", 0, 0}};
