@@ -177,6 +177,9 @@ def test_sky_and_its_replacements(start):
 def test_debugging_views_each_change_the_picture(start):
     renderer = start("proving")
     renderer.view((-200, -100, 100), (30, 250, 0))
+    # The gallery's screen-copy exhibit is in view. It shows the copy that the frame before left, and the first
+    # frame's copy goes with the chain that the end of that frame starts again.
+    renderer.run("frames 2 0")
     plain = renderer.shot()
     for name in ["r_showtris", "r_shownormals", "r_lightmap", "r_showImages", "r_nobind", "r_skipSmallBatches", "r_debugSort"]:
         renderer.set(r_clear=1, **{name: 1})
