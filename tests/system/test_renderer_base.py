@@ -76,6 +76,13 @@ def test_every_path_draws_the_same_world(start, cvars):
     assert changed_share(*pictures, tolerance=12) < 0.02
 
 
+def test_without_multitexture_the_world_is_drawn_without_the_chain(start):
+    renderer = start("proving", r_ext_multitexture=0)
+    assert "...FBO is not available" in renderer.start_output
+    renderer.view((0, -900, 100), (10, 270, 0))
+    assert brightness(renderer.shot()) > 20
+
+
 @pytest.mark.parametrize("fbo", [0, 1])
 def test_pictures_are_drawn_in_order(start, fbo):
     renderer = start(r_fbo=fbo, r_fastsky=1, r_fastSkyColor="0x0000ff")
