@@ -100,7 +100,7 @@ void BotChat_ReleaseState(int handle) {
 BotLibError BotChat_LoadFile(int handle, const char* fileName, const char* chatName) {
     ChatState* const state = Require(handle);
     if (!state) return kBotLibCannotLoadChat;
-    state->file = Chat_LoadChatFile(fileName, chatName);
+    state->file = Chat_LoadChatFile(fileName ? fileName : "", chatName ? chatName : "");
     return state->file ? kBotLibOk : kBotLibCannotLoadChat;
 }
 

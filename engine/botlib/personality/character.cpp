@@ -162,6 +162,7 @@ const Characteristic* RequireCharacteristic(int handle, int index) {
 }  // namespace
 
 int BotChar_Load(const char* fileName, float skill) {
+    if (!fileName) fileName = "";
     skill = B_ClampFloat(kLowestSkill, kHighestSkill, skill);
     if (skill == kLowestSkill || skill == kMiddleSkill || skill == kHighestSkill) {
         return LoadSkillLevel(fileName, static_cast<int>(skill));

@@ -23,7 +23,7 @@ bool ReadValue(SourceRecord& source, Characteristic& value) {
 
 /// The end of the text closes the block too.
 bool ReadEntries(SourceRecord& source, BotCharacter& character) {
-    for (TokenRecord index; Source_ExpectAny(source, index) && !index.Is(kPunctCloseBrace);) {
+    for (TokenRecord index; Source_ReadToken(source, index) && !index.Is(kPunctCloseBrace);) {
         if (!index.IsInteger()) return Source_Error(source, "expected integer index, found %s", index.Text());
         if (!B_InRange(index.intValue, kCharacteristicCount)) {
             return Source_Error(source, "characteristic index out of range [0, %d]", kCharacteristicCount);

@@ -21,7 +21,8 @@ size_t Genetic_Select(std::span<const float> rankings) {
         if (InTheDraw(rankings[i]) && (total -= rankings[i]) <= 0) return i;
     }
 
-    const size_t start = BotLib_RandomIndex(rankings.size());
+    // A draw of 1 gives the count, which the wrap takes back to the first entry.
+    const auto start = static_cast<size_t>(BG_RandomFraction() * static_cast<float>(rankings.size()));
     for (size_t step = 0; step < rankings.size(); ++step) {
         const size_t i = (start + step) % rankings.size();
         if (InTheDraw(rankings[i])) return i;
@@ -51,7 +52,7 @@ int GeneticParentsAndChildSelection(int count, const float* rankings, int& first
         BotLib_Warning("GeneticParentsAndChildSelection: too many bots\n");
         return false;
     }
-    if (count < kFamilySize || std::count_if(rankings, rankings + count, InTheDraw) < kFamilySize) {
+    if (!rankings || count < kFamilySize || std::count_if(rankings, rankings + count, InTheDraw) < kFamilySize) {
         BotLib_Warning("GeneticParentsAndChildSelection: too few valid bots\n");
         return false;
     }

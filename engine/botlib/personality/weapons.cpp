@@ -61,7 +61,7 @@ BotLibError BotWeapon_ReadWeightFile(int handle, const char* fileName) {
 
 int BotWeapon_ChooseBest(int handle, const int* inventory) {
     const WeaponState* const state = Require(handle);
-    if (!state) return 0;
+    if (!state || !inventory) return 0;
     int best = 0;
     float bestWeight = 0;
     for (const WeaponState::Choice& choice : state->choices) {

@@ -119,6 +119,7 @@ WeightConfigPtr ReadFile(const char* fileName) {
 }  // namespace
 
 WeightConfigPtr Weight_ReadConfig(const char* fileName) {
+    if (!fileName) fileName = "";
     if (BotLib_ReloadsCharacters()) return ReadFile(fileName);
 
     for (const WeightConfigPtr& config : *cache) {

@@ -27,9 +27,13 @@ bool ReadBracketedName(SourceRecord& source, BotString& name) {
 
 bool ReadIncludeName(SourceRecord& source, BotString& name) {
     TokenRecord token;
-    if (Source_ReadRawToken(source, token) && token.linesCrossed == 0) {
-        if (token.Is(kPunctLess)) return ReadBracketedName(source, name);
-        if (token.kind == kScriptString) {
+    if (Source_ReadRawToken(source, token)) {
+        if (token.linesCrossed > 0) {
+            // It belongs to the next line, which is read as usual.
+            Source_UnreadToken(source, std::move(token));
+        } else if (token.Is(kPunctLess)) {
+            return ReadBracketedName(source, name);
+        } else if (token.kind == kScriptString) {
             name = Lex_StripDoubleQuotes(token.text);
             return true;
         }
@@ -37,7 +41,15 @@ bool ReadIncludeName(SourceRecord& source, BotString& name) {
     return Source_Error(source, "#include without file name");
 }
 
-bool StaysInGameFolders(std::string_view path) { return path.find("..") == path.npos && path.find(':') == path.npos; }
+/// A normalised path that is relative to the base folder and never climbs out of it, nor names a drive.
+bool StaysInGameFolders(std::string_view path) {
+    constexpr char kSeparator = '\\';
+    if (path.starts_with(kSeparator) || path.find(':') != path.npos) return false;
+    while (!path.empty()) {
+        if (B_TakeUntil(path, kSeparator) == "..") return false;
+    }
+    return true;
+}
 
 bool IsBeingRead(const SourceRecord& source, std::string_view normalisedPath) {
     return std::any_of(source.scripts.begin(), source.scripts.end(), [&](const BotPtr<ScriptRecord>& script) {

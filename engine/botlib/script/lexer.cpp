@@ -255,7 +255,10 @@ bool ReadPrimitive(ScriptRecord& script, TokenRecord& token) {
         Lex_Error(script, "primitive token longer than MAX_TOKEN = %d", MAX_TOKEN);
         return false;
     }
+    // Whatever it holds, it is read as a word.
+    token.kind = kScriptName;
     token.text = text;
+    token.subtype = static_cast<int32_t>(text.size());
     return true;
 }
 

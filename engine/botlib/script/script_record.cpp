@@ -22,7 +22,9 @@ void Lex_SetBaseFolder(std::string_view folder) { B_strncpyz(baseFolder, folder)
 
 BotPtr<ScriptRecord> Lex_LoadFile(std::string_view name) {
     char path[kLongestPath];
-    B_Format(path, "%s%s%.*s", baseFolder, *baseFolder ? "/" : "", ZARN_VIEW_ARGS(name));
+    const int length = B_Format(path, "%s%s%.*s", baseFolder, *baseFolder ? "/" : "", ZARN_VIEW_ARGS(name));
+    // A cut path would name another file.
+    if (length >= static_cast<int>(sizeof(path))) return nullptr;
     B_ReplaceChar('\\', '/', path);
 
     BotFile file(path, BotFile::Access::kRead);

@@ -35,7 +35,13 @@ size_t OggStream::OnRead(void* buffer, size_t size, size_t count, void* stream) 
 
 int OggStream::OnSeek(void* stream, ogg_int64_t offset, int whence) {
     const OggStream& self = *static_cast<OggStream*>(stream);
-    const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_END ? self.length_ : OnTell(stream);
+    int64_t base = 0;
+    switch (whence) {
+        case SEEK_SET: base = 0; break;
+        case SEEK_CUR: base = OnTell(stream); break;
+        case SEEK_END: base = self.length_; break;
+        default: errno = EINVAL; return -1;
+    }
     const int64_t position = std::clamp<int64_t>(base + offset, 0, self.length_);
     return FS_Seek(self.file_.Handle(), static_cast<int>(position), kSeekStart) < 0 ? -1 : 0;
 }

@@ -19,7 +19,8 @@ constexpr int kUsualMusicRate = 22050;
 bool IsSafeFormat(const SoundDmaState& ring) {
     const bool knownValues = ring.isFloat ? ring.sampleBits == 32 : ring.sampleBits == 8 || ring.sampleBits == 16;
     return knownValues && (ring.channels == 1 || ring.channels == 2) && ring.speed > 0 && ring.frames > 0 &&
-           ring.frames <= INT32_MAX / ring.sampleBits && ring.samples == ring.frames * ring.channels;
+           ring.frames <= INT32_MAX / ring.sampleBits && ring.samples == ring.frames * ring.channels &&
+           ring.submissionChunk > 0;
 }
 
 void WarnOfUnusualMusic(const char* name, const SoundInfo& info) {
@@ -219,7 +220,7 @@ void LegacyMixer::printBackendInfo() {
     Com_ConsolePrintf("%5d submission_chunk\n", ring_.submissionChunk);
     Com_ConsolePrintf("%5d speed\n", ring_.speed);
     Com_ConsolePrintf("%p dma buffer\n", static_cast<void*>(ring_.buffer));
-    Com_ConsolePrintf("Using %s subsystem\n", ring_.deviceName);
+    if (ring_.deviceName) Com_ConsolePrintf("Using %s subsystem\n", ring_.deviceName);
     if (music_.Playing()) {
         Com_ConsolePrintf("Background file: %s\n", music_.Loop().c_str());
     } else {

@@ -1,6 +1,7 @@
 #include "engine/sound/legacy/one_shots.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include "engine/common/print.h"
 #include "engine/sound/audibility.h"
@@ -27,7 +28,9 @@ bool OneShotChannels::IsFlood(int entity, const LegacySample& sample, int listen
 
 OneShotChannels::LegacyChannel* OneShotChannels::TakeChannel(int entity, const LegacySample& sample,
                                                              int listenerEntity) {
-    if (const auto free = std::ranges::find(channels_, nullptr, &LegacyChannel::sample); free != channels_.end())
+    // The last channel is taken first, so that the first goes to the sound started last.
+    const auto backwards = std::views::reverse(channels_);
+    if (const auto free = std::ranges::find(backwards, nullptr, &LegacyChannel::sample); free != backwards.end())
         return &*free;
 
     const auto oldestWhere = [&](auto qualifies) {

@@ -1,4 +1,5 @@
 #include "abi/game/game_type.h"
+#include "base/text/text.h"
 #include "game/server/ai/bot_brain.h"
 #include "game/server/ai/chat/chat_contexts.h"
 #include "game/server/ai/chat/chat_events.h"
@@ -57,6 +58,15 @@ bool ReplyToChat(BotState& bot, const char* text, const char* botName) {
     return WantsToReply(bot) && PickReply(bot, body, botName, sender);
 }
 
+/// A chat line that the chat templates take apart loses what comes before its message; one that they don't is
+/// kept whole.
+void DropHeadOfChat(ConsoleLine& line) {
+    ChatMatch match;
+    if (line.type != kConsoleLineChat || !G_SysBotChatMatch(line.text, match, kMatchReplyChat)) return;
+    const uint8_t start = match.variables[kVarMessage].offset;
+    if (start != ChatVariable::kUnset) B_strncpyz(line.text, match.text + start);
+}
+
 }  // namespace
 
 int BotChatContext(const BotState& bot) { return BotChatContextFor(BotGameType(), BotTeamOf(bot)); }
@@ -68,7 +78,7 @@ void BotCheckConsoleMessages(BotState& bot) {
     ConsoleLine line;
     for (int handle; (handle = G_SysBotConsoleNext(bot.chatState, line)) != 0;) {
         if (StillReading(line, flooded)) return;
-        // The sender's name stays at the head of the line: the team orders and the replies both need it.
+        DropHeadOfChat(line);
         G_SysBotChatUnifySpaces(line.text);
         G_SysBotChatSynonyms(line.text, sizeof(line.text), BotChatContext(bot));
         const bool isChat = line.type == kConsoleLineChat;

@@ -46,15 +46,15 @@ void BotEnterRespawn(BotState& bot, const char* reason) {
     bot.respawnWait = false;
 }
 
+// Clearing the state also clears the current node, so it comes before the switch.
 void BotEnterObserver(BotState& bot, const char* reason) {
-    Enter(bot, BotNodeObserver, "observer", reason);
     BotClearState(bot);
-    bot.ltgType = kLtgNone;
+    EnterAndForgetGoal(bot, BotNodeObserver, "observer", reason);
 }
 
 void BotEnterIntermission(BotState& bot, const char* reason) {
-    Enter(bot, BotNodeIntermission, "intermission", reason);
     BotClearState(bot);
+    Enter(bot, BotNodeIntermission, "intermission", reason);
     if (BotChatOnLevelEnd(bot)) G_SysBotChatEnter(bot.chatState, 0, bot.chatTo);
 }
 

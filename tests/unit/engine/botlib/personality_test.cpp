@@ -12,6 +12,7 @@
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 class Personality : public testing::Test {
 protected:
@@ -69,11 +70,42 @@ TEST_F(Personality, CharactersAreInterpolatedAndCompletedFromTheDefault) {
     EXPECT_STREQ(text, "pla");
     EXPECT_EQ(BotChar_Load("a.c", 2.5f), character);
     EXPECT_EQ(BotChar_Load("missing.c", 0), BotChar_Load("bots/default_c.c", 1));
+    EXPECT_EQ(BotChar_Load(nullptr, 1), BotChar_Load("bots/default_c.c", 1));
 
     host.TakePrinted();
     EXPECT_EQ(BotChar_Int(character, 0) + BotChar_Int(character, 80) + BotChar_Int(128, 5), 0);
     EXPECT_EQ(host.TakePrinted(), "error: characteristic 0 is not an integer\nerror: characteristic 80 does not exist\n"
                                   "fatal: invalid character 128\n");
+}
+
+TEST_F(Personality, CharacterFilesReportTheirMistakes) {
+    host.files["botfiles/bots/default_c.c"] = "skill 1 { }";
+    const std::pair<const char*, const char*> cases[] = {
+        {"skill 1 { 80 1 }", "characteristic index out of range [0, 80]"},
+        {"skill 1 { 1.5 1 }", "expected integer index, found 1.5"},
+        {"skill 1 { 3 1 3 2 }", "characteristic 3 already initialized"},
+        {"skill 1 { 3 name }", "expected integer, float or string, found name"},
+        {"level 1 { }", "unknown definition level"},
+        {"skill 2 { 3 1 ", "couldn't read expected token"},
+    };
+    for (const auto& [text, message] : cases) {
+        host.files["botfiles/bad.c"] = text;
+        BotLib_VarSet("bot_reloadcharacters", "1");
+        BotChar_Free(BotChar_Load("bad.c", 1));
+        EXPECT_THAT(host.TakePrinted(), AllOf(HasSubstr(message), HasSubstr("couldn't find skill 1 in bad.c"))) << text;
+    }
+
+    // The end of the text closes the block it is in.
+    host.files["botfiles/open.c"] = "skill 1 { 3 7";
+    EXPECT_EQ(BotChar_Int(BotChar_Load("open.c", 1), 3), 7);
+    EXPECT_THAT(host.TakePrinted(), Not(HasSubstr("error")));
+
+    const int character = BotChar_Load("open.c", 1);
+    host.TakePrinted();
+    EXPECT_EQ(BotChar_BoundedInt(character, 3, 5, 1), 0);
+    EXPECT_EQ(BotChar_BoundedFloat(character, 3, 5, 1), 0);
+    EXPECT_EQ(host.TakePrinted(), "error: cannot bound characteristic 3 between 5 and 1\n"
+                                  "error: cannot bound characteristic 3 between 5.000000 and 1.000000\n");
 }
 
 TEST_F(Personality, AFileWithOneSkillServesAllSkills) {
@@ -114,6 +146,35 @@ TEST_F(Personality, WeightsAreInterpolatedBetweenCases) {
     EXPECT_FALSE(Weights("far.c", "weight \"w\" switch (256) { default: return 1; }"));
 }
 
+TEST_F(Personality, WeightFilesReportTheirMistakes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"wait \"w\" return 1;", "invalid name wait"},
+        {"weight \"w\" { give 1; }", "invalid name give"},
+        {"weight \"w\" switch (1) { default: return 1; default: return 2; }", "switch already has a default"},
+        {"weight \"w\" switch (1) { when 1: return 1; }", "invalid name when"},
+        {"weight \"w\" return -", "Missing return value"},
+        {"weight \"w\" return x;", "invalid return value x"},
+        {"weight \"w\" switch (-1) { default: return 1; }", "expected a number, found -"},
+    };
+    for (const auto& [text, message] : cases) {
+        EXPECT_FALSE(Weights("bad.c", text)) << text;
+        EXPECT_THAT(host.TakePrinted(), HasSubstr(message)) << text;
+    }
+
+    std::string many;
+    for (int i = 0; i < 129; ++i) many += "weight \"w" + std::to_string(i) + "\" return 1;";
+    const auto config = Weights("many.c", many);
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->weights.size(), 128u);
+    EXPECT_THAT(host.TakePrinted(), HasSubstr("too many fuzzy weights"));
+
+    const auto noDefault = Weights("open.c", "weight \"w\" switch (1) { case 10: return 1; }");
+    ASSERT_TRUE(noDefault);
+    EXPECT_THAT(host.TakePrinted(), HasSubstr("switch without default"));
+    inventory[1] = 10;
+    EXPECT_EQ(Weight_Evaluate(inventory, *noDefault, 0), 0);
+}
+
 TEST_F(Personality, BreedingAveragesBalances) {
     const auto first = Weights("a.c", "weight \"w\" return balance(10, 0, 20);");
     const auto second = Weights("b.c", "weight \"w\" return balance(30, 0, 40);");
@@ -122,13 +183,30 @@ TEST_F(Personality, BreedingAveragesBalances) {
     EXPECT_EQ(Weight_Evaluate(inventory, *child, 0), 20);
     Weight_Mutate(*child);
     EXPECT_NE(Weight_Evaluate(inventory, *child, 0), 20);
-    EXPECT_FALSE(Weight_Interbreed(*first, *Weights("d.c", "weight \"w\" return 1;"), *child));
+    const std::pair<const char*, const char*> mismatches[] = {
+        {"weight \"w\" return 1;", "unequal balance"},
+        {"weight \"w\" return balance(1, 0, 2); weight \"v\" return 1;", "unequal numweights"},
+        {"weight \"w\" switch (1) { default: return 1; }", "unequal balance"},
+    };
+    for (const auto& [text, message] : mismatches) {
+        host.TakePrinted();
+        EXPECT_FALSE(Weight_Interbreed(*first, *Weights(std::string("x") + message, text), *child)) << text;
+        EXPECT_THAT(host.TakePrinted(), HasSubstr("cannot interbreed weight configs, " + std::string(message)));
+    }
+    const auto nested = Weights("n.c", "weight \"w\" switch (1) { case 1: switch (2) { default: return 1; } }");
+    host.TakePrinted();
+    EXPECT_FALSE(Weight_Interbreed(*nested, *first, *child));
+    EXPECT_THAT(host.TakePrinted(), HasSubstr("unequal child"));
+    EXPECT_FALSE(Weight_Interbreed(*Weights("m.c", "weight \"w\" switch (1) { case 1: return 1; case 2: return 2; }"),
+                                   *nested, *nested));
+    EXPECT_THAT(host.TakePrinted(), HasSubstr("unequal next"));
 
     const float rankings[] = {5, -1, 3, 0};
     int family[3];
     ASSERT_TRUE(GeneticParentsAndChildSelection(4, rankings, family[0], family[1], family[2]));
     EXPECT_THAT(family, testing::ElementsAre(2, 0, 3));
     EXPECT_FALSE(GeneticParentsAndChildSelection(3, rankings, family[0], family[1], family[2]));
+    EXPECT_FALSE(GeneticParentsAndChildSelection(3, nullptr, family[0], family[1], family[2]));
 }
 
 TEST_F(Personality, TheHeaviestWeaponIsChosen) {
@@ -149,10 +227,37 @@ TEST_F(Personality, TheHeaviestWeaponIsChosen) {
     BotWeapon_Info(state, 5, info);
     EXPECT_EQ(info.projectileInfo.radius, 120);
 
-    for (const char* broken : {"weaponinfo { number 32 }", "weaponinfo { name \"a\" projectile \"b\" }"}) {
-        host.files["botfiles/weapons.c"] = broken;
-        EXPECT_EQ(BotWeapon_Setup(), kBotLibCannotLoadWeaponConfig) << broken;
+    host.TakePrinted();
+    BotWeapon_Info(state, 0, info);
+    BotWeapon_Info(state, 32, info);
+    EXPECT_EQ(host.TakePrinted(), "error: weapon number out of range\nerror: weapon number out of range\n");
+    EXPECT_EQ(info.projectileInfo.radius, 120);
+    inventory[8] = 0;
+    host.files["botfiles/none.c"] = "weight \"Gun\" return 0; weight \"Launcher\" return 0;";
+    ASSERT_EQ(BotWeapon_ReadWeightFile(state, "none.c"), kBotLibOk);
+    EXPECT_EQ(BotWeapon_ChooseBest(state, inventory), 0);
+    EXPECT_EQ(BotWeapon_ChooseBest(state, nullptr), 0);
+    EXPECT_EQ(BotWeapon_ReadWeightFile(state, nullptr), kBotLibCannotLoadWeaponWeights);
+
+    const std::pair<const char*, const char*> broken[] = {
+        {"weaponinfo { number 32 }", "weapon info number 32 out of range in weapons.c"},
+        {"weaponinfo { name \"a\" projectile \"b\" }", "weapon a uses undefined projectile in weapons.c"},
+        {"weaponinfo { number 1 projectile \"b\" }", "weapon 1 has no name in weapons.c"},
+        {"weaponinfo { number 1 name \"a\" }", "weapon a has no projectile in weapons.c"},
+        {"gun { }", "unknown definition gun in weapons.c"},
+        {"projectileinfo { name \"a\" } projectileinfo { name \"b\" }", "more than 1 projectiles defined in weapons.c"},
+    };
+    BotLib_VarSet("max_projectileinfo", "1");
+    for (const auto& [text, message] : broken) {
+        host.files["botfiles/weapons.c"] = text;
+        EXPECT_EQ(BotWeapon_Setup(), kBotLibCannotLoadWeaponConfig) << text;
+        EXPECT_THAT(host.TakePrinted(), AllOf(HasSubstr(message), HasSubstr("couldn't load the weapon config")));
     }
+    BotLib_VarSet("max_weaponinfo", "-3");
+    host.files["botfiles/weapons.c"] = "";
+    EXPECT_EQ(BotWeapon_Setup(), kBotLibOk);
+    EXPECT_EQ(host.TakePrinted(), "error: max_weaponinfo = -3\nloaded weapons.c\n");
+    EXPECT_STREQ(BotLib_VarGetText("max_weaponinfo"), "32");
 }
 
 }  // namespace

@@ -73,6 +73,50 @@ TEST_F(Script, LexerFlagsKeepEntityTextAsItIs) {
     EXPECT_EQ(token.linesCrossed, 1);
 }
 
+TEST_F(Script, LexerReportsWhatItCannotRead) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"\"abc", "missing trailing quote"},
+        {"'a\nb'", "newline inside string 'a"},
+        {"0x" + std::string(1022, '1'), "hexadecimal number longer than MAX_TOKEN = 1024"},
+        {"0b" + std::string(1022, '1'), "binary number longer than MAX_TOKEN = 1024"},
+        {std::string(1023, '1'), "number longer than MAX_TOKEN = 1024"},
+        {std::string(1024, 'n'), "name longer than MAX_TOKEN = 1024"},
+        {"`", "can't read token"},
+    };
+    for (const auto& [text, message] : cases) {
+        const auto script = Lex_LoadMemory(text, "test");
+        TokenRecord token;
+        EXPECT_FALSE(Lex_ReadToken(*script, token)) << message;
+        EXPECT_THAT(host.TakePrinted(), HasSubstr(message));
+    }
+
+    // Longest of each that still fits.
+    for (const std::string& text :
+         {std::string(1022, '1'), std::string(1023, 'n'), '"' + std::string(1020, 's') + '"'}) {
+        const auto script = Lex_LoadMemory(text, "test");
+        TokenRecord token;
+        EXPECT_TRUE(Lex_ReadToken(*script, token));
+        EXPECT_EQ(token.Text(), text);
+    }
+
+    const auto script = Lex_LoadMemory("\"a\\qb\" c", "test");
+    TokenRecord token;
+    ASSERT_TRUE(Lex_ReadToken(*script, token));
+    EXPECT_STREQ(token.Text(), "\"a");
+    EXPECT_THAT(host.TakePrinted(), HasSubstr("unknown escape char"));
+    ASSERT_TRUE(Lex_ReadToken(*script, token));
+    EXPECT_STREQ(token.Text(), "c");
+}
+
+TEST_F(Script, PrimitiveTokensRunToABlankOrASemicolon) {
+    const auto script = Lex_LoadMemory("a.b-c;d \"e f\" 12 ;", "test");
+    Lex_SetFlags(*script, kLexPrimitive);
+    std::string tokens;
+    for (TokenRecord token; Lex_ReadToken(*script, token);)
+        tokens += token.Text() + ("/" + std::to_string(token.kind)) + " ";
+    EXPECT_EQ(tokens, "a.b-c/4 ;/5 d/4 \"e f\"/1 12/3 ;/5 ");
+}
+
 TEST_F(Script, Precompiles) {
     host.files["dir/inc.h"] = "#ifndef GUARD\n#define GUARD 7\ninc\n#endif";
     const std::pair<const char*, const char*> cases[] = {
@@ -134,6 +178,135 @@ TEST_F(Script, StopsAtErrors) {
     }
 }
 
+TEST_F(Script, DirectivesAndMacrosReportTheirMistakes) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"#", "found # without name"},
+        {"#\nif", "found # at end of line"},
+        {"#foo", "unknown precompiler directive foo"},
+        {"$", "found $ without name"},
+        {"$foo", "unknown precompiler directive foo"},
+        {"#define", "#define without name"},
+        {"#define 1", "expected name after #define, found 1"},
+        {"#define F(", "expected define parameter"},
+        {"#define F(1)", "invalid define parameter"},
+        {"#define F(a", "define parameters not terminated"},
+        {"#define F(a b)", "define not terminated"},
+        {"#define F ## a", "define with misplaced ##"},
+        {"#define F a ##", "define with misplaced ##"},
+        {"#undef", "undef without name"},
+        {"#undef 1", "expected name, found 1"},
+        {"#ifdef", "#ifdef without name"},
+        {"#ifndef \"a\"", "expected name after #ifdef, found \"a\""},
+        {"#elif 1", "misplaced #elif"},
+        {"#if 1\n#else\n#elif 1", "misplaced #elif"},
+        {"#if 1\n#else\n#else", "#else after #else"},
+        {"#endif", "misplaced #endif"},
+        {"#line 5", "#line directive not supported"},
+        {"#error", "#error directive: "},
+        {"#include", "#include without file name"},
+        {"#include\n\"dir/inc.h\"", "#include without file name"},
+        {"#include 5", "#include without file name"},
+        {"#include <>", "#include without file name between < >"},
+        {"#include \"/dir/inc.h\"", "file \\dir\\inc.h not found"},
+        {"#include \"c:/dir/inc.h\"", "not found"},
+        {"#include \"" + std::string(130, 'x') + "\"", "not found"},
+        {"#define F(a) a\nF", "define F missing parms"},
+        {"#define F(a) a\nF 1", "define F missing parms"},
+        {"#define F(a) a\nF(1", "define F incomplete"},
+        {"#define F(a) #a\nF(\"" + std::string(1020, 'a') + "\")", "can't stringize tokens"},
+        {"#define F(a, b) a ## b\nF(x, \"y\")", "can't merge x with \"y\""},
+        {"#define F(a, b) a ## b\nF(1, x)", "can't merge 1 with x"},
+    };
+    host.files["dir/inc.h"] = "inc";
+    // What a path cut to its first 127 characters would open.
+    host.files[std::string(127, 'x')] = "cut";
+    for (const auto& [text, message] : cases) {
+        EXPECT_EQ(Precompile(text + "\n"), "") << text;
+        EXPECT_THAT(host.TakePrinted(), HasSubstr(message)) << text;
+    }
+}
+
+TEST_F(Script, EvaluatorRefusesWhatItCannotWorkOut) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"#if", "no value after #if/#elif"},
+        {"$evalint", "no leading ( after $evalint/$evalfloat"},
+        {"$evalint(", "nothing to evaluate"},
+        {"#if \"a\"", "can't evaluate \"a\""},
+        {"#if 1 2", "syntax error in #if/#elif"},
+        {"#if 1 defined X", "syntax error in #if/#elif"},
+        {"#if - defined X", "syntax error in #if/#elif"},
+        {"#if defined", "defined without name in #if/#elif"},
+        {"#if defined(X", "defined without ) in #if/#elif"},
+        {"#if -(1)", "misplaced minus sign in #if/#elif"},
+        {"#if 1)", "too many ) in #if/#elsif"},
+        {"#if 1 ++ 1", "++ or -- used in #if/#elif"},
+        {"#if 1 !", "! or ~ after value in #if/#elif"},
+        {"#if 1 * / 2", "operator / after operator in #if/#elif"},
+        {"#if 1 = 2", "invalid operator = in #if/#elif"},
+        {"#if 1 % 0", "divide by zero in #if/#elif"},
+        {"#if 1 / 0.5", "divide by zero in #if/#elif"},
+        {"#evalfloat 1.0 / 0", "divide by zero in #if/#elif"},
+        {"#evalfloat ~1", "illigal operator ~ on floating point operands"},
+        {"#evalfloat 5 % 2", "illigal operator % on floating point operands"},
+        {"#if 1 ? 1 ? 2 : 3 : 4", "? after ? in #if/#elif"},
+        {"#if 1 : 2", ": without ? in #if/#elif"},
+    };
+    for (const auto& [text, message] : cases) {
+        EXPECT_EQ(Precompile(text + std::string("\n")), "") << text;
+        EXPECT_THAT(host.TakePrinted(), HasSubstr(message)) << text;
+    }
+}
+
+TEST_F(Script, EvaluatesByPriorityAndParentheses) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"$evalint(1 + 2 * 3 - 4 / 2)", "5 "},
+        {"$evalint((1 + 2) * (3 - 4))", "- 3 "},
+        {"$evalint(-2 * -3)", "6 "},
+        {"$evalint(!0 + !5 + ~0)", "0 "},
+        {"$evalint(1 < 2 == 1 && 3 >= 3 || 0)", "1 "},
+        {"$evalint(7 % 4 << 2 | 1 ^ 3 & 2)", "15 "},
+        {"$evalint(-8 >> 1)", "- 4 "},
+        {"$evalint(1 ? 7 : 8) $evalint(0 ? 7 : 8)", "7 8 "},
+        {"$evalint(2 * (3\n+ 4))", "14 "},
+        {"#define TWO 1 + 1\n$evalint(TWO * 3)", "4 "},
+        {"#define SQ(x) ((x) * (x))\n$evalint(SQ(1 + 2))", "9 "},
+        {"$evalfloat(1.5 * 2 - 0.25)", "2.75 "},
+        {"#evalfloat 0 - 1.5", "- 1.50 "},
+        {"#evalfloat 3 > 2.5", "1.00 "},
+        {"#if defined X || defined(Y)\nno\n#else\nyes\n#endif", "yes "},
+    };
+    for (const auto& [text, tokens] : cases) {
+        EXPECT_EQ(Precompile(text), tokens) << text;
+        EXPECT_EQ(host.TakePrinted(), "") << text;
+    }
+}
+
+TEST_F(Script, MacroArgumentsFollowTheirParentheses) {
+    const struct {
+        const char* text;
+        const char* tokens;
+        const char* printed = "";
+    } cases[] = {
+        {"#define F(a, b) [a|b]\nF(, 2)", "[ | 2 ] ", "warning: file dir/main.c, line 2: too many comma's\n"},
+        {"#define F(a, b) [a|b]\nF(1)", "[ 1 | ] ", "warning: file dir/main.c, line 2: too few define parms\n"},
+        {"#define F(a) a\nF((1, (2)), 3) x", "", "warning: file dir/main.c, line 2: define F has too many parms\n"},
+        {"#define F(a) #a x\nF( (p , q) )", "\"(p,q)\" x "},
+        {"#define F(a) # b a\nF(1)", "b 1 ",
+         "warning: file dir/main.c, line 2: stringizing operator without define parameter\n"},
+        {"#define F(a) a\nF(\n1\n)", "1 "},
+        {"#define F(x) G(x)\n#define G(y) y y\nF(3)", "3 3 "},
+        {"#define F(a, b, c) a ## b ## c\nF(x, y, 7)", "xy7 "},
+        {"#define F(a, b) a ## b\nF(\"x\", \"y\")", "\"xy\" "},
+        {"#define F() 1\nF()", "1 ( ) "},
+        {"#define F F 1\nF", "1 ", "error: file dir/main.c, line 1: recursive define (removed recursion)\n"},
+        {"#define F 1\n#define F 2\nF", "2 ", "warning: file dir/main.c, line 2: redefinition of F\n"},
+    };
+    for (const auto& expected : cases) {
+        EXPECT_EQ(Precompile(expected.text), expected.tokens) << expected.text;
+        EXPECT_EQ(host.TakePrinted(), expected.printed) << expected.text;
+    }
+}
+
 TEST_F(Script, GoesOnAfterLesserProblems) {
     host.files["open.h"] = "#ifdef NONE\nhidden";
     EXPECT_EQ(Precompile("#include \"dir/main.c\"\na\n#include \"open.h\"\nb \"\\300\""), "a b \"\xFF\" ");
@@ -165,6 +338,17 @@ TEST_F(Script, ServesModulesByHandle) {
 
     for (int handle = 1; handle <= 63; ++handle) EXPECT_TRUE(Script_CloseSource(handle));
     EXPECT_FALSE(Script_CloseSource(1));
+}
+
+TEST_F(Script, MacrosThatFeedEachOtherOnlyFailTheirRead) {
+    host.files["ui/loop.menu"] = "#define A B\n#define B A\nA after";
+    const int handle = Script_OpenSource("ui/loop.menu");
+    ScriptToken token;
+    EXPECT_FALSE(Script_ReadToken(handle, token));
+    EXPECT_THAT(host.TakePrinted(), HasSubstr("ui/loop.menu, line 3: out of token space"));
+    ASSERT_TRUE(Script_ReadToken(handle, token));
+    EXPECT_STREQ(token.text, "after");
+    EXPECT_TRUE(Script_CloseSource(handle));
 }
 
 struct Sample {

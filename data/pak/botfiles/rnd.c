@@ -1,0 +1,3 @@
+// Phrases that a chat line can pick from by name.
+
+greeting = { "hi"; "hello"; "hey"; }
