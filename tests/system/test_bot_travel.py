@@ -11,6 +11,7 @@ import zipfile
 
 import pytest
 
+from harness import abi
 from harness.lockstep import Script
 from harness.targets import NATIVE
 
@@ -157,3 +158,15 @@ def test_a_bot_presses_the_button_that_opens_the_door_in_its_way(run_lockstep, b
     places = arrival(track(run.recording)[:crossing.seconds * FPS], crossing.goal)
     assert bool(places) == buttons, (track(run.recording)[::FPS], run.output[-3000:])
     assert not buttons or passes(BUTTON, 24)(places), places[::FPS // 4]
+
+
+def test_a_bot_shoots_open_a_door_that_gives_way_to_damage(run_lockstep):
+    """The third shutter of the machine hall opens when hurt; nobody else is there for the bot to shoot at."""
+    crossing = Crossing((1328, -200, 25), 270, [("weapon_railgun", (1328, -460, STANDING))])
+    run = play(run_lockstep, crossing)
+    frames = [frame for frame in run.recording.frames if BOT in frame.entities]
+    places = arrival([tuple(frame.entities[BOT].pos.trBase) for frame in frames][:crossing.seconds * FPS],
+                     crossing.goal)
+    assert places, (track(run.recording)[::FPS], run.output[-3000:])
+    events = {frame.entities[BOT].event & ~abi.kEventToggleBits for frame in frames[:len(places)]}
+    assert abi.EV_FIRE_WEAPON in events, events
