@@ -1,6 +1,7 @@
 #include "tools/azbc/map/zone_order.h"
 
 #include <map>
+#include <tuple>
 
 #include "tools/azbc/messages.h"
 
