@@ -3,12 +3,20 @@
 #include <algorithm>
 #include <array>
 
+#include "base/math/scalar.h"
 #include "base/text/numbers.h"
 #include "base/text/text.h"
 #include "engine/common/print.h"
 #include "engine/sound/cvars.h"
+#include "engine/sound/openal/cvars.h"
 
 namespace {
+
+constexpr int kMinRefresh = 20, kMaxRefresh = 1000;
+constexpr int kMinMonoSources = 16, kMaxMonoSources = 256;
+constexpr int kMaxStereoSources = 64;
+constexpr float kMaxDopplerFactor = 10;
+constexpr float kMinSpeedOfSound = 1000, kMaxSpeedOfSound = 20000;
 
 /// The first row of each table is the default.
 struct Setting {
@@ -78,6 +86,8 @@ std::optional<ALCint> resolveHrtfId(const HrtfList& hrtfs) {
     return std::nullopt;
 }
 
+int RequestedRefresh() { return std::clamp(sndCvars.refresh->integer, kMinRefresh, kMaxRefresh); }
+
 AttributeList Finished(AttributeList list, const RequestedAttributes& extras) {
     const auto add = [&](ALCint attribute, std::optional<ALCint> value) {
         if (value) list.insert(list.end(), {attribute, *value});
@@ -92,39 +102,46 @@ AttributeList Finished(AttributeList list, const RequestedAttributes& extras) {
 
 }  // namespace
 
-RequestedAttributes OpenAL_RequestedAttributes(const OpenALCapabilities& capabilities) {
+RequestedAttributes OpenAL_RequestedAttributes(const OpenALCapabilities& capabilities, bool warnUnsupported) {
+    const auto unsupported = [&](const CvarRecord& cvar, const char* extension) {
+        if (!warnUnsupported || !*cvar.text || B_SameTextNoCase(cvar.text, "auto")) return;
+        Com_ConsolePrintf("^3WARNING: %s '%s' requested, but %s is unavailable on this device\n", cvar.name, cvar.text,
+                          extension);
+    };
     RequestedAttributes requested;
     if (capabilities.hrtf) {
         requested.hrtf = ParseSetting(*sndCvars.hrtf, kHrtfRequests);
         if (requested.hrtf != ALC_FALSE) requested.hrtfId = resolveHrtfId(capabilities.hrtfs);
+    } else {
+        unsupported(*sndCvars.hrtf, "ALC_SOFT_HRTF");
     }
     if (capabilities.outputMode) {
         if (const ALint mode = ParseSetting(*sndCvars.outputMode, kOutputModes); mode != ALC_ANY_SOFT)
             requested.outputMode = mode;
+    } else {
+        unsupported(*sndCvars.outputMode, "ALC_SOFT_output_mode");
     }
     if (capabilities.outputLimiter) requested.limiter = sndCvars.outputLimiter->integer ? ALC_TRUE : ALC_FALSE;
     return requested;
 }
 
-void OpenAL_WarnOfUnsupportedRequests(const OpenALCapabilities& capabilities) {
-    const auto check = [](const CvarRecord& cvar, bool present, const char* extension) {
-        if (present || !*cvar.text || B_SameTextNoCase(cvar.text, "auto")) return;
-        Com_ConsolePrintf("^3WARNING: %s '%s' requested, but %s is unavailable on this device\n", cvar.name, cvar.text,
-                          extension);
-    };
-    check(*sndCvars.hrtf, capabilities.hrtf, "ALC_SOFT_HRTF");
-    check(*sndCvars.outputMode, capabilities.outputMode, "ALC_SOFT_output_mode");
+int OpenAL_RequestedMixRate() { return std::clamp(sndCvars.frequency->integer, kMinMixRate, kMaxMixRate); }
+
+float OpenAL_DopplerFactor() {
+    return sndCvars.doppler->integer ? B_ClampFloat(0, kMaxDopplerFactor, alCvars.dopplerFactor->value) : 0;
 }
 
+float OpenAL_SpeedOfSound() { return B_ClampFloat(kMinSpeedOfSound, kMaxSpeedOfSound, alCvars.dopplerSpeed->value); }
+
 AttributeList buildContextAttributes(const RequestedAttributes& extras) {
-    return Finished(
-        {ALC_FREQUENCY, sndCvars.frequency->integer, ALC_REFRESH, sndCvars.refresh->integer, ALC_MONO_SOURCES,
-         sndCvars.monoSources->integer, ALC_STEREO_SOURCES, sndCvars.stereoSources->integer},
-        extras);
+    return Finished({ALC_FREQUENCY, OpenAL_RequestedMixRate(), ALC_REFRESH, RequestedRefresh(), ALC_MONO_SOURCES,
+                     std::clamp(sndCvars.monoSources->integer, kMinMonoSources, kMaxMonoSources), ALC_STEREO_SOURCES,
+                     std::clamp(sndCvars.stereoSources->integer, 0, kMaxStereoSources)},
+                    extras);
 }
 
 AttributeList buildRecoveryAttributes(const RequestedAttributes& extras) {
-    return Finished({ALC_FREQUENCY, sndCvars.frequency->integer, ALC_REFRESH, sndCvars.refresh->integer}, extras);
+    return Finished({ALC_FREQUENCY, OpenAL_RequestedMixRate(), ALC_REFRESH, RequestedRefresh()}, extras);
 }
 
 ALint OpenAL_ParseDistanceModel() { return ParseSetting(*sndCvars.distanceModel, kDistanceModels); }

@@ -12,13 +12,22 @@ struct RequestedAttributes {
     std::optional<ALCint> hrtf, hrtfId, outputMode, limiter;
 };
 
-RequestedAttributes OpenAL_RequestedAttributes(const OpenALCapabilities& capabilities);
-/// Warns of the wishes that the device has no extension for.
-void OpenAL_WarnOfUnsupportedRequests(const OpenALCapabilities& capabilities);
+/// With `warnUnsupported`, also warns of the wishes that the device has no extension for.
+RequestedAttributes OpenAL_RequestedAttributes(const OpenALCapabilities& capabilities, bool warnUnsupported);
 
 AttributeList buildContextAttributes(const RequestedAttributes& extras);
 /// Without the numbers of sources, which the context keeps.
 AttributeList buildRecoveryAttributes(const RequestedAttributes& extras);
+
+/// The rates that a mixer may be asked for, in Hz.
+constexpr int kMinMixRate = 8000;
+constexpr int kMaxMixRate = 192000;
+int OpenAL_RequestedMixRate();
+
+/// 0 while the effect is switched off.
+float OpenAL_DopplerFactor();
+/// In map units per second.
+float OpenAL_SpeedOfSound();
 
 ALint OpenAL_ParseDistanceModel();
 /// A number that is not negative, with nothing but white space around it.

@@ -1,15 +1,9 @@
 #include "engine/sound/openal/device/device.h"
 
 #include "engine/common/print.h"
+#include "engine/sound/backend.h"
 #include "engine/sound/openal/cvars.h"
 #include "engine/sound/openal/device/names.h"
-
-namespace {
-
-constexpr int kMinMixRate = 8000;
-constexpr int kMaxMixRate = 192000;
-
-}  // namespace
 
 bool OpenALDevice::Open() {
     if (!al.load() || !OpenPlaybackDevice()) return false;
@@ -51,22 +45,20 @@ bool OpenALDevice::OpenPlaybackDevice() {
 }
 
 bool OpenALDevice::createContext() {
-    OpenAL_WarnOfUnsupportedRequests(capabilities);
-    requested_ = OpenAL_RequestedAttributes(capabilities);
+    requested_ = OpenAL_RequestedAttributes(capabilities, true);
     const AttributeList full = buildContextAttributes(requested_);
-    if (tryCreateContext(full.data(), "requested")) return true;
+    if (tryCreateContext(full.data(), "requested", false)) return true;
 
     requested_ = {};
-    contextFellBack = true;
     if (const AttributeList standard = buildContextAttributes(requested_); standard != full) {
         Com_ConsolePrintf("^3WARNING: retrying OpenAL context without HRTF/output-mode/output-limiter attributes\n");
-        if (tryCreateContext(standard.data(), "standard")) return true;
+        if (tryCreateContext(standard.data(), "standard", true)) return true;
     }
     Com_ConsolePrintf("^3WARNING: retrying OpenAL context with default attributes\n");
-    return tryCreateContext(nullptr, "default");
+    return tryCreateContext(nullptr, "default", true);
 }
 
-bool OpenALDevice::tryCreateContext(const ALCint* attributes, const char* label) {
+bool OpenALDevice::tryCreateContext(const ALCint* attributes, const char* label, bool fallback) {
     const auto error = [&] { return OpenAL_AlcErrorName(al.alcGetError(device_)); };
     al.alcGetError(device_);
     ALCcontext* context = al.alcCreateContext(device_, attributes);
@@ -81,6 +73,7 @@ bool OpenALDevice::tryCreateContext(const ALCint* attributes, const char* label)
     }
     context_ = context;
     contextLabel = label;
+    contextFellBack = fallback;
     return true;
 }
 
@@ -90,7 +83,7 @@ void OpenALDevice::ConfigureContext() {
     applyDistanceModel();
     applied_.reset();
     ApplySettings();
-    if (effects.available) al.alListenerf(AL_METERS_PER_UNIT, kMetersPerUnit);
+    if (effects.available) al.Try([&] { al.alListenerf(AL_METERS_PER_UNIT, kMetersPerUnit); });
     placeListener(kVecZero, kVecZero, kIdentityAxis);
 }
 
@@ -106,14 +99,15 @@ void OpenALDevice::applyDistanceModel() {
 }
 
 void OpenALDevice::ApplySettings() {
-    const ListenerSettings settings = {sndCvars.volume->value,
-                                       sndCvars.doppler->integer ? alCvars.dopplerFactor->value : 0,
-                                       alCvars.dopplerSpeed->value};
+    const ListenerSettings settings = {B_ClampFloat(0, kMaxVolume, sndCvars.volume->value), OpenAL_DopplerFactor(),
+                                       OpenAL_SpeedOfSound()};
     if (applied_ == settings) return;
     applied_ = settings;
-    al.alListenerf(AL_GAIN, settings.gain);
-    al.alDopplerFactor(settings.dopplerFactor);
-    al.alSpeedOfSound(settings.speedOfSound);
+    al.Try([&] {
+        al.alListenerf(AL_GAIN, settings.gain);
+        al.alDopplerFactor(settings.dopplerFactor);
+        al.alSpeedOfSound(settings.speedOfSound);
+    });
 }
 
 void OpenALDevice::placeListener(Vec3 origin, Vec3 velocity, const Axis& axis) const {
@@ -122,11 +116,12 @@ void OpenALDevice::placeListener(Vec3 origin, Vec3 velocity, const Axis& axis) c
     al.alListener3f(AL_POSITION, origin.x, origin.y, origin.z);
     al.alListener3f(AL_VELOCITY, velocity.x, velocity.y, velocity.z);
     al.alListenerfv(AL_ORIENTATION, orientation);
+    al.alGetError();
 }
 
 int OpenALDevice::MixRate() const {
     const int rate = capabilities.frequency;
-    return rate >= kMinMixRate && rate <= kMaxMixRate ? rate : sndCvars.frequency->integer;
+    return rate >= kMinMixRate && rate <= kMaxMixRate ? rate : OpenAL_RequestedMixRate();
 }
 
 void OpenALDevice::RefreshStatus() {

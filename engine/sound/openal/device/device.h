@@ -38,13 +38,13 @@ public:
     std::string requestedName;  ///< Empty for the system's default.
     std::string activeName;
     bool deviceFellBack = false;
-    const char* contextLabel = "";  ///< Which attributes the context accepted.
+    const char* contextLabel = "not-created";  ///< Which attributes the context accepted.
     bool contextFellBack = false;
 
 private:
     bool OpenPlaybackDevice();
     bool createContext();
-    bool tryCreateContext(const ALCint* attributes, const char* label);
+    bool tryCreateContext(const ALCint* attributes, const char* label, bool fallback);
     void applyDistanceModel();
     void ConfigureContext();
     void closeDevice();

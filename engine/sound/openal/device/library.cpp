@@ -61,7 +61,14 @@ bool OpenALLibrary::load() {
     return false;
 }
 
-void OpenALLibrary::unload() { Sys_FreeLibrary(std::exchange(module_, nullptr)); }
+void OpenALLibrary::unload() {
+    Sys_FreeLibrary(std::exchange(module_, nullptr));
+    path_.clear();
+    // Nothing may call into a library that is gone.
+#define ZARN_FORGET(name) name = nullptr;
+    ZARN_OPENAL_FUNCTIONS(ZARN_FORGET)
+#undef ZARN_FORGET
+}
 
 ALuint OpenALLibrary::Generate(void (*generate)(ALsizei, ALuint*)) const {
     ALuint name = 0;

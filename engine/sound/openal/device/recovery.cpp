@@ -79,7 +79,7 @@ bool OpenALDevice::recoverDevice(bool force) {
         return true;
     }
 
-    requested_ = OpenAL_RequestedAttributes(capabilities);
+    requested_ = OpenAL_RequestedAttributes(capabilities, false);
     const char* name = requestedName.empty() || deviceFellBack ? nullptr : requestedName.c_str();
     const auto reopen = capabilities.alcReopenDeviceSOFT;
     const auto reset = capabilities.alcResetDeviceSOFT;

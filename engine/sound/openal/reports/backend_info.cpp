@@ -10,7 +10,7 @@
 namespace {
 
 void PrintDevice(const OpenALDevice& device) {
-    Com_ConsolePrintf("OpenAL library: %s\n", device.al.Path());
+    Com_ConsolePrintf("OpenAL library: %s\n", TextOr(device.al.Path(), "unknown"));
     Com_ConsolePrintf("Requested device: %s\n", TextOr(device.requestedName.c_str(), "default"));
     Com_ConsolePrintf("Active device: %s\n", TextOr(device.activeName.c_str(), "unknown"));
     if (device.deviceFellBack) Com_ConsolePrintf("Device fallback: using system default device\n");
@@ -104,5 +104,6 @@ void OpenALBackend::printBackendInfo() {
 
     const MusicReader& music = playback_->music.Reader();
     Com_ConsolePrintf("Background track: %s\n", TextOr(music.Intro().c_str(), "none"));
-    if (music.Loop() != music.Intro()) Com_ConsolePrintf("Background loop: %s\n", music.Loop().c_str());
+    if (!music.Loop().empty() && music.Loop() != music.Intro())
+        Com_ConsolePrintf("Background loop: %s\n", music.Loop().c_str());
 }

@@ -70,12 +70,12 @@ void DumpEnvironment(const EnvironmentState& place, const OpenALEffects& effects
     Com_ConsolePrintf("Environment: %s (zone %s, reverb %s, blend %.2f, wet %.2f, directLF/HF %.2f/%.2f, wetLF/HF "
                       "%.2f/%.2f, occx %.2f, outdoors %d, underwater %d, transition %dms)\n",
                       OpenAL_FormatEnvironmentLabel(place).c_str(), OpenAL_FormatZoneLabel(place).c_str(),
-                      effects.ReverbState().c_str(), place.blend, place.sendGain, place.directLF, place.directHF,
-                      place.wetLF, place.wetHF, place.occlusionScale, place.outdoor, place.underwater,
+                      effects.ReverbState().c_str(), OpenAL_ShownBlend(place), place.sendGain, place.directLF,
+                      place.directHF, place.wetLF, place.wetHF, place.occlusionScale, place.outdoor, place.underwater,
                       place.transitionMs);
     if (!place.inZone) return;
     Com_ConsolePrintf("Audio zone metadata: material=%s flags=0x%02x portal=%s %.2f\n", OpenAL_MaterialLabel(place),
-                      place.zoneFlags, TextOr(place.neighbourName.data(), "none"), place.portalBlend);
+                      place.zoneFlags, TextOr(place.neighbourName.data(), "none"), OpenAL_ShownPortalBlend(place));
 }
 
 void DumpSelectedVoice(const OpenALVoice& voice, const OpenALDevice& device) {
@@ -115,8 +115,12 @@ struct ClassSummary {
 void DumpClassSummary(const OpenALSpatialState& space) {
     FixedVector<ClassSummary, kSoundClassNames.size()> classes;
     ForEachVoice(space, [&](const OpenALVoice& voice) {
-        ClassSummary* summary = std::ranges::find(classes, voice.mix.tone.ClassName(), &ClassSummary::name);
-        if (summary == classes.end()) classes.push_back({voice.mix.tone.ClassName()});
+        const std::string_view name = voice.mix.tone.ClassName();
+        ClassSummary* summary = std::ranges::find(classes, name, &ClassSummary::name);
+        if (summary == classes.end()) {
+            if (!classes.push_back({voice.mix.tone.ClassName()})) return;
+            summary = &classes.back();
+        }
         summary->Add(voice);
     });
     Com_ConsolePrintf("Source class summary:\n");
@@ -157,8 +161,8 @@ bool OpenALBackend::voiceOverlayInfo(VoiceOverlayInfo& info) const {
     });
 
     info.version = kOverlayVersion;
-    AddLine(info, "spatial %s reverb:%s env:%s", "openal-soft", device_.effects.ReverbState().c_str(),
-            OpenAL_FormatEnvironmentLabel(place).c_str());
+    AddLine(info, "spatial %s reverb:%s env:%s", *device_.al.Path() ? "openal-soft" : "openal",
+            device_.effects.ReverbState().c_str(), OpenAL_FormatEnvironmentLabel(place).c_str());
     AddLine(info, "listener:%d voices shot:%d loop:%d virt:%d zone:%s", listenerEntity(), shots, loops, withoutSource,
             OpenAL_FormatZoneLabel(place).c_str());
     if (detailed) {

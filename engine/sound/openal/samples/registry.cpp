@@ -31,21 +31,28 @@ SampleRegistry::~SampleRegistry() {
 
 void SampleRegistry::beginRegistration() {
     if (!samples_.empty()) return;
-    rules.load();
-    S_FindName(kDefaultSoundName);
-    if (!samples_[kDefaultSound].buffer) uploadPlaceholder(samples_[kDefaultSound]);
+    OpenALSample& standIn = Append(normalizeSampleName(kDefaultSoundName));
+    if (!upload(standIn)) uploadPlaceholder(standIn);
 }
 
 SoundHandle SampleRegistry::S_FindName(const char* name) {
-    const auto [entry, isNew] =
-        handles_.try_emplace(normalizeSampleName(name), static_cast<SoundHandle>(samples_.size()));
-    const auto& [normalized, handle] = *entry;
-    if (isNew) {
-        if (samples_.size() == kMaxSamples) Com_RaiseError(kErrorFatal, "S_FindName: out of sfx_t");
-        samples_.push_back({normalized, rules.find(normalized)});
-        if (!upload(samples_.back())) Com_DeveloperPrintf("^3WARNING: couldn't load sound: %s\n", name);
-    }
-    return samples_[handle].buffer ? handle : kDefaultSound;
+    beginRegistration();
+    std::string normalized = normalizeSampleName(name);
+    if (const auto known = handles_.find(normalized); known != handles_.end())
+        return samples_[known->second].buffer ? known->second : kDefaultSound;
+
+    if (samples_.size() == kMaxSamples) Com_RaiseError(kErrorFatal, "S_FindName: out of sfx_t");
+    OpenALSample& sample = Append(std::move(normalized));
+    if (upload(sample)) return static_cast<SoundHandle>(samples_.size() - 1);
+    Com_DeveloperPrintf("^3WARNING: couldn't load sound: %s\n", name);
+    return kDefaultSound;
+}
+
+OpenALSample& SampleRegistry::Append(std::string normalized) {
+    handles_.emplace(normalized, static_cast<SoundHandle>(samples_.size()));
+    rules.load();
+    const SoundShaderRule rule = rules.find(normalized);
+    return samples_.emplace_back(OpenALSample{std::move(normalized), rule});
 }
 
 bool SampleRegistry::FillBuffer(OpenALSample& sample, ChannelLayout layout, std::span<const int16_t> values,

@@ -38,6 +38,8 @@ public:
     SoundShaderRules rules;
 
 private:
+    /// A sample that is yet to be uploaded.
+    OpenALSample& Append(std::string normalized);
     bool upload(OpenALSample& sample) const;
     void uploadPlaceholder(OpenALSample& sample) const;
     bool FillBuffer(OpenALSample& sample, ChannelLayout layout, std::span<const int16_t> values, int rate) const;

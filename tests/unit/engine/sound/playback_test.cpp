@@ -11,6 +11,7 @@
 #include "abi/client/sound.h"
 #include "engine/common/collision/collision.h"
 #include "engine/common/cvar/cvar.h"
+#include "engine/sound/backend.h"
 #include "engine/sound/host.h"
 #include "engine/sound/sound.h"
 #include "tests/support/core/test_core.h"
@@ -19,7 +20,9 @@
 
 namespace {
 
+using testing::AllOf;
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr int kRate = 48000;
 constexpr int kFrameMsec = 5;
@@ -189,10 +192,81 @@ TEST_F(Playback, ALostDeviceIsReopened) {
     Start("openal");
     setenv("OPENAL_FAULT", "unplugged", 1);
     Snd_FrameUpdate(1000);
-    EXPECT_THAT(core.TakeOutput(), testing::AllOf(HasSubstr("device disconnected"), HasSubstr("device recovery: re")));
+    EXPECT_THAT(core.TakeOutput(), AllOf(HasSubstr("device disconnected"), HasSubstr("device recovery: re")));
     unsetenv("OPENAL_FAULT");
     Snd_FrameUpdate(1000);
     EXPECT_GT(Hear({100, 0, 0}).Level(), 500);
+}
+
+TEST_F(Playback, RecoveryWaitsForALossUnlessForced) {
+    Start("openal");
+    EXPECT_THAT(core.Run("s_alRecoverDevice"), HasSubstr("recovery skipped: device still reports connected"));
+    EXPECT_THAT(core.Run("s_alRecoverDevice force"),
+                AllOf(HasSubstr("OpenAL device recovery: re"), HasSubstr("OpenAL capability matrix:")));
+    EXPECT_GT(Hear({100, 0, 0}).Level(), 500);
+}
+
+TEST_F(Playback, WithoutAutomaticRecoveryALossIsOnlyReported) {
+    Start("openal", "set s_alReverb 0; set s_alAutoRecover 0");
+    core.TakeOutput();
+    setenv("OPENAL_FAULT", "unplugged", 1);
+    for (int poll = 0; poll < 3; ++poll) Snd_FrameUpdate(1000);
+    std::string output = core.TakeOutput();
+    EXPECT_THAT(output, HasSubstr("device disconnected"));
+    EXPECT_EQ(output.find("device disconnected"), output.rfind("device disconnected"));
+    EXPECT_THAT(output, Not(HasSubstr("device recovery")));
+
+    unsetenv("OPENAL_FAULT");
+    for (int poll = 0; poll < 2; ++poll) Snd_FrameUpdate(1000);
+    output = core.TakeOutput();
+    EXPECT_THAT(output, HasSubstr("reports connected again"));
+    EXPECT_EQ(output.find("connected again"), output.rfind("connected again"));
+}
+
+TEST_F(Playback, TheConnectionIsPolledOnceASecond) {
+    Start("openal", "set s_alReverb 0; set s_alAutoRecover 0");
+    core.TakeOutput();
+    setenv("OPENAL_FAULT", "unplugged", 1);
+    for (int frame = 0; frame < 62; ++frame) Snd_FrameUpdate(16);
+    EXPECT_THAT(core.TakeOutput(), Not(HasSubstr("device disconnected")));
+    Snd_FrameUpdate(16);
+    EXPECT_THAT(core.TakeOutput(), HasSubstr("device disconnected"));
+}
+
+TEST_F(Playback, TheDefaultSampleStandsInWithATone) {
+    Start("openal", "set s_alReverb 0; set developer 1");
+    EXPECT_EQ(Snd_RegisterSample("sound/absent.wav", false), kDefaultSound);
+    EXPECT_EQ(Snd_RegisterSample("SOUND\\Absent.wav", false), kDefaultSound);
+    const std::string output = core.TakeOutput();
+    EXPECT_THAT(output, HasSubstr("couldn't load sound: sound/absent.wav"));
+    EXPECT_EQ(output.find("couldn't load sound"), output.rfind("couldn't load sound")) << output;
+    EXPECT_EQ(Snd_RegisterSample("Tone.WAV", false), tone);
+
+    const std::string list = core.Run("s_list");
+    EXPECT_THAT(list, HasSubstr("   0 : sound/feedback/hit.wav [mono 22050 Hz 250 ms fallback]"));
+    EXPECT_THAT(list, HasSubstr(" : tone.wav [mono 22050 Hz 200 ms]"));
+    EXPECT_THAT(list, HasSubstr(" : sound/absent.wav [missing]"));
+}
+
+TEST_F(Playback, TheRegistryRefusesTheSampleAfterTheLast) {
+    Start("openal");
+    std::optional<std::string> error;
+    for (int i = 0; !error && i < 5000; ++i) {
+        error = RaisedError([&] { Snd_RegisterSample(("sound/absent" + std::to_string(i)).c_str(), false); });
+    }
+    EXPECT_EQ(error, "S_FindName: out of sfx_t");
+    EXPECT_EQ(RaisedError([&] { Snd_RegisterSample("sound/absent4095", false); }), "S_FindName: out of sfx_t");
+    EXPECT_EQ(Snd_RegisterSample("sound/absent7", false), kDefaultSound);
+}
+
+TEST_F(Playback, TheInfoNamesALoopOnlyWhenThereIsOne) {
+    core.AddFile("other.wav", ToneFile(100));
+    Start("openal");
+    std::string info = core.Run("music tone.wav; s_info");
+    EXPECT_THAT(info, AllOf(HasSubstr("Background track: tone.wav"), Not(HasSubstr("Background loop"))));
+    EXPECT_THAT(info, HasSubstr("Context attributes: requested\n"));
+    info = core.Run("music tone.wav other.wav; s_info");
+    EXPECT_THAT(info, HasSubstr("Background loop: other.wav"));
 }
 
 TEST_F(Playback, ALibraryWithoutExtensionsStillPlays) {
