@@ -42,7 +42,7 @@ TYPES = [game_type for game_type, _, _ in LEGS]
 TEAM_TYPES = TYPES[TYPES.index("tdm"):]
 
 FULL_MINUTES = 120
-#: Three, so that a leak shows twice over.
+#: A block that comes and goes is told from one that stays by a third cycle.
 FULL_CYCLES = 3
 #: Times real time, at the least: the linux-asan build plays eight bots at about forty.
 SLOWEST_SPEED = 5
@@ -181,22 +181,27 @@ class Result:
         return found
 
     def growth(self):
-        """A leg whose map load leaves more in use than the same leg of the cycle before."""
+        """A leg whose map load leaves more in use in the last cycle than in an earlier one.
+
+        The first frames of a map are not quite the same from cycle to cycle (the game's seed moves on with each
+        start), so a block may come and go; what a leak leaves stays, and shows in the last cycle."""
         per_cycle = len(self.plan.legs) // self.plan.cycles
         grown = []
-        for number, leg in enumerate(self.plan.legs[per_cycle:], per_cycle):
-            before, now = self.memory.get(number - per_cycle), self.memory.get(number)
+        for number, leg in enumerate(self.plan.legs[:per_cycle]):
             # The server starts without bots, and each later cycle begins with those of the last leg.
-            if before is None or now is None or number - per_cycle == 0:
+            first_cycle = 1 if number == 0 else 0
+            readings = [self.memory.get(number + cycle * per_cycle) for cycle in range(first_cycle, self.plan.cycles)]
+            if len(readings) < 2 or None in readings:
                 continue
-            tags = [f"{tag} +{now.zone_tags[tag] - bytes}" for tag, bytes in before.zone_tags.items()
-                    if now.zone_tags.get(tag, 0) > bytes]
-            if tags:
-                grown.append(f"the zone grew on {leg.game_type} from cycle {leg.cycle - 1} to {leg.cycle}: "
-                             + ", ".join(tags) + " bytes")
-            if now.game_bytes > before.game_bytes:
-                grown.append(f"the game's pool grew on {leg.game_type} from cycle {leg.cycle - 1} to {leg.cycle}:"
-                             f" {before.game_bytes} to {now.game_bytes} bytes")
+            *earlier, last = readings
+            for tag, bytes in last.zone_tags.items():
+                lowest = min(reading.zone_tags.get(tag, 0) for reading in earlier)
+                if bytes > lowest:
+                    series = ", ".join(str(reading.zone_tags.get(tag, 0)) for reading in readings)
+                    grown.append(f"the zone's {tag} blocks grew on {leg.game_type}, cycle by cycle: {series} bytes")
+            if last.game_bytes > min(reading.game_bytes for reading in earlier):
+                series = ", ".join(str(reading.game_bytes) for reading in readings)
+                grown.append(f"the game's pool grew on {leg.game_type}, cycle by cycle: {series} bytes")
         return grown
 
     def leg_output(self, number):
