@@ -227,8 +227,8 @@ class Result:
             play = " ".join(str(self.played(number + cycle * per_cycle)) for cycle in range(len(legs)))
             rows.append(f"{leg.game_type:9} {leg.map:8} {leg.bots:4} {restarts:8} {seconds // 60:6}m{seconds % 60:02}s"
                         f"  {play}; {zone}")
-        simulated = self.plan.frames // FPS
-        rows.append(f"simulated {simulated // 60} min in {self.wall_seconds:.0f} s of wall time"
+        simulated = self.plan.frames / FPS
+        rows.append(f"simulated {simulated / 60:.1f} min in {self.wall_seconds:.0f} s of wall time"
                     f" ({simulated / max(self.wall_seconds, 1):.0f} times real time)")
         return "\n".join(rows)
 
