@@ -273,7 +273,8 @@ void BotAimEnemy(BotState& bot) {
         if (bot.enemySightTime > floatTime - wait || bot.teleportTime > floatTime - wait) return;
     }
     WeaponInfo weapon;
-    if (!BotHeldWeaponDetails(bot, weapon)) {
+    G_SysBotWeaponDetails(bot.weaponState, bot.weaponNum, weapon);
+    if (!weapon.valid) {
         bot.weaponNum = kWeaponMachineGun;
         G_SysBotInputWeapon(bot.client, bot.weaponNum);
         return;

@@ -30,8 +30,6 @@ public:
     std::vector<GoalRecord> campSpots;
     int travelTime = 50;
     WeaponInfo weapon{};
-    /// The weapon numbers that the library was asked about.
-    std::vector<int> weaponQueries;
 
     // What the bot did.
     int uses = 0;
