@@ -266,4 +266,56 @@ TEST_F(Damage, AnOverwhelmingHitLeavesTheBodyAtTheLowestHealth) {
     EXPECT_EQ(victim.state.health, -999);
 }
 
+TEST_F(Damage, InstaGibKillsByAnyDirectHitAndOnlyPushesBySplash) {
+    engine.Set("g_instaGib", "1");
+    const struct {
+        const char* name;
+        MeansOfDeath means;
+        bool spawnArmor;
+        int healthLeft, lethalHits, hits;
+    } cases[] = {
+        {"spawn armour takes nothing", MOD_RAILGUN, true, 100, 0, 0},
+        {"splash takes nothing", MOD_ROCKET_SPLASH, false, 100, 0, 0},
+        {"no weapon's, as ever", MOD_FALLING, false, 20, 0, 1},
+        {"a rail kills", MOD_RAILGUN, false, -39 - 80, 1, 1},
+    };
+    GameEntity& attacker = Player({500, 0, 0});
+    GameEntity& victim = Player(kVecZero);
+    for (const auto& c : cases) {
+        G_SetHealth(victim, 100);
+        victim.client->ps.powerups[kPowerupSpawnArmor] = c.spawnArmor ? kPowerupForever : 0;
+        playerState& shooter = attacker.client->ps;
+        shooter.persistant[kPersistHits] = shooter.persistant[kPersistLethalHits] = 0;
+        G_ApplyDamage(victim, {.attacker = &attacker, .damage = 80, .means = c.means});
+        EXPECT_EQ(victim.health, c.healthLeft) << c.name;
+        EXPECT_EQ(shooter.persistant[kPersistLethalHits], c.lethalHits) << c.name;
+        // Each hit on an enemy counts, and what InstaGib refuses is taken back.
+        EXPECT_EQ(shooter.persistant[kPersistHits], c.hits) << c.name;
+    }
+}
+
+TEST_F(Damage, DamageNumbersGoToTheAttackerOrToEverybody) {
+    const auto plum = [&]() -> GameEntity* {
+        for (GameEntity& entity : G_EntitiesInUse(kMaxClients)) {
+            if (entity.state.eType == ET_EVENT_BASE + int{EV_DAMAGEPLUM}) return &entity;
+        }
+        return nullptr;
+    };
+    GameEntity& attacker = Player({500, 0, 0});
+    GameEntity& victim = Player(kVecZero, 1000);
+    for (const auto& [setting, flags] :
+         {std::pair("0", 0), std::pair("1", int{kSendToSingleClient}), std::pair("2", int{kSendBroadcast})}) {
+        engine.Set("g_damagePlums", setting);
+        G_ApplyDamage(victim, {.attacker = &attacker, .damage = 30, .means = MOD_RAILGUN});
+        GameEntity* number = plum();
+        ASSERT_EQ(number != nullptr, flags != 0) << setting;
+        if (!number) continue;
+        EXPECT_EQ(number->serverFlags & (kSendToSingleClient | kSendBroadcast), flags) << setting;
+        EXPECT_EQ(number->state.time, 30);
+        EXPECT_EQ(number->state.generic1, kWeaponRailgun);
+        EXPECT_EQ(number->state.pos.trBase, (Vec3{0, 0, 32}));
+        G_ReleaseEntity(*number);
+    }
+}
+
 }  // namespace
