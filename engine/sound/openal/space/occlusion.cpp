@@ -44,6 +44,7 @@ Vec3 UnitOr(Vec3 v, Vec3 fallback) { return B_VecNormalize(v) > 0 ? v : fallback
 }  // namespace
 
 float OpenAL_OcclusionRayTest(Vec3 listener, Vec3 source) {
+    if (!alCvars.occlusion->integer || !OpenAL_MapIsLoaded()) return 0;
     Vec3 direction = source - listener;
     const float distance = B_VecNormalize(direction);
     if (!B_IsFinite(distance) || distance < kMinTestDistance) return 0;
