@@ -1,12 +1,17 @@
 // The OpenAL back end's sense of place, without a device: zones and portals, the probe of the walls around the
 // listener, occlusion by the map, and how each class of sound is filtered.
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <set>
 
 #include "abi/client/sound.h"
 #include "engine/common/collision/collision.h"
+#include "engine/sound/host.h"
 #include "engine/sound/openal/cvars.h"
 #include "engine/sound/openal/space/occlusion.h"
+#include "engine/sound/openal/space/surroundings.h"
 #include "engine/sound/openal/voices/tone.h"
 #include "tests/support/core/test_core.h"
 #include "tests/support/maps/test_maps.h"
@@ -127,11 +132,9 @@ TEST_F(Spatial, ThePortalCurvesShapeTheWeight) {
         BlendCurve curve;
         float weight;
     } kCurves[] = {
-        {kCurveLinear, 1.0f / 3},
-        {kCurveEaseIn, 1.0f / 9},
+        {kCurveLinear, 1.0f / 3},           {kCurveEaseIn, 1.0f / 9},
         {kCurveEaseOut, kMaxPortalBlend},  // 5/9, held back
-        {kCurveSmooth, (3 - 2.0f / 3) / 9},
-        {BlendCurve{9}, (3 - 2.0f / 3) / 9},
+        {kCurveSmooth, (3 - 2.0f / 3) / 9}, {BlendCurve{9}, (3 - 2.0f / 3) / 9},
     };
     for (const auto& [curve, weight] : kCurves) {
         portal.blendCurve = curve;
@@ -185,6 +188,100 @@ TEST_F(Spatial, EnvironmentsBlendAndDiffer) {
     EXPECT_FALSE(OpenAL_EnvironmentsDiffer(room, nudged)) << "the blend and small steps are not a change";
     nudged.wetHF -= 0.02f;
     EXPECT_TRUE(OpenAL_EnvironmentsDiffer(room, nudged));
+}
+
+// The zone file of a map, as the listener moves through it.
+
+class ZonedMap : public Spatial {
+protected:
+    ZonedMap() {
+        Snd_SetHost({
+            .windowIsActive = [] { return true; },
+            .windowIsMinimized = [] { return false; },
+            .nativeWindow = []() -> void* { return nullptr; },
+            .mapPath = [] { return "maps/zoned.bsp"; },
+            .captureFrameRate = [] { return 0.0f; },
+        });
+    }
+
+    int Compile(const std::string& arguments) const { return std::system((ZARN_AZBC " " + arguments).c_str()); }
+
+    /// Where the listener is after that many milliseconds.
+    const EnvironmentState& Hear(Vec3 listener, int elapsedMs) {
+        surroundings.updateEnvironment(listener, now += elapsedMs);
+        return surroundings.Current();
+    }
+    /// Once every transition is over.
+    const EnvironmentState& Settle(Vec3 listener) {
+        Hear(listener, 20000);
+        return Hear(listener, 20000);
+    }
+
+    Surroundings surroundings;
+    int now = 1000;
+};
+
+TEST_F(ZonedMap, TheListenerGlidesFromZoneToZone) {
+    core.AddFile("maps/zoned.audiozones",
+                 "audiozones 1\n"
+                 "zone quiet { bounds 0 0 0 100 100 100 environment room transition 0 }\n"
+                 "zone cave { bounds 200 0 0 300 100 100 environment hall transition 10000 }\n");
+    ASSERT_EQ(Compile(core.PathOf("maps/zoned.audiozones") + " >/dev/null"), 0);
+
+    EXPECT_STREQ(Hear({50, 50, 50}, 0).zoneName.data(), "quiet") << "a transition of 0 is at once";
+    EXPECT_EQ(surroundings.Current().blend, 1);
+    EXPECT_STREQ(Hear({95, 50, 50}, 200).zoneName.data(), "quiet");
+    EXPECT_EQ(Hear({130, 50, 50}, 50).to, kPresetRoom) << "35 units in 50 ms are not looked at";
+    EXPECT_EQ(Hear({130, 50, 50}, 150).to, kPresetSmallRoom) << "but 200 ms later they are";
+
+    Settle({50, 50, 50});
+    const EnvironmentState& start = Hear({250, 50, 50}, 100);
+    EXPECT_EQ(start.from, kPresetRoom);
+    EXPECT_EQ(start.to, kPresetHall);
+    EXPECT_EQ(start.blend, 0) << "moving far is looked at at once";
+    const EnvironmentState& half = Hear({250, 50, 50}, 5000);
+    EXPECT_NEAR(half.blend, 0.5f, kTolerance);
+    EXPECT_STREQ(half.zoneName.data(), "cave");
+    EXPECT_LT(Hear({250, 50, 50}, 4900).blend, 1);
+    EXPECT_EQ(Hear({250, 50, 50}, 100).from, kPresetHall) << "after ten seconds";
+
+    core.Run("set s_alAudioZones 0");
+    core.TakeOutput();
+    Hear({250, 50, 50}, 1);
+    EXPECT_THAT(core.TakeOutput(), testing::HasSubstr("Audio zones disabled"));
+    EXPECT_FALSE(Settle({250, 50, 50}).inZone);
+}
+
+TEST_F(ZonedMap, TheSampleMapsZonesPickThePlace) {
+    core.AddFile("maps/zoned.bsp", datagen::WriteBsp(SampleMap("proving").file));
+    ASSERT_EQ(
+        Compile("--from-bsp -o " + core.PathOf("maps/zoned.azb") + " " + core.PathOf("maps/zoned.bsp") + " >/dev/null"),
+        0);
+    struct Case {
+        const char* what;
+        Vec3 listener;
+        EnvironmentPreset preset;
+        bool throughPortal;
+    };
+    const Case kCases[] = {
+        {"the yard", {0, 0, 64}, kPresetHall, false},
+        {"the machine hall", {1300, 0, 64}, kPresetHall, false},
+        {"the door between them", {784, 0, 64}, kPresetSmallRoom, true},
+        {"a pit of water", {-640, -600, -64}, kPresetUnderwater, false},
+    };
+    std::set<std::string> zones;
+    for (const Case& test : kCases) {
+        SCOPED_TRACE(test.what);
+        const EnvironmentState& place = Settle(test.listener);
+        EXPECT_TRUE(place.inZone);
+        EXPECT_EQ(place.from, test.preset);
+        EXPECT_EQ(place.underwater, test.preset == kPresetUnderwater);
+        if (test.throughPortal) {
+            EXPECT_GT(place.portalBlend, 0);
+        }
+        zones.insert(place.zoneName.data());
+    }
+    EXPECT_EQ(zones.size(), std::size(kCases)) << "each in a zone of its own";
 }
 
 // The probe of the walls around the listener.
