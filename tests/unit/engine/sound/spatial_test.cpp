@@ -402,6 +402,22 @@ TEST_F(Spatial, SmallChangesOfOcclusionAreIgnored) {
     for (const auto& [measured, target] : kSteps) EXPECT_NEAR(measure(measured), target, kTolerance) << measured;
 }
 
+TEST_F(Spatial, TheZoneScalesOcclusion) {
+    LoadMap(kWalls);
+    EnvironmentState softened;
+    softened.occlusionScale = 0.5f;
+    Occlusion behindTheWall;
+    behindTheWall.Update({-300, 0, 64}, {300, 0, 64}, softened, 1000);
+    EXPECT_NEAR(behindTheWall.current, 0.5f, kTolerance);
+
+    core.Run("set s_alOcclusionStrength 0.5");
+    EnvironmentState hardened;
+    hardened.occlusionScale = 4;
+    Occlusion stronger;
+    stronger.Update({-300, 800, 64}, {300, 800, 64}, hardened, 1000);
+    EXPECT_EQ(stronger.current, 1) << "0.55 x 0.5 x 4, held at 1";
+}
+
 TEST_F(Spatial, WaterBetweenTheTwoMuffles) {
     LoadMap(kWalls);
     EnvironmentState dry;

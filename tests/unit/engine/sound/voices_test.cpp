@@ -174,4 +174,15 @@ TEST_F(Voices, ALoopWaitsForASpareSource) {
     EXPECT_NE(loop.Source(), 0U) << "with sources to spare it plays";
 }
 
+TEST_F(Voices, TheReverbFollowsTheBlend) {
+    if (!device.effects.ReverbSlot()) GTEST_SKIP() << "the runtime has no reverb";
+    device.effects.applyEnvironmentReverb({kPresetRoom, kPresetHall, 0.5f});
+    EXPECT_EQ(device.effects.ReverbState(), "room->hall");
+    EXPECT_EQ(device.al.alGetError(), AL_NO_ERROR);
+    device.effects.applyEnvironmentReverb({kPresetRoom, kPresetHall, 1});
+    EXPECT_EQ(device.effects.ReverbState(), "hall");
+    device.effects.applyEnvironmentReverb({kPresetOutdoors, kPresetOutdoors, 0.5f});
+    EXPECT_EQ(device.effects.ReverbState(), "outdoors");
+}
+
 }  // namespace
