@@ -95,6 +95,7 @@ void Occlusion::Update(Vec3 listener, Vec3 source, const EnvironmentState& envir
         updateOcclusionTarget(listener, source, environment, now);
         nextTest_ = now + kTestIntervalMs;
     }
+    // Toward the target, as far as this step allows, and never past it.
     const float seconds = static_cast<float>(std::clamp(now - smoothedAt_.value_or(now), 0, kMaxStepMs)) / 1000;
     current = B_ClampFloat(current - kFallPerSecond * seconds, current + kRisePerSecond * seconds, target);
     smoothedAt_ = now;
