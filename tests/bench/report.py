@@ -62,15 +62,22 @@ def times_real_time(script, seconds, **cvars):
                     "sv_fps": SERVER_FPS, "sv_maxclients": 64, "sv_floodProtect": 0, **cvars}
         started = time.monotonic()
         with contextlib.closing(Engine(OPTIMISED, "zarn_ded", home, free_port(), ["devmap atrium ffa"], settings)) as match:
-            match.expect("sv_lockstep: session ended")
+            # A session cut short also ends, and would give a figure for frames that never ran.
+            match.expect(rf"sv_lockstep: session ended after {settings['sv_lockstepFrames']} frame\(s\) \(frame limit\)")
         return seconds / (time.monotonic() - started)
 
 
+def endless(script):
+    """A script's line holds one command."""
+    for command in "set fraglimit 0", "set timelimit 0", "set teamsize 0":
+        script.command(0, command)
+    return script
+
+
 def lockstep():
-    endless = "set fraglimit 0; set timelimit 0; set teamsize 0"
     seconds = 60
     players = [f"p{number}" for number in range(64)]
-    script = Script(*players).command(0, endless)
+    script = endless(Script(*players))
     chance = random.Random(1)
     for player in players:
         script.client_command(1, player, "team f")
@@ -78,7 +85,7 @@ def lockstep():
         for player in players:
             script.at(frame, player, forward=127, yaw=chance.randrange(360), buttons="attack")
     row("64 scripted clients fighting, over real time", times_real_time(script, seconds), "times", above=25)
-    bots = Script().command(0, endless)
+    bots = endless(Script())
     row("16 bots, over real time", times_real_time(bots, 300, bot_minplayers=16), "times", above=50)
 
 

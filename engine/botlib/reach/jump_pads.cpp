@@ -35,7 +35,9 @@ Vec3 StandingSpot(Vec3 middle) {
 
 /// None, with a message, when the pad throws nowhere.
 std::optional<PadLaunch> AAS_JumpPadLaunch(int entity) {
-    const Bounds trigger = AAS_TriggerModel(entity).box;
+    const std::optional<TriggerModel> model = AAS_TriggerModel(entity, "trigger_push");
+    if (!model) return std::nullopt;
+    const Bounds trigger = model->box;
     const Vec3 start = StandingSpot(trigger.Center());
 
     const std::string_view targetName = B_TextOrEmpty(AAS_BSPEntityText(entity, "target"));

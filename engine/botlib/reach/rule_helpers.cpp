@@ -90,10 +90,14 @@ std::optional<PlacedModel> AAS_MoverModel(int entity, const char* className) {
     return PlacedModel{number, AAS_HostModelBox(number).Moved(origin)};
 }
 
-TriggerModel AAS_TriggerModel(int entity) {
+std::optional<TriggerModel> AAS_TriggerModel(int entity, const char* className) {
     const char* const text = AAS_BSPEntityText(entity, "model");
+    const int number = text ? AAS_InlineModelNumber(text) : 0;
+    if (number < 0) {
+        BotLib_Error("%s with invalid model number\n", className);
+        return std::nullopt;
+    }
     TriggerModel model{};
-    BotLib_Host().InlineModelBox(text ? AAS_InlineModelNumber(text) : 0, kVecZero, model.box.mins, model.box.maxs,
-                                 &model.origin);
-    return {model.box.Moved(model.origin), model.origin};
+    BotLib_Host().InlineModelBox(number, kVecZero, model.box.mins, model.box.maxs, &model.origin);
+    return TriggerModel{model.box.Moved(model.origin), model.origin};
 }

@@ -99,4 +99,5 @@ struct TriggerModel {
     Bounds box;   ///< In the world.
     Vec3 origin;  ///< Of the model, as the host tells it.
 };
-TriggerModel AAS_TriggerModel(int entity);
+/// The world's own box for a trigger without a model; none, with a message, for a model number below 0.
+std::optional<TriggerModel> AAS_TriggerModel(int entity, const char* className);

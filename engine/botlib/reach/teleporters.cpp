@@ -54,7 +54,9 @@ std::optional<Vec3> FindArrival(const char* name) {
 void LinkTrigger(int entity, const char* className, bool isRelayed) {
     const char* const modelText = AAS_BSPEntityText(entity, "model");
     BotLib_Message("%s model = \"%s\"\n", className, modelText ? modelText : "");
-    const auto [box, origin] = AAS_TriggerModel(entity);
+    const std::optional<TriggerModel> model = AAS_TriggerModel(entity, className);
+    if (!model) return;
+    const auto [box, origin] = *model;
     const char* const target = AAS_BSPEntityText(entity, "target");
     if (!target)
         return BotLib_Error("%s at %1.0f %1.0f %1.0f without target\n", className, origin.x, origin.y, origin.z);

@@ -64,8 +64,13 @@ private:
     BotVector<uint8_t> buffer_;
 };
 
+/// A portal cache belongs to its goal's cluster, or for a portal goal to the cluster in front of it; an area cache
+/// to a cluster that has its goal among the areas with links.
 bool FitsWorld(const RouteCacheKey& key) {
-    return aasWorld->IsArea(key.goalArea) && key.cluster > 0 && key.cluster < aasWorld->clusters.size();
+    if (!aasWorld->IsArea(key.goalArea) || key.cluster <= 0 || key.cluster >= aasWorld->clusters.size()) return false;
+    if (key.type == RouteCacheType::kArea) return AAS_ClusterLocalIndex(key.cluster, key.goalArea) != kNotInCluster;
+    const AasPortal* const portal = AAS_PortalOfArea(key.goalArea);
+    return key.cluster == (portal ? portal->frontCluster : aasWorld->areaSettings[key.goalArea].cluster);
 }
 
 /// Null when the record is cut short or does not fit the world.

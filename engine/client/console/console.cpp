@@ -8,6 +8,7 @@
 #include "engine/client/console/chat_field.h"
 #include "engine/client/console/console_cvars.h"
 #include "engine/client/console/console_state.h"
+#include "engine/client/console/geometry.h"
 #include "engine/client/input/keys.h"
 #include "engine/client/modules/cgame.h"
 #include "engine/client/state/active.h"
@@ -19,6 +20,7 @@
 #include "engine/common/console/completion.h"
 #include "engine/common/files/files.h"
 #include "engine/common/files/paths.h"
+#include "engine/common/keys/keys.h"
 #include "engine/common/print.h"
 
 ConsoleState console;
@@ -33,6 +35,10 @@ constexpr int kReservedColumns = 2;
 /// What stays in sight when a page is turned.
 constexpr int kPageOverlap = 2;
 constexpr std::string_view kConsoleOnlyMark = "[skipnotify]";
+/// Closer than this, in lines, the drawn position simply takes the display's.
+constexpr float kSmallestSmoothStep = 0.01f;
+/// Lines a second, for as long as con_scrollSmoothSpeed is not registered.
+constexpr float kDefaultSmoothSpeed = 24;
 
 bool IsOn(const CvarRecord* cvar) { return cvar && cvar->integer; }
 
@@ -52,8 +58,10 @@ ConsoleLayout MakeLayout() {
 
     ConsoleLayout layout;
     layout.character = ConsoleMetrics::AtScale(scale);
-    layout.left = conCvars.screenExtents->integer ? std::max(clVideo.biasX, 0.0f) : 0;
-    layout.width = static_cast<float>(clVideo.config.videoWidth) - 2 * layout.left;
+    const auto videoWidth = static_cast<float>(clVideo.config.videoWidth);
+    const bool centred = conCvars.screenExtents->integer && clVideo.biasX > 0 && videoWidth > 2 * clVideo.biasX;
+    layout.left = centred ? clVideo.biasX : 0;
+    layout.width = videoWidth - 2 * layout.left;
     const int columns = static_cast<int>(layout.width) / layout.character.width - kReservedColumns;
     layout.columns = std::clamp(columns, 1, Scrollback::kWidestLine);
     layout.headerRows = conCvars.showClock->integer && conCvars.showVersion->integer ? 3 : 2;
@@ -79,6 +87,29 @@ void ResetInteraction() {
 
 float Approach(float value, float target, float step) { return std::clamp(target, value - step, value + step); }
 
+/// Eases the drawn position toward the display line, unless it is too far off to be worth a slide.
+void ScrollSmoothly(float seconds) {
+    const auto target = static_cast<float>(console.display);
+    const float highest = static_cast<float>(console.layout.pageRows + console.text.Current() + 1);
+    const bool slides = IsOn(conCvars.scrollSmooth) && console.smoothDisplay >= 0 && console.smoothDisplay <= highest &&
+                        std::fabs(target - console.smoothDisplay) >= kSmallestSmoothStep;
+    if (!slides) {
+        console.smoothDisplay = target;
+        return;
+    }
+    const float speed =
+        conCvars.scrollSmoothSpeed ? std::max(1.0f, conCvars.scrollSmoothSpeed->value) : kDefaultSmoothSpeed;
+    console.smoothDisplay = Approach(console.smoothDisplay, target, speed * seconds);
+}
+
+/// Marks the settings that shape the layout as seen.
+void ForgetLayoutChanges() {
+    for (CvarRecord* cvar :
+         {conCvars.scale, conCvars.scaleUniform, conCvars.screenExtents, conCvars.showClock, conCvars.showVersion}) {
+        cvar->modified = false;
+    }
+}
+
 int LinesToScroll(int lines) {
     if (lines == kScrollPage) return Con_PageLines();
     return lines > 0 ? lines : std::min(conCvars.scrollLines->integer, Con_PageLines());
@@ -101,12 +132,13 @@ void Con_Dump_f() {
         return Com_ConsolePrintf("%s: Invalid filename extension '%s'.\n", "Con_Dump_f", extension);
     }
 
+    const ScopedFile file(FS_FOpenFileWrite(name));
+    if (!file) return Com_ConsolePrintf("ERROR: couldn't open %s.\n", name);
+    // The dump ends with this line.
+    Com_ConsolePrintf("Dumped console text to %s.\n", name);
     const Scrollback& text = console.text;
     const std::string dump = text.Text({text.Oldest(), 0}, {text.Current(), text.Width()}) + '\n';
-    if (!FS_WriteFile(name, dump.data(), static_cast<int>(dump.size()))) {
-        return Com_ConsolePrintf("ERROR: couldn't open %s.\n", name);
-    }
-    Com_ConsolePrintf("Dumped console text to %s.\n", name);
+    FS_Write(dump.data(), static_cast<int>(dump.size()), file.Handle());
 }
 
 void Con_DumpCompleter(const char*, int argumentNumber) {
@@ -169,6 +201,8 @@ void Con_CheckResize() {
     JumpToDisplay();
     console.input.width = layout.columns;
     EditLine_SetCursor(console.input, console.input.cursor);
+    ForgetLayoutChanges();
+    if (console.pointer) Con_ClampPointer();
 }
 
 int Con_LowestDisplay() {
@@ -186,6 +220,7 @@ void Con_Fixup() {
     selection = {text.Clamp(selection.anchor), text.Clamp(selection.end)};
     if (console.focus == ConsoleFocus::kInput && selection.Empty())
         selection.anchor = selection.end = {text.Current(), 0};
+    if (!Key_IsPressed(kKeyMouse1)) console.drag = {};
 }
 
 int Con_PageLines() { return std::max(1, console.layout.pageRows - kPageOverlap); }
@@ -209,10 +244,7 @@ void Con_RunConsole() {
     const float seconds = static_cast<float>(std::max(clStatic.realFrameTime, 0)) * 0.001f;
     const float target = CL_KeyCatcherHas(kKeyCatchConsole) ? conCvars.height->value : 0;
     console.openFraction = Approach(console.openFraction, target, std::fabs(conCvars.speed->value) * seconds);
-
-    Con_Fixup();
-    console.smoothDisplay = Approach(console.smoothDisplay, static_cast<float>(console.display),
-                                     conCvars.scrollSmoothSpeed->value * seconds);
+    ScrollSmoothly(seconds);
 }
 
 void Con_ToggleConsole() {

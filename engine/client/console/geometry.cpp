@@ -1,6 +1,7 @@
 #include "engine/client/console/geometry.h"
 
 #include "engine/client/console/console_cvars.h"
+#include "engine/client/input/keys.h"
 #include "engine/client/video/screen_layout.h"
 #include "engine/common/cvar/cvar.h"
 
@@ -57,6 +58,14 @@ ScreenRect PopupFrame(bool scrolls) {
     const float x = std::min(Con_InputOrigin().x, PanelRight() - Columns(1) - width);
     return {std::max(x, console.layout.left + Columns(1)), std::max(0.0f, Con_InputRow().y - height - kPopupGap), width,
             height};
+}
+
+/// The height that the pointer may move in: what was drawn, or before the first drawing what is about to be.
+float PointerRoom() {
+    if (console.visibleHeight > 0) return static_cast<float>(console.visibleHeight);
+    const auto videoHeight = static_cast<float>(clVideo.config.videoHeight);
+    const float height = videoHeight * console.openFraction;
+    return CL_KeyCatcherHas(kKeyCatchConsole) ? std::max(height, videoHeight / 2) : height;
 }
 
 }  // namespace
@@ -118,11 +127,10 @@ std::optional<std::string_view> Con_PopupValue(const std::string& name) {
 }
 
 Vec2 Con_ClampPointer() {
-    // While the console slides open, the pointer has the room that it is about to get.
-    const float openHeight = static_cast<float>(clVideo.config.videoHeight) * conCvars.height->value;
-    const float height = std::max(static_cast<float>(console.visibleHeight), openHeight);
-    const Vec2 pointer = console.pointer.value_or(Vec2{PanelRight() - kPointerStartMargin, height / 2});
+    const float height = PointerRoom();
+    const float startY = height > 1 ? height / 2 : static_cast<float>(clVideo.config.videoHeight) / 4;
+    const Vec2 pointer = console.pointer.value_or(Vec2{PanelRight() - kPointerStartMargin, startY});
     console.pointer = {B_ClampFloat(console.layout.left, PanelRight() - 1, pointer.x),
-                       B_ClampFloat(0, height - 1, pointer.y)};
+                       B_ClampFloat(0, std::max(height - 1, 0.0f), pointer.y)};
     return *console.pointer;
 }

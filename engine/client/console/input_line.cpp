@@ -1,3 +1,4 @@
+#include "base/math/scalar.h"
 #include "base/text/format.h"
 #include "engine/client/console/console_cvars.h"
 #include "engine/client/console/console_input.h"
@@ -19,10 +20,13 @@ namespace {
 bool Ctrl() { return Key_IsPressed(kKeyCtrl); }
 bool Shift() { return Key_IsPressed(kKeyShift); }
 
+/// Letters count the same in either case.
+int Lower(int key) { return B_InRange(key, kKeyCommand) ? B_ToLower(static_cast<char>(key)) : key; }
+
 /// -1 for the keys that go up a list, 1 for those that go down, else 0.
 int ListDirection(int key) {
-    if (key == kKeyUpArrow || key == kKeyPadUpArrow || (Ctrl() && key == 'p')) return -1;
-    return key == kKeyDownArrow || key == kKeyPadDownArrow || (Ctrl() && key == 'n');
+    if (key == kKeyUpArrow || key == kKeyPadUpArrow || (Ctrl() && Lower(key) == 'p')) return -1;
+    return key == kKeyDownArrow || key == kKeyPadDownArrow || (Ctrl() && Lower(key) == 'n');
 }
 
 int WheelDirection(int key) { return key == kKeyWheelUp ? -1 : key == kKeyWheelDown; }
@@ -44,6 +48,7 @@ void InputReplaced() {
 }
 
 bool Con_InsertChar(EditLine& line, std::string_view character) {
+    if (!EditLine_IsPrintable(character)) return false;
     const TextRange selection = Con_InputSelection();
     return Con_EditInput(selection.Empty() ? EditLine_TypingRange(line) : selection, character);
 }
@@ -60,6 +65,7 @@ void CopySelection() {
 void SelectAll() {
     if (console.focus == ConsoleFocus::kScrollback) {
         console.selection = {{console.text.Oldest(), 0}, {console.text.Current(), console.text.Width()}};
+        console.popup.Reset();
         return;
     }
     Con_SetInputCursor(0, false);
@@ -131,7 +137,7 @@ bool PopupKey(int key) {
 
 bool ShortcutKey(int key) {
     if (!Ctrl()) return false;
-    switch (key) {
+    switch (Lower(key)) {
         case 'a': SelectAll(); return true;
         case 'c': CopySelection(); return true;
         case 'v': Con_PasteClipboard(); return true;
@@ -266,7 +272,10 @@ void CL_ConsoleLineKey(int key) {
 }
 
 void Con_TextEvent(std::string_view character) {
-    if (!EditLine_IsControl(character)) Con_InsertChar(console.input, character);
+    // The keys of the control characters have done their work already.
+    if (character.empty() || EditLine_IsControl(character)) return;
+    Con_InsertChar(console.input, character);
+    console.focus = ConsoleFocus::kInput;
 }
 
 EditLine& Con_InputLine() { return console.input; }

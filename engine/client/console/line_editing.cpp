@@ -95,6 +95,14 @@ bool EditLine_InsertUtf8(EditLine& line, std::string_view character) {
     return EditLine_Replace(line, EditLine_TypingRange(line), character);
 }
 
+bool EditLine_IsPrintable(std::string_view character) {
+    if (character.empty()) return false;
+    const DecodedCharacter decoded = B_DecodeUTF8(character);
+    const bool whole = static_cast<size_t>(decoded.length) == character.size();
+    const bool valid = decoded.length > 1 || decoded.codepoint <= kLastAscii;
+    return whole && valid && !B_IsControl(static_cast<int>(decoded.codepoint));
+}
+
 std::string_view EditLine_TakeCharacter(std::string_view& text) {
     const DecodedCharacter decoded = B_DecodeUTF8(text);
     const std::string_view character = text.substr(0, static_cast<size_t>(decoded.length));

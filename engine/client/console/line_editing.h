@@ -45,6 +45,9 @@ bool EditLine_Replace(EditLine& line, TextRange range, std::string_view text);
 TextRange EditLine_TypingRange(const EditLine& line);
 bool EditLine_InsertUtf8(EditLine& line, std::string_view character);
 
+/// Whether the bytes are exactly one valid character that is not a control.
+bool EditLine_IsPrintable(std::string_view character);
+
 /// Takes the first character off a text that is not empty. An invalid byte comes out as the replacement character.
 std::string_view EditLine_TakeCharacter(std::string_view& text);
 inline bool EditLine_IsControl(std::string_view character) { return B_IsControl(character.front()); }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -64,6 +65,8 @@ void DragText(Vec2 pointer) {
         if (std::max(std::fabs(moved.x), std::fabs(moved.y)) < kTextDragThreshold) return;
         drag.payload =
             drag.fromInput ? EditLine_Slice(console.input, Con_InputSelection()) : Con_ScrollbackSelectionText();
+        // No more than the line could take.
+        drag.payload.resize(std::min(drag.payload.size(), kEditLineSize - 1));
         drag.gesture = drag.payload.empty() ? Gesture::kNone : Gesture::kTextDrag;
     }
     drag.dropPosition.reset();

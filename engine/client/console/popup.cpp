@@ -16,11 +16,6 @@ struct CompletionCandidate {
     std::string name;
 };
 
-struct Ranking {
-    std::string_view query;
-    std::vector<CompletionCandidate> candidates;
-};
-
 bool IsWordByte(char c) { return static_cast<signed char>(c) > ' '; }
 
 bool Con_CompareNames(const std::string& a, const std::string& b) { return B_CompareNoCase(a, b) < 0; }
@@ -37,22 +32,43 @@ bool Con_PopupAddPlain(const char* candidate, void* context) {
     return names.size() < CompletionPopup::kMaxCandidates;
 }
 
-bool Con_PopupAddRanked(const char* candidate, void* context) {
-    Ranking& ranking = *static_cast<Ranking*>(context);
-    if (const auto rank = Con_RankCandidate(candidate, ranking.query)) ranking.candidates.push_back({*rank, candidate});
-    return true;
-}
+/// The best-ranked candidates, each name once, never more than the popup holds.
+class BestRanked {
+public:
+    explicit BestRanked(std::string_view query) : query_(query) { kept_.reserve(CompletionPopup::kMaxCandidates); }
 
-Names BestRanked(const std::string& prefix, std::string_view query) {
-    Ranking ranking = {query, {}};
-    EditLine_ListCandidates(prefix.c_str(), Con_PopupAddRanked, &ranking);
-    std::ranges::sort(ranking.candidates, Con_CompareRanked);
-    Names names;
-    for (const CompletionCandidate& candidate : ranking.candidates) {
-        if (!Con_PopupAddPlain(candidate.name.c_str(), &names)) break;
+    static bool Offer(const char* name, void* context) {
+        static_cast<BestRanked*>(context)->Consider(name);
+        return true;
     }
-    return names;
-}
+
+    /// In their order.
+    Names Take() {
+        std::ranges::sort(kept_, Con_CompareRanked);
+        Names names;
+        for (CompletionCandidate& candidate : kept_) names.push_back(std::move(candidate.name));
+        return names;
+    }
+
+private:
+    void Consider(const char* name) {
+        const std::optional<CandidateRank> rank = Con_RankCandidate(name, query_);
+        if (!rank) return;
+        const CompletionCandidate candidate = {*rank, name};
+        const auto same = std::ranges::find_if(kept_, [&](auto& kept) { return B_SameTextNoCase(kept.name, name); });
+        if (same != kept_.end()) {
+            if (Con_CompareRanked(candidate, *same)) *same = candidate;
+        } else if (kept_.size() < CompletionPopup::kMaxCandidates) {
+            kept_.push_back(candidate);
+        } else if (const auto last = std::ranges::max_element(kept_, Con_CompareRanked);
+                   Con_CompareRanked(candidate, *last)) {
+            *last = candidate;
+        }
+    }
+
+    std::string_view query_;
+    std::vector<CompletionCandidate> kept_;
+};
 
 /// The command that the cursor is in.
 TextRange SegmentAtCursor(const EditLine& line) {
@@ -105,7 +121,9 @@ void CompletionPopup::Collect(const std::string& prefix, std::string_view token)
     EditLine_MatchCandidates(prefix.c_str(), &unique_, Con_PopupAddPlain, &candidates_);
     std::ranges::sort(candidates_, Con_CompareNames);
     if (Count() || token.size() < kShortestRankedQuery) return;
-    candidates_ = BestRanked(prefix, token);
+    BestRanked ranked(token);
+    EditLine_ListCandidates(prefix.c_str(), BestRanked::Offer, &ranked);
+    candidates_ = ranked.Take();
     unique_ = Count() == 1;
 }
 

@@ -33,6 +33,11 @@ int JoinSurrogates(int unit) {
     return kFirstSupplementary + ((high - kFirstHighSurrogate) << kBitsPerSurrogate) + (unit - kFirstLowSurrogate);
 }
 
+/// The console line's own key handling has already deleted, pasted or copied for these.
+bool ConsoleKeyActedOn(int codePoint) {
+    return codePoint == kCharBackspace || codePoint == kCharPaste || codePoint == kCharClear;
+}
+
 }  // namespace
 
 void CL_ForgetPendingSurrogate() { pendingHighSurrogate = 0; }
@@ -54,7 +59,6 @@ void CL_TextInputEvent(int codePoint) {
     } else if (CL_KeyCatcherHas(kKeyCatchChat)) {
         EditLine_CharEvent(chatField.line, character);
     } else if (clStatic.state == CONN_DISCONNECTED) {
-        // The console has acted on the keys of these two already.
-        if (codePoint != kCharBackspace && codePoint != kCharPaste) EditLine_CharEvent(Con_InputLine(), character);
+        if (!ConsoleKeyActedOn(codePoint)) EditLine_CharEvent(Con_InputLine(), character);
     }
 }

@@ -87,12 +87,17 @@ void Trace(BotLibTrace& trace, const Vec3& start, const Vec3& mins, const Vec3& 
              .entity = result.entityNum};
 }
 
+/// The library takes model numbers from the map's entity text, so one that the map lacks gives an empty box.
 void InlineModelBox(int model, const Vec3& angles, Vec3& mins, Vec3& maxs, Vec3* origin) {
+    if (origin) *origin = kVecZero;
+    if (model < 0 || model >= CM_InlineModelCount()) {
+        mins = maxs = kVecZero;
+        return;
+    }
     Bounds box = CM_ModelBounds(CM_InlineModel(model));
     if (angles != kVecZero) box = Bounds::Around(kVecZero, B_BoundsRadius(box.mins, box.maxs));
     mins = box.mins;
     maxs = box.maxs;
-    if (origin) *origin = kVecZero;
 }
 
 void ClientCommand(int slot, const char* command) {

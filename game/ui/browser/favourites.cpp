@@ -14,7 +14,7 @@ void Add(const char* name, const char* address) {
     switch (UI_SysAddServer(kSourceFavorites, name, address)) {
         case kServerAlreadyListed: return UI_SysPrintText("Favorite already in list\n");
         case kServerListFull: return UI_SysPrintText("Favorite list full\n");
-        case kServerAdded: return UI_ConsolePrintf("Added favorite server %s\n", address);
+        default: return UI_ConsolePrintf("Added favorite server %s\n", address);
     }
 }
 

@@ -53,7 +53,9 @@ void NoteMatches(const NamedServer& server, const ServerStatusRecord& status) {
         char name[kQuotedNameSize];
         B_strncpyz(name, player[ServerStatusRecord::kValue]);
         if (B_FindNoCase(B_StripColors(name), search.wanted) == std::string_view::npos) continue;
-        if (!search.matches.push_back(server)) search.nextServerRow = ListedServers();
+        search.matches.push_back(server);
+        // The list is full: the servers already asked still answer, but no other is asked.
+        if (search.matches.full()) search.nextServerRow = ListedServers();
     }
 }
 

@@ -24,35 +24,39 @@ constexpr int kMasterWaitMsec = 5000;
 
 enum ServerColumn { kColumnName, kColumnMap, kColumnPlayers, kColumnGameType, kColumnPing, kColumnAntiCheat };
 
-int sortColumn = kSortByHostName;
-bool sortDescending;
-/// On all the servers that have answered, listed or not.
-int playerTotal;
-/// Until then a refresh waits for a list that has not arrived.
-int pingPollTime;
-int nextRebuildTime;
-
 int Source() { return ui_netSource.integer; }
 
 const char* LastRefreshCvar() { return B_FormatTemp("ui_lastServerRefresh_%i", Source()); }
 
-bool ListIsAwaited() {
+/// The engine answers -1 while it has no list for the source.
+bool HasNoServers() {
     const int count = UI_SysServerCount(Source());
-    return Source() == kSourceLocal ? count <= 0 : count < 0;
+    return count < 0 || (Source() == kSourceLocal && count == 0);
 }
+
+/// The favourites are known at once; the other lists come in answers that take a while.
+bool ListIsAwaited() { return Source() != kSourceFavorites && HasNoServers(); }
 
 void ClearRows() {
     uiBrowser.rows.clear();
-    playerTotal = 0;
+    uiBrowser.playerTotal = 0;
 }
 
-int UI_CompareDisplayServers(int a, int b) { return UI_SysCompareServers(Source(), sortColumn, sortDescending, a, b); }
+int UI_CompareDisplayServers(int a, int b) {
+    return UI_SysCompareServers(Source(), uiBrowser.sortColumn, uiBrowser.sortDescending, a, b);
+}
 
+/// A full list makes room by dropping its last row.
 void UI_InsertDisplayServer(int entry) {
     auto& rows = uiBrowser.rows;
     int* place = std::partition_point(rows.begin(), rows.end(),
                                       [&](int listed) { return UI_CompareDisplayServers(entry, listed) > 0; });
-    if (rows.push_back(entry)) std::rotate(place, rows.end() - 1, rows.end());
+    if (rows.full()) {
+        if (place == rows.end()) return;
+        rows.pop_back();
+    }
+    rows.push_back(entry);
+    std::rotate(place, rows.end() - 1, rows.end());
 }
 
 void RemoveDisplayServer(int entry) {
@@ -79,7 +83,7 @@ void ExamineEntry(int entry) {
     if (!answered && !isFavourite) return;
 
     const EngineText info = FetchEngineText(UI_SysServerInfoInto, Source(), entry);
-    if (answered) playerTotal += Info_IntForKey(info, "clients");
+    if (answered) uiBrowser.playerTotal += Info_IntForKey(info, "clients");
     if (isFavourite) RemoveDisplayServer(entry);
     if (!answered || PassesFilters(info)) UI_InsertDisplayServer(entry);
     if (answered) UI_SysMarkServerVisible(Source(), entry, false);
@@ -88,16 +92,16 @@ void ExamineEntry(int entry) {
 void AddAnsweredServers() {
     const EngineText motd = UI_CvarValueText("cl_motdString");
     B_strncpyz(uiBrowser.motd, motd.empty() ? "Welcome to Korvex!" : motd.text);
-    if (ListIsAwaited()) {
+    if (HasNoServers()) {
         ClearRows();
-        nextRebuildTime = uiDisplay.realTime + kEmptyListRetryMsec;
+        uiBrowser.nextRebuildTime = uiDisplay.realTime + kEmptyListRetryMsec;
         return;
     }
     const int count = UI_SysServerCount(Source());
     for (int entry = 0; entry < count; ++entry) {
         if (UI_SysIsServerVisible(Source(), entry)) ExamineEntry(entry);
     }
-    pingPollTime = uiDisplay.realTime;
+    uiBrowser.pingPollTime = uiDisplay.realTime;
 }
 
 void StampRefreshTime() {
@@ -124,7 +128,7 @@ void UI_FinishServerRefresh() {
     if (!uiBrowser.refreshing) return;
     uiBrowser.refreshing = false;
     const int listed = static_cast<int>(uiBrowser.rows.size());
-    UI_ConsolePrintf("%d servers listed in browser with %d players.\n", listed, playerTotal);
+    UI_ConsolePrintf("%d servers listed in browser with %d players.\n", listed, uiBrowser.playerTotal);
     if (const int unlisted = UI_SysServerCount(Source()) - listed; unlisted > 0) {
         UI_ConsolePrintf("%d servers not listed due to packet loss or pings higher than %d\n", unlisted,
                          UI_CvarInt("cl_maxPing"));
@@ -160,10 +164,10 @@ void UI_BeginServerRefresh(bool full) {
     StampRefreshTime();
     uiBrowser.refreshing = true;
     UI_SysResetPings(Source());
-    pingPollTime = uiDisplay.realTime + (full && Source() != kSourceLocal ? kMasterWaitMsec : kPingWaitMsec);
+    uiBrowser.pingPollTime = uiDisplay.realTime + (full && Source() != kSourceLocal ? kMasterWaitMsec : kPingWaitMsec);
     if (!full) return;
 
-    nextRebuildTime = uiDisplay.realTime + kPingWaitMsec;
+    uiBrowser.nextRebuildTime = uiDisplay.realTime + kPingWaitMsec;
     ClearRows();
     UI_SysMarkServerVisible(Source(), kAllServers, true);
     switch (Source()) {
@@ -176,27 +180,27 @@ void UI_BeginServerRefresh(bool full) {
 void UI_PollServerRefresh() {
     if (!uiBrowser.refreshing) return;
     const bool waiting = ListIsAwaited();
-    if (waiting && uiDisplay.realTime < pingPollTime) return;
+    if (waiting && uiDisplay.realTime < uiBrowser.pingPollTime) return;
 
     if (UI_SysUpdateVisiblePings(Source())) {
-        pingPollTime = uiDisplay.realTime + kPingWaitMsec;
+        uiBrowser.pingPollTime = uiDisplay.realTime + kPingWaitMsec;
     } else if (!waiting) {
         AddAnsweredServers();
         return UI_FinishServerRefresh();
     }
-    if (uiDisplay.realTime > nextRebuildTime) AddAnsweredServers();
+    if (uiDisplay.realTime > uiBrowser.nextRebuildTime) AddAnsweredServers();
 }
 
 void UI_StopServerRefresh() {
     UI_FinishServerRefresh();
-    nextRebuildTime = 0;
+    uiBrowser.nextRebuildTime = 0;
     UI_StopServerStatusQuery();
     UI_StopPlayerSearch();
 }
 
 void UI_SortServerList(int column) {
-    if (column == sortColumn) sortDescending = !sortDescending;
-    sortColumn = column;
+    if (column == uiBrowser.sortColumn) uiBrowser.sortDescending = !uiBrowser.sortDescending;
+    uiBrowser.sortColumn = column;
     BG_QuickSort(uiBrowser.rows, UI_CompareDisplayServers);
 }
 

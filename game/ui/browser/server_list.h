@@ -18,11 +18,22 @@ inline constexpr ServerFilter kServerFilters[] = {
     {"Race", "race"}, {"Duel", "duel"}, {"Instagib", "instagib"},
 };
 
+/// Fewer than an internet list can hold: past this many, a server that sorts after the last row is left out.
+constexpr int kMaxDisplayedServers = 2048;
+
 struct ServerBrowserState {
-    FixedVector<int, kMaxInternetServers> rows;  ///< The engine's entry numbers, in the order shown.
-    int currentRow = 0;
-    int filter = 0;
+    /// Milliseconds of real time. Until then a refresh waits for a list that has not arrived.
+    int pingPollTime = 0;
+    int sortColumn = kSortByHostName;
+    bool sortDescending = false;
     bool refreshing = false;
+    int currentRow = 0;
+    FixedVector<int, kMaxDisplayedServers> rows;  ///< The engine's entry numbers, in the order shown.
+    /// On all the servers that have answered since the list was emptied, listed or not.
+    int playerTotal = 0;
+    /// Milliseconds of real time; the frame adds the servers that have answered only after it.
+    int nextRebuildTime = 0;
+    int filter = 0;                ///< Of kServerFilters.
     ShaderHandle previewShot = 0;  ///< Of the current row's map, or of the map chosen for a vote.
     int previewCinematic = kNoCinematic;
     char motd[kMaxStringChars] = "";

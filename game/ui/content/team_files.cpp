@@ -76,6 +76,9 @@ bool ReadCharacter(TextCursor& cursor) {
     });
 }
 
+/// The block after the word "teams". False when it is not whole; the teams read before the fault stay.
+bool UI_ReadTeamList(TextCursor& cursor) { return ReadEntries(cursor, ReadTeam); }
+
 void UI_ReadTeamFile(const char* path) {
     static char text[kFileBufferSize];
     const std::optional<size_t> length = UI_ReadFile(path, text);
@@ -92,7 +95,7 @@ void UI_ReadTeamFile(const char* path) {
 void UI_ParseTeamText(const char* text) {
     for (TextCursor cursor(text); *B_NextTokenAnyLine(cursor) && cursor.token[0] != '}';) {
         if (B_SameTextNoCase(cursor.token, "teams")) {
-            if (!ReadEntries(cursor, ReadTeam)) return;
+            if (!UI_ReadTeamList(cursor)) return;
         } else if (B_SameTextNoCase(cursor.token, "characters")) {
             ReadEntries(cursor, ReadCharacter);
         } else if (B_SameTextNoCase(cursor.token, "aliases")) {

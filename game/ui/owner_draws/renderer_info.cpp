@@ -1,3 +1,4 @@
+#include "base/math/scalar.h"
 #include "base/text/format.h"
 #include "base/text/text.h"
 #include "game/ui/owner_draws/painters.h"
@@ -10,16 +11,23 @@ constexpr float kHeadingSpacing = 15;
 constexpr int kHeadingChars = 30;
 constexpr float kExtensionSpacing = 10;
 constexpr int kExtensionChars = 20;
+/// Of the extension text; the rest is not shown.
+constexpr size_t kExtensionTextShown = 1023;
+constexpr int kExtensionsShown = 64;
 
-/// In two columns, as far as the box reaches.
-void DrawExtensions(const OwnerDrawCall& item, float y, std::string_view rest) {
+/// In two columns, as far as the box reaches, from a line of whole units.
+void DrawExtensions(const OwnerDrawCall& item, float top, std::string_view extensions) {
     const MenuRect& rect = item.rect;
     const float bottom = rect.y + rect.h;
+    float y = static_cast<float>(B_FloatToInt(top));
     if (y >= bottom) return;
-    for (bool secondColumn = false; !rest.empty();) {
+    std::string_view rest = extensions.substr(0, kExtensionTextShown);
+    bool secondColumn = false;
+    for (int shown = 0; !rest.empty() && shown < kExtensionsShown;) {
         char name[kExtensionChars + 1];
         B_strncpyz(name, B_TakeUntil(rest, ' '));
         if (!name[0]) continue;
+        ++shown;
         UI_PaintItemText(item, rect.x + (secondColumn ? rect.w / 2 : kIndent), y, name, kExtensionChars);
         if (secondColumn) {
             y += kExtensionSpacing;

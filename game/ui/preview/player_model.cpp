@@ -152,9 +152,10 @@ bool UI_ParseAnimationText(const char* text, const char* path, AnimationTable& a
         UI_ConsolePrintf("Error parsing animation file: %s", path);
         return false;
     }
-    // The file numbers the legs' frames as if they followed the torso's, which the legs' model does not have.
+    // The file numbers the frames from the legs' first animation on as if they followed the torso's, which the
+    // legs' model does not have.
     const int torsoFrames = animations[kLegsCrouchWalk].firstFrame - animations[kTorsoGesture].firstFrame;
-    for (int legs = kLegsCrouchWalk; legs < kTorsoGetFlag; ++legs) animations[legs].firstFrame -= torsoFrames;
+    for (int later = kLegsCrouchWalk; later < kAnimationsInFile; ++later) animations[later].firstFrame -= torsoFrames;
     return true;
 }
 

@@ -64,7 +64,10 @@ void OrderEveryTeamMate(const char* order) {
     }
 }
 
-bool EveryoneIsSelected() { return UI_OrderedTeamMateRow() >= std::ssize(uiPlayers.teamMates); }
+/// The row after the last team-mate stands for the whole team.
+bool TeamIsSelected() { return UI_OrderedTeamMateRow() == std::ssize(uiPlayers.teamMates); }
+/// A row below the list stands for nobody.
+bool NobodyIsSelected() { return UI_OrderedTeamMateRow() < 0; }
 
 }  // namespace
 
@@ -103,11 +106,12 @@ bool UI_RunPlayerCommand(std::string_view name) {
     return false;
 }
 
+/// Any row past the team-mates orders the whole team.
 void UI_GiveOrders(const char* text) {
-    if (EveryoneIsSelected()) {
-        OrderEveryTeamMate(text);
-    } else {
+    if (UI_PlayerAt(uiPlayers.teamMates, UI_OrderedTeamMateRow())) {
         OrderSelectedTeamMate(text);
+    } else if (!NobodyIsSelected()) {
+        OrderEveryTeamMate(text);
     }
     UI_CloseInGameMenus();
 }
@@ -118,6 +122,6 @@ void UI_GiveVoiceOrderToOne(const char* text) {
 }
 
 void UI_GiveVoiceOrderToAll(const char* text) {
-    if (EveryoneIsSelected()) UI_Executef("%s\n", text);
+    if (TeamIsSelected()) UI_Executef("%s\n", text);
     UI_CloseInGameMenus();
 }

@@ -12,6 +12,7 @@
 #include "game/menu/scripts.h"
 #include "game/ui/browser/server_list.h"
 #include "game/ui/module/exports.h"
+#include "game/ui/module/feeders.h"
 #include "game/ui/owner_draws/selections.h"
 
 namespace {
@@ -157,8 +158,10 @@ void UiRig::OfferClient(UIImportTable& table) {
 void UiRig::OfferServers(UIImportTable& table) {
     table.LoadServerCache = table.SaveServerCache = [] {};
     table.ResetPings = [](int) {};
-    table.UpdateVisiblePings = [](int) { return 0; };
-    table.ServerCount = [](int) { return static_cast<int>(rig->servers.size()); };
+    table.UpdateVisiblePings = [](int) { return static_cast<int>(rig->pingFrames-- > 0); };
+    table.ServerCount = [](int source) {
+        return rig->listArrived || source == kSourceFavorites ? static_cast<int>(rig->servers.size()) : -1;
+    };
     table.ServerPing = [](int, int index) { return ServerNumber(index, "ping"); };
     table.ServerInfoInto = [](int, int index, char* buffer, int size) {
         CopyOut(rig->servers.at(index).info, buffer, size);
@@ -177,9 +180,13 @@ void UiRig::OfferServers(UIImportTable& table) {
                                                 : B_CompareNoCase(name(a), name(b));
         return reverse ? -order : order;
     };
-    table.AddServer = [](int, const char*, const char*) { return kServerAdded; };
-    table.RemoveServer = [](int, const char*) {};
+    table.AddServer = [](int, const char* name, const char* address) {
+        rig->addedFavourites.push_back(std::string(name) + " " + address);
+        return rig->addServerAnswer;
+    };
+    table.RemoveServer = [](int, const char* address) { rig->removedFavourites.emplace_back(address); };
     table.ServerStatusInto = [](const char* address, char* buffer, int size) {
+        if (buffer) rig->statusAsked.emplace_back(address);
         for (const Server& server : rig->servers) {
             if (!buffer || server.status.empty() || Info_Find(server.info, "addr") != address) continue;
             CopyOut(server.status, buffer, size);
@@ -257,4 +264,19 @@ std::vector<std::string> UiRig::DrawnTexts() const {
     std::vector<std::string> all;
     for (const Text& drawn : texts) all.push_back(drawn.text);
     return all;
+}
+
+std::vector<std::string> UiRig::Column(float feeder, int column) const {
+    std::vector<std::string> cells;
+    ShaderHandle image = 0;
+    for (int row = 0; row < UI_FeederRowCount(feeder); ++row) {
+        cells.emplace_back(UI_FeederRowText(feeder, row, column, image));
+    }
+    return cells;
+}
+
+void UiRig::AddServer(const std::string& name, int ping, const std::string& more, const std::string& status) {
+    servers.push_back(
+        {"\\hostname\\" + name + "\\addr\\" + name + ":1\\ping\\" + std::to_string(ping) + "\\sv_maxclients\\8" + more,
+         status});
 }

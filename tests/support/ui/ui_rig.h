@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "abi/client/server_browser.h"
 #include "abi/client/ui_api.h"
 #include "game/menu/menus.h"
 #include "tests/support/botlib/fake_bot_host.h"
@@ -48,6 +49,10 @@ public:
     std::string Cvar(std::string_view name);
     void SetCvar(std::string_view name, std::string_view text);
     std::vector<std::string> DrawnTexts() const;
+    /// The texts of one column of a feeder's rows.
+    std::vector<std::string> Column(float feeder, int column = 0) const;
+    /// A server that answers with this ping, at the address "name:1", with eight slots and `more` in its info.
+    void AddServer(const std::string& name, int ping, const std::string& more = "", const std::string& status = "");
 
     const UIExportTable* ui;
     FakeBotHost disk;
@@ -56,6 +61,15 @@ public:
     std::map<int, std::string> configStrings;
     std::map<int, std::string> bindings;
     std::vector<Server> servers;
+    /// While false, the engine has no list yet for any source but the favourites.
+    bool listArrived = true;
+    /// How many more frames the engine goes on pinging.
+    int pingFrames = 0;
+    AddServerResult addServerAnswer = kServerAdded;
+    /// "name address" of each server offered to the favourites, and the address of each one removed.
+    std::vector<std::string> addedFavourites, removedFavourites;
+    /// The address of each status reply that the module asked for.
+    std::vector<std::string> statusAsked;
     int keyCatcher = 0;
     int time;
 

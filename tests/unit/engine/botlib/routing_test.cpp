@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <random>
 
 #include "engine/botlib/routing/cache_file.h"
@@ -113,6 +114,24 @@ TEST_F(Routing, IsExactInsideACluster) {
     }
 }
 
+TEST_F(Routing, FromAPortalLeavesByOneOfItsOwnLinksOrFindsNoWay) {
+    // The last wall leads only into the last cluster, which has no other way out.
+    const GridWorld world([](int from, AasReachability& link) {
+        return !(GridWorld::ColumnOf(from) == 11 && GridWorld::ColumnOf(link.area) == 10);
+    });
+    for (int row = 0; row < GridWorld::kRows; ++row) {
+        EXPECT_FALSE(AAS_AreaTravelTimeToGoalArea(GridWorld::Area(11, row), nullptr, kNearCorner, kWalking));
+        const int portal = GridWorld::Area(7, row);
+        const auto route = AAS_AreaTravelTimeToGoalArea(portal, nullptr, kNearCorner, kWalking);
+        ASSERT_TRUE(route);
+        // The portal passed and the goal's cluster each count the time of a goal once more.
+        EXPECT_EQ(route->time, PlainTimesTo(kNearCorner)[portal] + 2);
+        const int first = aasWorld->areaSettings[portal].firstReachability;
+        EXPECT_THAT(route->reachability, testing::AllOf(testing::Ge(first), testing::Lt(first + 4)));
+        EXPECT_EQ(GridWorld::ColumnOf(AAS_ReachabilityRecord(route->reachability).area), 6);
+    }
+}
+
 TEST_F(Routing, LongTimesDoNotWrap) {
     const GridWorld world([](int, AasReachability& link) { return (link.travelTime = 30000); });
     EXPECT_EQ(TimeAcross(), 65535);
@@ -169,6 +188,34 @@ TEST_F(Routing, CachesSurviveInAFile) {
     EXPECT_EQ(reload(saved.substr(0, saved.size() - 1)), 0);
     EXPECT_EQ(reload("CREM" + saved.substr(4)), 0);
     EXPECT_THAT(host.TakePrinted(), HasSubstr("maps/grid.rcd is not a route cache dump"));
+
+    // Records that do not fit the world their header names: a portal cache kept for another cluster than its goal's,
+    // and an area cache whose goal lies outside its cluster.
+    const auto withNumber = [&](size_t offset, int32_t number) {
+        std::string file = saved;
+        for (size_t byte = 0; byte < sizeof(number); ++byte)
+            file[offset + byte] = static_cast<char>(number >> 8 * byte);
+        return file;
+    };
+    const auto numberAt = [&](size_t offset) {
+        int32_t number;
+        std::memcpy(&number, saved.data() + offset, sizeof(number));
+        return number;
+    };
+    constexpr size_t kPortalCacheCount = 24;
+    constexpr size_t kFirstRecord = 32;
+    constexpr size_t kCluster = 12;
+    constexpr size_t kGoal = 16;
+    ASSERT_GT(numberAt(kPortalCacheCount), 0);
+    const size_t firstAreaCache = kFirstRecord + static_cast<size_t>(numberAt(kPortalCacheCount)) *
+                                                     static_cast<size_t>(64 + 3 * aasWorld->portals.size());
+    const int portalCluster = numberAt(kFirstRecord + kCluster);
+    const int areaCluster = numberAt(firstAreaCache + kCluster);
+    EXPECT_EQ(reload(withNumber(kFirstRecord + kCluster, portalCluster % (aasWorld->clusters.size() - 1) + 1)), 0);
+    EXPECT_EQ(reload(withNumber(firstAreaCache + kGoal, areaCluster == 1 ? kFarCorner : kNearCorner)), 0);
+    EXPECT_THAT(host.TakePrinted(), HasSubstr("maps/grid.rcd is damaged"));
+    EXPECT_EQ(reload(saved), bytes);
+
     aasWorld->areas[5].center.z = 1;
     EXPECT_EQ(reload(saved), 0);
 

@@ -3,9 +3,11 @@
 #include "abi/common/keys.h"
 #include "abi/game/configstrings.h"
 #include "game/shared/animation.h"
+#include "game/ui/browser/server_list.h"
 #include "game/ui/content/teams.h"
 #include "game/ui/module/feeders.h"
 #include "game/ui/owner_draws/owner_draws.h"
+#include "game/ui/preview/player_model.h"
 #include "game/ui/preview/player_preview.h"
 #include "tests/support/ui/ui_rig.h"
 #include "tools/datagen/pipeline/file_set.h"
@@ -32,21 +34,6 @@ protected:
         }
         std::string& animations = disk.files["models/players/ann/animation.cfg"] = "sex f\n";
         for (int i = 0; i < kAnimationsInFile; ++i) animations += std::to_string(i * 10) + " 10 10 5000\n";
-    }
-
-    std::vector<std::string> Column(UiFeeder feeder, int column = 0) {
-        std::vector<std::string> cells;
-        ShaderHandle image = 0;
-        for (int row = 0; row < UI_FeederRowCount(feeder); ++row) {
-            cells.emplace_back(UI_FeederRowText(feeder, row, column, image));
-        }
-        return cells;
-    }
-
-    void AddServer(const std::string& name, int ping, const std::string& more = "", const std::string& status = "") {
-        servers.push_back({"\\hostname\\" + name + "\\addr\\" + name + ":1\\ping\\" + std::to_string(ping) +
-                               "\\sv_maxclients\\8" + more,
-                           status});
     }
 
     /// The texts and the pictures that one owner draw shows.
@@ -160,6 +147,28 @@ TEST_F(Ui, TheSampleMenusLoadAndTheirPagesOpen) {
     }
 }
 
+TEST_F(Ui, APlayerFindsAndJoinsALocalServerWithTheMouse) {
+    AddServer("near", 12, "\\nettype\\1\\clients\\2\\mapname\\one");
+    AddServer("nearer", 4, "\\nettype\\1\\clients\\1\\mapname\\two");
+    StartWithItems("");
+    for (const auto& [path, bytes] : datagen::FileSet::FromFolder(ZARN_DATA_DIR "/pak"))
+        disk.files[path] = AsText(bytes);
+    Command({"ui_load"});
+    ui->SetActiveMenu(kUIMenuMain);
+    Click(100, 152);
+    Frame();
+    EXPECT_THAT(DrawnTexts(), IsSupersetOf({"near [UDP]", "nearer [UDP]", "Find a server"}));
+    EXPECT_THAT(executed, HasSubstr("localservers\n"));
+
+    // The heading of the ping column sorts; the second row is then the slower server.
+    Click(190 + 358 + 4, 36 + 100 + 4);
+    Click(190 + 16 + 40, 36 + 116 + 18 + 9);
+    Frame();
+    executed.clear();
+    Click(190 + 294 + 60, 36 + 368 + 12);
+    EXPECT_EQ(executed, "connect near:1\n");
+}
+
 TEST_F(Ui, StartsAnyGameTypeWithItsMapAndBots) {
     SetCvar("ui_netGametype", "0");
     SetCvar("ui_redteam1", "2");
@@ -204,11 +213,18 @@ TEST_F(Ui, TheBrowserFiltersSortsAndJoins) {
     EXPECT_THAT(Column(kUiFeederServers, 3), ElementsAre("FFA", "FFA"));
 }
 
-TEST_F(Ui, TheBrowserHoldsAWholeInternetList) {
-    for (int i = 0; i < kMaxInternetServers; ++i) AddServer(std::to_string(i), 1);
+TEST_F(Ui, AWholeInternetListKeepsTheRowsThatSortFirst) {
+    // Answered in reverse order, so that every server after the first fills a full list from its top.
+    for (int i = kMaxInternetServers; i-- > 0;) {
+        std::string name = std::to_string(i);
+        AddServer(name.insert(0, 4 - name.size(), '0'), 1);
+    }
     SetCvar("ui_netSource", "2");
     StartWithItems("onOpen { uiScript RefreshServers }");
-    EXPECT_EQ(UI_FeederRowCount(kUiFeederServers), kMaxInternetServers);
+    const std::vector<std::string> names = Column(kUiFeederServers);
+    ASSERT_EQ(names.size(), static_cast<size_t>(kMaxDisplayedServers));
+    EXPECT_EQ(names.front(), "0000");
+    EXPECT_EQ(names.back(), "2047");
 }
 
 TEST_F(Ui, FindsAPlayerAndShowsTheServersStatus) {
@@ -298,6 +314,58 @@ TEST_F(Ui, PreviewsAreDrawnInRenderPixelsAndAnimate) {
                 ElementsAre(Pose(kLegsJump, kTorsoStand), Pose(kLegsJump, kTorsoDrop), Pose(kLegsJump, kTorsoRaise),
                             Pose(kLegsJump, kTorsoStand), Pose(kLegsLand, kTorsoStand), Pose(kLegsIdle, kTorsoStand)));
     EXPECT_EQ(record.shown.weapon, kWeaponRailgun);
+}
+
+TEST_F(Ui, AnimationFilesSkipTheirHeaderAndNeverGiveAZeroFrameTime) {
+    StartWithItems("");
+    std::string text = "sex m\nstray\nheadoffset 0 0 0 footsteps boot\n";
+    for (int i = 0; i < kAnimationsInFile; ++i) {
+        const char* framesPerSecond = i == 0 ? "0" : i == 1 ? "5000" : i == 2 ? "-3" : "20";
+        text += std::to_string(i * 10) + " 10 10 " + framesPerSecond + "\n";
+    }
+    AnimationTable animations{};
+    printed.clear();
+    ASSERT_TRUE(UI_ParseAnimationText(text.c_str(), "p.cfg", animations));
+    EXPECT_EQ(printed, "unknown token 'stray' is p.cfg\n");
+    EXPECT_EQ(animations[0].frameMsec, 1000);
+    EXPECT_EQ(animations[1].frameMsec, 1);
+    EXPECT_EQ(animations[2].frameMsec, 1);
+    EXPECT_EQ(animations[3].frameMsec, 50);
+    // From the legs' first animation on, every first frame moves down to follow the torso's gesture.
+    const int torsoFrames = (kLegsCrouchWalk - kTorsoGesture) * 10;
+    EXPECT_EQ(animations[kLegsCrouchWalk].firstFrame, animations[kTorsoGesture].firstFrame);
+    EXPECT_EQ(animations[kAnimationsInFile - 1].firstFrame, (kAnimationsInFile - 1) * 10 - torsoFrames);
+
+    text.resize(text.find("200 10"));
+    printed.clear();
+    EXPECT_FALSE(UI_ParseAnimationText(text.c_str(), "p.cfg", animations));
+    EXPECT_EQ(printed, "unknown token 'stray' is p.cfg\nError parsing animation file: p.cfg");
+}
+
+TEST_F(Ui, APreviewHoldsItsLastFrameDropsItsWeaponWhenDownAndIgnoresARepeatedPose) {
+    std::string& animations = disk.files["models/players/ann/animation.cfg"] = "";
+    for (int i = 0; i < kAnimationsInFile; ++i) animations += std::to_string(i * 10) + " 10 0 20\n";
+    StartWithItems("");
+    PlayerPreviewRecord record;
+    UI_PreviewSetModel(record, "ann", "ann");
+    const PreviewPose standing = {.legs = kLegsIdle, .torso = kTorsoStand, .weapon = kWeaponMachineGun};
+    UI_PreviewSetPose(record, standing);
+    for (int clock = 0; clock <= 2000; clock += 100) UI_RenderPlayerPreview({0, 0, 200, 200}, record, clock);
+    const int idleStart = kLegsIdle * 10 - (kLegsCrouchWalk - kTorsoGesture) * 10;
+    EXPECT_EQ(record.legs.frame, idleStart + 9);
+
+    const int torsoField = record.torso.animation;
+    UI_PreviewSetPose(record, standing);
+    EXPECT_EQ(record.torso.animation, torsoField);
+
+    UI_PreviewSetPose(record, {.legs = kAnimDeath1, .torso = kTorsoStand, .weapon = kKeepWeapon});
+    EXPECT_EQ(record.legs.Number(), kAnimDeath1);
+    EXPECT_EQ(record.torso.Number(), kAnimDeath1);
+    EXPECT_EQ(record.currentWeapon, kWeaponNone);
+    EXPECT_EQ(record.shown.model, 0);
+    entities.clear();
+    UI_RenderPlayerPreview({0, 0, 200, 200}, record, 2100);
+    EXPECT_EQ(entities.size(), 3u) << "legs, torso and head, with no weapon";
 }
 
 TEST_F(Ui, TheConnectScreenEstimatesADownload) {

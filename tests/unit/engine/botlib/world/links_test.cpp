@@ -130,14 +130,18 @@ TEST(Links, ReportEntitiesThatLeadNowhere) {
                   { "classname" "trigger_multiple" "model" "*1" "target" "relay" }
                   { "classname" "target_teleporter" "targetname" "relay" }
                   { "classname" "trigger_push" "model" "*1" "target" "lost" }
+                  { "classname" "trigger_push" "model" "*-1" "target" "buried" }
+                  { "classname" "trigger_teleport" "model" "*-1" "target" "buried" }
                   { "classname" "func_plat" })";
     };
     BotLib_SetHost(imports);
     ASSERT_EQ(world.Load(), kBotLibOk);
     const std::string printed = world.host.TakePrinted();
-    for (const char* message : {"trigger_teleport at 0 0 0 without target", "without misc_teleporter_dest (lost)",
-                                "destination (buried) in solid", "target_teleporter without target",
-                                "without target entity lost", "func_plat without model"}) {
+    for (const char* message :
+         {"trigger_teleport at 0 0 0 without target", "without misc_teleporter_dest (lost)",
+          "destination (buried) in solid", "target_teleporter without target", "without target entity lost",
+          "func_plat without model", "trigger_push with invalid model number",
+          "trigger_teleport with invalid model number"}) {
         EXPECT_THAT(printed, HasSubstr(message));
     }
     EXPECT_THAT(world.LinksOfType(AAS_TRAVEL_TELEPORT), IsEmpty());

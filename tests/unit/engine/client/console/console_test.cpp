@@ -14,6 +14,7 @@
 #include "engine/client/state/cvars.h"
 #include "engine/client/video/renderer_imports.h"
 #include "engine/client/video/screen_layout.h"
+#include "engine/common/cvar/cvar.h"
 #include "engine/common/keys/keys.h"
 #include "tests/support/core/test_core.h"
 
@@ -64,11 +65,18 @@ TEST(ScrollbackTest, KeepsTheNewestLinesThroughAChangeOfWidth) {
 TEST(Ranking, OrdersSubstringsBeforeScatteredAndMisspeltMatches) {
     const std::pair<const char*, MatchClass> cases[] = {
         {"con_time", kMatchSubstringAtWord}, {"uptime", kMatchSubstring},      {"t_i_m_e", kMatchScatteredAtWord},
-        {"atxime", kMatchScattered},         {"g_tmie", kMatchMisspeltAtWord},
+        {"atxime", kMatchScattered},         {"g_tmie", kMatchMisspeltAtWord}, {"gtmie", kMatchMisspelt},
     };
     for (const auto& [name, matchClass] : cases)
         EXPECT_EQ(Con_RankCandidate(name, "TIME").value().matchClass, matchClass) << name;
     EXPECT_FALSE(Con_RankCandidate("volcano", "time"));
+    EXPECT_FALSE(Con_RankCandidate("time", "t"));
+
+    // Then by score, by length and by where the match starts.
+    const char* const ordered[] = {"time", "timer", "con_time", "uptime", "t_i_m_e", "atxime", "g_tmie", "gtmie"};
+    for (size_t i = 1; i < std::size(ordered); ++i) {
+        EXPECT_LT(Con_RankCandidate(ordered[i - 1], "time"), Con_RankCandidate(ordered[i], "time")) << ordered[i];
+    }
     EXPECT_EQ(Con_EditDistance("abcd", "acbd", 3), 1);
     EXPECT_EQ(Con_EditDistance("abcd", "wxyz", 2), 3);
 }
@@ -110,21 +118,25 @@ protected:
     ~Console() override { CL_SetKeyCatcher(0); }
 
     /// Each key is followed by a drawn frame, as far as the popup is concerned.
-    static void Press(int key, std::initializer_list<int> held = {}) {
+    static void Press(int key, const std::vector<int>& held = {}) {
         for (const int modifier : held) CL_KeyEvent(modifier, true, 0);
         CL_KeyEvent(key, true, 0);
         CL_ReleaseAllKeys();
         Con_PopupGeometry();
     }
     static void Type(std::string_view text) {
-        for (const char c : text) CL_TextInputEvent(c);
+        while (!text.empty()) {
+            const DecodedCharacter character = B_DecodeUTF8(text);
+            CL_TextInputEvent(static_cast<int>(character.codepoint));
+            text.remove_prefix(static_cast<size_t>(character.length));
+        }
         Con_PopupGeometry();
     }
     static void Drag(Vec2 from, Vec2 to) {
         Con_PointerMoveTo(static_cast<int>(from.x), static_cast<int>(from.y));
-        Con_MouseButton(kKeyMouse1, true);
+        CL_KeyEvent(kKeyMouse1, true, 0);
         Con_PointerMoveTo(static_cast<int>(to.x), static_cast<int>(to.y));
-        Con_MouseButton(kKeyMouse1, false);
+        CL_KeyEvent(kKeyMouse1, false, 0);
     }
     static std::string Line() { return console.input.text; }
 };
@@ -184,6 +196,119 @@ TEST_F(Console, DumpsItsTextButNotIntoAProgram) {
     Run("condump log");
     EXPECT_EQ(ReadFile("log.txt"), "\nkept\n");
     EXPECT_NE(Run("condump log.dll").find("Invalid filename extension"), std::string::npos);
+}
+
+TEST_F(Console, EditingKeysLeaveTheLineAsExpected) {
+    struct Keystroke {
+        int key;
+        std::vector<int> held = {};
+    };
+    const struct {
+        const char* typed;
+        std::vector<Keystroke> keys;
+        const char* typedAfter;
+        const char* line;
+    } cases[] = {
+        // An argument of echo has no candidates, so no popup takes these keys.
+        {"echo abc", {{kKeyHome}}, "x", "xecho abc"},
+        {"echo abc", {{kKeyHome}, {kKeyDelete}}, "", "cho abc"},
+        {"echo abc", {{kKeyDelete}}, "", "echo abc"},
+        {"h\xC3\xA9llo", {{kKeyLeftArrow}, {kKeyLeftArrow}, {kKeyLeftArrow}, {kKeyBackspace}}, "", "hllo"},
+        {"h\xC3\xA9llo", {{kKeyHome}, {kKeyRightArrow}, {kKeyRightArrow}}, "-", "h\xC3\xA9-llo"},
+        {"echo \xC3\xA9tat",
+         {{kKeyLeftArrow}, {kKeyLeftArrow}, {kKeyLeftArrow}, {kKeyLeftArrow}, {kKeyInsert}},
+         "E",
+         "echo Etat"},
+        {"/map q3dm1", {{kKeyLeftArrow, {kKeyCtrl}}, {kKeyLeftArrow, {kKeyCtrl}}}, "x", "/xmap q3dm1"},
+        {"ab cd", {{kKeyRightArrow, {kKeyCtrl}}, {kKeyLeftArrow, {kKeyCtrl}}}, "x", "ab xcd"},
+        {"ab cd", {{kKeyHome, {kKeyShift}}}, "x", "x"},
+        {"ab cd", {{kKeyLeftArrow, {kKeyShift}}, {kKeyLeftArrow, {kKeyShift}}, {kKeyLeftArrow}}, "x", "ab xcd"},
+        {"ab cd", {{kKeyLeftArrow, {kKeyShift}}, {kKeyRightArrow}}, "x", "ab cdx"},
+        {"ab cd", {{'A', {kKeyCtrl}}, {kKeyBackspace}}, "", ""},
+        {"ab cd", {{'a', {kKeyCtrl}}, {'x', {kKeyCtrl}}}, "", ""},
+        {"ab cd", {{kKeyLeftArrow}, {kKeyLeftArrow, {kKeyCtrl, kKeyShift}}, {kKeyDelete}}, "", "ab d"},
+    };
+    for (const auto& test : cases) {
+        console.input = {.width = console.input.width};
+        console.inputAnchor = kNoAnchor;
+        Type(test.typed);
+        for (const Keystroke& keystroke : test.keys) Press(keystroke.key, keystroke.held);
+        Type(test.typedAfter);
+        Key_SetOverwriteMode(false);
+        EXPECT_EQ(Line(), test.line) << test.typed;
+    }
+}
+
+TEST_F(Console, TheRankedPassKeepsTheBestSixtyFourInTheirOrder) {
+    for (int i = 0; i < 100; ++i) Cvar_Get(("a_fuzzy_" + std::to_string(100 + i)).c_str(), "0", 0);
+    Cvar_Get("fuzzy", "0", 0);
+    Type("fzzy");
+    ASSERT_EQ(console.popup.Count(), 64);
+    EXPECT_EQ(console.popup.Candidate(0), "fuzzy");
+    EXPECT_EQ(console.popup.Candidate(1), "a_fuzzy_100");
+    EXPECT_EQ(console.popup.Candidate(63), "a_fuzzy_162");
+    Press(kKeyPageDown);
+    EXPECT_EQ(console.popup.Selected(), 8);
+    Press(kKeyEnd);
+    Press(kKeyDownArrow);
+    EXPECT_EQ(console.popup.Selected(), 0);
+
+    Type(" x");
+    EXPECT_EQ(console.popup.Count(), 0);
+}
+
+TEST_F(Console, TheDrawnLineEasesTowardTheDisplayedOne) {
+    for (int line = 0; line < 200; ++line) Con_AppendText("text\n");
+    clStatic.realFrameTime = 50;
+    Run("con_scrollSmoothSpeed 100");
+    console.smoothDisplay = static_cast<float>(console.display);
+    Press(kKeyPageUp, {kKeyCtrl});
+    const auto target = static_cast<float>(console.display);
+    const float start = console.smoothDisplay;
+    ASSERT_EQ(start - target, console.layout.pageRows - 2);
+
+    Con_RunConsole();
+    EXPECT_FLOAT_EQ(console.smoothDisplay, start - 5);
+    for (int frame = 0; frame < 6; ++frame) Con_RunConsole();
+    EXPECT_FLOAT_EQ(console.smoothDisplay, target);
+
+    Run("con_scrollSmooth 0");
+    Press(kKeyPageDown, {kKeyCtrl});
+    EXPECT_EQ(console.smoothDisplay, static_cast<float>(console.display));
+}
+
+TEST_F(Console, ALayoutChangeReflowsTheTextAndKeepsThePointerOnThePanel) {
+    Con_AppendText((std::string(100, 'x') + "\ntail\n").c_str());
+    EXPECT_EQ(console.text.Width(), Scrollback::kWidestLine);
+    Con_PointerMoveTo(1000, 100);
+
+    Run("con_scale 4");
+    Con_CheckResize();
+    EXPECT_EQ(console.text.Width(), 1024 / 24 - 2);
+    EXPECT_EQ(AllOf(console.text), "\n" + std::string(40, 'x') + "\ntail");
+    EXPECT_FALSE(conCvars.scale->modified);
+
+    const float bias = std::exchange(clVideo.biasX, 128.0f);
+    Run("con_screenExtents 1");
+    Con_CheckResize();
+    EXPECT_EQ(console.layout.left, 128);
+    EXPECT_EQ(console.pointer->x, 1024 - 128 - 1);
+    clVideo.biasX = bias;
+}
+
+TEST_F(Console, ALineThatSetsASecretIsNeitherRememberedNorLogged) {
+    Run("con_completionPopup 0; logfile 2");
+    for (const char* line : {"echo hello", "set rconPassword hunter2", "seta my_secret hunter3"}) {
+        if (B_HasPrefix(line, "seta")) Cvar_Get("my_secret", "", kCvarPrivate);
+        Type(line);
+        Press(kKeyEnter);
+        Run("");
+    }
+    EXPECT_EQ(ReadFile("b3history"), "\\echo hello\n");
+    const std::optional<std::string> log = ReadFile("bconsole.log");
+    ASSERT_TRUE(log);
+    EXPECT_NE(log->find("]\\echo hello"), std::string::npos);
+    EXPECT_EQ(log->find("hunter"), std::string::npos);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/client/state/client_static.h"
 #include "engine/client/state/connection.h"
 #include "engine/client/state/cvars.h"
+#include "engine/common/cvar/cvar.h"
 #include "engine/common/keys/keys.h"
 #include "tests/support/core/test_core.h"
 
@@ -162,6 +163,105 @@ TEST_F(Input, ARefusedConsoleKeyActsAsTheBackQuote) {
     Key(kKeyConsole, false);
     EXPECT_FALSE(CL_ButtonActive(kInputBack));
     EXPECT_EQ(CL_GetKeyCatcher(), 0);
+}
+
+TEST_F(Input, ButtonsAndTheMouseMakeTheCommand) {
+    const struct {
+        const char* settings;
+        MouseDelta mouse;
+        int8_t forward, right;
+        int32_t buttons;
+    } cases[] = {
+        {"+moveright; +button5; -button5", {}, 0, 127, 1 << 5},
+        {"cl_run 0; +forward", {}, 64, 0, kButtonWalk},
+        {"cl_run 0; +speed; +forward", {}, 127, 0, 0},
+        {"+speed; +back; +moveleft", {}, -64, -64, kButtonWalk},
+        {"+strafe; +right", {}, 0, 127, 0},
+        {"+strafe; m_side 1", {50, 0}, 0, 100, 0},
+        {"+strafe; m_side 1", {-500, 0}, 0, -127, 0},
+        {"cl_freelook 0", {0, 100}, -50, 0, 0},
+        {"cl_freelook 0; +mlook", {0, 100}, 0, 0, 0},
+        {"cl_mouseAccelStyle 0; cl_freelook 0", {0, 100}, -50, 0, 0},
+        {"+forward", {0, -100}, 127, 0, 0},
+    };
+    for (const auto& test : cases) {
+        Run(test.settings);
+        CL_MouseMoveEvent(test.mouse.x, test.mouse.y);
+        const usercmd command = NextCommand();
+        EXPECT_EQ(command.forwardmove, test.forward) << test.settings;
+        EXPECT_EQ(command.rightmove, test.right) << test.settings;
+        EXPECT_EQ(command.buttons, test.buttons) << test.settings;
+        Run("cvar_restart; -mlook");
+        CL_ClearInputState();
+    }
+}
+
+TEST_F(Input, TheRetailFilterShowsTheMeanOfTheLastPositions) {
+    Run("m_filter 2");
+    const struct {
+        int dx;
+        float yaw;
+    } steps[] = {{100, -4.4f}, {100, -6.6f}, {0, -8.8f}, {0, -8.8f}};
+    for (const auto& step : steps) {
+        CL_MouseMoveEvent(step.dx, 0);
+        NextCommand();
+        EXPECT_NEAR(clActive.input.viewAngles[kYaw], step.yaw, 1e-4) << step.dx;
+    }
+    // A turn made by keys moves what is averaged with it.
+    Run("+left");
+    NextCommand();
+    EXPECT_GT(clActive.input.viewAngles[kYaw], -8.8f);
+}
+
+TEST_F(Input, KeysSteerTheDemoAndCloseTheChatField) {
+    const struct {
+        int key;
+        const char* cvar;
+        const char* value;
+    } keys[] = {
+        {kKeySpace, "cl_freezeDemo", "1"}, {kKeySpace, "cl_freezeDemo", "0"},   {kKeyRightArrow, "timescale", "1.1"},
+        {kKeyWheelDown, "timescale", "1"}, {kKeyLeftArrow, "timescale", "0.9"}, {kKeyDownArrow, "timescale", "1"},
+    };
+    for (const auto& test : keys) {
+        Key(test.key, true);
+        Key(test.key, false);
+        EXPECT_STREQ(Cvar_TextOf(test.cvar), test.value) << test.key;
+    }
+
+    Run("messagemode");
+    EXPECT_EQ(CL_GetKeyCatcher(), kKeyCatchChat);
+    Key(kKeySpace, true);
+    EXPECT_EQ(Cvar_TextOf("cl_freezeDemo"), std::string("0"));
+    Key(kKeyEnter, true);
+    EXPECT_EQ(CL_GetKeyCatcher(), 0);
+}
+
+TEST_F(Input, ShiftEscapeTogglesTheConsoleAndItsReleaseIsIgnored) {
+    Run("bind ESCAPE +forward");
+    Key(kKeyShift, true);
+    Key(kKeyEscape, true);
+    EXPECT_EQ(CL_GetKeyCatcher(), kKeyCatchConsole);
+    Key(kKeyEscape, false);
+    Key(kKeyShift, false);
+    EXPECT_EQ(CL_GetKeyCatcher(), kKeyCatchConsole);
+    EXPECT_FALSE(CL_ButtonActive(kInputForward));
+}
+
+TEST_F(Input, WhileDisconnectedTypingGoesToTheConsoleLineOnce) {
+    clStatic.state = CONN_DISCONNECTED;
+    // A key and the character that it types arrive as two events.
+    const struct {
+        int key;
+        int character;
+        const char* line;
+    } strokes[] = {{'a', 'a', "a"}, {'b', 'b', "ab"}, {kKeyBackspace, '\b', "a"}, {'c', 3, "a"}, {'e', 5, "a"}};
+    for (const auto& stroke : strokes) {
+        if (stroke.character < ' ') CL_KeyEvent(kKeyCtrl, true, 0);
+        CL_KeyEvent(stroke.key, true, 0);
+        CL_TextInputEvent(stroke.character);
+        CL_ReleaseAllKeys();
+        EXPECT_STREQ(Con_InputLine().text, stroke.line) << stroke.key;
+    }
 }
 
 }  // namespace
