@@ -1,6 +1,6 @@
 // The OpenAL back end's voices on a real device: which sounds start, which give way, and which loops get a source.
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "engine/sound/cvars.h"
 #include "engine/sound/host.h"
 #include "engine/sound/openal/cvars.h"
+#include "engine/sound/openal/streams/remote_voice.h"
 #include "engine/sound/openal/voices/spatial_state.h"
 #include "tests/support/core/test_core.h"
 #include "tests/unit/engine/sound/wave_output.h"
@@ -183,6 +184,40 @@ TEST_F(Voices, TheReverbFollowsTheBlend) {
     EXPECT_EQ(device.effects.ReverbState(), "hall");
     device.effects.applyEnvironmentReverb({kPresetOutdoors, kPresetOutdoors, 0.5f});
     EXPECT_EQ(device.effects.ReverbState(), "outdoors");
+}
+
+TEST_F(Voices, OtherPlayersSpeakOnFiveLanes) {
+    using testing::HasSubstr;
+    constexpr int kVoiceRate = 16000;
+    core.Run("set developer 1");
+    StreamBufferPool buffers(device.al);
+    ASSERT_TRUE(buffers.Prepare());
+    RemoteVoice speech(device, sources, buffers);
+    ASSERT_EQ(speech.LaneCount(), kVoiceLaneCount);
+    core.TakeOutput();
+
+    const std::vector<int16_t> second(kVoiceRate, 1000);
+    speech.queueRemoteVoice(1, kVoiceRate, second);
+    EXPECT_THAT(core.TakeOutput(), HasSubstr("client 1 lane overflowed")) << "a lane holds 0.743 s";
+    speech.queueRemoteVoice(1, kVoiceRate, second);
+    EXPECT_THAT(core.TakeOutput(), HasSubstr("client 1 lane is full"));
+
+    const std::span<const int16_t> packet = std::span(second).first(kVoiceRate / 10);
+    for (int client = 2; client <= kVoiceLaneCount; ++client) speech.queueRemoteVoice(client, kVoiceRate, packet);
+    speech.queueRemoteVoice(6, kVoiceRate, packet);
+    EXPECT_THAT(core.TakeOutput(), HasSubstr("all lanes are busy; dropping client 6 packet"));
+    EXPECT_EQ(speech.ActiveCount(), kVoiceLaneCount);
+
+    // Once they have played out and been silent for half a second, a lane passes to another client.
+    for (int wait = 0; wait < 100 && speech.ActiveCount() > 0; ++wait) {
+        speech.Update(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(speech.ActiveCount(), 0);
+    speech.queueRemoteVoice(6, kVoiceRate, packet);
+    EXPECT_THAT(core.TakeOutput(), testing::Not(HasSubstr("busy")));
+    EXPECT_EQ(speech.ActiveCount(), 1);
+    speech.resetLaneStreams();
 }
 
 }  // namespace
