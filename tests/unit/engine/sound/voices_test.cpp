@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "abi/client/sound.h"
+#include "engine/common/collision/collision.h"
 #include "engine/sound/cvars.h"
 #include "engine/sound/host.h"
 #include "engine/sound/openal/cvars.h"
@@ -37,6 +38,8 @@ protected:
         });
         Snd_RegisterCvars();
         OpenAL_RegisterCvars();
+        // Without walls around it, the listener is in a small room.
+        CM_ResetMapState();
         if (!device.Open() || !sources.GenerateVoiceSources()) return;
         space.emplace(device, sources);
         tone = Tone("sound/world/tone.wav");
@@ -218,6 +221,35 @@ TEST_F(Voices, OtherPlayersSpeakOnFiveLanes) {
     EXPECT_THAT(core.TakeOutput(), testing::Not(HasSubstr("busy")));
     EXPECT_EQ(speech.ActiveCount(), 1);
     speech.resetLaneStreams();
+}
+
+TEST_F(Voices, EachVoiceIsShapedByItsPlace) {
+    PlaceListener();
+    Start(5, {0, 80, 0});
+    const OpenALVoice& world = *OneShotOf(5);
+    EXPECT_TRUE(world.mix.positional);
+    EXPECT_EQ(world.mix.pan, -1) << "on the left";
+    EXPECT_EQ(world.mix.finalGain, 1) << "the runtime attenuates it";
+    EXPECT_STREQ(world.mix.tone.ClassName(), "world");
+    EXPECT_EQ(world.mix.tone.direct.kind, FilterKind::kLowPass);
+    EXPECT_NEAR(world.mix.tone.direct.gainHF, 0.95f, 0.001f) << "the small room's";
+    EXPECT_GT(world.mix.wetGain, 0);
+
+    space->startVoice({nullptr, 6, kChannelInterface, 0, 0.5f}, tone);
+    const OpenALVoice& menu = *OneShotOf(6);
+    EXPECT_FALSE(menu.mix.positional);
+    EXPECT_EQ(menu.mix.pan, 0);
+    EXPECT_EQ(menu.mix.finalGain, 0.5f);
+    EXPECT_EQ(menu.mix.wetGain, 0) << "no reverb";
+    EXPECT_EQ(menu.occlusion.current, 0);
+    EXPECT_EQ(sources.Query(menu.Source(), AL_SOURCE_RELATIVE), AL_TRUE);
+
+    space->updateVoices(true);
+    EXPECT_EQ(world.mix.finalGain, 0) << "muted";
+    EXPECT_EQ(world.mix.wetGain, 0);
+    EXPECT_EQ(sources.Query(world.Source(), AL_SOURCE_STATE), AL_PLAYING) << "but it plays on";
+    space->updateVoices(false);
+    EXPECT_EQ(world.mix.finalGain, 1);
 }
 
 }  // namespace
