@@ -22,7 +22,10 @@ constexpr float kTolerance = 0.001f;
 
 class Spatial : public testing::Test {
 protected:
-    Spatial() { OpenAL_RegisterCvars(); }
+    Spatial() {
+        OpenAL_RegisterCvars();
+        CM_ResetMapState();
+    }
     ~Spatial() override { CM_ResetMapState(); }
 
     static void LoadMap(std::string_view source) {
