@@ -184,6 +184,22 @@ TEST_F(Playback, AHallZoneLeavesATail) {
     EXPECT_GT(Record(100).Level(), 5);
 }
 
+TEST_F(Playback, AHallRingsLongerThanASmallRoom) {
+    const auto tailIn = [&](const std::string& environment) {
+        core.AddFile("maps/yard.audiozones",
+                     "audiozones 1 zone all { bounds -999 -999 -999 999 999 999 environment " + environment + " }");
+        EXPECT_EQ(std::system((ZARN_AZBC " " + core.PathOf("maps/yard.audiozones") + " >/dev/null").c_str()), 0);
+        Start("openal", "");
+        Hear({200, 0, 0});
+        Record(250);
+        const double tail = Record(100).Level();
+        Snd_Teardown();
+        return tail;
+    };
+    const double hall = tailIn("hall");
+    EXPECT_GT(hall, 2 * tailIn("small-room"));
+}
+
 TEST_F(Playback, ALostDeviceIsReopened) {
     Start("openal");
     setenv("OPENAL_FAULT", "unplugged", 1);
