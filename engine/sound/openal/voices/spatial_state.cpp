@@ -33,6 +33,8 @@ OpenALVoice* Quietest(std::span<OpenALVoice> voices, auto qualifies) {
 }  // namespace
 
 OpenALSpatialState::OpenALSpatialState(OpenALDevice& device, SourcePool& sources) : device_(device), sources_(sources) {
+    // Until the game places the listener, it stands at the origin and faces along x.
+    device_.placeListener(listener_.origin, listener_.velocity, listener_.axis);
     device_.effects.applyEnvironmentReverb(surroundings_.Current());
 }
 

@@ -89,6 +89,14 @@ protected:
     OpenALSample tone;
 };
 
+TEST_F(Voices, TheListenerStartsAtTheOriginFacingAlongX) {
+    const auto getListener = reinterpret_cast<LPALGETLISTENERFV>(device.al.alGetProcAddress("alGetListenerfv"));
+    ASSERT_NE(getListener, nullptr);
+    std::array<ALfloat, 6> orientation{};
+    getListener(AL_ORIENTATION, orientation.data());
+    EXPECT_THAT(orientation, testing::ElementsAre(1, 0, 0, 0, 0, 1)) << "forward along x, up along z";
+}
+
 TEST_F(Voices, AnEntityIsNotFloodedWithOneSound) {
     PlaceListener();
     Start(5, {100, 0, 0});
