@@ -144,7 +144,7 @@ void OpenALSpatialState::UpdateLoop(OpenALVoice& loop, const ListeningScene& sce
         // A loop that cannot be heard goes on without a source.
         loop.release(device_, sources_);
     } else if (!PlayLoop(loop, scene)) {
-        // One that waits for a source still counts as added in this frame.
+        // It keeps its mark while it waits for a source.
         return;
     }
     loop.refreshed = !loop.transient;
