@@ -76,6 +76,13 @@ def test_every_path_draws_the_same_world(start, cvars):
     assert changed_share(*pictures, tolerance=12) < 0.02
 
 
+def test_without_multitexture_the_world_is_drawn_without_the_chain(start):
+    renderer = start("proving", r_ext_multitexture=0)
+    assert "...FBO is not available" in renderer.start_output
+    renderer.view((0, -900, 100), (10, 270, 0))
+    assert brightness(renderer.shot()) > 20
+
+
 @pytest.mark.parametrize("fbo", [0, 1])
 def test_pictures_are_drawn_in_order(start, fbo):
     renderer = start(r_fbo=fbo, r_fastsky=1, r_fastSkyColor="0x0000ff")
@@ -177,6 +184,9 @@ def test_sky_and_its_replacements(start):
 def test_debugging_views_each_change_the_picture(start):
     renderer = start("proving")
     renderer.view((-200, -100, 100), (30, 250, 0))
+    # The gallery's screen-copy exhibit is in view. It shows the copy that the frame before left, and the first
+    # frame's copy goes with the chain that the end of that frame starts again.
+    renderer.run("frames 2 0")
     plain = renderer.shot()
     for name in ["r_showtris", "r_shownormals", "r_lightmap", "r_showImages", "r_nobind", "r_skipSmallBatches", "r_debugSort"]:
         renderer.set(r_clear=1, **{name: 1})

@@ -125,9 +125,8 @@ void CG_DrawOverheadName(const ClientEntity& entity) {
     if (!entity.currentValid || state.eType != ET_PLAYER || (state.eFlags & kEntityDead)) return;
     const ClientInfo* client = CG_ValidClient(state.clientNum);
     if (!client || state.number == CG_ViewedClient()) return;
-    // The tag shows through walls, so an opponent gets none of it.
+    // An opponent shows only the powerups that it carries.
     const int display = NameDisplayFor(*client);
-    if (display == kNamesOff) return;
 
     const Vec3 point = entity.drawOrigin + kVecUp * kTagHeight;
     const std::optional<Vec2> anchor = CG_ScreenPosition(point);
@@ -138,8 +137,10 @@ void CG_DrawOverheadName(const ClientEntity& entity) {
     char name[sizeof client->name + sizeof "..."];
     ShortenName(*client, name);
     const float nameTop = -static_cast<float>(CG_HeightOfText(name, kHudFontNormal, kTagScale));
-    const float vitalsHeight = state.powerups & PowerupBit(kPowerupFrozen) ? 0 : kVitalsHeight;
-    if (display == kNamesAlways || IsAimedAt(*place)) DrawName(tag, *client, name, nameTop, vitalsHeight);
+    const bool hasVitals = display != kNamesOff && !(state.powerups & PowerupBit(kPowerupFrozen));
+    const float vitalsHeight = hasVitals ? kVitalsHeight : 0;
+    const bool nameShown = display == kNamesAlways || (display == kNamesWhenAimedAt && IsAimedAt(*place));
+    if (nameShown) DrawName(tag, *client, name, nameTop, vitalsHeight);
     if (vitalsHeight > 0) DrawVitals(tag, state, nameTop - vitalsHeight);
     DrawIcons(tag, entity, IsTeammate(*client), nameTop - vitalsHeight - 1 - kIconSize);
 }

@@ -21,7 +21,7 @@ Color CG_HealthTint(int clientNum, int health) {
     float maximum = static_cast<float>(cgs.startingHealth);
     if (IsClientNumber(clientNum)) {
         const float handicapped = maximum * static_cast<float>(cgs.clients[clientNum].handicap) / 100;
-        if (handicapped > 0 && handicapped <= maximum) maximum = handicapped;
+        if (handicapped >= 1 && handicapped <= maximum) maximum = handicapped;
     }
     return CG_RatioColour(static_cast<float>(health), maximum);
 }

@@ -85,13 +85,19 @@ std::optional<Disguise> FreeGameDisguise(int clientNum, std::string_view ownText
     return disguise;
 }
 
+/// The model that the server makes everybody wear, or empty. Without custom heads a head comes with its body, so the
+/// body's model then stands for the head too.
+const char* ServerModelOverride(bool isBody) {
+    if (isBody || cgs.headModelOverride[0]) return isBody ? cgs.bodyModelOverride : cgs.headModelOverride;
+    return cgs.allowCustomHeads ? "" : cgs.bodyModelOverride;
+}
+
 void CG_ChooseClientModel(ClientInfo& info, int clientNum, std::string_view ownText, bool isBody) {
     const auto wear = [&](const Disguise& choice) {
         B_strncpyz(isBody ? info.chosenModel : info.chosenHeadModel, choice.model);
         B_strncpyz(isBody ? info.chosenSkin : info.chosenHeadSkin, choice.skin);
     };
-    const char* required = isBody ? cgs.bodyModelOverride : cgs.headModelOverride;
-    if (required[0]) return wear(Split(required, kDefaultSkin));
+    if (const char* required = ServerModelOverride(isBody); required[0]) return wear(Split(required, kDefaultSkin));
 
     const std::optional<Disguise> disguise =
         CG_IsTeamGame() ? TeamGameDisguise(info.team, clientNum, ownText) : FreeGameDisguise(clientNum, ownText);

@@ -56,8 +56,9 @@ ClearCommand* QueueAnaglyphSetup(StereoFrame eye) {
     const int mode = r_anaglyphMode->integer;
     ClearCommand* clear = nullptr;
     if (mode != kAnaglyphOff) {
-        // The channels that the new masks leave alone would keep an old picture for good.
-        if (r_anaglyphMode->modified && (clear = Queue<ClearCommand>())) {
+        // The channels that the new masks leave alone would keep an old picture for good. The first eye clears
+        // them; a clear for the second would wipe out the first.
+        if (r_anaglyphMode->modified && eye != kStereoRight && (clear = Queue<ClearCommand>())) {
             clear->frontBuffer = !Backend_Traits().postChainActive;
             clear->resetMask = true;
         }

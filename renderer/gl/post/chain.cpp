@@ -32,7 +32,8 @@ constexpr int kScaleClearFrames = 2;
 constexpr int kSceneUnit = 0;
 constexpr int kLutUnit = 2;
 
-bool ChainWanted() { return r_fbo->integer && glCaps.programs && glCaps.framebuffers; }
+/// The chain's passes sample more than one texture at a time.
+bool ChainWanted() { return r_fbo->integer && glCaps.programs && glCaps.framebuffers && glCaps.multitexture; }
 
 PixelSize WindowSize() { return {display.windowWidth, display.windowHeight}; }
 PixelSize RenderSize() { return {display.config.videoWidth, display.config.videoHeight}; }
@@ -241,9 +242,10 @@ void FBO_StartChain() {
     chain.scenePixels = {};
 
     const bool programsReady = glCaps.programs && RB_ARBShadersAvailable();
-    if (r_fbo->integer && (!programsReady || !glCaps.framebuffers)) R_Warn("...FBO is not available\n");
+    if (r_fbo->integer && (!programsReady || !glCaps.framebuffers || !glCaps.multitexture))
+        R_Warn("...FBO is not available\n");
     if (!programsReady || !glCaps.framebuffers) return NoteState();
-    if (!r_fbo->integer) {
+    if (!r_fbo->integer || !glCaps.multitexture) {
         CreateShadowAtlases(false);
         return NoteState();
     }

@@ -251,13 +251,35 @@ CvarRecord *r_glxPostProcessDebug, *r_glxColorPipelineDebug, *r_glxAutoExposure,
     *r_glxAutoExposureTargetLuma, *r_glxAutoExposureMin, *r_glxAutoExposureMax, *r_glxAutoExposureAdapt,
     *r_hdrDisplayPaperWhite, *r_hdrDisplayMaxLuminance;
 
-constexpr CvarFlags kColorFlags = kSavedForDevelopers;
+constexpr CvarFlags kColorFlags = kSaved;
 
+// The back end registers the shared names again, with the same defaults, after GLx; registering them here
+// first gives the pipeline its records before the display is read.
 constexpr CvarRow kCvars[] = {
     {ZARN_CVAR(r_glxPostProcessDebug), "0", kSavedForDevelopers, kAny, 0,
      "Print GLx framebuffer, render-scale, gamma, and bloom parity diagnostics."},
     {ZARN_CVAR(r_glxColorPipelineDebug), "0", kSavedForDevelopers, kAny, 0,
      "Print per-frame GLx color-pipeline telemetry: 1 CSV, 2 JSON."},
+    {ZARN_CVAR(r_hdr), "0", kSavedLatched, Integers("-1", "1"), 0,
+     "Selects the HDR-capable FBO render pipeline. Legacy tone mapping preserves Brask III lighting; non-legacy tone "
+     "mapping, color grading, and explicit HDR output use scene-linear color. Requires vid_restart so FBO storage and "
+     "texture sRGB decode state rebuild together."},
+    {ZARN_CVAR(r_hdrPrecision), "0", kColorFlags, Integers("-1", "16"), kNeverLatched,
+     "Internal FBO color precision for SDR/debug paths: 0 automatic, -1 debug 4-bit, 8 force 8-bit, 16 force 16-bit. "
+     "r_hdr 1 always uses RGBA16F. Applies after the current frame."},
+    {ZARN_CVAR(r_hdrBloomFormat), "0", kColorFlags, Integers("0", "3"), kNeverLatched,
+     "HDR bloom/extract intermediate storage: 0 automatic, 1 RGBA16F, 2 R11G11B10F for RGB bloom, 3 RG16F for "
+     "positive two-channel roles with RGB bloom fallback. Applies when bloom FBOs are recreated."},
+    {ZARN_CVAR(r_srgbTextures), "1", kSavedLatched, Integers("0", "1"), 0,
+     "Use sRGB texture formats for authored color images when the HDR path is actually running scene-linear color. "
+     "Requires vid_restart so existing textures can be reloaded safely."},
+    {ZARN_CVAR(r_framebufferSRGB), "1", kColorFlags, kAny, 0,
+     "Allow GL_FRAMEBUFFER_SRGB when the draw target is an sRGB framebuffer."},
+    {ZARN_CVAR(r_tonemap), "0", kColorFlags, kAny, 0,
+     "Final-pass tone mapper for the scene-linear HDR pipeline: 0 legacy, 1 simple Reinhard (legacy alias Reinhard), "
+     "2 ACES-fitted (legacy alias ACES)."},
+    {ZARN_CVAR(r_tonemapExposure), "1.0", kColorFlags, kAny, 0,
+     "Exposure multiplier used by scene-linear tone mapping and bloom extraction."},
     {ZARN_CVAR(r_glxAutoExposure), "0", kColorFlags, Integers("0", "3"), kNeverLatched,
      "GLx scene-linear exposure reduction: 0 manual, 1 tiered auto, 2 force simple average fallback, 3 force histogram "
      "percentile on modern tiers with safe fallback."},
@@ -271,10 +293,51 @@ constexpr CvarRow kCvars[] = {
      "Maximum resolved GLx auto-exposure multiplier."},
     {ZARN_CVAR(r_glxAutoExposureAdapt), "0.15", kColorFlags, Floats("0", "1"), kNeverLatched,
      "Per-frame blend factor for GLx auto exposure changes; 1 applies the current reduction immediately."},
+    {ZARN_CVAR(r_colorGrade), "0", kColorFlags, kAny, 0,
+     "Scene-linear color grading for r_hdr 1: 0 none, 1 lift/gamma/gain, 2 3D LUT, 3 both."},
+    {ZARN_CVAR(r_colorGradeLift), "0 0 0", kColorFlags, kAny, 0,
+     "Lift offset applied to scene-linear RGB before tone mapping."},
+    {ZARN_CVAR(r_colorGradeGamma), "1 1 1", kColorFlags, kAny, 0,
+     "Per-channel color-grade gamma for scene-linear RGB."},
+    {ZARN_CVAR(r_colorGradeGain), "1 1 1", kColorFlags, kAny, 0,
+     "Per-channel scene-linear gain applied before tone mapping."},
+    {ZARN_CVAR(r_colorGradeWhitePoint), "6504", kColorFlags, kAny, 0,
+     "Source scene white point in Kelvin for Bradford chromatic adaptation."},
+    {ZARN_CVAR(r_colorGradeAdaptWhitePoint), "6504", kColorFlags, kAny, 0,
+     "Target scene white point in Kelvin for Bradford chromatic adaptation."},
+    {ZARN_CVAR(r_colorGradeLUT), "", kColorFlags, kAny, 0,
+     "Optional 3D LUT atlas image. Layout is width N*N, height N, with horizontal blue slices."},
+    {ZARN_CVAR(r_colorGradeLUTScale), "4.0", kColorFlags, kAny, 0,
+     "Scene-linear range represented by the 3D LUT atlas."},
     {ZARN_CVAR(r_hdrDisplayPaperWhite), "203", kColorFlags, kAny, 0,
      "SDR reference white level in nits for color-managed output transforms."},
     {ZARN_CVAR(r_hdrDisplayMaxLuminance), "1000", kColorFlags, kAny, 0,
      "Display/output maximum luminance in nits for tone scale and HDR metadata."},
+    {ZARN_CVAR(r_outputBackend), "0", kColorFlags, Integers("0", "5"), kNeverLatched,
+     "Final display output backend: 0 auto, 1 SDR sRGB, 2 Windows scRGB, 3 HDR10 PQ, 4 macOS EDR, 5 Linux "
+     "experimental HDR telemetry/prototype. Applies immediately."},
+    {ZARN_CVAR(r_outputAllowExperimentalLinuxHDR), "0", kColorFlags, Integers("0", "1"), kNeverLatched,
+     "Allow Linux HDR telemetry/prototype output only when SDL reports HDR headroom and an explicit "
+     "compositor/protocol path. Applies immediately."},
+    {ZARN_CVAR(r_screenshotCaptureMode), "0", kColorFlags, Integers("0", "2"), kNeverLatched,
+     "Screenshot/video capture export policy: 0 SDR sRGB after final output transform, 1 reserved scene-linear HDR "
+     "request, 2 reserved HDR-output request. HDR modes currently resolve to SDR sRGB byte output."},
+    {ZARN_CVAR(r_crt), "0", kColorFlags, Integers("0", "1"), kNeverLatched,
+     "Enable final-pass CRT emulation after gamma, tone mapping, bloom, and color grading. Requires r_fbo 1."},
+    {ZARN_CVAR(r_crtAmount), "1.0", kColorFlags, Floats("0.0", "1.0"), kNeverLatched,
+     "Blend amount for r_crt final-pass CRT emulation."},
+    {ZARN_CVAR(r_crtScanlineStrength), "0.55", kColorFlags, Floats("0.0", "1.0"), kNeverLatched,
+     "Scanline darkening strength for r_crt."},
+    {ZARN_CVAR(r_crtMaskStrength), "0.35", kColorFlags, Floats("0.0", "1.0"), kNeverLatched,
+     "RGB phosphor mask strength for r_crt."},
+    {ZARN_CVAR(r_crtCurvature), "0.01", kColorFlags, Floats("0.0", "0.25"), kNeverLatched,
+     "Screen curvature amount for r_crt."},
+    {ZARN_CVAR(r_crtChromatic), "1.35", kColorFlags, Floats("0.0", "8.0"), kNeverLatched,
+     "Chromatic edge separation in source texels for r_crt."},
+    {ZARN_CVAR(r_bloom_threshold), "0.75", kColorFlags, kAny, 0, nullptr},
+    {ZARN_CVAR(r_bloom_threshold_mode), "0", kColorFlags, kAny, 0, nullptr},
+    {ZARN_CVAR(r_bloom_soft_knee), "0.0", kColorFlags, kAny, 0,
+     "Softens scene-linear bloom extraction around r_bloom_threshold."},
 };
 
 constexpr int kRefreshInterval = 15;

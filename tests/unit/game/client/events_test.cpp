@@ -345,7 +345,7 @@ TEST(Race, KeepsTheClockAndTheBestTime) {
     }
 }
 
-TEST(NameTags, ShowTeammatesButNeverOpponents) {
+TEST(NameTags, ShowTeammatesButOnlyThePowerupsOfOpponents) {
     FakeClientEngine engine(kGameTeamDeathmatch);
     engine.SetClient(2, "^1A very long name that goes on", kTeamRed);
     engine.SetCvar("cg_teammateNames", "2");
@@ -364,7 +364,7 @@ TEST(NameTags, ShowTeammatesButNeverOpponents) {
     EXPECT_TRUE(engine.Wrote("A very long name that..."));
     EXPECT_TRUE(engine.Drew("health_segment"));
     EXPECT_FALSE(engine.Wrote("Bob"));
-    EXPECT_FALSE(engine.Drew(BG_FindItem(kItemPowerup, kPowerupQuad)->icon));
+    EXPECT_TRUE(engine.Drew(BG_FindItem(kItemPowerup, kPowerupQuad)->icon));
 }
 
 }  // namespace

@@ -28,6 +28,15 @@ TEST_F(CommandList, AnaglyphFramesClearBeforeTheyMask) {
     EXPECT_EQ(R_AnaglyphColorMask(kStereoLeft, 6), (ColorMask{false, false, true, true}));
 }
 
+TEST_F(CommandList, SwitchingAnaglyphOnClearsBeforeTheFirstEyeOnly) {
+    engine.SetCvar("r_anaglyphMode", "1").modified = true;
+    RE_BeginFrame(kStereoLeft);
+    RE_BeginFrame(kStereoRight);
+    R_FlushRenderCommands();
+    EXPECT_THAT(testBackend.executed, ElementsAre(CMD_DRAW_BUFFER, CMD_CLEAR, CMD_COLOR_MASK, CMD_DRAW_BUFFER,
+                                                  CMD_CLEAR_DEPTH, CMD_COLOR_MASK));
+}
+
 TEST_F(CommandList, AMinimisedWindowIsDrawnOnlyForACapture) {
     services.WindowIsMinimized = [] { return true; };
     RE_FinishBloom();

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "abi/game/powerups.h"
+#include "abi/game/weapons.h"
+#include "game/client/effects/local_entity.h"
+#include "game/client/state/state.h"
+#include "game/shared/animation.h"
+#include "tests/support/client_game/fake_client_engine.h"
+
+namespace {
+
+constexpr char kOtherModel[] = "veskar";
+
+/// Gives the engine a second model, with its skins for the game types without teams and the header lines given.
+void AddModel(FakeClientEngine& engine, const std::string& model, const std::vector<std::string>& skins,
+              const std::string& header = "") {
+    const std::string folder = "models/players/" + model + "/";
+    for (const std::string& skin : skins) {
+        for (const char* part : {"lower_", "upper_", "head_"}) engine.files[folder + part + skin + ".skin"] = "-";
+        engine.files[folder + "icon_" + skin + ".tga"] = "-";
+    }
+    std::string& animations = engine.files[folder + "animation.cfg"] = header;
+    for (int i = 0; i < kAnimationsInFile; ++i) animations += std::to_string(i * 10) + " 10 0 20\n";
+}
+
+int ModelHandle(FakeClientEngine& engine, const std::string& model, const char* part) {
+    return engine.HandleOf("models/players/" + model + "/" + part + ".md3");
+}
+
+TEST(ClientInfo, ServerModelOverrideDressesEverybody) {
+    FakeClientEngine engine;
+    AddModel(engine, kOtherModel, {"blue"});
+    engine.SetConfigstring(kConfigPlayerAppearance, "\\g_playermodelOverride\\veskar/blue");
+    engine.SetCvar("cg_forceModel", "1");
+    engine.Start();
+    for (const ClientInfo& client : {cgs.clients[0], cgs.clients[1]}) {
+        EXPECT_STREQ(client.chosenModel, kOtherModel);
+        EXPECT_STREQ(client.chosenSkin, "blue");
+        EXPECT_STREQ(client.chosenHeadModel, kOtherModel);
+        EXPECT_EQ(client.legsModelHandle, ModelHandle(engine, kOtherModel, "lower"));
+        EXPECT_EQ(client.headModelHandle, ModelHandle(engine, kOtherModel, "head"));
+    }
+
+    // Once it is lifted, everybody wears their own again.
+    engine.SetConfigstring(kConfigPlayerAppearance, "");
+    engine.Step();
+    EXPECT_STREQ(cgs.clients[1].chosenModel, kDefaultPlayerModel);
+}
+
+TEST(ClientInfo, ForcedSkinThatNoModelHasFallsBackToTheDefaultSkin) {
+    for (const GameType type : {kGameFreeForAll, kGameTeamDeathmatch}) {
+        SCOPED_TRACE(type);
+        FakeClientEngine engine(type);
+        AddModel(engine, kOtherModel, {"default"});
+        for (const char* part : {"lower", "upper", "head"})
+            engine.files.erase("models/players/tarsik/" + std::string(part) + "_pm.skin");
+        engine.SetCvar("cg_enemyModel", kOtherModel);
+        ASSERT_NO_THROW(engine.Start());
+        const ClientInfo& enemy = cgs.clients[1];
+        EXPECT_TRUE(enemy.valid);
+        EXPECT_STREQ(enemy.chosenSkin, "pm");
+        EXPECT_EQ(enemy.legsModelHandle, ModelHandle(engine, kDefaultPlayerModel, "lower"));
+        EXPECT_NE(enemy.legsSkinHandle, 0);
+    }
+}
+
+TEST(ClientInfo, TwinsShareTheModelAndItsTraits) {
+    FakeClientEngine engine;
+    AddModel(engine, kOtherModel, {"default"}, "sex f\nfixedlegs\nfixedtorso\n");
+    engine.SetClient(1, "Bob", kTeamFree, "\\model\\veskar");
+    engine.Start();
+    ASSERT_TRUE(cgs.clients[1].fixedLegs);
+
+    // Without the file the second can only have the traits from the first.
+    engine.files.erase("models/players/veskar/animation.cfg");
+    engine.SetClient(2, "Cy", kTeamFree, "\\model\\veskar");
+    engine.Step();
+    const ClientInfo& twin = cgs.clients[2];
+    EXPECT_FALSE(twin.deferred);
+    EXPECT_TRUE(twin.fixedLegs && twin.fixedTorso);
+    EXPECT_EQ(twin.gender, kGenderFemale);
+    EXPECT_EQ(twin.legsModelHandle, cgs.clients[1].legsModelHandle);
+    EXPECT_EQ(twin.torsoSkinHandle, cgs.clients[1].torsoSkinHandle);
+    EXPECT_FALSE(engine.Printed("Failed"));
+}
+
+TEST(ClientInfo, DeferredPlayerBorrowsAModelUntilTheLoadIsAskedFor) {
+    FakeClientEngine engine;
+    AddModel(engine, kOtherModel, {"default"});
+    engine.SetCvar("cg_deferPlayers", "2");
+    engine.Start();
+    engine.SetClient(2, "Cy", kTeamFree, "\\model\\veskar");
+    engine.Step();
+    EXPECT_TRUE(cgs.clients[2].deferred);
+    EXPECT_EQ(cgs.clients[2].legsModelHandle, ModelHandle(engine, kDefaultPlayerModel, "lower"));
+
+    engine.SendServerCommand("loaddeferred");
+    engine.Step();
+    EXPECT_FALSE(cgs.clients[2].deferred);
+    EXPECT_EQ(cgs.clients[2].legsModelHandle, ModelHandle(engine, kOtherModel, "lower"));
+}
+
+TEST(ClientInfo, LowMemoryKeepsTheBorrowedModelForGood) {
+    FakeClientEngine engine;
+    AddModel(engine, kOtherModel, {"default"});
+    engine.Start();
+    engine.imports.HunkMemoryLeft = [] { return 1000; };
+    engine.SetClient(2, "Cy", kTeamFree, "\\model\\veskar");
+    engine.Step();
+    EXPECT_TRUE(engine.Printed("Memory is low. Using deferred model.\n"));
+    EXPECT_FALSE(cgs.clients[2].deferred);
+    EXPECT_EQ(cgs.clients[2].legsModelHandle, ModelHandle(engine, kDefaultPlayerModel, "lower"));
+}
+
+TEST(LocalEntities, EntityThatSpawnsOthersFromAFullPoolIsNotRecycledUnderItself) {
+    FakeClientEngine engine;
+    engine.Start();
+    CG_InitLocalEntityPool();
+    // The oldest, so the first that a full pool would give up; it bursts into sparks and a flash when it runs.
+    CG_StartLocalEntity(LocalEntityKind::kJuiced, {300, 0, 40}, cg.time - 6000, 10000);
+    for (int i = 1; i < kMaxLocalEntities; ++i) CG_StartLocalEntity(LocalEntityKind::kInert, {}, cg.time, 100000);
+    engine.Step();
+    engine.record = {};
+    engine.Step();
+    const auto sparks = std::ranges::count_if(
+        engine.record.entities, [](const refEntity& entity) { return entity.model == cgs.media.sphereGibModel; });
+    EXPECT_EQ(sparks, 10);
+    EXPECT_EQ(engine.record.lights.size(), 1u);
+}
+
+/// A player entity of the standard size, standing at `origin`.
+entityState Player(int clientNum, Vec3 origin) {
+    constexpr int kHalfWidth = 15, kDepth = 24, kHeight = 32;
+    return {.number = clientNum,
+            .eType = ET_PLAYER,
+            .pos = {.trBase = origin},
+            .clientNum = clientNum,
+            .solid = kHalfWidth | kDepth << kSolidDepthShift | (kHeight + kSolidHeightBias) << kSolidHeightShift};
+}
+
+TEST(Shots, PelletsStopAtAPlayerInTheWay) {
+    for (const bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked);
+        FakeClientEngine engine;
+        engine.world.blocks.push_back({{{300, -500, 0}, {320, 500, 200}}});
+        if (blocked) engine.entities = {Player(1, {80, 0, 24})};
+        engine.Start();
+        engine.SendEvent(EV_SHOTGUN, {.pos = {.trBase = {0, 0, 40}}, .origin2 = {4096, 0, 40}, .otherEntityNum = 0});
+        engine.Step();
+        EXPECT_EQ(engine.Drew("bullet_mrk"), !blocked);
+    }
+}
+
+TEST(Shots, LightningBeamStopsAtAPlayerInTheWay) {
+    for (const bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked);
+        FakeClientEngine engine;
+        engine.player.weapon = kWeaponLightning;
+        engine.player.stats[kStatWeapons] |= WeaponBit(kWeaponLightning);
+        engine.player.ammo[kWeaponLightning] = 100;
+        engine.player.eFlags = kEntityFiring;
+        if (blocked) engine.entities = {Player(1, {100, 0, 24})};
+        engine.Start();
+        engine.Step();
+        const auto beam = std::ranges::find(engine.record.entities, kRefLightning, &refEntity::reType);
+        ASSERT_NE(beam, engine.record.entities.end());
+        EXPECT_EQ(beam->origin.x < 100, blocked) << beam->origin.x;
+    }
+}
+
+TEST(NameTags, ArmourBarIsWholeWithoutAKnownMaximum) {
+    constexpr Color kArmourBar = {0, 0.625f, 1, 1};
+    struct Case {
+        int maxHealth;
+        float width;
+    };
+    for (const Case& c : {Case{100, 5.5f}, Case{0, 11}}) {
+        SCOPED_TRACE(c.maxHealth);
+        FakeClientEngine engine(kGameTeamDeathmatch);
+        engine.SetClient(1, "Bob", kTeamRed);
+        engine.player.stats[kStatMaxHealth] = c.maxHealth;
+        entityState teammate = Player(1, {200, 0, 24});
+        teammate.health = 100;
+        teammate.armor = 50;
+        engine.entities = {teammate};
+        engine.Start();
+        engine.Step();
+        const auto bar = std::ranges::find(engine.record.pictures, kArmourBar, &FakeClientEngine::Picture::colour);
+        ASSERT_NE(bar, engine.record.pictures.end());
+        EXPECT_FLOAT_EQ(bar->width, c.width);
+    }
+}
+
+TEST(NameTags, OpponentShowsOnlyItsPowerups) {
+    FakeClientEngine engine;
+    // Off the crosshair, which would name it.
+    entityState opponent = Player(1, {200, 60, 24});
+    opponent.powerups = PowerupBit(kPowerupQuad);
+    engine.entities = {opponent};
+    engine.Start();
+    engine.Step();
+    EXPECT_TRUE(engine.Drew("icons/quad"));
+    EXPECT_FALSE(engine.Drew("health_segment"));
+    EXPECT_FALSE(engine.Wrote("Bob"));
+}
+
+}  // namespace
