@@ -10,12 +10,21 @@
 
 namespace {
 
+// The window system's libraries keep what they allocate for the life of the process; the leak checker, where
+// there is one, is told to look away while they run.
+#ifdef __SANITIZE_ADDRESS__
+using ForeignAllocations = __lsan::ScopedDisabler;
+#else
+struct ForeignAllocations {
+    ForeignAllocations() {}
+};
+#endif
+
 /// A hidden window with a context that offers assembly programs, or none when the machine has no display.
 class ProgramContext {
 public:
     ProgramContext() {
-        // The window system's libraries keep what they allocate for the life of the process.
-        const __lsan::ScopedDisabler foreignAllocations;
+        const ForeignAllocations foreignAllocations;
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
         window_ = SDL_CreateWindow("programs", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -26,7 +35,7 @@ public:
         programString_ = reinterpret_cast<PFNGLPROGRAMSTRINGARBPROC>(SDL_GL_GetProcAddress("glProgramStringARB"));
     }
     ~ProgramContext() {
-        const __lsan::ScopedDisabler foreignAllocations;
+        const ForeignAllocations foreignAllocations;
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_Quit();
