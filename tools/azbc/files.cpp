@@ -42,6 +42,20 @@ void CreateParentFolder(const fs::path& path) {
     if (error) Fail("could not create directory ", path.parent_path().string(), ": ", error.message());
 }
 
+void WriteAll(const std::string& written, const std::string& path, ByteSpan bytes) {
+    File file(std::fopen(written.c_str(), "wb"));
+    if (!file) Fail("could not write ", path);
+    const bool complete = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    if (std::fclose(file.release()) != 0 || !complete) Fail("failed while writing ", path);
+}
+
+/// The file that a path names, through any links; the path itself when there is none yet.
+fs::path FileNamedBy(const std::string& path) {
+    std::error_code error;
+    const fs::path file = fs::canonical(path, error);
+    return error ? fs::path(path) : file;
+}
+
 }  // namespace
 
 std::string readSmallFile(const std::string& path, const char* tooLarge) {
@@ -62,16 +76,17 @@ std::string defaultOutputPath(const std::string& input) { return fs::path(input)
 void writeOutputFile(const std::string& path, ByteSpan bytes) {
     CreateParentFolder(path);
 
-    const std::string staged = path + ".tmp";
-    File file(std::fopen(staged.c_str(), "wb"));
-    if (!file) Fail("could not write ", path);
-    ScopeExit discard([&] { std::remove(staged.c_str()); });
-
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    if (std::fclose(file.release()) != 0 || !written) Fail("failed while writing ", path);
-
+    // A file is written beside its old self and then takes its place, so that a failure leaves the old one whole.
+    // Anything else, such as a device, a pipe or a folder, is written as it stands.
+    const fs::path file = FileNamedBy(path);
     std::error_code error;
-    fs::rename(staged, path, error);
+    const fs::file_status status = fs::status(file, error);
+    if (fs::exists(status) && !fs::is_regular_file(status)) return WriteAll(path, path, bytes);
+
+    const std::string staged = file.string() + ".tmp";
+    ScopeExit discard([&] { std::remove(staged.c_str()); });
+    WriteAll(staged, path, bytes);
+    fs::rename(staged, file, error);
     if (error) Fail("could not write ", path);
     discard.Dismiss();
 }

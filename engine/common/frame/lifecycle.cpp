@@ -38,10 +38,24 @@ void DispatchPacket(const net_address_t& from, msg_t& packet) {
     }
 }
 
+struct ZoneTagName {
+    ZoneTag tag;
+    const char* name;
+};
+
+constexpr ZoneTagName kZoneTagNames[] = {{kZoneGeneral, "general"},
+                                         {kZoneSmall, "small"},
+                                         {kZoneBotLibrary, "botlib"},
+                                         {kZoneServerClients, "clients"},
+                                         {kZoneRenderer, "renderer"}};
+
+/// Byte counts by tag, so that a soak can see which owner grows.
 void MemoryInfoCommand() {
     constexpr int kKilobyte = 1024;
-    Com_ConsolePrintf("hunk: %i of %zu KB free\nzone: %zu KB free\n", Hunk_FreeSpace() / kKilobyte,
+    Com_ConsolePrintf("hunk: %i of %zu KB free\nzone: %zu KB free\nzone bytes in use:", Hunk_FreeSpace() / kKilobyte,
                       Hunk_TotalSize() / kKilobyte, Z_AvailableMemory() / kKilobyte);
+    for (const ZoneTagName& entry : kZoneTagNames) Com_ConsolePrintf(" %s %zu", entry.name, Z_BytesInUse(entry.tag));
+    Com_ConsolePrintf("\n");
 }
 
 constexpr CommandSpec kCommands[] = {{"quit", Com_QuitCommand}, {"meminfo", MemoryInfoCommand}};

@@ -34,8 +34,12 @@ void CountPortals(std::span<const AudioZone> zones, uint32_t index, AuditStatist
     }
 }
 
+/// Boxes that only touch share no space.
 bool ShareSpace(const Bounds& a, const Bounds& b) {
-    return a.Overlaps(b) && !AudioZone_IsFlat({Max(a.mins, b.mins), Min(a.maxs, b.maxs)});
+    for (size_t axis = 0; axis < 3; ++axis) {
+        if (!(a.maxs[axis] > b.mins[axis] && b.maxs[axis] > a.mins[axis])) return false;
+    }
+    return true;
 }
 
 void CountOverlaps(const AudioZone& zone, std::span<const AudioZone> others, AuditStatistics& stats) {

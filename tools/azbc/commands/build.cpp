@@ -22,7 +22,7 @@ struct BuildOptions {
 };
 
 struct Option {
-    std::array<std::string_view, 3> spellings;
+    std::array<std::string_view, 3> spellings;  ///< The unused ones are empty, and match no argument.
     const char* valueName;
     void (*take)(const char* value, BuildOptions& options);
 };

@@ -5,6 +5,7 @@
 #include "tools/azbc/map/portals.h"
 #include "tools/azbc/map/reduction.h"
 #include "tools/azbc/map/zone_character.h"
+#include "tools/azbc/map/zone_order.h"
 #include "tools/azbc/messages.h"
 
 namespace azbc {
@@ -34,10 +35,7 @@ std::vector<GeneratedZone> ZonesOfLeaves(const BspData& map, std::span<const Mat
 void finalizeGeneratedZones(ZoneGraph& graph) {
     std::vector<size_t> order(graph.zones.size());
     std::iota(order.begin(), order.end(), 0);
-    std::ranges::stable_sort(order, {}, [&](size_t index) {
-        const Bounds& box = graph.zones[index].zone.bounds;
-        return std::array{clampedVolume(box), box.mins.x, box.mins.y, box.mins.z};
-    });
+    std::ranges::sort(order, [&](size_t a, size_t b) { return zoneOrderLess(graph.zones, a, b); });
     graph.Select(order);
 
     int32_t position = 0;

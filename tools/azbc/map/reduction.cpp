@@ -1,23 +1,10 @@
 #include "tools/azbc/map/reduction.h"
 
-#include "tools/azbc/messages.h"
+#include "tools/azbc/map/zone_order.h"
 
 namespace azbc {
 namespace {
 
-/// How well two neighbours must fit together to be merged.
-struct MergeLimits {
-    float minContactRatio;  ///< Of their shared area to their faces.
-    float maxBoxToUnion;    ///< Of the box around both to the space that their boxes fill.
-    float maxBoxToVolume;   ///< Of that box to the volume of their leaves.
-};
-
-constexpr MergeLimits kStrictSeries[] = {
-    {0.90f, 1.02f, 1.06f}, {0.75f, 1.06f, 1.15f}, {0.60f, 1.12f, 1.30f}, {0.48f, 1.18f, 1.45f}, {0.40f, 1.24f, 1.60f},
-};
-constexpr MergeLimits kBudgetSeries[] = {
-    {0.35f, 1.40f, 2.00f}, {0.28f, 1.65f, 2.75f}, {0.20f, 2.00f, 4.00f}, {0.12f, 2.60f, 6.50f}, {0.06f, 3.50f, 12.0f},
-};
 /// What a full contact is worth against a box that is twice as large as needed.
 constexpr float kContactScore = 3;
 
@@ -25,6 +12,8 @@ float UnionVolume(const Bounds& a, const Bounds& b) {
     const Vec3 overlap = Max(Min(a.maxs, b.maxs) - Max(a.mins, b.mins), kVecZero);
     return clampedVolume(a) + clampedVolume(b) - overlap.x * overlap.y * overlap.z;
 }
+
+}  // namespace
 
 std::optional<float> scoreZoneMerge(const GeneratedZone& a, const GeneratedZone& b, const ZoneContact& contact,
                                     const MergeLimits& limits) {
@@ -43,6 +32,8 @@ std::optional<float> scoreZoneMerge(const GeneratedZone& a, const GeneratedZone&
         return std::nullopt;
     return kContactScore * contactRatio - (enclosing / filled - 1);
 }
+
+namespace {
 
 /// Merges the best pairs, each zone at most once, until `target` zones are left. False when no pair qualifies.
 bool MergeSweep(ZoneGraph& graph, const MergeLimits& limits, size_t target) {
@@ -75,22 +66,6 @@ bool MergeSweep(ZoneGraph& graph, const MergeLimits& limits, size_t target) {
 void runMergePass(ZoneGraph& graph, const MergeLimits& limits, size_t target) {
     while (graph.zones.size() > target && MergeSweep(graph, limits, target)) {
     }
-}
-
-std::string zoneGroupKey(const GeneratedZone& generated) {
-    return Join(generated.area, ":", unsigned{generated.zone.preset}, ":", unsigned{generated.zone.material});
-}
-
-/// One zone for all that share an area, a preset and a material, wherever they lie.
-std::vector<GeneratedZone> groupCandidatesByKey(std::span<const GeneratedZone> zones) {
-    std::map<std::string, GeneratedZone> groups;
-    for (const GeneratedZone& zone : zones) {
-        const auto [group, isNew] = groups.try_emplace(zoneGroupKey(zone), zone);
-        if (!isNew) mergeZoneInto(group->second, zone);
-    }
-    std::vector<GeneratedZone> merged;
-    for (auto& [key, zone] : groups) merged.push_back(std::move(zone));
-    return merged;
 }
 
 }  // namespace

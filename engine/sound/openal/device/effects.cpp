@@ -50,7 +50,11 @@ const char* FilterShape::KindName() const {
 }
 
 bool OpenAL_FilterShapeActive(const FilterShape& shape) {
-    return shape.kind != FilterKind::kNone && std::min({shape.gain, shape.gainLF, shape.gainHF}) < kTransparentGain;
+    const bool cutsLows = shape.kind == FilterKind::kHighPass || shape.kind == FilterKind::kBandPass;
+    const bool cutsHighs = shape.kind == FilterKind::kLowPass || shape.kind == FilterKind::kBandPass;
+    return shape.kind != FilterKind::kNone &&
+           (shape.gain < kTransparentGain || (cutsLows && shape.gainLF < kTransparentGain) ||
+            (cutsHighs && shape.gainHF < kTransparentGain));
 }
 
 void OpenALEffects::probeEfx(ALCdevice* device) {
@@ -141,16 +145,19 @@ void OpenALEffects::applyEnvironmentReverb(const PresetBlend& presets) {
     }
     applied_ = presets;
 
-    for (const ReverbProperty& property : kReverbProperties) {
-        const ALenum name = eaxReverb_ ? property.eaxName : property.standardName;
-        if (name != kOnlyInEaxReverb) {
-            alEffectf(effect_, name,
-                      Lerp(property.byPreset[presets.from], property.byPreset[presets.to], presets.blend));
+    // A runtime that refuses a value keeps the one before; the reverb goes on either way.
+    al_.Try([&] {
+        for (const ReverbProperty& property : kReverbProperties) {
+            const ALenum name = eaxReverb_ ? property.eaxName : property.standardName;
+            if (name != kOnlyInEaxReverb) {
+                alEffectf(effect_, name,
+                          Lerp(property.byPreset[presets.from], property.byPreset[presets.to], presets.blend));
+            }
         }
-    }
-    alEffecti(effect_, eaxReverb_ ? AL_EAXREVERB_DECAY_HFLIMIT : AL_REVERB_DECAY_HFLIMIT, AL_TRUE);
-    // A slot works with a copy of its effect.
-    alAuxiliaryEffectSloti(slot_, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(effect_));
+        alEffecti(effect_, eaxReverb_ ? AL_EAXREVERB_DECAY_HFLIMIT : AL_REVERB_DECAY_HFLIMIT, AL_TRUE);
+        // A slot works with a copy of its effect.
+        alAuxiliaryEffectSloti(slot_, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(effect_));
+    });
 }
 
 std::string OpenALEffects::ReverbState() const {

@@ -1,6 +1,8 @@
 #include "engine/sound/openal/samples/sound_shaders.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -55,10 +57,13 @@ struct SoundShader {
     }
 };
 
+/// The number that the token begins with; none without one, or for one too large for a float.
 std::optional<float> NumberIn(std::string_view token) {
     size_t used = 0;
-    const float value = B_TextToFloat(token, &used);
-    return used > 0 ? std::optional(value) : std::nullopt;
+    BG_StrToFloat(token, &used);
+    const std::optional<double> value = B_ParseDouble(token.substr(0, used));
+    if (!value || !(std::abs(*value) <= std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(*value);
 }
 
 std::optional<float> ReadNumber(TextCursor& cursor) { return NumberIn(B_NextTokenAnyLine(cursor)); }

@@ -59,6 +59,7 @@ EnvironmentState EnvironmentState::fromZone(const AudioZone& zone) {
 }
 
 EnvironmentState OpenAL_BlendEnvironments(const EnvironmentState& a, const EnvironmentState& b, float weight) {
+    weight = B_ClampFloat(0, 1, weight);
     if (weight >= 1) return b;
     const PlaceTraits& nearer = weight < 0.5f ? a : b;
     EnvironmentState between = {{a.from, b.from, weight}, nearer};

@@ -44,6 +44,7 @@ Vec3 UnitOr(Vec3 v, Vec3 fallback) { return B_VecNormalize(v) > 0 ? v : fallback
 }  // namespace
 
 float OpenAL_OcclusionRayTest(Vec3 listener, Vec3 source) {
+    if (!alCvars.occlusion->integer || !OpenAL_MapIsLoaded()) return 0;
     Vec3 direction = source - listener;
     const float distance = B_VecNormalize(direction);
     if (!B_IsFinite(distance) || distance < kMinTestDistance) return 0;
@@ -94,6 +95,7 @@ void Occlusion::Update(Vec3 listener, Vec3 source, const EnvironmentState& envir
         updateOcclusionTarget(listener, source, environment, now);
         nextTest_ = now + kTestIntervalMs;
     }
+    // Toward the target, as far as this step allows, and never past it.
     const float seconds = static_cast<float>(std::clamp(now - smoothedAt_.value_or(now), 0, kMaxStepMs)) / 1000;
     current = B_ClampFloat(current - kFallPerSecond * seconds, current + kRisePerSecond * seconds, target);
     smoothedAt_ = now;

@@ -30,6 +30,7 @@ void RemoteVoice::queueRemoteVoice(int client, int rate, std::span<const int16_t
     RemoteVoiceLane* lane = Snd_ChooseLane<RemoteVoiceLane>(lanes_, client, now);
     if (!lane)
         return Com_DeveloperPrintf("OpenAL remote voice: all lanes are busy; dropping client %i packet\n", client);
+    if (lane->client != client) Vacate(*lane);
 
     if (!lane->Active()) lane->playAt = now + B_FloatToInt(sndCvars.voiceStep->value * 1000);
     const int room = B_FloatToInt((kMaxQueuedSeconds - lane->stream.QueuedSeconds()) * rate);
@@ -45,11 +46,14 @@ void RemoteVoice::queueRemoteVoice(int client, int rate, std::span<const int16_t
     lane->lastActivity = now;
 }
 
+void RemoteVoice::Vacate(RemoteVoiceLane& lane) {
+    lane.stream.stop();
+    static_cast<LaneTenancy&>(lane) = {};
+    lane.playAt = 0;
+}
+
 void RemoteVoice::resetLaneStreams() {
-    for (RemoteVoiceLane& lane : lanes_) {
-        lane.stream.stop();
-        static_cast<LaneTenancy&>(lane) = {};
-    }
+    for (RemoteVoiceLane& lane : lanes_) Vacate(lane);
 }
 
 void RemoteVoice::Update(bool muted) {

@@ -24,5 +24,8 @@ private:
         bool Active() const { return stream.QueuedCount() > 0; }
     };
 
+    /// Empties it and leaves it to no one.
+    static void Vacate(RemoteVoiceLane& lane);
+
     std::vector<RemoteVoiceLane> lanes_;
 };

@@ -33,6 +33,8 @@ OpenALVoice* Quietest(std::span<OpenALVoice> voices, auto qualifies) {
 }  // namespace
 
 OpenALSpatialState::OpenALSpatialState(OpenALDevice& device, SourcePool& sources) : device_(device), sources_(sources) {
+    // Until the game places the listener, it stands at the origin and faces along x.
+    device_.placeListener(listener_.origin, listener_.velocity, listener_.axis);
     device_.effects.applyEnvironmentReverb(surroundings_.Current());
 }
 
@@ -125,19 +127,27 @@ void OpenALSpatialState::SetListener(const Listener& placement) {
     UpdateSurroundings(now);
 }
 
-void OpenALSpatialState::UpdateLoop(OpenALVoice& loop, const ListeningScene& scene) {
-    if (!loop.refreshed && (loop.transient || lastingLoopsExpire_)) return Clear(loop);
-    loop.refreshed = !loop.transient;
-
-    // A loop that cannot be heard goes on without a source.
-    if (loop.entity != listener_.entity && DistanceTo(loop) >= loop.sample->Range().farDistance)
-        return loop.release(device_, sources_);
+bool OpenALSpatialState::PlayLoop(OpenALVoice& loop, const ListeningScene& scene) {
     if (!loop.Source()) {
-        if (sources_.FreeCount() <= kOneShotReserve) return;
+        if (sources_.FreeCount() <= kOneShotReserve) return false;
         loop.Acquire(device_, sources_.takeFreeSource());
     }
     loop.updateVoice(device_, sources_, scene, PositionOf(loop));
     if (sources_.Query(loop.Source(), AL_SOURCE_STATE) != AL_PLAYING) device_.al.alSourcePlay(loop.Source());
+    return true;
+}
+
+void OpenALSpatialState::UpdateLoop(OpenALVoice& loop, const ListeningScene& scene) {
+    if (!loop.refreshed && (loop.transient || lastingLoopsExpire_)) return Clear(loop);
+
+    if (loop.entity != listener_.entity && DistanceTo(loop) >= loop.sample->Range().farDistance) {
+        // A loop that cannot be heard goes on without a source.
+        loop.release(device_, sources_);
+    } else if (!PlayLoop(loop, scene)) {
+        // It keeps its mark while it waits for a source.
+        return;
+    }
+    loop.refreshed = !loop.transient;
 }
 
 void OpenALSpatialState::updateVoices(bool muted) {

@@ -41,6 +41,8 @@ private:
     bool IsOutOfEarshot(const OpenALVoice& wanted) const;
     OpenALVoice* findVictim();
     void UpdateLoop(OpenALVoice& loop, const ListeningScene& scene);
+    /// False when it has no source and none can be spared for it.
+    bool PlayLoop(OpenALVoice& loop, const ListeningScene& scene);
 
     OpenALDevice& device_;
     SourcePool& sources_;

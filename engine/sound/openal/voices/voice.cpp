@@ -64,7 +64,8 @@ void OpenALVoice::Decide(const OpenALCapabilities& capabilities, const Listening
         layout == kStereoLayout && sndCvars.spatializeStereo->integer && capabilities.sourceSpatialize;
     mix.positional = hasPlace && (layout == kMonoLayout || canPlaceStereo);
     mix.directChannels = !mix.positional && layout.kind == LayoutPcm && layout != kMonoLayout;
-    mix.distance = Distance(position, scene.listener.origin);
+    // The listener's own sounds are at its head, wherever its entity was last placed.
+    mix.distance = isListener ? 0 : Distance(position, scene.listener.origin);
 
     const Panning panning = hasPlace ? PanOf(scene.listener, position, sample->Range()) : Panning{};
     mix.pan = layout == kMonoLayout ? panning.pan : 0;
@@ -77,8 +78,7 @@ void OpenALVoice::Decide(const OpenALCapabilities& capabilities, const Listening
     } else {
         occlusion.resetOcclusion(scene.now);
     }
-    PathLevels levels =
-        OpenAL_PathLevels(scene.environment, occlusion.current, isListener ? 0 : mix.distance, sample->rule.wetScale);
+    PathLevels levels = OpenAL_PathLevels(scene.environment, occlusion.current, mix.distance, sample->rule.wetScale);
     if (scene.muted || unseen) gain = levels.wetGain = 0;
     if (IsNonSpatialChannel(channel)) levels.wetGain = 0;
 

@@ -273,8 +273,7 @@ void BotAimEnemy(BotState& bot) {
         if (bot.enemySightTime > floatTime - wait || bot.teleportTime > floatTime - wait) return;
     }
     WeaponInfo weapon;
-    G_SysBotWeaponDetails(bot.weaponState, bot.weaponNum, weapon);
-    if (!weapon.valid) {
+    if (!BotHeldWeaponDetails(bot, weapon)) {
         bot.weaponNum = kWeaponMachineGun;
         G_SysBotInputWeapon(bot.client, bot.weaponNum);
         return;

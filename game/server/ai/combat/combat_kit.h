@@ -1,5 +1,6 @@
 #pragma once
 
+#include "abi/bot/weapons.h"
 #include "game/server/ai/bot_state.h"
 
 // What the bots' fighting code shares among its own files.
@@ -14,3 +15,6 @@ void BotTryInvulnerability(BotState& bot);
 bool BotIsObelisk(int entity);
 /// A trace from the eye to just above the goal meets nothing, or the goal's own entity.
 bool BotSeesGoal(const BotState& bot, const GoalRecord& goal);
+/// The library's record of the weapon in the bot's hand. False, with a cleared record, when the bot holds none yet
+/// (as in its first thinks on a map) or the library knows no such weapon.
+bool BotHeldWeaponDetails(const BotState& bot, WeaponInfo& weapon);

@@ -93,12 +93,18 @@ bool BlastsSelf(const BotState& bot, const BotTrace& shot, const WeaponInfo& wea
 
 }  // namespace
 
+bool BotHeldWeaponDetails(const BotState& bot, WeaponInfo& weapon) {
+    weapon = {};
+    if (IsWeapon(bot.weaponNum)) G_SysBotWeaponDetails(bot.weaponState, bot.weaponNum, weapon);
+    return weapon.valid != 0;
+}
+
 void BotDecideFire(BotState& bot) {
     if (bot.enemy < 0 || ObeliskRespawning(bot.enemy) || StillReacting(bot)) return;
     if (!ThrottleAllows(bot) || !AimedAtTarget(bot)) return;
 
     WeaponInfo weapon;
-    G_SysBotWeaponDetails(bot.weaponState, bot.weaponNum, weapon);
+    if (!BotHeldWeaponDetails(bot, weapon)) return;
     const BotTrace shot = ShotPath(bot, weapon);
     if (HitsTeammate(bot, shot) || BlastsSelf(bot, shot, weapon)) return;
 

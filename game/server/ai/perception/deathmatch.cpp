@@ -20,6 +20,13 @@ constexpr char kTeamCommand[] = "team %s";
 /// Training modes in which bots do not hunt with insta-gib.
 bool InTraining() { return bot_training.integer >= 1 && bot_training.integer <= 3; }
 
+/// A bot that comes back from a map change keeps the team of its session, unless a new game type cleared the
+/// sessions and left it watching; in Duel the queue brings it in.
+bool AsksForTeam(const BotState& bot) {
+    if (G_SysCvarIntValue("g_gametype") == kGameDuel) return false;
+    return !bot.mapRestart || bot.curPs.persistant[kPersistTeam] == kTeamSpectator;
+}
+
 /// The bot says who it is and takes its team, once its first thinks have passed.
 void CompleteSetup(BotState& bot) {
     char gender[kBotTraitTextSize];
@@ -29,8 +36,7 @@ void CompleteSetup(BotState& bot) {
     Info_SetValueForKey(userinfo, "sex", gender);
     G_SysStoreUserinfo(bot.client, userinfo);
 
-    if (!bot.mapRestart && G_SysCvarIntValue("g_gametype") != kGameDuel)
-        G_SysBotInputCommand(bot.client, B_FormatTemp(kTeamCommand, bot.settings.team));
+    if (AsksForTeam(bot)) G_SysBotInputCommand(bot.client, B_FormatTemp(kTeamCommand, bot.settings.team));
 
     const int chatGender = gender[0] == 'm' ? kChatMale : gender[0] == 'f' ? kChatFemale : kChatNeuter;
     G_SysBotChatGender(bot.chatState, chatGender);

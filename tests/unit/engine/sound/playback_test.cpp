@@ -1,7 +1,6 @@
 // Plays in real time into files, through OpenAL Soft's wave output and SDL's disk driver, and listens to those.
 
 #include <gmock/gmock.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include "tests/support/core/test_core.h"
 #include "tests/support/maps/test_maps.h"
 #include "tests/unit/engine/sound/tone.h"
+#include "tests/unit/engine/sound/wave_output.h"
 
 namespace {
 
@@ -66,13 +66,9 @@ struct Recording : std::vector<Frame> {
 class Playback : public testing::Test {
 protected:
     Playback() {
-        // OpenAL Soft reads its settings only once.
-        std::ofstream(output + ".conf")
-            << "drivers=wave\nchannels=stereo\nsample-type=int16\ndither=false\n[wave]\nfile=" << output;
-        setenv("ALSOFT_CONF", (output + ".conf").c_str(), 1);
+        UseWaveOutput();
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-        unsetenv("OPENAL_FAULT");
 
         core.AddFile("tone.wav", ToneFile(200));
         CM_LoadMapFromMemory("yard", datagen::WriteBsp(BuildTestMap(kYard).file));
@@ -128,7 +124,7 @@ protected:
 
     TestCore core;
     SoundHandle tone = 0;
-    const std::string output = std::filesystem::temp_directory_path() / ("zarn-sound-" + std::to_string(getpid()));
+    const std::string output = WaveOutputPath();
 };
 
 class EachBackend : public Playback, public testing::WithParamInterface<const char*> {
@@ -186,6 +182,22 @@ TEST_F(Playback, AHallZoneLeavesATail) {
     EXPECT_THAT(core.Run("s_alDebugDump"), HasSubstr("hall"));
     Record(250);
     EXPECT_GT(Record(100).Level(), 5);
+}
+
+TEST_F(Playback, AHallRingsLongerThanASmallRoom) {
+    const auto tailIn = [&](const std::string& environment) {
+        core.AddFile("maps/yard.audiozones",
+                     "audiozones 1 zone all { bounds -999 -999 -999 999 999 999 environment " + environment + " }");
+        EXPECT_EQ(std::system((ZARN_AZBC " " + core.PathOf("maps/yard.audiozones") + " >/dev/null").c_str()), 0);
+        Start("openal", "");
+        Hear({200, 0, 0});
+        Record(250);
+        const double tail = Record(100).Level();
+        Snd_Teardown();
+        return tail;
+    };
+    const double hall = tailIn("hall");
+    EXPECT_GT(hall, 2 * tailIn("small-room"));
 }
 
 TEST_F(Playback, ALostDeviceIsReopened) {

@@ -1,6 +1,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -10,12 +12,19 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+using LeakCheckPause = __lsan::ScopedDisabler;
+#else
+/// Without the sanitizers nothing looks for leaks.
+struct LeakCheckPause {};
+#endif
+
 /// A hidden window with a context that offers assembly programs, or none when the machine has no display.
 class ProgramContext {
 public:
     ProgramContext() {
         // The window system's libraries keep what they allocate for the life of the process.
-        const __lsan::ScopedDisabler foreignAllocations;
+        [[maybe_unused]] const LeakCheckPause foreignAllocations{};
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
         window_ = SDL_CreateWindow("programs", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -26,7 +35,7 @@ public:
         programString_ = reinterpret_cast<PFNGLPROGRAMSTRINGARBPROC>(SDL_GL_GetProcAddress("glProgramStringARB"));
     }
     ~ProgramContext() {
-        const __lsan::ScopedDisabler foreignAllocations;
+        [[maybe_unused]] const LeakCheckPause foreignAllocations{};
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_Quit();

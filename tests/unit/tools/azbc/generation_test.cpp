@@ -6,14 +6,20 @@
 #include "tools/azbc/map/contacts.h"
 #include "tools/azbc/map/zone_character.h"
 #include "tools/azbc/messages.h"
+#include "tools/datagen/formats/bsp_writer.h"
 
 namespace azbc {
 namespace {
 
-BspData MapOfLeaves(std::initializer_list<BspBox> boxes) {
-    BspData map;
+BspFile MapOfLeaves(std::initializer_list<BspBox> boxes) {
+    BspFile map;
     for (const BspBox& box : boxes) map.leaves.push_back({.cluster = 0, .area = 3, .box = box});
     return map;
+}
+
+/// The zones of a map, as the compiler finds them in its file.
+std::vector<ZoneRecord> Generated(const BspFile& map, size_t budget, std::span<const MaterialRule> rules = {}) {
+    return generateZonesFromBsp(readBspLumps(datagen::WriteBsp(map)), budget, rules);
 }
 
 TEST(ZoneContacts, CrossSmallGapsButNotEdges) {
@@ -28,9 +34,13 @@ TEST(ZoneContacts, CrossSmallGapsButNotEdges) {
 }
 
 TEST(ZoneGeneration, MergesFlushLeavesAndJoinsRoomsByTheirDoorway) {
-    const BspData map = MapOfLeaves(
-        {{{0, 0, 0}, {256, 512, 256}}, {{256, 0, 0}, {512, 512, 256}}, {{512, 448, 160}, {1100, 960, 416}}});
-    const std::vector<ZoneRecord> zones = generateZonesFromBsp(map, kMaxAudioZones, {});
+    // The second room's corners are stored the wrong way round, and a leaf inside a wall counts for nothing.
+    BspFile map = MapOfLeaves({{{0, 0, 0}, {256, 512, 256}},
+                               {{512, 512, 256}, {256, 0, 0}},
+                               {{512, 448, 160}, {1100, 960, 416}},
+                               {{0, 0, 0}, {2000, 2000, 2000}}});
+    map.leaves[3].cluster = -1;
+    const std::vector<ZoneRecord> zones = Generated(map, kMaxAudioZones);
     ASSERT_EQ(zones.size(), 2u);
     EXPECT_EQ(zones[0].name, "auto-a3-room-0");
     EXPECT_EQ(zones[0].bounds, (Bounds{kVecZero, {512, 512, 256}}));
@@ -45,7 +55,7 @@ TEST(ZoneGeneration, MergesFlushLeavesAndJoinsRoomsByTheirDoorway) {
 }
 
 TEST(ZoneGeneration, KeepsWaterApartAndCutsToTheLargestGroup) {
-    BspData map = MapOfLeaves({{{0, 0, -64}, {64, 64, 0}}, {{0, 0, 0}, {64, 64, 128}}});
+    BspFile map = MapOfLeaves({{{0, 0, -64}, {64, 64, 0}}, {{0, 0, 0}, {64, 64, 128}}});
     map.shaders = {{"textures/pool", 0, kContentsWater}};
     map.planes = {{kVecUp, -32.25f}};
     map.brushSides = {{0, 99}};
@@ -53,11 +63,27 @@ TEST(ZoneGeneration, KeepsWaterApartAndCutsToTheLargestGroup) {
     map.leafBrushes = {-1, 0};
     for (BspLeaf& leaf : map.leaves) leaf.brushes = {0, 50};
 
-    const std::vector<ZoneRecord> zones = generateZonesFromBsp(map, 2, {});
+    const std::vector<ZoneRecord> zones = Generated(map, 2);
     EXPECT_EQ(zones.at(0).material, kMaterialLiquid);
     EXPECT_EQ(zones.at(0).priority, -600);
     EXPECT_EQ(zones.at(1).flags, kZoneGenerated);
-    EXPECT_EQ(generateZonesFromBsp(map, 1, {}).at(0).bounds.maxs.z, 128);
+    EXPECT_EQ(Generated(map, 1).at(0).bounds.maxs.z, 128);
+}
+
+TEST(ZoneGeneration, NeedsALeafOutsideTheWallsAndInsideTheWorld) {
+    BspFile walls = MapOfLeaves({{{0, 0, 0}, {64, 64, 64}}});
+    walls.leaves[0].cluster = -1;
+    BspFile outside = MapOfLeaves({{{0, 0, 0}, {64, 64, 64}}, {{-100, 0, 0}, {3, 64, 64}}});
+    outside.models = {{.bounds = {{0, 0, 100}, {512, 512, 512}}}};
+    BspFile thin = MapOfLeaves({{{0, 0, 0}, {64, 64, 3}}});
+    for (const BspFile* map : {&walls, &outside, &thin}) {
+        try {
+            Generated(*map, kMaxAudioZones);
+            ADD_FAILURE() << "found zones";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.message, "BSP did not contain any non-opaque leaf clusters suitable for audio zones");
+        }
+    }
 }
 
 TEST(ZoneCharacter, FollowsShapeAndSurroundings) {

@@ -150,6 +150,24 @@ TEST(BotFire, FullThrottleNeverPauses) {
     EXPECT_EQ(world.attacks, 20);
 }
 
+TEST(BotFire, NoShotWithoutAWeaponTheLibraryKnows) {
+    // In its first thinks on a map a bot holds no weapon yet, which the library need not be asked about.
+    BotWorld world;
+    world.AddPlayer(1, {300, 0, 26});
+    world.bot.enemy = 1;
+    world.bot.aimTarget = world.bot.eye + Vec3{300, 0, 0};
+    world.bot.weaponNum = kWeaponNone;
+    BotDecideFire(world.bot);
+    EXPECT_TRUE(world.weaponQueries.empty());
+
+    // A weapon that the library leaves undescribed is not fired with whatever lay in the record.
+    world.bot.weaponNum = kWeaponRailgun;
+    world.bot.fireThrottleWaitTime = 0;
+    BotDecideFire(world.bot);
+    EXPECT_EQ(world.weaponQueries, std::vector<int>{kWeaponRailgun});
+    EXPECT_EQ(world.attacks, 0);
+}
+
 TEST(BotKamikaze, GoesOffAmongThreeVisibleEnemies) {
     BotWorld world;
     world.SetGameType(kGameFreeForAll);

@@ -56,7 +56,10 @@ BotWorld::BotWorld() {
         goal = spots[index];
         return index + 1;
     };
-    imports.BotWeaponDetails = [](int, int, WeaponInfo& info) { info = World().weapon; };
+    imports.BotWeaponDetails = [](int, int weapon, WeaponInfo& info) {
+        World().weaponQueries.push_back(weapon);
+        if (World().weapon.valid) info = World().weapon;
+    };
     imports.BotInputUse = [](int) { ++World().uses; };
     imports.BotInputAttack = [](int) { ++World().attacks; };
     imports.BotInputAction = [](int, int bits) { World().actionBits.push_back(bits); };

@@ -30,6 +30,8 @@ public:
     std::vector<GoalRecord> campSpots;
     int travelTime = 50;
     WeaponInfo weapon{};
+    /// The weapon numbers that the library was asked about.
+    std::vector<int> weaponQueries;
 
     // What the bot did.
     int uses = 0;

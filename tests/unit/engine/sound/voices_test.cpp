@@ -1,0 +1,263 @@
+// The OpenAL back end's voices on a real device: which sounds start, which give way, and which loops get a source.
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "abi/client/sound.h"
+#include "engine/common/collision/collision.h"
+#include "engine/sound/cvars.h"
+#include "engine/sound/host.h"
+#include "engine/sound/openal/cvars.h"
+#include "engine/sound/openal/streams/remote_voice.h"
+#include "engine/sound/openal/voices/spatial_state.h"
+#include "tests/support/core/test_core.h"
+#include "tests/unit/engine/sound/wave_output.h"
+
+namespace {
+
+constexpr int kListenerEntity = 0;
+constexpr int kVoices = static_cast<int>(kMaxOneShots);
+constexpr int kLongToneMs = 3000;
+constexpr int kRate = 48000;
+/// Loops leave this many sources to the sounds that play once.
+constexpr int kOneShotReserve = 12;
+
+class Voices : public testing::Test {
+protected:
+    Voices() {
+        UseWaveOutput();
+        Snd_SetHost({
+            .windowIsActive = [] { return true; },
+            .windowIsMinimized = [] { return false; },
+            .nativeWindow = []() -> void* { return nullptr; },
+            .mapPath = [] { return ""; },
+            .captureFrameRate = [] { return 0.0f; },
+        });
+        Snd_RegisterCvars();
+        OpenAL_RegisterCvars();
+        // Without walls around it, the listener is in a small room.
+        CM_ResetMapState();
+        if (!device.Open() || !sources.GenerateVoiceSources()) return;
+        space.emplace(device, sources);
+        tone = Tone("sound/world/tone.wav");
+    }
+    ~Voices() override {
+        space.reset();
+        if (tone.buffer) device.al.alDeleteBuffers(1, &tone.buffer);
+        std::filesystem::remove(WaveOutputPath());
+    }
+    void SetUp() override { ASSERT_TRUE(space) << core.TakeOutput(); }
+
+    OpenALSample Tone(const char* name) const {
+        std::vector<int16_t> values(kRate * kLongToneMs / 1000);
+        for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int16_t>(8000 * std::sin(0.05 * i));
+        OpenALSample sample;
+        sample.name = name;
+        sample.layout = kMonoLayout;
+        device.al.alGenBuffers(1, &sample.buffer);
+        device.al.alBufferData(sample.buffer, AL_FORMAT_MONO16, values.data(),
+                               static_cast<ALsizei>(values.size() * sizeof(int16_t)), kRate);
+        return sample;
+    }
+
+    void Start(int entity, Vec3 origin, int channel = kChannelAuto, const OpenALSample* sample = nullptr) {
+        space->startVoice({&origin, entity, channel, 0, 1}, sample ? *sample : tone);
+    }
+    void StartAtEntity(int entity, int channel = kChannelAuto) {
+        space->startVoice({nullptr, entity, channel, 0, 1}, tone);
+    }
+    void PlaceListener() { space->SetListener({kListenerEntity, kVecZero, kIdentityAxis}); }
+
+    int Playing(int entity = -1) const {
+        return static_cast<int>(std::ranges::count_if(space->OneShots(), [&](const OpenALVoice& voice) {
+            return voice.Active() && (entity < 0 || voice.entity == entity);
+        }));
+    }
+    const OpenALVoice* OneShotOf(int entity) const {
+        const auto voice = std::ranges::find_if(
+            space->OneShots(), [&](const OpenALVoice& each) { return each.Active() && each.entity == entity; });
+        return voice == space->OneShots().end() ? nullptr : &*voice;
+    }
+
+    TestCore core;
+    OpenALDevice device;
+    SourcePool sources{device};
+    std::optional<OpenALSpatialState> space;
+    OpenALSample tone;
+};
+
+TEST_F(Voices, TheListenerStartsAtTheOriginFacingAlongX) {
+    const auto getListener = reinterpret_cast<LPALGETLISTENERFV>(device.al.alGetProcAddress("alGetListenerfv"));
+    ASSERT_NE(getListener, nullptr);
+    std::array<ALfloat, 6> orientation{};
+    getListener(AL_ORIENTATION, orientation.data());
+    EXPECT_THAT(orientation, testing::ElementsAre(1, 0, 0, 0, 0, 1)) << "forward along x, up along z";
+}
+
+TEST_F(Voices, AnEntityIsNotFloodedWithOneSound) {
+    PlaceListener();
+    Start(5, {100, 0, 0});
+    Start(5, {100, 0, 0});
+    EXPECT_EQ(Playing(5), 1) << "twice at once is once";
+    for (int start = 0; start < 10; ++start) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        Start(5, {100, 0, 0});
+        Start(6, {100, 0, 0});
+    }
+    EXPECT_EQ(Playing(5), 9) << "an entity plays at most nine copies";
+    EXPECT_EQ(Playing(6), 9);
+
+    for (int start = 0; start < 20; ++start) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        StartAtEntity(kListenerEntity, kChannelInterface);
+    }
+    EXPECT_EQ(Playing(kListenerEntity), 17) << "and the listener seventeen";
+}
+
+TEST_F(Voices, SoundsOutOfEarshotAreNotStarted) {
+    Start(5, {5000, 0, 0});
+    EXPECT_EQ(Playing(5), 1) << "before the listener is placed, any distance will do";
+
+    PlaceListener();
+    Start(6, {1600, 0, 0});
+    EXPECT_EQ(Playing(6), 0) << "beyond 1330 x 1.15";
+    Start(7, {1500, 0, 0});
+    EXPECT_EQ(Playing(7), 1);
+    Start(8, {1600, 0, 0}, kChannelAnnouncer);
+    EXPECT_EQ(Playing(8), 1) << "the announcer is everywhere";
+
+    OpenALSample farther = Tone("sound/world/far.wav");
+    farther.rule.farScale = 2;
+    Start(9, {1600, 0, 0}, kChannelAuto, &farther);
+    EXPECT_EQ(Playing(9), 1) << "a sound shader that carries it farther";
+    space->stopAll();
+    device.al.alDeleteBuffers(1, &farther.buffer);
+}
+
+TEST_F(Voices, TheQuietestVoiceGivesWay) {
+    PlaceListener();
+    // All near but one, and the announcer, which is farther still.
+    constexpr int kFar = 50;
+    for (int entity = 1; entity < kVoices; ++entity) Start(entity, {entity == kFar ? 1000.0f : 100.0f, 0, 0});
+    Start(kVoices, {1100, 0, 0}, kChannelAnnouncer);
+    ASSERT_EQ(Playing(), kVoices);
+
+    Start(500, {50, 0, 0});
+    EXPECT_EQ(Playing(), kVoices);
+    EXPECT_NE(OneShotOf(500), nullptr);
+    EXPECT_NE(OneShotOf(kVoices), nullptr) << "the announcer is kept";
+    EXPECT_EQ(OneShotOf(kFar), nullptr) << "the farthest other sound gave way";
+}
+
+TEST_F(Voices, TheListenersOwnSoundsAreAtItsHead) {
+    PlaceListener();
+    space->SetEntityOrigin(kListenerEntity, {500, 0, 0});
+    StartAtEntity(kListenerEntity);
+    ASSERT_NE(OneShotOf(kListenerEntity), nullptr);
+    EXPECT_EQ(OneShotOf(kListenerEntity)->mix.distance, 0);
+    EXPECT_FALSE(OneShotOf(kListenerEntity)->mix.positional);
+}
+
+TEST_F(Voices, ALoopWaitsForASpareSource) {
+    PlaceListener();
+    for (int entity = 1; entity < kVoices && sources.FreeCount() > kOneShotReserve; ++entity)
+        Start(entity, {100, 0, 0});
+    ASSERT_EQ(sources.FreeCount(), kOneShotReserve);
+    constexpr int kLoopEntity = 700;
+    space->addLoop({kLoopEntity, {0, 100, 0}, kVecZero, 0, false}, tone);
+    space->updateVoices(false);
+    const OpenALVoice& loop = space->Loops()[kLoopEntity];
+    EXPECT_TRUE(loop.Active());
+    EXPECT_EQ(loop.Source(), 0U) << "the last sources are kept for sounds that play once";
+
+    space->updateVoices(false);
+    EXPECT_TRUE(loop.Active()) << "while it waits it counts as added";
+
+    space->ExpireLoops(false);
+    space->updateVoices(false);
+    EXPECT_FALSE(loop.Active()) << "once it is no longer added it ends";
+
+    space->stopAll();
+    space->addLoop({kLoopEntity, {0, 100, 0}, kVecZero, 0, false}, tone);
+    space->updateVoices(false);
+    EXPECT_NE(loop.Source(), 0U) << "with sources to spare it plays";
+}
+
+TEST_F(Voices, TheReverbFollowsTheBlend) {
+    if (!device.effects.ReverbSlot()) GTEST_SKIP() << "the runtime has no reverb";
+    device.effects.applyEnvironmentReverb({kPresetRoom, kPresetHall, 0.5f});
+    EXPECT_EQ(device.effects.ReverbState(), "room->hall");
+    EXPECT_EQ(device.al.alGetError(), AL_NO_ERROR);
+    device.effects.applyEnvironmentReverb({kPresetRoom, kPresetHall, 1});
+    EXPECT_EQ(device.effects.ReverbState(), "hall");
+    device.effects.applyEnvironmentReverb({kPresetOutdoors, kPresetOutdoors, 0.5f});
+    EXPECT_EQ(device.effects.ReverbState(), "outdoors");
+}
+
+TEST_F(Voices, OtherPlayersSpeakOnFiveLanes) {
+    using testing::HasSubstr;
+    constexpr int kVoiceRate = 16000;
+    core.Run("set developer 1");
+    StreamBufferPool buffers(device.al);
+    ASSERT_TRUE(buffers.Prepare());
+    RemoteVoice speech(device, sources, buffers);
+    ASSERT_EQ(speech.LaneCount(), kVoiceLaneCount);
+    core.TakeOutput();
+
+    const std::vector<int16_t> second(kVoiceRate, 1000);
+    speech.queueRemoteVoice(1, kVoiceRate, second);
+    EXPECT_THAT(core.TakeOutput(), HasSubstr("client 1 lane overflowed")) << "a lane holds 0.743 s";
+    speech.queueRemoteVoice(1, kVoiceRate, second);
+    EXPECT_THAT(core.TakeOutput(), HasSubstr("client 1 lane is full"));
+
+    const std::span<const int16_t> packet = std::span(second).first(kVoiceRate / 10);
+    for (int client = 2; client <= kVoiceLaneCount; ++client) speech.queueRemoteVoice(client, kVoiceRate, packet);
+    speech.queueRemoteVoice(6, kVoiceRate, packet);
+    EXPECT_THAT(core.TakeOutput(), HasSubstr("all lanes are busy; dropping client 6 packet"));
+    EXPECT_EQ(speech.ActiveCount(), kVoiceLaneCount);
+
+    // Once they have played out and been silent for half a second, a lane passes to another client.
+    for (int wait = 0; wait < 100 && speech.ActiveCount() > 0; ++wait) {
+        speech.Update(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(speech.ActiveCount(), 0);
+    speech.queueRemoteVoice(6, kVoiceRate, packet);
+    EXPECT_THAT(core.TakeOutput(), testing::Not(HasSubstr("busy")));
+    EXPECT_EQ(speech.ActiveCount(), 1);
+    speech.resetLaneStreams();
+}
+
+TEST_F(Voices, EachVoiceIsShapedByItsPlace) {
+    PlaceListener();
+    Start(5, {0, 80, 0});
+    const OpenALVoice& world = *OneShotOf(5);
+    EXPECT_TRUE(world.mix.positional);
+    EXPECT_EQ(world.mix.pan, -1) << "on the left";
+    EXPECT_EQ(world.mix.finalGain, 1) << "the runtime attenuates it";
+    EXPECT_STREQ(world.mix.tone.ClassName(), "world");
+    EXPECT_EQ(world.mix.tone.direct.kind, FilterKind::kLowPass);
+    EXPECT_NEAR(world.mix.tone.direct.gainHF, 0.95f, 0.001f) << "the small room's";
+    EXPECT_GT(world.mix.wetGain, 0);
+
+    space->startVoice({nullptr, 6, kChannelInterface, 0, 0.5f}, tone);
+    const OpenALVoice& menu = *OneShotOf(6);
+    EXPECT_FALSE(menu.mix.positional);
+    EXPECT_EQ(menu.mix.pan, 0);
+    EXPECT_EQ(menu.mix.finalGain, 0.5f);
+    EXPECT_EQ(menu.mix.wetGain, 0) << "no reverb";
+    EXPECT_EQ(menu.occlusion.current, 0);
+    EXPECT_EQ(sources.Query(menu.Source(), AL_SOURCE_RELATIVE), AL_TRUE);
+
+    space->updateVoices(true);
+    EXPECT_EQ(world.mix.finalGain, 0) << "muted";
+    EXPECT_EQ(world.mix.wetGain, 0);
+    EXPECT_EQ(sources.Query(world.Source(), AL_SOURCE_STATE), AL_PLAYING) << "but it plays on";
+    space->updateVoices(false);
+    EXPECT_EQ(world.mix.finalGain, 1);
+}
+
+}  // namespace
