@@ -1,0 +1,81 @@
+// Loads the sample game's own HUD menus into the client game, in every game type, and checks that each menu the code
+// asks for by name is there and that no file holds a mistake.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "abi/game/game_type.h"
+#include "engine/botlib/script/script_handles.h"
+#include "game/client/hud/boards/boards.h"
+#include "game/menu/menus.h"
+#include "tests/support/botlib/fake_bot_host.h"
+#include "tests/support/client_game/fake_client_engine.h"
+
+namespace {
+
+constexpr char kMenuFolder[] = "ui";
+constexpr const char* kFixedMenus[] = {"stats_menu", "comp_spechud_menu", "comp_specfollowhud_menu"};
+/// What a menu or script mistake is printed with.
+constexpr const char* kComplaints[] = {"ERROR", "WARNING", "rror:", "arning:", "not found", "too large"};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+/// Every file of the pak's menu folder, under the name that the pak gives it.
+void CopySampleMenus(FakeClientEngine& engine, FakeBotHost& scripts) {
+    const std::filesystem::path pak = std::filesystem::path(ZARN_DATA_FOLDER) / "pak";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(pak / kMenuFolder)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string name = entry.path().lexically_relative(pak).generic_string();
+        const std::string text = ReadFile(entry.path());
+        engine.files[name] = text;
+        scripts.files[name] = text;
+    }
+    engine.imports.ScriptLoadSource = Script_OpenSource;
+    engine.imports.ScriptFreeSource = Script_CloseSource;
+    engine.imports.ScriptReadToken = [](int source, ScriptToken* token) { return Script_ReadToken(source, *token); };
+    engine.imports.ScriptSourceLine = [](int source, char* name, int* line) {
+        return Script_SourcePosition(source, name, *line);
+    };
+}
+
+class SampleHudMenus : public testing::TestWithParam<int> {};
+
+TEST_P(SampleHudMenus, LoadWithoutComplaintAndHoldEveryMenuTheCodeOpens) {
+    const auto gameType = static_cast<GameType>(GetParam());
+    FakeBotHost scripts;
+    FakeClientEngine engine(gameType);
+    CopySampleMenus(engine, scripts);
+    engine.Start();
+    scripts.TakePrinted();
+    ASSERT_TRUE(engine.RunConsoleCommand("loadhud"));
+
+    const std::string printed = engine.record.printed + scripts.TakePrinted();
+    for (const char* complaint : kComplaints) EXPECT_EQ(printed.find(complaint), std::string::npos) << printed;
+    EXPECT_NE(printed.find("UI menu load time"), std::string::npos) << printed;
+
+    for (const bool ended : {false, true}) {
+        const std::string board = CG_ScoreMenuName(ended);
+        EXPECT_NE(Menus_LookupName(board.c_str()), nullptr) << board;
+    }
+    for (const char* name : kFixedMenus) EXPECT_NE(Menus_LookupName(name), nullptr) << name;
+
+    // The playing HUD draws itself: it needs no one to open it.
+    engine.record = {};
+    engine.Step();
+    const auto health = [](const FakeClientEngine::Text& text) { return text.text == "HEALTH"; };
+    EXPECT_TRUE(std::ranges::any_of(engine.record.texts, health)) << "game type " << gameType;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGameType, SampleHudMenus, testing::Range(0, static_cast<int>(kGameTypeCount)));
+
+}  // namespace
