@@ -4,24 +4,42 @@ import contextlib
 import json
 import pathlib
 import random
+import re
 import subprocess
 import sys
 import tempfile
 import time
 
 import server_load  # Also puts the harness on the path.
+from harness.display import Display
 from harness.lockstep import Script
 from harness.ports import free_port
 from harness.program import Engine, write_game_files
+from harness.renderer import Renderer
 from harness.targets import OPTIMISED
 
 SERVER_FPS = 40
+#: The sample bots of scripts/bots.txt.
+BOTS = ["ada", "brick", "cinder", "dart", "ember", "flint", "gale", "hex"]
+BOT_SKILL = 3
+#: Where atrium's picture is taken from: its eye, and the pitch and yaw towards what it looks at.
+ATRIUM_VIEWPOINT = (-520, 330, 110), (4.48, -35.97, 0)
+RENDERER_SIZE = 1280, 720
+#: Each run's figure is the shortest of these counted runs, the one least disturbed by the rest of the machine.
+RENDERER_RUNS = 5
+RENDERER_FRAMES = 400
+FRAME_TIME = re.compile(r"(\d+) frames, (\S+) ms each")
 
 
-def row(what, value, unit, below=None, above=None):
-    goal = f"< {below}" if below else f"> {above}" if above else ""
-    missed = (below and value >= below) or (above and value <= above)
-    print(f"{what:<58}{value:>10.3f} {unit:<8}{goal:<8}{'MISSED' if missed else ''}", flush=True)
+def row(what, value, unit, below=None, at_most=None, above=None):
+    """Prints one line of the table; a goal is "< below", "<= at_most" or "> above"."""
+    goal = f"< {below}" if below else f"<= {at_most}" if at_most else f"> {above}" if above else ""
+    missed = (below and value >= below) or (at_most and value > at_most) or (above and value <= above)
+    print(f"{what:<58}{value:>10.3f} {unit:<8}{goal:<9}{'MISSED' if missed else ''}", flush=True)
+
+
+def header():
+    print(f"{'what':<58}{'figure':>10} {'unit':<8}{'goal':<9}", flush=True)
 
 
 def benchmarks(program, pattern="."):
@@ -38,7 +56,7 @@ def new_home():
 def core():
     for result in benchmarks("pak_bench"):
         kilobytes = int(result["name"].split("/")[1]) >> 10
-        row(f"reading {kilobytes} KB from a pak, over zlib's inflate", result["times_inflate"], "times", below=1.15)
+        row(f"reading {kilobytes} KB from a pak, over zlib's inflate", result["times_inflate"], "times", at_most=1.15)
     for result in benchmarks("collision_bench", "PlayerStep"):
         row(f"a player's step in {result['name'].split('In')[1].lower()}", result["cpu_time"] / 1000, "us", below=1)
 
@@ -86,11 +104,31 @@ def lockstep():
             script.at(frame, player, forward=127, yaw=chance.randrange(360), buttons="attack")
     row("64 scripted clients fighting, over real time", times_real_time(script, seconds), "times", above=25)
     bots = endless(Script())
-    row("16 bots, over real time", times_real_time(bots, 300, bot_minplayers=16), "times", above=50)
+    for slot in range(16):
+        bots.command(1, f"addbot {BOTS[slot % len(BOTS)]} {BOT_SKILL}")
+    row("16 bots fighting, over real time", times_real_time(bots, 300), "times", above=50)
 
 
-SECTIONS = {section.__name__: section for section in (core, server, lockstep)}
+def renderer_frame_ms(cvars):
+    """The renderer's own time for a frame of atrium: the draws, the clears and the swap are left to do nothing."""
+    with new_home() as home, contextlib.closing(Display()) as screen:
+        settings = {"host_skipDraws": 1, **cvars}
+        with contextlib.closing(Renderer(home, screen, "atrium", settings, size=RENDERER_SIZE, target=OPTIMISED)) as host:
+            host.view(*ATRIUM_VIEWPOINT)
+            host.run(f"frames {RENDERER_FRAMES}")  # Settles the caches and whatever the first frames build.
+            return min(float(FRAME_TIME.search(host.run(f"frames {RENDERER_FRAMES}"))[2]) for _ in range(RENDERER_RUNS))
+
+
+def renderer():
+    width, height = RENDERER_SIZE
+    for vbo in 0, 1:
+        what = f"renderer's own work, atrium at {width}x{height}, r_vbo {vbo}"
+        row(what, renderer_frame_ms({"r_vbo": vbo}), "ms", below=0.5 if vbo == 0 else None)
+
+
+SECTIONS = {section.__name__: section for section in (core, server, lockstep, renderer)}
 
 if __name__ == "__main__":
+    header()
     for name in sys.argv[1:] or SECTIONS:
         SECTIONS[name]()

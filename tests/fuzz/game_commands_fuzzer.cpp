@@ -1,5 +1,6 @@
 // What clients and operators' files can put to a running match. The first byte chooses the game type. Each line
-// after it begins with a letter for what it is and a digit for the client that it comes from.
+// after it begins with a letter for what it is and a digit for the client that it comes from; an 'm' line holds the
+// client's buttons, weapon, view and moves.
 
 #include "base/text/text.h"
 #include "game/server/bots/bots.h"
@@ -47,6 +48,24 @@ void RunFrame(FakeEngine& engine) {
     }
 }
 
+/// Holds the buttons, weapon, view and moves, written as pairs of hex digits, until the next such line.
+void ChangeUsercmd(FakeEngine& engine, int clientNum, std::string_view hex) {
+    const auto byteAt = [&](size_t i) {
+        const auto digit = [&](size_t at) {
+            const char c = at < hex.size() ? hex[at] : '0';
+            return c >= '0' && c <= '9' ? c - '0' : (c | 0x20) >= 'a' && (c | 0x20) <= 'f' ? (c | 0x20) - 'a' + 10 : 0;
+        };
+        return static_cast<uint8_t>(digit(2 * i) << 4 | digit(2 * i + 1));
+    };
+    usercmd& command = engine.usercmds[clientNum];
+    command.buttons = byteAt(0) | byteAt(1) << 8;
+    command.weapon = byteAt(2);
+    for (int axis = 0; axis < 3; ++axis) command.angles[axis] = byteAt(3 + axis) << 8;
+    command.forwardmove = static_cast<int8_t>(byteAt(6));
+    command.rightmove = static_cast<int8_t>(byteAt(7));
+    command.upmove = static_cast<int8_t>(byteAt(8));
+}
+
 void RunLine(FakeEngine& engine, std::string_view line) {
     if (line.size() < 2) return;
     const int clientNum = static_cast<unsigned char>(line[1]) % kPlayers;
@@ -55,6 +74,7 @@ void RunLine(FakeEngine& engine, std::string_view line) {
         case 'c': RunCommand(engine, clientNum, text); break;
         case 'u': ChangeUserinfo(engine, clientNum, text); break;
         case 'd': ClientDisconnect(clientNum); break;
+        case 'm': ChangeUsercmd(engine, clientNum, text); break;
         case 'i':
             G_AddIPFilter(text);
             G_RemoveIPFilter(text);

@@ -100,5 +100,6 @@ constexpr int kPositionHistoryLength = 18;
 struct ClientHistory {
     PositionSample positionHistory[kPositionHistoryLength];
     int historyNewest;
-    PositionSample savedState;  ///< The true position during a rewind; its time is 0 outside one.
+    PositionSample savedState;  ///< The true position during a rewind.
+    int savedAt;                ///< The level time at which `savedState` was taken; 0 when nothing is saved.
 };

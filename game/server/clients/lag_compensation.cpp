@@ -27,14 +27,15 @@ PositionSample PositionAt(const ClientHistory& history, int time) {
     return SampleOfAge(history, kPositionHistoryLength - 1);
 }
 
-bool IsRewound(const GameClient& client) {
-    return client.savedState.time != 0 && client.savedState.time == level.levelTime;
-}
+bool IsRewound(const GameClient& client) { return client.savedAt != 0 && client.savedAt == level.levelTime; }
 
 void G_RewindClient(GameEntity& player, int time) {
     GameClient& client = *player.client;
     if (time >= SampleOfAge(client, 0).time) return;
-    if (!IsRewound(client)) client.savedState = G_SampleAt(player, player.currentOrigin, level.levelTime);
+    if (!IsRewound(client)) {
+        client.savedState = G_SampleAt(player, player.currentOrigin, level.levelTime);
+        client.savedAt = level.levelTime;
+    }
     G_LinkAtSample(player, PositionAt(client, time));
 }
 
@@ -80,7 +81,7 @@ void G_RestoreClient(GameEntity& player) {
     GameClient& client = *player.client;
     if (!IsRewound(client)) return;
     G_LinkAtSample(player, client.savedState);
-    client.savedState.time = 0;
+    client.savedAt = 0;
 }
 
 void G_RewindForShot(GameEntity& shooter) {

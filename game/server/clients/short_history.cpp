@@ -62,7 +62,7 @@ void G_LagHistoryInit() {
 }
 
 void G_LagHistoryStore(const GameEntity& player) {
-    if (ringLength == 0) return;
+    if (ringLength == 0 || !IsClientNumber(player.Number())) return;
     SlotHistory& history = histories[player.Number()];
     history.newest = (history.newest + 1) % ringLength;
     history.ring[history.newest] =
@@ -70,6 +70,7 @@ void G_LagHistoryStore(const GameEntity& player) {
 }
 
 void G_LagHistoryForget(GameEntity& player) {
+    if (!IsClientNumber(player.Number())) return;
     SlotHistory& history = histories[player.Number()];
     history.ring[history.newest].time = 0;
     history.truePosition.reset();

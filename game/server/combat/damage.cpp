@@ -213,7 +213,13 @@ void Kill(const Blow& blow) {
     GameEntity& target = blow.target;
     const bool freezes = G_GameType() == kGameFreezeTag && !G_MatchEnded();
     if (target.client && !freezes) target.entityFlags |= kFlagNoKnockback;
-    target.health = std::max(target.health, kLowestHealth);
+    if (target.health < kLowestHealth) {
+        if (target.client) {
+            G_SetHealth(target, kLowestHealth);
+        } else {
+            target.health = kLowestHealth;
+        }
+    }
     target.enemy = &blow.attacker;
     if (target.dieAction) target.dieAction(target, blow.inflictor, blow.attacker, blow.take, blow.means);
 

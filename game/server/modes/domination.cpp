@@ -54,7 +54,7 @@ std::span<GameEntity*> Points() { return {level.domPoints, static_cast<size_t>(l
 
 int PointsOwnedBy(Team team) {
     int count = 0;
-    for (const GameEntity* point : Points()) count += OwnerOf(*point) == team;
+    for (const GameEntity* point : Points()) count += point->inUse && OwnerOf(*point) == team;
     return count;
 }
 
@@ -138,25 +138,33 @@ void G_DomPointFrame(GameEntity& point) {
     const int towardMiddle = (point.health < 0) - (point.health > 0);
     const int64_t change = isContested ? towardMiddle * PushOf(2, step)
                                        : PushOf(occupants.blue.size(), step) - PushOf(occupants.red.size(), step);
-    if (change != 0) {
-        const bool wasSpent = HoldIsSpent(point, step);
-        point.health = std::clamp(G_Saturated(point.health + change), -kFullValue, kFullValue);
-        if (wasSpent || (isContested && point.health == 0)) LosePoint(point);
-        if (std::abs(point.health) == kFullValue && OwnerOf(point) == kTeamFree) CapturePoint(point, occupants);
-    }
+    const bool wasSpent = HoldIsSpent(point, step);
+    point.health = std::clamp(G_Saturated(point.health + change), -kFullValue, kFullValue);
+    // Clients see where the push has brought the value; a change of hands shows from the next frame on.
     point.state.generic1 = std::abs(point.health) / kValuePerPercent;
     point.state.eventParm = point.health > 0 ? kTeamBlue : kTeamRed;
     point.state.weapon = StatusOf(point, occupants);
+    if (change == 0) return;
+    if (wasSpent || (isContested && point.health == 0)) LosePoint(point);
+    if (std::abs(point.health) == kFullValue && OwnerOf(point) == kTeamFree) CapturePoint(point, occupants);
+}
+
+/// A point that has gone from the map counts for whoever holds the first one.
+int PointsHeldWith(Team team) {
+    int count = 0;
+    for (const GameEntity* point : Points()) count += !point->inUse || (team != kTeamFree && OwnerOf(*point) == team);
+    return count;
 }
 
 /// Only the team that owns the map's first point can earn this.
 void CreditDomination() {
     const Team team = OwnerOf(*level.domPoints[0]);
-    if (team == kTeamFree || PointsOwnedBy(team) < kPointsToDominate) return;
+    if (PointsHeldWith(team) < kPointsToDominate) return;
     for (GameClient& client : G_PresentClients()) {
         if (client.currentTeam != team) continue;
+        const int before = client.domHoldSeconds;
         G_Raise(client.domHoldSeconds, g_domScoreRate.integer);
-        if (client.domHoldSeconds >= kHoldSecondsForAchievement)
+        if (before < kHoldSecondsForAchievement && client.domHoldSeconds >= kHoldSecondsForAchievement)
             G_GrantAchievement(client.Entity(), kAchievementDominationHold);
     }
 }
@@ -194,12 +202,16 @@ void G_DomPointSettle(GameEntity& point) {
     G_SysWorldLink(point);
 }
 
+/// Players farther away than this count as this far.
+constexpr float kFarthestSquared = 100000000;
+
 bool IsClearOfPlayers(const GameEntity& spot) {
+    float nearestSquared = kFarthestSquared;
     for (const GameClient& client : G_PresentClients()) {
-        if (client.IsWatching() || client.ps.stats[kStatHealth] <= 0) continue;
-        if (DistanceSquared(client.ps.origin, spot.state.origin) <= Square(g_spawnMinDistance.value)) return false;
+        if (client.ps.persistant[kPersistTeam] == kTeamSpectator || client.ps.stats[kStatHealth] <= 0) continue;
+        nearestSquared = std::min(nearestSquared, DistanceSquared(client.ps.origin, spot.state.origin));
     }
-    return true;
+    return nearestSquared > Square(g_spawnMinDistance.value);
 }
 
 }  // namespace
@@ -229,7 +241,7 @@ void G_DomFrame() {
 
 void G_DomDefenceBonus(GameEntity& attacker, const GameEntity& target) {
     for (const GameEntity* point : Points()) {
-        if (OwnerOf(*point) != attacker.client->currentTeam) continue;
+        if (!point->inUse || OwnerOf(*point) != attacker.client->currentTeam) continue;
         if (Distance(point->currentOrigin, target.currentOrigin) >= kDefenceRadius) continue;
         if (!G_SysPotentiallyVisible(point->currentOrigin, target.currentOrigin)) continue;
         ++attacker.client->baseDefenceCount;
@@ -241,7 +253,7 @@ std::optional<SpawnPlace> G_DomSelectSpawn(const GameEntity& player) {
     FixedVector<GameEntity*, kMaxSpawnChoices> clear;
     size_t candidates = 0;
     for (const GameEntity* point : Points()) {
-        if (OwnerOf(*point) != player.client->currentTeam || !point->target) continue;
+        if (!point->inUse || OwnerOf(*point) != player.client->currentTeam || !point->target) continue;
         for (GameEntity& spot : G_EntitiesNamed(point->target)) {
             if (!spot.IsClass("info_player_deathmatch") || ++candidates > kMaxSpawnChoices) continue;
             if (IsClearOfPlayers(spot)) clear.push_back(&spot);

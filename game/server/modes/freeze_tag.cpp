@@ -61,6 +61,10 @@ bool CanThaw(const GameEntity& helper, const GameEntity& frozen) {
     return G_SysSweepPoint(frozen.client->ps.origin, helper.client->ps.origin, kEntityNone, kMaskSolid).fraction == 1;
 }
 
+bool KeepsThawing(const GameClient& frozen, int number) {
+    return frozen.beingThawed && G_IsClientSlot(frozen.thawerEntity) && number == frozen.thawerEntity;
+}
+
 /// The one who began the thaw keeps the credit while it stays near.
 GameEntity* FindThawer(const GameEntity& frozen) {
     GameEntity* able = nullptr;
@@ -68,7 +72,7 @@ GameEntity* FindThawer(const GameEntity& frozen) {
     for (const int number : G_EntitiesAround(frozen.currentOrigin, g_freezeThawRadius.value)) {
         GameEntity& candidate = gameEntities[number];
         if (!able && CanThaw(candidate, frozen)) able = &candidate;
-        if (frozen.client->beingThawed && number == frozen.client->thawerEntity) earlier = &candidate;
+        if (KeepsThawing(*frozen.client, number)) earlier = &candidate;
     }
     return able && earlier ? earlier : able;
 }

@@ -188,6 +188,9 @@ void DumpPoints() {
     }
 }
 
+/// The slot of a point that has been cleared may hold something else by now.
+bool IsLivePoint(const GameEntity* point) { return point && point->inUse && B_SameText(point->classname, kPointClass); }
+
 void PlacePoint(Vec3 origin) {
     if (racePointCount >= kMaxRacePoints) return G_SendPrint(kAllClients, "too many race points\n");
     GameEntity& point = G_Spawn();
@@ -195,7 +198,7 @@ void PlacePoint(Vec3 origin) {
     point.state.origin = origin;
     B_Format(placedNames[raceEditorCount], "arp%i", raceEditorCount);
     point.targetname = placedNames[raceEditorCount++];
-    if (raceLastPlaced) raceLastPlaced->target = point.targetname;
+    if (IsLivePoint(raceLastPlaced)) raceLastPlaced->target = point.targetname;
     raceLastPlaced = &point;
     SetUpPoint(point);
     G_SendPrint(kAllClients, "spawning a race point\n");

@@ -39,7 +39,6 @@ void PaySurvivors() {
         G_SendPrint(client.Number(), "Survival Bonus! +%i\n", bonus);
     }
     G_TeamSoundEvent(kTeamSoundSurvivorBonus).state.modelindex2 = kTeamBlue;
-    G_CalculateRanks();
 }
 
 void Infect(GameEntity& victim) {
@@ -105,6 +104,7 @@ void G_RrSurvivorBonus(bool infection) {
     } else if (method == kSurvivorsPaidByInfection && infection) {
         PaySurvivors();
     }
+    G_CalculateRanks();
 }
 
 bool G_RrChangeSides(GameEntity& victim) {

@@ -34,7 +34,7 @@ void WarnLastStanding(Team team) {
     for (const GameClient& client : G_ConnectedClients()) {
         if (client.currentTeam != team || client.ps.pm_type != kPlayerNormal) continue;
         G_TeamSoundEvent(kTeamSoundLastStanding).state.modelindex2 = team;
-        G_SendCenterPrint(client.Number(), "%s\n", g_lastManStandingMessage.text);
+        return G_SendCenterPrint(client.Number(), "%s\n", g_lastManStandingMessage.text);
     }
 }
 

@@ -89,11 +89,12 @@ void EnterCountdown() {
 
 void Release(GameClient& client) {
     client.ps.pm_flags &= ~kMoveFireHeldBack;
-    if (Playing(kGameAttackDefend) && client.ps.pm_type == kPlayerFrozen) client.ps.pm_type = kPlayerNormal;
+    const bool hasTurns = Playing(kGameAttackDefend);
+    if (hasTurns && !client.IsSpectator()) client.ps.pm_type = kPlayerNormal;
     client.roundStartShots = client.shotsFired;
     client.roundStartHits = client.accuracyHits;
     client.roundStartDamageTaken = client.statDamageTaken;
-    client.roundDamaged = false;
+    if (hasTurns) client.roundDamaged = false;
     if (g_spawnArmor.integer) {
         client.ps.powerups[kPowerupSpawnArmor] = B_SaturatingAdd(G_WholeSecond(), g_spawnArmor.integer);
     }
@@ -178,7 +179,10 @@ void G_RoundInit() {
         return G_RoundSchedule(G_InWarmup() ? kRoundIdle : kRoundTeamPreparation, kInfectionStartMsec);
     }
     G_RoundSetState(G_InWarmup() ? kRoundIdle : kRoundCountdown);
-    if (Playing(kGameAttackDefend)) G_AdSendScores(true);
+    if (Playing(kGameAttackDefend)) {
+        level.roundNumber = level.adTurn = 0;
+        G_AdSendScores(true);
+    }
 }
 
 void G_RoundFrame() {

@@ -100,9 +100,12 @@ void G_TeamGesture(Team team) {
     }
 }
 
+// The seconds are held in single precision, so a run of several hours may read a millisecond off.
 const char* G_ClockText(int msec) {
     constexpr int kSecondsPerMinute = 60;
-    const int seconds = msec / kMsecPerSecond;
-    return B_FormatTemp("%d:%02d.%03d", seconds / kSecondsPerMinute, seconds % kSecondsPerMinute,
-                        msec % kMsecPerSecond);
+    constexpr float kTwoDigits = 10;
+    const float seconds = static_cast<float>(msec / double{kMsecPerSecond});
+    const int minutes = static_cast<int>(seconds) / kSecondsPerMinute;
+    const float rest = static_cast<float>(seconds - minutes * double{kSecondsPerMinute});
+    return B_FormatTemp("%d:%s%.03f", minutes, rest < kTwoDigits ? "0" : "", rest);
 }

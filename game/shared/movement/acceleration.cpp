@@ -31,7 +31,10 @@ bool HasGrip(const MoveStep& step) {
 
 float GroundFriction(const MoveStep& step) {
     if (step.IsCrouchSliding()) return step.settings.crouchSlideFriction;
-    const bool diagonal = step.cmd.forwardmove != 0 && step.cmd.rightmove != 0 && step.ps.movementDir % 2 == 1;
+    const int32_t keys = step.ps.movementDir;
+    const bool diagonalKeys =
+        keys == kDirForwardLeft || keys == kDirBackLeft || keys == kDirBackRight || keys == kDirForwardRight;
+    const bool diagonal = step.cmd.forwardmove != 0 && step.cmd.rightmove != 0 && diagonalKeys;
     return step.Has(kMoveAirControl) && diagonal ? step.preset.diagonalFriction : step.settings.walkFriction;
 }
 

@@ -53,11 +53,11 @@ void Stride(MoveStep& step) {
     const Gait& gait = GaitOf(step);
     PM_ContinueLegs(step, step.Has(kMoveRunningBackward) ? gait.backward : gait.forward);
 
-    const int before = step.ps.bobCycle & kBobCycleMask;
-    const int after =
+    const int32_t before = step.ps.bobCycle;
+    const int32_t after =
         B_FloatToInt(static_cast<float>(before) + static_cast<float>(step.frameMsec) * gait.bobRate) & kBobCycleMask;
     step.ps.bobCycle = after;
-    if (!(((before + kBobQuarter) ^ (after + kBobQuarter)) & kBobHalf)) return;
+    if (!((B_WrappingAdd(before, kBobQuarter) ^ (after + kBobQuarter)) & kBobHalf)) return;
 
     switch (step.move.liquidLevel) {
         case kLiquidDry:

@@ -26,7 +26,10 @@ bool PM_FlightEngaged(const MoveStep& step) {
 }
 
 void PM_FlightThrust(MoveStep& step) {
-    if (!PM_FlightEngaged(step)) return;
+    if (!PM_FlightEngaged(step)) {
+        step.ps.powerups[kPowerupFlight] = 0;
+        return;
+    }
     step.ps.powerups[kPowerupFlight] = kPowerupForever;
     step.ps.velocity.z += static_cast<float>(ShareOfSecond(step, kStatFlightThrust));
     BurnFuel(step);

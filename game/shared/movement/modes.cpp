@@ -27,8 +27,10 @@ constexpr float kSpectatorAccel = 8;
 
 /// The pull ends this far short of the hook.
 constexpr float kHookStandOff = 16;
-/// It slows down over the distance of this many seconds at full speed.
+/// It slows down over the distance of this many seconds at full speed...
 constexpr float kHookBrakingTime = 0.1f;
+/// ...so that there its speed is this many times the distance left.
+constexpr float kHookBrakingRate = 10;
 constexpr float kHookOnPlayerScale = 0.25f;
 constexpr float kHookInLiquidScale = 0.75f;
 
@@ -53,8 +55,9 @@ Wish WalkingWish(const MoveStep& step) {
         LimitSpeed(wish, step.RunSpeed() * (step.Has(kMoveCrouchSlide) ? kCrouchSlideSpeedScale : kCrouchSpeedScale));
     }
     if (step.move.liquidLevel != kLiquidDry) {
-        const float depth = static_cast<float>(step.move.liquidLevel) / static_cast<float>(kLiquidOverHead);
-        LimitSpeed(wish, step.RunSpeed() * (1 - (1 - LiquidSpeedScale(step)) * depth));
+        const float level = static_cast<float>(step.move.liquidLevel);
+        const float deepest = static_cast<float>(kLiquidOverHead);
+        LimitSpeed(wish, step.RunSpeed() * (1 - (1 - LiquidSpeedScale(step)) * level / deepest));
     }
     return wish;
 }
@@ -200,14 +203,17 @@ void PM_NoclipMove(MoveStep& step) {
 }
 
 void PM_HookPull(MoveStep& step) {
-    Vec3 direction = step.ps.grapplePoint - step.view.forward * kHookStandOff - step.ps.origin;
-    const float distance = B_VecNormalize(direction);
-    float speed = std::min(step.settings.hookVelocity, distance / kHookBrakingTime);
+    const float topSpeed = step.settings.hookVelocity;
+    if (topSpeed == 0) return;
+    Vec3 pull = step.ps.grapplePoint - step.view.forward * kHookStandOff - step.ps.origin;
+    const float distance = B_VecNormalize(pull);
+    pull *= topSpeed;
+    if (distance <= topSpeed * kHookBrakingTime) pull = pull * distance * kHookBrakingRate / topSpeed;
     if (step.move.hookOnPlayer) {
-        speed *= kHookOnPlayerScale;
+        pull *= kHookOnPlayerScale;
     } else {
         step.onGroundPlane = false;
     }
-    if (step.move.liquidLevel >= kLiquidWaist) speed *= kHookInLiquidScale;
-    step.ps.velocity = direction * speed;
+    if (step.move.liquidLevel >= kLiquidWaist) pull *= kHookInLiquidScale;
+    step.ps.velocity = pull;
 }

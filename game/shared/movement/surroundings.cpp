@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "game/shared/movement/move_step.h"
 
 namespace {
@@ -17,8 +19,8 @@ constexpr float kFarFallForce = 62;
 constexpr float kMediumFallForce = 42;
 constexpr float kShortFallForce = 7;
 constexpr float kSilentLandingForce = 1;
-/// By LiquidLevel.
-constexpr float kLiquidCushion[] = {1, 0.5f, 0.25f, 0};
+/// By LiquidLevel, short of over the head, where a landing makes no sound at all.
+constexpr float kLiquidCushion[] = {1, 0.5f, 0.25f};
 
 void SetShieldedBox(MoveStep& step) {
     if (step.Has(kMoveShieldExpanded)) {
@@ -70,15 +72,28 @@ void PushLandingEvent(MoveStep& step, float force) {
     }
 }
 
+/// The vertical speed at the moment the player met the ground, found by solving the fall of this step for its
+/// time, so that a landing does not depend on how the command was cut into steps. None when the step's motion
+/// cannot have been a fall.
+std::optional<float> ContactSpeed(const MoveStep& step) {
+    const float speed = step.previousVelocity.z;
+    const float gravity = static_cast<float>(step.ps.gravity);
+    const float acceleration = -gravity / 2;
+    const float rise = step.ps.origin.z - step.previousOrigin.z;
+    const float discriminant = Square(speed) - 4 * acceleration * -rise;
+    if (discriminant < 0) return std::nullopt;
+    const float contactTime = (-speed - B_Sqrt(discriminant)) / (2 * acceleration);
+    return speed + contactTime * -gravity;
+}
+
 void PM_Land(MoveStep& step) {
     playerState& player = step.ps;
     PM_ForceLegs(step, step.Has(kMoveJumpedBackward) ? kLegsLandBack : kLegsLand);
     player.legsTimer = kLandingAnimationMsec;
 
-    // The speed at the moment of contact, so that the force does not depend on the length of the step.
-    const float drop = step.previousOrigin.z - player.origin.z;
-    const float speedSquared = Square(step.previousVelocity.z) + 2 * static_cast<float>(player.gravity) * drop;
-    const float force = speedSquared * kLandingForceScale * kLiquidCushion[step.move.liquidLevel];
+    const std::optional<float> contactSpeed = ContactSpeed(step);
+    if (!contactSpeed || step.move.liquidLevel == kLiquidOverHead) return;
+    const float force = Square(*contactSpeed) * kLandingForceScale * kLiquidCushion[step.move.liquidLevel];
     if (force < kSilentLandingForce) return;
 
     const bool soft = step.groundTrace.surfaceFlags & kSurfaceNoDamage;

@@ -3,6 +3,7 @@
 #include "tools/datagen/drawings/drawings.h"
 #include "tools/datagen/drawings/typeface.h"
 #include "tools/datagen/map/maps.h"
+#include "tools/datagen/models/models.h"
 #include "tools/datagen/navigation/navigation.h"
 #include "tools/datagen/sounds/sounds.h"
 #include "tools/datagen/textures/textures.h"
@@ -16,7 +17,8 @@ void CopyFolder(const FileSet& sources, std::string_view folder, FileSet& target
 
 /// In order: each may use what those before it have made.
 constexpr void (*kGenerators[])(Build&) = {
-    CopyPlainFiles, GenerateTextures, GenerateFonts, GenerateDrawings, GenerateSounds, GenerateMaps, GenerateNavigation,
+    CopyPlainFiles, GenerateTextures, GenerateFonts, GenerateDrawings,
+    GenerateModels, GenerateSounds,   GenerateMaps,  GenerateNavigation,
 };
 
 }  // namespace

@@ -30,6 +30,7 @@ protected:
     void Step(int msec = kTick) {
         move = {.ps = &player, .cmd = keys, .settings = &settings, .contentMask = kMaskPlayerSolid};
         move.cmd.serverTime = player.commandTime + msec;
+        move.hookOnPlayer = hookOnPlayer;
         move.traceFn = [](Vec3 start, Vec3 mins, Vec3 maxs, Vec3 end, int, int mask) {
             return world.Sweep(start, mins, maxs, end, mask);
         };
@@ -68,6 +69,7 @@ protected:
     MovementSettings settings;
     playerState player{};
     usercmd keys{};
+    bool hookOnPlayer = false;
     PlayerMove move;
     std::vector<int> events;
     std::vector<int> eventTimes;

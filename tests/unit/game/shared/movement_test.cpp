@@ -1,6 +1,8 @@
 #include <bit>
 #include <random>
 
+#include "game/shared/animation.h"
+#include "game/shared/movement/move_step.h"
 #include "tests/unit/game/shared/movement_fixture.h"
 
 using testing::Contains;
@@ -84,18 +86,39 @@ TEST_F(Movement, AirControlTurnsWithoutChangingTheSpeed) {
     EXPECT_NEAR(move.horizontalSpeed, 1000, 0.01);
 }
 
-TEST_F(Movement, JumpSpeeds) {
+// A jump of speed v under a gravity of 800 rises v * v / 1600 and lands after v / 400 s; the steps of 10 ms sample
+// the apex within 400 * 0.005^2 = 0.01 and end the flight in the first step whose end would be below the floor.
+TEST_F(Movement, JumpSpeedApexAndAirTimeByPreset) {
     const struct {
         int flags, sinceLast;
-        float speed;
-    } cases[] = {{0, 500, 275}, {0, 250, 330}, {kMoveAirControl, 200, 385}, {kMoveAirControl, 400, 348.333f}};
-    keys.upmove = kFullMove;
+        float speed, apex;
+        int airMsec;
+    } cases[] = {
+        {0, 500, 275, 47.2656f, 690},                      // no chain
+        {0, 250, 330, 68.0625f, 830},                      // 275 * (1 + 0.4 * 250 / 500)
+        {kMoveAirControl, 500, 275, 47.2656f, 690},        // no chain
+        {kMoveAirControl, 200, 385, 92.6406f, 970},        // 275 + 110
+        {kMoveAirControl, 350, 366.6667f, 84.0278f, 920},  // 275 + 110 * (1 - 50 / 300)
+        {kMoveAirControl, 400, 348.3333f, 75.8351f, 880},  // 275 + 110 * (1 - 100 / 300)
+    };
     for (const auto& test : cases) {
-        PutInAir(0);
+        player.origin.z = kStandingZ;
+        player.groundEntityNum = kEntityWorld;
         player.pm_flags = test.flags;
         player.jumpTime = player.commandTime + kTick - test.sinceLast;
+        const int start = player.commandTime;
+        keys.upmove = kFullMove;
         Step();
         EXPECT_NEAR(player.velocity.z, test.speed - 8, 0.001) << test.sinceLast;
+
+        keys.upmove = 0;
+        float apex = 0;
+        while (player.groundEntityNum == kEntityNone && player.commandTime - start < 2000) {
+            Step();
+            apex = std::max(apex, player.origin.z - kStandingZ);
+        }
+        EXPECT_NEAR(apex, test.apex, 0.011) << test.sinceLast;
+        EXPECT_EQ(player.commandTime - start, test.airMsec) << test.sinceLast;
     }
 }
 
@@ -161,6 +184,27 @@ TEST_F(Movement, ClimbsAStepOf20ButNotOf23) {
     EXPECT_NEAR(player.origin.x, 285, 0.2);
 }
 
+TEST_F(Movement, ClimbsStepsUpToTheStepHeight) {
+    const struct {
+        float stepHeight, step;
+        bool climbs;
+    } cases[] = {{22, 22, true}, {22, 23, false}, {18, 18, true}, {18, 19, false}};
+    keys.forwardmove = kFullMove;
+    for (const auto& test : cases) {
+        world.blocks.resize(1);
+        world.blocks.push_back({.bounds = {{100, -64, 0}, {500, 64, test.step}}});
+        settings.stepHeight = test.stepHeight;
+        player.origin = {0, 0, kStandingZ};
+        player.velocity = kVecZero;
+        RunFor(1500);
+        EXPECT_NEAR(player.origin.z, kStandingZ + (test.climbs ? test.step : 0), 0.001) << test.step;
+        // Stopped by the riser: 15 from the box's middle to its side, and the world's gap.
+        if (!test.climbs) {
+            EXPECT_NEAR(player.origin.x, 100 - 15 - BoxWorld::kGap, 0.001) << test.step;
+        }
+    }
+}
+
 TEST_F(Movement, StepInTheAirCostsSpeedAndAllowsAJump) {
     world.blocks.push_back({.bounds = {{16, -64, 0}, {300, 64, 40}}});
     player.pm_flags = kMoveAirControl;
@@ -199,6 +243,14 @@ TEST_F(Movement, LandingEventFollowsTheHeightOfTheFall) {
         RunFor(1500);
         EXPECT_THAT(events, ElementsAre(event)) << height;
     }
+    // Without gravity the fall has no moment of contact to solve for, and any landing sounds as a step.
+    player.gravity = 0;
+    events.clear();
+    PutInAir(100, {0, 0, -700});
+    RunFor(500);
+    EXPECT_THAT(events, ElementsAre(EV_FOOTSTEP));
+    player.gravity = 800;
+
     world.blocks[0].surfaceFlags = kSurfaceNoDamage;
     events.clear();
     PutInAir(500);
@@ -219,6 +271,71 @@ TEST_F(Movement, CrouchSlideIsStoredInTheAir) {
     Step();
     EXPECT_NEAR(player.velocity.x, 597, 0.001);  // a friction of 0.5
     EXPECT_EQ(player.crouchSlideTime, 1990);
+}
+
+TEST_F(Movement, CrouchSlideLastsWhileItsStoreRunsDown) {
+    player.pm_flags = kMoveCrouchSlide | kMoveCrouched;
+    player.crouchSlideTime = 2000;
+    player.velocity = {600, 0, 0};
+    keys.upmove = -kFullMove;
+    // The store loses 10 in each step before the friction looks at it, so 199 steps slide. Each keeps
+    // 1 - 0.01 * 0.5 of the speed and then moves by a hundredth of it: 600 * 0.995^199, and
+    // 6 * (0.995 + 0.995^2 + ... + 0.995^199).
+    RunFor(1990);
+    EXPECT_EQ(player.crouchSlideTime, 10);
+    EXPECT_NEAR(player.velocity.x, 221.281, 0.01);
+    EXPECT_NEAR(player.origin.x, 753.651, 0.05);
+    Step();
+    EXPECT_EQ(player.crouchSlideTime, 0);
+    EXPECT_NEAR(player.velocity.x, 221.281 * 0.94, 0.01);  // the walking friction of 6
+}
+
+// One step of 10 ms on a floor, without keys.
+TEST_F(Movement, GroundFrictionByState) {
+    const struct {
+        int type, flags, surface;
+        float speed, after;
+    } cases[] = {
+        {kPlayerNormal, 0, 0, 300, 282},                   // 300 - 300 * 0.01 * 6
+        {kPlayerNormal, 0, 0, 50, 44},                     // the stop speed: 50 - 100 * 0.01 * 6
+        {kPlayerNormal, 0, 0, 0.5f, 0},                    // below 1
+        {kPlayerDead, 0, 0, 300, 263.2f},                  // (300 - 20) * 0.94
+        {kPlayerFrozen, 0, 0, 300, 295.5f},                // 300 - 18 / 4
+        {kPlayerNormal, kMoveHeldByHook, 0, 300, 295.5f},  // the same
+        {kPlayerNormal, 0, kSurfaceSlick, 300, 300},
+        {kPlayerNormal, kMoveKnockbackTime, 0, 300, 300},
+    };
+    for (const auto& test : cases) {
+        world.blocks[0].surfaceFlags = test.surface;
+        player.pm_type = test.type;
+        player.pm_flags = test.flags;
+        player.pm_time = 100;
+        player.origin = {0, 0, kStandingZ};
+        player.velocity = {test.speed, 0, 0};
+        Step();
+        EXPECT_NEAR(player.velocity.x, test.after, 0.001) << test.type << " " << test.flags << " " << test.surface;
+    }
+}
+
+TEST_F(Movement, SecondPresetFrictionIsLowerWhileRunningDiagonally) {
+    // Friction takes the direction of the keys from the step before. Then the keys add 0.01 * 320 * 15 = 48 along
+    // the diagonal, 33.941 on each axis.
+    const struct {
+        int32_t keysBefore;
+        float x;
+    } cases[] = {
+        {kDirForwardRight, 283.5f + 33.941f},  // 300 - 300 * 0.01 * 5.5
+        {kDirForward, 282 + 33.941f},          // 300 - 300 * 0.01 * 6
+    };
+    player.pm_flags = kMoveAirControl;
+    keys.forwardmove = keys.rightmove = kFullMove;
+    for (const auto& test : cases) {
+        player.movementDir = test.keysBefore;
+        player.velocity = {300, 0, 0};
+        Step();
+        EXPECT_NEAR(player.velocity.x, test.x, 0.001) << test.keysBefore;
+        EXPECT_NEAR(player.velocity.y, -33.941, 0.001);
+    }
 }
 
 TEST_F(Movement, ClimbsALadderAtTwoThirdsOfTheRunSpeed) {
@@ -247,13 +364,55 @@ TEST_F(Movement, SinksSwimsAndHopsOutOfWater) {
     EXPECT_NEAR(player.velocity.z, 350 - 16, 0.01);
 }
 
+TEST_F(Movement, LeavingTheWaterAtOnceRaisesBothEvents) {
+    world.blocks.push_back({.bounds = {{-500, -500, 0}, {500, 500, 100}}, .contents = kContentsWater});
+    const struct {
+        int type, battleSuit;
+        std::vector<int> events;
+    } cases[] = {
+        {kPlayerNormal, 0, {EV_WATER_LEAVE, EV_WATER_CLEAR}},
+        {kPlayerNormal, 1, {EV_WATER_LEAVE}},
+        {kPlayerDead, 0, {EV_WATER_LEAVE}},
+    };
+    for (const auto& test : cases) {
+        player.pm_type = test.type;
+        player.powerups[kPowerupBattleSuit] = test.battleSuit;
+        // Eyes under at 60 + 26; one step of 66 ms rises about 105 and leaves the feet above the surface.
+        player.origin = {0, 0, 60};
+        player.velocity = {0, 0, 2000};
+        player.groundEntityNum = kEntityNone;
+        events.clear();
+        Step(66);
+        EXPECT_EQ(move.liquidLevel, kLiquidDry);
+        EXPECT_EQ(events, test.events) << test.type << " " << test.battleSuit;
+    }
+}
+
+TEST_F(Movement, ShallowWaterHalvesTheForceOfALanding) {
+    // A fall of 300 gives 48, which is medium on dry ground.
+    world.blocks.push_back({.bounds = {{-500, -500, 0}, {500, 500, 10}}, .contents = kContentsWater});
+    PutInAir(300);
+    RunFor(1500);
+    EXPECT_THAT(events, ElementsAre(EV_WATER_TOUCH, EV_FALL_SHORT));
+}
+
 TEST_F(Movement, HookPullSlowsDownNearThePoint) {
     player.pm_flags = kMoveHookPulling;
-    for (auto [distance, speed] : {std::pair{500.0f, 800.0f}, {56.0f, 400.0f}}) {
+    const struct {
+        float distance;
+        bool onPlayer;
+        float speed;
+    } cases[] = {
+        {500, false, 800},  // full speed
+        {56, false, 400},   // 40 short of the point after the stand-off: 800 * 40 * 10 / 800
+        {500, true, 200},   // a quarter, pulling at another player
+    };
+    for (const auto& test : cases) {
         PutInAir(500);
-        player.grapplePoint = player.origin + Vec3{distance, 0, 0};
+        hookOnPlayer = test.onPlayer;
+        player.grapplePoint = player.origin + Vec3{test.distance, 0, 0};
         Step();
-        EXPECT_NEAR(player.velocity.x, speed, 0.01);
+        EXPECT_NEAR(player.velocity.x, test.speed, 0.01) << test.distance;
     }
 }
 
@@ -268,7 +427,40 @@ TEST_F(Movement, FlightThrustsWhileTheUseKeyIsHeldAndBurnsItsFuel) {
     EXPECT_NE(player.powerups[kPowerupFlight], 0);
     RunFor(100);
     EXPECT_EQ(player.stats[kStatHoldable], 0);
+    EXPECT_EQ(player.powerups[kPowerupFlight], 0);
     EXPECT_THAT(events, IsEmpty());
+
+    // From 32001 on the fuel never drains.
+    player.stats[kStatHoldable] = BG_ItemIndex(BG_ItemForHoldable(kHoldableFlight));
+    player.stats[kStatFuel] = 32001;
+    RunFor(200);
+    EXPECT_EQ(player.stats[kStatFuel], 32001);
+    EXPECT_NE(player.powerups[kPowerupFlight], 0);
+}
+
+TEST_F(Movement, GesturesHoldTheTorsoAndTheFirstButtonWins) {
+    const struct {
+        int buttons, type;
+        int32_t torso, timer;
+        std::vector<int> events;
+    } cases[] = {
+        {kButtonGesture | kButtonGetFlag, kPlayerNormal, kTorsoGesture, 2294 - kTick, {EV_TAUNT}},
+        {kButtonAffirmative | kButtonFollowMe, kPlayerNormal, kTorsoFollowMe, 600 - kTick, {}},
+        {kButtonNegative, kPlayerNormal, kTorsoNegative, 600 - kTick, {}},
+        {kButtonPatrol, kPlayerDead, kTorsoStand, 600 - kTick, {}},  // the dead start no animation
+    };
+    for (const auto& test : cases) {
+        player.pm_type = test.type;
+        player.torsoAnim = kTorsoStand;
+        player.torsoTimer = 0;
+        keys.buttons = test.buttons;
+        events.clear();
+        Step();
+        Step();  // a held button does not restart it
+        EXPECT_EQ(AnimationNumber(player.torsoAnim), test.torso) << test.buttons;
+        EXPECT_EQ(player.torsoTimer, test.timer) << test.buttons;
+        EXPECT_EQ(events, test.events) << test.buttons;
+    }
 }
 
 TEST_F(Movement, CommandTimesAreBounded) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "abi/game/events.h"
 #include "abi/game/game_type.h"
+#include "abi/game/powerups.h"
 #include "game/shared/handshake.h"
 #include "game/shared/items/items.h"
 #include "game/shared/items/pickup_rules.h"
@@ -46,6 +50,68 @@ TEST(EntityFromPlayerState, SnapsAndHandsOverTheTwoNewestEvents) {
     }
     EXPECT_EQ(entity.pos.trBase, (Vec3{10, -3, 0}));
     EXPECT_TRUE(entity.eFlags & kEntityDead);
+}
+
+TEST(EntityFromPlayerState, VisibilityAndTheDeadFlag) {
+    const struct {
+        int type, health, frozen;
+        int eType;
+        bool dead;
+    } cases[] = {
+        {kPlayerNormal, 100, 0, ET_PLAYER, false},
+        {kPlayerNormal, 0, 0, ET_PLAYER, true},
+        {kPlayerDead, -39, 0, ET_PLAYER, true},
+        {kPlayerDead, -40, 0, ET_INVISIBLE, true},
+        {kPlayerFrozen, 0, 1, ET_PLAYER, false},
+        {kPlayerSpectator, 100, 0, ET_INVISIBLE, false},
+        {kPlayerIntermission, 100, 0, ET_INVISIBLE, false},
+    };
+    for (const auto& test : cases) {
+        playerState player = {.pm_type = test.type, .eFlags = kEntityDead};
+        player.stats[kStatHealth] = test.health;
+        player.powerups[kPowerupFrozen] = test.frozen;
+        entityState entity{};
+        BG_EntityFromPlayerState(player, entity, false);
+        EXPECT_EQ(entity.eType, test.eType) << test.type << " " << test.health;
+        EXPECT_EQ((entity.eFlags & kEntityDead) != 0, test.dead) << test.type << " " << test.health;
+    }
+}
+
+TEST(EntityFromPlayerState, PowerupBitsSkullsAndTheExternalEvent) {
+    playerState player = {.externalEvent = EV_PAIN, .externalEventParm = 50, .generic1 = 0x1C5};
+    player.powerups[kPowerupQuad] = 12000;
+    player.powerups[kPowerupFlight] = -1;
+    BG_PushPlayerEvent(EV_JUMP, 0, player);
+    entityState entity{};
+    BG_EntityFromPlayerState(player, entity, false);
+    EXPECT_EQ(entity.powerups, PowerupBit(kPowerupQuad) | PowerupBit(kPowerupFlight));
+    EXPECT_EQ(entity.generic1, 0x05);
+    // The event that the server raised goes first, and the predicted one waits for it.
+    EXPECT_EQ(entity.event, EV_PAIN);
+    EXPECT_EQ(entity.eventParm, 50);
+    EXPECT_EQ(player.eventSequenceSent, 0);
+}
+
+TEST(JumpPad, LaunchesOnceForEachPadAndOnlyThoseWhoMove) {
+    const entityState pad = {.number = 40, .origin2 = {0, 0, 900}};
+    playerState player = {.moveFrameCount = 9};
+    BG_ApplyJumpPad(player, pad);
+    BG_ApplyJumpPad(player, pad);
+    EXPECT_EQ(player.eventSequence, 1);
+    EXPECT_EQ(player.events[0], EV_JUMP_PAD);
+    EXPECT_EQ(player.velocity, pad.origin2);
+    EXPECT_EQ(player.jumppad_ent, 40);
+    EXPECT_EQ(player.jumppadFrame, 9);
+    EXPECT_EQ(player.doubleJumped, 1);
+
+    for (auto [type, flight, launched] :
+         {std::tuple{kPlayerFrozen, 0, true}, {kPlayerSpectator, 0, false}, {kPlayerNormal, 1, false}}) {
+        playerState other = {.pm_type = type};
+        other.powerups[kPowerupFlight] = flight;
+        BG_ApplyJumpPad(other, pad);
+        EXPECT_EQ(other.eventSequence, launched ? 1 : 0) << type;
+        EXPECT_EQ(other.velocity.z, launched ? 900 : 0) << type;
+    }
 }
 
 TEST(Items, Lookups) {
@@ -121,6 +187,64 @@ TEST(MovementSettings, KeysOverrideDefaults) {
     EXPECT_EQ(settings.walkFriction, 4.5f);
     EXPECT_EQ(settings.reloadTime[kWeaponRailgun], 1000);
     EXPECT_EQ(settings.reloadTime[kWeaponHook], 100);
+}
+
+TEST(MovementSettings, TextsByRowType) {
+    const struct {
+        const char* info;
+        float MovementSettings::*field;
+        float value;
+    } numbers[] = {
+        {"\\pmove_StepJumpVelocity\\48.0f", &MovementSettings::stepJumpVelocity, 48},
+        {"\\pmove_StepHeight\\0x1A", &MovementSettings::stepHeight, 0},  // no hexadecimal form
+        {"\\PMOVE_WALKFRICTION\\ 4.5", &MovementSettings::walkFriction, 4.5f},
+        {"\\pmove_JumpVelocityTimeThreshold\\0", &MovementSettings::jumpVelocityTimeThreshold, 0.001f},
+        {"\\pmove_JumpVelocityTimeThresholdOffset\\-2", &MovementSettings::jumpVelocityTimeThresholdOffset, 0.001f},
+        {"\\pmove_velocity_gh\\fast", &MovementSettings::hookVelocity, 0.001f},
+    };
+    MovementSettings settings;
+    for (const auto& test : numbers) {
+        BG_LoadMovementSettings(test.info, settings);
+        EXPECT_EQ(settings.*test.field, test.value) << test.info;
+    }
+    const struct {
+        const char* info;
+        int32_t MovementSettings::*field;
+        int32_t value;
+    } integers[] = {
+        {"\\pmove_CrouchSlideTime\\ -12abc", &MovementSettings::crouchSlideTime, -12},
+        {"\\pmove_WeaponDropTime\\soon", &MovementSettings::weaponDropTime, 0},
+    };
+    for (const auto& test : integers) {
+        BG_LoadMovementSettings(test.info, settings);
+        EXPECT_EQ(settings.*test.field, test.value) << test.info;
+    }
+    for (auto [info, on] : {std::pair{"\\pmove_AirSteps\\5", true}, {"\\pmove_AirSteps\\yes", false}}) {
+        BG_LoadMovementSettings(info, settings);
+        EXPECT_EQ(settings.airSteps, on) << info;
+    }
+}
+
+TEST(MovementSettings, AnEmptyTextGivesEveryDefault) {
+    MovementSettings settings;
+    BG_LoadMovementSettings("\\pmove_JumpVelocity\\300", settings);
+    settings.reloadTime[kWeaponRailgun] = 5;
+    BG_LoadMovementSettings("", settings);
+    EXPECT_EQ(settings.jumpVelocity, 275);
+    EXPECT_EQ(settings.crouchSlideTime, 2000);
+    EXPECT_TRUE(settings.autoHop);
+    EXPECT_FALSE(settings.rampJump);
+    EXPECT_EQ(settings.reloadTime[kWeaponRailgun], 1500);
+    EXPECT_EQ(settings.reloadTime[kWeaponHeavyMachineGun], 75);
+    EXPECT_EQ(settings.reloadTime[kWeaponNone], 0);
+    EXPECT_EQ(settings.reloadTime[kWeaponHands], 0);
+
+    // The reload times change only where the text says so.
+    settings.reloadTime[kWeaponShotgun] = 900;
+    BG_LoadWeaponReloadTimes("", settings);
+    BG_LoadWeaponReloadTimes("\\weapon_reload_lg\\40", settings);
+    EXPECT_EQ(settings.reloadTime[kWeaponShotgun], 900);
+    EXPECT_EQ(settings.reloadTime[kWeaponLightning], 40);
 }
 
 TEST(Shotgun, PelletsLieOnThreeRings) {

@@ -77,3 +77,25 @@ TEST_F(WeaponStep, MedkitIsKeptAtFullHealthUntilTheNextPress) {
     EXPECT_THAT(events, ElementsAre(EV_USE_ITEM2));
     EXPECT_EQ(player.stats[kStatHoldable], 0);
 }
+
+TEST_F(WeaponStep, EmptyHandsComeAtOnceAndNeverFire) {
+    Hold(kWeaponRocketLauncher, 5);
+    keys.weapon = kWeaponHands;
+    Step();
+    EXPECT_EQ(player.weapon, kWeaponHands);
+    EXPECT_EQ(player.weaponstate, kWeaponReady);
+    EXPECT_EQ(player.weaponTime, 0);
+    RunFor(500);
+    EXPECT_THAT(events, ElementsAre(EV_CHANGE_WEAPON));
+}
+
+TEST_F(WeaponStep, APressAfterAHookReleaseIsSwallowed) {
+    Hold(kWeaponRocketLauncher, 5);
+    player.pm_flags = kMoveSwallowAttack;
+    Step();
+    EXPECT_THAT(events, IsEmpty());
+    EXPECT_FALSE(player.eFlags & kEntityFiring);
+    EXPECT_FALSE(player.pm_flags & kMoveSwallowAttack);
+    Step();
+    EXPECT_THAT(events, ElementsAre(EV_FIRE_WEAPON));
+}

@@ -9,6 +9,7 @@
 #include "game/server/entities/spawn.h"
 #include "game/server/items/dropped_items.h"
 #include "game/server/module/engine_calls.h"
+#include "game/server/weapons/hook.h"
 #include "game/server/weapons/missiles.h"
 #include "game/server/world/movers.h"
 #include "game/shared/player_body.h"
@@ -59,6 +60,7 @@ protected:
                 switch (entity.state.eType) {
                     case ET_MISSILE: G_AdvanceMissile(entity); break;
                     case ET_MOVER: G_AdvanceMover(entity); break;
+                    case ET_GRAPPLE: G_HookThink(entity); break;
                     case ET_ITEM: G_ItemRunFrame(entity); break;
                     default:
                         if (!entity.releaseAfterEvent) G_RunEntityThink(entity);

@@ -90,4 +90,59 @@ TEST_F(Weapons, AMineJuicesAShieldedPlayerAndIsGone) {
     EXPECT_EQ(G_FirstOfClass(kMineClass), nullptr);
 }
 
+TEST_F(Weapons, PelletsLoseAStepForEachRangeBegunButKeepOne) {
+    // All 20 pellets strike the box 29 to 30 units out: with a range of 10 that is 19 beyond, or two ranges begun.
+    const struct {
+        const char* range;
+        const char* step;
+        bool quad;
+        int blast;
+    } cases[] = {
+        {"10", "0", false, 100}, {"10", "1", false, 60}, {"10", "10", false, 20},
+        {"0", "1", false, 100},  {"10", "1", true, 260},
+    };
+    GameEntity& target = Player({50, 0, 0});
+    for (const auto& c : cases) {
+        engine.Set("g_range_sg_falloff", c.range);
+        engine.Set("g_damage_sg_falloff", c.step);
+        shooter.client->ps.powerups[kPowerupQuad] = c.quad ? kPowerupForever : 0;
+        G_SetHealth(target, 1000);
+        Fire(kWeaponShotgun);
+        EXPECT_EQ(1000 - target.health, c.blast) << c.range << " " << c.step;
+    }
+}
+
+TEST_F(Weapons, BulletsScatterWithinTheirSpread) {
+    // A bullet strays from the aim by at most 16 units for each unit of spread, 131072 units out.
+    const auto widestStray = [&](Weapon weapon) {
+        float widest = 0;
+        for (int shot = 0; shot < 64; ++shot) {
+            Fire(weapon);
+            for (GameEntity& entity : G_EntitiesInUse(kMaxClients)) {
+                if (entity.state.eType != ET_EVENT_BASE + int{EV_BULLET_HIT_WALL}) continue;
+                widest = std::max(widest, Length(Vec3{0, entity.state.pos.trBase.y, entity.state.pos.trBase.z}));
+                G_ReleaseEntity(entity);
+            }
+        }
+        return widest;
+    };
+    const struct {
+        Weapon weapon;
+        int spin;
+        bool crouched;
+        float spread;
+    } cases[] = {
+        {kWeaponMachineGun, 0, false, 150},   {kWeaponMachineGun, 0, true, 75},        {kWeaponChaingun, 0, false, 700},
+        {kWeaponChaingun, 1000, false, 1400}, {kWeaponHeavyMachineGun, 0, false, 350},
+    };
+    engine.Set("g_ironsights_mg", "0.5");
+    for (const auto& c : cases) {
+        shooter.client->ps.stats[kStatChaingunSpin] = c.spin;
+        shooter.client->ps.pm_flags = c.crouched ? kMoveCrouched : 0;
+        const float widest = widestStray(c.weapon);
+        EXPECT_LE(widest, c.spread * 16 + 1) << kWeaponShortNames[c.weapon] << " " << c.spin;
+        EXPECT_GT(widest, c.spread * 16 * 0.75f) << kWeaponShortNames[c.weapon] << " " << c.spin;
+    }
+}
+
 }  // namespace
