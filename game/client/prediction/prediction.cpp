@@ -13,6 +13,7 @@
 #include "game/client/prediction/triggers.h"
 #include "game/client/settings/cvars.h"
 #include "game/client/view/first_person.h"
+#include "game/shared/match_flags.h"
 #include "game/shared/movement/player_move.h"
 
 namespace {
@@ -167,11 +168,15 @@ int MovementMask() {
     return ghost ? kMaskDeadSolid : kMaskPlayerSolid;
 }
 
+/// The server moves the player with the same inputs, except two that only it can know: whether the gauntlet has a
+/// target that can be hurt, and whether the hook holds a player. No snapshot carries either, so both stay false here
+/// and the server's answer corrects them.
 void RunCommand(const usercmd& command) {
     PlayerMove move = {.ps = &cg.predicted,
                        .cmd = command,
                        .settings = &cgs.movement,
                        .contentMask = MovementMask(),
+                       .footstepsOff = (cgs.dmflags & kNoFootsteps) != 0,
                        .traceFn = CG_TraceWorldAndEntities,
                        .contentsFn = CG_ContentsWithEntities};
     BG_RunPlayerMove(move);

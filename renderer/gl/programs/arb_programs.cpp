@@ -238,7 +238,13 @@ const ArbProgramStatus& RB_ARBStatus() { return set.status; }
 bool RB_ARBShadersAvailable() { return set.status.arbProgramsReady; }
 GLuint RB_ARBProgram(ArbProgram program) { return set.names[program]; }
 
-bool RB_CompileARBProgram(ArbProgramKind kind, const char* text, GLuint name) {
+bool RB_CompileARBProgram(ArbProgramKind kind, const char* source, GLuint name) {
+    static ProgramText lengthened;
+    const char* text = source;
+    if (kind == ArbProgramKind::kFragment) {
+        RB_LengthenFragmentText(lengthened, source);
+        text = lengthened.c_str();
+    }
     const GLenum target = TargetOf(kind);
     gl.BindProgramARB(target, name);
     StateOf(kind).bound = name;

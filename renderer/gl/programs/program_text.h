@@ -28,6 +28,16 @@ private:
     size_t length_ = 0;
 };
 
+/// Mesa's state tracker, as it updates the textures of a draw, reads 4 bytes at 288 bytes into the instruction list
+/// of the bound fragment program, where a GLSL program would keep its shader data. A shorter list ends before that
+/// point, and the draw faults whenever the heap block after the list is not mapped. Eight instructions of 40 bytes
+/// reach past it.
+constexpr int kLeastFragmentInstructions = 8;
+
+/// The fragment program with idle instructions before its END, enough that even a bare END reaches
+/// kLeastFragmentInstructions. The driver's compiler drops them. A text without END is copied as it is.
+void RB_LengthenFragmentText(ProgramText& lengthened, std::string_view text);
+
 // Light programs. The vertex programs take the eye in local 0 and the light in local 1. With fog they also take the
 // fog's distance and depth vectors in locals 2 and 3, and the eye's depth in the fog in local 4.
 

@@ -17,7 +17,8 @@ void CopyFolder(const FileSet& sources, std::string_view folder, FileSet& target
 
 /// In order: each may use what those before it have made.
 constexpr void (*kGenerators[])(Build&) = {
-    CopyPlainFiles, GenerateTextures, GenerateFonts, GenerateDrawings, GenerateModels, GenerateSounds, GenerateMaps, GenerateNavigation,
+    CopyPlainFiles, GenerateTextures, GenerateFonts, GenerateDrawings,
+    GenerateModels, GenerateSounds,   GenerateMaps,  GenerateNavigation,
 };
 
 }  // namespace

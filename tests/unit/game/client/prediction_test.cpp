@@ -8,6 +8,7 @@
 #include "game/client/state/state.h"
 #include "game/shared/items/items.h"
 #include "game/shared/items/pickup_rules.h"
+#include "game/shared/match_flags.h"
 #include "game/shared/movement/player_move.h"
 #include "game/shared/player_events.h"
 #include "game/shared/trajectory.h"
@@ -50,6 +51,7 @@ protected:
     FakeClientEngine engine;
     entityState* lift = nullptr;
     int serverTime = 0;
+    int dmflags = 0;  ///< The server's own, which it also publishes in the server info.
     std::function<void()> afterCommand = [] {};
 
 private:
@@ -71,6 +73,7 @@ private:
                 .ps = &engine.player,
                 .cmd = engine.userCommands[answered],
                 .contentMask = kMaskPlayerSolid,
+                .footstepsOff = (dmflags & kNoFootsteps) != 0,
                 .traceFn = Sweep,
                 .contentsFn = [](const Vec3& point, int) { return current->engine.world.ContentsAt(point); }};
             BG_RunPlayerMove(move);
@@ -143,6 +146,25 @@ TEST_F(Prediction, PlaysEachEventOnceWhenEveryGuessIsRejected) {
     EXPECT_EQ(TimesHeard("jump1"), 1);
     EXPECT_EQ(TimesHeard("machgf"), 3);
 }
+
+class FootstepPrediction : public Prediction, public testing::WithParamInterface<bool> {};
+
+TEST_P(FootstepPrediction, PredictsFootstepsOnlyWhenTheServerMakesThem) {
+    const bool off = GetParam();
+    dmflags = off ? kNoFootsteps : 0;
+    engine.SetConfigstring(
+        kConfigServerInfo,
+        "\\mapname\\flat\\sv_maxclients\\8\\g_startingHealth\\100\\g_itemHeight\\35\\g_gametype\\0\\dmflags\\" +
+            std::to_string(dmflags));
+    Start();
+    engine.SetCvar("cg_showmiss", "2");
+    Play(1000, {.forwardmove = kFullMove});
+    EXPECT_EQ(TimesHeard("footsteps/") == 0, off);
+    EXPECT_FALSE(engine.Printed("errorcode")) << engine.record.printed;
+    EXPECT_FALSE(engine.Printed("Prediction miss")) << engine.record.printed;
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutFootsteps, FootstepPrediction, testing::Bool());
 
 class PickupPrediction : public Prediction, public testing::WithParamInterface<bool> {};
 

@@ -33,6 +33,7 @@ public:
         genPrograms_ = reinterpret_cast<PFNGLGENPROGRAMSARBPROC>(SDL_GL_GetProcAddress("glGenProgramsARB"));
         bindProgram_ = reinterpret_cast<PFNGLBINDPROGRAMARBPROC>(SDL_GL_GetProcAddress("glBindProgramARB"));
         programString_ = reinterpret_cast<PFNGLPROGRAMSTRINGARBPROC>(SDL_GL_GetProcAddress("glProgramStringARB"));
+        programInteger_ = reinterpret_cast<PFNGLGETPROGRAMIVARBPROC>(SDL_GL_GetProcAddress("glGetProgramivARB"));
     }
     ~ProgramContext() {
         [[maybe_unused]] const LeakCheckPause foreignAllocations{};
@@ -41,7 +42,7 @@ public:
         SDL_Quit();
     }
 
-    bool Ready() const { return genPrograms_ && bindProgram_ && programString_; }
+    bool Ready() const { return genPrograms_ && bindProgram_ && programString_ && programInteger_; }
 
     /// The driver's complaint, or nothing when it takes the text.
     std::string Compile(GLenum target, std::string_view text) {
@@ -58,12 +59,20 @@ public:
         return std::to_string(position) + ": " + (complaint ? complaint : "") + "\n" + std::string(text);
     }
 
+    /// How many instructions the driver keeps of the program last compiled for the target.
+    int Instructions(GLenum target) {
+        GLint count = 0;
+        programInteger_(target, GL_PROGRAM_INSTRUCTIONS_ARB, &count);
+        return count;
+    }
+
 private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     PFNGLGENPROGRAMSARBPROC genPrograms_ = nullptr;
     PFNGLBINDPROGRAMARBPROC bindProgram_ = nullptr;
     PFNGLPROGRAMSTRINGARBPROC programString_ = nullptr;
+    PFNGLGETPROGRAMIVARBPROC programInteger_ = nullptr;
 };
 
 struct NamedText {
@@ -135,6 +144,29 @@ TEST(ProgramTextsTest, TheDriverTakesEveryText) {
     for (const NamedText& program : EveryText()) {
         EXPECT_EQ(context.Compile(program.target, program.text), "") << program.name;
     }
+}
+
+TEST(ProgramTextsTest, LengthenedFragmentTextsKeepTheirFillerInTheDriver) {
+    ProgramContext context;
+    if (!context.Ready()) GTEST_SKIP() << "no display with assembly programs";
+    ProgramText lengthened;
+    std::vector<NamedText> texts = EveryText();
+    texts.push_back({"bare end", GL_FRAGMENT_PROGRAM_ARB, "!!ARBfp1.0 \nEND \n"});
+    for (const NamedText& program : texts) {
+        if (program.target != GL_FRAGMENT_PROGRAM_ARB) continue;
+        RB_LengthenFragmentText(lengthened, program.text);
+        ASSERT_EQ(context.Compile(program.target, lengthened.View()), "") << program.name;
+        EXPECT_GE(context.Instructions(program.target), kLeastFragmentInstructions) << program.name;
+    }
+}
+
+TEST(ProgramTextsTest, LengtheningPutsTheFillerBeforeTheEnd) {
+    ProgramText lengthened;
+    RB_LengthenFragmentText(lengthened, "!!ARBfp1.0 \nMOV result.color, 1.0; \nEND \n");
+    EXPECT_TRUE(lengthened.View().starts_with("!!ARBfp1.0 \nMOV result.color, 1.0; \nTEMP lengthFiller; \n"));
+    EXPECT_TRUE(lengthened.View().ends_with("MOV lengthFiller, {0.0, 0.0, 0.0, 0.0}; \nEND \n"));
+    RB_LengthenFragmentText(lengthened, "not a program");
+    EXPECT_EQ(lengthened.View(), "not a program");
 }
 
 }  // namespace
