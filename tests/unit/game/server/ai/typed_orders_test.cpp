@@ -50,6 +50,20 @@ TEST_F(TypedOrders, ATeamMateTypesAnOrderAndTheBotObeysIt) {
     EXPECT_TRUE(library.console.empty());
 }
 
+TEST_F(TypedOrders, ACaptureTheFlagBotKeepsATypedOrderUntilItRunsOut) {
+    library.AddMatch("Player1", kMatchAddressee, 0, 0, {{kVarTeammate, "Player1"}});
+    Order("Player0", "Player1 defend the red armor", kMsgDefendKeyArea, kSubAddressed,
+          {{kVarAddressee, "Player1"}, {kVarKeyArea, "red armor"}});
+    BotTeamThink(bot);
+    EXPECT_EQ(bot.ltgType, kLtgDefendKeyArea);
+    EXPECT_EQ(bot.decisionMaker, 0);
+
+    bot.teamGoalTime = floatTime - 1;
+    BotTeamThink(bot);
+    EXPECT_EQ(bot.ltgType, kLtgGetFlag);
+    EXPECT_EQ(bot.decisionMaker, bot.client);
+}
+
 TEST_F(TypedOrders, AnOrderForSomebodyElseIsLeft) {
     library.AddMatch("Player9", kMatchAddressee, 0, 0, {{kVarTeammate, "Player9"}});
     Order("Player0", "Player9 defend the red armor", kMsgDefendKeyArea, kSubAddressed,
