@@ -4,6 +4,7 @@
 
 #include "game/server/ai/bot_brain.h"
 #include "game/server/ai/chat/chat_contexts.h"
+#include "game/server/ai/chat/client_names.h"
 #include "tests/unit/game/server/ai/fake_bot_library.h"
 
 namespace {
@@ -95,6 +96,11 @@ TEST_F(TypedOrders, UnknownNamesChangeNothing) {
     EXPECT_EQ(bot.ltgType, kLtgNone);
     ASSERT_FALSE(library.chats.empty());
     EXPECT_EQ(library.chats.back().type, "whois");
+
+    // A free slot has no name, and an empty name is nobody's.
+    EXPECT_EQ(ClientNumberFromName(""), -1);
+    EXPECT_EQ(BotClientByName(""), -1);
+    EXPECT_EQ(BotClientByName("player2"), 2);
 }
 
 TEST_F(TypedOrders, TheNewestChatWaitsUnlessTheQueueIsFlooded) {
