@@ -161,7 +161,13 @@ int ChooseOwnTaskKind(BotState& bot, int carrier) {
     return !enemyTaken && nearEnemyFlag ? kLtgGetFlag : kLtgReturnFlag;
 }
 
+/// An order from a team mate holds until it runs out: the bot's own choice does not replace it.
+bool HoldsTeammatesOrder(const BotState& bot) {
+    return bot.ordered && bot.decisionMaker != bot.client && bot.ltgType != kLtgNone && bot.teamGoalTime > floatTime;
+}
+
 void BotChooseOwnTask(BotState& bot) {
+    if (HoldsTeammatesOrder(bot)) return;
     const int carrier = TeammateFlagCarrier(bot);
     if (carrier == bot.client) return;
     const int kind = ChooseOwnTaskKind(bot, carrier);
