@@ -82,7 +82,8 @@ void WriteRanking(GameJsonWriter& json, const GameClient& client, bool quit) {
 void WriteFighting(GameJsonWriter& json, const GameClient& client) {
     G_JsonInt(json, "KILLS", client.statKills);
     G_JsonInt(json, "DEATHS", client.statDeaths);
-    G_JsonInt(json, "MAX_STREAK", client.statBestStreak);
+    // The run that is still going counts as well.
+    G_JsonInt(json, "MAX_STREAK", std::max(client.statBestStreak, client.statStreak));
     G_JsonBeginObject(json, "DAMAGE");
     G_JsonInt(json, "DEALT", client.statDamageGiven);
     G_JsonInt(json, "TAKEN", client.statDamageTaken);

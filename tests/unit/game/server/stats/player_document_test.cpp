@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <string>
+#include <utility>
 
 #include "game/server/match/ranks.h"
 #include "game/server/module/extensions.h"
@@ -33,13 +34,13 @@ protected:
 };
 
 TEST_F(PlayerDocuments, RanksAreDenseTiesAreFlaggedAndALeaverNeitherWinsNorLoses) {
-    const GameClient& first = engine.AddPlayer(kTeamFree, 10);
+    GameClient& first = engine.AddPlayer(kTeamFree, 10);
     const GameClient& second = engine.AddPlayer(kTeamFree, 10);
     const GameClient& third = engine.AddPlayer(kTeamFree, 5);
     engine.AddPlayer(kTeamSpectator, 20);
     G_CalculateRanks();
 
-    for (const GameClient* tied : {&first, &second}) {
+    for (const GameClient* tied : {&std::as_const(first), &second}) {
         EXPECT_THAT(StatsOf(*tied), HasSubstr(R"("LOSE":0,)"));
         EXPECT_THAT(StatsOf(*tied), HasSubstr(R"("QUIT":0,"RANK":1,"SCORE":10,"STEAM_ID":"0","TIED_RANK":1,)"));
         EXPECT_THAT(StatsOf(*tied), HasSubstr(R"("WIN":1})"));
@@ -49,6 +50,11 @@ TEST_F(PlayerDocuments, RanksAreDenseTiesAreFlaggedAndALeaverNeitherWinsNorLoses
     EXPECT_THAT(StatsOf(third, true), HasSubstr(R"("QUIT":1,"RANK":-1,"SCORE":5,"STEAM_ID":"0","TIED_RANK":1,)"));
     EXPECT_THAT(StatsOf(third, true), HasSubstr(R"("LOSE":0,)"));
     EXPECT_THAT(StatsOf(third), Not(HasSubstr("\"TEAM")));
+
+    // A run of kills that has not ended yet is the best one.
+    first.statBestStreak = 2;
+    first.statStreak = 3;
+    EXPECT_THAT(StatsOf(first), HasSubstr(R"("MAX_STREAK":3,)"));
 
     engine.documents.clear();
     G_StatsPlayerStats(gameClients[3], false, false);
