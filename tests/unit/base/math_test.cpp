@@ -81,4 +81,20 @@ TEST(Bytes, AReadPastTheEndFailsForGood) {
     EXPECT_EQ(B_Crc32(AsBytes("123456789")), 0xCBF43926);
 }
 
+// Long runs take the folding path and short ones the table, so a whole run must match its pieces.
+TEST(Bytes, Crc32OfARunEqualsThatOfItsPieces) {
+    std::vector<uint8_t> run(5000);
+    for (uint8_t& byte : run) byte = static_cast<uint8_t>(BG_Rand15());
+    for (const size_t length : {0u, 127u, 128u, 129u, 143u, 144u, 1000u, 4093u, 5000u}) {
+        for (const size_t start : {0u, 1u, 7u}) {
+            const ByteSpan whole = ByteSpan(run).subspan(start, std::min(length, run.size() - start));
+            uint32_t pieces = 0x12345678;
+            for (size_t done = 0; done < whole.size(); done += 61)
+                pieces = B_Crc32(whole.subspan(done, std::min<size_t>(61, whole.size() - done)), pieces);
+            EXPECT_EQ(B_Crc32(whole, 0x12345678), pieces) << length << " from " << start;
+        }
+    }
+    EXPECT_EQ(B_Crc32(std::vector<uint8_t>(1 << 20)), 0xA738EA1C);
+}
+
 }  // namespace

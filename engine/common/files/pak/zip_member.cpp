@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/bytes/hash.h"
 #include "engine/common/print.h"
 
 namespace {
@@ -49,7 +50,7 @@ private:
         damaged_ = !Produce(piece);
         const auto size = static_cast<uint32_t>(piece.size());
         if (!damaged_ && position_ == checkedSize_) {
-            crc_ = crc32(crc_, piece.data(), size);
+            crc_ = B_Crc32(piece, crc_);
             checkedSize_ += size;
             damaged_ = checkedSize_ == entry_.size && crc_ != entry_.crc;
         }
@@ -57,7 +58,7 @@ private:
         if (damaged_) ReportDamage(entry_);
     }
 
-    uLong crc_ = 0;
+    uint32_t crc_ = 0;
     uint32_t checkedSize_ = 0;
     bool damaged_ = false;
 };
@@ -109,12 +110,19 @@ private:
         stream_.avail_in = static_cast<uInt>(got);
     }
 
+    /// A piece that ends the member is inflated with Z_FINISH, which spares inflate keeping its window.
     bool Produce(std::span<uint8_t> out) override {
+        const int flush = position_ + out.size() == entry_.size ? Z_FINISH : Z_NO_FLUSH;
         stream_.next_out = out.data();
         stream_.avail_out = static_cast<uInt>(out.size());
-        for (int result = Z_OK; result == Z_OK && stream_.avail_out > 0;) {
+        while (stream_.avail_out > 0) {
             if (stream_.avail_in == 0) Refill();
-            result = inflate(&stream_, Z_NO_FLUSH);
+            const uInt inputBefore = stream_.avail_in;
+            const uInt outputBefore = stream_.avail_out;
+            const int result = inflate(&stream_, flush);
+            const bool progressed = stream_.avail_in != inputBefore || stream_.avail_out != outputBefore;
+            // Z_BUF_ERROR only asks for more input, which the next turn reads.
+            if (result == Z_STREAM_END || (result != Z_OK && result != Z_BUF_ERROR) || !progressed) break;
         }
         return stream_.avail_out == 0;
     }
