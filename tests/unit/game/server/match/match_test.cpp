@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "abi/game/configstrings.h"
+#include "base/text/text.h"
 #include "game/server/match/auto_record.h"
 #include "game/server/match/exit_rules.h"
 #include "game/server/match/intermission.h"
@@ -252,6 +254,33 @@ TEST_F(Match, LeavingTheLevelCanStopTheServer) {
         engine.commandBuffer.clear();
         G_FinishLevel();
         EXPECT_EQ(engine.commandBuffer, command);
+    }
+}
+
+TEST_F(Match, EqualLeadersOfTheMapVoteShareTheChance) {
+    constexpr int kDraws = 200;
+    const struct {
+        const char* maps[kMapVoteSlots];
+        int votes[kMapVoteSlots];
+        std::array<bool, kMapVoteSlots> mayWin;
+    } cases[] = {{{"dock", "yard", "pier"}, {2, 2, 1}, {true, true, false}},
+                 {{"dock", "yard", ""}, {0, 1, 5}, {false, true, false}}};
+    for (const auto& test : cases) {
+        for (int slot = 0; slot < kMapVoteSlots; ++slot) {
+            B_strncpyz(level.mapVoteSlots[slot].map, test.maps[slot]);
+            level.mapVoteSlots[slot].votes = test.votes[slot];
+        }
+        const int winners = static_cast<int>(std::ranges::count(test.mayWin, true));
+        std::array<int, kMapVoteSlots> wins{};
+        for (int draw = 0; draw < kDraws; ++draw) ++wins[G_MapVoteWinner() - level.mapVoteSlots];
+        for (int slot = 0; slot < kMapVoteSlots; ++slot) {
+            // Each of the equal leaders wins a fair share, give or take a quarter.
+            if (test.mayWin[slot]) {
+                EXPECT_GT(wins[slot], kDraws * 3 / (4 * winners)) << slot;
+            } else {
+                EXPECT_EQ(wins[slot], 0) << slot;
+            }
+        }
     }
 }
 
