@@ -401,6 +401,8 @@ void BotGameTypeGoals(BotState& bot, bool retreat) {
 
 void BotDeclineOrder(BotState& bot) {
     if (!bot.ordered || bot.orderTime == 0 || bot.orderTime <= floatTime - kFreshOrderSeconds) return;
+    // A task that the bot chose, or that it gave itself as its team's leader, has nobody to be refused to.
+    if (bot.decisionMaker == bot.client) return;
     G_SysBotInputAction(bot.client, kBotActionNegative);
     BotVoiceOrder(bot, bot.decisionMaker, "no");
     bot.orderTime = 0;
