@@ -62,6 +62,15 @@ TEST_F(MapEntities, ArmorStopsAtTwiceTheHealthAndReturns) {
     EXPECT_EQ(armor.contents, kContentsTrigger);
 }
 
+TEST_F(MapEntities, ARuneIsCountedAmongThePowerupsTaken) {
+    SpawnMap(R"({ "classname" "item_guard" })");
+    GameEntity& player = Player(kVecZero);
+    Run(50);
+    G_TouchItem(*G_FirstOfClass("item_guard"), player);
+    EXPECT_EQ(player.client->ps.stats[kStatRune], kRuneGuard);
+    EXPECT_EQ(player.client->powerupPickups[kPowerupGuard], 1);
+}
+
 TEST_F(MapEntities, AFlagIsTakenAndCaptured) {
     Play(kGameCaptureTheFlag);
     SpawnMap(R"({ "classname" "team_CTF_redflag" "spawnflags" "1" }
