@@ -7,6 +7,8 @@ int CG_EntryTime();
 void CG_StampEntryTime();
 /// Closes the scoreboard that a level opens with, once the player is in the game.
 void CG_DismissLevelStartScoreboard();
+/// Asks the server for the scoreboard, at most once in two seconds. A board that was not up starts empty.
+void CG_RequestScores();
 
 /// Held by "+acc" and "+pstats".
 bool CG_AccuracyDisplayShown();

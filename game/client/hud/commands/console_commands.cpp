@@ -65,13 +65,8 @@ void HideScoreboard() {
 
 void ScoresDown() {
     CG_BuildSpectatorList();
-    ScoreboardState& board = cg.scoreboard;
-    if (cg.time - board.requestTime > kScoreRequestInterval && !cg.demoPlayback) {
-        board.requestTime = cg.time;
-        CG_SysQueueReliableCommand("score");
-        if (!board.shown) cg.scores.rows.clear();
-    }
-    board.shown = true;
+    CG_RequestScores();
+    cg.scoreboard.shown = true;
     CG_ScoreboardKeyCapture(true);
 }
 
@@ -243,6 +238,14 @@ constexpr const char* kServerCommandNames[] = {
 };
 
 }  // namespace
+
+void CG_RequestScores() {
+    ScoreboardState& board = cg.scoreboard;
+    if (cg.time - board.requestTime <= kScoreRequestInterval || cg.demoPlayback) return;
+    board.requestTime = cg.time;
+    CG_SysQueueReliableCommand("score");
+    if (!board.shown) cg.scores.rows.clear();
+}
 
 bool CG_RunConsoleCommand() {
     const char* name = CG_CmdArg(0);
