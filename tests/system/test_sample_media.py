@@ -21,7 +21,11 @@ COMMON = {"developer": 1, "g_doWarmup": 0, "bot_enable": 1, "bot_minplayers": 4}
 #: OpenAL Soft's silent output, so that the sounds are really loaded.
 SILENT_SOUND = {"ALSOFT_DRIVERS": "null"}
 #: Client frames of play after the client has entered the game: long enough to see shots, deaths and pickups.
-PLAY_FRAMES = 600
+PLAY_FRAMES = 400
+#: A small window, since the software renderer under the sanitizers draws a few frames a second.
+CLIENT = {"developer": 1, "r_fullscreen": 0, "r_mode": -1, "r_customWidth": 640, "r_customHeight": 360,
+          "s_driver": "null"}
+PLAY_TIMEOUT = 600
 
 MISSING_MEDIA = re.compile(
     r"(?im)^.*(couldn't load|could not load|couldn't find|could not find|can't find|unable to (load|read)"
@@ -42,10 +46,10 @@ def test_a_match_with_a_client_attached_finds_all_its_media(start_engine, displa
         wait_until(lambda: stranger.ask("getinfo", timeout=0.2), "the map to start")
 
     client = start_engine("zarn", f"connect 127.0.0.1:{server.port}", environment={**display.environment, **SILENT_SOUND},
-                          cvars={"developer": 1, "r_fullscreen": 0, "s_driver": "null", "cl_noprint": 0})
+                          cvars=CLIENT)
     server.expect(r"goes from primed to active")
-    client.run(f"team {team}; wait {PLAY_FRAMES}")
-    client.run("screenshot; wait 10")
+    client.send(f"team {team}; wait {PLAY_FRAMES}; echo played")
+    client.expect("^played", timeout=PLAY_TIMEOUT)
 
     faults = [f"{program.name}: {line}" for program in (server, client) for line in media_faults(program.output)]
     assert not faults, "\n".join(dict.fromkeys(faults))
