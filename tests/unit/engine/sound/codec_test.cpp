@@ -29,8 +29,8 @@ TEST(SoundCodec, DecodesWhatOtherEncodersWrite) {
         const char* name;
         int tolerance;
     } cases[] = {
-        {"ffmpeg -v error -i tone.wav wide.wav", "wide.wav", 0},
-        {"ffmpeg -v error -i tone.wav -c:a pcm_u8 narrow.wav", "narrow.wav", 256},
+        {"sox tone.wav -e signed-integer -b 16 wide.wav", "wide.wav", 0},
+        {"sox -D tone.wav -e unsigned-integer -b 8 narrow.wav", "narrow.wav", 256},
         {"oggenc -Q -q 8 tone.wav -o packed.ogg", "packed.wav", 1500},
     };
     TestCore core;
