@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "abi/game/configstrings.h"
 #include "game/client/hud/menu_services.h"
@@ -98,6 +99,36 @@ TEST(OwnerDrawTable, CaptureTheFlagDrawsEachItemFromItsData) {
     };
     ExpectEach(engine, table);
     EXPECT_EQ(engine.Cvar("cg_speedometer"), "4");
+}
+
+TEST(OwnerDrawTable, RoundAndPointCountersShowOnlyInTheirGames) {
+    struct Case {
+        GameType type;
+        std::vector<Expected> shown;
+        std::vector<int> silent;
+    };
+    const Case cases[] = {
+        {kGameClanArena,
+         {{290, "2"}, {317, "1"}, {100, "2"}, {101, "1"}, {9, "First to reach the round limit"}},
+         {286, 313}},
+        {kGameDomination, {{286, "40"}, {313, "25"}, {9, "First to reach the score limit"}}, {290, 317, 100}},
+        {kGameFreeForAll, {{9, "Highest score at the end of the game"}}, {286, 290, 100}},
+    };
+    for (const Case& c : cases) {
+        FakeClientEngine engine(c.type);
+        engine.Start();
+        engine.SetConfigstring(kConfigRedAlive, "2");
+        engine.SetConfigstring(kConfigBlueAlive, "1");
+        engine.SetConfigstring(kConfigRedPoints, "40");
+        engine.SetConfigstring(kConfigBluePoints, "25");
+        engine.Step();
+        ExpectEach(engine, c.shown);
+        for (const int silent : c.silent) {
+            engine.record = {};
+            CG_DrawOwnerItem({.rect = {10, 20, 60, 20}, .ownerDraw = silent, .scale = 0.25f, .colour = {1, 1, 1, 1}});
+            EXPECT_TRUE(engine.record.texts.empty()) << c.type << " " << silent;
+        }
+    }
 }
 
 std::string DuelRow(int client, int score, int ping, int railKills) {
