@@ -164,7 +164,9 @@ const char* BestWeaponIcon(const ScoreRow& row, ShaderHandle& icon) {
 }
 
 const char* BestWeaponAccuracy(const ScoreRow& row) {
-    return row.damageDealt >= 1 && row.bestWeapon >= 1 ? Percent(row.bestWeaponAccuracy) : "";
+    if (row.damageDealt < 1 || row.bestWeapon < 1) return "";
+    // The Duel board sends no accuracy of the best weapon beside its own figures for each weapon.
+    return Percent(cgs.gameType == kGameDuel ? row.weapons[row.bestWeapon].accuracy : row.bestWeaponAccuracy);
 }
 
 const char* AllPlayersCell(const ScoreRow& row, const ClientInfo& client, int column, ShaderHandle& icon) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "abi/game/configstrings.h"
+#include "game/client/hud/boards/boards.h"
 #include "game/client/hud/menu_services.h"
 #include "game/client/state/state.h"
 #include "tests/support/client_game/fake_client_engine.h"
@@ -183,6 +184,9 @@ TEST(OwnerDrawTable, DuelPanelComparesTheTwoPlayers) {
         {189, "1"},
     };
     ExpectEach(engine, table);
+    // The board takes the accuracy of the best weapon from that weapon's own figures.
+    ShaderHandle icon = 0;
+    EXPECT_STREQ(CG_ScoreboardCellText(kFeederAllScores, 0, 11, icon), "50%");
 
     // Only the better of two accuracies is lit.
     const auto accuracyAlpha = [&](int ownerDraw) {
