@@ -16,7 +16,7 @@ void CG_CheckViewChange();
 void CG_LagometerFrame();
 /// Null for a snapshot that was lost.
 void CG_LagometerSnapshot(const SnapshotRecord* snapshot);
-void CG_RecordSpeed(float horizontalSpeed);
+void CG_RecordSpeedSample(float horizontalSpeed);
 /// Counts the item timers down by a frame's duration.
 void CG_AdvanceHudTimers(int milliseconds);
 
@@ -82,5 +82,5 @@ void CG_RegisterFlagStatusIcons();
 /// By FlagSlot and FlagState; 0 when either is out of range.
 ShaderHandle CG_FlagStatusIcon(int flag, int status);
 /// Sets the client's `modelScale`.
-void CG_MeasurePlayerModel(ClientInfo& client, const char* modelName);
+void CG_ComputeModelScale(ClientInfo& client, const char* modelName);
 void CG_UpdateModelScales();

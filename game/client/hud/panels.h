@@ -7,6 +7,8 @@
 
 /// At the widescreen alignment that the frame has set.
 void CG_DrawCrosshair();
+/// A hit that the player landed, of strength 1..4, for the crosshair to answer.
+void CG_RecordHitFeedback(int strength);
 void CG_DrawVignette();
 
 /// The viewed player watches: a spectator, free or following.

@@ -91,4 +91,4 @@ int CG_LastAttackerClient() {
     return cg.snap && cg.attackerTime != 0 ? cg.snap->player.persistant[kPersistLastAttacker] : -1;
 }
 
-bool CG_IsClientMuted(int clientNum) { return CG_ValidClient(clientNum) && CG_SysIsSteamIdMuted(SteamIdOf(clientNum)); }
+bool CG_ClientMuted(int clientNum) { return CG_ValidClient(clientNum) && CG_SysIsSteamIdMuted(SteamIdOf(clientNum)); }

@@ -219,7 +219,7 @@ const char* TeamCell(const ScoreRow& row, int column, ShaderHandle& icon) {
 }
 
 const char* MutedOrSpeaking(const ScoreRow& row, const ClientInfo& client, ShaderHandle& icon) {
-    if (CG_IsClientMuted(row.client)) {
+    if (CG_ClientMuted(row.client)) {
         icon = cgs.media.mutedIcon;
     } else if (client.voiceActivity) {
         icon = cgs.media.speakingIcon;

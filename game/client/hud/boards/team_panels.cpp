@@ -50,7 +50,7 @@ constexpr CounterItem kCounterItems[] = {
 
 constexpr float kPingAlpha = 0.8f;
 
-const std::array<int, kTeamCounterCount>& StatsOf(int team) { return cg.scores.teamStats[team == kTeamRed ? 0 : 1]; }
+const TeamStats& StatsOf(int team) { return cg.scores.teamStats[team == kTeamRed ? 0 : 1]; }
 
 Color PingColour(int ping) {
     constexpr int kQuick = 40, kFair = 80;

@@ -75,7 +75,7 @@ bool CG_DrawScoreboardMenu() {
     board.current = menu;
     if (menu) {
         if (board.firstShow) {
-            CG_SelectOwnScoreLine(menu);
+            CG_SelectOwnScoreRow(menu);
             board.firstShow = false;
         }
         Menu_Draw(menu, true);

@@ -41,6 +41,11 @@ constexpr Vec3 kHitColours[] = {{0.25f, 0.5f, 1}, {1, 1, 0}, {1, 0.5f, 0}, {1, 0
 
 }  // namespace
 
+void CG_RecordHitFeedback(int strength) {
+    cg.hitLevel = strength;
+    cg.hitTime = cg.time;
+}
+
 Color CG_CrosshairPaletteColor(int entry) {
     const int index = entry >= 1 && entry <= static_cast<int>(std::size(kPalette)) ? entry - 1 : 0;
     return Color::FromRgb(kPalette[index], 1);

@@ -82,17 +82,17 @@ TEST_F(Feedback, WarnOfTheLastFragsOnce) {
 }
 
 TEST(ItemLooks, FollowTheEffectBits) {
-    EXPECT_EQ(CG_ItemBobHeight(0, 256), 0);
-    EXPECT_FLOAT_EQ(CG_ItemBobHeight(kItemEffectBob, 256), 10);
+    EXPECT_EQ(CG_ItemBobOffset(0, 256), 0);
+    EXPECT_FLOAT_EQ(CG_ItemBobOffset(kItemEffectBob, 256), 10);
     EXPECT_FLOAT_EQ(CG_ItemScaleIn(kItemEffectScaleIn, 500), 0.5f);
     EXPECT_EQ(CG_ItemScaleIn(kItemEffectBob, 500), 1);
     const ItemRecord& redFlag = *BG_ItemForPowerupNum(kPowerupRedFlag);
-    EXPECT_NE(CG_ItemAltModelName(redFlag, 2), nullptr);
-    EXPECT_EQ(CG_ItemAltModelName(redFlag, 1), nullptr);
-    EXPECT_EQ(CG_ItemAltModelName(*BG_FindItem(kItemArmor, kArmorTagRed), 2), nullptr);
-    EXPECT_TRUE(CG_ItemHiddenInGameType(redFlag, kGameOneFlag));
-    EXPECT_FALSE(CG_ItemHiddenInGameType(redFlag, kGameCaptureTheFlag));
-    EXPECT_EQ(CG_ItemRotationKind(0, redFlag), ItemSpin::kNone);
+    EXPECT_NE(CG_ItemAlternateModel(redFlag, 2), nullptr);
+    EXPECT_EQ(CG_ItemAlternateModel(redFlag, 1), nullptr);
+    EXPECT_EQ(CG_ItemAlternateModel(*BG_FindItem(kItemArmor, kArmorTagRed), 2), nullptr);
+    EXPECT_TRUE(CG_ItemHiddenInGametype(redFlag, kGameOneFlag));
+    EXPECT_FALSE(CG_ItemHiddenInGametype(redFlag, kGameCaptureTheFlag));
+    EXPECT_EQ(CG_ItemSpinStyle(0, redFlag), ItemSpin::kNone);
 }
 
 TEST(WeaponColours, AreForcedOnOthersOnly) {
@@ -107,7 +107,7 @@ TEST(WeaponColours, AreForcedOnOthersOnly) {
     EXPECT_FALSE(CG_ForcedWeaponColor(cgs.clients[0]));
     // The local player's own grenade keeps its colour.
     const entityState own = {.clientNum = 0};
-    EXPECT_EQ(CG_GrenadeColour(own), ByteColor::FromPacked(0x007000FF));
+    EXPECT_EQ(CG_GrenadeColor(own), ByteColor::FromPacked(0x007000FF));
 }
 
 }  // namespace
