@@ -115,9 +115,7 @@ void PlayFeedback(const playerState& player, const playerState& previous) {
     }
     CG_AnnounceScoreChanges(player, previous);
     CG_CheckTimeLimitWarnings();
-    if (player.persistant[kPersistHits] > previous.persistant[kPersistHits]) {
-        CG_RecordHitFeedback((player.generic1 >> kHitLevelShift) + 1);
-    }
+    CG_RecordHitFeedback(player, previous);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/client/hud/announcements/awards.h"
 #include "game/client/hud/item_presentation.h"
 #include "game/client/state/state.h"
@@ -43,6 +45,30 @@ TEST_F(Feedback, KillsRingTheChosenBellAndHitsTheirStrength) {
         ++p.persistant[kPersistSpawnCount];
     });
     EXPECT_FALSE(engine.Heard("sound/feedback/"));
+}
+
+TEST_F(Feedback, AHitGrowsTheCrosshairByItsStrength) {
+    engine.SetCvar("cg_crosshairHitStyle", "3");
+    engine.SetCvar("cg_crosshairHitTime", "200");
+    engine.SetCvar("cg_crosshairSize", "32");
+    const auto crosshairSide = [&] {
+        for (const auto& picture : engine.record.pictures) {
+            if (picture.shader.find("crosshair") != std::string::npos) return picture.width;
+        }
+        return 0.0f;
+    };
+    // A strength-2 hit, 100 ms of its 200 ms later: the crosshair is twice its size.
+    After([](playerState& p) {
+        ++p.persistant[kPersistHits];
+        p.generic1 = WithHitLevel(p.generic1, 1);
+    });
+    engine.record = {};
+    engine.Step(100);
+    EXPECT_FLOAT_EQ(crosshairSide(), 64);
+    // Once the time is over it is its own size again, and a state without a new hit changes nothing.
+    engine.record = {};
+    engine.Step(200);
+    EXPECT_FLOAT_EQ(crosshairSide(), 32);
 }
 
 TEST(HitSounds, FollowTheBeepMode) {
