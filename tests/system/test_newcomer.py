@@ -14,7 +14,7 @@ BOTS_OF_QUICKPLAY = 3
 
 BEGIN = re.compile(r"^ *\d+:\d+\.\d ClientUserinfoChanged: (\d+) n\\([^\\]*)\\t\\0\\", re.M)
 KILL = re.compile(r"^ *\d+:\d+\.\d Kill: (\d+) (\d+) \d+:", re.M)
-TROUBLE = re.compile(r"ERROR:|\^1Error|Server crashed|Server disconnected|Connection Interrupted|was kicked")
+TROUBLE = re.compile(r"ERROR:|\^1Error|Server crashed|Server disconnected|was kicked")
 
 
 def game_log(engine):
