@@ -135,12 +135,20 @@ void MSG_AppendBits(msg_t& msg, const uint8_t* bits, int count) {
     const int used = msg.bitPosition % kByteBits;
     // The bits above the cursor in its byte are zero, so they can take the new ones by or.
     uint64_t pending = used ? *out : 0;
-    for (uint32_t word; count > 0; count -= kWordBits, bits += sizeof(word), out += sizeof(word)) {
-        word = 0;
-        std::memcpy(&word, bits, static_cast<size_t>(BytesFor(std::min(count, kWordBits))));
-        const uint64_t window = pending | LowBits(word, std::min(count, kWordBits)) << used;
+    const auto store = [&](uint32_t word, int wordBits) {
+        const uint64_t window = pending | LowBits(word, wordBits) << used;
         std::memcpy(out, &window, sizeof(window));
         pending = window >> kWordBits;
+        out += sizeof(word);
+    };
+    for (uint32_t word; count >= kWordBits; count -= kWordBits, bits += sizeof(word)) {
+        std::memcpy(&word, bits, sizeof(word));
+        store(word, kWordBits);
+    }
+    if (count > 0) {
+        uint32_t word = 0;
+        std::memcpy(&word, bits, static_cast<size_t>(BytesFor(count)));
+        store(word, count);
     }
     msg.bitPosition = end;
     msg.size = BytesFor(end);
