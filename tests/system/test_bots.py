@@ -87,12 +87,15 @@ def test_bots_play_the_objectives_of_bastion(run_lockstep, mode, happened):
     assert happened(run.recording), run.output[-3000:]
 
 
-def test_a_bot_obeys_an_order_typed_in_team_chat(run_lockstep):
-    # Team chat reaches a bot with the sender's client number in front, which the chat templates must see past.
+@pytest.mark.parametrize("arena", ["atrium tdm", "bastion ctf"])
+def test_a_bot_obeys_an_order_typed_in_team_chat(run_lockstep, arena):
+    # Team chat reaches a bot with the sender's client number in front, which the chat templates must see past. In
+    # capture the flag the order also has to outlast the task that the bot would choose for itself.
     script = Script("alice").client_command(1, "alice", "team r")
     script.client_command(frames_of(10), "alice", "say_team Ada defend the Quad Damage")
-    script, cvars = team_match("tdm", 20, script, {"bot_report": 1}, red=["ada"], blue=["flint"])
-    run = run_lockstep(script, frames_of(20), "atrium tdm", cvars=cvars)
+    mode = arena.split()[1]
+    script, cvars = team_match(mode, 20, script, {"bot_report": 1}, red=["ada"], blue=["flint"])
+    run = run_lockstep(script, frames_of(20), arena, cvars=cvars)
     ada = run.recording.slots["alice"] + 1  # the bots join after the scripted client
     before, _, after = run.output.partition("Ada defend the Quad Damage")
     status = rf"^bot {ada}: .*\\a\\defending Quad Damage$"

@@ -1,5 +1,13 @@
 """The real dedicated server, started from its stage folder."""
 
+import re
+import subprocess
+
+import pytest
+
+from harness.program import TIMEOUT
+from harness.targets import NATIVE
+
 
 def test_runs_its_scripts_and_exits_with_0(start_engine, tmp_path, each_target):
     (tmp_path / "baseb3").mkdir()
@@ -15,3 +23,28 @@ def test_exits_with_1_on_a_fatal_error(start_engine, tmp_path, each_target):
     server = start_engine("zarn_ded", target=each_target, home=tmp_path, cvars={"dedicated": 1, "journal": 2})
     server.expect("journal.dat is damaged")
     assert server.wait() == 1
+
+
+
+#: Where a kill can land while the settings are saved: with the new text still being written, and with it
+#: written but not yet in place.
+KILL_POINTS = ["fclose", "Sys_ReplaceFile"]
+
+
+@pytest.mark.parametrize("kill_point", KILL_POINTS)
+def test_a_kill_while_it_saves_its_settings_keeps_the_old_ones(tmp_path, kill_point):
+    config = tmp_path / "baseb3" / "bzconfig.cfg"
+    config.parent.mkdir()
+    config.write_text('// Written by the game.\nseta kept "1"\n')
+    before = config.read_bytes()
+    steps = ["set breakpoint pending on", "break Com_WriteConfig", "run", f"break {kill_point}", "continue", "backtrace 1", "kill"]
+    program = [str(NATIVE.stage / "zarn_ded"), "+set", "fs_homepath", str(tmp_path), "+set", "dedicated", "1",
+               "+seta", "changed", "1"]
+    debugger = ["gdb", "-q", "-batch", *(word for step in steps for word in ("-ex", step)), "--args", *program]
+    stopped = subprocess.run(debugger, cwd=NATIVE.stage, capture_output=True, text=True, timeout=TIMEOUT)
+    assert re.search(rf"^#0 .*{kill_point} \(", stopped.stdout, re.M), stopped.stdout[-2000:]
+    assert config.read_bytes() == before
+
+    finished = subprocess.run([*program, "+quit"], cwd=NATIVE.stage, capture_output=True, timeout=TIMEOUT)
+    assert finished.returncode == 0
+    assert 'seta kept "1"' in config.read_text() and 'seta changed "1"' in config.read_text()

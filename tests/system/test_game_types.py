@@ -101,6 +101,8 @@ class GameType:
     events: set = dataclasses.field(default_factory=set)
     #: Settings that must hold from the start of the map.
     settings: dict = dataclasses.field(default_factory=dict)
+    #: The frags with which alice wins, all with the lightning gun, when the type is won by frags.
+    frags: int = 0
 
 
 def frags(map, count):
@@ -157,15 +159,18 @@ RED_AND_BLUE = {"alice": "r", "bob": "b"}
 
 GAME_TYPES = [
     GameType("ffa", "atrium", ONE_ON_ONE, {"fraglimit": 2}, frags("atrium", 2),
-             "alice^7 hit the fraglimit.", "Fraglimit hit.", ("2", "0"), "scores_ffa", {"PLAYER_KILL", "PLAYER_DEATH"}),
+             "alice^7 hit the fraglimit.", "Fraglimit hit.", ("2", "0"), "scores_ffa", {"PLAYER_KILL", "PLAYER_DEATH"},
+             frags=2),
     GameType("duel", "atrium", ONE_ON_ONE, {"fraglimit": 2}, frags("atrium", 2),
-             "alice^7 hit the fraglimit.", "Fraglimit hit.", ("2", "0"), "scores_duel", {"PLAYER_KILL", "PLAYER_DEATH"}),
+             "alice^7 hit the fraglimit.", "Fraglimit hit.", ("2", "0"), "scores_duel", {"PLAYER_KILL", "PLAYER_DEATH"},
+             frags=2),
     # The best time is the lowest score.
     GameType("race", "bastion", ONE_ON_ONE, {"timelimit": 1}, race,
              "Timelimit hit.", "Timelimit hit.", lambda alice, bob: 0 < int(alice) < int(bob), "scores_race",
              {"PLAYER_RACECOMPLETE"}),
     GameType("tdm", "atrium", RED_AND_BLUE, {"fraglimit": 2}, frags("atrium", 2),
-             "Red hit the fraglimit.", "Fraglimit hit.", ("2", "0"), "scores_tdm", {"PLAYER_KILL", "PLAYER_DEATH"}),
+             "Red hit the fraglimit.", "Fraglimit hit.", ("2", "0"), "scores_tdm", {"PLAYER_KILL", "PLAYER_DEATH"},
+             frags=2),
     GameType("ca", "atrium", RED_AND_BLUE, {"roundlimit": 2}, lambda match: rounds_won(match, 2),
              "Red hit the roundlimit.", "Roundlimit hit.", ("2", "0"), "scores_ca", {"ROUND_OVER", "PLAYER_KILL"}),
     GameType("ctf", "bastion", RED_AND_BLUE, {"capturelimit": 2}, lambda match: capture(match, BLUE_FLAG, RED_FLAG, 2),
@@ -254,6 +259,28 @@ def test_a_match_is_played_to_its_end(run_lockstep, game):
     assert player_scores == {name: intermission.players[name].persistant[abi.kPersistScore] for name in game.teams}
     if game.teams is RED_AND_BLUE and not callable(game.scores):
         assert (str(report["TSCORE0"]), str(report["TSCORE1"])) == scores
+    final_stats = {stats["NAME"]: stats for stats in documents_of(documents, "PLAYER_STATS") if not stats["QUIT"]}
+    for stats in final_stats.values():
+        # Time with a weapon in hand is part of the time in play.
+        assert 0 < sum(weapon["T"] for weapon in stats["WEAPONS"].values()) <= stats["PLAY_TIME"] + 1, stats
+    if game.frags:
+        check_frag_statistics(documents, final_stats["alice"], final_stats["bob"], game.frags)
+
+
+def check_frag_statistics(documents, alice, bob, frags):
+    """The counters of the documents come from the fight itself: shots, hits, damage, kills and deaths."""
+    lightning, burnt = alice["WEAPONS"]["LIGHTNING"], bob["WEAPONS"]["LIGHTNING"]
+    assert (alice["KILLS"], lightning["K"], bob["DEATHS"], burnt["D"]) == (frags, frags, frags, frags)
+    assert lightning["S"] >= lightning["H"] > 0 and lightning["T"] > 0
+    assert lightning["DG"] == alice["DAMAGE"]["DEALT"] > 0 and burnt["DR"] == bob["DAMAGE"]["TAKEN"] > 0
+    # Alice never dies, and her run of kills is still the best.
+    assert (alice["DEATHS"], alice["MAX_STREAK"]) == (0, frags)
+    assert alice["WIN"] == bob["LOSE"] == 1 and alice["RANK"] == 1
+    kills = [kill for kill in documents_of(documents, "PLAYER_KILL") if not kill["WARMUP"]]
+    assert len(kills) == frags
+    for kill in kills:
+        assert (kill["KILLER"]["NAME"], kill["VICTIM"]["NAME"], kill["MOD"]) == ("alice", "bob", "LIGHTNING")
+        assert (kill["KILLER"]["WEAPON"], kill["SUICIDE"], kill["TEAMKILL"]) == ("LIGHTNING", False, False)
 
 
 @pytest.mark.parametrize("name, teams, scores", [

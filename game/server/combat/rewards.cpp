@@ -12,6 +12,7 @@
 #include "game/server/module/engine_calls.h"
 #include "game/server/settings/cvars.h"
 #include "game/server/stats/achievements.h"
+#include "game/server/stats/document.h"
 #include "game/server/stats/event_documents.h"
 #include "game/shared/player_body.h"
 
@@ -28,9 +29,6 @@ constexpr int kKillsForQuadGod = 10;
 constexpr int kQuadKillsForAchievement = 10;
 constexpr int kExcellentsForAchievement = 3;
 constexpr int kAirShotgunsForAchievement = 5;
-
-constexpr const char* kMedalNames[kMedalCount] = {"COMBOKILL", "RAMPAGE",  "MIDAIR",  "REVENGE",   "PERFORATED",
-                                                  "HEADSHOT",  "ACCURACY", "QUADGOD", "FIRSTFRAG", "PERFECT"};
 
 /// The total that the statistics report with a medal. Their readers have always had the telefrags with a QUADGOD.
 int ReportedTotal(const GameClient& client, Medal medal) {
@@ -153,7 +151,7 @@ void G_AwardMedal(GameEntity& player, Medal medal) {
     event.state.generic1 = medal;
     event.state.modelindex2 = ++client.medalCounts[medal];
     client.awardShownUntil = G_LevelTimePlus(kAwardShownMsec);
-    G_StatsPlayerMedal(player, kMedalNames[medal], ReportedTotal(client, medal));
+    G_StatsPlayerMedal(player, G_StatsMedalName(medal), ReportedTotal(client, medal));
 }
 
 void G_RewardKill(GameEntity& victim, GameEntity& attacker, MeansOfDeath means) {

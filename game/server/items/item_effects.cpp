@@ -147,6 +147,7 @@ int GiveRune(GameEntity& item, GameClient& client) {
     client.runeEntity = &item;
     client.ps.stats[kStatRune] = rune;
     client.ps.powerups[PowerupOfRune(rune)] = kPowerupForever;
+    ++client.powerupPickups[PowerupOfRune(rune)];  // The match statistics list runes among the powerups.
     G_ReleaseRuneSpawn(rune);
     return kItemNeverReturns;
 }

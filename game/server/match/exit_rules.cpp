@@ -46,7 +46,7 @@ bool EndsByRounds() {
 }
 
 bool IsTied() {
-    if (level.playingCount < 2) return false;
+    if (level.playingCount < kDuelPlayerCount) return false;
     if (G_IsTeamGameType(G_GameType())) return TeamLead(kTeamRed) == 0;
     return gameClients[level.rankedClients[0]].Score() == gameClients[level.rankedClients[1]].Score();
 }

@@ -150,7 +150,7 @@ void G_FinishLevel() {
 
     BotAIBreedAfterMatch();
     G_SysStoreConfigstring(kConfigIntermission, "0");
-    if (G_GameType() == kGameDuel && level.playingCount == 2) {
+    if (G_GameType() == kGameDuel && level.playingCount == kDuelPlayerCount) {
         G_SetTeamCommand(gameEntities[level.rankedClients[1]], "s");
     }
     QueueNextMap();

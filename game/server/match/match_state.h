@@ -10,6 +10,9 @@
 constexpr int kWarmupWaiting = -1;
 constexpr int kWarmupOver = 0;
 
+/// A Duel is played by this many; a game without teams needs as many to be a match.
+constexpr int kDuelPlayerCount = 2;
+
 /// The part of the LevelState that says how far the match has come.
 struct MatchProgress {
     int warmupStamp;

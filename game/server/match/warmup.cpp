@@ -18,7 +18,6 @@ namespace {
 
 /// The ready mask is a player statistic, which travels in this many bits.
 constexpr int kClientsInReadyMask = 16;
-constexpr int kDuelPlayers = 2;
 /// After a restart the players need this long to come back.
 constexpr int kReturnGraceMsec = 2000;
 /// Keeps the count-down from running out a second time before the restart comes.
@@ -46,7 +45,7 @@ void CountReadyPlayers() {
 }
 
 bool SidesAreFit() {
-    if (!G_IsTeamGameType(G_GameType())) return !g_teamForcePresent.integer || level.playingCount >= 2;
+    if (!G_IsTeamGameType(G_GameType())) return !g_teamForcePresent.integer || level.playingCount >= kDuelPlayerCount;
     const int red = Headcount(kTeamRed);
     const int blue = Headcount(kTeamBlue);
     if (g_teamForcePresent.integer && (red < g_teamSizeMin.integer || blue < g_teamSizeMin.integer)) return false;
@@ -54,7 +53,8 @@ bool SidesAreFit() {
 }
 
 bool EnoughAreReady() {
-    if (G_GameType() == kGameDuel) return level.playingCount == kDuelPlayers && level.readyCount == kDuelPlayers;
+    if (G_GameType() == kGameDuel)
+        return level.playingCount == kDuelPlayerCount && level.readyCount == kDuelPlayerCount;
     if (sv_warmupReadyPercentage.value == 0) return true;
     return level.readyHumanCount > 0 && static_cast<float>(level.readyCount) / static_cast<float>(level.playingCount) >=
                                             sv_warmupReadyPercentage.value;
@@ -111,7 +111,7 @@ void ClearReadyDeadline() {
 
 /// One duellist cannot keep the other waiting for ever.
 void CheckReadyDeadline() {
-    if (level.playingCount != kDuelPlayers || level.readyHumanCount != 1) {
+    if (level.playingCount != kDuelPlayerCount || level.readyHumanCount != 1) {
         if (level.readyDeadline != 0) ClearReadyDeadline();
     } else if (level.readyDeadline == 0) {
         level.readyDeadline = G_LevelTimePlus(g_warmupReadyDelay.integer * int64_t{1000});
@@ -159,7 +159,7 @@ bool G_TooFewPlayers() {
     if (G_MatchMsec() < kReturnGraceMsec) return false;
     // A round that has begun is played out.
     if (G_RoundStarted()) return false;
-    if (!G_IsTeamGameType(G_GameType())) return level.playingCount < 2;
+    if (!G_IsTeamGameType(G_GameType())) return level.playingCount < kDuelPlayerCount;
     return Headcount(kTeamRed) == 0 || Headcount(kTeamBlue) == 0;
 }
 
@@ -176,7 +176,7 @@ void G_CheckWarmup() {
 }
 
 void G_RefillDuel() {
-    if (G_GameType() != kGameDuel || G_MatchEnded() || level.nonSpectatorCount >= kDuelPlayers) return;
+    if (G_GameType() != kGameDuel || G_MatchEnded() || level.nonSpectatorCount >= kDuelPlayerCount) return;
     GameClient* challenger = G_NextDuelChallenger();
     if (!challenger) return;
 

@@ -66,19 +66,27 @@ void ReactToChange(const SettingRow& row) {
     }
 }
 
-void RemapTeamIcon(const char* teamName, const char* color) {
-    const float seconds = static_cast<float>(level.levelTime * 0.001);
-    for (int variant : {1, 2}) {
-        G_AddShaderRemap(B_FormatTemp("textures/ctf2/%steam%02i", color, variant),
-                         B_FormatTemp("team_icon/%s_%s", teamName, color), seconds);
-    }
-}
+/// The map shaders that show a team's icon, and the icon that the team's name picks.
+struct TeamIcon {
+    const ModuleCvarHandle& teamName;
+    const char* color;  ///< The end of the icon's name.
+    const char* shaders[2];
+};
+
+const TeamIcon kTeamIcons[] = {
+    {g_redteam, "red", {"textures/ctf2/redteam01", "textures/ctf2/redteam02"}},
+    {g_blueteam, "blue", {"textures/ctf2/blueteam01", "textures/ctf2/blueteam02"}},
+};
 
 }  // namespace
 
 void G_ApplyTeamShaderRemaps() {
-    RemapTeamIcon(g_redteam.text, "red");
-    RemapTeamIcon(g_blueteam.text, "blue");
+    const float seconds = static_cast<float>(level.levelTime * 0.001);
+    for (const TeamIcon& icon : kTeamIcons) {
+        for (const char* shader : icon.shaders) {
+            G_AddShaderRemap(shader, B_FormatTemp("team_icon/%s_%s", icon.teamName.text, icon.color), seconds);
+        }
+    }
 }
 
 void G_RegisterSettings() {

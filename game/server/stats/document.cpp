@@ -35,6 +35,8 @@ constexpr const char* kPowerupNames[] = {"QUAD",  "BATTLESUIT", "HASTE",        
                                          "REGEN", "FLIGHT",     "INVULNERABILITY", "SCOUT",
                                          "GUARD", "DOUBLER",    "ARMOR_REGEN"};
 constexpr const char* kHoldableNames[] = {nullptr, "TELEPORTER", "MEDKIT", "KAMIKAZE", "PORTAL", "INVULNERABILITY"};
+constexpr const char* kMedalNames[kMedalCount] = {"COMBOKILL", "RAMPAGE",  "MIDAIR",  "REVENGE",   "PERFORATED",
+                                                  "HEADSHOT",  "ACCURACY", "QUADGOD", "FIRSTFRAG", "PERFECT"};
 constexpr const char* kGameTypeNames[kGameTypeCount] = {"FFA",     "DUEL",      "RACE", "TDM", "CA", "CTF", "1FCTF",
                                                         "OBELISK", "HARVESTER", "FT",   "DOM", "AD", "RR"};
 
@@ -112,3 +114,4 @@ const char* G_StatsWeaponName(int weapon) { return NameIn(kWeaponNames, weapon, 
 const char* G_StatsDeathName(int means) { return NameIn(kDeathNames, means, "OTHER_DEATH"); }
 const char* G_StatsPowerupName(int powerup) { return NameIn(kPowerupNames, powerup - kPowerupQuad, "OTHER_POWERUP"); }
 const char* G_StatsHoldableName(int holdable) { return NameIn(kHoldableNames, holdable, "OTHER_HOLDABLE"); }
+const char* G_StatsMedalName(Medal medal) { return kMedalNames[medal]; }

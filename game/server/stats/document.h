@@ -1,5 +1,6 @@
 #pragma once
 
+#include "abi/game/events.h"
 #include "game/server/entities/actions.h"
 #include "game/server/stats/json_writer.h"
 
@@ -25,3 +26,4 @@ const char* G_StatsWeaponName(int weapon);
 const char* G_StatsDeathName(int means);
 const char* G_StatsPowerupName(int powerup);
 const char* G_StatsHoldableName(int holdable);
+const char* G_StatsMedalName(Medal medal);

@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr const char* kMedalNames[kMedalCount] = {"COMBOKILL", "RAMPAGE",  "MIDAIR",  "REVENGE",   "PERFORATED",
-                                                  "HEADSHOT",  "ACCURACY", "QUADGOD", "FIRSTFRAG", "PERFECT"};
-
 struct TimedItem {
     const char* key;
     TimedPickups MatchStatistics::*record;
@@ -82,7 +79,8 @@ void WriteRanking(GameJsonWriter& json, const GameClient& client, bool quit) {
 void WriteFighting(GameJsonWriter& json, const GameClient& client) {
     G_JsonInt(json, "KILLS", client.statKills);
     G_JsonInt(json, "DEATHS", client.statDeaths);
-    G_JsonInt(json, "MAX_STREAK", client.statBestStreak);
+    // The run that is still going counts as well.
+    G_JsonInt(json, "MAX_STREAK", std::max(client.statBestStreak, client.statStreak));
     G_JsonBeginObject(json, "DAMAGE");
     G_JsonInt(json, "DEALT", client.statDamageGiven);
     G_JsonInt(json, "TAKEN", client.statDamageTaken);
@@ -137,7 +135,9 @@ void WriteMedals(GameJsonWriter& json, const GameClient& client) {
     G_JsonInt(json, "IMPRESSIVE", client.ps.persistant[kPersistImpressives]);
     G_JsonInt(json, "EXCELLENT", client.ps.persistant[kPersistExcellents]);
     G_JsonInt(json, "HUMILIATION", client.ps.persistant[kPersistGauntletKills]);
-    for (int medal = 0; medal < kMedalCount; ++medal) G_JsonInt(json, kMedalNames[medal], client.medalCounts[medal]);
+    for (int medal = 0; medal < kMedalCount; ++medal) {
+        G_JsonInt(json, G_StatsMedalName(static_cast<Medal>(medal)), client.medalCounts[medal]);
+    }
     G_JsonInt(json, "DEFENDS", client.statDefends);
     G_JsonInt(json, "ASSISTS", client.statAssists);
     G_JsonInt(json, "CAPTURES", client.statCaptures);

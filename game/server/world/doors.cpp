@@ -129,7 +129,7 @@ void FinishDoor(GameEntity& door) {
 void G_TouchDoorTrigger(GameEntity& trigger, GameEntity& other) {
     GameEntity& door = *trigger.parent;
     if (door.moverState == kMoverToPos2) return;
-    if (!other.client || !other.client->IsWatching()) {
+    if (!other.client || !other.client->IsSpectator()) {
         G_OperateBinaryMover(door, &trigger, &other);
     } else if (door.moverState != kMoverAtPos2) {
         G_DoorSpectatorPass(trigger, other);

@@ -128,14 +128,16 @@ bool IsInTheWay(const GameEntity& entity, const GameEntity& pusher, const Bounds
 
 /// Gives what blocks the pusher, after undoing every push of its team; null when it has moved.
 GameEntity* G_MoveAndPush(GameEntity& pusher, const Motion& motion) {
+    // A turning pusher may sweep anything within its radius; a sliding one only what lies along its way.
     const bool rotates = pusher.currentAngles != kVecZero || motion.turn != kVecZero;
-    Bounds swept = rotates ? Bounds::Around(pusher.currentOrigin, B_BoundsRadius(pusher.mins, pusher.maxs))
-                           : Bounds{pusher.absMin, pusher.absMax};
-    const Bounds moved = swept.Moved(motion.move);
-    swept.Include(moved);
+    const Bounds before = rotates ? Bounds::Around(pusher.currentOrigin, B_BoundsRadius(pusher.mins, pusher.maxs))
+                                  : Bounds{pusher.absMin, pusher.absMax};
+    const Bounds moved = before.Moved(motion.move);
+    Bounds searched = before;
+    if (!rotates) searched.Include(moved);
 
     G_SysWorldUnlink(pusher);
-    const G_SysWorldBoxQuery nearby(swept.mins, swept.maxs);
+    const G_SysWorldBoxQuery nearby(searched.mins, searched.maxs);
     pusher.currentOrigin += motion.move;
     pusher.currentAngles += motion.turn;
     G_SysWorldLink(pusher);
@@ -143,7 +145,10 @@ GameEntity* G_MoveAndPush(GameEntity& pusher, const Motion& motion) {
     const bool swings = pusher.state.pos.trType == kTrajectorySine || pusher.state.apos.trType == kTrajectorySine;
     for (const int number : nearby) {
         GameEntity& entity = gameEntities[number];
-        if (entity.state.eType == ET_MISSILE && entity.IsClass(kMineClass)) PushMine(entity, pusher, motion);
+        if (entity.state.eType == ET_MISSILE && entity.IsClass(kMineClass)) {
+            PushMine(entity, pusher, motion);
+            continue;
+        }
         if (!IsInTheWay(entity, pusher, moved) || G_ShoveEntity(entity, pusher, motion)) continue;
         if (swings) {
             G_ApplyDamage(entity,
@@ -202,17 +207,11 @@ bool IsMoving(const GameEntity& mover) {
     return mover.state.pos.trType != kTrajectoryStationary || mover.state.apos.trType != kTrajectoryStationary;
 }
 
-bool TeamIsMoving(const GameEntity& head) {
-    for (const GameEntity* member = &head; member; member = NextMover(*member)) {
-        if (IsMoving(*member)) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 void G_AdvanceMover(GameEntity& mover) {
     if (mover.entityFlags & kFlagTeamSlave) return;
-    if (TeamIsMoving(mover)) MoveTeam(mover);
+    // The team moves while its head does.
+    if (IsMoving(mover)) MoveTeam(mover);
     G_RunEntityThink(mover);
 }

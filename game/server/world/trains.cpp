@@ -43,10 +43,12 @@ void G_TrainStartMoving(GameEntity& train) {
 void G_TrainNextLeg(GameEntity& train) {
     GameEntity* corner = train.nextCorner;
     if (!corner || !corner->nextCorner) return;
+    G_FireTargets(*corner, nullptr);
+    // What the corner set off may have removed the corner, or the train.
+    if (!train.inUse || !corner->nextCorner) return;
     train.nextCorner = corner->nextCorner;
     train.pos1 = corner->state.origin;
     train.pos2 = corner->nextCorner->state.origin;
-    G_FireTargets(*corner, nullptr);
 
     const float speed = corner->speed != 0 ? corner->speed : train.speed;
     train.state.pos.trDuration = G_TravelMsec(train, std::max(speed, 1.0f));

@@ -112,6 +112,19 @@ TEST(Tokens, StopOnceAtALineBreak) {
     EXPECT_EQ(cursor.line, 2);
 }
 
+TEST(Tokens, LongTokensAreCutAndSeparatorsStandAlone) {
+    const std::string text = std::string(2000, 'a') + " b";
+    TextCursor cursor(text.c_str());
+    EXPECT_EQ(std::string_view(B_NextToken(cursor, true)), std::string(kMaxTokenChars - 1, 'a'));
+    EXPECT_STREQ(B_NextToken(cursor, true), "b");
+
+    std::vector<std::string> tokens;
+    for (TextCursor line("map=arena1;"); *B_NextTokenWithSeparators(line, true, ";={}") != '\0';) {
+        tokens.push_back(line.token);
+    }
+    EXPECT_THAT(tokens, ElementsAre("map", "=", "arena1", ";"));
+}
+
 TEST(Tokens, CompressionKeepsTheMeaning) {
     char text[] = "a  \n\n b // c\n\"x  // y\"/* z */\t}";
     B_CompressText(text);

@@ -118,7 +118,7 @@ const char* BotWeaponNameOfDeath(int meansOfDeath) {
     return row ? row->name : "[unknown weapon]";
 }
 
-const char* BotWeaponNameForDraw(float draw) {
+const char* BotPickWeaponName(float draw) {
     const auto pick = static_cast<size_t>(std::floor(draw * kRandomWeaponSpan));
     return kRandomWeaponNames[std::min(pick, std::size(kRandomWeaponNames) - 1)];
 }

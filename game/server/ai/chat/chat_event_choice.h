@@ -21,4 +21,4 @@ const char* BotLevelEndChatChoice(bool leads, bool someoneBehind);
 /// The weapon that a means of death stands for, or "[unknown weapon]".
 const char* BotWeaponNameOfDeath(int meansOfDeath);
 /// One of the weapons, for a draw from 0 to 1.
-const char* BotWeaponNameForDraw(float draw);
+const char* BotPickWeaponName(float draw);

@@ -284,6 +284,6 @@ bool BotChatRandom(BotState& bot) {
     const char* type = BotRandom() < Trait(bot, kTraitChatMisc) ? "random_misc" : "random_insult";
     BotBeginChat(bot, type,
                  {BotPickOpponentName(bot), name, kInvalidChatVariable, kInvalidChatVariable, BotMapName(),
-                  BotWeaponNameForDraw(BotRandom())});
+                  BotPickWeaponName(BotRandom())});
     return Prepared(bot, kChatToAll);
 }

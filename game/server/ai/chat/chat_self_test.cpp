@@ -98,7 +98,7 @@ void BeginTestLine(BotState& bot, const SelfTestRow& row, const Names& names) {
         case TestVariables::kRandom:
             return BotBeginChat(bot, row.type,
                                 {BotPickOpponentName(bot), names.victim, kInvalidChatVariable, kInvalidChatVariable,
-                                 BotMapName(), BotWeaponNameForDraw(BG_RandomFraction())});
+                                 BotMapName(), BotPickWeaponName(BG_RandomFraction())});
     }
 }
 

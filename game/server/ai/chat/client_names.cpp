@@ -53,6 +53,8 @@ const char* ClientShortName(int client, char* buffer, size_t size) {
 }
 
 int ClientNumberFromName(const char* name) {
+    // An empty name would match every free slot.
+    if (!name[0]) return -1;
     return FirstClient([name](int client) {
         char configured[kMaxStringChars];
         ConfiguredName(client, configured);
@@ -61,6 +63,7 @@ int ClientNumberFromName(const char* name) {
 }
 
 int BotClientByName(const char* name) {
+    if (!name[0]) return -1;
     auto nameOf = [](int client, std::span<char> out) { ClientName(client, out.data(), out.size()); };
     const int exact = FirstClient([&](int client) {
         char configured[kBotNameSize];

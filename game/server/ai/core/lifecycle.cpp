@@ -63,6 +63,10 @@ constexpr LibraryVariable kLibraryVariables[] = {
 };
 
 char mapName[kMapNameSize];
+/// The level began with a map restart, the only start after which the bots' sessions hold their own last orders.
+/// Bots that the engine carries over a map change connect with the restart flag too, and must not take up the
+/// orders of an earlier restart.
+bool levelRestarted = false;
 /// The library is building the map's navigation data; bots that connect meanwhile wait for it.
 bool navigationPending = false;
 
@@ -74,7 +78,7 @@ struct WaitingBot {
 };
 std::array<WaitingBot, kMaxBots> waitingBots;
 
-int SetUpLibrary() {
+int BotAISetupLibrary() {
     char gameType[kLibraryValueSize] = "";
     for (const LibraryVariable& entry : kLibraryVariables) {
         char text[kLibraryValueSize] = "";
@@ -190,7 +194,7 @@ bool SetUpNow(int client, const BotSettings& settings, bool restart) {
     }
     BotSpreadThinkTimes(bot_thinktime.integer);
     if (BotBreedingOn()) BotMutateItemWeights(bot.goalState);
-    if (restart) ReadSession(bot);
+    if (restart && levelRestarted) ReadSession(bot);
     return true;
 }
 
@@ -203,11 +207,12 @@ bool BotAIStartup(bool restart) {
     if (restart) return true;
     BotEmptyPool();
     waitingBots = {};
-    return SetUpLibrary() == kBotLibOk;
+    return BotAISetupLibrary() == kBotLibOk;
 }
 
 bool BotAIPrepareMap(bool restart) {
     B_strncpyz(mapName, Info_Find(G_SysFetchServerinfo(), "mapname"));
+    levelRestarted = restart;
     if (!restart) navigationPending = G_SysBotLibraryLoadMap(mapName) == kBotLibOk;
     for (BotState& bot : BotsInUse()) {
         BotClearState(bot);

@@ -80,15 +80,18 @@ void BotStatusText(const BotState& bot, std::span<char> text) {
     B_Format(text, "l\\%s\\c\\%s\\a\\%s", leads ? "L" : " ", CarryMark(bot), action);
 }
 
+void BotPrintStatus(const BotState& bot) {
+    char status[kStatusSize];
+    BotStatusText(bot, status);
+    std::array<char, kStatusSize>& last = lastStatus[bot.client];
+    if (B_SameText(last.data(), status)) return;
+    B_strncpyz(last, status);
+    G_ConsolePrintf("bot %d: %s\n", bot.client, status);
+}
+
 void BotReportStatuses() {
     for (BotState& bot : BotsInUse()) {
-        if (!HasPlayerName(bot.client)) continue;
-        char status[kStatusSize];
-        BotStatusText(bot, status);
-        std::array<char, kStatusSize>& last = lastStatus[bot.client];
-        if (B_SameText(last.data(), status)) continue;
-        B_strncpyz(last, status);
-        G_ConsolePrintf("bot %d: %s\n", bot.client, status);
+        if (HasPlayerName(bot.client)) BotPrintStatus(bot);
     }
 }
 

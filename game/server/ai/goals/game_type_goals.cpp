@@ -401,8 +401,11 @@ void BotGameTypeGoals(BotState& bot, bool retreat) {
 
 void BotDeclineOrder(BotState& bot) {
     if (!bot.ordered || bot.orderTime == 0 || bot.orderTime <= floatTime - kFreshOrderSeconds) return;
-    G_SysBotInputAction(bot.client, kBotActionNegative);
-    BotVoiceOrder(bot, bot.decisionMaker, "no");
+    // A task the bot gave itself is dropped without a word: there is nobody to refuse.
+    if (bot.decisionMaker != bot.client) {
+        G_SysBotInputAction(bot.client, kBotActionNegative);
+        BotVoiceOrder(bot, bot.decisionMaker, "no");
+    }
     bot.orderTime = 0;
 }
 

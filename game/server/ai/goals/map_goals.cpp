@@ -75,7 +75,7 @@ int FreshValue(ModuleCvarHandle& cvar) {
 }
 
 /// The first entity of the class that stands at the goal becomes the goal's entity.
-void BindGoalEntity(GoalRecord& goal, const char* entityClass) {
+void BotSetGoalEntityByClass(GoalRecord& goal, const char* entityClass) {
     for (const GameEntity& entity : G_EntitiesInUse()) {
         if (!entity.IsClass(entityClass)) continue;
         if (DistanceSquared(entity.state.origin, goal.origin) < kObeliskEntityReach * kObeliskEntityReach) {
@@ -89,7 +89,7 @@ void FindMapGoals() {
     for (const MapGoal& wanted : kMapGoals) {
         if (gameType != wanted.types[0] && gameType != wanted.types[1]) continue;
         if (!BotFindItemGoal(wanted.itemName, *wanted.goal)) BotPrintTyped(kBotPrintWarning, "%s", wanted.missing);
-        if (wanted.entityClass) BindGoalEntity(*wanted.goal, wanted.entityClass);
+        if (wanted.entityClass) BotSetGoalEntityByClass(*wanted.goal, wanted.entityClass);
     }
 }
 

@@ -71,6 +71,13 @@ void BotGiveTeamOrders(BotState& bot, OrderSituation situation) {
         SendOrder(bot, listed[planned.member], planned.order, bot.flagCarrier);
 }
 
+void BotOrdersFlagAtCenter(BotState& bot) { BotGiveTeamOrders(bot, OrderSituation::kFlagAtCenter); }
+void BotOrdersTeamHasFlag(BotState& bot) { BotGiveTeamOrders(bot, OrderSituation::kTeamHasFlag); }
+void BotOrdersEnemyHasFlag(BotState& bot) { BotGiveTeamOrders(bot, OrderSituation::kEnemyHasFlag); }
+void BotOrdersEnemyDroppedFlag(BotState& bot) { BotGiveTeamOrders(bot, OrderSituation::kEnemyDroppedFlag); }
+void BotOrdersObelisk(BotState& bot) { BotGiveTeamOrders(bot, OrderSituation::kObelisk); }
+void BotOrdersHarvester(BotState& bot) { BotGiveTeamOrders(bot, OrderSituation::kHarvester); }
+
 void BotFormTeamGroups(BotState& bot) {
     const TeamList team = BotTeamMembers(bot);
     size_t first = 0;

@@ -87,12 +87,15 @@ void LeadTeamDeathmatch(BotState& bot, int members) {
     bot.teamGiveOrdersTime = floatTime + kRegroupSeconds;
 }
 
-OrderSituation NeutralFlagSituation(int status) {
+using OrderRoutine = void (*)(BotState& bot);
+
+/// The one-flag orders, by where the neutral flag is.
+OrderRoutine NeutralFlagOrders(int status) {
     switch (status) {
-        case kBotFlagTaken: return OrderSituation::kTeamHasFlag;
-        case kBotFlagHeldByEnemy: return OrderSituation::kEnemyHasFlag;
-        case kBotFlagDroppedByEnemy: return OrderSituation::kEnemyDroppedFlag;
-        default: return OrderSituation::kFlagAtCenter;
+        case kBotFlagTaken: return BotOrdersTeamHasFlag;
+        case kBotFlagHeldByEnemy: return BotOrdersEnemyHasFlag;
+        case kBotFlagDroppedByEnemy: return BotOrdersEnemyDroppedFlag;
+        default: return BotOrdersFlagAtCenter;
     }
 }
 
@@ -106,14 +109,14 @@ void LeadOneFlag(BotState& bot, int members) {
         }
     }
     if (!OrdersDue(bot, kFlagOrdersDelay)) return;
-    BotGiveTeamOrders(bot, NeutralFlagSituation(bot.neutralFlagStatus));
+    NeutralFlagOrders(bot.neutralFlagStatus)(bot);
     bot.teamGiveOrdersTime = 0;
 }
 
-void LeadObjective(BotState& bot, int members, OrderSituation situation) {
+void LeadObjective(BotState& bot, int members, OrderRoutine giveOrders) {
     TeamChanged(bot, members, false);
     if (!OrdersDue(bot, kGroupOrdersDelay)) return;
-    BotGiveTeamOrders(bot, situation);
+    giveOrders(bot);
     bot.teamGiveOrdersTime = floatTime + kObjectiveOrdersSeconds;
 }
 
@@ -158,7 +161,13 @@ int ChooseOwnTaskKind(BotState& bot, int carrier) {
     return !enemyTaken && nearEnemyFlag ? kLtgGetFlag : kLtgReturnFlag;
 }
 
+/// An order from a team mate holds until it runs out: the bot's own choice does not replace it.
+bool HoldsTeammatesOrder(const BotState& bot) {
+    return bot.ordered && bot.decisionMaker != bot.client && bot.ltgType != kLtgNone && bot.teamGoalTime > floatTime;
+}
+
 void BotChooseOwnTask(BotState& bot) {
+    if (HoldsTeammatesOrder(bot)) return;
     const int carrier = TeammateFlagCarrier(bot);
     if (carrier == bot.client) return;
     const int kind = ChooseOwnTaskKind(bot, carrier);
@@ -182,8 +191,8 @@ void BotTeamThink(BotState& bot) {
     switch (type) {
         case kGameTeamDeathmatch: return LeadTeamDeathmatch(bot, members);
         case kGameOneFlag: return LeadOneFlag(bot, members);
-        case kGameOverload: return LeadObjective(bot, members, OrderSituation::kObelisk);
-        case kGameHarvester: return LeadObjective(bot, members, OrderSituation::kHarvester);
+        case kGameOverload: return LeadObjective(bot, members, BotOrdersObelisk);
+        case kGameHarvester: return LeadObjective(bot, members, BotOrdersHarvester);
         default: return;
     }
 }

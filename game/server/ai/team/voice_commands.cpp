@@ -29,7 +29,7 @@ void TakeRememberedOrder(BotState& bot, int speaker, int ltgType, float seconds)
     BotRememberOrder(bot);
 }
 
-void GetFlag(BotState& bot, int speaker, int) {
+void BotVoiceGetFlag(BotState& bot, int speaker, int) {
     const int type = BotGameType();
     const bool flagGame = type == kGameCaptureTheFlag || (type == kGameOneFlag && GoalExists(neutralFlagGoal));
     if (!flagGame || !GoalExists(redFlagGoal) || !GoalExists(blueFlagGoal)) return;
@@ -39,8 +39,8 @@ void GetFlag(BotState& bot, int speaker, int) {
     BotRememberOrder(bot);
 }
 
-void Offense(BotState& bot, int speaker, int mode) {
-    if (InFlagGame()) return GetFlag(bot, speaker, mode);
+void BotVoiceOffense(BotState& bot, int speaker, int mode) {
+    if (InFlagGame()) return BotVoiceGetFlag(bot, speaker, mode);
     if (BotGameType() == kGameHarvester) {
         bot.harvestAwayTime = 0;
         return TakeRememberedOrder(bot, speaker, kLtgHarvest, kShortOrderSeconds);
@@ -62,7 +62,7 @@ void BotVoiceDefend(BotState& bot, int speaker, int) {
 
 namespace {
 
-void Patrol(BotState& bot, int speaker, int) {
+void BotVoicePatrol(BotState& bot, int speaker, int) {
     bot.decisionMaker = speaker;
     bot.ltgType = kLtgNone;
     bot.leadTime = 0;
@@ -79,7 +79,7 @@ bool GoToClient(BotState& bot, int speaker, int client) {
     return false;
 }
 
-void Camp(BotState& bot, int speaker, int) {
+void BotVoiceCamp(BotState& bot, int speaker, int) {
     if (!GoToClient(bot, speaker, speaker)) return;
     BotTakeOrder(bot, speaker, kLtgCampOrder);
     bot.teammate = speaker;
@@ -99,30 +99,32 @@ void Accompany(BotState& bot, int speaker, int teammate) {
     BotRememberOrder(bot);
 }
 
-void FollowMe(BotState& bot, int speaker, int) { Accompany(bot, speaker, speaker); }
+void BotVoiceFollowMe(BotState& bot, int speaker, int) { Accompany(bot, speaker, speaker); }
 
-void FollowFlagCarrier(BotState& bot, int speaker, int) {
+void BotVoiceFollowFlagCarrier(BotState& bot, int speaker, int) {
     const int carrier = BotFlagCarrierOfTeam(bot);
     if (carrier >= 0) Accompany(bot, speaker, carrier);
 }
 
-void ReturnFlag(BotState& bot, int speaker, int) {
+void BotVoiceReturnFlag(BotState& bot, int speaker, int) {
     if (!InFlagGame()) return;
     BotTakeOrder(bot, speaker, kLtgReturnFlag);
     bot.rushBaseAwayTime = 0;
     bot.teamGoalTime = floatTime + kReturnFlagSeconds;
 }
 
-void StartLeader(BotState& bot, int speaker, int) { ClientName(speaker, bot.teamLeader, sizeof(bot.teamLeader)); }
+void BotVoiceStartLeader(BotState& bot, int speaker, int) {
+    ClientName(speaker, bot.teamLeader, sizeof(bot.teamLeader));
+}
 
-void StopLeader(BotState& bot, int speaker, int) {
+void BotVoiceStopLeader(BotState& bot, int speaker, int) {
     char name[kBotNameSize];
     if (!B_SameTextNoCase(ClientName(speaker, name, sizeof(name)), bot.teamLeader)) return;
     bot.teamLeader[0] = '\0';
     BotSetDeclinedLeader(speaker, true);
 }
 
-void WhoIsLeader(BotState& bot, int, int) {
+void BotVoiceWhoIsLeader(BotState& bot, int, int) {
     if (!TeamGameActive() || !BotIsTeamLeader(bot)) return;
     BotTeamChat(bot, "iamteamleader");
     BotVoiceToClient(bot, -1, "startleader");
@@ -137,11 +139,11 @@ void KeepInMind(BotState& bot, int speaker, int wanted, int dropped) {
     G_SysBotInputAction(bot.client, kBotGestureYes);
 }
 
-void WantOnDefense(BotState& bot, int speaker, int) {
+void BotVoiceWantOnDefense(BotState& bot, int speaker, int) {
     KeepInMind(bot, speaker, kTaskPrefersDefence, kTaskPrefersOffence);
 }
 
-void WantOnOffense(BotState& bot, int speaker, int) {
+void BotVoiceWantOnOffense(BotState& bot, int speaker, int) {
     KeepInMind(bot, speaker, kTaskPrefersOffence, kTaskPrefersDefence);
 }
 
@@ -151,20 +153,20 @@ struct VoiceCommandRow {
 };
 
 constexpr VoiceCommandRow BotVoiceCommands[] = {
-    {"getflag", GetFlag},
-    {"offense", Offense},
+    {"getflag", BotVoiceGetFlag},
+    {"offense", BotVoiceOffense},
     {"defend", BotVoiceDefend},
     {"defendflag", BotVoiceDefend},
-    {"patrol", Patrol},
-    {"camp", Camp},
-    {"followme", FollowMe},
-    {"followflagcarrier", FollowFlagCarrier},
-    {"returnflag", ReturnFlag},
-    {"startleader", StartLeader},
-    {"stopleader", StopLeader},
-    {"whoisleader", WhoIsLeader},
-    {"wantondefense", WantOnDefense},
-    {"wantonoffense", WantOnOffense},
+    {"patrol", BotVoicePatrol},
+    {"camp", BotVoiceCamp},
+    {"followme", BotVoiceFollowMe},
+    {"followflagcarrier", BotVoiceFollowFlagCarrier},
+    {"returnflag", BotVoiceReturnFlag},
+    {"startleader", BotVoiceStartLeader},
+    {"stopleader", BotVoiceStopLeader},
+    {"whoisleader", BotVoiceWhoIsLeader},
+    {"wantondefense", BotVoiceWantOnDefense},
+    {"wantonoffense", BotVoiceWantOnOffense},
 };
 
 const VoiceCommandRow* FindVoiceCommand(std::string_view name) {

@@ -53,9 +53,9 @@ TEST(ChatEvents, LevelEndAndWeaponNames) {
     EXPECT_STREQ(BotWeaponNameOfDeath(MOD_GRAPPLE), "Grapple");
     EXPECT_STREQ(BotWeaponNameOfDeath(MOD_RAILGUN_HEADSHOT), "[unknown weapon]");
     EXPECT_STREQ(BotWeaponNameOfDeath(MOD_UNKNOWN), "[unknown weapon]");
-    EXPECT_STREQ(BotWeaponNameForDraw(0), "Gauntlet");
-    EXPECT_STREQ(BotWeaponNameForDraw(1), "VOZ10K");
-    EXPECT_STREQ(BotWeaponNameForDraw(0.5f), "Plasmagun");
+    EXPECT_STREQ(BotPickWeaponName(0), "Gauntlet");
+    EXPECT_STREQ(BotPickWeaponName(1), "VOZ10K");
+    EXPECT_STREQ(BotPickWeaponName(0.5f), "Plasmagun");
 }
 
 }  // namespace

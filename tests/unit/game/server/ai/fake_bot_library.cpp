@@ -102,6 +102,7 @@ void OfferWorld(GameImportTable& imports) {
         info.valid = 1;
         info.number = entity;
         info.origin = gameClients[entity].ps.origin;
+        info.details.powerups = library->powerups[entity];
     };
 }
 

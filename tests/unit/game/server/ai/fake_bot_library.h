@@ -51,7 +51,8 @@ public:
     std::vector<std::string> teamSays;
     std::vector<int> actions;
     int navArea = 7;
-    std::set<int> hidden;  ///< Entities that the library knows nothing of.
+    std::set<int> hidden;         ///< Entities that the library knows nothing of.
+    std::map<int, int> powerups;  ///< By entity: the powerup bits that the library sees it carry.
 
 private:
     std::map<int, BotState> brains_;

@@ -4,6 +4,7 @@
 
 #include "game/server/ai/bot_brain.h"
 #include "game/server/ai/chat/chat_contexts.h"
+#include "game/server/ai/chat/client_names.h"
 #include "tests/unit/game/server/ai/fake_bot_library.h"
 
 namespace {
@@ -50,6 +51,20 @@ TEST_F(TypedOrders, ATeamMateTypesAnOrderAndTheBotObeysIt) {
     EXPECT_TRUE(library.console.empty());
 }
 
+TEST_F(TypedOrders, ACaptureTheFlagBotKeepsATypedOrderUntilItRunsOut) {
+    library.AddMatch("Player1", kMatchAddressee, 0, 0, {{kVarTeammate, "Player1"}});
+    Order("Player0", "Player1 defend the red armor", kMsgDefendKeyArea, kSubAddressed,
+          {{kVarAddressee, "Player1"}, {kVarKeyArea, "red armor"}});
+    BotTeamThink(bot);
+    EXPECT_EQ(bot.ltgType, kLtgDefendKeyArea);
+    EXPECT_EQ(bot.decisionMaker, 0);
+
+    bot.teamGoalTime = floatTime - 1;
+    BotTeamThink(bot);
+    EXPECT_EQ(bot.ltgType, kLtgGetFlag);
+    EXPECT_EQ(bot.decisionMaker, bot.client);
+}
+
 TEST_F(TypedOrders, AnOrderForSomebodyElseIsLeft) {
     library.AddMatch("Player9", kMatchAddressee, 0, 0, {{kVarTeammate, "Player9"}});
     Order("Player0", "Player9 defend the red armor", kMsgDefendKeyArea, kSubAddressed,
@@ -81,6 +96,11 @@ TEST_F(TypedOrders, UnknownNamesChangeNothing) {
     EXPECT_EQ(bot.ltgType, kLtgNone);
     ASSERT_FALSE(library.chats.empty());
     EXPECT_EQ(library.chats.back().type, "whois");
+
+    // A free slot has no name, and an empty name is nobody's.
+    EXPECT_EQ(ClientNumberFromName(""), -1);
+    EXPECT_EQ(BotClientByName(""), -1);
+    EXPECT_EQ(BotClientByName("player2"), 2);
 }
 
 TEST_F(TypedOrders, TheNewestChatWaitsUnlessTheQueueIsFlooded) {

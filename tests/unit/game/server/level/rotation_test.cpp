@@ -62,10 +62,25 @@ TEST_F(Rotation, UnusableFilesChangeNoMap) {
     EXPECT_EQ(engine.commandBuffer, "");
 }
 
-TEST_F(Rotation, AfterTwelveHoursTheSameMapIsLoadedAfresh) {
-    level.levelTime = 43200001;
-    G_LoadMapOrRestart(nullptr);
-    EXPECT_EQ(engine.commandBuffer, "map \"TWO\"\n");
+TEST_F(Rotation, TheSameMapRestartsUnlessTheLevelIsOldOrTheEngineCannot) {
+    const struct {
+        int levelTime;
+        const char* version;
+        bool firstMap;
+        const char* command;
+    } cases[] = {{43200000, "Zarn 0.1.0", false, "map_restart 0\n"},
+                 {43200001, "Zarn 0.1.0", false, "map \"TWO\"\n"},
+                 {1000, "B3 1.7b win", false, "map \"TWO\"\n"},
+                 {1000, "B3 1.7d win", false, "map_restart 0\n"},
+                 {1000, "Zarn 0.1.0", true, "map \"TWO\"\n"}};
+    for (const auto& test : cases) {
+        engine.commandBuffer.clear();
+        engine.Set("version", test.version);
+        level.levelTime = test.levelTime;
+        level.rotationJustStarted = test.firstMap;
+        G_LoadMapOrRestart("two");
+        EXPECT_EQ(engine.commandBuffer, test.command) << test.levelTime << test.version;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ TEST(Session, StoredTextIsReadCheckedAndWrittenInTheCurrentLayout) {
     const std::pair<const char*, const char*> cases[] = {
         {"1 500 0 -1 7 2 1 0 1 0 0 1 9", "1 500 0 -1 7 2 1 0 1 0 0 1 9"},
         {"9 010 4 64 15 0x10 010 5 0 0 0 0 0", "3 10 1 0 0 16 8 1 0 0 0 0 0"},
+        {"3 10 2 -3 0 0 0 0 0 0 0 0 0", "3 10 2 0 0 0 0 0 0 0 0 0 0"},
         {"2 500 0 3 4 5 1", "2 500 0 3 0 4 5 1 2 0 0 0 0"},
         {"2 500 0 3 4 5 1 6 1 7 1 0", "2 500 0 3 6 4 5 1 0 1 7 1 0"},
         {"1 2 3 4 5 6", kFresh},

@@ -63,6 +63,28 @@ TEST_F(Level, FiltersKeepAnEntityToItsGameTypes) {
     EXPECT_TRUE(engine.Printed("Func_Door doesn't have a spawn function\nG_CallSpawn: NULL classname"));
 }
 
+TEST_F(Level, SpawnPointsAreRegisteredAndTheIntermissionLooksAtItsTarget) {
+    const std::pair<const char*, Vec3> cameras[] = {{"subject", Vec3{0, 0, 0}}, {"nothing", Vec3{0, 90, 0}}};
+    for (auto [target, angles] : cameras) {
+        engine.SetEntityText(std::string(R"({ "classname" "worldspawn" }
+            { "classname" "info_player_intermission" "origin" "0 0 100" "angle" "90" "target" ")") +
+                             target + R"(" }
+            { "classname" "info_notnull" "targetname" "subject" "origin" "100 0 100" }
+            { "classname" "info_player_deathmatch" "origin" "0 0 0" }
+            { "classname" "team_CTF_redspawn" "origin" "0 64 0" }
+            { "classname" "team_CTF_blueplayer" "origin" "0 128 0" })");
+        game.Init(FakeEngine::kStartTime, 1, false);
+        EXPECT_EQ(level.intermissionAngles, angles) << target;
+    }
+    EXPECT_EQ(level.spawnPoints.size(), 3u);
+    EXPECT_EQ(level.deathmatchPointCount, 1);
+    EXPECT_EQ(level.teamPointCount, 2);
+    const GameEntity& blueStart = *level.spawnPoints[2];
+    EXPECT_EQ(blueStart.spawnPointTeam, kTeamBlue);
+    EXPECT_EQ(blueStart.count, 0);
+    EXPECT_EQ(level.spawnPoints[1]->count, 1);
+}
+
 TEST_F(Level, EventsLast300MsAndATimeoutStopsEveryClock) {
     Start("");
     const GameEntity& event = G_SpawnEventEntity(kVecZero, EV_JUICED);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "abi/game/configstrings.h"
+#include "base/text/text.h"
 #include "game/server/match/auto_record.h"
 #include "game/server/match/exit_rules.h"
 #include "game/server/match/intermission.h"
@@ -165,6 +169,119 @@ TEST_F(Match, TheMapVoteDecidesWhatFollowsTheIntermission) {
     }
     EXPECT_EQ(engine.Cvar("nextmap"), "map yard ctf");
     EXPECT_EQ(engine.configstrings[kConfigMapVoteCounts], R"(\2\1\1\0\0\0)");
+}
+
+TEST_F(Match, TheAutomaticShuffleCountsDownOnlyWhileWaiting) {
+    Play(kGameTeamDeathmatch);
+    for (const char* name : {"g_shuffle_automatic_minplayers", "g_shuffle_minplayers"}) engine.Set(name, "2");
+    engine.Set("g_shuffle_automatic", "1");
+    level.warmupStamp = kWarmupWaiting;
+    G_CheckAutoShuffle();
+    AddTeams(0, 0);
+    const int start = level.levelTime;
+    G_CheckAutoShuffle();
+    EXPECT_EQ(level.autoShuffleStart, start);
+
+    const auto frame = [&](int msec, int stamp = kWarmupWaiting) {
+        level.warmupStamp = stamp;
+        level.previousTime = std::exchange(level.levelTime, start + msec);
+        G_CheckAutoShuffle();
+    };
+    const size_t before = engine.commands.size();
+    const std::pair<int, size_t> announcements[] = {{1000, 1}, {1500, 2}, {2000, 2}, {5000, 3}};
+    for (auto [msec, count] : announcements) {
+        frame(msec);
+        EXPECT_EQ(engine.commands.size(), before + count) << msec;
+    }
+    EXPECT_TRUE(engine.Sent("cp \"Auto-Shuffling Teams in 4 seconds.\n\""));
+    EXPECT_TRUE(engine.Sent("in 0 seconds"));
+
+    frame(5001, level.levelTime + 10000);
+    EXPECT_FALSE(engine.Sent("Shuffling Teams.\n"));
+    frame(6000);
+    EXPECT_TRUE(engine.Sent("print \"Shuffling Teams.\n\""));
+    EXPECT_EQ(level.autoShuffleStart, 0);
+}
+
+TEST_F(Match, ADuellistWhoWillNotReadyUpIsBenched) {
+    Play(kGameDuel);
+    engine.Set("g_warmupReadyDelay", "10");
+    level.warmupStamp = kWarmupWaiting;
+    AddPlayers({0, 0});
+    gameClients[0].exitReady = true;
+    G_CheckWarmup();
+    const int deadline = level.levelTime + 10000;
+    EXPECT_EQ(engine.configstrings[kConfigReadyDeadline], std::to_string(deadline));
+
+    level.levelTime = deadline;
+    G_CheckWarmup();
+    EXPECT_EQ(gameClients[1].currentTeam, kTeamFree);
+    level.levelTime = deadline + 1;
+    G_CheckWarmup();
+    EXPECT_FALSE(gameClients[0].exitReady);
+    EXPECT_EQ(gameClients[0].currentTeam, kTeamFree);
+    EXPECT_EQ(gameClients[1].currentTeam, kTeamSpectator);
+    EXPECT_TRUE(gameClients[1].spectatorOnly);
+    EXPECT_EQ(engine.configstrings[kConfigReadyDeadline], "");
+}
+
+TEST_F(Match, TheScoreboardNamesTheBestAtEachThing) {
+    Play(kGameCaptureTheFlag);
+    AddPlayers({3, 5});
+    GameClient& first = gameClients[0];
+    GameClient& second = gameClients[1];
+    first.shotsFired = 10, first.accuracyHits = 5, second.shotsFired = 20, second.accuracyHits = 10;
+    first.statDamageGiven = second.statDamageGiven = 300;
+    first.greenArmor.pickups = 2, second.yellowArmor.pickups = 1;
+    first.statCaptures = 1, first.statDefends = 2, second.statAssists = 10;
+    first.statBestStreak = 3, first.statKills = 90, first.statDeaths = 6;
+    G_UpdateScoreboardLeaders();
+    const std::pair<int, const char*> leaders[] = {{kConfigBestAccuracy, "1"},    {kConfigMostDamage, "0"},
+                                                   {kConfigBestItemControl, "0"}, {kConfigBestOffense, "1"},
+                                                   {kConfigBestDefense, "1"},     {kConfigBestOverall, "0"}};
+    for (auto [index, leader] : leaders) EXPECT_EQ(engine.configstrings[index], leader) << index;
+
+    first.statDamageGiven = second.statDamageGiven = 0;
+    G_UpdateScoreboardLeaders();
+    EXPECT_EQ(engine.configstrings[kConfigMostDamage], "");
+}
+
+TEST_F(Match, LeavingTheLevelCanStopTheServer) {
+    const std::pair<const char*, const char*> cases[] = {{"sv_quitOnExitLevel", "quit\n"},
+                                                         {"g_training", "killserver\n"}};
+    for (auto [cvar, command] : cases) {
+        engine.Set(cvar, "1");
+        engine.commandBuffer.clear();
+        G_FinishLevel();
+        EXPECT_EQ(engine.commandBuffer, command);
+    }
+}
+
+TEST_F(Match, EqualLeadersOfTheMapVoteShareTheChance) {
+    constexpr int kDraws = 200;
+    const struct {
+        const char* maps[kMapVoteSlots];
+        int votes[kMapVoteSlots];
+        std::array<bool, kMapVoteSlots> mayWin;
+    } cases[] = {{{"dock", "yard", "pier"}, {2, 2, 1}, {true, true, false}},
+                 {{"dock", "yard", ""}, {0, 1, 5}, {false, true, false}}};
+    for (const auto& test : cases) {
+        for (int slot = 0; slot < kMapVoteSlots; ++slot) {
+            B_strncpyz(level.mapVoteSlots[slot].map, test.maps[slot]);
+            level.mapVoteSlots[slot].votes = test.votes[slot];
+        }
+        const int winners = static_cast<int>(std::ranges::count(test.mayWin, true));
+        std::array<int, kMapVoteSlots> wins{};
+        for (int draw = 0; draw < kDraws; ++draw) ++wins[G_MapVoteWinner() - level.mapVoteSlots];
+        for (int slot = 0; slot < kMapVoteSlots; ++slot) {
+            // Each of the equal leaders wins a fair share, give or take a quarter.
+            if (test.mayWin[slot]) {
+                EXPECT_GT(wins[slot], kDraws * 3 / (4 * winners)) << slot;
+            } else {
+                EXPECT_EQ(wins[slot], 0) << slot;
+            }
+        }
+    }
 }
 
 TEST(RecordNames, DropWhatAFileNameCannotHold) {

@@ -1,3 +1,4 @@
+#include "base/math/angles.h"
 #include "game/server/entities/search.h"
 #include "game/server/items/pickup.h"
 #include "tests/unit/game/server/play/arena.h"
@@ -61,6 +62,15 @@ TEST_F(MapEntities, ArmorStopsAtTwiceTheHealthAndReturns) {
     EXPECT_EQ(armor.contents, kContentsTrigger);
 }
 
+TEST_F(MapEntities, ARuneIsCountedAmongThePowerupsTaken) {
+    SpawnMap(R"({ "classname" "item_guard" })");
+    GameEntity& player = Player(kVecZero);
+    Run(50);
+    G_TouchItem(*G_FirstOfClass("item_guard"), player);
+    EXPECT_EQ(player.client->ps.stats[kStatRune], kRuneGuard);
+    EXPECT_EQ(player.client->powerupPickups[kPowerupGuard], 1);
+}
+
 TEST_F(MapEntities, AFlagIsTakenAndCaptured) {
     Play(kGameCaptureTheFlag);
     SpawnMap(R"({ "classname" "team_CTF_redflag" "spawnflags" "1" }
@@ -78,3 +88,73 @@ TEST_F(MapEntities, AFlagIsTakenAndCaptured) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A door of the 64-unit test cube that rises 56 units in one second once used.
+constexpr char kRisingDoor[] = R"({ "classname" "func_door" "model" "*1" "targetname" "d" "angles" "0 -1 0"
+                                    "speed" "56" })";
+
+class MoverPushes : public Arena {
+protected:
+    /// Stands a player half a unit above the top of a test cube at the origin.
+    GameEntity& Rider(float x, const GameEntity& mover) {
+        GameEntity& rider = Player({x, 0, kAboveTheTop});
+        rider.state.groundEntityNum = mover.Number();
+        return rider;
+    }
+
+    static constexpr float kAboveTheTop = 32 - kPlayerMins.z + 0.5f;
+};
+
+}  // namespace
+
+TEST_F(MoverPushes, ARiderGoesUpWithADoor) {
+    SpawnMap(kRisingDoor);
+    GameEntity& door = *G_FirstOfClass("func_door");
+    Run(100);
+    const GameEntity& rider = Rider(0, door);
+    G_UseEntity(door, nullptr, nullptr);
+    Run(50 + 1000);
+    EXPECT_EQ(door.moverState, kMoverAtPos2);
+    EXPECT_NEAR(rider.client->ps.origin.z, kAboveTheTop + 56, 1e-3f);
+    EXPECT_NEAR(rider.currentOrigin.z, kAboveTheTop + 56, 1e-3f);
+}
+
+TEST_F(MoverPushes, ARiderTurnsWithARotorAndItsViewTurnsByWholeUnitsAFrame) {
+    SpawnMap(R"({ "classname" "func_rotating" "model" "*1" "speed" "90" })");
+    const GameEntity& rotor = *G_FirstOfClass("func_rotating");
+    // The first frame catches up with the time that passed before the level started.
+    Run(25);
+    const GameEntity& rider = Rider(20, rotor);
+    Run(1000);
+    // 40 frames of 2.25 degrees carry the rider a quarter turn round the rotor's axis.
+    EXPECT_NEAR(rider.client->ps.origin.x, 0, 0.01f);
+    EXPECT_NEAR(rider.client->ps.origin.y, 20, 0.01f);
+    EXPECT_NEAR(rider.client->ps.origin.z, kAboveTheTop, 1e-3f);
+    // 2.25 degrees are 409.6 angle units, of which a push adds 409.
+    EXPECT_EQ(rider.client->ps.delta_angles[kYaw], 40 * 409);
+    EXPECT_EQ(rider.state.groundEntityNum, rotor.Number());
+}
+
+TEST_F(MoverPushes, ARiderThatCannotGoUndoesTheWholePushAndTurnsTheDoorBack) {
+    SpawnMap(kRisingDoor);
+    GameEntity& door = *G_FirstOfClass("func_door");
+    Run(100);
+    const GameEntity& free = Rider(-16, door);
+    const GameEntity& trapped = Rider(16, door);
+    // Half a unit above the trapped rider's head, and clear of the other rider.
+    engine.world.blocks.push_back({.bounds = {{1, -15, 89}, {31, 15, 100}}});
+
+    G_UseEntity(door, nullptr, nullptr);
+    // The door would rise 1.4 units in the frame that starts its way.
+    Run(50 + 25);
+    EXPECT_EQ(free.client->ps.origin.z, kAboveTheTop);
+    EXPECT_EQ(free.currentOrigin.z, kAboveTheTop);
+    EXPECT_EQ(trapped.client->ps.origin.z, kAboveTheTop);
+    EXPECT_EQ(door.currentOrigin.z, 0);
+    EXPECT_EQ(trapped.health, 100 - 2);
+    EXPECT_EQ(door.moverState, kMoverToPos1);
+    Run(25);
+    EXPECT_EQ(door.moverState, kMoverAtPos1);
+}

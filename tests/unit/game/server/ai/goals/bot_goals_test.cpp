@@ -267,6 +267,15 @@ TEST_F(BotCaptureTheFlagTest, AFreshOrderIsRefusedOutLoudAnOldOneSilently) {
     bot.orderTime = floatTime - 15;
     BotDeclineOrder(bot);
     EXPECT_EQ(world.actionBits.size(), 1u);
+
+    // A task the bot set itself is given up without refusing anybody.
+    bot.decisionMaker = bot.client;
+    bot.orderTime = floatTime - 1;
+    const size_t voices = world.voiceChats.size();
+    BotDeclineOrder(bot);
+    EXPECT_EQ(world.actionBits.size(), 1u);
+    EXPECT_EQ(world.voiceChats.size(), voices);
+    EXPECT_EQ(bot.orderTime, 0);
 }
 
 TEST_F(BotCaptureTheFlagTest, ARememberedReturnOrderIsForgottenOnceTheFlagIsHome) {

@@ -1,0 +1,98 @@
+#include <string>
+
+#include "game/server/clients/following.h"
+#include "game/server/clients/team_change.h"
+#include "game/server/match/ranks.h"
+#include "tests/unit/game/server/play/arena.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+class Teams : public Arena {
+protected:
+    Teams() {
+        Play(kGameTeamDeathmatch);
+        SpawnMap(R"({ "classname" "info_player_deathmatch" "origin" "0 0 0" })"
+                 "\n"
+                 R"({ "classname" "info_player_deathmatch" "origin" "2000 0 0" })");
+    }
+
+    /// What the client was sent.
+    std::vector<std::string> Ask(GameEntity& player, const std::string& team) {
+        engine.commands.clear();
+        engine.arguments = {"team", team};
+        if (team.empty()) engine.arguments.pop_back();
+        G_TeamBroadcastCommand(player);
+        std::vector<std::string> sent;
+        for (const FakeEngine::Command& command : engine.commands) {
+            if (command.client == player.Number()) sent.push_back(command.text);
+        }
+        return sent;
+    }
+
+    GameEntity& PlayerOn(Team team) {
+        return Player({static_cast<float>(100 * level.playingCount), 500, 0}, 100, team);
+    }
+};
+
+TEST_F(Teams, AMoveThatWouldUnevenTheTeamsIsRefused) {
+    // The requested side counts only while the warm-up waits for players.
+    level.warmupStamp = -1;
+    GameEntity& mover = PlayerOn(kTeamRed);
+    for (const Team team : {kTeamRed, kTeamRed, kTeamBlue, kTeamBlue, kTeamBlue}) PlayerOn(team);
+    G_CalculateRanks();
+
+    EXPECT_THAT(Ask(mover, "blue"), testing::Contains("cp \"Blue team has too many players.\n\""));
+    EXPECT_EQ(mover.client->currentTeam, kTeamRed);
+
+    PlayerOn(kTeamRed);
+    G_CalculateRanks();
+    Ask(mover, "b");
+    EXPECT_EQ(mover.client->currentTeam, kTeamBlue);
+    EXPECT_THAT(Ask(mover, "red"),
+                testing::ElementsAre("print \"^1May not switch teams more than once per 3 seconds.^7\n\""));
+    EXPECT_EQ(mover.client->currentTeam, kTeamBlue);
+}
+
+TEST_F(Teams, AfterTheWarmUpTheGameChoosesTheSideAndSpectatingCostsNoDelay) {
+    GameEntity& mover = PlayerOn(kTeamSpectator);
+    PlayerOn(kTeamRed);
+    G_CalculateRanks();
+    Ask(mover, "red");
+    EXPECT_EQ(mover.client->currentTeam, kTeamBlue);
+
+    level.levelTime += 3000;
+    Ask(mover, "s");
+    EXPECT_EQ(mover.client->currentTeam, kTeamSpectator);
+    Ask(mover, "r");
+    EXPECT_EQ(mover.client->currentTeam, kTeamBlue);
+    EXPECT_THAT(Ask(mover, ""), testing::ElementsAre("print \"Blue Team\n\""));
+}
+
+TEST_F(Teams, AFollowerCyclesPastOtherFollowersAndWarnsOfARankedTarget) {
+    GameEntity& watcher = PlayerOn(kTeamSpectator);
+    GameEntity& other = PlayerOn(kTeamSpectator);
+    GameEntity& red = PlayerOn(kTeamRed);
+    other.client->ps.pm_type = watcher.client->ps.pm_type = kPlayerSpectator;
+    watcher.client->specTarget = kFollowFirstPlayer;
+
+    FollowCycle(watcher, 1);
+    EXPECT_TRUE(engine.Printed("FollowCycle: bad input clientnum value: -1, maxclients: 8\n"));
+    EXPECT_EQ(watcher.client->specTarget, red.Number());
+    EXPECT_EQ(watcher.client->specMode, kSpectateFollow);
+    EXPECT_TRUE(engine.Sent("scores"));
+
+    G_UpdateFollowerView(watcher);
+    EXPECT_TRUE(watcher.client->ps.pm_flags & kMoveFollowing);
+    EXPECT_EQ(watcher.client->ps.clientNum, red.Number());
+    other.client->specTarget = watcher.Number();
+    FollowCycle(other, 1);
+    EXPECT_EQ(other.client->specTarget, red.Number());
+
+    G_StopFollowing(watcher);
+    EXPECT_EQ(watcher.client->specMode, kSpectateFree);
+    EXPECT_EQ(watcher.client->ps.clientNum, watcher.Number());
+}
+
+}  // namespace
