@@ -203,8 +203,7 @@ bool GLX_SubmitElementsDraw(GLenum mode, int count, GLenum indexType, const void
         GLX_DlightUnbindAfterDraw(upload);
         return false;
     }
-    const bool drawn =
-        DrawnIndirectly(draw, upload) ? GLX_IrRecordDynamicDraw(draw) : GLX_IrSubmitDynamicDraw(draw);
+    const bool drawn = DrawnIndirectly(draw, upload) ? GLX_IrRecordDynamicDraw(draw) : GLX_IrSubmitDynamicDraw(draw);
     if (draw.lights.count > 0) GLX_DlightUnbindAfterDraw(upload);
     if (!drawn) return false;
     CountOwner(draw);

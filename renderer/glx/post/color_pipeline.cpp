@@ -761,12 +761,11 @@ void GLX_ColorPrintReport() {
             "%s, contract %s, texture-consistent %s, stale-srgb-decode %u\n",
             GLX_YesNo(c.decodeInForce), GLX_YesNo(r_srgbTextures->integer), GLX_YesNo(c.decodeAvailable),
             GLX_YesNo(c.framebufferSrgb), GLX_YesNo(r_framebufferSRGB->integer), GLX_YesNo(c.framebufferSrgbAvailable),
-            kCaptureNames[0], captureName, kCaptureHdrAware,
-            GLX_YesNo(color.capture == CaptureRequest::kSdr), GLX_YesNo(c.targetFloat),
-            c.shaderEncode ? "shader-srgb" : "none", GLX_YesNo(c.valid), GLX_YesNo(c.consistent), c.stale);
+            kCaptureNames[0], captureName, kCaptureHdrAware, GLX_YesNo(color.capture == CaptureRequest::kSdr),
+            GLX_YesNo(c.targetFloat), c.shaderEncode ? "shader-srgb" : "none", GLX_YesNo(c.valid),
+            GLX_YesNo(c.consistent), c.stale);
     R_Print("  capture policy: request %s, selected %s, hdr-aware %s, supported %s, SDR frames %u, HDR requests %u, "
             "unsupported requests %u\n",
             captureName, kCaptureNames[0], kCaptureHdrAware, GLX_YesNo(color.capture == CaptureRequest::kSdr),
-            color.sdrCaptures,
-            color.hdrRequests, color.unsupportedRequests);
+            color.sdrCaptures, color.hdrRequests, color.unsupportedRequests);
 }
