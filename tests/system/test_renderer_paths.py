@@ -21,7 +21,6 @@ TOLERANCE = 6
 #: A share of the picture that may differ by more, along edges that two paths rasterise differently.
 MOST_CHANGED = 0.002
 
-WORLD_BUFFERS = {"r_vbo": 1, "r_glxWorldRenderer": 1}
 STATIC_DRAW = {"r_vbo": 1, "r_glxStaticWorldDraw": 1, "r_glxStaticWorldDrawPolicy": "all"}
 STREAM = {"r_glxStreamDraw": 1, "r_glxStreamDrawMultitexture": 1, "r_glxStreamDrawFog": 1,
           "r_glxStreamDrawDepthFragment": 1, "r_glxStreamDrawKeyMode": 2}
@@ -32,6 +31,11 @@ def figures(report, line):
     found = re.search(rf"^  {re.escape(line)}(.*)$", report, re.MULTILINE)
     assert found, f"no line '{line}' in:\n{report}"
     return [int(number) for number in re.findall(r"(?<![\w.])(\d+)(?![\w.])", found[1])]
+
+
+def world_buffer_draws(report):
+    """Draws of the world from its buffers, of index ranges and of index lists."""
+    return sum(figures(report, f"draw calls {kind}:")[0] for kind in ("vbo-device", "vbo-soft"))
 
 
 def static_draws(report):
@@ -53,7 +57,8 @@ def final_pass_binds(report):
 
 #: Each pair: the settings without the path, those with it, and what the renderer counts of the path's work.
 PAIRS = {
-    "world-buffers": ({"r_vbo": 0}, WORLD_BUFFERS, static_draws),
+    "world-buffers": ({"r_vbo": 0}, {"r_vbo": 1}, world_buffer_draws),
+    "glx-world": ({"r_vbo": 1}, {"r_vbo": 1, "r_glxWorldRenderer": 1}, static_draws),
     "multi-draw": ({**STATIC_DRAW, "r_glxStaticWorldMultiDraw": 0}, {**STATIC_DRAW, "r_glxStaticWorldMultiDraw": 1},
                    multidraw_calls),
     "stream": ({"r_glxStreamDraw": 0}, STREAM, stream_draws),
