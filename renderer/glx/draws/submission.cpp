@@ -166,6 +166,13 @@ bool DrawnIndirectly(const GLxDrawRecord& draw, const GLxLightUpload& upload) {
     return GLX_DlightSubmitCandidate(candidate);
 }
 
+/// A draw made indirectly is on the screen whatever the executor records of it, and must not be drawn again.
+bool DrawElements(const GLxDrawRecord& draw, const GLxLightUpload& upload) {
+    if (!DrawnIndirectly(draw, upload)) return GLX_IrSubmitDynamicDraw(draw);
+    GLX_IrRecordDynamicDraw(draw);
+    return true;
+}
+
 }  // namespace
 
 void GLX_DrawRegisterOwnershipCvar() { R_RegisterCvars(kOwnershipCvars); }
@@ -203,7 +210,7 @@ bool GLX_SubmitElementsDraw(GLenum mode, int count, GLenum indexType, const void
         GLX_DlightUnbindAfterDraw(upload);
         return false;
     }
-    const bool drawn = DrawnIndirectly(draw, upload) ? GLX_IrRecordDynamicDraw(draw) : GLX_IrSubmitDynamicDraw(draw);
+    const bool drawn = DrawElements(draw, upload);
     if (draw.lights.count > 0) GLX_DlightUnbindAfterDraw(upload);
     if (!drawn) return false;
     CountOwner(draw);
