@@ -244,7 +244,7 @@ constexpr const char* kServerCommandNames[] = {
 
 }  // namespace
 
-bool CG_RunConsoleCommand() {
+bool CG_DispatchConsoleCommand() {
     const char* name = CG_CmdArg(0);
     for (const ConsoleCommand& command : kConsoleCommands) {
         if (!B_SameTextNoCase(name, command.name)) continue;
@@ -269,7 +269,7 @@ void CG_DismissLevelStartScoreboard() {
     CG_StampEntryTime();
 }
 
-bool CG_AccuracyDisplayShown() { return commands.accuracyShown; }
+bool CG_AccuracyPanelShown() { return cg.snap && commands.accuracyShown && !WatchesNobody(cg.snap->player); }
 
 bool CG_PlayerStatsDisplayShown() { return commands.playerStatsShown; }
 
