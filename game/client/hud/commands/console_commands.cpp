@@ -256,6 +256,7 @@ bool CG_DispatchConsoleCommand() {
 
 void CG_DeclareCommands() {
     commands = {};
+    CG_ResetTeamOrders();
     for (const ConsoleCommand& command : kConsoleCommands) CG_SysAddCommand(command.name);
     for (const char* name : kServerCommandNames) CG_SysAddCommand(name);
 }
