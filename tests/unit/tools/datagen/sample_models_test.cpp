@@ -27,8 +27,6 @@ constexpr const char* kSkins[] = {"default", "red", "blue", "pm"};
 constexpr std::pair<const char*, const char*> kBodyTags[] = {
     {"lower", "tag_torso"}, {"upper", "tag_head"}, {"upper", "tag_weapon"}, {"upper", "tag_flag"}};
 constexpr int kAnimationLines = 31;
-/// The weapons whose barrels turn.
-constexpr Weapon kBarrelled[] = {kWeaponGauntlet, kWeaponMachineGun, kWeaponVoz, kWeaponChaingun};
 constexpr const char* kShotModels[] = {"models/ammo/rocket/rocket.md3",      "models/ammo/grenade1.md3",
                                        "models/weaphits/nail.md3",           "models/weaphits/proxmine.md3",
                                        "models/weaphits/proxmineb.md3",      "models/weaphits/voz.md3",
@@ -54,10 +52,23 @@ std::vector<std::string> WeaponModels() {
     for (const ItemRecord& item : ItemTable) {
         if (item.itemType != kItemWeapon) continue;
         const std::string base = WithoutEnding(item.worldModels[kItemMainModel]);
-        for (const char* part : {"_flash", "_hand"}) names.push_back(base + part + ".md3");
-        if (std::ranges::find(kBarrelled, item.tag) != std::end(kBarrelled)) names.push_back(base + "_barrel.md3");
+        for (const char* part : {"_flash", "_hand", "_barrel"}) names.push_back(base + part + ".md3");
         if (item.tag == kWeaponHook) names.push_back(base + "_ammo.md3");
     }
+    return names;
+}
+
+/// The models or the skins of the client game's level media.
+std::vector<std::string> LevelMedia(std::string_view kind) {
+    std::vector<std::string> names;
+#define MEDIA_GROUP(group, gameTypes)
+#define MEDIA(mediaKind, name, path) \
+    if (kind == #mediaKind) names.push_back(path);
+#define MEDIA_SERIES(mediaKind, name, count, pattern)
+#include "game/client/state/media_list.inc"
+#undef MEDIA_GROUP
+#undef MEDIA
+#undef MEDIA_SERIES
     return names;
 }
 
@@ -69,6 +80,7 @@ std::vector<std::string> RegisteredModels() {
         }
     }
     for (const std::string& name : WeaponModels()) names.push_back(name);
+    for (const std::string& name : LevelMedia("Model")) names.push_back(name);
     for (const char* character : kCharacters) {
         for (const char* part : {"lower", "upper", "head"})
             names.push_back(Format("models/players/%s/%s.md3", character, part));
@@ -92,6 +104,17 @@ TEST_F(SampleModels, EveryRegisteredModelLoadsWithoutWarnings) {
         EXPECT_NE(RE_RegisterModel(name.c_str()), 0) << name;
         EXPECT_EQ(rig.TakePrinted(), "") << name;
     }
+}
+
+TEST_F(SampleModels, EveryLevelSkinPaintsAllItsSurfaces) {
+    for (const std::string& path : LevelMedia("Skin")) {
+        const SkinHandle handle = RE_RegisterSkin(path.c_str());
+        ASSERT_NE(handle, 0) << path;
+        for (const SkinSurface& surface : R_SkinForHandle(handle).surfaces) {
+            EXPECT_FALSE(surface.shader->isDefault) << path << ' ' << surface.name;
+        }
+    }
+    EXPECT_EQ(rig.TakePrinted(), "");
 }
 
 TEST_F(SampleModels, PlayersHaveTheirTagsSkinsIconsAndAnimations) {
