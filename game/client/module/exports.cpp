@@ -58,7 +58,7 @@ constexpr CGameExportTable kExports = {
     .Init = CG_InitClientGame,
     .RegisterCvars = CG_RegisterSettings,
     .Shutdown = CG_ShutdownClientGame,
-    .ConsoleCommand = []() -> int { return CG_RunConsoleCommand(); },
+    .ConsoleCommand = []() -> int { return CG_DispatchConsoleCommand(); },
     .DrawFrame = [](int time, StereoFrame stereo, int demo) { CG_DrawFrame(time, stereo, demo != 0); },
     .CrosshairClient = CG_CrosshairClient,
     .LastAttackerClient = CG_LastAttackerClient,

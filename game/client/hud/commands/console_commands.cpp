@@ -247,7 +247,7 @@ void CG_RequestScores() {
     if (!board.shown) cg.scores.rows.clear();
 }
 
-bool CG_RunConsoleCommand() {
+bool CG_DispatchConsoleCommand() {
     const char* name = CG_CmdArg(0);
     for (const ConsoleCommand& command : kConsoleCommands) {
         if (!B_SameTextNoCase(name, command.name)) continue;
@@ -259,6 +259,7 @@ bool CG_RunConsoleCommand() {
 
 void CG_DeclareCommands() {
     commands = {};
+    CG_ResetTeamOrders();
     for (const ConsoleCommand& command : kConsoleCommands) CG_SysAddCommand(command.name);
     for (const char* name : kServerCommandNames) CG_SysAddCommand(name);
 }
@@ -272,7 +273,7 @@ void CG_DismissLevelStartScoreboard() {
     CG_StampEntryTime();
 }
 
-bool CG_AccuracyDisplayShown() { return commands.accuracyShown; }
+bool CG_AccuracyPanelShown() { return cg.snap && commands.accuracyShown && !WatchesNobody(cg.snap->player); }
 
 bool CG_PlayerStatsDisplayShown() { return commands.playerStatsShown; }
 
