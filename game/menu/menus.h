@@ -69,6 +69,7 @@ void Menu_HandleKeyPress(MenuRecord* menu, int key, bool down);
 void Menus_HandleKeyAt(int key, bool down, int x, int y);
 
 /// Selects a row of the first list with this feeder. Without a menu the named one is meant, or else the focused one.
-void Menu_SelectFeederRow(MenuRecord* menu, int feeder, int row, const char* menuName = nullptr);
+/// A row of -1 leaves no row of the list selected. Answers whether the menu has such a list.
+bool Menu_SelectFeederRow(MenuRecord* menu, int feeder, int row, const char* menuName = nullptr);
 /// Moves the first list with this feeder by one row, as an arrow key would. Takes null.
 void CG_ScrollScoreboardFeeder(MenuRecord* menu, int feeder, bool down);

@@ -16,6 +16,11 @@ namespace {
 enum PlainColumn { kColumnIcon, kColumnTask, kColumnStatus, kColumnName, kColumnScore, kColumnTime, kColumnPing };
 
 constexpr int kFullHandicap = 100;
+/// The lists of players that a scoreboard may hold.
+constexpr int kScoreFeeders[] = {kFeederAllScores, kFeederRedTeam, kFeederBlueTeam};
+constexpr int kNoScoreFeeder = 0;
+/// The entry of a list that marks no row.
+constexpr int kNoEntry = -1;
 constexpr int kReadyMaskBits = 32;
 
 bool HasOwnScoreboard() { return CG_GametypeShortName(cgs.gameType) != nullptr; }
@@ -105,13 +110,20 @@ void CG_FeederSelect(int feeder, int entry) {
     if (const int row = CG_FeederRowIndex(feeder, entry); row >= 0) cg.scores.selectedRow = row;
 }
 
-void CG_SelectOwnScoreRow(MenuRecord* menu) {
+bool CG_SelectOwnScoreRow(MenuRecord* menu) {
     const auto& rows = cg.scores.rows;
     const int own = cg.snap ? CG_ViewedClient() : cg.clientNum;
     const ScoreRow* row = std::find_if(rows.begin(), rows.end(), [own](const ScoreRow& r) { return r.client == own; });
-    if (row == rows.end()) row = rows.begin();
+    const bool listed = row != rows.end();
+    if (!listed) row = rows.begin();
     cg.scores.selectedRow = static_cast<int>(row - rows.begin());
-    if (!menu || rows.empty()) return;
-    const int feeder = FeederOf(*row);
-    Menu_SelectFeederRow(menu, feeder, CountListed(feeder, {rows.begin(), row}));
+    if (!menu) return false;
+    // A board lists the teams apart, and only the list that holds the player marks a row.
+    const int ownFeeder = listed ? FeederOf(*row) : kNoScoreFeeder;
+    bool shown = false;
+    for (const int feeder : kScoreFeeders) {
+        const int entry = feeder == ownFeeder ? CountListed(feeder, {rows.begin(), row}) : kNoEntry;
+        shown |= Menu_SelectFeederRow(menu, feeder, entry) && entry != kNoEntry;
+    }
+    return shown;
 }

@@ -12,5 +12,6 @@ int CG_FeederRowIndex(int feeder, int entry);
 const char* CG_FeederText(int feeder, int entry, int column, ShaderHandle& icon);
 void CG_FeederSelect(int feeder, int entry);
 
-/// Selects the viewed player's row, and with a menu also the entry that shows it.
-void CG_SelectOwnScoreRow(MenuRecord* menu);
+/// Selects the viewed player's row, and with a menu also the entry that shows it, leaving the menu's other score lists
+/// without a selection. Answers whether a list of the menu shows the viewed player's row.
+bool CG_SelectOwnScoreRow(MenuRecord* menu);

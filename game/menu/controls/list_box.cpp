@@ -161,12 +161,13 @@ CaptureState ListBox_Capture(MenuItem& item, int key) {
     }
 }
 
-void Menu_SelectFeederRow(MenuRecord* menu, int feeder, int row, const char* menuName) {
+bool Menu_SelectFeederRow(MenuRecord* menu, int feeder, int row, const char* menuName) {
     if (!menu) menu = menuName ? Menus_LookupName(menuName) : Menus_FocusedMenu();
     MenuItem* item = FindFeederList(menu, feeder);
-    if (!item) return;
+    if (!item) return false;
     if (ListBoxData& list = *item->Data<ListBoxData>(); row == 0) list.listCursor = list.firstRow = 0;
     ListBox_Select(*item, row);
+    return true;
 }
 
 void CG_ScrollScoreboardFeeder(MenuRecord* menu, int feeder, bool down) {

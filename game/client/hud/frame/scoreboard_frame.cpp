@@ -74,10 +74,8 @@ bool CG_DrawScoreboardMenu() {
     if (menu != board.current) board.firstShow = true;
     board.current = menu;
     if (menu) {
-        if (board.firstShow) {
-            CG_SelectOwnScoreRow(menu);
-            board.firstShow = false;
-        }
+        // The rows that the board asks for may arrive after it opens: until they list the player, it marks none.
+        if (board.firstShow) board.firstShow = !CG_SelectOwnScoreRow(menu);
         Menu_Draw(menu, true);
     }
     if (++board.framesShown > kFramesBeforeDeferredLoad) CG_LoadDeferredClients();
