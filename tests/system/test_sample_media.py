@@ -84,8 +84,8 @@ ENDINGS = {
     "race": Ending({}, "kick Ada", start="addbot Ada", by_server=True,
                    reasons=("Players have forfeited.",)),
     "ctf": Ending({"capturelimit": 1}, f"{ARM}; {visit(BLUE_FLAG)}; {visit(RED_FLAG, yaw=180)}"),
-    "oneflag": Ending({"capturelimit": 1},
-                      f"{ARM}; {visit(NEUTRAL_FLAG, pause=40)}; {visit(BLUE_FLAG, yaw=180, pause=60)}"),
+    # The neutral flag is taken to each base in turn, since the client may have been put on either team.
+    "oneflag": Ending({"capturelimit": 1}, f"{ARM}; {visit(NEUTRAL_FLAG, BLUE_FLAG, NEUTRAL_FLAG, RED_FLAG)}"),
     "overload": Ending({"capturelimit": 1}, f"{ARM}; {visit(BEFORE_BLUE_OBELISK)}; +attack; wait 200; -attack",
                        {"g_obeliskHealth": 200, "g_obeliskRespawnDelay": 1}),
     # The skull that an enemy's death sends up is caught in the generator and taken to the enemy's obelisk.
