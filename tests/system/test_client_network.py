@@ -5,6 +5,7 @@ import contextlib
 import http.server
 import io
 import threading
+import time
 import zipfile
 
 import pytest
@@ -194,3 +195,43 @@ def test_a_web_server_may_name_the_pak_but_not_its_folder(start_client, web_serv
     assert leftovers(client) == []
     assert (client.files / "other.pk3").read_bytes() == pak
     assert not (client.home / PAK).exists() and not (client.home.parent / PAK).exists()
+
+
+#: Levels of the sample data, each with a game type that it serves.
+MATCHES = ["bastion ctf", "proving ffa", "atrium ffa", "bastion ctf", "proving ffa"]
+REPEATS = 5
+#: What the client prints each time it has loaded a level.
+LEVEL_LOADED = r"^CL_InitCGame: "
+#: A full vid_restart this soon after a level has loaded is ignored, so that a module that asks for one as it loads
+#: cannot loop.
+RESTART_QUIET_SECONDS = 0.6
+
+
+def test_restarts_map_changes_drops_and_reconnects_can_each_be_repeated(start_engine, start_client, tmp_path):
+    # The server can also run a level that the client lacks and may not download: joining it is a drop error.
+    server = start_server(start_engine, tmp_path, level_pak())
+    server.send("map atrium ffa")
+    client = start_client(f"connect 127.0.0.1:{server.port}", cl_allowDownload=0)
+    server.expect(r"^ClientBegin: 0")
+    client.expect(LEVEL_LOADED)
+
+    for _ in range(REPEATS):
+        time.sleep(RESTART_QUIET_SECONDS)
+        client.send("vid_restart")
+        client.expect(r"^----- finished R_Init -----")
+        client.expect(LEVEL_LOADED)
+    for match in MATCHES:
+        server.send(f"map {match}")
+        client.expect(LEVEL_LOADED)
+        server.expect(r"^ClientBegin: 0")
+    for _ in range(REPEATS):
+        server.send(f"map {LEVEL} ffa")
+        client.expect(rf"^ERROR: .*maps/{LEVEL}\.bsp")
+        server.send("map atrium ffa")
+        server.expect(r"^------- BotLib Initialization")
+        client.send("reconnect")
+        server.expect(r"^ClientBegin: 0")
+    for _ in range(REPEATS):
+        client.send("reconnect")
+        client.expect(LEVEL_LOADED)
+        server.expect(r"^ClientBegin: 0")
