@@ -1,7 +1,6 @@
 #include "engine/sound/legacy/one_shots.h"
 
 #include <algorithm>
-#include <ranges>
 
 #include "engine/common/print.h"
 #include "engine/sound/audibility.h"
@@ -29,9 +28,9 @@ bool OneShotChannels::IsFlood(int entity, const LegacySample& sample, int listen
 OneShotChannels::LegacyChannel* OneShotChannels::TakeChannel(int entity, const LegacySample& sample,
                                                              int listenerEntity) {
     // The last channel is taken first, so that the first goes to the sound started last.
-    const auto backwards = std::views::reverse(channels_);
-    if (const auto free = std::ranges::find(backwards, nullptr, &LegacyChannel::sample); free != backwards.end())
-        return &*free;
+    const auto free = std::find_if(channels_.rbegin(), channels_.rend(),
+                                   [](const LegacyChannel& channel) { return channel.sample == nullptr; });
+    if (free != channels_.rend()) return &*free;
 
     const auto oldestWhere = [&](auto qualifies) {
         LegacyChannel* oldest = nullptr;
