@@ -269,7 +269,6 @@ def shown(screen, colour):
                if max(abs(a - b) for a, b in zip(found, colour)) <= COLOUR_SLACK)
 
 
-@pytest.mark.xfail(strict=True, reason="the legacy mixer plays only a few per cent of a cinematic's sound")
 def test_a_cinematic_plays_its_pictures_and_its_sound(start_engine, display, tmp_path):
     mixed = tmp_path / "mixed.raw"
     home = tmp_path / "home"
