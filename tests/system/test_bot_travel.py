@@ -155,8 +155,8 @@ def test_a_bot_allowed_the_grappling_hook_pulls_itself_onto_a_post(run_lockstep,
     run = play(run_lockstep, crossing, cvars={"bot_forcereachability": 0, "bot_grapple": int(grapple)})
     places = arrival(track(run.recording)[:crossing.seconds * FPS], crossing.goal)
     assert bool(places) == grapple, (track(run.recording)[::FPS], run.output[-3000:])
-    latched = any(entity.eType == abi.ET_GRAPPLE for frame in run.recording.frames for entity in frame.entities.values())
-    assert latched == grapple
+    hooks = [entity for frame in run.recording.frames for entity in frame.entities.values()]
+    assert any(hook.eType == abi.ET_GRAPPLE for hook in hooks) == grapple
 
 
 def passes(place, distance):
