@@ -12,7 +12,7 @@ import time
 import pytest
 
 from harness.net import Stranger
-from harness.program import wait_until, write_game_files
+from harness.program import TIMEOUT, wait_until, write_game_files
 from harness.targets import NATIVE
 
 #: The server stays in warmup, so that a lone player keeps the match from being forfeited.
@@ -63,8 +63,8 @@ class Player:
     def log(self):
         return self.log_path.read_text(errors="replace") if self.log_path.exists() else ""
 
-    def wait_for_log(self, pattern, what):
-        return wait_until(lambda: re.search(pattern, self.log(), re.M), what)
+    def wait_for_log(self, pattern, what, timeout=TIMEOUT):
+        return wait_until(lambda: re.search(pattern, self.log(), re.M), what, timeout)
 
     def focus(self):
         self.screen.xdotool("windowfocus", "--sync", self.window)
@@ -202,7 +202,8 @@ def test_a_recorded_demo_plays_back_the_same_snapshots_and_captures_video(start_
     client.run(f"wait {FRAMES_AFTER_THE_KILL}")
     client.send("stoprecord")
     client.send("demo clip")
-    text = player.wait_for_log(r"^(\^5)?CL_NextDemo", "the end of the demo").string
+    # A demo plays for as long as it took to record, which on a busy machine is most of a timeout already.
+    text = player.wait_for_log(r"^(\^5)?CL_NextDemo", "the end of the demo", 3 * TIMEOUT).string
     live = text[text.rindex("recording to demos/clip."):text.rindex("Stopped demo recording.")]
     played = text[text.rindex("Demo file: "):text.rindex("CL_NextDemo")]
     recorded = snapshots(live)
