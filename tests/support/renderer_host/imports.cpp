@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/text/format.h"
+#include "base/text/text.h"
 #include "engine/common/module/renderer_core_imports.h"
 #include "engine/common/print.h"
 #include "tests/support/renderer_host/host.h"
@@ -20,6 +21,12 @@ constexpr std::string_view kDrawingFunctions[] = {
 SDL_Window* window;
 SDL_GLContext context;
 CvarRecord *host_width, *host_height, *host_skipDraws;
+/// host_hdrDisplay 1 answers the display query as an HDR monitor would, whose native output is scRGB and which can also
+/// take HDR10, EDR and the experimental Linux path; its peak is host_displayPeakNits. At 0 there is no answer.
+CvarRecord *host_hdrDisplay, *host_displayPeakNits;
+
+/// Paper white, in nits, of the display that host_hdrDisplay describes.
+constexpr float kHdrDisplaySdrWhiteNits = 203;
 
 #define DRIVER(name, Type) reinterpret_cast<Type>(SDL_GL_GetProcAddress(#name))
 #define CORE(name) DRIVER(name, decltype(&name))
@@ -89,6 +96,18 @@ void* LookupGLFunction(const char* name) {
     return SDL_GL_GetProcAddress(name);
 }
 
+void QueryDisplayOutput(DisplayOutputInfo* info) {
+    if (!host_hdrDisplay->integer) return;
+    *info = {.valid = 1, .displayId = 0, .nativeKind = kOutputWindowsScrgb, .hdrEnabled = 1, .headroomKnown = 1};
+    B_strncpyz(info->driverName, "renderer_host");
+    B_strncpyz(info->displayName, "HDR display");
+    info->sdrWhiteNits = kHdrDisplaySdrWhiteNits;
+    info->peakNits = info->fullFrameNits = host_displayPeakNits->value;
+    info->headroom = info->peakNits / info->sdrWhiteNits;
+    info->scrgbSupported = info->hdr10Supported = info->macEdrSupported = 1;
+    info->linuxHdrSupported = info->linuxCompositorPath = 1;
+}
+
 /// There are neither JPEG files, cinematics, a gamma ramp nor a clipboard here.
 constexpr RefImport BuildImports() {
     RefImport imports = {
@@ -100,6 +119,7 @@ constexpr RefImport BuildImports() {
         .WindowIsMinimized = [] { return false; },
         .SetOutputScaling = [](float, int, int) {},
         .InitDeviceGamma = [](GlConfig*) {},
+        .QueryDisplayOutput = QueryDisplayOutput,
         .GLW_StartOpenGL = StartOpenGL,
         .ShutdownOpenGL = ShutdownOpenGL,
         .GLimp_EndFrame = EndFrame,
@@ -119,4 +139,6 @@ void Host_RegisterWindowCvars() {
     host_width = Cvar_Get("host_width", "320", 0);
     host_height = Cvar_Get("host_height", "240", 0);
     host_skipDraws = Cvar_Get("host_skipDraws", "0", 0);
+    host_hdrDisplay = Cvar_Get("host_hdrDisplay", "0", 0);
+    host_displayPeakNits = Cvar_Get("host_displayPeakNits", "1000", 0);
 }
