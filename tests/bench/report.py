@@ -2,6 +2,7 @@
 
 import contextlib
 import json
+import math
 import pathlib
 import random
 import re
@@ -24,6 +25,13 @@ BOTS = ["ada", "brick", "cinder", "dart", "ember", "flint", "gale", "hex"]
 BOT_SKILL = 3
 #: Where atrium's picture is taken from: its eye, and the pitch and yaw towards what it looks at.
 ATRIUM_VIEWPOINT = (-520, 330, 110), (4.48, -35.97, 0)
+#: The parts of a player stacked on their tags (tag_torso of the legs, tag_head of the torso): height over the origin.
+PLAYER_PARTS = [("lower", 0), ("upper", 1), ("head", 18)]
+PLAYER_WEAPON = "models/weapons2/rocketl/rocketl.md3"
+#: The torso's tag_weapon: ahead, to the left and up.
+WEAPON_TAG = (12.5, -7.6, 6.6)
+#: Where the eight players stand: ahead of the viewpoint, by distance along its view and to its side.
+PLAYER_PLACES = [(160 + 60 * number, (number % 3 - 1) * 70) for number in range(8)]
 RENDERER_SIZE = 1280, 720
 #: Each run's figure is the shortest of these counted runs, the one least disturbed by the rest of the machine.
 RENDERER_RUNS = 5
@@ -109,12 +117,30 @@ def lockstep():
     row("16 bots fighting, over real time", times_real_time(bots, 300), "times", above=50)
 
 
+def add_players(host):
+    (x, y, z), (_, yaw, _) = ATRIUM_VIEWPOINT
+    turn = math.radians(yaw)
+    ahead, side = (math.cos(turn), math.sin(turn)), (-math.sin(turn), math.cos(turn))
+    for distance, offset in PLAYER_PLACES:
+        origin = (x + ahead[0] * distance + side[0] * offset, y + ahead[1] * distance + side[1] * offset, z - 70)
+        facing = math.radians(yaw + 180)
+        for part, height in PLAYER_PARTS:
+            place = (origin[0], origin[1], origin[2] + height)
+            host.add("entity", model=f"models/players/tarsik/{part}.md3", origin=place, angles=(0, yaw + 180, 0))
+        forward, left, up = WEAPON_TAG
+        weapon = (origin[0] + forward * math.cos(facing) - left * math.sin(facing),
+                  origin[1] + forward * math.sin(facing) + left * math.cos(facing), origin[2] + PLAYER_PARTS[1][1] + up)
+        host.add("entity", model=PLAYER_WEAPON, origin=weapon, angles=(0, yaw + 180, 0))
+
+
 def renderer_frame_ms(cvars):
-    """The renderer's own time for a frame of atrium: the draws, the clears and the swap are left to do nothing."""
+    """The renderer's own time for a frame of atrium with eight players in view: the draws, the clears and the swap
+    are left to do nothing."""
     with new_home() as home, contextlib.closing(Display()) as screen:
         settings = {"host_skipDraws": 1, **cvars}
         with contextlib.closing(Renderer(home, screen, "atrium", settings, size=RENDERER_SIZE, target=OPTIMISED)) as host:
             host.view(*ATRIUM_VIEWPOINT)
+            add_players(host)
             host.run(f"frames {RENDERER_FRAMES}")  # Settles the caches and whatever the first frames build.
             return min(float(FRAME_TIME.search(host.run(f"frames {RENDERER_FRAMES}"))[2]) for _ in range(RENDERER_RUNS))
 
@@ -122,7 +148,7 @@ def renderer_frame_ms(cvars):
 def renderer():
     width, height = RENDERER_SIZE
     for vbo in 0, 1:
-        what = f"renderer's own work, atrium at {width}x{height}, r_vbo {vbo}"
+        what = f"renderer's own work, atrium with 8 players at {width}x{height}, r_vbo {vbo}"
         row(what, renderer_frame_ms({"r_vbo": vbo}), "ms", below=0.5 if vbo == 0 else None)
 
 

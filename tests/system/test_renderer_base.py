@@ -220,3 +220,109 @@ def test_captures_hold_what_the_window_shows(start, cvars):
     assert faces["front"].size == (240, 240)
     assert mean(faces["front"], MIDDLE) == pytest.approx(mean(window, (48, 47, 52, 53)), abs=12)
     assert all(changed_share(a, b) > 0.3 for a, b in itertools.combinations(faces.values(), 2))
+
+
+#: A triangle in the plane x = 4 that the second frame turns a quarter about the vertical and lifts by RISE; in units.
+TRIANGLE = [(4, 0, 0), (4, 2, 0), (4, 0, 2)]
+RISE = 8
+
+
+class ModelBytes(bytearray):
+    def words(self, *values):
+        self += b"".join(struct.pack("<I", value & 0xFFFFFFFF) for value in values)
+
+    def floats(self, *values):
+        self += struct.pack(f"<{len(values)}f", *values)
+
+    def text(self, value, size):
+        self += value.encode().ljust(size, b"\0")
+
+    def point(self, field, base=0):
+        """Makes the field at `field` the offset of what comes next."""
+        self[field:field + 4] = struct.pack("<I", len(self) - base)
+
+    def extent(self, scale):
+        self.floats(*(scale * value for value in (-4, -4, 0, 4, 4, 10, 0, 0, 5, 8)))
+
+
+def mdr_model(scale):
+    """One bone; its second frame is the turned and lifted pose."""
+    out = ModelBytes(b"RDM5")
+    out.words(2)
+    out.text("", 64)
+    out.words(2, 1, 104, 1, 0, 1, 0, 0)
+    for axes, lift in [([(1, 0, 0), (0, 1, 0), (0, 0, 1)], 0), ([(0, 1, 0), (-1, 0, 0), (0, 0, 1)], RISE * scale)]:
+        out.extent(scale)
+        out.text("", 16)
+        for row, offset in enumerate([0, 0, lift]):
+            out.floats(axes[0][row], axes[1][row], axes[2][row], offset)
+    out.point(88)
+    out.words(1, 12, 0)
+    start = len(out)
+    out.words(0)
+    out.text("Body", 64)
+    out.text("paint", 64)
+    out.words(0, 0, 3, 180, 1, 168, 0, 0, 0)
+    out.words(0, 1, 2)
+    for x, y, z in TRIANGLE:
+        out.floats(1, 0, 0, y / 2, z / 2)
+        out.words(1, 0)
+        out.floats(1, x * scale, y * scale, z * scale)
+    out.point(start + 164, start)
+    out.point(96)
+    out.words(0)
+    out.text("tag_hand", 32)
+    out.point(100)
+    return bytes(out)
+
+
+def iqm_model(scale):
+    """One joint whose second pose turns a quarter about the vertical and lifts; the triangle hangs from a child."""
+    out = ModelBytes(b"INTERQUAKEMODEL\0")
+    out.words(2, 0, 0, 24, 124, 1, 148, 5, 3, 184, 1, 172, 0, 2, 0, 2, 0, 0, 0, 2, 2, 0, 0, 0, 0, 0, 0)
+    out += b"\0Body\0paint\0tag_hand\0\0\0\0"
+    out.words(1, 6, 0, 3, 0, 1)
+    out.words(0, 1, 2)
+    first = len(out) + 5 * 20
+    out.words(0, 0, 7, 3, first, 1, 0, 7, 2, first + 36, 2, 0, 7, 3, first + 60)
+    out.words(4, 0, 1, 4, first + 96, 5, 0, 1, 4, first + 108)
+    for point in TRIANGLE:
+        out.floats(*(scale * value for value in point))
+    out.floats(0, 0, 1, 0, 0, 1)
+    out.floats(*[1, 0, 0] * 3)
+    out.words(*[0xFFFFFF01] * 3)
+    out.words(*[255] * 3)
+    turn_and_lift = 1 << 2 | 1 << 5
+    out.point(72)
+    out.words(12, -1)
+    out.floats(0, 0, 0, 0, 0, 0, 1, 1, 1, 1)
+    out.words(0, 0)
+    out.floats(3, 1, 0, 1, 0, 0, 1, 2, 2, 2)
+    out.point(80)
+    out.words(-1, turn_and_lift)
+    out.floats(0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, RISE * scale, 0, 0, 1, 0, 0, 0, 0)
+    out.words(0, 0)
+    out.floats(3, 1, 0, 1, 0, 0, 1, 2, 2, 2, *[0] * 10)
+    out.point(100)
+    out.words(0, 0x00010001)
+    out.point(104)
+    for _ in range(2):
+        out.floats(*(scale * value for value in (-4, -4, 0, 4, 4, 10, 6, 12)))
+    out.point(20)
+    return bytes(out)
+
+
+@pytest.mark.parametrize("name, model", [("m.mdr", mdr_model), ("m.iqm", iqm_model)])
+def test_skeletal_models_take_the_pose_of_their_frame(start_renderer, name, model):
+    renderer = start_renderer(None, cvars={**PLAIN, "r_fastsky": 1},
+                              files={name: model(8), "scripts/paint.shader": "paint { cull none \n { map $whiteimage } }"})
+    # From the south-west: the first pose stands east of the origin, the second north of it and higher.
+    renderer.view((-160, -160, 40), (0, 45, 0), flags=NO_WORLD)
+    boxes = []
+    for frame in [0, 1]:
+        renderer.run("empty")
+        renderer.add("entity", model=name, frame=frame, oldframe=frame)
+        boxes.append(renderer.shot().getbbox())
+    (left, top, right, bottom), (left1, top1, right1, bottom1) = boxes
+    assert right1 < (left + right) / 2 and left1 < left
+    assert bottom1 < bottom and top1 < top

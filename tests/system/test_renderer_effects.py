@@ -1,7 +1,7 @@
 """What the OpenGL renderer's post-processing and dynamic lights do to the picture."""
 
 import pytest
-from PIL import Image, ImageFilter, ImageStat
+from PIL import Image, ImageChops, ImageFilter, ImageStat
 
 from harness.renderer import brightness, changed_share, changes, mean
 from test_renderer_base import FILES, MIDDLE, NO_WORLD, PLAIN
@@ -10,11 +10,21 @@ from test_renderer_base import FILES, MIDDLE, NO_WORLD, PLAIN
 YARD = ((-640, -640, 300), (20, 45, 0))
 FAR, NEAR = (0, 30, 100, 45), (0, 85, 100, 100)
 WATER = 0x20
+SKY = (0, 0, 100, 8)
+#: The yard's water pit, seen from its south rim.
+POOL = ((-640, -750, 80), (35, 90, 0))
+#: In that view: the middle of the pool, and the slime pit to its right.
+POOL_MIDDLE, SLIME = (40, 45, 60, 60), (92, 28, 100, 40)
+#: A green sheet that slopes up out of the yard's floor, seen from the side, where the floor lies just behind it.
+SHEET = {"shader": "faded", "color": (0, 0.8, 0), "points": (0, -60, -20, 0, 60, -20, 160, 60, 60, 160, -60, 60)}
+SHEET_VIEW = ((-100, 0, 100), (30, 0, 0))
+SCRIPTS = {**FILES, "scripts/fade.shader": "faded { cull none \n b3map_depthFade 24 0 \n"
+                                            "{ map $whiteimage \n rgbGen vertex \n blendFunc add } }"}
 
 
 @pytest.fixture
 def start(start_renderer):
-    return lambda map="proving", **cvars: start_renderer(map, cvars={**PLAIN, **cvars}, files=FILES)
+    return lambda map="proving", **cvars: start_renderer(map, cvars={**PLAIN, **cvars}, files=SCRIPTS)
 
 
 def yard(start, **cvars):
@@ -117,3 +127,119 @@ def test_a_red_light_reddens_what_it_reaches_and_nothing_else(start, mode, origi
     (red, green, blue), (red0, green0, blue0) = (ImageStat.Stat(p, reached).mean for p in (lighted, plain))
     assert 0.002 < changed_share(plain, lighted) < 0.2
     assert red > red0 + 15 and abs(blue - blue0) < 3
+
+
+def darkening(before, after):
+    """How much darker, and how much brighter, the pixels that changed became on average: 0..255 each."""
+    share = max(changed_share(before, after), 1 / (before.width * before.height))
+    return tuple(brightness(ImageChops.subtract(*pair)) / share for pair in [(before, after), (after, before)])
+
+
+def outside(mask, shape):
+    """The pixels of the mask that are not in the shape."""
+    return ImageChops.subtract(mask, shape)
+
+
+#: Each shadow map: the cvar that turns it on, other settings, the view, where the cube floats, and a dynamic light.
+SHADOW_KINDS = {
+    "sun": ("r_csmShadows", {}, YARD, (-400, -400, 60), None),
+    "dynamic-light": ("r_dlightShadows", {"r_dlightMode": 1}, ((-300, -300, 200), (40, 45, 0)), (-150, -150, 48),
+                      {"origin": (-150, -150, 110), "radius": 400, "color": (1, 1, 1)}),
+    "spotlight": ("r_spotShadows", {"r_staticLights": 1}, ((0, -900, 200), (40, 270, 0)), (0, -1056, 120), None),
+}
+
+
+@pytest.mark.parametrize("kind", SHADOW_KINDS)
+def test_a_shadow_map_darkens_what_a_model_hides_from_the_light(start, kind):
+    switch, cvars, view, origin, light = SHADOW_KINDS[kind]
+    pictures = {}
+    for on in [0, 1]:
+        renderer = start(**cvars, **{switch: on})
+        renderer.view(*view)
+        if light:
+            renderer.add("light", **light)
+        empty = renderer.shot()
+        renderer.add("entity", model="cube.md3", origin=origin, color=(0, 0, 1))
+        pictures[on] = empty, renderer.shot()
+    (plain, cube), (shadowed, shadowed_cube) = pictures[0], pictures[1]
+    dark, light = darkening(cube, shadowed_cube)
+    assert 0.003 < changed_share(cube, shadowed_cube) < 0.3
+    assert dark > 8 and light < 2
+    assert changed_share(cube, shadowed_cube, SKY) == 0
+    # Beside the cube itself, the cube's own shadow darkens the floor.
+    cast = outside(changes(shadowed, shadowed_cube), changes(plain, cube))
+    assert mean(cast)[0] / 255 > 0.001
+    assert sum(ImageStat.Stat(shadowed_cube, cast).mean) < sum(ImageStat.Stat(shadowed, cast).mean) - 15
+
+
+def row_brightness(picture, y):
+    return brightness(picture.crop((0, y, picture.width, y + 1)))
+
+
+def test_crt_draws_scanlines_and_darkens_the_corners(start):
+    renderer = yard(start)
+    plain = renderer.shot()
+    renderer.set(r_crt=1, r_crtMaskStrength=0, r_crtChromatic=0, r_crtCurvature=0.05)
+    tube = renderer.shot()
+    rows = [row_brightness(tube, y) - row_brightness(plain, y) for y in range(40, tube.height - 40)]
+    # Scanlines: from one row to the next the darkening changes far more than the picture does.
+    steps = [abs(b - a) for a, b in zip(rows, rows[1:])]
+    assert sum(steps) / len(steps) > 4
+    assert max(rows) < 2 and min(rows) < -10
+    # The curved glass leaves the corners black.
+    assert brightness(tube, (0, 0, 2, 2)) < 5 < brightness(plain, (0, 0, 2, 2))
+    renderer.set(r_crt=0)
+    assert changed_share(plain, renderer.shot()) == 0
+
+
+def test_world_outlines_darken_the_edges_of_the_world(start):
+    renderer = yard(start)
+    plain = renderer.shot()
+    renderer.set(r_celShadingWorld=1, r_celShadingWorldWidth=2)
+    outlined = renderer.shot()
+    dark, light = darkening(plain, outlined)
+    assert 0.005 < changed_share(plain, outlined) < 0.2
+    assert dark > 40 and light < 2
+    # Edges only: a plain stretch of floor keeps its pixels.
+    assert changed_share(plain, outlined, (40, 80, 60, 90)) == 0
+
+
+def test_liquids_refract_and_reflect_the_scene_in_the_liquid_only(start):
+    pictures = []
+    for setting in [0, 1, 2]:
+        renderer = start(r_liquid=setting)
+        renderer.view(*POOL)
+        pictures.append(renderer.shot())
+    before, water_only, every_liquid = pictures
+    water = changes(before, water_only)
+    left, top, right, bottom = water.getbbox()
+    assert 0.05 < changed_share(before, water_only) < 0.5
+    # The pool lies in the middle of the view; the walls and floor around it keep their pixels.
+    assert changed_share(before, water_only, (0, 0, 100, 25)) == 0 == changed_share(before, water_only, (0, 90, 100, 100))
+    assert 15 < 100 * left / before.width and 100 * right / before.width < 85
+    # The slime pit beyond the pool's right rim takes the treatment only when every liquid does.
+    assert changed_share(before, every_liquid, SLIME) > 0.3 and changed_share(water_only, every_liquid, POOL_MIDDLE) == 0
+
+    # A ripple warps the water around it, and nothing else.
+    renderer.add("ripple", origin=(-640, -608, -8), amplitude=4, radius=24)
+    rippled = renderer.shot()
+    assert changed_share(every_liquid, rippled) > 0.002
+    assert not outside(changes(every_liquid, rippled), water).getbbox()
+
+
+def test_depth_fade_softens_a_surface_where_it_meets_the_world(start):
+    pictures = []
+    for fade in [0, 1]:
+        renderer = start(r_depthFade=fade)
+        renderer.view(*SHEET_VIEW)
+        bare = renderer.shot()
+        renderer.add("polygon", **SHEET)
+        pictures.append(renderer.shot())
+    sharp, faded = pictures
+    sheet = changes(bare, sharp).getbbox()
+    softened = changes(sharp, faded).getbbox()
+    dark, light = darkening(sharp, faded)
+    assert dark > 10 and light < 2
+    # Only the foot of the sheet, where the floor lies close behind it, fades.
+    assert softened[3] == pytest.approx(sheet[3], abs=2) and softened[1] > (sheet[1] + sheet[3]) / 2
+    assert softened[0] >= sheet[0] and softened[2] <= sheet[2]

@@ -256,13 +256,14 @@ def test_queries_and_the_remote_console(start_server, connect):
     assert "sesame" not in server.output and "guess" not in server.output
 
 
-def test_a_challenge_is_good_only_for_its_address(start_server):
+def test_a_challenge_is_good_only_for_its_address(start_server, connect):
     server = start_server()
     with Stranger(server.port) as one, Stranger(server.port) as other:
         first, second = (asker.ask("getchallenge 7 Brask3Arena").split() for asker in (one, other))
         assert first[2:] == ["7", "71"] and first[1] != second[1]
         ticket = b"getchallenge " + struct.pack("<Q", 76561197960265729) + bytes(range(200))
         assert one.ask(ticket).split()[3] == "91"
+        connect(server, until="^refused No or bad challenge for your address", challenge=first[1])
 
 
 def test_noise_disturbs_nobody(start_server, connect):

@@ -180,11 +180,14 @@ int Netchan_PeekQport(const msg_t& msg) {
 }
 
 void Netchan_XorPayload(std::span<uint8_t> data, int start, uint8_t key, std::string_view text) {
-    size_t next = 0;
-    for (auto index = static_cast<size_t>(start); index < data.size(); ++index) {
-        if (next == text.size()) next = 0;
-        const char mixed = text.empty() ? '\0' : MSG_NarrowChar(text[next++]);
-        key = static_cast<uint8_t>(std::rotl(key, 1) + mixed);
-        data[index] ^= key;
+    // An empty text mixes in zeros, as a text of one zero does.
+    if (text.empty()) text = std::string_view("", 1);
+    // The text is gone through once for each run of bytes, so the inner loop has no wrap to test for.
+    for (auto run = data.subspan(std::min(static_cast<size_t>(start), data.size())); !run.empty();
+         run = run.subspan(std::min(run.size(), text.size()))) {
+        for (size_t index = 0; index < std::min(run.size(), text.size()); ++index) {
+            key = static_cast<uint8_t>(std::rotl(key, 1) + MSG_NarrowChar(text[index]));
+            run[index] ^= key;
+        }
     }
 }

@@ -54,6 +54,15 @@ char* ReadText(msg_t& msg, std::span<char> out, WireFlavour flavour, int alsoEnd
     return out.data();
 }
 
+/// Writes what fits, piece by piece, and marks the message when the rest does not.
+void AppendBitsNearTheEnd(msg_t& msg, const uint8_t* bits, int count) {
+    for (uint32_t word; count >= kWordBits; count -= kWordBits, bits += sizeof(word)) {
+        std::memcpy(&word, bits, sizeof(word));
+        MSG_WriteRawBits(msg, word, kWordBits);
+    }
+    for (; count > 0; count -= kByteBits) MSG_WriteRawBits(msg, *bits++, std::min(count, kByteBits));
+}
+
 }  // namespace
 
 void MSG_Init(msg_t& msg, uint8_t* buffer, int capacity) { msg = {.data = buffer, .capacity = capacity}; }
@@ -116,11 +125,33 @@ void MSG_WriteBlock(msg_t& msg, ByteSpan bytes) {
 }
 
 void MSG_AppendBits(msg_t& msg, const uint8_t* bits, int count) {
+    if (msg.overflowed || count <= 0) return;
+    const int end = msg.bitPosition + count;
+    // Each step stores a whole window, which needs that much room past the last byte.
+    if (BytesFor(end) + static_cast<int>(sizeof(uint64_t)) > msg.capacity)
+        return AppendBitsNearTheEnd(msg, bits, count);
+
+    uint8_t* out = msg.data + msg.bitPosition / kByteBits;
+    const int used = msg.bitPosition % kByteBits;
+    // The bits above the cursor in its byte are zero, so they can take the new ones by or.
+    uint64_t pending = used ? *out : 0;
+    const auto store = [&](uint32_t word, int wordBits) {
+        const uint64_t window = pending | LowBits(word, wordBits) << used;
+        std::memcpy(out, &window, sizeof(window));
+        pending = window >> kWordBits;
+        out += sizeof(word);
+    };
     for (uint32_t word; count >= kWordBits; count -= kWordBits, bits += sizeof(word)) {
         std::memcpy(&word, bits, sizeof(word));
-        MSG_WriteRawBits(msg, word, kWordBits);
+        store(word, kWordBits);
     }
-    for (; count > 0; count -= kByteBits) MSG_WriteRawBits(msg, *bits++, std::min(count, kByteBits));
+    if (count > 0) {
+        uint32_t word = 0;
+        std::memcpy(&word, bits, static_cast<size_t>(BytesFor(count)));
+        store(word, count);
+    }
+    msg.bitPosition = end;
+    msg.size = BytesFor(end);
 }
 
 void MSG_WriteString(msg_t& msg, std::string_view text, WireFlavour flavour) {

@@ -20,25 +20,32 @@ constexpr int kOldestBase = kSnapshotSlots - 3;
 constexpr int kKeepAliveMsec = 250;
 constexpr int kUnanswered = -1;
 
-struct SentSnapshot {
-    Snapshot snapshot;
+/// When a message with a snapshot left, and how long its answer took. These are kept apart from the snapshots, so that
+/// adding up a client's pings each frame touches little memory.
+struct SentMessage {
     int32_t messageNumber;
     int sentAt;  ///< On the system clock.
     int roundTripMsec;
+    bool hasSnapshot;
 };
 
-using SnapshotRing = std::array<SentSnapshot, kSnapshotSlots>;
+struct SnapshotRing {
+    std::array<SentMessage, kSnapshotSlots> messages;
+    std::array<Snapshot, kSnapshotSlots> snapshots;
+};
 std::array<SnapshotRing, kMaxClients> rings;
 
 SnapshotRing& RingOf(const ServerClient& client) { return rings[static_cast<size_t>(SV_ClientNumber(client))]; }
 
-SentSnapshot& PlaceOf(const ServerClient& client, int32_t messageNumber) {
-    return RingOf(client)[static_cast<size_t>(messageNumber) % kSnapshotSlots];
+size_t PlaceOf(int32_t messageNumber) { return static_cast<size_t>(messageNumber) % kSnapshotSlots; }
+
+SentMessage* FindSent(const ServerClient& client, int32_t messageNumber) {
+    SentMessage& sent = RingOf(client).messages[PlaceOf(messageNumber)];
+    return sent.hasSnapshot && sent.messageNumber == messageNumber ? &sent : nullptr;
 }
 
-SentSnapshot* FindSent(const ServerClient& client, int32_t messageNumber) {
-    SentSnapshot& sent = PlaceOf(client, messageNumber);
-    return sent.snapshot.worldFrame && sent.messageNumber == messageNumber ? &sent : nullptr;
+const Snapshot* FindSentSnapshot(const ServerClient& client, int32_t messageNumber) {
+    return FindSent(client, messageNumber) ? &RingOf(client).snapshots[PlaceOf(messageNumber)] : nullptr;
 }
 
 /// Captures the world when the first client needs it, so that an empty server does not.
@@ -53,15 +60,13 @@ private:
 void AddSnapshot(msg_t& msg, ServerClient& client, const WorldFrame& world) {
     const int32_t number = client.channel.outgoingSequence;
     const int age = SequenceDistance(number, client.deltaMessage);
-    const SentSnapshot* base = age > 0 && age <= kOldestBase ? FindSent(client, client.deltaMessage) : nullptr;
+    const Snapshot* base = age > 0 && age <= kOldestBase ? FindSentSnapshot(client, client.deltaMessage) : nullptr;
 
-    SentSnapshot& sent = PlaceOf(client, number);
-    SV_BuildSnapshot(SV_ClientNumber(client), world, sent.snapshot);
-    sent.messageNumber = number;
-    sent.sentAt = Sys_ElapsedMilliseconds();
-    sent.roundTripMsec = kUnanswered;
-    SV_WriteSnapshot(msg, sent.snapshot, base ? &base->snapshot : nullptr, age,
-                     client.schedule.rateDelayed ? kSnapshotRateDelayed : 0);
+    SnapshotRing& ring = RingOf(client);
+    Snapshot& snapshot = ring.snapshots[PlaceOf(number)];
+    SV_BuildSnapshot(SV_ClientNumber(client), world, snapshot);
+    ring.messages[PlaceOf(number)] = {number, Sys_ElapsedMilliseconds(), kUnanswered, true};
+    SV_WriteSnapshot(msg, snapshot, base, age, client.schedule.rateDelayed ? kSnapshotRateDelayed : 0);
 }
 
 void SendMessage(ServerClient& client, LazyWorldFrame& world) {
@@ -126,7 +131,7 @@ void SV_SendToZombies() {
 }
 
 void SV_AcknowledgeSnapshot(const ServerClient& client, int32_t messageNumber) {
-    SentSnapshot* sent = FindSent(client, messageNumber);
+    SentMessage* sent = FindSent(client, messageNumber);
     if (sent && sent->roundTripMsec == kUnanswered)
         sent->roundTripMsec = B_WrappingSub(Sys_ElapsedMilliseconds(), sent->sentAt);
 }
@@ -134,8 +139,8 @@ void SV_AcknowledgeSnapshot(const ServerClient& client, int32_t messageNumber) {
 int SV_MeasuredPing(const ServerClient& client) {
     int64_t total = 0;
     int count = 0;
-    for (const SentSnapshot& sent : RingOf(client)) {
-        if (!sent.snapshot.worldFrame || sent.roundTripMsec == kUnanswered) continue;
+    for (const SentMessage& sent : RingOf(client).messages) {
+        if (!sent.hasSnapshot || sent.roundTripMsec == kUnanswered) continue;
         total += sent.roundTripMsec;
         ++count;
     }
@@ -144,5 +149,5 @@ int SV_MeasuredPing(const ServerClient& client) {
 
 void SV_ForgetSnapshots(ServerClient& client) {
     client.deltaMessage = -1;
-    for (SentSnapshot& sent : RingOf(client)) sent.snapshot.worldFrame = 0;
+    for (SentMessage& sent : RingOf(client).messages) sent.hasSnapshot = false;
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <vector>
 
 #include "base/fixed_vector.h"
 #include "engine/common/collision/collision.h"
@@ -11,6 +12,51 @@ namespace {
 
 /// How many clients kSendToClientMask can name.
 constexpr int kMaskedClients = 32;
+/// Each client's eye and the portals it looks through: beyond that, sight is found anew for each client.
+constexpr size_t kMaxRememberedSights = 2 * kMaxClients;
+
+/// Many clients stand where others do, and see what they see, so sight is found once for each viewpoint of a world
+/// frame. Nothing moves while a frame's snapshots are built.
+class Sights {
+public:
+    // The sights that a snapshot is looking through stay where they are while it looks further.
+    Sights() { remembered_.reserve(kMaxRememberedSights); }
+
+    const EntitySet& From(const Viewpoint& viewpoint, const WorldFrame& world) {
+        if (world.id != worldFrame_) {
+            worldFrame_ = world.id;
+            remembered_.clear();
+        }
+        for (const Sight& sight : remembered_) {
+            if (sight.viewpoint == viewpoint) return sight.seen;
+        }
+        if (remembered_.size() == kMaxRememberedSights) {
+            fresh_ = SeenFrom(viewpoint, world);
+            return fresh_;
+        }
+        return remembered_.emplace_back(viewpoint, SeenFrom(viewpoint, world)).seen;
+    }
+
+private:
+    struct Sight {
+        Viewpoint viewpoint;
+        EntitySet seen;
+    };
+
+    static EntitySet SeenFrom(const Viewpoint& viewpoint, const WorldFrame& world) {
+        EntitySet seen;
+        world.entities.ForEach([&](int number) {
+            if (viewpoint.SeesEntity(number)) seen.Add(number);
+        });
+        return seen;
+    }
+
+    int64_t worldFrame_ = 0;
+    std::vector<Sight> remembered_;
+    EntitySet fresh_;
+};
+
+Sights sights;
 
 class SnapshotBuilder {
 public:
@@ -25,10 +71,10 @@ public:
         const Viewpoint viewpoint(eye);
         snapshot_.areaBytes = CM_AddConnectedAreas(visibleAreas_, viewpoint.Area());
 
+        const EntitySet& inSight = sights.From(viewpoint, world_);
         EntitySet portals;
         EntitySet(unseen_).ForEach([&](int number) {
-            const bool inSight = viewpoint.SeesEntity(number);
-            if (!inSight && !IsShownAnywhere(number)) return;
+            if (!inSight.Has(number) && !IsShownAnywhere(number)) return;
             unseen_.Remove(number);
 
             const SharedEntity& entity = SV_GameEntityByNumber(number);

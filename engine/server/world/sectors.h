@@ -20,9 +20,9 @@ public:
 
     /// All that touch the box, and some that only come close.
     EntitySet Near(const Bounds& box) const {
-        EntitySet found[kAxes];
-        ForEachStrip(box, [&](size_t axis, size_t strip) { found[axis] |= strips_[axis][strip]; });
-        return found[0] &= found[1];
+        static_assert(kAxes == 2);
+        EntitySet near = InStrips(box, 0);
+        return near &= InStrips(box, 1);
     }
 
 private:
@@ -32,6 +32,16 @@ private:
     /// What lies outside the map is in the outermost strip.
     size_t StripAt(Vec3 point, size_t axis) const {
         return static_cast<size_t>(B_ClampFloat(0, kStrips - 1, (point[axis] - origin_[axis]) / size_[axis] * kStrips));
+    }
+
+    /// Starts from the first strip rather than from nothing, since most boxes lie in one.
+    EntitySet InStrips(const Bounds& box, size_t axis) const {
+        const size_t last = StripAt(box.maxs, axis);
+        size_t strip = StripAt(box.mins, axis);
+        if (strip > last) return {};
+        EntitySet found = strips_[axis][strip];
+        while (++strip <= last) found |= strips_[axis][strip];
+        return found;
     }
 
     template <typename Visitor>

@@ -30,6 +30,8 @@ public:
     bool SeesPoint(Vec3 point) const;
     /// The entity must be linked.
     bool SeesEntity(int number) const;
+    /// Equal viewpoints see the same.
+    bool operator==(const Viewpoint&) const = default;
 
 private:
     bool SeesCluster(int cluster) const {

@@ -16,7 +16,6 @@
 #include "renderer/common/scene/front_end.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
-#include "renderer/common/statistics/frame_statistics.h"
 
 namespace {
 
@@ -162,7 +161,6 @@ void RE_FinishFrame(int* frontEndMilliseconds, int* backEndMilliseconds) {
     if (!Queue<SwapBuffersCommand>()) return;
     R_SubmitCommandList();
     Backend_EndFrame();
-    R_ReportFrameStatistics();
     R_ResetFrameLists();
 
     if (frontEndMilliseconds) *frontEndMilliseconds = renderer.frontEndMilliseconds;

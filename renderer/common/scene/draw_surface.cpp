@@ -19,13 +19,25 @@ uint32_t SortKey(const Shader& shader, int fogIndex) {
            static_cast<uint32_t>(fogIndex) << kSortKeyFogShift;
 }
 
+constexpr int kDigits = kKeyBits / kDigitBits;
+
+using DigitCounts = std::array<uint32_t, kDigitValues>;
+
+uint32_t Digit(uint32_t key, int digit) { return key >> (digit * kDigitBits) & (kDigitValues - 1); }
+
+/// How many keys have each value of each digit, all counted in one reading of the keys.
+std::array<DigitCounts, kDigits> CountDigits(std::span<const DrawSurface> surfaces) {
+    std::array<DigitCounts, kDigits> counts{};
+    for (const DrawSurface& entry : surfaces) {
+        for (int digit = 0; digit < kDigits; ++digit) ++counts[digit][Digit(entry.key, digit)];
+    }
+    return counts;
+}
+
 /// A stable counting sort by one digit of the keys.
-void R_SortKeyRadixPass(int shift, std::span<const DrawSurface> from, std::span<DrawSurface> to) {
-    const auto digit = [shift](const DrawSurface& entry) { return entry.key >> shift & (kDigitValues - 1); };
-    std::array<uint32_t, kDigitValues> next{};
-    for (const DrawSurface& entry : from) ++next[digit(entry)];
+void R_SortKeyRadixPass(int digit, DigitCounts next, std::span<const DrawSurface> from, std::span<DrawSurface> to) {
     std::exclusive_scan(next.begin(), next.end(), next.begin(), 0u);
-    for (const DrawSurface& entry : from) to[next[digit(entry)]++] = entry;
+    for (const DrawSurface& entry : from) to[next[Digit(entry.key, digit)]++] = entry;
 }
 
 template <typename Entry>
@@ -72,11 +84,15 @@ void R_QueueScenePolygons() {
 
 void R_SortDrawSurfs(std::span<DrawSurface> surfaces) {
     if (surfaces.size() < 2) return;
-    const std::span<DrawSurface> scratch = frameData.sortScratch.first(surfaces.size());
-    for (int shift = 0; shift < kKeyBits; shift += 2 * kDigitBits) {
-        R_SortKeyRadixPass(shift, surfaces, scratch);
-        R_SortKeyRadixPass(shift + kDigitBits, scratch, surfaces);
+    const std::array<DigitCounts, kDigits> counts = CountDigits(surfaces);
+    std::span<DrawSurface> from = surfaces, to = frameData.sortScratch.first(surfaces.size());
+    for (int digit = 0; digit < kDigits; ++digit) {
+        // A digit that all keys share would leave the order as it is: the world's entity and fog digits mostly do.
+        if (counts[digit][Digit(from.front().key, digit)] == surfaces.size()) continue;
+        R_SortKeyRadixPass(digit, counts[digit], from, to);
+        std::swap(from, to);
     }
+    if (from.data() != surfaces.data()) std::ranges::copy(from, surfaces.begin());
 }
 
 void R_SortLitSurfaces(DynamicLight& light) {

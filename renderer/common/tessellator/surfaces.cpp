@@ -30,14 +30,27 @@ bool QueuedFromWorldBuffers(const WorldGeometry& geometry) {
     return true;
 }
 
-void AppendVertex(const BspVertex& vertex, uint32_t dlightBits) {
-    const auto i = static_cast<size_t>(tess.vertexCount++);
+/// Fills slot i, which the caller has counted already.
+void WriteVertex(size_t i, const BspVertex& vertex, uint32_t dlightBits, bool normals) {
     tess.xyz[i] = Vec4::From(vertex.position, 1);
-    if (tess.needsNormals) tess.normal[i] = Vec4::From(vertex.normal, 0);
+    if (normals) tess.normal[i] = Vec4::From(vertex.normal, 0);
     tess.texCoords0[i] = vertex.st;
     tess.texCoords1[i] = vertex.lightmap;
     tess.vertexColors[i] = vertex.color;
     tess.vertexDlightMask[i] = dlightBits;
+}
+
+void AppendVertex(const BspVertex& vertex, uint32_t dlightBits) {
+    WriteVertex(static_cast<size_t>(tess.vertexCount++), vertex, dlightBits, tess.needsNormals);
+}
+
+/// The colours are bytes, which may alias anything: counting once, outside the loop, keeps the loop from reading the
+/// tessellator's count and flags again for every vertex.
+void AppendVertices(std::span<const BspVertex> vertices, uint32_t dlightBits) {
+    const auto first = static_cast<size_t>(tess.vertexCount);
+    tess.vertexCount += static_cast<int>(vertices.size());
+    const bool normals = tess.needsNormals;
+    for (size_t i = 0; i < vertices.size(); ++i) WriteVertex(first + i, vertices[i], dlightBits, normals);
 }
 
 void AppendTriangle(uint32_t a, uint32_t b, uint32_t c) {
@@ -59,7 +72,7 @@ void RB_TessTriangles(const Surface& surface) {
     std::transform(mesh.indexes.begin(), mesh.indexes.end(), tess.indexes.begin() + tess.indexCount,
                    [base](uint32_t index) { return base + index; });
     tess.indexCount += static_cast<int>(mesh.indexes.size());
-    for (const BspVertex& vertex : mesh.vertices) AppendVertex(vertex, mesh.dlightBits);
+    AppendVertices(mesh.vertices, mesh.dlightBits);
 }
 
 float LodError(const PatchGrid& grid) {
@@ -150,8 +163,13 @@ size_t RB_AppendGridStrips(const PatchGrid& grid, const GridDetail& detail, size
             AppendTriangle(upper + 1, lower, lower + 1);
         }
     }
+    auto next = static_cast<size_t>(tess.vertexCount);
+    tess.vertexCount += (strips + 1) * width;
+    const bool normals = tess.needsNormals;
     for (size_t row = firstRow; row <= firstRow + strips; ++row) {
-        for (const uint8_t column : detail.columns) AppendVertex(grid.At(detail.rows[row], column), grid.dlightBits);
+        for (const uint8_t column : detail.columns) {
+            WriteVertex(next++, grid.At(detail.rows[row], column), grid.dlightBits, normals);
+        }
     }
     return firstRow + strips;
 }

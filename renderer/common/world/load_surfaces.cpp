@@ -132,6 +132,7 @@ private:
 
         const Vec3 normal = R_FlushTinyFloats(record.vectors[kNormal]);
         face.plane = B_MakePlane(normal, face.vertices.empty() ? 0 : Dot(normal, face.vertices[0].position));
+        surface.facePlane = face.plane;
         for (BspVertex& vertex : face.vertices) vertex.normal = normal;
         const Vec3 size = Abs(normal);
         if (surface.shader->HasDlightStage() && std::max({size.x, size.y, size.z}) < kMissingNormal) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 
 #include "abi/world/bsp_format.h"
@@ -70,6 +71,8 @@ struct WorldSurface {
     Surface* data = nullptr;
     Shader* shader = nullptr;
     int fogIndex = 0;
+    /// A face's plane, kept here as well, so that a face turned away is culled without reading the face itself.
+    std::optional<ClipPlane> facePlane;
 
     int seenInView = 0;  ///< A surface lies in several leaves, and is dealt with once.
     int queuedInView = 0;

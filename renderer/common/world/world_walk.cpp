@@ -15,9 +15,9 @@ constexpr uint32_t kAllFrustumSides = (1u << kFrustumSideCount) - 1;
 /// Inside out, so that the first leaf replaces it, yet small enough to give a usable far distance when there is none.
 constexpr Bounds kNothingVisible = {Splat(99999), Splat(-99999)};
 
-bool FacesAway(const PlanarSurface& face, CullType sides) {
+bool FacesAway(const ClipPlane& plane, CullType sides) {
     if (sides == CullType::kTwoSided || !r_facePlaneCull->integer) return false;
-    const float distance = face.plane.DistanceTo(frontEnd.orientation.viewOrigin);
+    const float distance = plane.DistanceTo(frontEnd.orientation.viewOrigin);
     return sides == CullType::kFrontSided ? distance < -kBackFaceSlack : distance > kBackFaceSlack;
 }
 
@@ -34,9 +34,9 @@ bool GridIsOutside(const PatchGrid& grid) {
 
 bool IsCulled(const WorldSurface& surface) {
     if (r_nocull->integer) return false;
+    if (surface.facePlane) return FacesAway(*surface.facePlane, surface.shader->cullType);
     const Surface& data = *surface.data;
     switch (data.kind) {
-        case SK_FACE: return FacesAway(data.As<PlanarSurface>(), surface.shader->cullType);
         case SK_GRID: return GridIsOutside(data.As<PatchGrid>());
         case SK_TRIANGLES: return R_CullEntityBox(data.As<TriangleSurface>().bounds) == kCullOutside;
         default: return false;

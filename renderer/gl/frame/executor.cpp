@@ -16,6 +16,7 @@
 #include "renderer/gl/post/effects.h"
 #include "renderer/gl/state/scopes.h"
 #include "renderer/gl/state/state_cache.h"
+#include "renderer/gl/statistics/frame_statistics.h"
 #include "renderer/gl/world_buffers/world_buffers.h"
 #include "renderer/glx/hooks.h"
 
@@ -177,4 +178,7 @@ void Backend_BeginFrame() {
     GL_CheckErrors();
 }
 
-void Backend_EndFrame() { GLX_EndFrame(); }
+void Backend_EndFrame() {
+    GLX_EndFrame();
+    R_ReportFrameStatistics();
+}

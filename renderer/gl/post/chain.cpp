@@ -13,6 +13,7 @@
 #include "renderer/gl/api/capabilities.h"
 #include "renderer/gl/frame/view_state.h"
 #include "renderer/gl/post/chain_state.h"
+#include "renderer/gl/post/framebuffer.h"
 #include "renderer/gl/post/render_scale.h"
 #include "renderer/gl/programs/arb_programs.h"
 #include "renderer/gl/shading/stream_stages.h"
@@ -66,8 +67,9 @@ void NoteState() {
                           .hdr = r_hdr->integer > 0,
                           .renderScale = r_renderScale->integer,
                           .bloom = r_bloom->integer,
+                          .srgbTextures = glCaps.srgbTextures,
                           .srgbFramebufferControl = glCaps.srgbFramebufferControl,
-                          .srgbKnownOff = true});
+                          .srgbConversionOn = FBO_SrgbConversionOn()});
 }
 
 void ChooseScale(bool verbose) {

@@ -141,6 +141,13 @@ void FBO_BindTarget(GLenum target, GLuint framebuffer) {
 
 void FBO_ForgetBindings() { bindings = {}; }
 
+bool FBO_SrgbConversionOn() {
+    if (!glCaps.srgbFramebufferControl) return false;
+    GLboolean on = GL_FALSE;
+    gl.GetBooleanv(GL_FRAMEBUFFER_SRGB, &on);
+    return on == GL_TRUE;
+}
+
 bool FBO_CreateRecord(FramebufferRecord& record, int width, int height, GLuint depthTexture, GLenum internalFormat) {
     FBO_Delete(record);
     record.internalFormat = internalFormat;

@@ -23,6 +23,8 @@ struct FramebufferRecord {
 void FBO_BindTarget(GLenum target, GLuint framebuffer);
 /// For a context whose bindings are not known.
 void FBO_ForgetBindings();
+/// Whether the driver converts what is drawn to sRGB now: asked of the driver, false where it cannot be switched.
+bool FBO_SrgbConversionOn();
 
 /// `depthTexture` is borrowed, and may be 0. Both creations leave the window bound, and the record empty on failure.
 bool FBO_CreateRecord(FramebufferRecord& record, int width, int height, GLuint depthTexture, GLenum internalFormat);

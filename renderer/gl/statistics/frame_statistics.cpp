@@ -1,4 +1,4 @@
-#include "renderer/common/statistics/frame_statistics.h"
+#include "renderer/gl/statistics/frame_statistics.h"
 
 #include <algorithm>
 

@@ -8,6 +8,8 @@
 #include "renderer/glx/draws/projected_lights.h"
 #include "renderer/glx/ir/executor.h"
 #include "renderer/glx/lights/component.h"
+#include "renderer/glx/lights/projected_mdi.h"
+#include "renderer/glx/stream/buffer_bindings.h"
 #include "renderer/glx/timing/gpu_timing.h"
 
 namespace {
@@ -123,6 +125,54 @@ bool PrepareLights(const GLxDrawRecord& draw, GLxLightUpload& upload) {
     return false;
 }
 
+/// Bytes of one index, 0 for a type that is none of the three.
+int IndexSize(GLenum indexType) {
+    switch (indexType) {
+        case GL_UNSIGNED_INT: return 4;
+        case GL_UNSIGNED_SHORT: return 2;
+        case GL_UNSIGNED_BYTE: return 1;
+        default: return 0;
+    }
+}
+
+/// A lit draw of GLx's own from the stream, whose lights went into a storage buffer, that one indirect command can
+/// stand for.
+bool IndirectCandidate(const GLxDrawRecord& draw, const GLxLightUpload& upload, GLxDlightCandidate& candidate) {
+    if (!upload.storage || draw.role != GLxDrawRole::kDlight || draw.pass != GLxPassKind::kDynamicLights) return false;
+    if (Delegated(draw.delegation) || draw.count <= 0 || draw.lights.count <= 0) return false;
+    const int indexSize = IndexSize(draw.indexType);
+    const auto offset = reinterpret_cast<uintptr_t>(draw.indexes);
+    if (draw.upload.source != GLxUploadSource::kStreamSlice || !indexSize || offset % indexSize) return false;
+    candidate = {.command = {.count = static_cast<uint32_t>(draw.count),
+                             .firstIndex = static_cast<uint32_t>(offset / indexSize)},
+                 .mode = draw.mode,
+                 .indexType = draw.indexType,
+                 .elementBuffer = GLX_BufferBinding(GL_ELEMENT_ARRAY_BUFFER),
+                 .firstLight = draw.lights.first,
+                 .lightCount = draw.lights.count};
+    return true;
+}
+
+/// True when the draw went out as an indirect command, so that the executor only has to record it.
+bool DrawnIndirectly(const GLxDrawRecord& draw, const GLxLightUpload& upload) {
+    GLxDlightCandidate candidate;
+    if (!IndirectCandidate(draw, upload, candidate)) return false;
+    GLX_IrCountMdiCandidate({.valid = true,
+                             .eligible = glxCaps.multiDrawIndirect,
+                             .draws = 1,
+                             .lightRecords = static_cast<uint32_t>(draw.lights.count),
+                             .indexes = candidate.command.count,
+                             .upload = draw.upload});
+    return GLX_DlightSubmitCandidate(candidate);
+}
+
+/// A draw made indirectly is on the screen whatever the executor records of it, and must not be drawn again.
+bool DrawElements(const GLxDrawRecord& draw, const GLxLightUpload& upload) {
+    if (!DrawnIndirectly(draw, upload)) return GLX_IrSubmitDynamicDraw(draw);
+    GLX_IrRecordDynamicDraw(draw);
+    return true;
+}
+
 }  // namespace
 
 void GLX_DrawRegisterOwnershipCvar() { R_RegisterCvars(kOwnershipCvars); }
@@ -160,7 +210,7 @@ bool GLX_SubmitElementsDraw(GLenum mode, int count, GLenum indexType, const void
         GLX_DlightUnbindAfterDraw(upload);
         return false;
     }
-    const bool drawn = GLX_IrSubmitDynamicDraw(draw);
+    const bool drawn = DrawElements(draw, upload);
     if (draw.lights.count > 0) GLX_DlightUnbindAfterDraw(upload);
     if (!drawn) return false;
     CountOwner(draw);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "base/text/format.h"
 #include "renderer/common/engine/services.h"
@@ -91,10 +92,18 @@ struct Counters {
     uint32_t submitAttempts, submitted, submittedDraws, submittedIndexes, submitFallbacks, submitErrors;
 };
 
+/// The newest run of ring commands that could have been merged into one multi-draw.
+struct MergeRun {
+    GLxDlightCandidate last;
+    GLuint program = 0;
+    GLxDlightMergeFigures figures;
+};
+
 struct MdiState {
     std::array<GLxIndirectCommand, kGLxIndirectRingSlots> ring{};
     int next = 0;
     int used = 0;
+    MergeRun run;
     bool resolved = false;
     bool available = false;
     GLxDlightMdiBatch last;
@@ -371,6 +380,7 @@ void GLX_DlightResetFrame() {
     dlight.mdi.ring = {};
     dlight.mdi.next = 0;
     dlight.mdi.used = 0;
+    dlight.mdi.run.figures.runLength = 0;
 }
 
 int GLX_DlightRingCommand(const GLxIndirectCommand& command) {
@@ -421,6 +431,86 @@ bool GLX_DlightSubmitMultiDraw(const GLxDlightMdiBatch& batch) {
     GLX_Add(counts.submittedIndexes, batch.indexCount);
     return true;
 }
+
+namespace {
+
+/// The same lights, wherever in the frame's list each draw's copy of them sits.
+bool SameLights(const GLxDlightCandidate& a, const GLxDlightCandidate& b) {
+    const auto first = GLX_DlightListRecords(a.firstLight, a.lightCount);
+    const auto second = GLX_DlightListRecords(b.firstLight, b.lightCount);
+    return first.size() == second.size() && std::memcmp(first.data(), second.data(), first.size_bytes()) == 0;
+}
+
+GLxMdiBreak BreakBefore(const MergeRun& run, const GLxDlightCandidate& next, bool wrapped) {
+    using enum GLxMdiBreak;
+    if (run.figures.runLength == 0) return kStarted;
+    if (wrapped) return kRingFull;
+    const GLxDlightCandidate& last = run.last;
+    if (last.elementBuffer != next.elementBuffer) return kBuffer;
+    if (run.program != dlight.current) return kProgram;
+    if (!SameLights(last, next)) return kLights;
+    if (last.mode != next.mode || last.indexType != next.indexType) return kLayout;
+    if (next.command.firstIndex != last.command.firstIndex + last.command.count) return kOffsets;
+    return kNone;
+}
+
+void NoteBreak(MergeRun& run, GLxMdiBreak reason) {
+    run.figures.lastBreak = reason;
+    if (reason != GLxMdiBreak::kStarted) GLX_Add(run.figures.breaks, 1);
+}
+
+void MergeIntoRun(const GLxDlightCandidate& candidate, bool wrapped) {
+    MergeRun& run = dlight.mdi.run;
+    const GLxMdiBreak reason = BreakBefore(run, candidate, wrapped);
+    if (reason == GLxMdiBreak::kNone) {
+        ++run.figures.runLength;
+    } else {
+        NoteBreak(run, reason);
+        run.figures.runLength = 1;
+    }
+    run.last = candidate;
+    run.program = dlight.current;
+}
+
+bool IndirectDrawsPossible() { return glxCaps.productTier == GLxTier::kGL46 && glxCaps.multiDrawIndirect; }
+
+/// Copies the command into the stream, where the driver can read it, and describes the multi-draw of it.
+bool StageCommand(const GLxDlightCandidate& candidate, GLxDlightMdiBatch& batch) {
+    constexpr int kBytes = sizeof(GLxIndirectCommand);
+    GLxStreamSlice slice{};
+    if (!GLX_StreamReserve(kBytes, kGLxStreamAlignment, slice) ||
+        !GLX_StreamWrite(slice, 0, &candidate.command, kBytes)) {
+        return false;
+    }
+    GLX_StreamCommit(slice);
+    batch = {.mode = candidate.mode,
+             .indexType = candidate.indexType,
+             .buffer = slice.buffer,
+             .offset = static_cast<intptr_t>(slice.offset),
+             .drawCount = 1,
+             .stride = kBytes,
+             .indexCount = static_cast<int>(candidate.command.count)};
+    return true;
+}
+
+}  // namespace
+
+bool GLX_DlightSubmitCandidate(const GLxDlightCandidate& candidate) {
+    const uint32_t wrapsBefore = dlight.counts.ringWraps;
+    GLX_DlightRingCommand(candidate.command);
+    MergeIntoRun(candidate, dlight.counts.ringWraps != wrapsBefore);
+    if (!GLX_DlightProjectedMdiWanted() || !IndirectDrawsPossible()) return false;
+    GLxDlightMdiBatch batch;
+    if (!StageCommand(candidate, batch)) {
+        NoteBreak(dlight.mdi.run, GLxMdiBreak::kUnstaged);
+        dlight.mdi.run.figures.runLength = 0;
+        GLX_Add(dlight.counts.submitFallbacks, 1);
+        return false;
+    }
+    return GLX_DlightSubmitMultiDraw(batch);
+}
+
+const GLxDlightMergeFigures& GLX_DlightMergeFigures() { return dlight.mdi.run.figures; }
 
 void GLX_DlightProgramsInit() {
     ReleasePrograms(glx.DeleteProgram != nullptr);

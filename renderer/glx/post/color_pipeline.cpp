@@ -347,6 +347,8 @@ constexpr float kMinMaxLuminance = 200;
 
 enum class CaptureRequest { kSdr, kHdrSceneLinear, kHdrOutput };
 constexpr const char* kCaptureNames[] = {"sdr-srgb", "hdr-scene-linear", "hdr-output"};
+/// Every capture, HDR requests included, is taken as SDR sRGB bytes after the final output transform.
+constexpr const char* kCaptureHdrAware = "no";
 
 struct LutNote {
     bool noted = false, valid = false;
@@ -356,6 +358,7 @@ struct LutNote {
 };
 
 struct ColorContract {
+    bool decodeAvailable, framebufferSrgbAvailable, framebufferSrgb;
     bool decodeExpected, consistent, decodeInForce, targetFloat, shaderEncode, valid;
     uint32_t missing, stale;
 };
@@ -647,6 +650,9 @@ void GLX_ColorUpdateContract(const GLxColorChainFacts& facts) {
     ColorContract& c = color.contract;
     const GLxOutputDescription& d = color.description;
     const bool linear = d.sceneLinearRunning != 0;
+    c.decodeAvailable = facts.srgbDecodeAvailable;
+    c.framebufferSrgbAvailable = facts.framebufferSrgbAvailable;
+    c.framebufferSrgb = facts.framebufferSrgb;
     c.decodeExpected = linear && r_srgbTextures->integer && facts.srgbDecodeAvailable;
     c.missing = c.decodeExpected ? facts.srgbTextures - facts.srgbDecoded : 0;
     c.stale = c.decodeExpected ? 0 : facts.srgbDecoded;
@@ -668,7 +674,7 @@ void GLX_ColorPrintFrame(uint32_t frame, uint32_t internalFormat, uint32_t forma
     const char* backend = GLX_DisplayBackendName(d.backend);
     const char* space = GLX_ColorSpaceName(d.space);
     const char* transfer = GLX_OutputTransferName(d.transfer);
-    const bool framebufferSrgb = false;
+    const bool framebufferSrgb = c.framebufferSrgb;
     if (level == 1) {
         if (!color.csvHeaderPrinted) {
             color.csvHeaderPrinted = true;
@@ -753,12 +759,13 @@ void GLX_ColorPrintReport() {
     R_Print("  color audit: srgb-decode %s requested %s available %s, framebuffer-srgb %s requested %s available %s, "
             "capture %s, capture-request %s, capture-hdr-aware %s, capture-supported %s, target-float %s, final-encode "
             "%s, contract %s, texture-consistent %s, stale-srgb-decode %u\n",
-            GLX_YesNo(c.decodeInForce), GLX_YesNo(r_srgbTextures->integer), GLX_YesNo(c.decodeExpected), "no",
-            GLX_YesNo(r_framebufferSRGB->integer), "no", kCaptureNames[0], captureName, "no",
-            GLX_YesNo(color.capture == CaptureRequest::kSdr), GLX_YesNo(c.targetFloat),
-            c.shaderEncode ? "shader-srgb" : "none", GLX_YesNo(c.valid), GLX_YesNo(c.consistent), c.stale);
+            GLX_YesNo(c.decodeInForce), GLX_YesNo(r_srgbTextures->integer), GLX_YesNo(c.decodeAvailable),
+            GLX_YesNo(c.framebufferSrgb), GLX_YesNo(r_framebufferSRGB->integer), GLX_YesNo(c.framebufferSrgbAvailable),
+            kCaptureNames[0], captureName, kCaptureHdrAware, GLX_YesNo(color.capture == CaptureRequest::kSdr),
+            GLX_YesNo(c.targetFloat), c.shaderEncode ? "shader-srgb" : "none", GLX_YesNo(c.valid),
+            GLX_YesNo(c.consistent), c.stale);
     R_Print("  capture policy: request %s, selected %s, hdr-aware %s, supported %s, SDR frames %u, HDR requests %u, "
             "unsupported requests %u\n",
-            captureName, kCaptureNames[0], "no", GLX_YesNo(color.capture == CaptureRequest::kSdr), color.sdrCaptures,
-            color.hdrRequests, color.unsupportedRequests);
+            captureName, kCaptureNames[0], kCaptureHdrAware, GLX_YesNo(color.capture == CaptureRequest::kSdr),
+            color.sdrCaptures, color.hdrRequests, color.unsupportedRequests);
 }

@@ -65,7 +65,8 @@ struct GLxColorChainFacts {
     bool fboReady;
     uint32_t sceneFormat;
     bool srgbDecodeAvailable;
-    bool framebufferSrgb;
+    bool framebufferSrgbAvailable;
+    bool framebufferSrgb;  ///< The driver converts to sRGB as it writes.
     uint32_t srgbTextures, srgbDecoded, unexpectedDecodes;
 };
 void GLX_ColorUpdateContract(const GLxColorChainFacts& facts);

@@ -80,8 +80,9 @@ void SetReason(const char* text) { B_Format(post.reason, "%s", text); }
 GLxColorChainFacts ChainFacts() {
     return {.fboReady = post.fbo.ready,
             .sceneFormat = post.fbo.internalFormat,
-            .srgbDecodeAvailable = true,
-            .framebufferSrgb = false,
+            .srgbDecodeAvailable = post.fbo.srgbTextures,
+            .framebufferSrgbAvailable = post.fbo.srgbFramebufferControl,
+            .framebufferSrgb = post.fbo.srgbConversionOn,
             .srgbTextures = post.textures[1],
             .srgbDecoded = post.decoded[1],
             .unexpectedDecodes = post.unexpectedDecodes};

@@ -26,8 +26,9 @@ struct GLxPostFboReport {
     bool hdr;  ///< r_hdr asks for a floating-point scene.
     int renderScale;
     int bloom;
-    bool srgbFramebufferControl;
-    bool srgbKnownOff;
+    bool srgbTextures;            ///< The driver offers sRGB texture formats, which decode as they are sampled.
+    bool srgbFramebufferControl;  ///< GL_FRAMEBUFFER_SRGB can be switched.
+    bool srgbConversionOn;        ///< GL_FRAMEBUFFER_SRGB was on when the chain was set up.
 };
 void GLX_NotePostFboState(const GLxPostFboReport& report);
 void GLX_NotePostFboShutdown();

@@ -126,6 +126,29 @@ float GLX_PostShaderSeconds() { return static_cast<float>(framesCounted) / kFram
 std::array<char, kGLxPostVertexTextSize> vertexText;
 std::array<char, kGLxPostFragmentTextSize> fragmentText;
 
+/// What the texts above were generated from: the same plan and dialect give the same texts again.
+struct SourceKey {
+    GLxPostTarget target;
+    bool valid;
+    uint32_t features, hash;
+
+    bool operator==(const SourceKey&) const = default;
+};
+struct GeneratedSource {
+    bool filled = false;
+    SourceKey key{};
+    GLxPostSourceDescription description{};
+} generated;
+
+/// Fills the texts for the plan and dialect, unless they hold them already; the plan is looked up every frame.
+GLxPostSourceDescription SourceFor(const GLxPostPlan& plan, GLxPostTarget target) {
+    const SourceKey key = {target, plan.descriptionValid, plan.features, plan.hash};
+    if (!generated.filled || !(generated.key == key)) {
+        generated = {true, key, GLX_BuildPostSource(plan, target, vertexText, fragmentText)};
+    }
+    return generated.description;
+}
+
 void SetReason(const char* text) { B_Format(cache.reason, "%s", text); }
 void SetError(const char* text) { B_Format(cache.error, "%s", text); }
 
@@ -269,7 +292,7 @@ int Obtain(const GLxPostPlan& plan, bool countLookup) {
     for (;;) {
         const GLxPostTarget target = ChooseTarget();
         cache.active = target;
-        const GLxPostSourceDescription source = GLX_BuildPostSource(plan, target, vertexText, fragmentText);
+        const GLxPostSourceDescription source = SourceFor(plan, target);
         cache.lastSource = source;
         const int found = FindSlot(plan, target, source.sourceHash);
         if (found >= 0) {
@@ -291,8 +314,7 @@ int Obtain(const GLxPostPlan& plan, bool countLookup) {
         cache.modernSuppressed = true;
         const int retried = [&] {
             cache.active = GLxPostTarget::kGlsl120;
-            const GLxPostSourceDescription legacy =
-                GLX_BuildPostSource(plan, GLxPostTarget::kGlsl120, vertexText, fragmentText);
+            const GLxPostSourceDescription legacy = SourceFor(plan, GLxPostTarget::kGlsl120);
             cache.lastSource = legacy;
             const int again = FindSlot(plan, GLxPostTarget::kGlsl120, legacy.sourceHash);
             return again >= 0 ? again : CreateProgram(plan, legacy);
@@ -545,7 +567,7 @@ void GLX_PostShaderNotePlan(const GLxPostPlan& plan) {
     cache.lastPlanValid = plan.descriptionValid;
     cache.lastFeatures = plan.features;
     cache.lastPlanHash = plan.hash;
-    cache.lastSource = GLX_BuildPostSource(plan, cache.active, vertexText, fragmentText);
+    cache.lastSource = SourceFor(plan, cache.active);
 }
 
 bool GLX_PostShaderCacheActive() { return cache.ready && r_glxPostShaderCache && r_glxPostShaderCache->integer; }

@@ -124,7 +124,7 @@ void TestConnection::SendPayload(ByteSpan payload) {
 void TestConnection::ReadConnectionless(msg_t& packet) {
     const std::string_view text = AsText(MSG_Bytes(packet)).substr(kConnectionlessMarkerBytes);
     if (state == kChallenging && text.starts_with("challengeResponse ")) {
-        challenge_ = FirstNumber(text);
+        challenge_ = claimedChallenge.value_or(FirstNumber(text));
         state = kConnecting;
         lastHandshake_ -= kHandshakeIntervalMsec;
     } else if (state == kConnecting && text.starts_with("connectResponse ")) {

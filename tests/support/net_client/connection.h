@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ public:
     usercmd input{};
     /// What follows "getchallenge " in the retail protocol: a Steam identifier and a ticket.
     std::string credentials;
+    /// Sent in place of the challenge that the server gives.
+    std::optional<int32_t> claimedChallenge;
     /// One line for each thing that happened, for the owner to take.
     std::vector<std::string> events;
     std::array<std::string, kMaxConfigstrings> configstrings;

@@ -5,7 +5,7 @@
 //
 // Options: protocol, clients, userinfo, loss and duplicate (per cent, both ways), interval (ms between packets),
 // fight (1: join, run and shoot), download (a pak to fetch first), pure (1: an honest report, 2: a false one),
-// account and ticket (for Steam).
+// account and ticket (for Steam), challenge (offered in place of the server's).
 // What happens to the first client is printed. Lines on standard input steer it:
 //   cmd <text> | move <forward> <right> <up> <buttons> <yaw> | state | cs <index> | frequencies | quit
 
@@ -168,6 +168,9 @@ void Play() {
         const std::string userinfo = "\\name\\tester" + std::to_string(index) + "\\handicap\\100" + options["userinfo"];
         players.push_back({std::make_unique<TestConnection>(Option("protocol"), userinfo, index),
                            Sys_OpenUdpSocket({serverAddress.type}), index % Option("interval")});
+    }
+    if (const std::optional<int32_t> challenge = B_ParseSignedDecimal(options["challenge"])) {
+        players.front().connection->claimedChallenge = challenge;
     }
     if (const std::optional<uint64_t> account = B_ParseUInt64(options["account"])) {
         ByteWriter credentials;

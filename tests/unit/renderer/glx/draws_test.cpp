@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "renderer/glx/draws/draws.h"
 #include "renderer/glx/ir/executor.h"
 #include "renderer/glx/lights/component.h"
+#include "renderer/glx/lights/projected_mdi.h"
+#include "renderer/glx/stream/component.h"
 #include "renderer/glx/timing/timing_state.h"
 #include "renderer/glx/world/component.h"
 #include "tests/support/renderer/fake_engine.h"
+#include "tests/unit/renderer/glx/fake_buffers.h"
+#include "tests/unit/renderer/glx/fake_glsl.h"
 
 namespace {
 
@@ -77,6 +84,81 @@ TEST_F(GLxDraws, GuardedProjectedLightsFallBackWithoutPrograms) {
     EXPECT_FALSE(drawLit(0x1));
     EXPECT_EQ(GLX_IrCounters().projectedDynamicLights, 1u);
     GLX_ResetProjectedFrame();
+}
+
+/// Lit draws from the stream on a context that draws indirectly, with four lights that need the storage buffer.
+class GLxIndirectLightDraws : public GLxDraws {
+protected:
+    GLxIndirectLightDraws() {
+        InstallFakeBuffers(false);
+        glxCaps = {.productTier = GLxTier::kGL46, .multiDrawIndirect = true};
+        GLX_StreamRegisterCvars();
+        engine.SetCvar("r_glxStreamMode", "orphan");
+        GLX_StreamInit();
+        engine.SetCvar("r_glxDlightProjectedProgram", "1");
+        GLX_DlightProgramsInit();
+        const PackedLight lights[] = {{.origin = {1, 0, 0}, .radius = 100, .color = {1, 1, 1}},
+                                      {.origin = {2, 0, 0}, .radius = 100, .color = {1, 1, 1}},
+                                      {.origin = {3, 0, 0}, .radius = 100, .color = {1, 1, 1}},
+                                      {.origin = {4, 0, 0}, .radius = 100, .color = {1, 1, 1}}};
+        GLX_SetProjectedLightSources(lights);
+    }
+    ~GLxIndirectLightDraws() override {
+        GLX_ResetProjectedFrame();
+        GLX_DlightProgramsShutdown();
+        GLX_StreamShutdown();
+        glxCaps = {};
+        glx = {};
+    }
+
+    /// Indexes of the stream, 64 bytes into its buffer.
+    static bool DrawLit(int count = 12, uintptr_t offset = 64) {
+        return GLX_DrawElementsWithLights(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset),
+                                          GLxDelegation::kNone, GLxOwner::kStream, kGLxStageDlight, 0, 0xF);
+    }
+
+    static int Draws(FakeDraw::Kind kind) {
+        return static_cast<int>(std::ranges::count(fakeBuffers.draws, kind, &FakeDraw::kind));
+    }
+
+    FakeGlsl programs;
+};
+
+TEST_F(GLxIndirectLightDraws, StorageLitDrawsBecomeCandidatesAndDrawIndirectlyWhenAsked) {
+    ASSERT_TRUE(DrawLit());
+    EXPECT_EQ(GLX_IrCounters().gl46.mdiCandidateDraws, 1u);
+    EXPECT_EQ(GLX_IrCounters().gl46.mdiCandidateIndexes, 12u);
+    EXPECT_EQ(GLX_IrCounters().gl46.mdiCandidateRecords, 4u);
+    EXPECT_EQ(Draws(FakeDraw::kElements), 1);
+    EXPECT_EQ(Draws(FakeDraw::kMultiIndirect), 0);
+
+    engine.SetCvar("r_glxDlightProjectedMdi", "1");
+    ASSERT_TRUE(DrawLit(6, 64 + 12 * 4));
+    EXPECT_EQ(Draws(FakeDraw::kElements), 1);
+    ASSERT_EQ(Draws(FakeDraw::kMultiIndirect), 1);
+    const FakeDraw& indirect = fakeBuffers.draws.back();
+    GLxIndirectCommand command;
+    std::memcpy(&command, fakeBuffers.contents[indirect.commandBuffer].data() + indirect.offset, sizeof(command));
+    EXPECT_EQ(command.count, 6u);
+    EXPECT_EQ(command.firstIndex, 16u + 12u);
+    EXPECT_EQ(GLX_IrCounters().dynamicDraws, 2u);
+    // The second command went on where the first ended, so the two could have been one multi-draw.
+    EXPECT_EQ(GLX_DlightMergeFigures().runLength, 2);
+
+    EXPECT_TRUE(DrawLit(6, 2));
+    EXPECT_EQ(GLX_IrCounters().gl46.mdiCandidateDraws, 2u) << "an offset between two indexes is no candidate";
+    EXPECT_TRUE(DrawLit(3, 400));
+    EXPECT_EQ(GLX_DlightMergeFigures().lastBreak, GLxMdiBreak::kOffsets);
+    EXPECT_EQ(GLX_DlightMergeFigures().runLength, 1);
+}
+
+TEST_F(GLxIndirectLightDraws, WithoutIndirectDrawsTheExecutorDrawsAlone) {
+    engine.SetCvar("r_glxDlightProjectedMdi", "1");
+    glxCaps.multiDrawIndirect = false;
+    ASSERT_TRUE(DrawLit());
+    EXPECT_EQ(Draws(FakeDraw::kElements), 1);
+    EXPECT_EQ(Draws(FakeDraw::kMultiIndirect), 0);
+    EXPECT_EQ(GLX_IrCounters().gl46.mdiCandidateDraws, 0u);
 }
 
 TEST_F(GLxDraws, LegacyLightCountersTakeOnlyWhatIsPositive) {

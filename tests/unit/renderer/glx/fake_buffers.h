@@ -103,14 +103,14 @@ inline void APIENTRY DeleteFence(GLsync) {}
 
 }  // namespace fake_buffers
 
-/// Fills `gl` and `glx` with the fakes, all of them found.
-inline void InstallFakeBuffers() {
+/// Fills `gl` and `glx` with the fakes, all of them found; the rest of `glx` stays as it is unless cleared.
+inline void InstallFakeBuffers(bool clearDriver = true) {
     using namespace fake_buffers;
     fakeBuffers = {};
     gl.GetError = Error;
     gl.GetIntegerv = Integer;
     gl.DrawElements = Elements;
-    glx = {};
+    if (clearDriver) glx = {};
     glx.GenBuffers = Gen;
     glx.DeleteBuffers = Delete;
     glx.BindBuffer = Bind;

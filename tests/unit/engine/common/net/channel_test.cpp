@@ -114,6 +114,34 @@ TEST_F(Channel, APacketWithoutTheChallengeChangesNothing) {
     EXPECT_EQ(receiver->incomingSequence, 0);
 }
 
+/// The scrambling written out plainly: each key is the one before, rotated and added to the text's next
+/// character.
+Bytes ScrambledByTheRule(Bytes data, size_t start, uint8_t key, std::string_view text) {
+    for (size_t index = start, next = 0; index < data.size(); ++index, ++next) {
+        const char mixed = text.empty() ? '\0' : MSG_NarrowChar(text[next % text.size()]);
+        key = static_cast<uint8_t>((key << 1 | key >> 7) + mixed);
+        data[index] ^= key;
+    }
+    return data;
+}
+
+TEST(Scrambling, EveryTextAndStartGivesTheBytesOfTheRuleAndUndoesItself) {
+    std::mt19937 random(9);
+    Bytes message(1500);
+    for (uint8_t& byte : message) byte = static_cast<uint8_t>(random());
+    const std::string texts[] = {"", "a", "say \"100% done\" \xE9t\xE9", std::string(1023, 'q') + "%",
+                                 std::string(2000, 'z')};
+    for (const std::string& text : texts) {
+        for (const size_t start : {0, 4, 12, 1499, 1500, 1600}) {
+            Bytes scrambled = message;
+            Netchan_XorPayload(scrambled, static_cast<int>(start), 0xA5, text);
+            ASSERT_EQ(scrambled, ScrambledByTheRule(message, start, 0xA5, text)) << text.size() << " from " << start;
+            Netchan_XorPayload(scrambled, static_cast<int>(start), 0xA5, text);
+            ASSERT_EQ(scrambled, message);
+        }
+    }
+}
+
 TEST(OutOfBand, AConnectPacketIsReadableAtItsStartAndExpandsToWhatWasSent) {
     const std::string text = "connect \"\\name\\somebody\\rate\\25000\"";
     NET_OutOfBandCompress(kClientSide, kLoopback, AsBytes(text));

@@ -90,6 +90,33 @@ TEST(Message, NeitherWritingNorReadingPassesTheEnd) {
     EXPECT_GT(msg.readPosition, msg.size);
 }
 
+TEST(Message, AppendedBitsAreTheSameAsBitsWrittenOneByOne) {
+    std::mt19937 random(3);
+    uint8_t source[40];
+    for (uint8_t& byte : source) byte = static_cast<uint8_t>(random());
+    // A message that ends the appended bits anywhere, including in the last bytes that take a window.
+    for (const int capacity : {kMaxMessageBytes, 48}) {
+        for (int offset = 0; offset < 9; ++offset) {
+            for (int count = 0; count <= 8 * static_cast<int>(sizeof(source)); count += 1 + count / 16) {
+                std::vector<uint8_t> appended(static_cast<size_t>(capacity)), oneByOne(appended.size());
+                msg_t fast, slow;
+                MSG_Init(fast, appended);
+                MSG_Init(slow, oneByOne);
+                for (msg_t* msg : {&fast, &slow}) MSG_WriteRawBits(*msg, 0x1FF, offset);
+                MSG_AppendBits(fast, source, count);
+                for (int bit = 0; bit < count; ++bit) MSG_WriteRawBits(slow, source[bit / 8] >> bit % 8 & 1, 1);
+                // What follows must land after them, not mix with them.
+                for (msg_t* msg : {&fast, &slow}) MSG_WriteRawBits(*msg, 0x5, 3);
+
+                ASSERT_EQ(fast.overflowed, slow.overflowed) << offset << " " << count << " in " << capacity;
+                ASSERT_EQ(fast.bitPosition, slow.bitPosition);
+                ASSERT_EQ(fast.size, slow.size);
+                ASSERT_TRUE(std::equal(fast.data, fast.data + fast.size, slow.data));
+            }
+        }
+    }
+}
+
 TEST(Message, ATextKeepsItsKeyWhateverTheFlavourDoesToIt) {
     const std::string text = "100% caf\xC3\xA9";
     for (const WireFlavour flavour : {kFlavourLegacy, kFlavourExtended, kFlavourRetail}) {

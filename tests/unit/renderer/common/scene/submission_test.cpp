@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/text/text.h"
 #include "renderer/common/renderer_globals.h"
+#include "renderer/common/scene/draw_surface.h"
 #include "renderer/common/scene/frame_data.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/settings/registration.h"
@@ -18,6 +21,31 @@ protected:
         return Render(scene);
     }
 };
+
+TEST_F(Submission, DrawSurfacesSortStablyByKey) {
+    // Keys that differ in one digit only, in two, and in all four; the payload tells equal keys apart.
+    const std::vector<std::vector<uint32_t>> cases = {
+        {0x00000300, 0x00000100, 0x00000300, 0x00000200},
+        {0x00050000, 0x00010007, 0x00050001, 0x00010007, 0x00050000},
+        {0x01020304, 0x04030201, 0x01020304, 0xFFFFFFFF, 0x00000000, 0x80000001},
+        {7, 7, 7},
+    };
+    Load();
+    RenderWithoutWorld();
+    for (const std::vector<uint32_t>& keys : cases) {
+        std::vector<DrawSurface> surfaces;
+        for (const uint32_t key : keys) {
+            surfaces.push_back({.key = key, .surface = reinterpret_cast<const Surface*>(surfaces.size() + 1)});
+        }
+        std::vector<DrawSurface> expected = surfaces;
+        std::ranges::stable_sort(expected, {}, &DrawSurface::key);
+        R_SortDrawSurfs(surfaces);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(surfaces[i].key, expected[i].key) << i;
+            EXPECT_EQ(surfaces[i].surface, expected[i].surface) << i;
+        }
+    }
+}
 
 TEST_F(Submission, ScenesOfOneFrameKeepTheirThingsApart) {
     Add(EntityAt({100, 0, 0}, kRefSprite));
