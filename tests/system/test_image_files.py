@@ -172,8 +172,8 @@ def test_a_jpeg_too_large_to_hold_is_refused_before_decoding(tmp_path):
     stream = io.BytesIO()
     Image.new("RGB", (8, 8)).save(stream, "JPEG")
     data = stream.getvalue()
-    size = data.index(b"\xff\xc0") + 5
-    (tmp_path / "picture.jpg").write_bytes(data[:size] + struct.pack(">HH", 65500, 65500) + data[size + 4:])
+    dimensions = data.index(b"\xff\xc0") + 5
+    (tmp_path / "picture.jpg").write_bytes(data[:dimensions] + struct.pack(">HH", 65500, 65500) + data[dimensions + 4:])
     assert "LoadJPG: picture.jpg has an invalid image format: 65500x65500" in load(tmp_path / "picture.jpg")
 
 
