@@ -1,11 +1,12 @@
 """The renderer's image codecs, against files that other code wrote."""
 
+import io
 import random
 import struct
 import zlib
 
 import pytest
-from PIL import Image
+from PIL import Image, ImageChops
 
 from harness.program import Program
 from harness.targets import NATIVE
@@ -28,6 +29,23 @@ LOADED = [
     *[("pcx", mode, {}) for mode in ["L", "P"]],
 ]
 
+#: Pillow's mode and its options for saving a JPEG file. Its writer offers no restart intervals.
+JPEG_WRITTEN = [
+    *[("RGB", {"quality": quality, "subsampling": subsampling, "progressive": progressive})
+      for quality in [5, 95] for subsampling in ["4:4:4", "4:2:2", "4:2:0"] for progressive in [False, True]],
+    ("RGB", {"quality": 100}),
+    ("RGB", {"quality": "web_low"}),
+    ("RGB", {"qtables": [[1] * 64, [255] * 64]}),
+    ("RGB", {"optimize": True}),
+    ("RGB", {"optimize": True, "progressive": True, "subsampling": "4:2:0"}),
+    ("RGB", {"smooth": 60}),
+    *[(mode, {}) for mode in ["1", "L", "RGBX", "YCbCr"]],
+    ("L", {"progressive": True, "optimize": True}),
+]
+
+#: Two decoders may round the inverse transform and the colour conversion apart by this much in a channel.
+JPEG_TOLERANCE = 1
+
 REFUSED = [
     ("tga", "P", {}, "Only type 2"),
     ("tga", "L", {"rle": True}, "Only type 2"),
@@ -35,6 +53,8 @@ REFUSED = [
     ("bmp", "1", {}, "illegal pixel_size '1'"),
     ("pcx", "1", {}, "Bad or unsupported pcx file"),
     ("pcx", "RGB", {}, "Bad or unsupported pcx file"),
+    ("jpg", "CMYK", {}, "Error: Unsupported color conversion request, loading file picture.jpg"),
+    ("jpg", "RGB", {"streamtype": 2}, "Error: Quantization table 0x00 was not defined, loading file picture.jpg"),
 ]
 
 
@@ -52,15 +72,26 @@ def picture(mode, size, bits=8):
     return Image.frombytes(mode, size, data)
 
 
-def load(path):
-    """The picture as the renderer reads it, or else its message."""
-    out = path.with_name("pixels")
-    program = Program(NATIVE, "image_probe", [str(path), str(out)])
+def probe(path):
+    """The probe's exit code and all it printed: the size and any warnings, or else why the file did not load."""
+    program = Program(NATIVE, "image_probe", [str(path), str(path.with_name("pixels"))])
     code = program.wait()
     program.close()
+    return code, program.output
+
+
+def load(path):
+    """The picture as the renderer reads it, or else its message."""
+    code, output = probe(path)
     if code != 0:
-        return program.output
-    return Image.frombytes("RGBA", tuple(map(int, program.output.split())), out.read_bytes())
+        return output
+    size = tuple(map(int, output.splitlines()[0].split()))
+    return Image.frombytes("RGBA", size, path.with_name("pixels").read_bytes())
+
+
+def largest_difference(first, second):
+    assert first.size == second.size
+    return max(high for _, high in ImageChops.difference(first, second).getextrema())
 
 
 @pytest.mark.parametrize("extension, mode, options", LOADED)
@@ -74,6 +105,76 @@ def test_pillows_files_load_to_the_same_pixels(tmp_path, extension, mode, option
         else:
             expected = Image.open(path) if "transparency" in options else original
         assert load(path).tobytes() == expected.convert("RGBA").tobytes(), size
+
+
+@pytest.mark.parametrize("mode, options", JPEG_WRITTEN)
+def test_pillows_jpeg_files_load_to_the_pixels_pillow_reads(tmp_path, mode, options):
+    path = tmp_path / "picture.jpg"
+    for size in SIZES:
+        picture(mode, size).save(path, **options)
+        loaded = load(path)
+        assert isinstance(loaded, Image.Image), loaded
+        assert largest_difference(loaded, Image.open(path).convert("RGBA")) <= JPEG_TOLERANCE, size
+
+
+def test_jpeg_metadata_changes_no_pixel(tmp_path):
+    """Orientation is not applied, and an ICC profile too long for one marker is split over several."""
+    chance = random.Random(3)
+    exif = Image.Exif()
+    exif[0x0112] = 6
+    exif[0x010E] = "rotated"
+    original = picture("RGB", SIZES[-1])
+    original.save(tmp_path / "plain.jpg")
+    original.save(tmp_path / "picture.jpg", exif=exif, icc_profile=chance.randbytes(70000), comment="made here",
+                  dpi=(300, 300))
+    assert load(tmp_path / "picture.jpg").tobytes() == Image.open(tmp_path / "plain.jpg").convert("RGBA").tobytes()
+
+
+def damaged_jpegs():
+    """Damaged copies of a baseline and a progressive file, each with a text that a warning or a refusal holds."""
+    chance = random.Random(4)
+    damaged = [("garbage", chance.randbytes(3000), "Not a JPEG file"),
+               ("a start marker and garbage", b"\xff\xd8" + chance.randbytes(3000), ", loading file picture.jpg")]
+    for progressive in [False, True]:
+        stream = io.BytesIO()
+        picture("RGB", SIZES[-1]).save(stream, "JPEG", progressive=progressive, quality=90)
+        data = stream.getvalue()
+        for cut in [1, 20, 600, len(data) // 2, len(data) - 2]:
+            damaged.append((f"cut to {cut} bytes", data[:cut], "Premature end of JPEG file"))
+        for attempt in range(4):
+            spoilt = bytearray(data)
+            for _ in range(20):
+                spoilt[chance.randrange(len(spoilt))] = chance.randrange(256)
+            damaged.append((f"spoilt {attempt}", bytes(spoilt), ""))
+    return damaged
+
+
+def test_a_damaged_jpeg_gives_a_warning_and_no_crash(tmp_path):
+    path = tmp_path / "picture.jpg"
+    for what, data, message in damaged_jpegs():
+        path.write_bytes(data)
+        code, output = probe(path)
+        assert code in (0, 1) and "Sanitizer" not in output and "runtime error" not in output, (what, output)
+        lines = output.splitlines()
+        if code == 0:
+            assert lines[0] == "190 130" and len(lines) > 1, (what, output)
+        else:
+            assert output.endswith(", loading file picture.jpg\n"), (what, output)
+        assert message in output, what
+
+
+def test_an_empty_jpeg_loads_nothing_and_says_nothing(tmp_path):
+    (tmp_path / "picture.jpg").write_bytes(b"")
+    assert probe(tmp_path / "picture.jpg") == (1, "")
+
+
+def test_a_jpeg_too_large_to_hold_is_refused_before_decoding(tmp_path):
+    stream = io.BytesIO()
+    Image.new("RGB", (8, 8)).save(stream, "JPEG")
+    data = stream.getvalue()
+    dimensions = data.index(b"\xff\xc0") + 5
+    (tmp_path / "picture.jpg").write_bytes(data[:dimensions] + struct.pack(">HH", 65500, 65500) + data[dimensions + 4:])
+    assert "LoadJPG: picture.jpg has an invalid image format: 65500x65500" in load(tmp_path / "picture.jpg")
 
 
 @pytest.mark.parametrize("extension, mode, options, message", REFUSED)

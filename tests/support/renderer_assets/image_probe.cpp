@@ -1,5 +1,6 @@
-// image_probe FILE OUT: loads FILE as the renderer does and writes its RGBA pixels to OUT, and a screenshot of them to
-// OUT.png. It prints the size, or else why the file did not load.
+// image_probe FILE OUT: loads FILE as the renderer does, JPEG files through the engine's decoder, and writes its RGBA
+// pixels to OUT, and a screenshot of them to OUT.png. It prints the size and then any warnings, or else why the file
+// did not load.
 
 #include <fstream>
 #include <iostream>
@@ -8,6 +9,7 @@
 #include "renderer/common/engine/services.h"
 #include "renderer/common/images/image_file.h"
 #include "tests/support/renderer/fake_engine.h"
+#include "tests/support/renderer_assets/engine_jpeg.h"
 
 namespace {
 
@@ -28,10 +30,12 @@ void WriteScreenshot(DecodedImage& image, const char* path) {
 int main(int count, char** arguments) {
     if (count != 3) return 2;
     FakeEngine engine;
-    services.LoadJPG = [](const char*, uint8_t** pixels, int*, int*) { *pixels = nullptr; };
+    EngineJpeg jpeg;
     const std::string name = "picture." + std::string(B_ExtensionOf(arguments[1]));
     std::ifstream file(arguments[1], std::ios::binary);
-    engine.AddFile(name, std::string(std::istreambuf_iterator<char>(file), {}));
+    const std::string contents(std::istreambuf_iterator<char>(file), {});
+    engine.AddFile(name, contents);
+    jpeg.AddFile(name, contents);
 
     DecodedImage image;
     char loadedName[kMaxGamePath];
@@ -40,7 +44,7 @@ int main(int count, char** arguments) {
         std::cout << error << engine.TakePrinted();
         return 1;
     }
-    std::cout << image.width << ' ' << image.height;
+    std::cout << image.width << ' ' << image.height << '\n' << engine.TakePrinted();
     const std::string out = arguments[2];
     Save(out, {reinterpret_cast<const char*>(image.pixels.data()), image.pixels.size() * sizeof(ByteColor)});
     WriteScreenshot(image, "shot.png");

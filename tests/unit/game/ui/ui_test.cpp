@@ -2,6 +2,7 @@
 
 #include "abi/common/keys.h"
 #include "abi/game/configstrings.h"
+#include "abi/game/game_type.h"
 #include "game/shared/animation.h"
 #include "game/ui/browser/server_list.h"
 #include "game/ui/content/teams.h"
@@ -147,6 +148,39 @@ TEST_F(Ui, TheSampleMenusLoadAndTheirPagesOpen) {
     }
 }
 
+TEST_F(Ui, TheInGameMenuOffersTheTeamsOnlyInTeamGames) {
+    StartWithItems("");
+    for (const auto& [path, bytes] : datagen::FileSet::FromFolder(ZARN_DATA_DIR "/pak"))
+        disk.files[path] = AsText(bytes);
+    Command({"ui_load"});
+    const std::vector<std::string> teams = {"Join the red team", "Join the blue team"};
+    for (const UIMenu menu : {kUIMenuInGame, kUIMenuJoin}) {
+        ui->SetActiveMenu(menu);
+        if (menu == kUIMenuInGame) Click(100, 108 + 32 + 14);
+        for (const int gameType : {kGameFreeForAll, kGameDuel, kGameRace, kGameTeamDeathmatch, kGameRedRover}) {
+            SetCvar("cg_gametype", std::to_string(gameType));
+            Frame();
+            EXPECT_THAT(DrawnTexts(), IsSupersetOf({"Join the game", "Watch"})) << gameType;
+            if (IsTeamGame(gameType)) {
+                EXPECT_THAT(DrawnTexts(), IsSupersetOf(teams)) << gameType;
+            } else {
+                EXPECT_THAT(DrawnTexts(), testing::Not(testing::Contains(teams[0]))) << gameType;
+                EXPECT_THAT(DrawnTexts(), testing::Not(testing::Contains(teams[1]))) << gameType;
+            }
+        }
+    }
+    // A hidden button takes no click.
+    const auto clickRedTeam = [&](int gameType) {
+        SetCvar("cg_gametype", std::to_string(gameType));
+        Frame();
+        executed.clear();
+        Click(190 + 16 + 90, 36 + 88 + 12);
+        return executed;
+    };
+    EXPECT_EQ(clickRedTeam(kGameFreeForAll), "");
+    EXPECT_EQ(clickRedTeam(kGameTeamDeathmatch), "team red ; ");
+}
+
 TEST_F(Ui, APlayerFindsAndJoinsALocalServerWithTheMouse) {
     AddServer("near", 12, "\\nettype\\1\\clients\\2\\mapname\\one");
     AddServer("nearer", 4, "\\nettype\\1\\clients\\1\\mapname\\two");
@@ -179,6 +213,35 @@ TEST_F(Ui, StartsAnyGameTypeWithItsMapAndBots) {
     Run("uiScript StartServer");
     EXPECT_EQ(Cvar("g_gametype"), "12");
     EXPECT_EQ(executed, "wait ; wait ; map two rr\naddbot ann 2.000000 Red\n");
+}
+
+TEST_F(Ui, EachMapListOffersTheMapsOfItsGameType) {
+    disk.files["scripts/arenas.txt"] = R"({ map solo longname solo type ffa } { map both longname both type "ffa tdm" }
+        { map team longname team type tdm } { map flags longname flags type "ctf ffa" } { map ctf longname ctf type ctf })";
+    StartWithItems("");
+    struct Case {
+        int feeder;
+        const char* cvar;
+        const char* gameType;
+        std::vector<std::string> maps;
+    };
+    // Team Deathmatch is played on the maps of Free For All, and a solo game needs a Free For All map; a vote takes
+    // the game type as the arena names it.
+    const Case cases[] = {
+        {kUiFeederNetMaps, "ui_netGametype", "0", {"solo", "both", "flags"}},
+        {kUiFeederNetMaps, "ui_netGametype", "3", {"solo", "both", "flags"}},
+        {kUiFeederNetMaps, "ui_netGametype", "5", {"flags", "ctf"}},
+        {kUiFeederNetMaps, "ui_netGametype", "13", {"solo", "both", "flags"}},
+        {kUiFeederSoloMaps, "ui_gametype", "3", {"solo", "both", "flags"}},
+        {kUiFeederSoloMaps, "ui_gametype", "5", {"flags"}},
+        {kUiFeederVoteMaps, "ui_cvGameType", "3", {"both", "team"}},
+        {kUiFeederVoteMaps, "ui_cvGameType", "-1", {"solo", "both", "team", "flags", "ctf"}},
+    };
+    for (const Case& test : cases) {
+        SetCvar(test.cvar, test.gameType);
+        Frame();
+        EXPECT_EQ(Column(test.feeder), test.maps) << test.cvar << " " << test.gameType;
+    }
 }
 
 TEST_F(Ui, NamesFromOthersNeverStartACommand) {
