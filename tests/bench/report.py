@@ -15,7 +15,7 @@ import server_load  # Also puts the harness on the path.
 from harness.display import Display
 from harness.lockstep import Script
 from harness.ports import free_port
-from harness.program import Engine, write_game_files
+from harness.program import Engine, wait_until, write_game_files
 from harness.renderer import Renderer
 from harness.targets import OPTIMISED
 
@@ -37,6 +37,21 @@ RENDERER_SIZE = 1280, 720
 RENDERER_RUNS = 5
 RENDERER_FRAMES = 400
 FRAME_TIME = re.compile(r"(\d+) frames, (\S+) ms each")
+#: The client's window, as large as the renderer's rows draw.
+CLIENT_WINDOW = {"r_fullscreen": 0, "r_mode": -1, "r_customWidth": RENDERER_SIZE[0], "r_customHeight": RENDERER_SIZE[1]}
+#: Mesa's switch that keeps the whole OpenGL library, and what it checks of each call, but makes its driver draw
+#: nothing. The client and its renderer do all their own work; the driver does none.
+DRIVER_DOES_NOTHING = {"GALLIUM_NOOP": "1"}
+#: OpenAL still mixes, into no device.
+SILENT_SOUND = {"ALSOFT_DRIVERS": "null"}
+#: The client's seven opponents, and how long its demo of their match runs.
+CLIENT_OPPONENTS = 7
+CLIENT_MATCH_SECONDS = 60
+CLIENT_DEMO = "clientbench"
+#: Each timed playback of the demo: the shortest of them is the figure.
+CLIENT_RUNS = 5
+CLIENT_BEGIN = re.compile(r"^ *\d+:\d+\.\d ClientBegin: (\d+)$", re.M)
+TIMEDEMO = re.compile(r"(\d+) frames, (\S+) seconds: \S+ fps")
 
 
 def row(what, value, unit, below=None, at_most=None, above=None):
@@ -152,7 +167,49 @@ def renderer():
         row(what, renderer_frame_ms({"r_vbo": vbo}), "ms", below=0.5 if vbo == 0 else None)
 
 
-SECTIONS = {section.__name__: section for section in (core, server, lockstep, renderer)}
+def players_begun(client):
+    log = client.files / "games.log"
+    return len(set(CLIENT_BEGIN.findall(log.read_text("latin-1")))) if log.exists() else 0
+
+
+def record_match(home, environment):
+    """The client plays a free-for-all on atrium against seven bots on its own server, and records its demo."""
+    bots = [f"addbot {BOTS[number]} {BOT_SKILL}" for number in range(CLIENT_OPPONENTS)]
+    cvars = {**CLIENT_WINDOW, "bot_enable": 1, "g_doWarmup": 0, "activeAction": "team free", "fraglimit": 0,
+             "timelimit": 0, "g_log": "games.log", "g_logSync": 1}
+    with contextlib.closing(Engine(OPTIMISED, "zarn", home, free_port(), ["map atrium ffa", *bots], cvars,
+                                   environment)) as client:
+        wait_until(lambda: players_begun(client) == 1 + CLIENT_OPPONENTS, "eight players in the game")
+        client.run(f"record {CLIENT_DEMO}")
+        time.sleep(CLIENT_MATCH_SECONDS)
+        client.run("stop")
+        client.quit()
+
+
+def timedemo_ms(home, environment):
+    """timedemo plays every frame as soon as the one before it is done, so the time of a frame is all work."""
+    cvars = {**CLIENT_WINDOW, "timedemo": 1, "cl_quitOnDemoCompleted": 1}
+    with contextlib.closing(Engine(OPTIMISED, "zarn", home, free_port(), [f"demo {CLIENT_DEMO}"], cvars,
+                                   environment)) as client:
+        frames, seconds = client.expect(TIMEDEMO.pattern, timeout=300).groups()
+        client.wait()
+    return 1000 * float(seconds) / int(frames)
+
+
+def client_frame_ms():
+    """The client's whole frame over its demo of an eight-player match: the demo's messages, the client game, the
+    sound and the renderer, whose driver draws nothing."""
+    with new_home() as home, contextlib.closing(Display(*RENDERER_SIZE)) as screen:
+        environment = {**screen.environment, **DRIVER_DOES_NOTHING, **SILENT_SOUND}
+        record_match(home, environment)
+        return min(timedemo_ms(home, environment) for _ in range(CLIENT_RUNS))
+
+
+def client():
+    row("whole client frame without the driver, atrium with 8 players", client_frame_ms(), "ms", below=1)
+
+
+SECTIONS = {section.__name__: section for section in (core, server, lockstep, renderer, client)}
 
 if __name__ == "__main__":
     header()

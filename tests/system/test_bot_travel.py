@@ -141,6 +141,24 @@ def test_a_bot_crosses_each_kind_of_link_to_get_an_item(run_lockstep, name):
     assert crossing.went_the_way(places), places[::FPS // 4]
 
 
+#: On a post beside the first shutter of the machine hall, 128 high, which nothing but a grappling hook reaches.
+POST_TOP = (996, -440, 128 + STANDING)
+
+
+@pytest.mark.parametrize("grapple", [True, False])
+def test_a_bot_allowed_the_grappling_hook_pulls_itself_onto_a_post(run_lockstep, grapple):
+    """The bot starts on the hook, and the navigation file of the map has the links that the hook makes: only a bot that
+    may use it latches on and gets to the top of the post."""
+    crossing = Crossing((874, -242, 25), 294, [("weapon_grapplinghook", (874, -242, STANDING)),
+                                               ("weapon_railgun", POST_TOP)])
+    # The map's own links, which have those of the hook, are kept.
+    run = play(run_lockstep, crossing, cvars={"bot_forcereachability": 0, "bot_grapple": int(grapple)})
+    places = arrival(track(run.recording)[:crossing.seconds * FPS], crossing.goal)
+    assert bool(places) == grapple, (track(run.recording)[::FPS], run.output[-3000:])
+    hooks = [entity for frame in run.recording.frames for entity in frame.entities.values()]
+    assert any(hook.eType == abi.ET_GRAPPLE for hook in hooks) == grapple
+
+
 def passes(place, distance):
     return lambda places: any(math.dist(where[:2], place[:2]) < distance for where in places)
 

@@ -1,5 +1,6 @@
 """A match of every game type on its sample map, with bots on a dedicated server and a real client attached: neither
-program may report a file, shader, model, skin or sound that the sample data lacks, nor a fault in a shader script."""
+program may report a file, shader, model, skin or sound that the sample data lacks, nor a fault in a shader script,
+and the client understands the scoreboard that it asks for."""
 
 import re
 
@@ -26,6 +27,9 @@ PLAY_FRAMES = 400
 CLIENT = {"developer": 1, "r_fullscreen": 0, "r_mode": -1, "r_customWidth": 640, "r_customHeight": 360,
           "s_driver": "null"}
 PLAY_TIMEOUT = 600
+#: Client frames with the scoreboard held open, long enough for the server's answer to arrive.
+BOARD_FRAMES = 40
+BOARD_FAULTS = re.compile(r"(?m)^.*(Ignored malformed|Unknown client game command).*$")
 
 MISSING_MEDIA = re.compile(
     r"(?im)^.*(couldn't load|could not load|couldn't find|could not find|can't find|unable to (load|read)"
@@ -48,8 +52,10 @@ def test_a_match_with_a_client_attached_finds_all_its_media(start_engine, displa
     client = start_engine("zarn", f"connect 127.0.0.1:{server.port}", environment={**display.environment, **SILENT_SOUND},
                           cvars=CLIENT)
     server.expect(r"goes from primed to active")
-    client.send(f"team {team}; wait {PLAY_FRAMES}; echo played")
+    client.send(f"team {team}; wait {PLAY_FRAMES}; +scores; wait {BOARD_FRAMES}; -scores; echo played")
     client.expect("^played", timeout=PLAY_TIMEOUT)
 
     faults = [f"{program.name}: {line}" for program in (server, client) for line in media_faults(program.output)]
     assert not faults, "\n".join(dict.fromkeys(faults))
+    # Every scoreboard and statistics line that the server sent was understood.
+    assert not BOARD_FAULTS.findall(client.output)

@@ -12,7 +12,6 @@
 #include "engine/client/video/renderer.h"
 #include "engine/client/video/screen_layout.h"
 #include "engine/common/cvar/cvar.h"
-#include "engine/common/error.h"
 #include "engine/common/module/runtime_imports.h"
 #include "engine/common/module/system_call.h"
 #include "engine/sound/sound.h"
@@ -152,15 +151,6 @@ constexpr SystemCall kCalls[] = {
     {94, Slot<&Table::SetOverstrike>},
     {95, Slot<&Table::ExecuteConsoleText>},
 
-    {100, VM_Serve<ModuleImport_MemorySet>},
-    {101, VM_Serve<ModuleImport_MemoryCopy>},
-    {102, VM_Serve<ModuleImport_CopyString>},
-    {103, VM_Serve<ModuleImport_Sine>},
-    {104, VM_Serve<ModuleImport_Cosine>},
-    {105, VM_Serve<ModuleImport_ArcTangent2>},
-    {106, VM_Serve<ModuleImport_SquareRoot>},
-    {107, VM_Serve<ModuleImport_Floor>},
-    {108, VM_Serve<ModuleImport_Ceiling>},
     {109, VM_Serve<FormatInteger>},
     {110, VM_Serve<FormatFloat>},
     {111, Slot<&Table::ClampedArcCosine>},
@@ -179,9 +169,4 @@ constexpr SystemCall kCalls[] = {
 
 }  // namespace
 
-intptr_t CL_CGameSystemCall(intptr_t* words) {
-    const int number = VM_FromWord<int>(words[0]);
-    const SystemCall* call = VM_FindSystemCall(kCalls, number);
-    if (!call) Com_RaiseError(kErrorDrop, "Bad cgame system trap: %ld", long{number});
-    return call->serve(words);
-}
+intptr_t CL_CGameSystemCall(intptr_t* words) { return CL_ServeModuleCall(kCalls, words, "cgame"); }

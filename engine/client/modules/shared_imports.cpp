@@ -26,6 +26,15 @@ bool UnloadsModules(std::string_view text) {
     return std::ranges::any_of(kUnloadingCommands, [text](std::string_view name) { return B_HasPrefix(text, name); });
 }
 
+/// The memory and maths calls, at the same numbers in both modules.
+constexpr SystemCall kRuntimeCalls[] = {
+    {100, VM_Serve<ModuleImport_MemorySet>},  {101, VM_Serve<ModuleImport_MemoryCopy>},
+    {102, VM_Serve<ModuleImport_CopyString>}, {103, VM_Serve<ModuleImport_Sine>},
+    {104, VM_Serve<ModuleImport_Cosine>},     {105, VM_Serve<ModuleImport_ArcTangent2>},
+    {106, VM_Serve<ModuleImport_SquareRoot>}, {107, VM_Serve<ModuleImport_Floor>},
+    {108, VM_Serve<ModuleImport_Ceiling>},
+};
+
 const BotLibExportTable& Precompiler() {
     const BotLibExportTable* library = SV_BotLibrary();
     if (!library) Com_RaiseError(kErrorDrop, "A module needs the script precompiler, but the bot library is not bound");
@@ -110,4 +119,12 @@ bool CL_LookUpExtension(std::span<const ModuleExtension> extensions, const char*
         return true;
     }
     return false;
+}
+
+intptr_t CL_ServeModuleCall(std::span<const SystemCall> calls, const intptr_t* words, const char* module) {
+    const int number = VM_FromWord<int>(words[0]);
+    const SystemCall* call = VM_FindSystemCall(calls, number);
+    if (!call) call = VM_FindSystemCall(kRuntimeCalls, number);
+    if (!call) Com_RaiseError(kErrorDrop, "Bad %s system trap: %ld", module, long{number});
+    return call->serve(words);
 }

@@ -5,6 +5,7 @@
 #include "abi/bot/script_token.h"
 #include "abi/common/cvar.h"
 #include "engine/common/files/files.h"
+#include "engine/common/module/system_call.h"
 
 // The services that the client game and the user interface both get. CGameImportTable says what each does.
 
@@ -60,3 +61,7 @@ struct ModuleExtension {
 };
 /// Writes the number as text, and returns whether there is one.
 bool CL_LookUpExtension(std::span<const ModuleExtension> extensions, const char* name, char* buffer, int size);
+
+/// Serves a legacy module's numbered call from its own table, or from the memory and maths calls that the client game
+/// and the user interface share. Any other number is a drop error that names `module`.
+intptr_t CL_ServeModuleCall(std::span<const SystemCall> calls, const intptr_t* words, const char* module);

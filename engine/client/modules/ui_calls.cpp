@@ -5,7 +5,6 @@
 #include "engine/client/modules/ui_imports.h"
 #include "engine/client/video/renderer.h"
 #include "engine/common/cvar/cvar.h"
-#include "engine/common/error.h"
 #include "engine/common/module/runtime_imports.h"
 #include "engine/common/module/system_call.h"
 #include "engine/common/print.h"
@@ -131,16 +130,6 @@ constexpr SystemCall kCalls[] = {
     {87, VM_Serve<ReturnZeroRoutine>},
     {88, Slot<&Table::ReadScreenshotFile>},
 
-    {100, VM_Serve<ModuleImport_MemorySet>},
-    {101, VM_Serve<ModuleImport_MemoryCopy>},
-    {102, VM_Serve<ModuleImport_CopyString>},
-    {103, VM_Serve<ModuleImport_Sine>},
-    {104, VM_Serve<ModuleImport_Cosine>},
-    {105, VM_Serve<ModuleImport_ArcTangent2>},
-    {106, VM_Serve<ModuleImport_SquareRoot>},
-    {107, VM_Serve<ModuleImport_Floor>},
-    {108, VM_Serve<ModuleImport_Ceiling>},
-
     {kCallAddEntityWithIntegerTime, VM_Serve<AddEntityWithIntegerTime>},
     {kCallAddLinearLight, VM_Serve<ModuleImport_AddLinearLight>},
     {kCallDescribeCvar, VM_Serve<Cvar_DescribeByName>},
@@ -149,9 +138,4 @@ constexpr SystemCall kCalls[] = {
 
 }  // namespace
 
-intptr_t CL_UISystemCall(intptr_t* words) {
-    const int number = VM_FromWord<int>(words[0]);
-    const SystemCall* call = VM_FindSystemCall(kCalls, number);
-    if (!call) Com_RaiseError(kErrorDrop, "Bad UI system trap: %ld", long{number});
-    return call->serve(words);
-}
+intptr_t CL_UISystemCall(intptr_t* words) { return CL_ServeModuleCall(kCalls, words, "UI"); }

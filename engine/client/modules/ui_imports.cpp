@@ -12,6 +12,7 @@
 #include "engine/client/input/keys.h"
 #include "engine/client/modules/drawing_imports.h"
 #include "engine/client/modules/shared_imports.h"
+#include "engine/client/modules/shared_slots.h"
 #include "engine/client/modules/ui_server_lists.h"
 #include "engine/client/screen/screen.h"
 #include "engine/client/state/active.h"
@@ -139,126 +140,79 @@ int CL_UIImport_ReadScreenshotFile(const char* givenName, void* buffer, int size
     return length > 0 ? FS_Read(buffer, std::min(length, size), handle) : length;
 }
 
-using Files = ModuleFiles<kOwnerUi>;
+/// The interface's own slots; the ones that the client game has too are bound with it.
+constexpr UIImportTable BuildImports() {
+    UIImportTable table = {
+        .CreateCvar = CL_UIImport_CreateCvar,
+        .CvarFloat = Cvar_FloatOf,
 
-constexpr UIImportTable kImports = {
-    .PrintText = ModuleImport_PrintText,
-    .RaiseError = ModuleImport_RaiseError,
-    .ElapsedMilliseconds = Sys_ElapsedMilliseconds,
-    .LocalRealTime = Com_WallClock,
+        .ExecuteText = CL_UIImport_ExecuteText,
 
-    .RegisterCvar = ModuleImport_RegisterCvar,
-    .CreateCvar = CL_UIImport_CreateCvar,
-    .RefreshCvar = ModuleImport_RefreshCvar,
-    .SetCvar = Cvar_StoreRestricted,
-    .SetCvarValue = Cvar_StoreFloatRestricted,
-    .CvarStringInto = ModuleImport_CvarStringInto,
-    .CvarFloat = Cvar_FloatOf,
+        .RegisterModel = [](const char* path) { return clRenderer.RE_RegisterModel(path); },
+        .RegisterSkin = [](const char* path) { return clRenderer.RE_RegisterSkin(path); },
+        .RegisterUnmippedShader = CL_WebHost_ResourceBridgeRequest,
+        .ClearScene = [] { clRenderer.RE_ResetScene(); },
+        .AddEntity = [](const refEntity& entity) { clRenderer.RE_AddRefEntityToScene(&entity, false); },
+        .RenderView = CL_UIImport_RenderView,
+        .DrawPicture = CL_UIImport_DrawPicture,
 
-    .ArgumentCount = Cmd_CountArgs,
-    .ArgumentInto = ModuleImport_ArgumentInto,
-    .AllArgumentsInto = ModuleImport_AllArgumentsInto,
+        .RegisterSound = [](const char* path, int) { return Snd_RegisterSample(path, false); },
 
-    .OpenFile = Files::Open,
-    .ReadFromFile = Files::Read,
-    .WriteToFile = Files::Write,
-    .CloseFile = Files::Close,
-    .SeekFile = Files::Seek,
-    .ListFiles = ModuleImport_ListFiles,
-    .ExecuteText = CL_UIImport_ExecuteText,
+        .ClearKeyStates = CL_ReleaseAllKeys,
+        .SetKeyCatcher = CL_UIImport_SetKeyCatcher,
+        .ClipboardInto = CL_UIImport_ClipboardInto,
 
-    .RegisterModel = [](const char* path) { return clRenderer.RE_RegisterModel(path); },
-    .RegisterSkin = [](const char* path) { return clRenderer.RE_RegisterSkin(path); },
-    .RegisterUnmippedShader = CL_WebHost_ResourceBridgeRequest,
-    .ClearScene = [] { clRenderer.RE_ResetScene(); },
-    .AddEntity = [](const refEntity& entity) { clRenderer.RE_AddRefEntityToScene(&entity, false); },
-    .AddPolygon = ModuleImport_AddPolygon,
-    .AddLight = ModuleImport_AddLight,
-    .RenderView = CL_UIImport_RenderView,
-    .SetDrawColour = ModuleImport_SetDrawColour,
-    .DrawPicture = CL_UIImport_DrawPicture,
-    .ModelBounds = ModuleImport_ModelBounds,
-    .RefreshScreen = SCR_UpdateScreen,
-    .InterpolateTag = ModuleImport_InterpolateTag,
+        .ClientStateInto = CL_UIImport_ClientStateInto,
+        .ConfigStringInto = CL_UIImport_ConfigStringInto,
 
-    .StartLocalSound = Snd_StartLocalSound,
-    .RegisterSound = [](const char* path, int) { return Snd_RegisterSample(path, false); },
+        .ServerCount = CL_UIImport_ServerCount,
+        .ServerAddressInto = CL_UIImport_ServerAddressInto,
+        .ServerInfoInto = CL_UIImport_ServerInfoInto,
+        .ServerPing = CL_UIImport_ServerPing,
+        .PingSlotCount = CL_PingSlotCount,
+        .ClearPingSlot = CL_ClearPingSlot,
+        .PingSlotStatus = CL_UIImport_PingSlotStatus,
+        .PingSlotInfo = CL_UIImport_PingSlotInfo,
+        .LoadServerCache = CL_LoadServerCache,
+        .SaveServerCache = CL_SaveServerCache,
+        .MarkServerVisible = CL_UIImport_MarkServerVisible,
+        .IsServerVisible = CL_UIImport_IsServerVisible,
+        .UpdateVisiblePings = [](int source) -> int { return CL_PingVisibleServers(source); },
+        .AddServer = CL_UIImport_AddServer,
+        .RemoveServer = CL_UIImport_RemoveServer,
+        .ResetPings = CL_UIImport_ResetPings,
+        .ServerStatusInto = CL_UIImport_ServerStatusInto,
+        .CompareServers = CL_UIImport_CompareServers,
 
-    .KeyNameInto = ModuleImport_KeyNameInto,
-    .KeyBindingInto = ModuleImport_KeyBindingInto,
-    .SetKeyBinding = Key_AssignBinding,
-    .IsKeyDown = ModuleImport_IsKeyDown,
-    .GetOverstrike = ModuleImport_GetOverstrike,
-    .SetOverstrike = ModuleImport_SetOverstrike,
-    .ClearKeyStates = CL_ReleaseAllKeys,
-    .GetKeyCatcher = CL_GetKeyCatcher,
-    .SetKeyCatcher = CL_UIImport_SetKeyCatcher,
-    .ClipboardInto = CL_UIImport_ClipboardInto,
+        .reserved68 = ReturnZeroRoutine,
+        .reserved69 = ReturnZeroRoutine,
 
-    .ClientStateInto = CL_UIImport_ClientStateInto,
-    .CopyGLConfig = CL_BuildModuleGLConfig,
-    .ConfigStringInto = CL_UIImport_ConfigStringInto,
+        .PlayCinematic = CL_UIImport_PlayCinematic,
+        .DrawCinematic = CIN_DrawCinematicForUI,
+        .reserved79 = ReturnZeroRoutine,
 
-    .ServerCount = CL_UIImport_ServerCount,
-    .ServerAddressInto = CL_UIImport_ServerAddressInto,
-    .ServerInfoInto = CL_UIImport_ServerInfoInto,
-    .ServerPing = CL_UIImport_ServerPing,
-    .PingSlotCount = CL_PingSlotCount,
-    .ClearPingSlot = CL_ClearPingSlot,
-    .PingSlotStatus = CL_UIImport_PingSlotStatus,
-    .PingSlotInfo = CL_UIImport_PingSlotInfo,
-    .LoadServerCache = CL_LoadServerCache,
-    .SaveServerCache = CL_SaveServerCache,
-    .MarkServerVisible = CL_UIImport_MarkServerVisible,
-    .IsServerVisible = CL_UIImport_IsServerVisible,
-    .UpdateVisiblePings = [](int source) -> int { return CL_PingVisibleServers(source); },
-    .AddServer = CL_UIImport_AddServer,
-    .RemoveServer = CL_UIImport_RemoveServer,
-    .ResetPings = CL_UIImport_ResetPings,
-    .ServerStatusInto = CL_UIImport_ServerStatusInto,
-    .CompareServers = CL_UIImport_CompareServers,
+        .AdvertStateNotice = CL_AdvertBridge_NoteUIState,
+        .empty83 = EmptyRoutine,
+        .AdvertSetCell = CL_AdvertBridge_ActivateCell,
+        .reserved85 = ReturnZeroRoutine,
 
-    .HunkMemoryLeft = Hunk_FreeSpace,
-    .reserved68 = ReturnZeroRoutine,
-    .reserved69 = ReturnZeroRoutine,
-    .RegisterFont = ModuleImport_RegisterFont,
-    .StopMusic = Snd_EndBackgroundTrack,
-    .StartMusic = Snd_StartBackgroundTrack,
+        .SetCursorPosition = CL_UIImport_SetCursorPosition,
+        .GetCursorPosition = CL_UIImport_GetCursorPosition,
 
-    .PlayCinematic = CL_UIImport_PlayCinematic,
-    .StopCinematic = CIN_StopCinematic,
-    .DrawCinematic = CIN_DrawCinematicForUI,
-    .RunCinematic = CIN_AdvanceCinematic,
-    .SetCinematicRect = ModuleImport_SetCinematicRect,
-    .RemapShader = ModuleImport_RemapShader,
-    .reserved79 = ReturnZeroRoutine,
+        .reserved93 = ReturnZeroRoutine,
 
-    .AdvertRegisterShader = CL_AdvertBridge_ResolveCell,
-    .AdvertRegisterShaderAlias = CL_AdvertBridge_ResolveCell,
-    .AdvertStateNotice = CL_AdvertBridge_NoteUIState,
-    .empty83 = EmptyRoutine,
-    .AdvertSetCell = CL_AdvertBridge_ActivateCell,
-    .reserved85 = ReturnZeroRoutine,
+        .DrawRetailText = ModuleImport_DrawRetailText,
+        .DownloadProgress = CL_UIImport_DownloadProgress,
+        .CvarInfoStringInto = CL_UIImport_CvarInfoStringInto,
+        .reserved108 = ReturnZeroRoutine,
+        .reserved109 = ReturnZeroRoutine,
+        .ReadScreenshotFile = CL_UIImport_ReadScreenshotFile,
+    };
+    CL_BindSharedModuleSlots<kOwnerUi>(table);
+    return table;
+}
 
-    .SetCursorPosition = CL_UIImport_SetCursorPosition,
-    .GetCursorPosition = CL_UIImport_GetCursorPosition,
-
-    .ScriptAddDefine = ModuleImport_ScriptAddDefine,
-    .ScriptLoadSource = ModuleImport_ScriptLoadSource,
-    .ScriptFreeSource = ModuleImport_ScriptFreeSource,
-    .ScriptReadToken = ModuleImport_ScriptReadToken,
-    .ScriptSourceLine = ModuleImport_ScriptSourceLine,
-    .reserved93 = ReturnZeroRoutine,
-
-    .DrawRetailText = ModuleImport_DrawRetailText,
-    .MeasureRetailText = ModuleImport_MeasureRetailText,
-    .DownloadProgress = CL_UIImport_DownloadProgress,
-    .ResetCvar = Cvar_RestoreDefault,
-    .CvarInfoStringInto = CL_UIImport_CvarInfoStringInto,
-    .reserved108 = ReturnZeroRoutine,
-    .reserved109 = ReturnZeroRoutine,
-    .ReadScreenshotFile = CL_UIImport_ReadScreenshotFile,
-};
+constexpr UIImportTable kImports = BuildImports();
 
 }  // namespace
 

@@ -9,18 +9,7 @@
 #include "engine/client/video/jpeg.h"
 #include "engine/client/video/renderer.h"
 #include "engine/client/video/screen_layout.h"
-#include "engine/common/clock.h"
-#include "engine/common/cmd/args.h"
-#include "engine/common/cmd/buffer.h"
-#include "engine/common/cmd/commands.h"
-#include "engine/common/collision/collision.h"
-#include "engine/common/cvar/cvar.h"
-#include "engine/common/error.h"
-#include "engine/common/files/files.h"
-#include "engine/common/files/listing.h"
-#include "engine/common/memory/hunk.h"
-#include "engine/common/memory/zone.h"
-#include "engine/common/module/runtime_imports.h"
+#include "engine/common/module/renderer_core_imports.h"
 #include "engine/common/print.h"
 #include "engine/platform/system.h"
 #include "engine/platform/window/clipboard.h"
@@ -41,12 +30,6 @@ ZARN_PRINTF(2, 3) void CL_RefPrintf(PrintLevel level, const char* format, ...) {
     }
 }
 
-void* CL_RefMalloc(size_t size) { return Z_TagMalloc(size, kZoneRenderer); }
-
-void CL_RefFreeAllMemory() { Z_FreeTags(kZoneRenderer); }
-
-void CopyCvarString(const char* name, char* buffer, int size) { Cvar_TextOfToBuffer(name, ModuleBuffer(buffer, size)); }
-
 void CL_RefSetRenderResolution(float scale, int width, int height) {
     // The console's characters are sized by the scale, so it lays itself out again.
     if (scale != clVideo.renderScale && conCvars.scale) conCvars.scale->modified = true;
@@ -55,83 +38,50 @@ void CL_RefSetRenderResolution(float scale, int width, int height) {
     clVideo.renderHeight = height;
 }
 
-constexpr RefImport kImports = {
-    .Print = CL_RefPrintf,
-    .RaiseError = Com_RaiseError,
-    .MillisecondClock = CL_RefMilliseconds,
-    .MicrosecondClock = Com_MicrosecondClock,
+constexpr RefImport BuildImports() {
+    RefImport imports = {
+        .Print = CL_RefPrintf,
+        .MillisecondClock = CL_RefMilliseconds,
 
-    .Hunk_Alloc = Hunk_Alloc,
-    .Hunk_AllocateTempMemory = Hunk_AllocateTempMemory,
-    .Hunk_FreeTempMemory = Hunk_FreeTempMemory,
-    .Malloc = CL_RefMalloc,
-    .Z_Free = Z_Free,
-    .FreeRendererAllocations = CL_RefFreeAllMemory,
+        .UploadCinematicFrame = CIN_UploadCurrentFrame,
+        .CIN_PlayCinematic = CIN_PlayCinematic,
+        .AdvanceCinematic = CIN_AdvanceCinematic,
+        .WriteVideoFrame = CL_CaptureVideoFrame,
+        .EncodeJpegToBuffer = CL_RefCompressJPG,
+        .SaveJpegFile = CL_RefSaveJPG,
+        .LoadJPG = LoadJPG,
 
-    .Cvar_Get = Cvar_Get,
-    .SetCvarForced = Cvar_Store,
-    .SetCvarNumberForced = Cvar_StoreFloat,
-    .SetCvarValidation = Cvar_SetRange,
-    .SetCvarHelpText = Cvar_Describe,
-    .SetCvarGroup = Cvar_AssignGroup,
-    .CvarGroupChanged = Cvar_GroupModified,
-    .ResetCvarGroupChanged = Cvar_ClearGroupModified,
-    .CopyCvarString = CopyCvarString,
-    .GetCvarString = Cvar_TextOf,
-    .GetCvarInteger = Cvar_IntOf,
+        .WindowIsMinimized = WIN_IsMinimized,
+        .SetOutputScaling = CL_RefSetRenderResolution,
+        .SetClipboardImage = WIN_SetClipboardImage,
+        .MemoryIsScarce = Sys_MemoryIsScarce,
 
-    .Cmd_AddCommand = Cmd_AddCommand,
-    .RemoveCommand = Cmd_DeleteCommand,
-    .ArgCount = Cmd_CountArgs,
-    .ArgText = Cmd_ArgText,
-    .Cbuf_ExecuteText = Cbuf_ExecuteText,
+        .PostScreenshotEvent = CL_WebHost_PostScreenshotEvent,
+        .AdsFrameUpdate = CL_AdvertBridge_FrameUpdate,
+        .AdCellState = CL_AdvertBridge_CellState,
+        .AdCellStateText = CL_AdvertBridge_CellStateText,
+        .AdStatusLineCount = CL_AdvertBridge_StatusLineCount,
+        .AdOverlayStatusLine = CL_AdvertBridge_OverlayStatusLine,
+        .AdBridgeStatusLineCount = CL_AdvertBridge_StatusLineCount,
+        .AdBridgeStatusLine = CL_AdvertBridge_BridgeStatusLine,
 
-    .ClusterVisibility = CM_ClusterVisRow,
-    .TraceBox = CM_SweepBox,
-    .DrawCollisionDebug = CM_DrawCollisionDebug,
+        .InitDeviceGamma = GLW_ProbeDeviceGamma,
+        .SetDeviceGamma = GLW_ApplyGammaRamp,
+        .QueryDisplayOutput = GLW_QueryDisplayOutput,
+        .GLW_StartOpenGL = GLW_StartOpenGL,
+        .ShutdownOpenGL = GLW_ShutdownOpenGL,
+        .GLimp_EndFrame = GLimp_EndFrame,
+        .LookupGLFunction = GLW_LookupGLFunction,
+        .GLW_StartVulkan = GLW_StartVulkan,
+        .ShutdownVulkan = GLW_ShutdownVulkan,
+        .LookupVulkanFunction = GLW_LookupVulkanFunction,
+        .CreateVulkanSurface = GLW_CreateVulkanSurface,
+    };
+    Com_BindRendererCoreImports(imports);
+    return imports;
+}
 
-    .FS_ReadFile = FS_ReadFile,
-    .FS_FreeFile = FS_FreeFile,
-    .ListDirectory = FS_CollectFiles,
-    .ReleaseFileList = FS_FreeNameList,
-    .FS_WriteFile = FS_WriteFile,
-    .HomeFileExists = FS_ExistsInHome,
-
-    .UploadCinematicFrame = CIN_UploadCurrentFrame,
-    .CIN_PlayCinematic = CIN_PlayCinematic,
-    .AdvanceCinematic = CIN_AdvanceCinematic,
-    .WriteVideoFrame = CL_CaptureVideoFrame,
-    .EncodeJpegToBuffer = CL_RefCompressJPG,
-    .SaveJpegFile = CL_RefSaveJPG,
-    .LoadJPG = LoadJPG,
-
-    .WindowIsMinimized = WIN_IsMinimized,
-    .SetOutputScaling = CL_RefSetRenderResolution,
-    .SetClipboardImage = WIN_SetClipboardImage,
-    .MemoryIsScarce = Sys_MemoryIsScarce,
-    .RealTimeClock = Com_WallClock,
-
-    .PostScreenshotEvent = CL_WebHost_PostScreenshotEvent,
-    .AdsFrameUpdate = CL_AdvertBridge_FrameUpdate,
-    .AdCellState = CL_AdvertBridge_CellState,
-    .AdCellStateText = CL_AdvertBridge_CellStateText,
-    .AdStatusLineCount = CL_AdvertBridge_StatusLineCount,
-    .AdOverlayStatusLine = CL_AdvertBridge_OverlayStatusLine,
-    .AdBridgeStatusLineCount = CL_AdvertBridge_StatusLineCount,
-    .AdBridgeStatusLine = CL_AdvertBridge_BridgeStatusLine,
-
-    .InitDeviceGamma = GLW_ProbeDeviceGamma,
-    .SetDeviceGamma = GLW_ApplyGammaRamp,
-    .QueryDisplayOutput = GLW_QueryDisplayOutput,
-    .GLW_StartOpenGL = GLW_StartOpenGL,
-    .ShutdownOpenGL = GLW_ShutdownOpenGL,
-    .GLimp_EndFrame = GLimp_EndFrame,
-    .LookupGLFunction = GLW_LookupGLFunction,
-    .GLW_StartVulkan = GLW_StartVulkan,
-    .ShutdownVulkan = GLW_ShutdownVulkan,
-    .LookupVulkanFunction = GLW_LookupVulkanFunction,
-    .CreateVulkanSurface = GLW_CreateVulkanSurface,
-};
+constexpr RefImport kImports = BuildImports();
 
 }  // namespace
 

@@ -20,6 +20,7 @@ public:
 
     MixTime sound = 0;       ///< What is heard now.
     MixTime painted = 0;     ///< Where an update begins to mix. What lies beyond is mixed anew each time.
+    MixTime mixed = 0;       ///< Where the last update stopped mixing: the next one paints from before here.
     MixTime captureEnd = 0;  ///< A video capture takes what is mixed from `painted` up to here.
 
 private:

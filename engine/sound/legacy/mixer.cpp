@@ -197,6 +197,7 @@ void LegacyMixer::S_MixUntil(MixTime end) {
         S_TransferMix(block, ring_, output);
         Capture(block, output);
     }
+    clock_.mixed = end;
 }
 
 void LegacyMixer::Capture(const PaintBlock& block, const uint8_t* ring) const {

@@ -9,6 +9,9 @@ namespace {
 constexpr size_t kMusicPieceBytes = 30000;
 /// Enough to fill the queue from any sensible file; a loop of a few frames must not hold up the game.
 constexpr int kMaxPiecesPerRefill = 32;
+/// A stream that runs dry begins again at the end of the last mix, since the next update begins before there. It
+/// begins no further past the painted time than this, so that the ring keeps room for what is queued after it.
+constexpr MixTime kMostResumeLead = kStreamRingFrames / 2;
 
 size_t Slot(MixTime time) { return static_cast<size_t>(time % kStreamRingFrames); }
 
@@ -27,12 +30,21 @@ int16_t Interpolate(std::span<const int16_t> input, int64_t frame, int inputRate
 
 }  // namespace
 
+MixTime RawStream::ResumePoint() const {
+    return std::clamp(clock_.mixed, clock_.painted, clock_.painted + kMostResumeLead);
+}
+
 void RawStream::S_RawSamples(const PcmView& pcm, float volume) {
-    if (end_ < clock_.sound) {
+    // What lies before the painted time is final. Frames written there would never be heard.
+    if (end_ < clock_.painted) {
         Com_DeveloperPrintf("S_RawSamples: resetting minimum: %i < %i\n", static_cast<int>(end_),
-                            static_cast<int>(clock_.sound));
-        Restart();
+                            static_cast<int>(clock_.painted));
+        BeginAt(ResumePoint());
     }
+    Append(pcm, volume);
+}
+
+void RawStream::Append(const PcmView& pcm, float volume) {
     const int64_t gain = GainOf(volume);
     const int rightChannel = pcm.channels > 1 ? 1 : 0;
     const int64_t frames = S_ScaledSampleCount(pcm.frames, pcm.rate, clock_.Rate());
@@ -49,7 +61,8 @@ void RawStream::S_RawSamples(const PcmView& pcm, float volume) {
 
 void RawStream::S_StreamBackgroundTrack(MusicReader& music) {
     if (!music.Playing() || sndCvars.musicVolume->value == 0) return;
-    end_ = std::max(end_, clock_.sound);
+    // This update mixes from the painted time on, so music that starts or has run dry is heard from there.
+    if (end_ < clock_.painted) BeginAt(clock_.painted);
 
     std::array<uint8_t, kMusicPieceBytes> piece;
     for (int i = 0; i < kMaxPiecesPerRefill; ++i) {
@@ -57,12 +70,12 @@ void RawStream::S_StreamBackgroundTrack(MusicReader& music) {
         if (wanted <= 0) return;
         const PcmView pcm = music.Read(piece, static_cast<size_t>(std::min<int64_t>(wanted, piece.size())));
         if (pcm.frames == 0) return;
-        S_RawSamples(pcm, sndCvars.musicVolume->value);
+        Append(pcm, sndCvars.musicVolume->value);
     }
 }
 
 void RawStream::Paint(const PaintBlock& block) const {
-    for (MixTime time = block.start; time < std::min(block.End(), end_); ++time) {
+    for (MixTime time = std::max(block.start, start_); time < std::min(block.End(), end_); ++time) {
         block.At(time).left += ring_[Slot(time)].left;
         block.At(time).right += ring_[Slot(time)].right;
     }

@@ -12,17 +12,23 @@ class RawStream {
 public:
     explicit RawStream(const MixClock& clock) : clock_(clock) {}
 
-    /// Takes the first two channels.
+    /// Takes the first two channels. Between updates: what it queues is heard from the next update on.
     void S_RawSamples(const PcmView& pcm, float volume);
-    /// Fills the queue with music.
+    /// Fills the queue with music, just before the update mixes.
     void S_StreamBackgroundTrack(MusicReader& music);
-    void Clear() { end_ = 0; }
-    void Restart() { end_ = clock_.sound; }
+    void Clear() { start_ = end_ = 0; }
+    /// Drops what is queued: the stream begins again where the next update still paints it.
+    void Restart() { BeginAt(ResumePoint()); }
     void Paint(const PaintBlock& block) const;
 
 private:
+    MixTime ResumePoint() const;
+    void BeginAt(MixTime time) { start_ = end_ = time; }
+    void Append(const PcmView& pcm, float volume);
+
     const MixClock& clock_;
-    MixTime end_ = 0;
+    MixTime start_ = 0;  ///< Where the stream last began: what the ring holds before it is stale.
+    MixTime end_ = 0;    ///< The frame after the last one queued.
     std::array<PaintFrame, kStreamRingFrames> ring_{};
 };
 

@@ -62,7 +62,7 @@ void ShowChat(std::string_view text, bool team, int extraTime) {
 void PlayerChat(bool team, const ModuleCvarHandle& beep) {
     const std::string_view argument = CG_CmdArg(1);
     const int speaker = B_TextToInt(argument);
-    if (!IsClientNumber(speaker) || CG_IsClientMuted(speaker)) return;
+    if (!IsClientNumber(speaker) || CG_ClientMuted(speaker)) return;
     if (beep.integer) CG_SysStartLocalSound(cgs.media.talkSound, kChannelInterface);
     ShowChat(argument.substr(std::min<size_t>(team ? 2 : 3, argument.size())), team, 0);
 }

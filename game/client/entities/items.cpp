@@ -20,7 +20,7 @@ constexpr float kUsualIconRadius = 15;
 constexpr ByteColor kRailgunItemColour = {0, 255, 0, 255};
 
 void DrawIcon(ClientEntity& entity, const ItemRecord& item, const ItemInfo& looks) {
-    const SimpleItemLift lift = CG_SimpleItemLift(item, cg_simpleItemsBob.integer, cg.time);
+    const SimpleItemLift lift = CG_SimpleItemHeight(item, cg_simpleItemsBob.integer, cg.time);
     refEntity sprite = {.reType = kRefSprite, .customShader = looks.icon, .shaderColor = kByteColorWhite};
     sprite.radius = static_cast<float>(cg_simpleItemsRadius.integer);
     sprite.origin = entity.drawOrigin + kVecUp * (lift.height + sprite.radius - kUsualIconRadius);
@@ -30,8 +30,8 @@ void DrawIcon(ClientEntity& entity, const ItemRecord& item, const ItemInfo& look
 
 /// Bobs and turns the entity, and gives its axis.
 Axis Animate(ClientEntity& entity, const ItemRecord& item) {
-    entity.drawOrigin.z += CG_ItemBobHeight(cg_itemFx.integer, cg.time);
-    switch (CG_ItemRotationKind(cg_itemFx.integer, item)) {
+    entity.drawOrigin.z += CG_ItemBobOffset(cg_itemFx.integer, cg.time);
+    switch (CG_ItemSpinStyle(cg_itemFx.integer, item)) {
         case ItemSpin::kFast: entity.drawAngles = cg.fastSpinAngles; return cg.fastSpinAxis;
         case ItemSpin::kSlow: entity.drawAngles = cg.slowSpinAngles; return cg.slowSpinAxis;
         default: entity.drawAngles = kVecZero; return kIdentityAxis;
@@ -73,7 +73,7 @@ void DrawModel(ClientEntity& entity, const ItemRecord& item, const ItemInfo& loo
         // A gun's origin is at its grip, but it should turn about its middle.
         entity.drawOrigin += kVecUp * kWeaponLift - B_VecFromLocal(weaponInfos[item.tag].gunCentre, axis);
     }
-    const char* otherModel = CG_ItemAltModelName(item, cg_flagStyle.integer);
+    const char* otherModel = CG_ItemAlternateModel(item, cg_flagStyle.integer);
     refEntity render =
         CG_ModelAt(otherModel ? CG_SysRegisterModel(otherModel) : looks.models[0], entity.drawOrigin, axis);
     const float scale = CG_ItemScaleIn(cg_itemFx.integer, cg.time - entity.miscTime);
@@ -99,7 +99,7 @@ void CG_DrawItemEntity(ClientEntity& entity) {
         CG_NoteFlagPosition(item.tag, entity.drawOrigin);
         CG_QueueFlagItemMarker(entity, item);
     }
-    if (CG_ItemHiddenInGameType(item, cgs.gameType)) return;
+    if (CG_ItemHiddenInGametype(item, cgs.gameType)) return;
     const bool simple = cg_simpleItems.integer && item.itemType != kItemTeam;
     (simple ? DrawIcon : DrawModel)(entity, item, itemInfos[state.modelindex]);
 }

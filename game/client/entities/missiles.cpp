@@ -67,7 +67,7 @@ void CG_DrawMissileEntity(ClientEntity& entity) {
     }
 
     refEntity render = ProjectileModel(entity, weapon, FlightAxis(state));
-    if (state.weapon == kWeaponGrenadeLauncher) render.shaderColor = CG_GrenadeColour(state);
+    if (state.weapon == kWeaponGrenadeLauncher) render.shaderColor = CG_GrenadeColor(state);
     if (state.weapon == kWeaponProxLauncher && state.generic1 == kTeamBlue) render.model = cgs.media.blueMineModel;
     state.powerups &= ~(PowerupBit(kPowerupInvisibility) | PowerupBit(kPowerupRegeneration));
     const ClientInfo* owner = CG_ValidClient(state.clientNum);

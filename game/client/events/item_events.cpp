@@ -42,7 +42,7 @@ void NotePickup(int index) {
     note.repeats = index == note.shownItem ? note.repeats + 1 : 1;
     note.item = index;
     note.time = note.blendTime = cg.time;
-    if (ItemTable[index].itemType == kItemWeapon) CG_PickupWeaponSwitch(ItemTable[index].tag);
+    if (ItemTable[index].itemType == kItemWeapon) CG_AutoSwitchWeapon(ItemTable[index].tag);
 }
 
 void Pickup(Event e) {
@@ -121,7 +121,7 @@ void PowerupActs(Event e, Powerup powerup, SoundHandle sound) {
 }
 
 void OutOfAmmo(Event e) {
-    if (e.OnViewedPlayer()) CG_SwitchFromEmptyWeapon();
+    if (e.OnViewedPlayer()) CG_OutOfAmmoChange();
 }
 
 void DropWeapon(Event e) {

@@ -16,7 +16,7 @@ void CG_CheckViewChange();
 void CG_LagometerFrame();
 /// Null for a snapshot that was lost.
 void CG_LagometerSnapshot(const SnapshotRecord* snapshot);
-void CG_RecordSpeed(float horizontalSpeed);
+void CG_RecordSpeedSample(float horizontalSpeed);
 /// Counts the item timers down by a frame's duration.
 void CG_AdvanceHudTimers(int milliseconds);
 
@@ -24,13 +24,13 @@ void CG_AdvanceHudTimers(int milliseconds);
 void CG_DrawLoadingScreen();
 /// Also draws the screen.
 void CG_SetLoadingText(const char* text);
-void CG_LoadingStageDone();
+void CG_AdvanceLoadingStage();
 void CG_ShowLoadingItem(int item);
 void CG_RegisterPlayerIcon(int clientNum);
 
 // Console commands.
 /// True when the engine's current command was one of the client game's.
-bool CG_RunConsoleCommand();
+bool CG_DispatchConsoleCommand();
 void CG_DeclareCommands();
 
 // Server commands. Each of these two is true when the command was its own.
@@ -48,10 +48,10 @@ void CG_InitMatchTimers();
 void CG_ResetHudMatchRecords();
 /// After a map restart.
 void CG_AnnounceMatchStart();
-/// Above 0 while a round of Attack and Defend is under way.
-int CG_AttackDefendState();
-/// 0 while red attacks, 1 while blue does.
-int CG_AttackingSide();
+/// The state of the round as the round configstring gives it: above 0 while a round of Attack and Defend is under way.
+int CG_RoundState();
+/// Whose turn it is to attack in Attack and Defend: 0 while red attacks.
+int CG_RoundTurn();
 /// Beeps, medals and the announcer's news for a change of the player's state.
 void CG_AnnounceScoreChanges(const playerState& player, const playerState& previous);
 /// Opens the voice menu for another player's voice chat; the frame closes it again.
@@ -71,8 +71,8 @@ void CG_ClearComplaint();
 // The choice of weapon.
 void CG_ApplyWeaponPreferences();
 void CG_ApplyWeaponConfig();
-void CG_SwitchFromEmptyWeapon();
-void CG_PickupWeaponSwitch(int weapon);
+void CG_OutOfAmmoChange();
+void CG_AutoSwitchWeapon(int weapon);
 
 // Media.
 void CG_RegisterFeedbackSounds();
@@ -82,5 +82,5 @@ void CG_RegisterFlagStatusIcons();
 /// By FlagSlot and FlagState; 0 when either is out of range.
 ShaderHandle CG_FlagStatusIcon(int flag, int status);
 /// Sets the client's `modelScale`.
-void CG_MeasurePlayerModel(ClientInfo& client, const char* modelName);
+void CG_ComputeModelScale(ClientInfo& client, const char* modelName);
 void CG_UpdateModelScales();

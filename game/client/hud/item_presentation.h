@@ -13,20 +13,20 @@
 enum ItemEffect { kItemEffectBob = 0x1, kItemEffectSpin = 0x2, kItemEffectScaleIn = 0x4 };
 enum class ItemSpin { kNone, kSlow, kFast };
 
-float CG_ItemBobHeight(int effects, int time);
-ItemSpin CG_ItemRotationKind(int effects, const ItemRecord& item);
+float CG_ItemBobOffset(int effects, int time);
+ItemSpin CG_ItemSpinStyle(int effects, const ItemRecord& item);
 /// `age` is the ms since the item returned.
 float CG_ItemScaleIn(int effects, int age);
-bool CG_ItemHiddenInGameType(const ItemRecord& item, int gameType);
+bool CG_ItemHiddenInGametype(const ItemRecord& item, int gameType);
 /// The path of a flag's other model, or null.
-const char* CG_ItemAltModelName(const ItemRecord& item, int flagStyle);
+const char* CG_ItemAlternateModel(const ItemRecord& item, int flagStyle);
 
 struct SimpleItemLift {
     float height;
     bool bobbing;
 };
-SimpleItemLift CG_SimpleItemLift(const ItemRecord& item, int bobMode, int time);
+SimpleItemLift CG_SimpleItemHeight(const ItemRecord& item, int bobMode, int time);
 
-ByteColor CG_GrenadeColour(const entityState& grenade);
+ByteColor CG_GrenadeColor(const entityState& grenade);
 /// The colour that the viewer forces on a client's shots, already dimmed.
 std::optional<Vec3> CG_ForcedWeaponColor(const ClientInfo& client);

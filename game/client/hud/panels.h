@@ -1,5 +1,6 @@
 #pragma once
 
+#include "abi/game/player_state.h"
 #include "base/math/color.h"
 #include "base/math/vec3.h"
 
@@ -7,6 +8,8 @@
 
 /// At the widescreen alignment that the frame has set.
 void CG_DrawCrosshair();
+/// Notes a hit that the player landed between the two states, with its strength, for the crosshair to answer.
+void CG_RecordHitFeedback(const playerState& player, const playerState& previous);
 void CG_DrawVignette();
 
 /// The viewed player watches: a spectator, free or following.

@@ -46,12 +46,15 @@ struct ScoreRow {
     std::array<WeaponScore, kWeaponSlots> weapons;  ///< By Weapon.
 };
 
+/// What a team has picked up and held, by TeamCounter.
+using TeamStats = std::array<int, kTeamCounterCount>;
+
 /// The scoreboard as the server last sent it.
 struct ScoreList {
     FixedVector<ScoreRow, kMaxClients> rows;
     int selectedRow;
     int redScore, blueScore;
-    std::array<std::array<int, kTeamCounterCount>, 2> teamStats;  ///< Red's and blue's, by TeamCounter.
+    std::array<TeamStats, 2> teamStats;  ///< Red's and blue's.
 };
 
 /// The two players of a Duel, as the last board gave them. Kept when one leaves at the end.

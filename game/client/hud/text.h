@@ -13,6 +13,9 @@ enum HudTextStyle { kHudTextPlain = 0, kHudTextShadow = 3, kHudTextDeepShadow = 
 constexpr float kFontSizePerScreenHeight = 0.125f;
 
 void CG_SelectHudFont(int font);
+/// The width of a text, or its height with `wantHeight`, in whole virtual units as the engine measures it: 0 for an
+/// empty text or a scale that cannot be drawn, and the largest integer for a measure too large to hold.
+int CG_MeasureText(const char* text, int font, float scale, int limit, bool wantHeight);
 /// In the selected font.
 int CG_WidthOfText(const char* text, float scale, int limit = 0);
 int CG_HeightOfHudText(const char* text, float scale, int limit = 0);

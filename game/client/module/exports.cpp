@@ -58,13 +58,13 @@ constexpr CGameExportTable kExports = {
     .Init = CG_InitClientGame,
     .RegisterCvars = CG_RegisterSettings,
     .Shutdown = CG_ShutdownClientGame,
-    .ConsoleCommand = []() -> int { return CG_RunConsoleCommand(); },
+    .ConsoleCommand = []() -> int { return CG_DispatchConsoleCommand(); },
     .DrawFrame = [](int time, StereoFrame stereo, int demo) { CG_DrawFrame(time, stereo, demo != 0); },
     .CrosshairClient = CG_CrosshairClient,
     .LastAttackerClient = CG_LastAttackerClient,
-    .KeyEvent = [](int key, int down) { CG_HandleKeyEvent(key, down != 0); },
+    .KeyEvent = [](int key, int down) { CG_HudKeyEvent(key, down != 0); },
     .CursorEvent = CG_CursorEvent,
-    .SetEventHandling = CG_SetEventHandling,
+    .SetEventHandling = CG_HudEventHandling,
     .LastMessageNoticeA = [] { return NoteLastMessage(cg.noticeDeadlines[0]); },
     .LastMessageNoticeB = [] { return NoteLastMessage(cg.noticeDeadlines[1]); },
     .ChatFieldOpened = [] { cg.chatFieldOpen = true; },
@@ -91,4 +91,4 @@ int CG_LastAttackerClient() {
     return cg.snap && cg.attackerTime != 0 ? cg.snap->player.persistant[kPersistLastAttacker] : -1;
 }
 
-bool CG_IsClientMuted(int clientNum) { return CG_ValidClient(clientNum) && CG_SysIsSteamIdMuted(SteamIdOf(clientNum)); }
+bool CG_ClientMuted(int clientNum) { return CG_ValidClient(clientNum) && CG_SysIsSteamIdMuted(SteamIdOf(clientNum)); }

@@ -10,4 +10,4 @@ int CG_CrosshairClient();
 /// Whoever last hurt the viewed player, or -1. The server chooses the number: check it before it indexes anything.
 int CG_LastAttackerClient();
 /// Whether the player has muted that client's account.
-bool CG_IsClientMuted(int clientNum);
+bool CG_ClientMuted(int clientNum);

@@ -19,31 +19,44 @@ bool WantsCursor() {
 
 bool OnlyWatches() { return CG_ViewedTeam() == kTeamSpectator || cg.demoPlayback || CG_IsFollowing(); }
 
+/// The menu that lay under the cursor when the right button was last pressed; the next key lets it go.
+MenuRecord* capturedMenu;
+
 }  // namespace
 
-void CG_HandleKeyEvent(int key, bool down) {
+void CG_HudKeyEvent(int key, bool down) {
     if (!down) return;
     if (cg.predicted.pm_type == kPlayerNormal || !WantsCursor()) {
-        CG_SetEventHandling(kNoEventHandling);
+        CG_HudEventHandling(kNoEventHandling);
         CG_SysSetKeyCatcher(0);
         return;
     }
-    Menus_HandleKeyAt(key, down, CG_DisplayContext().cursorX, CG_DisplayContext().cursorY);
+    const DisplayContext& context = CG_DisplayContext();
+    Menus_HandleKeyAt(key, down, context.cursorX, context.cursorY);
+    if (capturedMenu) {
+        capturedMenu = nullptr;
+    } else if (key == kKeyMouse2) {
+        capturedMenu = Menus_AtPoint(static_cast<float>(context.cursorX), static_cast<float>(context.cursorY));
+    }
+}
+
+void CG_HudMouseMove(int x, int y) {
+    if (!WantsCursor()) return CG_SysSetKeyCatcher(0);
+    DisplayContext& context = CG_DisplayContext();
+    context.cursorX = x;
+    context.cursorY = y;
+    Menu_ShiftBy(nullptr, x, y);
 }
 
 void CG_CursorEvent(int x, int y) {
     const int width = cgs.glConfig.videoWidth;
     const int height = cgs.glConfig.videoHeight;
     if (width < 1 || height < 1) return;
-    if (!WantsCursor()) return CG_SysSetKeyCatcher(0);
-
-    DisplayContext& context = CG_DisplayContext();
-    context.cursorX = B_FloatToInt((static_cast<float>(x) - cgs.screen.xBias) / cgs.screen.xScale);
-    context.cursorY = B_FloatToInt((static_cast<float>(y) - cgs.screen.yBias) / cgs.screen.yScale);
-    Menu_ShiftBy(nullptr, context.cursorX, context.cursorY);
+    CG_HudMouseMove(B_FloatToInt((static_cast<float>(x) - cgs.screen.xBias) / cgs.screen.xScale),
+                    B_FloatToInt((static_cast<float>(y) - cgs.screen.yBias) / cgs.screen.yScale));
 }
 
-void CG_SetEventHandling(int kind) {
+void CG_HudEventHandling(int kind) {
     cg.eventHandling = kind;
     if (kind != kNoEventHandling) return;
     Menus_HideByName("teamMenu");

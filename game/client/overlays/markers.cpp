@@ -95,7 +95,7 @@ void CG_QueueFlagSlotMarker(Team slot, const Color& colour, ShaderHandle shader)
 /// Whether a player of `team` has any business with a flag that stands at its base.
 bool IsRestingFlagMarked(Team team, bool ownFlag) {
     if (cgs.gameType == kGameAttackDefend) {
-        const Team attackers = CG_AttackingSide() == 0 ? kTeamRed : kTeamBlue;
+        const Team attackers = CG_RoundTurn() == 0 ? kTeamRed : kTeamBlue;
         return ownFlag != (team == attackers);
     }
     return !ownFlag || !cg.snap->player.powerups[team == kTeamRed ? kPowerupBlueFlag : kPowerupRedFlag];
@@ -146,7 +146,7 @@ void CG_QueueTeammateMarker(Vec3 position, const Color& colour, ShaderHandle sha
 void CG_QueueFlagItemMarker(const ClientEntity& flag, const ItemRecord& item) {
     const bool neutral = item.tag == kPowerupNeutralFlag;
     const bool contested = cgs.gameType == kGameAttackDefend
-                               ? CG_AttackDefendState() > 0
+                               ? CG_RoundState() > 0
                                : cgs.gameType == kGameCaptureTheFlag && flag.current.modelindex2 != 1;
     if (!contested) {
         if (neutral) QueueAboveFlag(flag.drawOrigin, kColorWhite, cgs.media.captureMarker);

@@ -75,7 +75,7 @@ bool CG_DrawRaceMarkerEntity(const ClientEntity& entity) {
     if (marker->hidden) return true;
 
     const int effects = cg_itemFx.integer;
-    refEntity render = CG_ModelAt(marker->model, entity.drawOrigin + kVecUp * CG_ItemBobHeight(effects, cg.time),
+    refEntity render = CG_ModelAt(marker->model, entity.drawOrigin + kVecUp * CG_ItemBobOffset(effects, cg.time),
                                   effects & kItemEffectSpin ? cg.fastSpinAxis : cg.slowSpinAxis);
     render.frame = render.oldFrame = state.frame;
     if (state.number == CG_ViewedClient()) render.renderfx = kRenderMirrorsOnly;

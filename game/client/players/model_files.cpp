@@ -154,7 +154,7 @@ bool CG_RegisterClientModelname(ClientInfo& info, const Outfit& outfit) {
         !LoadIcon(info, outfit)) {
         return false;
     }
-    CG_MeasurePlayerModel(info, outfit.model);
+    CG_ComputeModelScale(info, outfit.model);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "game/client/events/events.h"
 #include "game/client/hud/clock/clock.h"
 #include "game/client/hud/hud.h"
+#include "game/client/hud/panels.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/prediction/prediction.h"
 #include "game/client/settings/cvars.h"
@@ -114,10 +115,7 @@ void PlayFeedback(const playerState& player, const playerState& previous) {
     }
     CG_AnnounceScoreChanges(player, previous);
     CG_CheckTimeLimitWarnings();
-    if (player.persistant[kPersistHits] > previous.persistant[kPersistHits]) {
-        cg.hitLevel = (player.generic1 >> kHitLevelShift) + 1;
-        cg.hitTime = cg.time;
-    }
+    CG_RecordHitFeedback(player, previous);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ const char* TextOfOwnerDraw(int ownerDraw) {
     switch (ownerDraw) {
         case kOwnerDrawGameType: return GameTypeLongName(cgs.gameType);
         case kOwnerDrawStanding: return CG_StandingText();
-        case kOwnerDrawKiller: return CG_KillerText();
+        case kOwnerDrawKiller: return CG_FraggedByText();
         case kOwnerDrawRedName: return cg_redTeamName.text;
         case kOwnerDrawBlueName: return cg_blueTeamName.text;
         default: return "";
@@ -54,9 +54,9 @@ void BindDrawing() {
 
 void BindHud() {
     context.ownerDrawPaint = CG_DrawOwnerItem;
-    context.ownerDrawValue = CG_OwnerDrawValue;
-    context.ownerDrawShown2 = CG_OwnerDrawShown;
-    context.teamColour = CG_MenuTeamColour;
+    context.ownerDrawValue = CG_OwnerItemValue;
+    context.ownerDrawShown2 = CG_OwnerItemVisibleEither;
+    context.teamColour = CG_TeamBackgroundColor;
     context.ownerDrawTextWidth = [](int ownerDraw, float scale) {
         return CG_WidthOfText(TextOfOwnerDraw(ownerDraw), scale);
     };

@@ -105,7 +105,7 @@ void CG_FeederSelect(int feeder, int entry) {
     if (const int row = CG_FeederRowIndex(feeder, entry); row >= 0) cg.scores.selectedRow = row;
 }
 
-void CG_SelectOwnScoreLine(MenuRecord* menu) {
+void CG_SelectOwnScoreRow(MenuRecord* menu) {
     const auto& rows = cg.scores.rows;
     const int own = cg.snap ? CG_ViewedClient() : cg.clientNum;
     const ScoreRow* row = std::find_if(rows.begin(), rows.end(), [own](const ScoreRow& r) { return r.client == own; });

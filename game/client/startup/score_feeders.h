@@ -13,4 +13,4 @@ const char* CG_FeederText(int feeder, int entry, int column, ShaderHandle& icon)
 void CG_FeederSelect(int feeder, int entry);
 
 /// Selects the viewed player's row, and with a menu also the entry that shows it.
-void CG_SelectOwnScoreLine(MenuRecord* menu);
+void CG_SelectOwnScoreRow(MenuRecord* menu);

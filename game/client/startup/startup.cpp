@@ -77,7 +77,7 @@ void LoadClients() {
 void RunLoadingStage(const char* name, void (*load)()) {
     CG_SetLoadingText(name);
     load();
-    CG_LoadingStageDone();
+    CG_AdvanceLoadingStage();
 }
 
 void LoadLevel() {
@@ -114,7 +114,7 @@ void CG_InitClientGame(int serverMessageNumber, int serverCommandSequence, int c
     CG_InitLocalEntityPool();
     CG_ResetMarkPool();
     CG_StartLevelMusic();
-    CG_LoadingStageDone();
+    CG_AdvanceLoadingStage();
     CG_SetLoadingText("");
     CG_SysClearLoopSounds(true);
     cg.scoreboard.shown = true;

@@ -147,34 +147,18 @@ void main()
 
 constexpr const char* kLabel = "GLx enhanced liquid";
 
-void ReportFailure(const GlslBuild& build) {
-    GLxMaterialCounters& counts = glxMaterial.counts;
-    switch (build.failure) {
-        case GlslFailure::kNoShaderObject:
-            GLX_Add(counts.compileFailures, 1);
-            return GLX_MaterialSetError("glCreateShader returned 0");
-        case GlslFailure::kVertexCompile:
-        case GlslFailure::kFragmentCompile:
-            GLX_Add(counts.compileFailures, 1);
-            GLX_MaterialSetError(build.failure == GlslFailure::kVertexCompile ? "vertex shader compile failed"
-                                                                              : "fragment shader compile failed");
-            R_Warn("GLx liquid %s shader compile failed:\n", build.StageName());
-            return GLX_PrintShaderLog(build, GLX_MaterialDebugAt(2));
-        case GlslFailure::kNoProgramObject: return GLX_MaterialSetError("glCreateProgram returned 0 for liquid shader");
-        case GlslFailure::kLink:
-            GLX_Add(counts.linkFailures, 1);
-            GLX_MaterialSetError("liquid program link failed");
-            R_Warn("GLx liquid program link failed:\n");
-            return GLX_PrintShaderLog(build, false);
-        case GlslFailure::kNone: return;
-    }
-}
+constexpr GLxBuildFailureTexts kFailureTexts = {
+    .subject = "liquid",
+    .noProgramError = "glCreateProgram returned 0 for liquid shader",
+    .linkError = "liquid program link failed",
+    .linkDetail = "",
+};
 
 bool CreateLiquid() {
     GLxLiquidProgram& liquid = glxMaterial.liquid;
     const GlslBuild build = GLX_BuildProgram(kVertexSource, kFragmentSource);
     if (build.failure != GlslFailure::kNone) {
-        ReportFailure(build);
+        GLX_MaterialReportBuildFailure(build, kFailureTexts);
         return false;
     }
     liquid.program = build.program;

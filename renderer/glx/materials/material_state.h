@@ -72,6 +72,20 @@ inline GLxMaterialState glxMaterial;
 inline bool GLX_MaterialDebugAt(int level) { return glxMaterial.debug && glxMaterial.debug->integer >= level; }
 void GLX_MaterialSetError(const char* text);
 
+/// At this debug level a program that does not compile is printed whole.
+constexpr int kGLxMaterialDumpSourceLevel = 2;
+
+/// The words with which a failed program build is reported.
+struct GLxBuildFailureTexts {
+    const char* subject;         ///< What was built: "liquid", "material".
+    const char* noProgramError;  ///< When the driver gives no program object.
+    const char* linkError;
+    const char* linkDetail;  ///< Follows "program link failed" in the warning; may be empty.
+};
+struct GlslBuild;
+/// Says why the build failed, counts it, and gives the driver's words as warnings.
+void GLX_MaterialReportBuildFailure(const GlslBuild& build, const GLxBuildFailureTexts& texts);
+
 /// The coverage that start-up compiles: 148 keys, each of them canonical.
 std::span<const GLxMaterialKey> GLX_MaterialPrecacheKeys();
 

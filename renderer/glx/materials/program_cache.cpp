@@ -27,7 +27,6 @@ constexpr CvarRow kCvars[] = {
      "Compile the built-in GLx GLSL material stage-language coverage during OpenGL startup."},
 };
 
-constexpr int kDumpSourceLevel = 2;
 constexpr size_t kLabelSize = 224;
 
 /// The stage flags that the recorded plan keeps as its feature word.
@@ -75,31 +74,15 @@ void ReleaseSlot(GLxMaterialProgram& slot) {
     slot = {};
 }
 
-/// Says why the build failed, and gives the driver's words as warnings.
 void ReportBuildFailure(const GlslBuild& build, const GLxMaterialKey& key) {
-    GLxMaterialCounters& counts = glxMaterial.counts;
-    switch (build.failure) {
-        case GlslFailure::kNoShaderObject:
-            GLX_Add(counts.compileFailures, 1);
-            return GLX_MaterialSetError("glCreateShader returned 0");
-        case GlslFailure::kVertexCompile:
-        case GlslFailure::kFragmentCompile:
-            GLX_Add(counts.compileFailures, 1);
-            GLX_MaterialSetError(build.failure == GlslFailure::kVertexCompile ? "vertex shader compile failed"
-                                                                              : "fragment shader compile failed");
-            R_Warn("GLx material %s shader compile failed:\n", build.StageName());
-            return GLX_PrintShaderLog(build, GLX_MaterialDebugAt(kDumpSourceLevel));
-        case GlslFailure::kNoProgramObject: return GLX_MaterialSetError("glCreateProgram returned 0");
-        case GlslFailure::kLink: {
-            GLX_Add(counts.linkFailures, 1);
-            GLX_MaterialSetError("program link failed");
-            char description[kGLxMaterialDescriptionSize];
-            GLX_MaterialKeyDescription(key, description);
-            R_Warn("GLx material program link failed for %s:\n", description);
-            return GLX_PrintShaderLog(build, false);
-        }
-        case GlslFailure::kNone: return;
-    }
+    char description[kGLxMaterialDescriptionSize];
+    GLX_MaterialKeyDescription(key, description);
+    char detail[sizeof(" for ") + kGLxMaterialDescriptionSize];
+    B_Format(detail, " for %s", description);
+    GLX_MaterialReportBuildFailure(build, {.subject = "material",
+                                           .noProgramError = "glCreateProgram returned 0",
+                                           .linkError = "program link failed",
+                                           .linkDetail = detail});
 }
 
 void Label(const GLxMaterialProgram& slot) {
@@ -236,6 +219,29 @@ const char* EnabledText() { return glxMaterial.renderer && glxMaterial.renderer-
 }  // namespace
 
 void GLX_MaterialSetError(const char* text) { B_Format(glxMaterial.lastError, "%s", text); }
+
+void GLX_MaterialReportBuildFailure(const GlslBuild& build, const GLxBuildFailureTexts& texts) {
+    GLxMaterialCounters& counts = glxMaterial.counts;
+    switch (build.failure) {
+        case GlslFailure::kNoShaderObject:
+            GLX_Add(counts.compileFailures, 1);
+            return GLX_MaterialSetError("glCreateShader returned 0");
+        case GlslFailure::kVertexCompile:
+        case GlslFailure::kFragmentCompile:
+            GLX_Add(counts.compileFailures, 1);
+            GLX_MaterialSetError(build.failure == GlslFailure::kVertexCompile ? "vertex shader compile failed"
+                                                                              : "fragment shader compile failed");
+            R_Warn("GLx %s %s shader compile failed:\n", texts.subject, build.StageName());
+            return GLX_PrintShaderLog(build, GLX_MaterialDebugAt(kGLxMaterialDumpSourceLevel));
+        case GlslFailure::kNoProgramObject: return GLX_MaterialSetError(texts.noProgramError);
+        case GlslFailure::kLink:
+            GLX_Add(counts.linkFailures, 1);
+            GLX_MaterialSetError(texts.linkError);
+            R_Warn("GLx %s program link failed%s:\n", texts.subject, texts.linkDetail);
+            return GLX_PrintShaderLog(build, false);
+        case GlslFailure::kNone: return;
+    }
+}
 
 void GLX_MaterialRegisterCvars() { R_RegisterCvars(kCvars); }
 

@@ -5,17 +5,8 @@
 #include <vector>
 
 #include "base/text/format.h"
-#include "engine/common/clock.h"
-#include "engine/common/cmd/args.h"
-#include "engine/common/cmd/buffer.h"
-#include "engine/common/cmd/commands.h"
-#include "engine/common/collision/collision.h"
-#include "engine/common/cvar/cvar.h"
-#include "engine/common/error.h"
-#include "engine/common/files/files.h"
-#include "engine/common/files/listing.h"
-#include "engine/common/memory/hunk.h"
-#include "engine/common/memory/zone.h"
+#include "base/text/text.h"
+#include "engine/common/module/renderer_core_imports.h"
 #include "engine/common/print.h"
 #include "tests/support/renderer_host/host.h"
 
@@ -30,6 +21,12 @@ constexpr std::string_view kDrawingFunctions[] = {
 SDL_Window* window;
 SDL_GLContext context;
 CvarRecord *host_width, *host_height, *host_skipDraws;
+/// host_hdrDisplay 1 answers the display query as an HDR monitor would, whose native output is scRGB and which can also
+/// take HDR10, EDR and the experimental Linux path; its peak is host_displayPeakNits. At 0 there is no answer.
+CvarRecord *host_hdrDisplay, *host_displayPeakNits;
+
+/// Paper white, in nits, of the display that host_hdrDisplay describes.
+constexpr float kHdrDisplaySdrWhiteNits = 203;
 
 #define DRIVER(name, Type) reinterpret_cast<Type>(SDL_GL_GetProcAddress(#name))
 #define CORE(name) DRIVER(name, decltype(&name))
@@ -99,56 +96,40 @@ void* LookupGLFunction(const char* name) {
     return SDL_GL_GetProcAddress(name);
 }
 
+void QueryDisplayOutput(DisplayOutputInfo* info) {
+    if (!host_hdrDisplay->integer) return;
+    *info = {.valid = 1, .displayId = 0, .nativeKind = kOutputWindowsScrgb, .hdrEnabled = 1, .headroomKnown = 1};
+    B_strncpyz(info->driverName, "renderer_host");
+    B_strncpyz(info->displayName, "HDR display");
+    info->sdrWhiteNits = kHdrDisplaySdrWhiteNits;
+    info->peakNits = info->fullFrameNits = host_displayPeakNits->value;
+    info->headroom = info->peakNits / info->sdrWhiteNits;
+    info->scrgbSupported = info->hdr10Supported = info->macEdrSupported = 1;
+    info->linuxHdrSupported = info->linuxCompositorPath = 1;
+}
+
 /// There are neither JPEG files, cinematics, a gamma ramp nor a clipboard here.
-constexpr RefImport kImports = {
-    .Print = Print,
-    .RaiseError = Com_RaiseError,
-    .MillisecondClock = [] { return host.time; },
-    .MicrosecondClock = Com_MicrosecondClock,
-    .Hunk_Alloc = Hunk_Alloc,
-    .Hunk_AllocateTempMemory = Hunk_AllocateTempMemory,
-    .Hunk_FreeTempMemory = Hunk_FreeTempMemory,
-    .Malloc = [](size_t size) { return Z_TagMalloc(size, kZoneRenderer); },
-    .Z_Free = Z_Free,
-    .FreeRendererAllocations = [] { Z_FreeTags(kZoneRenderer); },
-    .Cvar_Get = Cvar_Get,
-    .SetCvarForced = Cvar_Store,
-    .SetCvarNumberForced = Cvar_StoreFloat,
-    .SetCvarValidation = Cvar_SetRange,
-    .SetCvarHelpText = Cvar_Describe,
-    .SetCvarGroup = Cvar_AssignGroup,
-    .CvarGroupChanged = Cvar_GroupModified,
-    .ResetCvarGroupChanged = Cvar_ClearGroupModified,
-    .CopyCvarString = [](const char* name, char* buffer,
-                         int size) { Cvar_TextOfToBuffer(name, std::span(buffer, size)); },
-    .GetCvarString = Cvar_TextOf,
-    .GetCvarInteger = Cvar_IntOf,
-    .Cmd_AddCommand = Cmd_AddCommand,
-    .RemoveCommand = Cmd_DeleteCommand,
-    .ArgCount = Cmd_CountArgs,
-    .ArgText = Cmd_ArgText,
-    .Cbuf_ExecuteText = Cbuf_ExecuteText,
-    .ClusterVisibility = CM_ClusterVisRow,
-    .TraceBox = CM_SweepBox,
-    .DrawCollisionDebug = CM_DrawCollisionDebug,
-    .FS_ReadFile = FS_ReadFile,
-    .FS_FreeFile = FS_FreeFile,
-    .ListDirectory = FS_CollectFiles,
-    .ReleaseFileList = FS_FreeNameList,
-    .FS_WriteFile = FS_WriteFile,
-    .HomeFileExists = FS_ExistsInHome,
-    .CIN_PlayCinematic = [](const char*, int, int, int, int, int) { return -1; },
-    .SaveJpegFile = [](const char*, int, int, int, const uint8_t*, int) { return false; },
-    .LoadJPG = [](const char*, uint8_t**, int*, int*) {},
-    .WindowIsMinimized = [] { return false; },
-    .SetOutputScaling = [](float, int, int) {},
-    .RealTimeClock = Com_WallClock,
-    .InitDeviceGamma = [](GlConfig*) {},
-    .GLW_StartOpenGL = StartOpenGL,
-    .ShutdownOpenGL = ShutdownOpenGL,
-    .GLimp_EndFrame = EndFrame,
-    .LookupGLFunction = LookupGLFunction,
-};
+constexpr RefImport BuildImports() {
+    RefImport imports = {
+        .Print = Print,
+        .MillisecondClock = [] { return host.time; },
+        .CIN_PlayCinematic = [](const char*, int, int, int, int, int) { return -1; },
+        .SaveJpegFile = [](const char*, int, int, int, const uint8_t*, int) { return false; },
+        .LoadJPG = [](const char*, uint8_t**, int*, int*) {},
+        .WindowIsMinimized = [] { return false; },
+        .SetOutputScaling = [](float, int, int) {},
+        .InitDeviceGamma = [](GlConfig*) {},
+        .QueryDisplayOutput = QueryDisplayOutput,
+        .GLW_StartOpenGL = StartOpenGL,
+        .ShutdownOpenGL = ShutdownOpenGL,
+        .GLimp_EndFrame = EndFrame,
+        .LookupGLFunction = LookupGLFunction,
+    };
+    Com_BindRendererCoreImports(imports);
+    return imports;
+}
+
+constexpr RefImport kImports = BuildImports();
 
 }  // namespace
 
@@ -158,4 +139,6 @@ void Host_RegisterWindowCvars() {
     host_width = Cvar_Get("host_width", "320", 0);
     host_height = Cvar_Get("host_height", "240", 0);
     host_skipDraws = Cvar_Get("host_skipDraws", "0", 0);
+    host_hdrDisplay = Cvar_Get("host_hdrDisplay", "0", 0);
+    host_displayPeakNits = Cvar_Get("host_displayPeakNits", "1000", 0);
 }

@@ -20,6 +20,8 @@ namespace {
 UiRig* rig;
 /// Keeps running from one rig to the next, because the module remembers when it may next do things.
 int latestTime = 0;
+/// A fuzzer makes rigs without end: the clock starts over long before it could overflow.
+constexpr int kClockRestart = 1 << 30;
 
 std::string Lowered(std::string_view text) {
     std::string copy(text);
@@ -201,6 +203,7 @@ UiRig::UiRig() {
     rig = this;
     uiBrowser = {};
     uiSelections = {};
+    if (latestTime > kClockRestart) latestTime = 0;
     time = latestTime += kLongerThanAnyWait;
     for (const auto offer : {OfferCvars, OfferFiles, OfferMedia, OfferClient, OfferServers}) offer(imports_);
     ui = &UI_BindEngine(&imports_);

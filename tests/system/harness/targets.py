@@ -39,6 +39,10 @@ class Target:
 
 
 SANITIZER_OPTIONS = {
+    # The sanitizers' own record of dynamic TLS, kept by intercepting __tls_get_addr, misreads this C library's blocks:
+    # depending on the layout of memory, the leak check at exit then scans a made-up range and dies. Without it the
+    # check still finds those blocks, which are heap blocks that the thread's vector of TLS blocks points to.
+    "ASAN_OPTIONS": "intercept_tls_get_addr=0",
     "UBSAN_OPTIONS": "print_stacktrace=1",
     "LSAN_OPTIONS": f"suppressions={pathlib.Path(__file__).with_name('foreign_leaks.txt')}:print_suppressions=0",
 }

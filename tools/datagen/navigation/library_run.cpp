@@ -86,7 +86,8 @@ void UseCollisionModel(BotLibImportTable& imports) {
     };
 }
 
-std::vector<uint8_t> CompleteAreaFile(ByteSpan mapFile, ByteSpan bareFile, const SourceLocation& where) {
+std::vector<uint8_t> CompleteAreaFile(ByteSpan mapFile, ByteSpan bareFile, const SourceLocation& where,
+                                      bool grappleLinks) {
     host = {ByteReader(bareFile)};
     BotLib_SetHost(Imports());
     const ScopeExit release([] {
@@ -97,6 +98,7 @@ std::vector<uint8_t> CompleteAreaFile(ByteSpan mapFile, ByteSpan bareFile, const
     });
 
     BotLib_VarSet("sv_mapChecksum", std::to_string(CM_LoadMapFromMemory(where.file.c_str(), mapFile)));
+    BotLib_VarSet("grapplereach", grappleLinks ? "1" : "0");
     AAS_PrepareWorld();
     AAS_LoadWorldForMap("level");
     while (AAS_ReachabilityStep()) {

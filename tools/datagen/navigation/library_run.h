@@ -13,6 +13,7 @@ void UseCollisionModel(BotLibImportTable& imports);
 
 /// Has the bot library add links and clusters to a bare navigation file, as it would on a server, and returns the file
 /// that it writes back. Its complaints are mistakes at `where`. It takes over the library and the collision model.
-std::vector<uint8_t> CompleteAreaFile(ByteSpan mapFile, ByteSpan bareFile, const SourceLocation& where);
+std::vector<uint8_t> CompleteAreaFile(ByteSpan mapFile, ByteSpan bareFile, const SourceLocation& where,
+                                      bool grappleLinks);
 
 }  // namespace datagen

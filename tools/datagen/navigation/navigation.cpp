@@ -22,7 +22,7 @@ void GenerateNavigation(Build& build) {
     for (size_t i = 0; i < build.maps.size(); ++i) {
         const CompiledMap& map = *build.maps[i];
         build.pak.Add("maps/" + map.name + ".aas",
-                      CompleteAreaFile(mapFile(i), bareFiles[i], map.source.World().where));
+                      CompleteAreaFile(mapFile(i), bareFiles[i], map.source.World().where, map.source.grappleLinks));
     }
 }
 

@@ -15,3 +15,5 @@ SoundHandle CG_TeammateHitSound();
 /// 0 in the game types without captures.
 SoundHandle CG_CaptureSound();
 ShaderHandle CG_TrackPointerIcon();
+/// Draws a picture over the rectangle, in white when asked, else in the colour already set.
+void CG_DrawTintedPicture(float x, float y, float w, float h, ShaderHandle picture, bool white);

@@ -3,6 +3,7 @@
 #include "abi/game/game_type.h"
 #include "base/text/format.h"
 #include "game/client/hud/announcements/feedback.h"
+#include "game/client/hud/drawing.h"
 #include "game/client/hud/hud.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/state/state.h"
@@ -70,3 +71,10 @@ ShaderHandle CG_FlagStatusIcon(int flag, int status) {
 }
 
 ShaderHandle CG_TrackPointerIcon() { return trackPointer; }
+
+void CG_DrawTintedPicture(float x, float y, float w, float h, ShaderHandle picture, bool white) {
+    constexpr Color kWhite = {1, 1, 1, 1};
+    if (white) CG_SysSetDrawColour(&kWhite);
+    CG_DrawPicVirtual(x, y, w, h, picture);
+    CG_SysSetDrawColour(nullptr);
+}

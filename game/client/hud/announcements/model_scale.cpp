@@ -27,7 +27,7 @@ float MeasuredScale(const ClientInfo& client) {
 
 }  // namespace
 
-void CG_MeasurePlayerModel(ClientInfo& client, const char* modelName) {
+void CG_ComputeModelScale(ClientInfo& client, const char* modelName) {
     const bool unscaled = B_HasPrefix(B_TextOrEmpty(modelName), kUnscaledModelPrefix);
     client.modelScale = unscaled ? 1 : MeasuredScale(client);
 }
@@ -35,6 +35,6 @@ void CG_MeasurePlayerModel(ClientInfo& client, const char* modelName) {
 void CG_UpdateModelScales() {
     for (int clientNum = 0; clientNum < cgs.maxClients; ++clientNum) {
         ClientInfo& client = cgs.clients[clientNum];
-        if (client.valid) CG_MeasurePlayerModel(client, client.chosenModel);
+        if (client.valid) CG_ComputeModelScale(client, client.chosenModel);
     }
 }

@@ -73,7 +73,7 @@ void PlayBeeps(const playerState& player, const playerState& previous) {
     }
 }
 
-void PushAwards(const playerState& player, const playerState& previous) {
+void CG_AnnounceAwards(const playerState& player, const playerState& previous) {
     for (const AwardCounter& award : kAwardCounters) {
         const int count = player.persistant[award.counter];
         if (count == 0 || count == previous.persistant[award.counter]) continue;
@@ -166,7 +166,7 @@ void CG_AnnounceScoreChanges(const playerState& player, const playerState& previ
         PlayBeeps(player, previous);
     }
     if (cg.intermission) return;
-    PushAwards(player, previous);
+    CG_AnnounceAwards(player, previous);
     AnnounceFlagTaken(player, previous);
     AnnounceLead(player, previous);
     CG_CheckTimeLimitWarnings();

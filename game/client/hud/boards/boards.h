@@ -16,6 +16,8 @@ const char* CG_TeamStatsCellText(const ScoreRow& row, const ClientInfo& client, 
 
 /// "999", "1.2k", "12k".
 const char* CG_ShortThousands(int value);
+/// The lights of a ping, at alpha 0.8: green when quick, yellow, red when slow.
+Color CG_PingColour(int ping);
 /// "-" for none, else as "1:05".
 const char* CG_MinutesSecondsText(int seconds);
 

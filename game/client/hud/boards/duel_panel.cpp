@@ -78,13 +78,6 @@ struct DuelItemRef {
 int ConfigNumber(Configstring index) { return B_TextToInt(CG_ConfigString(index)); }
 const char* Number(int value) { return B_FormatTemp("%d", value); }
 
-/// The lights of a ping: green when quick, yellow, red when slow.
-Color PingColour(int ping) {
-    constexpr int kQuick = 40, kFair = 80;
-    const Vec3 rgb = ping <= kQuick ? Vec3{0, 1, 0} : ping <= kFair ? Vec3{1, 1, 0} : Vec3{1, 0, 0};
-    return Color::FromRgb(rgb, kHighlightAlpha);
-}
-
 void DrawName(const OwnerDrawCall& call, int player) {
     char name[48];
     CG_FitText(CG_ConfigString(kNames[player]), call.scale, kNameOver, kNameUnder, kMaxNameChars, name);
@@ -190,7 +183,7 @@ bool DrawRecordItem(const OwnerDrawCall& call, int player, int item) {
             return true;
         case kDuelPing:
             if (shown && record)
-                CG_DrawItemText(call, call.rect.x, call.rect.y, Number(record->ping), PingColour(record->ping));
+                CG_DrawItemText(call, call.rect.x, call.rect.y, Number(record->ping), CG_PingColour(record->ping));
             return true;
         case kDuelRecord:
             if (shown && client) {

@@ -164,7 +164,9 @@ const char* BestWeaponIcon(const ScoreRow& row, ShaderHandle& icon) {
 }
 
 const char* BestWeaponAccuracy(const ScoreRow& row) {
-    return row.damageDealt >= 1 && row.bestWeapon >= 1 ? Percent(row.bestWeaponAccuracy) : "";
+    if (row.damageDealt < 1 || row.bestWeapon < 1) return "";
+    // The Duel board sends no accuracy of the best weapon beside its own figures for each weapon.
+    return Percent(cgs.gameType == kGameDuel ? row.weapons[row.bestWeapon].accuracy : row.bestWeaponAccuracy);
 }
 
 const char* AllPlayersCell(const ScoreRow& row, const ClientInfo& client, int column, ShaderHandle& icon) {
@@ -217,7 +219,7 @@ const char* TeamCell(const ScoreRow& row, int column, ShaderHandle& icon) {
 }
 
 const char* MutedOrSpeaking(const ScoreRow& row, const ClientInfo& client, ShaderHandle& icon) {
-    if (CG_IsClientMuted(row.client)) {
+    if (CG_ClientMuted(row.client)) {
         icon = cgs.media.mutedIcon;
     } else if (client.voiceActivity) {
         icon = cgs.media.speakingIcon;
@@ -298,6 +300,23 @@ const char* ObjectiveStat(const ScoreRow& row, int column) {
     }
 }
 
+const char* CellText(int feeder, int entry, int column, ShaderHandle& icon) {
+    icon = kNoFeederImage;
+    const int index = CG_FeederRowIndex(feeder, entry);
+    if (index < 0) return "";
+    const ScoreRow& row = cg.scores.rows[index];
+    const ClientInfo* client = CG_ValidClient(row.client);
+    if (!client || client->team == kTeamSpectator) return "";
+    if (feeder == kFeederRedStats || feeder == kFeederBlueStats) return CG_TeamStatsCellText(row, *client, column);
+    if (column == kColumnVoice) return MutedOrSpeaking(row, *client, icon);
+    if (cgs.gameType == kGameRace) return RaceCell(row, *client, column, icon);
+    if (column <= kColumnName) {
+        return SharedCell(row, *client, feeder == kFeederRedTeam || feeder == kFeederBlueTeam, column, icon);
+    }
+    if (feeder == kFeederAllScores) return AllPlayersCell(row, *client, column, icon);
+    return TeamCell(row, column, icon);
+}
+
 }  // namespace
 
 const char* CG_GametypeShortName(int gameType) {
@@ -316,20 +335,10 @@ const char* CG_ScoreMenuName(bool end) {
 }
 
 const char* CG_ScoreboardCellText(int feeder, int entry, int column, ShaderHandle& icon) {
-    icon = kNoFeederImage;
-    const int index = CG_FeederRowIndex(feeder, entry);
-    if (index < 0) return "";
-    const ScoreRow& row = cg.scores.rows[index];
-    const ClientInfo* client = CG_ValidClient(row.client);
-    if (!client || client->team == kTeamSpectator) return "";
-    if (feeder == kFeederRedStats || feeder == kFeederBlueStats) return CG_TeamStatsCellText(row, *client, column);
-    if (column == kColumnVoice) return MutedOrSpeaking(row, *client, icon);
-    if (cgs.gameType == kGameRace) return RaceCell(row, *client, column, icon);
-    if (column <= kColumnName) {
-        return SharedCell(row, *client, feeder == kFeederRedTeam || feeder == kFeederBlueTeam, column, icon);
-    }
-    if (feeder == kFeederAllScores) return AllPlayersCell(row, *client, column, icon);
-    return TeamCell(row, column, icon);
+    const char* text = CellText(feeder, entry, column, icon);
+    // A picture that is not there, such as the powerup of a player who holds none, leaves the cell empty.
+    if (icon == 0) icon = kNoFeederImage;
+    return text;
 }
 
 const char* CG_TeamStatsCellText(const ScoreRow& row, const ClientInfo& client, int column) {

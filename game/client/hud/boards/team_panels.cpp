@@ -48,15 +48,7 @@ constexpr CounterItem kCounterItems[] = {
     {309, kTeamInvisibilitySeconds, true},
 };
 
-constexpr float kPingAlpha = 0.8f;
-
-const std::array<int, kTeamCounterCount>& StatsOf(int team) { return cg.scores.teamStats[team == kTeamRed ? 0 : 1]; }
-
-Color PingColour(int ping) {
-    constexpr int kQuick = 40, kFair = 80;
-    const Vec3 rgb = ping <= kQuick ? Vec3{0, 1, 0} : ping <= kFair ? Vec3{1, 1, 0} : Vec3{1, 0, 0};
-    return Color::FromRgb(rgb, kPingAlpha);
-}
+const TeamStats& StatsOf(int team) { return cg.scores.teamStats[team == kTeamRed ? 0 : 1]; }
 
 void DrawAveragePing(const OwnerDrawCall& call, int team) {
     int total = 0, rows = 0;
@@ -66,7 +58,7 @@ void DrawAveragePing(const OwnerDrawCall& call, int team) {
         ++rows;
     }
     const int average = rows ? total / rows : 0;
-    CG_DrawItemText(call, call.rect.x, call.rect.y, B_FormatTemp("(%d)", average), PingColour(average),
+    CG_DrawItemText(call, call.rect.x, call.rect.y, B_FormatTemp("(%d)", average), CG_PingColour(average),
                     ItemFont::kNormal);
 }
 
@@ -104,6 +96,13 @@ void DrawCounter(const OwnerDrawCall& call, const CounterItem& entry, int team) 
 }
 
 }  // namespace
+
+Color CG_PingColour(int ping) {
+    constexpr float kAlpha = 0.8f;
+    constexpr int kQuick = 40, kFair = 80;
+    const Vec3 rgb = ping <= kQuick ? Vec3{0, 1, 0} : ping <= kFair ? Vec3{1, 1, 0} : Vec3{1, 0, 0};
+    return Color::FromRgb(rgb, kAlpha);
+}
 
 bool CG_DrawAccuracyColumn(const OwnerDrawCall& call) {
     if (call.ownerDraw != kAccuracyIcons && call.ownerDraw != kAccuracyValues) return false;

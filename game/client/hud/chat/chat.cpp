@@ -64,8 +64,10 @@ void CG_PushChatLine(const char* text, bool team, int extraTime) {
 }
 
 void CG_ClearChatHistory() {
+    // The display of the history follows the player's key, which a cleared chat does not release.
+    const bool shown = chat.historyShown;
     chat = {};
-    chat.head = kChatHistoryLines - 1;
+    chat.historyShown = shown;
 }
 
 void CG_SetChatHistoryShown(bool shown) { chat.historyShown = shown; }

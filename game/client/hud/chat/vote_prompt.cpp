@@ -79,8 +79,7 @@ void DrawOptionText(const char* text, float x, float y, int align, float scale, 
 const char* MapVoteTimeText() {
     const int seconds = (cgs.vote.time - cg.time + kMapVoteDuration) / kSecond;
     if (seconds <= 0) return "Voting has ended.";
-    if (seconds == 1) return "Voting ends in 1 second.";
-    return B_FormatTemp("Voting ends in %i seconds.", seconds);
+    return B_FormatTemp(seconds == 1 ? "Voting ends in %i second." : "Voting ends in %i seconds.", seconds);
 }
 
 }  // namespace

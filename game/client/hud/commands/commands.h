@@ -7,9 +7,12 @@ int CG_EntryTime();
 void CG_StampEntryTime();
 /// Closes the scoreboard that a level opens with, once the player is in the game.
 void CG_DismissLevelStartScoreboard();
+/// Asks the server for the scoreboard, at most once in two seconds. A board that was not up starts empty.
+void CG_RequestScores();
 
-/// Held by "+acc" and "+pstats".
-bool CG_AccuracyDisplayShown();
+/// While "+acc" is held, for a player who is in the game or follows someone.
+bool CG_AccuracyPanelShown();
+/// Held by "+pstats".
 bool CG_PlayerStatsDisplayShown();
 /// Asks the server for the accuracy figures, at most once a second.
 void CG_RequestAccuracy();

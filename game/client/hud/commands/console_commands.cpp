@@ -65,13 +65,8 @@ void HideScoreboard() {
 
 void ScoresDown() {
     CG_BuildSpectatorList();
-    ScoreboardState& board = cg.scoreboard;
-    if (cg.time - board.requestTime > kScoreRequestInterval && !cg.demoPlayback) {
-        board.requestTime = cg.time;
-        CG_SysQueueReliableCommand("score");
-        if (!board.shown) cg.scores.rows.clear();
-    }
-    board.shown = true;
+    CG_RequestScores();
+    cg.scoreboard.shown = true;
     CG_ScoreboardKeyCapture(true);
 }
 
@@ -244,7 +239,15 @@ constexpr const char* kServerCommandNames[] = {
 
 }  // namespace
 
-bool CG_RunConsoleCommand() {
+void CG_RequestScores() {
+    ScoreboardState& board = cg.scoreboard;
+    if (cg.time - board.requestTime <= kScoreRequestInterval || cg.demoPlayback) return;
+    board.requestTime = cg.time;
+    CG_SysQueueReliableCommand("score");
+    if (!board.shown) cg.scores.rows.clear();
+}
+
+bool CG_DispatchConsoleCommand() {
     const char* name = CG_CmdArg(0);
     for (const ConsoleCommand& command : kConsoleCommands) {
         if (!B_SameTextNoCase(name, command.name)) continue;
@@ -256,6 +259,7 @@ bool CG_RunConsoleCommand() {
 
 void CG_DeclareCommands() {
     commands = {};
+    CG_ResetTeamOrders();
     for (const ConsoleCommand& command : kConsoleCommands) CG_SysAddCommand(command.name);
     for (const char* name : kServerCommandNames) CG_SysAddCommand(name);
 }
@@ -269,7 +273,7 @@ void CG_DismissLevelStartScoreboard() {
     CG_StampEntryTime();
 }
 
-bool CG_AccuracyDisplayShown() { return commands.accuracyShown; }
+bool CG_AccuracyPanelShown() { return cg.snap && commands.accuracyShown && !WatchesNobody(cg.snap->player); }
 
 bool CG_PlayerStatsDisplayShown() { return commands.playerStatsShown; }
 

@@ -39,7 +39,8 @@ struct OrderState {
     bool pending;
     int time;  ///< When the pending order is given.
 };
-OrderState orders = {kFirstOrder, false, 0};
+constexpr OrderState kNoOrder = {kFirstOrder, false, 0};
+OrderState orders = kNoOrder;
 
 bool OrdersApply() { return cgs.gameType > kGameClanArena; }
 
@@ -108,6 +109,8 @@ void AnswerOrder(const char* answer, const char* gesture) {
 }
 
 }  // namespace
+
+void CG_ResetTeamOrders() { orders = kNoOrder; }
 
 void CG_IssueDueOrder() {
     if (orders.pending && orders.time < cg.time) IssueOrder();

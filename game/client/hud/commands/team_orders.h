@@ -13,3 +13,5 @@ void CG_ConfirmOrder();
 void CG_DenyOrder();
 /// Tells the team, and the server, what the player is doing.
 void CG_TakeTask(TeamTask task);
+/// A module that is loaded anew begins with no order pending.
+void CG_ResetTeamOrders();

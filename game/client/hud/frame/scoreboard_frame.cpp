@@ -41,7 +41,11 @@ MenuRecord* CG_CurrentScoreboardMenu() { return scoreboardMenu.current; }
 void CG_CheckLevelStartScoreboard() {
     if (!cg.scoreboard.atLevelStart || !cg.snap) return;
     if (CG_ViewedTeam() == kTeamSpectator) {
-        if (!cg.scoreboard.keysCaptured) CG_ScoreboardKeyCapture(true);
+        // Nothing else asks for the board that a spectator joins on, and the server sends none unasked.
+        if (!cg.scoreboard.keysCaptured) {
+            CG_RequestScores();
+            CG_ScoreboardKeyCapture(true);
+        }
         return;
     }
     cg.scoreboard.atLevelStart = false;
@@ -71,7 +75,7 @@ bool CG_DrawScoreboardMenu() {
     board.current = menu;
     if (menu) {
         if (board.firstShow) {
-            CG_SelectOwnScoreLine(menu);
+            CG_SelectOwnScoreRow(menu);
             board.firstShow = false;
         }
         Menu_Draw(menu, true);

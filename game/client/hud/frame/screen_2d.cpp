@@ -146,7 +146,7 @@ void DrawConnectionWarning() {
 }
 
 void DrawAccuracyPanel() {
-    if (!CG_AccuracyDisplayShown() || CG_IsFreeSpectator()) return;
+    if (!CG_AccuracyPanelShown()) return;
     MenuRecord* menu = Menus_LookupName("stats_menu");
     CG_RequestAccuracy();
     if (menu) Menu_Draw(menu, true);

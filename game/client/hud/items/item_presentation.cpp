@@ -36,9 +36,9 @@ bool CG_SameTeam(int a, int b) {
 
 }  // namespace
 
-float CG_ItemBobHeight(int effects, int time) { return effects & kItemEffectBob ? kBobBase + BobWave(time) : 0; }
+float CG_ItemBobOffset(int effects, int time) { return effects & kItemEffectBob ? kBobBase + BobWave(time) : 0; }
 
-ItemSpin CG_ItemRotationKind(int effects, const ItemRecord& item) {
+ItemSpin CG_ItemSpinStyle(int effects, const ItemRecord& item) {
     if (!(effects & kItemEffectSpin)) return ItemSpin::kNone;
     return item.itemType == kItemHealth ? ItemSpin::kFast : ItemSpin::kSlow;
 }
@@ -48,23 +48,23 @@ float CG_ItemScaleIn(int effects, int age) {
     return static_cast<float>(age) / kScaleInTime;
 }
 
-bool CG_ItemHiddenInGameType(const ItemRecord& item, int gameType) {
+bool CG_ItemHiddenInGametype(const ItemRecord& item, int gameType) {
     return gameType >= 0 && gameType < kMaskedGameTypes && (item.auxValue1 >> gameType & 1);
 }
 
-const char* CG_ItemAltModelName(const ItemRecord& item, int flagStyle) {
+const char* CG_ItemAlternateModel(const ItemRecord& item, int flagStyle) {
     if (flagStyle != kFlagStyleAlternative || !item.IsFlag()) return nullptr;
     return item.worldModels[kItemAlternativeFlagModel];
 }
 
-SimpleItemLift CG_SimpleItemLift(const ItemRecord& item, int bobMode, int time) {
+SimpleItemLift CG_SimpleItemHeight(const ItemRecord& item, int bobMode, int time) {
     const bool bobbing = bobMode == kSimpleAllBob || (bobMode == kSimpleMajorBob && item.timerTracked);
     if (bobbing) return {kSimpleBobBase + BobWave(time), true};
     if (item.itemType == kItemRune) return {kRuneHeight, false};
     return {static_cast<float>(cg_simpleItemsHeightOffset.integer), false};
 }
 
-ByteColor CG_GrenadeColour(const entityState& grenade) {
+ByteColor CG_GrenadeColor(const entityState& grenade) {
     ByteColor colour = ByteColor::FromPacked(CG_PackedColour(cg_weaponColor_grenade));
     if (!cg.snap || (!IsForced(cg_forceTeamWeaponColor) && !IsForced(cg_forceEnemyWeaponColor))) return colour;
     const int viewer = CG_ViewedClient();

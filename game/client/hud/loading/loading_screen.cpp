@@ -63,7 +63,7 @@ PictureHandle PlayerIconOf(const char* modelText) {
     return CG_SysRegisterUnmippedShader("models/players/tarsik/icon_default.tga");
 }
 
-void DrawLoadingLine(const char* text, float y, int font, float scale) {
+void CG_DrawLoadingLine(const char* text, float y, int font, float scale) {
     CG_SelectHudFont(font);
     CG_DrawStyledText(kLeftMargin, y + static_cast<float>(CG_HeightOfHudText(text, scale)), scale, kColorWhite, text,
                       kHudTextPlain);
@@ -89,10 +89,10 @@ void DrawBands() {
 }
 
 void DrawLevelTexts() {
-    DrawLoadingLine(CG_ConfigString(kConfigLevelTitle), 400, kHudFontNormal, kTitleScale);
+    CG_DrawLoadingLine(CG_ConfigString(kConfigLevelTitle), 400, kHudFontNormal, kTitleScale);
     if (!CG_ConfigString(kConfigAuthor)[0]) return;
-    DrawLoadingLine(CG_ConfigString(kConfigAuthor), 447, kHudFontSans, kAuthorScale);
-    DrawLoadingLine(CG_ConfigString(kConfigSecondAuthor), 462, kHudFontSans, kAuthorScale);
+    CG_DrawLoadingLine(CG_ConfigString(kConfigAuthor), 447, kHudFontSans, kAuthorScale);
+    CG_DrawLoadingLine(CG_ConfigString(kConfigSecondAuthor), 462, kHudFontSans, kAuthorScale);
 }
 
 void DrawGameType() {
@@ -141,7 +141,7 @@ void CG_SetLoadingText(const char* text) {
     RefreshScreen();
 }
 
-void CG_LoadingStageDone() {
+void CG_AdvanceLoadingStage() {
     if (progress.stages < INT_MAX) ++progress.stages;
 }
 

@@ -23,7 +23,6 @@ enum FlagItem {
 };
 
 constexpr float kNeutralIconShift = 9;
-constexpr Color kWhite = {1, 1, 1, 1};
 
 void DrawNeutralFlag(const OwnerDrawCall& call) {
     if (cgs.gameType != kGameOneFlag) return;
@@ -34,14 +33,14 @@ void DrawNeutralFlag(const OwnerDrawCall& call) {
     const int red = cgs.firstScore, blue = cgs.secondScore;
     if (status == kFlagTakenByRed) y += red == kNoScore || red < blue ? kNeutralIconShift : -kNeutralIconShift;
     if (status == kFlagTakenByBlue) y += blue == kNoScore || blue <= red ? kNeutralIconShift : -kNeutralIconShift;
-    CG_DrawColouredIcon(call.rect.x, y, call.rect.w, call.rect.h, kWhite, CG_FlagStatusIcon(kFlagSlotNeutral, shown));
+    CG_DrawTintedPicture(call.rect.x, y, call.rect.w, call.rect.h, CG_FlagStatusIcon(kFlagSlotNeutral, shown), true);
 }
 
 bool FlagStatusGame(int type) {
     return type >= kGameCaptureTheFlag && type <= kGameAttackDefend && type != kGameFreezeTag;
 }
 
-void DrawFlagStatus(const OwnerDrawCall& call) {
+void CG_DrawFlagStatusIcon(const OwnerDrawCall& call) {
     if (!FlagStatusGame(cgs.gameType)) return;
     const bool red = call.ownerDraw == kRedFlagStatus || call.ownerDraw == kRedFlagStolenLook;
     const bool stolenLook = call.ownerDraw == kRedFlagStolenLook || call.ownerDraw == kBlueFlagStolenLook;
@@ -60,12 +59,9 @@ void DrawFlagStatus(const OwnerDrawCall& call) {
                 : status == kFlagDropped ? (stolenLook ? kFlagIconTaken : kFlagIconDropped)
                                          : kFlagIconAtBase;
     }
-    const ShaderHandle icon = CG_FlagStatusIcon(row, state);
-    if (cgs.gameType == kGameHarvester || cgs.gameType == kGameDomination) {
-        CG_DrawPicVirtual(call.rect.x, call.rect.y, call.rect.w, call.rect.h, icon);
-    } else {
-        CG_DrawColouredIcon(call.rect.x, call.rect.y, call.rect.w, call.rect.h, kWhite, icon);
-    }
+    // Harvester and Domination draw in the colour that the menu has set.
+    const bool white = cgs.gameType != kGameHarvester && cgs.gameType != kGameDomination;
+    CG_DrawTintedPicture(call.rect.x, call.rect.y, call.rect.w, call.rect.h, CG_FlagStatusIcon(row, state), white);
 }
 
 bool TrackerGame(int type) {
@@ -90,7 +86,7 @@ Vec3 FlagPosition(int slot, int carriedBit) {
     return position;
 }
 
-void DrawFlagTracker(const OwnerDrawCall& call) {
+void CG_DrawFlagTracker(const OwnerDrawCall& call) {
     constexpr Color kRedBar = {1, 0, 0, 0.5f};
     constexpr Color kBlueBar = {0, 0, 1, 0.5f};
     if (!TrackerGame(cgs.gameType) || !(cg.predicted.eFlags & kEntitySpectator)) return;
@@ -130,8 +126,8 @@ bool CG_DrawFlagItem(const OwnerDrawCall& call) {
         case kRedFlagStatus:
         case kRedFlagStolenLook:
         case kBlueFlagStatus:
-        case kBlueFlagStolenLook: DrawFlagStatus(call); return true;
-        case kFlagTracker: DrawFlagTracker(call); return true;
+        case kBlueFlagStolenLook: CG_DrawFlagStatusIcon(call); return true;
+        case kFlagTracker: CG_DrawFlagTracker(call); return true;
         default: return false;
     }
 }

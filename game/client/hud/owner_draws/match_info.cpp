@@ -194,13 +194,22 @@ void DrawRankedScoreBox(const OwnerDrawCall& call, const ScoreBox& box, bool sec
     CG_DrawStyledText(valueX, y, call.scale, Color::FromRgb(call.colour.Rgb(), 1), value, call.textStyle);
 }
 
-void DrawScoreBox(const OwnerDrawCall& call, bool second) {
-    if (CG_IsTeamGame() && cgs.gameType != kGameRedRover) return DrawTeamScoreBox(call, TeamScoreBox(second));
-    if (!second && FirstScore() == kNoScore) {
-        CG_DrawStyledText(call.rect.x, call.rect.y, call.scale, call.colour, "1.", call.textStyle);
-        return;
-    }
-    if (const std::optional<ScoreBox> box = RankedScoreBox(second)) DrawRankedScoreBox(call, *box, second);
+/// The team games put the teams in the boxes; the others their first places.
+bool HasTeamBoxes() { return CG_IsTeamGame() && cgs.gameType != kGameRedRover; }
+
+/// What the first or the second box shows; nothing for a ranked box without a score.
+std::optional<ScoreBox> CG_ScoreBoxInfo(bool second) {
+    if (HasTeamBoxes()) return TeamScoreBox(second);
+    if (!second && FirstScore() == kNoScore) return std::nullopt;
+    return RankedScoreBox(second);
+}
+
+void CG_DrawScoreBox(const OwnerDrawCall& call, bool second) {
+    const std::optional<ScoreBox> box = CG_ScoreBoxInfo(second);
+    if (HasTeamBoxes()) return DrawTeamScoreBox(call, *box);
+    if (box) return DrawRankedScoreBox(call, *box, second);
+    // The first place is always numbered, even before anybody scores.
+    if (!second) CG_DrawStyledText(call.rect.x, call.rect.y, call.scale, call.colour, "1.", call.textStyle);
 }
 
 bool IsMatchInfoItem(int item) {
@@ -261,8 +270,8 @@ bool CG_DrawMatchInfoOwnerDraw(const OwnerDrawCall& call) {
                               text, call.textStyle);
             break;
         }
-        case kFirstScoreBox: DrawScoreBox(call, false); break;
-        case kSecondScoreBox: DrawScoreBox(call, true); break;
+        case kFirstScoreBox: CG_DrawScoreBox(call, false); break;
+        case kSecondScoreBox: CG_DrawScoreBox(call, true); break;
         case kRedPoints:
             if (pointGame) DrawCounter(call, info.redPoints);
             break;

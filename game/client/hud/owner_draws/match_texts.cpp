@@ -130,7 +130,7 @@ const char* CG_StandingText() {
     return text;
 }
 
-const char* CG_KillerText() {
+const char* CG_FraggedByText() {
     static char text[96];
     text[0] = '\0';
     if (cg.killerName[0]) B_Format(text, "Fragged by %s", cg.killerName);

@@ -201,7 +201,7 @@ void DrawRune(const OwnerDrawCall& call) {
     }
 }
 
-void DrawPowerupTimers(const OwnerDrawCall& call) {
+void CG_DrawPowerupTimers(const OwnerDrawCall& call) {
     constexpr int kLongest = 998999;
     constexpr int kBlinkTime = 5000;
     constexpr float kIconShare = 0.75f;
@@ -244,7 +244,7 @@ void DrawFraggedBy(const OwnerDrawCall& call) {
     constexpr float kIconSize = 16, kIconGap = 8, kIconRaise = 4;
     if (!cg.killerName[0]) return;
     CG_SelectHudFont(kHudFontNormal);
-    const char* text = CG_KillerText();
+    const char* text = CG_FraggedByText();
     const float width = static_cast<float>(CG_WidthOfText(text, call.scale));
     const float x = CG_PlacedX(call.rect.x, width, call.alignment);
     CG_DrawStyledText(x, call.rect.y + call.rect.h, call.scale, call.colour, text, call.textStyle);
@@ -360,7 +360,7 @@ void ChooseHeadTargets() {
     head.changeTime = cg.time + kShortestHold + static_cast<int>(BG_RandomFraction() * kLongerHold);
 }
 
-void DrawHeadLook(const OwnerDrawCall& call) {
+void CG_DrawHeadLook(const OwnerDrawCall& call) {
     constexpr int kFlinchTime = 500;
     constexpr float kFlinchYaw = 45, kFlinchSpan = 1.25f;
     float x = call.rect.x;
@@ -449,7 +449,7 @@ bool CG_DrawPlayerItem(const OwnerDrawCall& call) {
     }
     if (!cg.snap) return true;
     switch (call.ownerDraw) {
-        case kHeadLook: DrawHeadLook(call); break;
+        case kHeadLook: CG_DrawHeadLook(call); break;
         case kArmorIcon: DrawArmorIcon(call, false); break;
         case kArmorIcon2D: DrawArmorIcon(call, true); break;
         case kArmorTier: DrawArmorTier(call); break;
@@ -467,7 +467,7 @@ bool CG_DrawPlayerItem(const OwnerDrawCall& call) {
         case kSkulls2D: DrawSkulls(call, true); break;
         case kKeys: DrawKeys(call); break;
         case kRune: DrawRune(call); break;
-        case kPowerupTimers: DrawPowerupTimers(call); break;
+        case kPowerupTimers: CG_DrawPowerupTimers(call); break;
         case kTeamBackground:
             CG_DrawTeamBackground(call.rect.x, call.rect.y, call.rect.w, call.rect.h, call.colour.a, CG_ViewedTeam());
             break;

@@ -69,7 +69,7 @@ void DrawBarPart(const OwnerDrawCall& call, float x, float y, float w, float h, 
     CG_SysSetDrawColour(nullptr);
 }
 
-void DrawStatusBar(const OwnerDrawCall& call) {
+void CG_DrawStatusBar(const OwnerDrawCall& call) {
     const MenuRect& r = call.rect;
     if (!(r.w > 0 && r.h > 0)) return;
     const bool armor = call.ownerDraw == kStatusArmorBar || call.ownerDraw == kStatusArmorExcess;
@@ -119,7 +119,7 @@ bool CG_DrawStatusOwnerDraw(const OwnerDrawCall& call) {
             CG_DrawColouredIcon(call.rect.x, call.rect.y, call.rect.w, call.rect.h, CG_TeamColour(call.colour.a),
                                 call.shader ? call.shader : cgs.media.white);
             break;
-        default: DrawStatusBar(call); break;
+        default: CG_DrawStatusBar(call); break;
     }
     return true;
 }

@@ -186,13 +186,13 @@ bool CG_DuelItemVisible(OwnerDrawFlags2 flags) {
     return false;
 }
 
-bool CG_OwnerDrawShown(OwnerDrawFlags flags, OwnerDrawFlags2 flags2) {
+bool CG_OwnerItemVisibleEither(OwnerDrawFlags flags, OwnerDrawFlags2 flags2) {
     if (flags == 0 && flags2 == 0) return true;
     if (flags != 0 && CG_OwnerItemVisible(flags)) return true;
     return CG_DuelItemVisible(flags2);
 }
 
-float CG_OwnerDrawValue(int ownerDraw) {
+float CG_OwnerItemValue(int ownerDraw) {
     enum ValuedItem { kArmor = 40, kHealth = 44, kAmmo = 49, kScore = 51, kRedScore = 284, kBlueScore = 312 };
     if (!cg.snap) return -1;
     const playerState& player = cg.snap->player;
@@ -207,7 +207,7 @@ float CG_OwnerDrawValue(int ownerDraw) {
     }
 }
 
-void CG_MenuTeamColour(Color& colour) {
+void CG_TeamBackgroundColor(Color& colour) {
     constexpr float kAlpha = 0.25f;
     const int team = ViewedTeam();
     colour = team == kTeamRed    ? Color{1, 0, 0, kAlpha}

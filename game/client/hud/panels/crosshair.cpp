@@ -4,6 +4,7 @@
 #include "game/client/module/engine_calls.h"
 #include "game/client/settings/cvars.h"
 #include "game/client/state/state.h"
+#include "game/shared/player_body.h"
 
 namespace {
 
@@ -40,6 +41,12 @@ constexpr Vec3 kPalette[] = {
 constexpr Vec3 kHitColours[] = {{0.25f, 0.5f, 1}, {1, 1, 0}, {1, 0.5f, 0}, {1, 0, 0}};
 
 }  // namespace
+
+void CG_RecordHitFeedback(const playerState& player, const playerState& previous) {
+    if (player.persistant[kPersistHits] <= previous.persistant[kPersistHits]) return;
+    cg.hitLevel = (player.generic1 >> kHitLevelShift) + 1;
+    cg.hitTime = cg.time;
+}
 
 Color CG_CrosshairPaletteColor(int entry) {
     const int index = entry >= 1 && entry <= static_cast<int>(std::size(kPalette)) ? entry - 1 : 0;

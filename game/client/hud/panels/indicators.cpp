@@ -20,7 +20,7 @@ constexpr int kSpeakingMemory = 500;
 constexpr int kFrozenLookFrames = 4;
 int demoFrames;
 
-void DrawDemoKeyLabel(float x, const char* label, const char* key) {
+void CG_DrawDemoKeyLabel(float x, const char* label, const char* key) {
     constexpr float kLabelScale = 0.25f, kKeyScale = 0.15f;
     CG_SelectHudFont(kHudFontSans);
     const float labelWidth = static_cast<float>(CG_WidthOfText(label, kLabelScale));
@@ -85,18 +85,18 @@ void CG_DrawDemoControls() {
     CG_FillRectVirtual(210, 355, 220, 60, {0, 0, 0, 0.5f});
     CG_SelectHudFont(kHudFontMono);
     CG_DrawStyledText(288, 375, 0.3f, kWhite, ElapsedText(), kHudTextShadow);
-    DrawDemoKeyLabel(235, frozen ? "Play" : "Pause", "[SPACE]");
+    CG_DrawDemoKeyLabel(235, frozen ? "Play" : "Pause", "[SPACE]");
     if (frozen) {
-        DrawDemoKeyLabel(320, "Advance", "[RIGHT]");
+        CG_DrawDemoKeyLabel(320, "Advance", "[RIGHT]");
     } else {
-        DrawDemoKeyLabel(275, "-", "[LEFT]");
+        CG_DrawDemoKeyLabel(275, "-", "[LEFT]");
         CG_SelectHudFont(kHudFontSans);
         CG_DrawStyledText(290, 395, 0.25f, kWhite, B_FormatTemp("%0.1fx", static_cast<double>(timescale.value)),
                           kHudTextShadow);
-        DrawDemoKeyLabel(330, "+", "[RIGHT]");
-        DrawDemoKeyLabel(370, "1.0x", "[DOWN]");
+        CG_DrawDemoKeyLabel(330, "+", "[RIGHT]");
+        CG_DrawDemoKeyLabel(370, "1.0x", "[DOWN]");
     }
-    DrawDemoKeyLabel(410, "Hide", "[DEL]");
+    CG_DrawDemoKeyLabel(410, "Hide", "[DEL]");
     CG_SelectHudFont(kHudFontNormal);
     CG_SetWidescreenAlignment(previous);
 }

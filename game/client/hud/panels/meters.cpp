@@ -96,7 +96,7 @@ float CG_DrawFramesPerSecond(float y) {
     return baseline;
 }
 
-void CG_RecordSpeed(float horizontalSpeed) {
+void CG_RecordSpeedSample(float horizontalSpeed) {
     speeds.newest = (speeds.newest + 1) % SpeedRing::kSamples;
     speeds.samples[speeds.newest] = horizontalSpeed;
     speeds.count = std::min(speeds.count + 1, SpeedRing::kSamples - 1);

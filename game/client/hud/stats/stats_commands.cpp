@@ -201,7 +201,7 @@ int RowWidth(const BoardLayout& board) {
     return static_cast<int>(board.row.size()) + (IsRedRover(board) ? 1 : 0);
 }
 
-void ReadFields(ArgumentCursor& cursor, ScoreRow& row, std::span<const RowField> fields) {
+void CG_ReadIntFields(ArgumentCursor& cursor, ScoreRow& row, std::span<const RowField> fields) {
     for (const RowField field : fields) {
         const int value = cursor.ReadInt();
         if (!cursor.ok()) return;
@@ -224,12 +224,12 @@ void ReadDuelRest(ArgumentCursor& cursor, ScoreRow& row) {
 
 void ReadBoardRow(ArgumentCursor& cursor, const BoardLayout& board, std::span<const RowField> fields, ScoreRow& row) {
     if (IsRedRover(board)) {
-        ReadFields(cursor, row, fields.first(kRedRoverRoundScorePlace));
+        CG_ReadIntFields(cursor, row, fields.first(kRedRoverRoundScorePlace));
         cursor.ReadInt();
-        ReadFields(cursor, row, fields.subspan(kRedRoverRoundScorePlace));
+        CG_ReadIntFields(cursor, row, fields.subspan(kRedRoverRoundScorePlace));
         return;
     }
-    ReadFields(cursor, row, fields);
+    CG_ReadIntFields(cursor, row, fields);
     if (IsDuel(board)) ReadDuelRest(cursor, row);
 }
 
@@ -310,10 +310,10 @@ void CommitBoard(const BoardLayout& board) {
         client.score = row.score;
         if (IsPlain(board)) client.powerups = row.powerups;
     }
-    CG_SelectOwnScoreLine(nullptr);
+    CG_SelectOwnScoreRow(nullptr);
 }
 
-bool ParseTeamInfo() {
+bool CG_ParseTeamInfo() {
     constexpr int kLongEntry = 6;
     ArgumentCursor cursor;
     const int count = cursor.ReadInt();
@@ -372,9 +372,9 @@ bool ParseStatLine(void (*read)(ArgumentCursor& cursor, ScoreRow& row)) {
 }
 
 void ReadItemLine(ArgumentCursor& cursor, ScoreRow& row, std::span<const RowField> fields, size_t itemsAt) {
-    ReadFields(cursor, row, fields.first(itemsAt));
+    CG_ReadIntFields(cursor, row, fields.first(itemsAt));
     for (int& pickups : row.majorPickups) pickups = cursor.ReadInt();
-    ReadFields(cursor, row, fields.subspan(itemsAt + kMajorItemCount));
+    CG_ReadIntFields(cursor, row, fields.subspan(itemsAt + kMajorItemCount));
 }
 
 void ReadDeathmatchLine(ArgumentCursor& cursor, ScoreRow& row) {
@@ -413,7 +413,7 @@ struct StatsCommand {
 };
 
 const StatsCommand kStatsCommands[] = {
-    {"tinfo", ParseTeamInfo},
+    {"tinfo", CG_ParseTeamInfo},
     {"acc", ParseAccuracy},
     {"pstats", ParseAccuracy},
     {"tdmstats", [] { return ParseStatLine(ReadDeathmatchLine); }},

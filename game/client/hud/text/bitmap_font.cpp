@@ -181,11 +181,11 @@ void BuildGridFont(BitmapFont& font) {
     font.imageCount = 1;
 }
 
-/// Where each glyph of a text goes, in pixels, until the clip or the screen's edge.
+/// Where each glyph of a text goes, in pixels, until the clip, and when drawing also until the screen's right edge.
 template <typename OnGlyph, typename OnColour>
 float WalkText(const char* text, float startX, float charWidth, float clipX, bool proportional, OnGlyph onGlyph,
-               OnColour onColour) {
-    const float screenWidth = static_cast<float>(cgs.glConfig.videoWidth);
+               OnColour onColour, bool stopAtScreenEdge = true) {
+    const float screenWidth = stopAtScreenEdge ? static_cast<float>(cgs.glConfig.videoWidth) : kNoClip;
     float x = startX;
     for (const char* c = text; *c; ++c) {
         if (B_IsColorCode(c)) {
@@ -256,8 +256,9 @@ const BitmapFont& CG_BigCharFont() { return bigCharFont; }
 
 float CG_BigCharStringWidth(const char* text, float startX, float charWidth, float clipX, bool proportional) {
     if (!text) return 0;
+    // A text that is placed by its width is measured whole, though it starts beyond the screen's edge.
     const float end = WalkText(
-        text, startX, charWidth, clipX, proportional, [](const BitmapGlyph&, float, float) {}, [](char) {});
+        text, startX, charWidth, clipX, proportional, [](const BitmapGlyph&, float, float) {}, [](char) {}, false);
     return end - startX;
 }
 

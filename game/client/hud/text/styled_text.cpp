@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "abi/client/client_state.h"
+#include "base/math/scalar.h"
 #include "base/text/text.h"
 #include "game/client/hud/text.h"
 #include "game/client/hud/text/screen.h"
@@ -20,18 +21,6 @@ int hudFont = kHudFontNormal;
 int ValidFont(int font) { return font >= kHudFontNormal && font < kHudFontCount ? font : kHudFontNormal; }
 
 bool FitsInInt(float pixel) { return pixel >= static_cast<float>(INT_MIN) && pixel <= static_cast<float>(INT_MAX); }
-
-/// Virtual units of the engine's measure; the largest integer stands for a measure too large to hold.
-int MeasureOf(const char* text, int font, float scale, int limit, bool wantHeight) {
-    if (!text || !text[0]) return 0;
-    const float size = CG_FontPixelSize(scale);
-    if (size <= 0) return 0;
-    const TextBounds bounds = CG_SysMeasureFontText(text, ValidFont(font), size, limit);
-    const float value =
-        wantHeight ? bounds.ascent / cgs.screen.yScale : (bounds.maxX - bounds.minX) / cgs.screen.xScale;
-    if (!(value < static_cast<float>(INT_MAX))) return INT_MAX;
-    return static_cast<int>(value);
-}
 
 struct PixelPoint {
     float x, y;
@@ -56,18 +45,30 @@ float ShadowOffsetOf(int style) {
 
 void CG_SelectHudFont(int font) { hudFont = ValidFont(font); }
 
-int CG_WidthOfText(const char* text, float scale, int limit) { return MeasureOf(text, hudFont, scale, limit, false); }
+int CG_MeasureText(const char* text, int font, float scale, int limit, bool wantHeight) {
+    if (!text || !text[0]) return 0;
+    const float size = CG_FontPixelSize(scale);
+    if (size <= 0) return 0;
+    const TextBounds bounds = CG_SysMeasureFontText(text, ValidFont(font), size, limit);
+    const double value =
+        wantHeight ? bounds.ascent / cgs.screen.yScale : (bounds.maxX - bounds.minX) / cgs.screen.xScale;
+    return B_FloatToInt(value);
+}
+
+int CG_WidthOfText(const char* text, float scale, int limit) {
+    return CG_MeasureText(text, hudFont, scale, limit, false);
+}
 
 int CG_HeightOfHudText(const char* text, float scale, int limit) {
-    return MeasureOf(text, hudFont, scale, limit, true);
+    return CG_MeasureText(text, hudFont, scale, limit, true);
 }
 
 int CG_WidthOfTextFont(const char* text, int font, float scale, int limit) {
-    return MeasureOf(text, font, scale, limit, false);
+    return CG_MeasureText(text, font, scale, limit, false);
 }
 
 int CG_HeightOfText(const char* text, int font, float scale, int limit) {
-    return MeasureOf(text, font, scale, limit, true);
+    return CG_MeasureText(text, font, scale, limit, true);
 }
 
 void CG_DrawStyledText(float x, float y, float scale, const Color& colour, const char* text, int style, int limit) {

@@ -28,6 +28,7 @@ constexpr int kLongFreezeRoundDelay = 5000;
 constexpr int kRaceShift = 10;
 constexpr int kAttackDefendPlaying = 1;
 
+constexpr float kScreenCentreX = 320;
 constexpr float kTitleScale = 0.6f, kTitleY = 90;
 constexpr float kCountScale = 0.45f, kCountY = 125;
 constexpr float kWaitScale = 0.35f, kWaitY = 88, kSecondWaitY = 108;
@@ -186,8 +187,10 @@ Attendance CountPlayers() {
 
 float RaceShift() { return cgs.gameType == kGameRace ? kRaceShift : 0; }
 
-void DrawCentred(const char* text, float y, float scale, const Color& colour) {
-    CG_DrawStyledText(CG_AlignedX(320, text, scale, 1), y, scale, colour, text, kHudTextDeepShadow);
+/// Centred on the screen, as measured in the selected font.
+void DrawCentred(const char* text, float y, float scale, const Color& colour, int style = kHudTextDeepShadow) {
+    const float x = kScreenCentreX - static_cast<float>(CG_WidthOfText(text, scale)) / 2;
+    CG_DrawStyledText(x, y, scale, colour, text, style);
 }
 
 bool AfterTimeLimit() {
@@ -218,7 +221,7 @@ const char* TitleFor(int gameType, const Attendance& attendance) {
     return GameTypeLongName(gameType);
 }
 
-void DrawTitle(int gameType, const Attendance& attendance) {
+void CG_DrawWarmupTitle(int gameType, const Attendance& attendance) {
     const float shift = RaceShift();
     CG_SelectHudFont(kHudFontNormal);
     DrawCentred(TitleFor(gameType, attendance), kTitleY + shift, kTitleScale, kColorWhite);
@@ -290,7 +293,7 @@ void DrawReadyPrompt(int gameType, const Attendance& attendance, float shift) {
     DrawCentred(text, kReadyY + shift, kReadyScale, ready ? kReadyColour : kNotReadyColour);
 }
 
-void DrawWaiting(int gameType, const Attendance& attendance) {
+void CG_DrawWarmupWaiting(int gameType, const Attendance& attendance) {
     const int red = attendance.counts[kTeamRed], blue = attendance.counts[kTeamBlue];
     WaitingLines lines;
     if (gameType <= kGameRace) {
@@ -303,10 +306,8 @@ void DrawWaiting(int gameType, const Attendance& attendance) {
     const float shift = RaceShift();
     if (cg_drawPregameMessages.integer) {
         CG_SelectHudFont(kHudFontSans);
-        CG_DrawStyledText(CG_AlignedX(320, lines.first, kWaitScale, 1), kWaitY + shift, kWaitScale, kColorWhite,
-                          lines.first, kHudTextShadow);
-        CG_DrawStyledText(CG_AlignedX(320, lines.second, kWaitScale, 1), kSecondWaitY + shift, kWaitScale, kColorWhite,
-                          lines.second, kHudTextShadow);
+        DrawCentred(lines.first, kWaitY + shift, kWaitScale, kColorWhite, kHudTextShadow);
+        DrawCentred(lines.second, kSecondWaitY + shift, kWaitScale, kColorWhite, kHudTextShadow);
     }
     DrawReadyPrompt(gameType, attendance, shift);
 }
@@ -353,9 +354,9 @@ void CG_AnnounceMatchStart() {
     if (warmup.startTime == 0 && !CG_IsRoundBasedGametype(cgs.gameType)) CG_AnnounceStart();
 }
 
-int CG_AttackDefendState() { return warmup.roundState; }
+int CG_RoundState() { return warmup.roundState; }
 
-int CG_AttackingSide() { return warmup.turn != 0 ? 1 : 0; }
+int CG_RoundTurn() { return warmup.turn; }
 
 void CG_DrawWarmup() {
     if (!cg.snap || warmup.intermission != 0) return;
@@ -363,6 +364,6 @@ void CG_DrawWarmup() {
     if (cg.scoreboard.shown || (CG_SysGetKeyCatcher() & kKeyCatchClientGame)) return;
     const int gameType = ShownGameType();
     const Attendance attendance = CountPlayers();
-    if (warmup.shownCountdown > 0) return DrawTitle(gameType, attendance);
-    if (warmup.startTime < 0) DrawWaiting(gameType, attendance);
+    if (warmup.shownCountdown > 0) return CG_DrawWarmupTitle(gameType, attendance);
+    if (warmup.startTime < 0) CG_DrawWarmupWaiting(gameType, attendance);
 }

@@ -90,7 +90,7 @@ void CG_SelectWeaponCommand() {
     if (CG_WeaponOwned(target) && (HasAmmo(target) || cg_switchToEmpty.integer)) cg.selectedWeapon = target;
 }
 
-void CG_SwitchFromEmptyWeapon() {
+void CG_OutOfAmmoChange() {
     if (!cg.snap) return;
     if (!cg_switchOnEmpty.integer) {
         CG_SysStartSound(nullptr, cg.snap->player.clientNum, kChannelAuto, cgs.media.noAmmoSound);
@@ -102,7 +102,7 @@ void CG_SwitchFromEmptyWeapon() {
     }
 }
 
-void CG_PickupWeaponSwitch(int weapon) {
+void CG_AutoSwitchWeapon(int weapon) {
     if (cg_autoswitch.integer && IsWeapon(weapon)) Select(weapon);
 }
 

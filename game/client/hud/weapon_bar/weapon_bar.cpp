@@ -132,7 +132,7 @@ const char* PickupNameOf(int weapon) {
 }
 
 /// The strip of large icons that older HUDs show while the player chooses.
-void DrawClassicStrip(int setting) {
+void CG_DrawWeaponSelectClassic(int setting) {
     enum { kCountAbove = 2, kColumn = 3 };
     if (setting == INT_MIN) return;
     const int magnitude = setting < 0 ? -setting : setting;
@@ -178,7 +178,7 @@ void DrawClassicStrip(int setting) {
 }
 
 /// A row in the middle of the screen, for a moment after each change.
-void DrawCentredRow() {
+void CG_DrawWeaponBarCentred() {
     constexpr float kRowY = 380, kNameY = 375, kNameScale = 0.25f;
     const int elapsed = cg.time - cg.weaponSelectTime;
     if (cg.weaponSelectTime == 0 || elapsed < 0 || elapsed >= kSelectionShowTime) return;
@@ -239,11 +239,11 @@ void CG_DrawWeaponBar() {
     if (!cg.snap || cg.predicted.stats[kStatHealth] <= 0) return;
     const int select = cg_drawWeaponSelect.integer;
     if (select == 0) return;
-    if (select != 1) return DrawClassicStrip(select);
+    if (select != 1) return CG_DrawWeaponSelectClassic(select);
     int layout = cg_weaponBar.integer;
     if (layout <= kBarNone) return;
     if (layout >= kBarLayouts) layout = kBarLeftColumn;
     CG_SelectHudFont(kHudFontNormal);
-    if (layout == kBarCentredRow) return DrawCentredRow();
+    if (layout == kBarCentredRow) return CG_DrawWeaponBarCentred();
     DrawBar(layout);
 }

@@ -165,6 +165,39 @@ bool FreeToChoose(BotState& bot, const FreeChoice& rules) {
 bool HasBothFlags() { return redFlagGoal.area && blueFlagGoal.area; }
 bool HasBothObelisks() { return redObeliskGoal.area && blueObeliskGoal.area; }
 
+/// What a game type lets a freely chosen task do on this map.
+struct TaskChoices {
+    bool canAttack;
+    void (*attack)(BotState& bot);
+    bool canDefend;  ///< Both bases are on the map.
+};
+
+/// An attack with nothing to attack becomes a defence, and a defence without bases a roam.
+void CarryOut(BotState& bot, Pick pick, const TaskChoices& choices) {
+    if (pick == Pick::kAttack && choices.canAttack) return choices.attack(bot);
+    if (pick == Pick::kRoam || !choices.canDefend) return Roam(bot);
+    TakeItself(bot);
+    DefendOwnBase(bot);
+}
+
+void RaidEnemyFlag(BotState& bot) {
+    GetFlag(bot);
+    TakeDetourToEnemy(bot);
+}
+
+void AttackEnemyObelisk(BotState& bot) {
+    TakeItself(bot);
+    bot.teamGoal = BotEnemyObeliskGoal(bot);
+    bot.ltgType = kLtgAttackEnemyBase;
+    bot.teamGoalTime = floatTime + kLongTaskSeconds;
+    TakeDetourToEnemy(bot);
+}
+
+void Harvest(BotState& bot) {
+    TakeItself(bot);
+    BotStartHarvest(bot);
+}
+
 void CaptureTheFlagCarrier(BotState& bot, int status) {
     const bool ownFlagTaken = status >= 2;
     if (ownFlagTaken && IsRedOrBlue(BotTeamOf(bot)) &&
@@ -237,23 +270,7 @@ void CaptureTheFlagGoals(BotState& bot) {
         default:
             if (!FreeToChoose(bot, {kCtfFreeKept, true, true})) return;
             AnnounceLater(bot);
-            switch (DrawTask(bot)) {
-                case Pick::kAttack:
-                    if (HasBothFlags()) {
-                        GetFlag(bot);
-                        TakeDetourToEnemy(bot);
-                        break;
-                    }
-                    [[fallthrough]];
-                case Pick::kDefend:
-                    if (HasBothFlags()) {
-                        TakeItself(bot);
-                        DefendOwnBase(bot);
-                        break;
-                    }
-                    [[fallthrough]];
-                case Pick::kRoam: Roam(bot); break;
-            }
+            CarryOut(bot, DrawTask(bot), {HasBothFlags(), RaidEnemyFlag, HasBothFlags()});
             Decided(bot);
             return;
     }
@@ -298,22 +315,7 @@ void OneFlagGoals(BotState& bot) {
         default:
             if (!FreeToChoose(bot, {kObjectiveFreeKept, true, true})) return;
             AnnounceLater(bot);
-            switch (DrawTask(bot)) {
-                case Pick::kAttack:
-                    if (neutralFlagGoal.area) {
-                        GetFlag(bot);
-                        break;
-                    }
-                    [[fallthrough]];
-                case Pick::kDefend:
-                    if (HasBothFlags()) {
-                        TakeItself(bot);
-                        DefendOwnBase(bot);
-                        break;
-                    }
-                    [[fallthrough]];
-                case Pick::kRoam: Roam(bot); break;
-            }
+            CarryOut(bot, DrawTask(bot), {neutralFlagGoal.area != 0, GetFlag, HasBothFlags()});
             Decided(bot);
             return;
     }
@@ -322,19 +324,7 @@ void OneFlagGoals(BotState& bot) {
 void OverloadGoals(BotState& bot) {
     if (!FreeToChoose(bot, {kObjectiveFreeKept, false, false})) return;
     AnnounceLater(bot);
-    const Pick pick = DrawTask(bot);
-    if (pick == Pick::kAttack && HasBothObelisks()) {
-        TakeItself(bot);
-        bot.teamGoal = BotEnemyObeliskGoal(bot);
-        bot.ltgType = kLtgAttackEnemyBase;
-        bot.teamGoalTime = floatTime + kLongTaskSeconds;
-        TakeDetourToEnemy(bot);
-    } else if (pick != Pick::kRoam && HasBothObelisks()) {
-        TakeItself(bot);
-        DefendOwnBase(bot);
-    } else {
-        Roam(bot);
-    }
+    CarryOut(bot, DrawTask(bot), {HasBothObelisks(), AttackEnemyObelisk, HasBothObelisks()});
 }
 
 void HarvesterGoals(BotState& bot) {
@@ -355,16 +345,7 @@ void HarvesterGoals(BotState& bot) {
         FollowCarrier(bot, carrier);
         return;
     }
-    const Pick pick = DrawTask(bot);
-    if (pick == Pick::kAttack && HasBothObelisks()) {
-        TakeItself(bot);
-        BotStartHarvest(bot);
-    } else if (pick != Pick::kRoam && HasBothObelisks()) {
-        TakeItself(bot);
-        DefendOwnBase(bot);
-    } else {
-        Roam(bot);
-    }
+    CarryOut(bot, DrawTask(bot), {HasBothObelisks(), Harvest, HasBothObelisks()});
 }
 
 /// While retreating only a carrier acts: it heads home.

@@ -3,17 +3,24 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <filesystem>
+#include <numeric>
 
+#include "engine/common/cvar/cvar.h"
+#include "engine/sound/host.h"
 #include "engine/sound/legacy/cvars.h"
 #include "engine/sound/legacy/one_shots.h"
 #include "engine/sound/legacy/samples.h"
 #include "engine/sound/legacy/streams.h"
+#include "engine/sound/sound.h"
 #include "tests/support/core/test_core.h"
 #include "tests/unit/engine/sound/wav_builder.h"
+#include "tests/unit/engine/sound/wave_output.h"
 
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr int kRate = 22050;
 /// With this master gain a channel volume of 127 paints a value 127 times.
@@ -294,6 +301,109 @@ TEST_F(MixerParts, MusicThatHoldsNothingOrManyChannelsDoesNotHoldUpTheGame) {
         EXPECT_EQ(out.frames[0].left, name[0] == 'w' ? 1 * kPaintUnit : 0);
         EXPECT_EQ(out.frames[0].right, name[0] == 'w' ? 2 * kPaintUnit : 0);
     }
+}
+
+/// The whole mixer on SDL's disk device, stepped by a video capture so that every update mixes the same frames, and
+/// heard through what the capture takes.
+class CapturedMix : public testing::Test {
+protected:
+    static constexpr int kCaptureRate = 30;
+    static constexpr int kFramesPerUpdate = kRate / kCaptureRate;
+    /// The cinematic player's update before its first sound.
+    static constexpr int kLeadMsec = 333;
+    static constexpr int kUpdateMsec = 1000 / kCaptureRate;
+
+    CapturedMix() {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+        captured.clear();
+        Snd_SetHost({
+            .windowIsActive = [] { return true; },
+            .windowIsMinimized = [] { return false; },
+            .nativeWindow = []() -> void* { return nullptr; },
+            .mapPath = [] { return ""; },
+            .captureFrameRate = [] { return static_cast<float>(kCaptureRate); },
+            .captureSamples =
+                [](const uint8_t* data, int size) {
+                    const auto* values = reinterpret_cast<const int16_t*>(data);
+                    captured.insert(captured.end(), values, values + size / sizeof(int16_t));
+                },
+            .soundStopped = [] {},
+        });
+        core.Run("set developer 1; set s_backend legacy; set s_khz 22; set s_muteWhenUnfocused 0");
+        Snd_Initialize();
+        Snd_StartRegistration();
+    }
+    ~CapturedMix() override {
+        Snd_Teardown();
+        std::filesystem::remove(output);
+    }
+
+    /// Left values of the capture from the first one that is not silent, as many as `count`.
+    static std::vector<int16_t> HeardFromFirstSound(size_t count) {
+        std::vector<int16_t> left;
+        for (size_t i = 0; i < captured.size(); i += 2) {
+            if (left.empty() && captured[i] == 0) continue;
+            if (left.size() < count) left.push_back(captured[i]);
+        }
+        return left;
+    }
+
+    /// 1, 2, 3 ...
+    static std::vector<int16_t> Ramp(int count, int first = 1) {
+        std::vector<int16_t> values(static_cast<size_t>(count));
+        std::iota(values.begin(), values.end(), static_cast<int16_t>(first));
+        return values;
+    }
+
+    TestCore core;
+    const std::string output = WaveOutputPath() + ".mix";
+    static inline std::vector<int16_t> captured;
+};
+
+TEST_F(CapturedMix, ACinematicsSamplesAreHeardInFullAndInOrder) {
+    ASSERT_STREQ(Cvar_TextOf("s_backendActive"), "legacy") << core.TakeOutput();
+    constexpr int kVideoFrames = 20;
+    const std::vector<int16_t> first = Ramp(kVideoFrames * kFramesPerUpdate);
+    const std::vector<int16_t> second = Ramp(kVideoFrames * kFramesPerUpdate, 20000);
+    /// One video frame's sound after each update, as the cinematic player gives it.
+    const auto play = [&](const std::vector<int16_t>& ramp) {
+        std::vector<int16_t> stereo;
+        for (const int16_t value : ramp) stereo.insert(stereo.end(), {value, value});
+        for (int frame = 0; frame < kVideoFrames; ++frame) {
+            Snd_RawSamples(kFramesPerUpdate, kRate, sizeof(int16_t), 2,
+                           reinterpret_cast<const uint8_t*>(&stereo[2 * frame * kFramesPerUpdate]), 1);
+            Snd_FrameUpdate(kUpdateMsec);
+        }
+    };
+
+    // Before its first sound the player makes one long update and starts the stream afresh.
+    Snd_FrameUpdate(kLeadMsec);
+    Snd_RestartRawStream();
+    play(first);
+    EXPECT_THAT(core.TakeOutput(), Not(HasSubstr("S_RawSamples: resetting minimum")));
+    // A stall long enough that the ring's slots for the restart still hold the first run.
+    for (int frame = 0; frame < 5; ++frame) Snd_FrameUpdate(kUpdateMsec);
+    play(second);
+    EXPECT_THAT(core.TakeOutput(), HasSubstr("S_RawSamples: resetting minimum"));
+    for (int frame = 0; frame < kCaptureRate; ++frame) Snd_FrameUpdate(kUpdateMsec);
+
+    EXPECT_EQ(HeardFromFirstSound(first.size()), first) << "without a gap";
+    std::vector<int16_t> sounding, both = first;
+    for (size_t i = 0; i < captured.size(); i += 2)
+        if (captured[i] != 0) sounding.push_back(captured[i]);
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_EQ(sounding, both) << "and nothing of the first run again after the stall";
+}
+
+TEST_F(CapturedMix, MusicIsHeardFromItsFirstFrame) {
+    ASSERT_STREQ(Cvar_TextOf("s_backendActive"), "legacy") << core.TakeOutput();
+    const std::vector<int16_t> ramp = Ramp(kRate);
+    core.AddFile("ramp.wav",
+                 WavFile({}, std::string(reinterpret_cast<const char*>(ramp.data()), ramp.size() * sizeof(int16_t))));
+    core.Run("s_musicVolume 1; music ramp.wav");
+    for (int frame = 0; frame < 2 * kCaptureRate; ++frame) Snd_FrameUpdate(kUpdateMsec);
+    EXPECT_EQ(HeardFromFirstSound(ramp.size()), ramp);
 }
 
 struct TestLane : LaneTenancy {

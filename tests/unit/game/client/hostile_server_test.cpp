@@ -8,6 +8,7 @@
 #include "abi/game/events.h"
 #include "game/shared/names.h"
 #include "tests/support/client_game/fake_client_engine.h"
+#include "tests/support/client_game/server_command_words.h"
 
 // A server may send anything. The module may drop the game for it, but must never read or write out of bounds:
 // under the sanitizers that would end the test.
@@ -122,44 +123,17 @@ TEST(HostileServer, ConfigstringsOfAnyText) {
 }
 
 TEST(HostileServer, ServerCommandsWithAnyArguments) {
-    constexpr const char* kCommands[] = {"cs",
-                                         "print",
-                                         "chat",
-                                         "tchat",
-                                         "bchat",
-                                         "clearChat",
-                                         "vchat",
-                                         "vtchat",
-                                         "vtell",
-                                         "map_restart",
-                                         "complaint",
-                                         "remapShader",
-                                         "loaddeferred",
-                                         "clientLevelShot",
-                                         "priv",
-                                         "record",
-                                         "stoprecord",
-                                         "screenshot",
-                                         "clearSounds",
-                                         "race_init",
-                                         "race_info",
-                                         "zarn_hello",
-                                         "cp",
-                                         "scores",
-                                         "stats",
-                                         "aswitch",
-                                         "tinfo",
-                                         "enable_vote_ui",
-                                         "disable_vote_ui",
-                                         "",
-                                         "\x7f"};
+    // Besides the words that the server sends, some that no server of ours does.
+    constexpr const char* kStrangeWords[] = {"stats", "aswitch", "", "\x7f"};
     Noise noise;
     OnEveryGameType(8, [&](FakeClientEngine& engine, int) {
-        for (const char* command : kCommands) {
+        const auto send = [&](const char* command) {
             std::string line = command;
             for (size_t words = noise.Below(8); words > 0; --words) line += " \"" + noise.Value() + "\"";
             engine.SendServerCommand(line);
-        }
+        };
+        for (const char* command : kServerCommandWords) send(command);
+        for (const char* command : kStrangeWords) send(command);
         engine.Step();
     });
 }

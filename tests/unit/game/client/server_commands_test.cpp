@@ -3,6 +3,7 @@
 #include "game/client/state/state.h"
 #include "game/shared/team_tasks.h"
 #include "tests/support/client_game/fake_client_engine.h"
+#include "tests/support/client_game/server_command_words.h"
 
 namespace {
 
@@ -35,52 +36,10 @@ TEST_F(ServerCommands, PrintChatUnlessItsSpeakerIsMuted) {
 }
 
 TEST(ServerCommandWords, EveryOneThatTheServerSendsIsKnown) {
-    constexpr const char* kWords[] = {"cs",
-                                      "print",
-                                      "chat",
-                                      "tchat",
-                                      "bchat",
-                                      "clearChat",
-                                      "vchat",
-                                      "vtchat",
-                                      "vtell",
-                                      "map_restart",
-                                      "enable_vote_ui",
-                                      "disable_vote_ui",
-                                      "complaint",
-                                      "remapShader",
-                                      "loaddeferred",
-                                      "clientLevelShot",
-                                      "priv",
-                                      "record",
-                                      "stoprecord",
-                                      "screenshot",
-                                      "clearSounds",
-                                      "zarn_hello",
-                                      "cp",
-                                      "pcp",
-                                      "race_init",
-                                      "race_info",
-                                      "tinfo",
-                                      "acc",
-                                      "pstats",
-                                      "castats",
-                                      "ctfstats",
-                                      "tdmstats",
-                                      "scores",
-                                      "scores_ffa",
-                                      "scores_duel",
-                                      "scores_race",
-                                      "scores_tdm",
-                                      "scores_ca",
-                                      "scores_ctf",
-                                      "scores_ft",
-                                      "scores_rr",
-                                      "scores_ad"};
     for (int type = 0; type < kGameTypeCount; ++type) {
         FakeClientEngine engine(static_cast<GameType>(type));
         engine.Start();
-        for (const char* word : kWords) engine.SendServerCommand(word);
+        for (const char* word : kServerCommandWords) engine.SendServerCommand(word);
         engine.Step();
         EXPECT_FALSE(engine.Printed("Unknown client game command")) << type << ": " << engine.record.printed;
     }

@@ -97,7 +97,7 @@ TEST(ScoreFeeders, ListEachTeamOnThePlainBoard) {
     EXPECT_STREQ(CG_FeederText(kFeederBlueTeam, 1, 3, icon), "Cy");
     EXPECT_STREQ(CG_FeederText(kFeederBlueTeam, 1, 6, icon), "connecting");
     EXPECT_STREQ(CG_FeederText(kFeederBlueTeam, 2, 3, icon), "");
-    CG_SelectOwnScoreLine(nullptr);
+    CG_SelectOwnScoreRow(nullptr);
     EXPECT_EQ(cg.scores.selectedRow, 1);
 }
 

@@ -239,4 +239,17 @@ TEST_F(GLxMaterialCache, PrecacheBuildsTheCoverageOnce) {
     EXPECT_STREQ(glxMaterial.lastError, "program link failed");
 }
 
+TEST_F(GLxMaterialCache, ALiquidProgramThatDoesNotLinkSaysWhatItIs) {
+    GLX_MaterialInit();
+    FakeGlsl::linkFails = true;
+    const uint32_t linkFailures = glxMaterial.counts.linkFailures;
+    engine.TakePrinted();
+    EXPECT_FALSE(GLX_MaterialBindLiquid({}));
+    EXPECT_STREQ(glxMaterial.lastError, "liquid program link failed");
+    EXPECT_EQ(glxMaterial.counts.linkFailures, linkFailures + 1);
+    const std::string printed = engine.TakePrinted();
+    EXPECT_NE(printed.find("GLx liquid program link failed:\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("GLx enhanced liquid shader unavailable"), std::string::npos) << printed;
+}
+
 }  // namespace

@@ -97,6 +97,10 @@ void SetLighting(Reader& reader, Command& command) {
     if (map.luxelSize < kSmallestLuxel) Fail(command.Where(), "a luxel must measure %g or more", kSmallestLuxel);
 }
 
+void SetNavigation(Reader& reader, Command& command) {
+    reader.map.grappleLinks = command.Number("grapple", reader.map.grappleLinks ? 1 : 0) != 0;
+}
+
 float TurnedAngle(const Frame& frame, float angle) {
     if (angle == kAngleUp || angle == kAngleDown) return angle;
     return static_cast<float>(Wrap(B_FloatToInt(B_Round(B_VecToYaw(frame.Direction(B_AnglesToForward({0, angle, 0}))))),
@@ -136,6 +140,7 @@ constexpr CommandEntry<Reader> kCommands[] = {
     {"flare", AddFlare},
     {"material", SetMaterial},
     {"lighting", SetLighting},
+    {"navigation", SetNavigation},
     {"world", SetWorldKeys},
     {"entity", AddEntity},
 };

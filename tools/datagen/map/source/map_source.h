@@ -61,6 +61,8 @@ struct MapSource {
     std::vector<Flare> flares;
 
     float luxelSize = 16;  ///< In units.
+    /// Whether the bot library also links areas that a grappling hook reaches.
+    bool grappleLinks = false;
     Vec3 ambientLight = Splat(0.05f);
     Vec3 skyLight = kVecZero;
 

@@ -1,8 +1,10 @@
-// The routes of the sample maps, against a plain shortest-path search over the same links.
+// The routes of the sample maps, against plain shortest-path searches over the same links: inside a cluster, and
+// between clusters over the portals, each costed as routing costs it.
 
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <map>
 #include <queue>
 
 #include "engine/botlib/routing/routing.h"
@@ -105,13 +107,11 @@ bool IsInCluster(int area, int cluster) {
     return portal ? portal->frontCluster == cluster || portal->backCluster == cluster : ClusterOf(area) == cluster;
 }
 
-/// The cluster that both areas are in, or 0.
+/// The cluster that both areas are in, or 0. A portal counts as part of a cluster on its side only when the other
+/// area is an ordinary area of it.
 int SharedCluster(int a, int b) {
-    for (const int cluster :
-         {ClusterOf(a), PortalOf(a) ? PortalOf(a)->frontCluster : 0, PortalOf(a) ? PortalOf(a)->backCluster : 0}) {
-        if (cluster > 0 && IsInCluster(b, cluster)) return cluster;
-    }
-    return 0;
+    const int cluster = std::max(ClusterOf(a), ClusterOf(b));
+    return cluster > 0 && IsInCluster(a, cluster) && IsInCluster(b, cluster) ? cluster : 0;
 }
 
 /// The longest walk across a portal's area, from where a link ends in it to where one leaves it.
@@ -125,16 +125,94 @@ int LongestCrossing(const LinkGraph& graph, int area) {
     return longest;
 }
 
-/// What routing between clusters may add to a way: each portal passed costs its longest crossing and the time at
-/// its own goal.
-int PortalAllowance(const LinkGraph& graph, const PlainSearch& search, int start) {
-    int allowance = 0;
-    for (int link = search.FirstLink(start); search.next[static_cast<size_t>(link)];
-         link = search.next[static_cast<size_t>(link)]) {
-        if (PortalOf(LinkAt(link).area)) allowance += kTimeAtGoal + LongestCrossing(graph, LinkAt(link).area);
-    }
-    return allowance;
+int ClusterBeyond(const AasPortal& portal, int cluster) {
+    return portal.frontCluster == cluster ? portal.backCluster : portal.frontCluster;
 }
+
+/// The shortest ways between clusters when each portal passed costs what routing charges for it: the walk to its area
+/// ends there as at a goal, the area is crossed in its longest crossing time, and the time from the portal on is one
+/// figure for the portal. The search runs over the portals, each with the cluster that it is left into, from the
+/// goal; the walks inside one cluster are plain searches that stay in it.
+class PortalSearch {
+public:
+    /// The walks inside each cluster to each of its portals, which every goal shares.
+    explicit PortalSearch(const LinkGraph& graph) : graph_(graph) {
+        for (int portal = 1; portal < aasWorld->portals.size(); ++portal) {
+            const AasPortal& record = aasWorld->portals[portal];
+            crossings_.emplace(portal, LongestCrossing(graph, record.area));
+            for (const int cluster : {record.frontCluster, record.backCluster}) {
+                walksTo_.emplace(std::pair(cluster, portal), Walks(record.area, cluster));
+            }
+        }
+    }
+
+    /// The time from every portal to the goal; none where there is no way.
+    void SetGoal(int goal) {
+        fromPortal_.assign(static_cast<size_t>(aasWorld->portals.size()), kNoWay);
+        walksToGoal_.clear();
+        const AasPortal* const goalPortal = PortalOf(goal);
+        const int goalCluster = goalPortal ? goalPortal->frontCluster : ClusterOf(goal);
+        // A goal that is a portal is approached from both of its sides.
+        std::vector<int> goalClusters = {goalCluster};
+        if (goalPortal) {
+            goalClusters.push_back(ClusterBeyond(*goalPortal, goalCluster));
+            fromPortal_[static_cast<size_t>(-ClusterOf(goal))] = kTimeAtGoal;
+        }
+        using Entry = std::tuple<int, int, int>;  // Time, portal, the cluster that it is left into.
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
+        std::map<std::pair<int, int>, int> best;
+        const auto offer = [&](int portal, int cluster, int time) {
+            auto [where, fresh] = best.try_emplace({portal, cluster}, time);
+            if (!fresh && where->second <= time) return;
+            where->second = time;
+            queue.push({time, portal, cluster});
+        };
+        for (const int cluster : goalClusters) {
+            const PlainSearch& walks = walksToGoal_.emplace(cluster, Walks(goal, cluster)).first->second;
+            for (const int portal : aasWorld->PortalsOf(cluster)) {
+                const int walk = walks.TimeFrom(aasWorld->portals[portal].area);
+                if (aasWorld->portals[portal].area != goal && walk != kNoWay)
+                    offer(portal, cluster, walk + kTimeAtGoal);
+            }
+        }
+        while (!queue.empty()) {
+            const auto [time, portal, cluster] = queue.top();
+            queue.pop();
+            if (best.at({portal, cluster}) != time) continue;
+            int& fastest = fromPortal_[static_cast<size_t>(portal)];
+            fastest = std::min(fastest, time);
+            const int before = ClusterBeyond(aasWorld->portals[portal], cluster);
+            const int onward = crossings_.at(portal) + time;
+            for (const int earlier : aasWorld->PortalsOf(before)) {
+                const int walk = walksTo_.at({before, portal}).TimeFrom(aasWorld->portals[earlier].area);
+                if (earlier != portal && walk != kNoWay) offer(earlier, before, walk + onward);
+            }
+        }
+    }
+
+    /// From an area that is not the goal and shares no cluster with it, or none with a way inside it.
+    int TimeFrom(int start) const {
+        if (PortalOf(start)) return fromPortal_[static_cast<size_t>(-ClusterOf(start))];
+        int fastest = kNoWay;
+        for (const int portal : aasWorld->PortalsOf(ClusterOf(start))) {
+            const int walk = walksTo_.at({ClusterOf(start), portal}).TimeFrom(start);
+            const int onward = fromPortal_[static_cast<size_t>(portal)];
+            if (walk != kNoWay && onward != kNoWay) fastest = std::min(fastest, walk + crossings_.at(portal) + onward);
+        }
+        return fastest;
+    }
+
+private:
+    PlainSearch Walks(int target, int cluster) const {
+        return PlainSearch(graph_, target, [cluster](int area) { return IsInCluster(area, cluster); });
+    }
+
+    const LinkGraph& graph_;
+    std::map<int, int> crossings_;
+    std::map<std::pair<int, int>, PlainSearch> walksTo_;  ///< By cluster and portal.
+    std::map<int, PlainSearch> walksToGoal_;              ///< By cluster.
+    std::vector<int> fromPortal_;
+};
 
 /// Follows the first links that routing gives, and adds up what they cost as the plain search does.
 int TimeOfFollowing(int area, int goal) {
@@ -163,21 +241,39 @@ std::vector<int> AreasWithLinks() {
     return areas;
 }
 
+/// How far routes between clusters stray from the plain search, which crosses each portal's area as any other.
+struct Excess {
+    int64_t total = 0;
+    int64_t plainTotal = 0;
+    double largest = 0;
+
+    void Add(int time, int plain) {
+        total += time - plain;
+        plainTotal += plain;
+        largest = std::max(largest, 100.0 * (time - plain) / plain);
+    }
+    double Average() const { return plainTotal ? 100.0 * static_cast<double>(total) / plainTotal : 0; }
+};
+
 class RouteAgreement : public testing::TestWithParam<const char*> {};
 
-TEST_P(RouteAgreement, RoutesAreNoFasterThanThePlainSearchAndExactInsideAClusterAndNoSlowerThanItsPortalsAllow) {
+TEST_P(RouteAgreement, RoutesMatchPlainSearchesInsideAClusterAndOverPortalsCostedAsRoutingCostsThem) {
     NavigatedMap world(SampleMap(GetParam()));
     ASSERT_EQ(world.Load(), kBotLibOk);
     const LinkGraph graph;
     const std::vector<int> areas = AreasWithLinks();
+    PortalSearch overPortals(graph);
 
-    int exact = 0;
-    int bounded = 0;
+    int inside = 0;
+    int between = 0;
     int followed = 0;
     int fromPortals = 0;
+    Excess insideExcess;
+    Excess betweenExcess;
     for (int g = 0; g < kGoalsPerMap; ++g) {
         const int goal = areas[areas.size() * static_cast<size_t>(g) / kGoalsPerMap];
         const PlainSearch plain(graph, goal, [](int) { return true; });
+        overPortals.SetGoal(goal);
         std::optional<PlainSearch> inCluster;
         int searchedCluster = 0;
         for (size_t s = 0; s < areas.size(); ++s) {
@@ -186,11 +282,10 @@ TEST_P(RouteAgreement, RoutesAreNoFasterThanThePlainSearchAndExactInsideACluster
             const auto where = testing::Message() << GetParam() << ": " << start << " to " << goal;
             const std::optional<AasRoute> route = AAS_AreaTravelTimeToGoalArea(start, nullptr, goal, kTravel);
             const int best = plain.TimeFrom(start);
-            ASSERT_EQ(route.has_value(), best != kNoWay) << where;
-            if (!route) continue;
-            ASSERT_GE(route->time, best) << where;
-            ASSERT_TRUE(aasWorld->IsArea(LinkAt(route->reachability).area)) << where;
-            fromPortals += PortalOf(start) != nullptr;
+            if (route) {
+                ASSERT_GE(route->time, best) << where;
+                ASSERT_TRUE(aasWorld->IsArea(LinkAt(route->reachability).area)) << where;
+            }
 
             const int cluster = SharedCluster(start, goal);
             int withinCluster = kNoWay;
@@ -201,22 +296,30 @@ TEST_P(RouteAgreement, RoutesAreNoFasterThanThePlainSearchAndExactInsideACluster
                 }
                 withinCluster = inCluster->TimeFrom(start);
             }
+            const int expected = withinCluster != kNoWay ? withinCluster : overPortals.TimeFrom(start);
+            ASSERT_EQ(route ? route->time : kNoWay, expected) << where;
+            if (!route) continue;
             if (withinCluster != kNoWay) {
-                ASSERT_EQ(route->time, withinCluster) << where;
-                ++exact;
+                ++inside;
+                insideExcess.Add(route->time, best);
             } else {
-                ASSERT_LE(route->time, best + PortalAllowance(graph, plain, start)) << where;
-                ++bounded;
+                ++between;
+                betweenExcess.Add(route->time, best);
             }
+            fromPortals += PortalOf(start) != nullptr;
             if (s % kFollowedShare == 0 || PortalOf(start)) {
                 ASSERT_NE(TimeOfFollowing(start, goal), kNoWay) << where;
                 ++followed;
             }
         }
     }
-    std::printf("%s: %d areas, %d links, %d clusters, %d portals; %d exact, %d bounded, %d followed, %d from portals\n",
+    // Both counts agree with the searches that keep to routing's rules; the figures say how much those rules cost
+    // against a search that may leave a cluster and crosses portals as any other area.
+    std::printf("%s: %d areas, %d links, %d clusters, %d portals; %d inside a cluster (%+.2f%% on average, at most "
+                "%+.1f%%), %d between clusters (%+.1f%% on average, at most %+.1f%%), %d followed, %d from portals\n",
                 GetParam(), aasWorld->areas.size(), aasWorld->reachabilities.size(), aasWorld->clusters.size(),
-                aasWorld->portals.size(), exact, bounded, followed, fromPortals);
+                aasWorld->portals.size(), inside, insideExcess.Average(), insideExcess.largest, between,
+                betweenExcess.Average(), betweenExcess.largest, followed, fromPortals);
 }
 
 INSTANTIATE_TEST_SUITE_P(, RouteAgreement, testing::Values("atrium", "bastion", "proving"));

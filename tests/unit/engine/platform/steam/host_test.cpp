@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "engine/platform/steam/avatars.h"
@@ -124,6 +126,52 @@ TEST_F(SteamHost, TellsFourObserversAndHoldsBackAHandlersError) {
     steam->Send(ZARN_STEAM_EVENT_MESSAGE);
     SteamProvider_SetEventHandler(nullptr, nullptr);
     EXPECT_EQ(RaisedError(SteamProvider_RunCallbacks), "late");
+}
+
+/// What the provider last heard through the friends and overlay slots.
+std::string heard;
+
+TEST_F(SteamHost, GuardsTheFriendsAndTheOverlay) {
+    steam->capabilities = ZARN_STEAM_CAP_FRIENDS | ZARN_STEAM_CAP_AVATARS;
+    steam->table.activateOverlayToWebPage = [](const char* url) -> int32_t { return heard = url, ZARN_STEAM_OK; };
+    steam->table.getFriends = [](int32_t flags, ZarnSteamFriend*, uint32_t, uint32_t* count) -> int32_t {
+        heard = "friends " + std::to_string(flags);
+        *count = 3;
+        return ZARN_STEAM_OK;
+    };
+    steam->table.getFriendDetails = [](uint64_t, ZarnSteamFriend*) -> int32_t {
+        return heard = "details", ZARN_STEAM_OK;
+    };
+    SteamProvider_Startup(SteamProvider_ModeFor(false));
+
+    uint32_t count = 9, width = 9, height = 9, bytes = 9;
+    ZarnSteamFriend record{.size = sizeof(record)};
+    ZarnSteamFriend shortRecord{.size = sizeof(record) - 1};
+    const struct {
+        std::function<int32_t()> call;
+        int32_t result;
+        const char* heard;
+    } kCases[] = {
+        // The table has the slots, but the provider did not claim the overlay.
+        {[] { return SteamProvider_ActivateOverlayToWebPage("https://example.invalid/"); }, ZARN_STEAM_UNSUPPORTED, ""},
+        {[&] { return SteamProvider_GetFriends(0, nullptr, 0, &count); }, ZARN_STEAM_BAD_ARGUMENT, ""},
+        {[] { return SteamProvider_GetFriends(4, nullptr, 0, nullptr); }, ZARN_STEAM_BAD_ARGUMENT, ""},
+        {[&] { return SteamProvider_GetFriends(4, nullptr, 0, &count); }, ZARN_STEAM_OK, "friends 4"},
+        {[&] { return SteamProvider_GetFriendDetails(0, &record); }, ZARN_STEAM_BAD_ARGUMENT, ""},
+        {[&] { return SteamProvider_GetFriendDetails(5, &shortRecord); }, ZARN_STEAM_BAD_ARGUMENT, ""},
+        {[&] { return SteamProvider_GetFriendDetails(5, &record); }, ZARN_STEAM_OK, "details"},
+        {[&] { return SteamProvider_GetAvatarRgba(5, kSteamAvatarLarge + 1, nullptr, 0, &width, &height, &bytes); },
+         ZARN_STEAM_BAD_ARGUMENT, ""},
+        // Arguments are checked before the capability.
+        {[] { return SteamProvider_InviteUserToGame(5, ""); }, ZARN_STEAM_BAD_ARGUMENT, ""},
+    };
+    for (const auto& test : kCases) {
+        heard.clear();
+        EXPECT_EQ(test.call(), test.result) << test.heard;
+        EXPECT_EQ(heard, test.heard);
+    }
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(std::tuple(width, height, bytes), std::tuple(0u, 0u, 0u));
 }
 
 constexpr uint64_t kUserStillLoading = 1000;

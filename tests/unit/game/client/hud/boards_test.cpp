@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/client/hud/boards/boards.h"
 #include "game/client/hud/menu_services.h"
@@ -57,6 +59,29 @@ TEST(ScoreCells, FollowTheTeamBoardsColumns) {
     engine.Step();
     EXPECT_STREQ(Cell(kFeederRedTeam, 0, 8), "55%");
     EXPECT_STREQ(Cell(kFeederRedStats, 0, 8), "1234");
+}
+
+std::vector<std::string> sentCommands;
+
+TEST(ScoreBoard, ThatASpectatorJoinsOnIsAskedForAndFilled) {
+    FakeClientEngine engine;
+    sentCommands.clear();
+    engine.imports.QueueReliableCommand = [](const char* text) { sentCommands.push_back(text); };
+    engine.player.persistant[kPersistTeam] = kTeamSpectator;
+    engine.player.pm_type = kPlayerSpectator;
+    engine.SetClient(0, "Ann", kTeamSpectator);
+    engine.Start();
+    EXPECT_EQ(std::count(sentCommands.begin(), sentCommands.end(), "score"), 1);
+    EXPECT_TRUE(cg.scoreboard.shown);
+
+    // Bob plays and holds no powerup: his powerup cell has neither text nor picture.
+    engine.SendServerCommand("scores_ffa 1 0 0 1 3 20 2" + Zeros(14));
+    engine.Step();
+    ASSERT_EQ(cg.scores.rows.size(), 1u);
+    EXPECT_STREQ(Cell(kFeederAllScores, 0, 5), "Bob");
+    ShaderHandle icon = 0;
+    EXPECT_STREQ(CG_ScoreboardCellText(kFeederAllScores, 0, 3, icon), "");
+    EXPECT_EQ(icon, kNoFeederImage);
 }
 
 TEST(ScoreCells, ShortenLargeNumbers) {

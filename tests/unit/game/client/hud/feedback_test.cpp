@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/client/hud/announcements/awards.h"
 #include "game/client/hud/item_presentation.h"
 #include "game/client/state/state.h"
@@ -45,6 +47,30 @@ TEST_F(Feedback, KillsRingTheChosenBellAndHitsTheirStrength) {
     EXPECT_FALSE(engine.Heard("sound/feedback/"));
 }
 
+TEST_F(Feedback, AHitGrowsTheCrosshairByItsStrength) {
+    engine.SetCvar("cg_crosshairHitStyle", "3");
+    engine.SetCvar("cg_crosshairHitTime", "200");
+    engine.SetCvar("cg_crosshairSize", "32");
+    const auto crosshairSide = [&] {
+        for (const auto& picture : engine.record.pictures) {
+            if (picture.shader.find("crosshair") != std::string::npos) return picture.width;
+        }
+        return 0.0f;
+    };
+    // A strength-2 hit, 100 ms of its 200 ms later: the crosshair is twice its size.
+    After([](playerState& p) {
+        ++p.persistant[kPersistHits];
+        p.generic1 = WithHitLevel(p.generic1, 1);
+    });
+    engine.record = {};
+    engine.Step(100);
+    EXPECT_FLOAT_EQ(crosshairSide(), 64);
+    // Once the time is over it is its own size again, and a state without a new hit changes nothing.
+    engine.record = {};
+    engine.Step(200);
+    EXPECT_FLOAT_EQ(crosshairSide(), 32);
+}
+
 TEST(HitSounds, FollowTheBeepMode) {
     EXPECT_EQ(CG_HitSoundNumber(1, 3), 1);
     EXPECT_EQ(CG_HitSoundNumber(2, 3), 3);
@@ -82,17 +108,17 @@ TEST_F(Feedback, WarnOfTheLastFragsOnce) {
 }
 
 TEST(ItemLooks, FollowTheEffectBits) {
-    EXPECT_EQ(CG_ItemBobHeight(0, 256), 0);
-    EXPECT_FLOAT_EQ(CG_ItemBobHeight(kItemEffectBob, 256), 10);
+    EXPECT_EQ(CG_ItemBobOffset(0, 256), 0);
+    EXPECT_FLOAT_EQ(CG_ItemBobOffset(kItemEffectBob, 256), 10);
     EXPECT_FLOAT_EQ(CG_ItemScaleIn(kItemEffectScaleIn, 500), 0.5f);
     EXPECT_EQ(CG_ItemScaleIn(kItemEffectBob, 500), 1);
     const ItemRecord& redFlag = *BG_ItemForPowerupNum(kPowerupRedFlag);
-    EXPECT_NE(CG_ItemAltModelName(redFlag, 2), nullptr);
-    EXPECT_EQ(CG_ItemAltModelName(redFlag, 1), nullptr);
-    EXPECT_EQ(CG_ItemAltModelName(*BG_FindItem(kItemArmor, kArmorTagRed), 2), nullptr);
-    EXPECT_TRUE(CG_ItemHiddenInGameType(redFlag, kGameOneFlag));
-    EXPECT_FALSE(CG_ItemHiddenInGameType(redFlag, kGameCaptureTheFlag));
-    EXPECT_EQ(CG_ItemRotationKind(0, redFlag), ItemSpin::kNone);
+    EXPECT_NE(CG_ItemAlternateModel(redFlag, 2), nullptr);
+    EXPECT_EQ(CG_ItemAlternateModel(redFlag, 1), nullptr);
+    EXPECT_EQ(CG_ItemAlternateModel(*BG_FindItem(kItemArmor, kArmorTagRed), 2), nullptr);
+    EXPECT_TRUE(CG_ItemHiddenInGametype(redFlag, kGameOneFlag));
+    EXPECT_FALSE(CG_ItemHiddenInGametype(redFlag, kGameCaptureTheFlag));
+    EXPECT_EQ(CG_ItemSpinStyle(0, redFlag), ItemSpin::kNone);
 }
 
 TEST(WeaponColours, AreForcedOnOthersOnly) {
@@ -107,7 +133,7 @@ TEST(WeaponColours, AreForcedOnOthersOnly) {
     EXPECT_FALSE(CG_ForcedWeaponColor(cgs.clients[0]));
     // The local player's own grenade keeps its colour.
     const entityState own = {.clientNum = 0};
-    EXPECT_EQ(CG_GrenadeColour(own), ByteColor::FromPacked(0x007000FF));
+    EXPECT_EQ(CG_GrenadeColor(own), ByteColor::FromPacked(0x007000FF));
 }
 
 }  // namespace

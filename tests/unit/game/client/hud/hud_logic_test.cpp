@@ -142,6 +142,16 @@ TEST_F(Chat, CutsLongLinesAndDropsTheLineBreak) {
     EXPECT_EQ(Drawn().front(), "hello");
 }
 
+TEST_F(Chat, ClearingLeavesTheHistoryShownWhileItsKeyIsHeld) {
+    CG_PushChatLine("before", false, 0);
+    CG_ClearChatHistory();
+    EXPECT_TRUE(CG_ChatHistoryShown());
+    EXPECT_TRUE(Drawn().empty());
+    CG_PushChatLine("first", false, 0);
+    CG_PushChatLine("second", false, 0);
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"second", "first"}));
+}
+
 class MatchClock : public testing::Test {
 protected:
     void SetUp() override {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "abi/game/game_type.h"
 #include "engine/botlib/script/script_handles.h"
@@ -19,7 +20,9 @@
 namespace {
 
 constexpr char kMenuFolder[] = "ui";
-constexpr const char* kFixedMenus[] = {"stats_menu", "comp_spechud_menu", "comp_specfollowhud_menu"};
+constexpr const char* kFixedMenus[] = {"stats_menu",          "comp_spechud_menu",   "comp_specfollowhud_menu",
+                                       "comp_specred_top",    "comp_specred_bottom", "comp_specblue_top",
+                                       "comp_specblue_bottom"};
 /// What a menu or script mistake is printed with.
 constexpr const char* kComplaints[] = {"ERROR", "WARNING", "rror:", "arning:", "not found", "too large"};
 
@@ -48,6 +51,56 @@ void CopySampleMenus(FakeClientEngine& engine, FakeBotHost& scripts) {
     };
 }
 
+/// A word of the limit by which each game type is won, as its in-game board should say it.
+constexpr const char* kGoalWords[kGameTypeCount] = {"frag",    "frag",    "time",    "frag",    "round",
+                                                    "capture", "capture", "capture", "capture", "round",
+                                                    "score",   "score",   "round"};
+
+constexpr int kDrawMatchGoal = 9;
+constexpr int kDuelNames[] = {103, 193};
+constexpr int kDuelVitals[] = {116, 206};
+constexpr int kTeamPings[] = {287, 314};
+constexpr float kAllScoresFeeder = 11;
+
+const MenuItem* FindOwnerDraw(const MenuRecord& menu, int ownerDraw) {
+    const auto found = std::ranges::find(menu.items, ownerDraw, &MenuItem::ownerDraw);
+    return found == menu.items.end() ? nullptr : *found;
+}
+
+/// A text item that names the owner draw: on its line, and ends before the owner draw begins.
+bool IsLabelled(const MenuRecord& menu, const MenuItem& figure, std::string_view words) {
+    return std::ranges::any_of(menu.items, [&](const MenuItem* item) {
+        if (!item->text || words != item->text) return false;
+        const float baseline = item->layoutRect.y + item->textAlignY;
+        return baseline == figure.layoutRect.y && item->layoutRect.x < figure.layoutRect.x;
+    });
+}
+
+/// What the board of a running match says of the way its game type is won.
+void ExpectGoalOfType(const MenuRecord& board, GameType gameType) {
+    EXPECT_EQ(FindOwnerDraw(board, kDrawMatchGoal), nullptr) << board.name;
+    const auto saysGoal = [&](const MenuItem* item) {
+        return item->text && std::string_view(item->text).find(kGoalWords[gameType]) != std::string_view::npos;
+    };
+    EXPECT_TRUE(std::ranges::any_of(board.items, saysGoal))
+        << board.name << " should speak of " << kGoalWords[gameType];
+}
+
+void ExpectDuelComparison(const MenuRecord& board) {
+    for (const int ownerDraw : kDuelNames) EXPECT_NE(FindOwnerDraw(board, ownerDraw), nullptr) << board.name;
+    for (const int ownerDraw : kDuelVitals) EXPECT_NE(FindOwnerDraw(board, ownerDraw), nullptr) << board.name;
+    const auto listsEveryone = [](const MenuItem* item) { return item->special == kAllScoresFeeder; };
+    EXPECT_FALSE(std::ranges::any_of(board.items, listsEveryone)) << board.name;
+}
+
+void ExpectLabelledTeamPings(const MenuRecord& board) {
+    for (const int ownerDraw : kTeamPings) {
+        const MenuItem* ping = FindOwnerDraw(board, ownerDraw);
+        ASSERT_NE(ping, nullptr) << board.name;
+        EXPECT_TRUE(IsLabelled(board, *ping, "PING")) << board.name << " " << ownerDraw;
+    }
+}
+
 class SampleHudMenus : public testing::TestWithParam<int> {};
 
 TEST_P(SampleHudMenus, LoadWithoutComplaintAndHoldEveryMenuTheCodeOpens) {
@@ -64,8 +117,12 @@ TEST_P(SampleHudMenus, LoadWithoutComplaintAndHoldEveryMenuTheCodeOpens) {
     EXPECT_NE(printed.find("UI menu load time"), std::string::npos) << printed;
 
     for (const bool ended : {false, true}) {
-        const std::string board = CG_ScoreMenuName(ended);
-        EXPECT_NE(Menus_LookupName(board.c_str()), nullptr) << board;
+        const std::string name = CG_ScoreMenuName(ended);
+        const MenuRecord* board = Menus_LookupName(name.c_str());
+        ASSERT_NE(board, nullptr) << name;
+        if (!ended) ExpectGoalOfType(*board, gameType);
+        if (gameType == kGameDuel) ExpectDuelComparison(*board);
+        if (name.find("team") != std::string::npos) ExpectLabelledTeamPings(*board);
     }
     for (const char* name : kFixedMenus) EXPECT_NE(Menus_LookupName(name), nullptr) << name;
 

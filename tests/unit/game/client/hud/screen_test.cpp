@@ -2,6 +2,7 @@
 
 #include "game/client/hud/drawing.h"
 #include "game/client/hud/text.h"
+#include "game/client/hud/text/bitmap_font.h"
 #include "game/client/hud/text/screen.h"
 #include "game/client/state/state.h"
 #include "tests/unit/game/client/hud/hud_engine.h"
@@ -99,6 +100,21 @@ TEST(StyledText, MeasuresInVirtualUnitsAndLeavesEmptyTextsToItself) {
     EXPECT_FLOAT_EQ(CG_AlignedX(100, "abcd", 0.5f, 1), 70);
     EXPECT_FLOAT_EQ(CG_AlignedX(100, "abcd", 0.5f, 2), 40);
     EXPECT_FLOAT_EQ(CG_AlignedX(100, "abcd", 0.5f, 0), 100);
+}
+
+TEST(BigCharText, RightAlignedTextEndsAtItsXEvenAtTheScreensEdge) {
+    HudEngine engine(1280, 720);
+    // The right edge of a 16:9 screen: 746.67 units, which is pixel 1280.
+    const float edge = cgs.screen.right;
+    CG_DrawBigCharString(edge - 4, 0, "time:1", kColorWhite, 16, 16, 0, kBigCharRightAligned);
+    ASSERT_EQ(engine.pictures.size(), 6u);
+    EXPECT_NEAR(engine.pictures.back().x + engine.pictures.back().width, 1280 - 4 * 1.5f, 1e-2);
+    EXPECT_NEAR(engine.pictures.front().x, 1274 - 6 * 16 * 1.5f, 1e-2);
+
+    // A limit counts characters, not the colour codes between them.
+    engine.pictures.clear();
+    CG_DrawBigCharString(0, 0, "^1ab^2cd", kColorWhite, 16, 16, 3, 0);
+    EXPECT_EQ(engine.pictures.size(), 3u);
 }
 
 TEST(FadeColour, HoldsThenFadesOverTheLastFifthOfASecond) {

@@ -37,10 +37,10 @@ TEST(OwnerDrawVisibility, FollowsTheRulesInTheirOrder) {
 TEST(OwnerDrawVisibility, AnswersForBothWords) {
     FakeClientEngine engine(kGameCaptureTheFlag);
     engine.Start();
-    EXPECT_TRUE(CG_OwnerDrawShown(0, 0));
-    EXPECT_FALSE(CG_OwnerDrawShown(0x80, 0));
-    EXPECT_TRUE(CG_OwnerDrawShown(0x80, 0x20000));  // Ann plays for red.
-    EXPECT_FALSE(CG_OwnerDrawShown(0, 0x40000));
+    EXPECT_TRUE(CG_OwnerItemVisibleEither(0, 0));
+    EXPECT_FALSE(CG_OwnerItemVisibleEither(0x80, 0));
+    EXPECT_TRUE(CG_OwnerItemVisibleEither(0x80, 0x20000));  // Ann plays for red.
+    EXPECT_FALSE(CG_OwnerItemVisibleEither(0, 0x40000));
 
     // The own flag is taken, so the "own flag" item shows and the "enemy flag" one does not.
     engine.SetConfigstring(kConfigFlagStatus, "10");
@@ -61,9 +61,9 @@ TEST(OwnerDrawVisibility, ShowTheLeaderBySharedScores) {
     EXPECT_TRUE(CG_OwnerDrawFlagCondition(0x8000));
     EXPECT_FALSE(CG_IsWinning());
     EXPECT_TRUE(CG_OwnerDrawFlagCondition(0x4000000));
-    EXPECT_EQ(CG_OwnerDrawValue(312), 7);
-    EXPECT_EQ(CG_OwnerDrawValue(44), 100);
-    EXPECT_EQ(CG_OwnerDrawValue(1000), -1);
+    EXPECT_EQ(CG_OwnerItemValue(312), 7);
+    EXPECT_EQ(CG_OwnerItemValue(44), 100);
+    EXPECT_EQ(CG_OwnerItemValue(1000), -1);
 }
 
 }  // namespace

@@ -238,6 +238,56 @@ TEST_F(BotCaptureTheFlagTest, FreeChoicesFollowTheDefaultOdds) {
     EXPECT_NEAR(counts[2] / double{kChoices}, 0.3, 0.03);
 }
 
+/// A game type, whether its map has what the bot would attack and the two bases, and the task an attack gives.
+struct ObjectiveChoiceCase {
+    GameType type;
+    bool targetsStand;
+    int attackKind;
+};
+
+TEST(BotObjectiveChoices, AttackWithATargetDefendWithBasesRoamOtherwise) {
+    constexpr ObjectiveChoiceCase kCases[] = {
+        {kGameOneFlag, true, kLtgGetFlag},          {kGameOneFlag, false, kLtgGetFlag},
+        {kGameOverload, true, kLtgAttackEnemyBase}, {kGameOverload, false, kLtgAttackEnemyBase},
+        {kGameHarvester, true, kLtgHarvest},        {kGameHarvester, false, kLtgHarvest},
+    };
+    constexpr int kChoices = 3000;
+    for (const ObjectiveChoiceCase& test : kCases) {
+        BotWorld world;
+        world.engine.Set("g_gametype", std::to_string(test.type));
+        world.AddPlayer(0, kVecZero, kTeamRed);
+        world.SetGameType(test.type);
+        const bool obelisks = test.type != kGameOneFlag;
+        const GoalRecord red = BotPointGoal({0, 0, 0}, 2), blue = BotPointGoal({3000, 0, 0}, 3);
+        redFlagGoal = blueFlagGoal = redObeliskGoal = blueObeliskGoal = neutralFlagGoal = {};
+        if (test.targetsStand) {
+            (obelisks ? redObeliskGoal : redFlagGoal) = red;
+            (obelisks ? blueObeliskGoal : blueFlagGoal) = blue;
+            neutralFlagGoal = BotPointGoal({1500, 0, 0}, 4);
+        }
+        BotState& bot = world.bot;
+        bot.inventory[kInvHealth] = 100;
+        bot.inventory[kInvRailgun] = 1;
+        bot.inventory[kInvSlugs] = 10;
+
+        BG_SeedRand15(7);
+        int attacks = 0, defences = 0, roams = 0;
+        for (int i = 0; i < kChoices; ++i) {
+            bot.ltgType = kLtgNone;
+            bot.ctfRoamTime = 0;
+            bot.ownDecisionTime = 0;
+            BotGameTypeGoals(bot, false);
+            attacks += bot.ltgType == test.attackKind;
+            defences += bot.ltgType == kLtgDefendKeyArea;
+            roams += bot.ltgType == kLtgNone;
+        }
+        const char* where = test.targetsStand ? "with targets" : "without";
+        EXPECT_EQ(attacks + defences + roams, kChoices) << test.type << ' ' << where;
+        EXPECT_NEAR(attacks / double{kChoices}, test.targetsStand ? 0.4 : 0, 0.03) << test.type << ' ' << where;
+        EXPECT_NEAR(defences / double{kChoices}, test.targetsStand ? 0.3 : 0, 0.03) << test.type << ' ' << where;
+    }
+}
+
 TEST_F(BotCaptureTheFlagTest, ACarrierHoldsNearItsTakenFlagAndRushesHomeFromAfar) {
     BotState& bot = world.bot;
     bot.inventory[kInvBlueFlag] = 1;
