@@ -54,9 +54,9 @@ def start_engine(tmp_path):
     numbers = itertools.count()
     with contextlib.ExitStack() as running:
 
-        def start(name, *commands, target=NATIVE, home=None, cvars=None, environment=None):
+        def start(name, *commands, target=NATIVE, home=None, cvars=None, environment=None, port=None):
             home = home or tmp_path / f"{name}-{next(numbers)}"
-            engine = Engine(target, name, home, free_port(), commands, cvars, environment)
+            engine = Engine(target, name, home, port or free_port(), commands, cvars, environment)
             return running.enter_context(contextlib.closing(engine))
 
         yield start

@@ -105,11 +105,11 @@ class Engine(Program):
             arguments += shlex.split(f"+{command}") if target.is_windows else [f"+{command}"]
         super().__init__(target, name, arguments, environment)
 
-    def run(self, line):
+    def run(self, line, timeout=TIMEOUT):
         """Runs a console line and returns what was printed meanwhile."""
         mark = f"mark-{next(self._marks)}"
         self.send(f"echo {mark}-begin; {line}; echo {mark}-end")
-        return self.expect(rf"(?s)^{mark}-begin *\n(.*?)^{mark}-end *$")[1]
+        return self.expect(rf"(?s)^{mark}-begin *\n(.*?)^{mark}-end *$", timeout)[1]
 
     def quit(self):
         self.send("quit")
