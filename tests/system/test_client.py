@@ -159,7 +159,8 @@ def test_a_player_joins_turns_moves_and_fires_and_uses_the_console(start_engine,
 SNAPSHOT_TRACE = re.compile(r"^ *\d+:svc_snapshot\n((?:.*\n)*?) *snapshot:(\d+) +delta:(-?\d+)", re.M)
 ENTITY_TRACE = re.compile(r"^ *\d+: +(\w+): (\d+)$", re.M)
 NO_DELTA = -1
-FRAMES_AFTER_THE_KILL = 40
+#: The demo must go on well past the kill: playback ends at the end of the file, before the last snapshots are shown.
+FRAMES_AFTER_THE_KILL = 200
 VIDEO_FRAMES = 40
 VIDEO_RATE = 20
 
