@@ -119,3 +119,19 @@ def test_the_colour_audit_reports_what_the_driver_offers(start_renderer):
 
     assert "framebuffer-srgb no requested yes available yes" in audit()
     assert "framebuffer-srgb no requested no available no" in audit(r_allowExtensions=0, r_framebufferSRGB=0)
+
+
+def test_the_frame_report_and_the_status_show_what_each_component_did(start_renderer):
+    renderer = start_renderer("proving", cvars={**STEADY, "r_bloom": 1})
+    renderer.view(*VIEWS["proving"])
+    renderer.run("frames 2")
+    assert "reason: bloom FBO chain ready\n" in renderer.run("glxpostprocess")
+    renderer.set(r_speeds=7)
+    report = renderer.run("frames 1 0")
+    leads = ["glx: tier ", "glx: output backend request ", "glx: display state queries ", "glx: color grade mode ",
+             "glx: color audit ", "glx: capture policy request ", "glx: texture audit srgb ", "glx: stream draws ",
+             "glx: stream dlight attempts ", "glx: dlight state legacy "]
+    found = [re.search(rf"^{re.escape(lead)}", report, re.MULTILINE) for lead in leads]
+    assert all(found), f"missing {[lead for lead, line in zip(leads, found) if not line]} in:\n{report}"
+    assert [line.start() for line in found] == sorted(line.start() for line in found)
+    assert re.search(r"^glx: capture policy request sdr-srgb selected sdr-srgb ", report, re.MULTILINE)

@@ -24,6 +24,9 @@ constexpr const char* kOutputNames[] = {"none", "bloom-final", "gamma-direct", "
 constexpr const char* kBloomFormatNames[] = {"auto", "rgba16f", "r11g11b10f", "rg16f"};
 constexpr const char* kBloomPassNames[] = {"none", "skipped", "intermediate", "final", "create-failed"};
 constexpr const char* kBloomChainNames[] = {"none", "success", "texture-units", "fbo"};
+/// What the chain's last creation leaves as the post-processing reason, by result.
+constexpr const char* kBloomChainReasons[] = {
+    "", "bloom FBO chain ready", "not enough texture units for requested bloom passes", "bloom FBO creation failed"};
 constexpr const char* kBlitNames[] = {"msaa", "msaa", "ssaa", "backbuffer", "copy-screen"};
 
 /// Fallback bits that the chain adds to the graph's reasons.
@@ -232,6 +235,7 @@ void GLX_NoteBloomChain(const GLxBloomChainReport& report) {
         case GLxBloomChainResult::kRecordFailed: ++c.bloomFboFailures; break;
         case GLxBloomChainResult::kNone: break;
     }
+    if (report.result != GLxBloomChainResult::kNone) SetReason(GLX_NameIn(kBloomChainReasons, report.result));
     if (GLX_PostDebugLevel(1)) {
         R_Print("GLx bloom create: %s, requested/effective passes %i/%i, texture units %i, policy %s, format 0x%04x "
                 "(0x%04x:0x%04x)\n",
@@ -523,7 +527,9 @@ void GLX_PostPrintFrameColor() {
             GLX_GamutMapName(d.gamutMap));
     R_Print("glx: output backend request %s selected %s\n", GLX_RequestedBackendName(d.requestedBackend),
             GLX_DisplayBackendName(d.backend));
+    GLX_ColorPrintFrameDisplay();
     R_Print("glx: color grade mode %s lut-size %.0f\n", GLX_GradeModeName(d.grade), d.lutSize);
+    GLX_ColorPrintFrameAudit();
     R_Print("glx: texture audit srgb %u decode %u unexpected %u\n", post.textures[1], post.decoded[1],
             post.unexpectedDecodes);
 }

@@ -178,6 +178,11 @@ void GLX_StreamPrintFrameDraws() {
             draws.total.draws, draws.total.attempts, draws.total.fallbacks, draws.skips, draws.keys.accepted,
             draws.keys.accepted + draws.keys.rejected, draws.vertices, draws.indexes,
             GLX_Megabytes(draws.vertexBytes + draws.indexBytes + draws.secondCoordBytes));
+    const GLxStreamStalls& stalls = draws.dlightStalls;
+    R_Print("glx: stream dlight attempts %u, draws %u, fallbacks %u, %.2f MB drawn, wraps %u, same-frame rejects %u, "
+            "waits %u, timeouts %u\n",
+            draws.dlight.attempts, draws.dlight.draws, draws.dlight.fallbacks, GLX_Megabytes(draws.dlightDrawBytes),
+            stalls.wraps, stalls.sameFrameRejects, stalls.waits, stalls.timeouts);
 }
 
 void GLX_StreamPrintFrameLines() {
