@@ -135,3 +135,14 @@ def test_the_frame_report_and_the_status_show_what_each_component_did(start_rend
     assert all(found), f"missing {[lead for lead, line in zip(leads, found) if not line]} in:\n{report}"
     assert [line.start() for line in found] == sorted(line.start() for line in found)
     assert re.search(r"^glx: capture policy request sdr-srgb selected sdr-srgb ", report, re.MULTILINE)
+
+
+def test_glxcaps_gives_the_short_account_and_glxinfo_each_full_status_once(start_renderer):
+    renderer = start_renderer("proving", cvars=STEADY)
+    caps, info = renderer.run("glxcaps"), renderer.run("glxinfo")
+    static_lines = [line for line in caps.splitlines() if line.startswith("  static world")]
+    assert static_lines and all(line.startswith("  static world GLx ") for line in static_lines)
+    assert "  static world GLx packet lookup: " in caps
+    assert "  dynamic stream draw enabled: no\n" in caps and "  dynamic stream reservations: " not in caps
+    for line in ("  static world cache: ", "  static world packet lookup: ", "  dynamic stream reservations: "):
+        assert info.count(line) == 1, line
