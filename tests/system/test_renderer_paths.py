@@ -144,5 +144,10 @@ def test_glxcaps_gives_the_short_account_and_glxinfo_each_full_status_once(start
     assert static_lines and all(line.startswith("  static world GLx ") for line in static_lines)
     assert "  static world GLx packet lookup: " in caps
     assert "  dynamic stream draw enabled: no\n" in caps and "  dynamic stream reservations: " not in caps
-    for line in ("  static world cache: ", "  static world packet lookup: ", "  dynamic stream reservations: "):
+    post_leads = ["  post shader cache: ready ", "  postprocess FBO: ", "  post/output ownership: mode ",
+                  "  post shader plan: valid ", "  post shader source: valid ", "  post shader direct-final: execute "]
+    post_lines = [line for line in caps.splitlines() if line.startswith("  post")]
+    assert [line[:len(lead)] for line, lead in zip(post_lines, post_leads)] == post_leads, post_lines
+    for line in ("  static world cache: ", "  static world packet lookup: ", "  dynamic stream reservations: ",
+                 "  post shader target: "):
         assert info.count(line) == 1, line

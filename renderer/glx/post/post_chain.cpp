@@ -184,6 +184,17 @@ const char* FinalEncode() {
     return "none";
 }
 
+/// The ownership and shader plan lines; glxcaps puts a colon after a line's heading, the frame report does not.
+void PrintPlanLines(const char* lead, const char* colon) {
+    const PlanRecord& p = post.plan;
+    const ShaderPlanRecord& s = post.shaderPlan;
+    R_Print("%spost/output ownership%s mode %s, frames %u owned/%u fallback, nodes %u/%u executable, fallback 0x%08x\n",
+            lead, colon, p.owned ? "glx-owned" : "legacy-fallback", p.ownedFrames, p.fallbackFrames, p.executableNodes,
+            p.nodes, p.fallback);
+    R_Print("%spost shader plan%s valid %s, features 0x%08x, hash 0x%08x, textures %u, uniforms %u\n", lead, colon,
+            GLX_YesNo(s.valid), s.features, s.hash, s.textures, s.uniforms);
+}
+
 }  // namespace
 
 // The hooks of the framebuffer chain.
@@ -436,6 +447,17 @@ void GLX_PostShutdown(bool contextEnds) {
     SetReason("renderer shutdown");
 }
 
+void GLX_PostPrintSummary() {
+    const GLxPostFboReport& f = post.fbo;
+    GLX_PostShaderPrintCacheSummary();
+    R_Print("  postprocess FBO: requested %s, ready %s, render %ix%i, format 0x%04x, reason: %s\n",
+            GLX_YesNo(f.requested), GLX_YesNo(f.ready), f.renderWidth, f.renderHeight, f.internalFormat,
+            GLX_TextOr(post.reason, "none"));
+    PrintPlanLines("  ", ":");
+    GLX_PostShaderPrintSourceSummary();
+    GLX_PostShaderPrintDirectFinal();
+}
+
 void GLX_PostPrintStatus() {
     const GLxPostFboReport& f = post.fbo;
     const Counts& c = post.counts;
@@ -499,14 +521,7 @@ void GLX_PostPrintStatus() {
 }
 
 void GLX_PostPrintFramePlans() {
-    const PlanRecord& p = post.plan;
-    const ShaderPlanRecord& s = post.shaderPlan;
-    R_Print(
-        "glx: post/output ownership mode %s, frames %u owned/%u fallback, nodes %u/%u executable, fallback 0x%08x\n",
-        p.owned ? "glx-owned" : "legacy-fallback", p.ownedFrames, p.fallbackFrames, p.executableNodes, p.nodes,
-        p.fallback);
-    R_Print("glx: post shader plan valid %s, features 0x%08x, hash 0x%08x, textures %u, uniforms %u\n",
-            GLX_YesNo(s.valid), s.features, s.hash, s.textures, s.uniforms);
+    PrintPlanLines("glx: ", "");
     R_Print("glx: post shader cache ready %s, active %s\n", GLX_YesNo(GLX_PostShaderReady()),
             GLX_YesNo(GLX_PostShaderCacheActive()));
     R_Print("glx: post shader direct-final execute %s\n", GLX_YesNo(GLX_PostShaderExecuteEnabled()));
