@@ -398,7 +398,7 @@ float GLX_ResolveAutoExposure(float baseExposure, std::span<const Vec4> samples,
 
 void GLX_NoteColorGradeLut(bool active, int size, float scale) { GLX_ColorNoteLut(active, size, scale); }
 
-void GLX_ResetTextureColorSpaceAudit() {
+void GLX_ResetPostPlanCounters() {
     std::fill(std::begin(post.textures), std::end(post.textures), 0);
     std::fill(std::begin(post.decoded), std::end(post.decoded), 0);
     post.unexpectedDecodes = 0;
