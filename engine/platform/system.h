@@ -26,6 +26,8 @@ extern const SystemTraits kSystem;
 /// Shows the message, and exits: with 1 when headless, else once the user has closed the system console.
 [[noreturn]] void Sys_FatalError(const char* format, ...) ZARN_PRINTF(1, 2);
 int Sys_ProcessId();
+/// False only when no process has that number now.
+bool Sys_ProcessIsRunning(int id);
 /// One bit for each processor that the process may use; 0 when unknown.
 uint64_t Sys_ProcessAffinity();
 bool Sys_ApplyProcessAffinity(uint64_t mask);

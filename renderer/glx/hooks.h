@@ -126,7 +126,8 @@ void GLX_CountShaderBatch(const Shader& shader, int vertexCount, int indexCount,
 void GLX_PushShaderDebugGroup(const char* shaderName, int vertexCount, int indexCount, int passCount);
 void GLX_PopDebugGroup();
 
-void GLX_ResetTextureColorSpaceAudit();
+/// The image system starts afresh: the post/output plan counters and the texture audit begin again.
+void GLX_ResetPostPlanCounters();
 void GLX_CountTextureColorSpace(ImageColorClass colorClass, bool srgbDecode);
 
 // Materials.

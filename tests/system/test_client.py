@@ -216,6 +216,8 @@ def test_a_recorded_demo_plays_back_the_same_snapshots_and_captures_video(start_
     assert len(replayed) > 20
     assert replayed == recorded[first_whole:]
     assert "killed himself" in played
+    # What the server sent before the recording began is not in the demo, so nothing stands in for it.
+    assert not re.search(r"^(\^5)?serverCommand: \d+ : $", played, re.M)
 
     client.send("cl_shownet 0; demo clip; video clip; wait %d; stopvideo" % VIDEO_FRAMES)
     written = int(client.expect(r"^(?:\^5)?Wrote (\d+):\d+ frames to videos/clip\.avi")[1])

@@ -56,12 +56,16 @@ def ride_the_lift(driver):
     driver.place(BEFORE_THE_LIFT)
     # Up, and a while at the top.
     time.sleep(4)
+    # Off onto the balcony beyond, and back over the edge once the lift is on its way down again.
+    driver.hold(["w"], 0.4)
+    time.sleep(0.8)
+    driver.hold(["s"], 0.5)
+    time.sleep(2)
 
 
 @pytest.mark.parametrize("route", [
     run_jump_swim_and_take_the_jump_pad,
-    pytest.param(ride_the_lift, marks=pytest.mark.xfail(
-        reason="where the lift stops, the predicted rider is about a unit away from the server's")),
+    ride_the_lift,
 ], ids=["on foot, in water and off the jump pad", "on the lift"])
 def test_the_player_is_predicted_without_a_miss_a_tenth_of_a_second_from_the_server(start_engine, display, route):
     server = start_engine("zarn_ded", "devmap atrium ffa")

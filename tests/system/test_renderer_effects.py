@@ -178,6 +178,7 @@ def row_brightness(picture, y):
 
 def test_crt_draws_scanlines_and_darkens_the_corners(start):
     renderer = yard(start)
+    assert "Enable final-pass CRT emulation after gamma" in renderer.run("r_crt")
     plain = renderer.shot()
     renderer.set(r_crt=1, r_crtMaskStrength=0, r_crtChromatic=0, r_crtCurvature=0.05)
     tube = renderer.shot()

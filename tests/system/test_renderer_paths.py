@@ -119,3 +119,35 @@ def test_the_colour_audit_reports_what_the_driver_offers(start_renderer):
 
     assert "framebuffer-srgb no requested yes available yes" in audit()
     assert "framebuffer-srgb no requested no available no" in audit(r_allowExtensions=0, r_framebufferSRGB=0)
+
+
+def test_the_frame_report_and_the_status_show_what_each_component_did(start_renderer):
+    renderer = start_renderer("proving", cvars={**STEADY, "r_bloom": 1})
+    renderer.view(*VIEWS["proving"])
+    renderer.run("frames 2")
+    assert "reason: bloom FBO chain ready\n" in renderer.run("glxpostprocess")
+    renderer.set(r_speeds=7)
+    report = renderer.run("frames 1 0")
+    leads = ["glx: tier ", "glx: output backend request ", "glx: display state queries ", "glx: color grade mode ",
+             "glx: color audit ", "glx: capture policy request ", "glx: texture audit srgb ", "glx: stream draws ",
+             "glx: stream dlight attempts ", "glx: dlight state legacy "]
+    found = [re.search(rf"^{re.escape(lead)}", report, re.MULTILINE) for lead in leads]
+    assert all(found), f"missing {[lead for lead, line in zip(leads, found) if not line]} in:\n{report}"
+    assert [line.start() for line in found] == sorted(line.start() for line in found)
+    assert re.search(r"^glx: capture policy request sdr-srgb selected sdr-srgb ", report, re.MULTILINE)
+
+
+def test_glxcaps_gives_the_short_account_and_glxinfo_each_full_status_once(start_renderer):
+    renderer = start_renderer("proving", cvars=STEADY)
+    caps, info = renderer.run("glxcaps"), renderer.run("glxinfo")
+    static_lines = [line for line in caps.splitlines() if line.startswith("  static world")]
+    assert static_lines and all(line.startswith("  static world GLx ") for line in static_lines)
+    assert "  static world GLx packet lookup: " in caps
+    assert "  dynamic stream draw enabled: no\n" in caps and "  dynamic stream reservations: " not in caps
+    post_leads = ["  post shader cache: ready ", "  postprocess FBO: ", "  post/output ownership: mode ",
+                  "  post shader plan: valid ", "  post shader source: valid ", "  post shader direct-final: execute "]
+    post_lines = [line for line in caps.splitlines() if line.startswith("  post")]
+    assert [line[:len(lead)] for line, lead in zip(post_lines, post_leads)] == post_leads, post_lines
+    for line in ("  static world cache: ", "  static world packet lookup: ", "  dynamic stream reservations: ",
+                 "  post shader target: "):
+        assert info.count(line) == 1, line

@@ -123,6 +123,7 @@ void CL_ParseCommandString(msg_t& msg) {
 
     ring.sequence = sequence;
     ServerCommand& command = ring.At(sequence);
+    command.number = sequence;
     command.key = MSG_TextKey(received, kTextKeyChars, flavour);
     B_strncpyz(command.text, received);
     B_ReplaceChar('%', '.', command.text);
@@ -146,8 +147,10 @@ bool CL_GetServerCommand(int number) {
     ServerCommandRing& ring = clConnection.serverCommands;
     const int32_t age = B_WrappingSub(ring.sequence, number);
     if (age < 0) Com_RaiseError(kErrorDrop, "CL_GetServerCommand: requested a command not received");
-    if (age >= kReliableCommandSlots) {
-        // A demo begins in the middle of the server's numbering.
+    const ServerCommand& command = ring.At(number);
+    // A demo begins in the middle of the server's numbering: what came before it was never recorded.
+    const bool beforeTheDemo = clConnection.demo.playing && command.number != number;
+    if (age >= kReliableCommandSlots || beforeTheDemo) {
         if (!clConnection.demo.playing)
             Com_RaiseError(kErrorDrop, "CL_GetServerCommand: a reliable command was cycled out");
         Cmd_ClearArgs();
@@ -155,7 +158,6 @@ bool CL_GetServerCommand(int number) {
     }
 
     ring.lastExecuted = number;
-    const ServerCommand& command = ring.At(number);
     Com_DeveloperPrintf("serverCommand: %i : %s\n", number, command.text);
     if (command.suppressed) {
         Cmd_ClearArgs();

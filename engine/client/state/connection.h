@@ -20,6 +20,7 @@ struct ReliableCommandRing {
 struct ServerCommand {
     char text[kMaxReliableCommandChars];
     int32_t key;      ///< MSG_TextKey of the text as it arrived; it keys the user commands.
+    int32_t number;   ///< The command's own number: a slot that never held one keeps 0.
     bool suppressed;  ///< The client game skips it.
 };
 

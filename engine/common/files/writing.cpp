@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "base/text/numbers.h"
 #include "base/text/text.h"
 #include "engine/common/files/files.h"
 #include "engine/common/files/filesystem.h"
@@ -50,11 +51,33 @@ bool MarkIfPak(const std::string& systemPath) {
     return !B_HasSuffix(systemPath, kPakExtension) || FS_ReplaceSystemFile(systemPath + kDownloadMarkExtension, {});
 }
 
+/// The process number keeps two programs that share a home path out of each other's way.
+std::string StagedPath(const std::string& systemPath, int processId) {
+    return systemPath + '.' + std::to_string(processId) + kStagedExtension;
+}
+
+/// What a program that was killed while it wrote left beside the file, and nobody is still writing.
+void RemoveAbandonedStagedCopies(const std::string& systemPath) {
+    const size_t separator = systemPath.rfind(kSystem.pathSeparator);
+    if (separator == std::string::npos) return;
+    const std::string directory = systemPath.substr(0, separator);
+    const std::string prefix = systemPath.substr(separator + 1) + '.';
+    for (const std::string& name : Sys_ListDirectory(directory.c_str(), kStagedExtension, nullptr, 0)) {
+        if (!name.starts_with(prefix)) continue;
+        const std::string_view number =
+            std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - (sizeof(kStagedExtension) - 1));
+        const std::optional<uint32_t> writer = B_ParseUnsignedDecimal(number);
+        if (!writer || static_cast<int>(*writer) == Sys_ProcessId() || Sys_ProcessIsRunning(static_cast<int>(*writer)))
+            continue;
+        Remove(directory + kSystem.pathSeparator + name);
+    }
+}
+
 }  // namespace
 
 bool FS_ReplaceSystemFile(const std::string& systemPath, ByteSpan contents) {
-    // The process number keeps two programs that share a home path out of each other's way.
-    const std::string staged = systemPath + '.' + std::to_string(Sys_ProcessId()) + kStagedExtension;
+    RemoveAbandonedStagedCopies(systemPath);
+    const std::string staged = StagedPath(systemPath, Sys_ProcessId());
     std::FILE* file = Create(staged, "wb");
     if (!file) return false;
     const bool written = contents.empty() || std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();

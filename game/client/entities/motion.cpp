@@ -67,13 +67,20 @@ Placement Extrapolate(ClientEntity& entity) {
     return CG_ApplyMoverDelta(place, state.groundEntityNum, cg.snap->serverTime, cg.time);
 }
 
-/// A mover that is about to start has its path only in the next snapshot; one that is about to stop only in this one.
-const entityState& PathOf(const ClientEntity& mover) {
-    const auto rests = [](const entityState& state) {
-        return state.pos.trType == kTrajectoryStationary && state.apos.trType == kTrajectoryStationary;
-    };
-    return mover.interpolate && rests(mover.current) ? mover.next : mover.current;
+/// In squared units: how far apart a mover at rest may be from where its last trajectory ends and still have ended it.
+constexpr float kRestToleranceSquared = 0.0001f;
+
+/// A mover that comes to rest at the end of its way is sent as standing there since the frame that noticed it; only the
+/// trajectory before still tells when it really stopped, and where it was on the way.
+bool EndsAt(const Trajectory& way, const Trajectory& rest) {
+    if (rest.trType != kTrajectoryStationary || way.trType != kTrajectoryLinearStop) return false;
+    if (int64_t{way.trTime} + way.trDuration > rest.trTime) return false;
+    return DistanceSquared(BG_EvaluateTrajectory(way, rest.trTime), rest.trBase) <= kRestToleranceSquared;
 }
+
+/// Any other newer trajectory replaces the way. One that sets off from rest tells the past too: it holds its start
+/// until then.
+Trajectory Continued(const Trajectory& way, const Trajectory& newer) { return EndsAt(way, newer) ? way : newer; }
 
 }  // namespace
 
@@ -85,10 +92,16 @@ void CG_ComputeEntityLerp(ClientEntity& entity) {
     entity.drawAngles = place.angles;
 }
 
+void CG_FollowMoverPath(ClientEntity& entity, const entityState& newer, bool continues) {
+    entity.pathPos = continues ? Continued(entity.pathPos, newer.pos) : newer.pos;
+    entity.pathAngles = continues ? Continued(entity.pathAngles, newer.apos) : newer.apos;
+}
+
 Placement CG_ApplyMoverDelta(Placement rider, int moverNum, int fromTime, int toTime) {
     if (moverNum <= 0 || moverNum >= kEntityWorld || clientEntities[moverNum].current.eType != ET_MOVER) return rider;
-    const entityState& mover = PathOf(clientEntities[moverNum]);
-    const Placement from = PlacementAt(mover, fromTime);
-    const Placement to = PlacementAt(mover, toTime);
-    return {rider.origin + (to.origin - from.origin), rider.angles + (to.angles - from.angles)};
+    const ClientEntity& mover = clientEntities[moverNum];
+    const auto moved = [&](const Trajectory& way) {
+        return BG_EvaluateTrajectory(way, toTime) - BG_EvaluateTrajectory(way, fromTime);
+    };
+    return {rider.origin + moved(mover.pathPos), rider.angles + moved(mover.pathAngles)};
 }

@@ -5,6 +5,7 @@
 #include "abi/game/events.h"
 #include "abi/net/protocol.h"
 #include "game/client/commands/server_commands.h"
+#include "game/client/entities/motion.h"
 #include "game/client/events/events.h"
 #include "game/client/hud/hud.h"
 #include "game/client/module/engine_calls.h"
@@ -47,6 +48,7 @@ void CG_ClearEntityLerp(ClientEntity& entity) {
     entity.trailTime = cg.snap->serverTime;
     entity.drawOrigin = entity.current.origin;
     entity.drawAngles = entity.current.angles;
+    CG_FollowMoverPath(entity, entity.current, false);
     if (entity.current.eType == ET_PLAYER) ResetPlayerEntity(entity);
 }
 
@@ -91,6 +93,7 @@ void SetNextSnapshot(SnapshotRecord& snapshot) {
         ClientEntity& entity = clientEntities[state.number];
         entity.next = state;
         entity.interpolate = entity.currentValid && !Teleported(entity.current.eFlags, state.eFlags);
+        CG_FollowMoverPath(entity, state, entity.interpolate);
     }
     cg.nextFrameTeleport = Teleported(player.eFlags, snapshot.player.eFlags) ||
                            player.clientNum != snapshot.player.clientNum ||

@@ -14,6 +14,9 @@ struct ClientEntity {
     bool interpolate;   ///< `next` continues `current`.
     bool currentValid;  ///< The entity is in the current snapshot.
     int snapshotTime;   ///< Of the last snapshot that carried it.
+    /// A mover's way, as far back as the snapshots tell it (see CG_FollowMoverPath).
+    Trajectory pathPos;
+    Trajectory pathAngles;
     int previousEvent;
 
     int muzzleFlashTime;

@@ -72,17 +72,6 @@ constexpr CvarRow kOutputRows[] = {
     {ZARN_CVAR(r_tonemapExposure), "1.0", kSaved, Floats("0.1", "8.0"), kWatched,
      "Scales the scene's light before tone mapping."},
     {ZARN_CVAR(r_hudExcludePostProcess), "1", kSaved, kSwitch, kWatched, "Keeps bloom off the models of the HUD."},
-    {ZARN_CVAR(r_crt), "0", kSaved, kSwitch, kWatched | kNeverLatched, "Imitates a picture tube."},
-    {ZARN_CVAR(r_crtAmount), "1.0", kSaved, Floats("0.0", "1.0"), kWatched | kNeverLatched,
-     "The strength of the picture tube effect."},
-    {ZARN_CVAR(r_crtScanlineStrength), "0.55", kSaved, Floats("0.0", "1.0"), kWatched | kNeverLatched,
-     "The darkness of the picture tube's scan lines."},
-    {ZARN_CVAR(r_crtMaskStrength), "0.35", kSaved, Floats("0.0", "1.0"), kWatched | kNeverLatched,
-     "The strength of the picture tube's shadow mask."},
-    {ZARN_CVAR(r_crtCurvature), "0.01", kSaved, Floats("0.0", "0.25"), kWatched | kNeverLatched,
-     "The bulge of the picture tube."},
-    {ZARN_CVAR(r_crtChromatic), "1.35", kSaved, Floats("0.0", "8.0"), kWatched | kNeverLatched,
-     "How far the picture tube's colours separate, in pixels."},
 
     // Colour grading and bloom.
     {ZARN_CVAR(r_colorGrade), "0", kSaved, Integers("0", "3"), kWatched,

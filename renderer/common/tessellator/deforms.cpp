@@ -188,7 +188,7 @@ void RB_ApplyVertexDeforms() {
 void RB_OffsetShadowCasterVertices() {
     constexpr float kMaxBias = 8;
     constexpr float kShareFacingLight = 0.25f, kShareAddedEdgeOn = 0.5f;
-    if (!(backEnd.view.flags & kViewShadowMap)) return;
+    if (!(backEnd.view.flags & kViewShadowMap) || tess.casterOffsetApplied) return;
     const CvarRecord& setting = tess.casterPass ? *r_csmCasterNormalBias : *r_dlightShadowCasterNormalBias;
     const float bias = B_ClampFloat(0, kMaxBias, setting.value);
     if (bias == 0) return;

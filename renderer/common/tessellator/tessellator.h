@@ -29,7 +29,8 @@ struct BatchPass {
     bool casterPass;  ///< Into the sun's atlas.
     bool sunReceiverBatch;
     int sunReceiverCascade;
-    CullType casterCull;  ///< In a shadow map's view.
+    CullType casterCull;       ///< In a shadow map's view.
+    bool casterOffsetApplied;  ///< Its casters' vertices were already moved off their surfaces.
 };
 
 struct Tessellator : BatchPass {

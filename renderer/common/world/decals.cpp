@@ -48,6 +48,14 @@ void R_ClipDecalPolygon(const Polygon& polygon, const ClipPlane& plane, Polygon&
     if (!anyInFront) kept.clear();
 }
 
+/// The polygon's normal, as long as twice its area; it points along the projection when the corners run clockwise
+/// as seen from where the projection starts.
+Vec3 TwiceArea(std::span<const Vec3> polygon) {
+    Vec3 sum = kVecZero;
+    for (size_t i = 0; i < polygon.size(); ++i) sum += Cross(polygon[i], polygon[(i + 1) % polygon.size()]);
+    return sum;
+}
+
 /// The prism that a decal's polygon sweeps out, and the pieces of the world that have been found inside it.
 class DecalProjection {
 public:
@@ -58,9 +66,12 @@ public:
             for (const Vec3 offset : {kVecZero, projection, direction_ * -kSearchBefore})
                 bounds_.Include(corner + offset);
         }
-        const size_t sides = std::min(corners.size(), kMaxDecalCorners);
-        for (size_t i = 0; i < sides; ++i) {
-            AddPlane(Normalized(Cross(corners[(i + 1) % sides] - corners[i], -projection)), corners[i], 0);
+        const std::span<const Vec3> sides = corners.first(std::min(corners.size(), kMaxDecalCorners));
+        // The side planes face into the prism whichever way round the caller lists the corners.
+        const float winding = Dot(TwiceArea(sides), projection) < 0 ? -1.0f : 1.0f;
+        for (size_t i = 0; i < sides.size(); ++i) {
+            const Vec3 edge = sides[(i + 1) % sides.size()] - sides[i];
+            AddPlane(Normalized(Cross(edge, -projection)) * winding, sides[i], 0);
         }
         AddPlane(direction_, corners[0], kReachBefore);
         AddPlane(-direction_, corners[0], kReachBehind);

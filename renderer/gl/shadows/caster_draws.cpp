@@ -1,12 +1,17 @@
 #include "renderer/gl/shadows/caster_draws.h"
 
+#include <utility>
+#include <vector>
+
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/commands/surface_walk.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
 #include "renderer/common/shadows/shadow_keys.h"
 #include "renderer/common/shadows/shadow_views.h"
+#include "renderer/common/tessellator/stage_values.h"
 #include "renderer/common/tessellator/tessellator.h"
+#include "renderer/common/world/world_surface.h"
 #include "renderer/gl/lighting/light_programs.h"
 #include "renderer/gl/programs/arb_programs.h"
 #include "renderer/gl/state/state_cache.h"
@@ -17,12 +22,133 @@ namespace {
 constexpr float kMaxReceiverBias = 64;
 constexpr float kNearPlane = 1;
 constexpr int kHardFilterTaps = 1;
+constexpr int kIndexesPerGridCell = 6;
+
+/// All that a caster's batch reads of one vertex.
+struct CasterVertex {
+    Vec4 position;
+    Vec4 normal;
+    Vec2 texCoords0;
+    Vec2 texCoords1;
+    ByteColor colour;
+    uint32_t dlightMask;
+};
+
+/// One caster's share of a light's meshes.
+struct CasterMesh {
+    uint32_t firstVertex, vertexCount;
+    uint32_t firstIndex, indexCount;  ///< Its indexes count from its first vertex.
+    SurfaceKind kind;
+    uint32_t dlightMask;
+    uint32_t features;
+};
+
+/// A grid too large for one batch would be drawn in pieces while it is being tessellated.
+bool FitsOneBatch(const Surface& surface) {
+    if (surface.kind != SK_GRID) return true;
+    const auto& grid = surface.As<PatchGrid>();
+    return grid.width * grid.height <= SHADER_MAX_VERTEXES &&
+           (grid.width - 1) * (grid.height - 1) * kIndexesPerGridCell <= SHADER_MAX_INDEXES;
+}
+
+/// The casters of one light, tessellated and moved off their surfaces once, so that each of its cube faces only
+/// copies them: the offset depends on the light's position and the caster's placement, never on the face.
+class LightCasterMeshes {
+public:
+    /// Another light begins.
+    void Forget() { built_ = false; }
+
+    /// Tessellates the light's casters, unless they are held already. No batch may be open.
+    void Build(const DynamicLight& light, double seconds) {
+        if (std::exchange(built_, true)) return;
+        vertices_.clear();
+        indexes_.clear();
+        meshes_.clear();
+        int entityNumber = -1;
+        for (const LitSurface* entry = light.firstSurface; entry; entry = entry->next) {
+            meshes_.emplace_back();
+            if (!TakesMesh(*entry)) continue;
+            const SortKeyFields fields = R_UnpackSortKey(entry->key);
+            if (fields.entityNumber != entityNumber) {
+                RB_MakeEntityCurrent(fields.entityNumber, seconds);
+                entityNumber = fields.entityNumber;
+            }
+            meshes_.back() = Tessellate(*entry->surface, fields.shader->Drawn().cullType);
+        }
+    }
+
+    /// The mesh of the light's `index`th caster, if it has one.
+    const CasterMesh* Find(int index) const {
+        if (index < 0 || index >= std::ssize(meshes_) || !meshes_[index]) return nullptr;
+        return &*meshes_[index];
+    }
+
+    /// Appends a mesh to the open batch.
+    void Append(const CasterMesh& mesh) const {
+        RB_CheckOverflow(static_cast<int>(mesh.vertexCount), static_cast<int>(mesh.indexCount));
+        const auto base = static_cast<uint32_t>(tess.vertexCount);
+        for (uint32_t i = 0; i < mesh.indexCount; ++i)
+            tess.indexes[tess.indexCount++] = base + indexes_[mesh.firstIndex + i];
+        for (uint32_t i = 0; i < mesh.vertexCount; ++i) {
+            const CasterVertex& vertex = vertices_[mesh.firstVertex + i];
+            const int at = tess.vertexCount++;
+            tess.xyz[at] = vertex.position;
+            tess.normal[at] = vertex.normal;
+            tess.texCoords0[at] = vertex.texCoords0;
+            tess.texCoords1[at] = vertex.texCoords1;
+            tess.vertexColors[at] = vertex.colour;
+            tess.vertexDlightMask[at] = vertex.dlightMask;
+        }
+        tess.surfaceKind = mesh.kind;
+        tess.dlightMask |= mesh.dlightMask;
+        tess.surfaceFeatures |= mesh.features;
+    }
+
+private:
+    /// Casters that the faces draw from the world buffers need no mesh.
+    static bool TakesMesh(const LitSurface& entry) {
+        if (entry.use != SurfaceUse::kShadowOnly || !R_IsShadowCaster(entry, CasterPass::kLight)) return false;
+        const bool fromWorldBuffers = R_SortKeyEntity(entry.key) == kWorldEntityNumber && r_vbo->integer &&
+                                      RB_SurfaceWorldBufferItem(*entry.surface);
+        return !fromWorldBuffers && FitsOneBatch(*entry.surface);
+    }
+
+    CasterMesh Tessellate(const Surface& surface, CullType cull) {
+        R_BeginTessSurface(*builtinShaders.missing, 0);
+        tess.worldBufferAllowed = false;
+        tess.casterCull = cull;
+        RB_TessSurface(surface);
+        RB_OffsetShadowCasterVertices();
+        const CasterMesh mesh = {static_cast<uint32_t>(vertices_.size()),
+                                 static_cast<uint32_t>(tess.vertexCount),
+                                 static_cast<uint32_t>(indexes_.size()),
+                                 static_cast<uint32_t>(tess.indexCount),
+                                 tess.surfaceKind,
+                                 tess.dlightMask,
+                                 tess.surfaceFeatures};
+        indexes_.insert(indexes_.end(), tess.indexes.begin(), tess.indexes.begin() + tess.indexCount);
+        for (int i = 0; i < tess.vertexCount; ++i) {
+            vertices_.push_back({tess.xyz[i], tess.normal[i], tess.texCoords0[i], tess.texCoords1[i],
+                                 tess.vertexColors[i], tess.vertexDlightMask[i]});
+        }
+        tess.Empty();
+        return mesh;
+    }
+
+    bool built_ = false;
+    std::vector<CasterVertex> vertices_;
+    std::vector<uint32_t> indexes_;
+    std::vector<std::optional<CasterMesh>> meshes_;
+};
+
+LightCasterMeshes lightMeshes;
 
 /// Draws casters depth only: static world surfaces straight from the world buffers, moved off their surfaces by the
 /// caster program, and the rest through batches of the default shader.
 class CasterDrawer {
 public:
-    explicit CasterDrawer(double sceneSeconds) : seconds_(sceneSeconds) {}
+    /// `meshes`, when given, holds the casters of the light that is drawn.
+    CasterDrawer(double sceneSeconds, const LightCasterMeshes* meshes) : seconds_(sceneSeconds), meshes_(meshes) {}
     ~CasterDrawer() {
         Flush();
         LeaveOffsetMode();
@@ -44,7 +170,9 @@ public:
             fields.entityNumber == kWorldEntityNumber && r_vbo->integer ? RB_SurfaceWorldBufferItem(*entry.surface) : 0;
         if (item && DrawFromWorldBuffers(shader, item)) return;
         LeaveOffsetMode();
-        Tessellate(*entry.surface, shader.cullType);
+        const CasterMesh* mesh = meshes_ ? meshes_->Find(index) : nullptr;
+        OpenBatch(shader.cullType, mesh != nullptr);
+        mesh ? meshes_->Append(*mesh) : RB_TessSurface(*entry.surface);
     }
 
     int Drawn() const { return drawn_; }
@@ -79,14 +207,15 @@ private:
         offsetMode_ = false;
     }
 
-    void Tessellate(const Surface& surface, CullType cull) {
-        if (!batchOpen_) {
-            R_BeginTessSurface(*builtinShaders.missing, 0);
-            tess.worldBufferAllowed = false;
-            tess.casterCull = cull;
-            batchOpen_ = true;
-        }
-        RB_TessSurface(surface);
+    /// A batch holds either meshes that were moved off their surfaces already or surfaces that are not yet.
+    void OpenBatch(CullType cull, bool offsetApplied) {
+        if (batchOpen_ && tess.casterOffsetApplied != offsetApplied) Flush();
+        if (batchOpen_) return;
+        R_BeginTessSurface(*builtinShaders.missing, 0);
+        tess.worldBufferAllowed = false;
+        tess.casterCull = cull;
+        tess.casterOffsetApplied = offsetApplied;
+        batchOpen_ = true;
     }
 
     void Flush() {
@@ -96,10 +225,12 @@ private:
             ++shadowCaches.counters.dlightDraws;
         }
         RB_EndSurface();
+        tess.casterOffsetApplied = false;
         batchOpen_ = false;
     }
 
     double seconds_;
+    const LightCasterMeshes* meshes_;
     int entityNumber_ = -1;
     int drawn_ = 0;
     bool batchOpen_ = false;
@@ -108,11 +239,14 @@ private:
 
 }  // namespace
 
+void RB_ForgetLightCasterMeshes() { lightMeshes.Forget(); }
+
 int RB_DrawDlightShadowCasters(DynamicLight& light) {
     const double seconds = backEnd.scene.seconds;
     int drawn = 0;
+    lightMeshes.Build(light, seconds);
     {
-        CasterDrawer drawer(seconds);
+        CasterDrawer drawer(seconds, &lightMeshes);
         int index = 0;
         for (const LitSurface* entry = light.firstSurface; entry; entry = entry->next, ++index) {
             if (entry->use == SurfaceUse::kShadowOnly && R_IsShadowCaster(*entry, CasterPass::kLight)) {
@@ -128,7 +262,7 @@ int RB_DrawDlightShadowCasters(DynamicLight& light) {
 int RB_DrawSpotShadowCasters(std::span<const DrawSurface> surfaces, double sceneSeconds) {
     int drawn = 0;
     {
-        CasterDrawer drawer(sceneSeconds);
+        CasterDrawer drawer(sceneSeconds, nullptr);
         for (const DrawSurface& entry : surfaces) {
             if (R_IsShadowCaster(entry, CasterPass::kLight)) drawer.Add(entry, -1);
         }

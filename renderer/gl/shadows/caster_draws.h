@@ -9,7 +9,9 @@
 // The drawing of the casters into the maps of lights, from the back end's current shadow view. Each returns the
 // number of surfaces drawn.
 
-/// The casters in the light's own list.
+/// A new light's faces begin: the casters held for the last light are no longer drawn.
+void RB_ForgetLightCasterMeshes();
+/// The casters in the light's own list. The faces of one light tessellate them once.
 int RB_DrawDlightShadowCasters(DynamicLight& light);
 /// The casters among the view's surfaces.
 int RB_DrawSpotShadowCasters(std::span<const DrawSurface> surfaces, double sceneSeconds);

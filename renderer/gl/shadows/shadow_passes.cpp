@@ -246,6 +246,7 @@ int FaceSlot(const DlightShadowRecord& record, int face) {
 void RenderCubeFaces(DynamicLight& light, const DlightShadowRecord& record, int atlasHeight, uint32_t generation,
                      double seconds) {
     shadowCaches.casterBounds.NextLight();
+    RB_ForgetLightCasterMeshes();
     const std::optional<uint64_t> key =
         R_DlightShadowCacheKey(light, record, world ? std::string_view(world->baseName) : std::string_view());
     const ShadowAtlasLayout& layout = R_ShadowAtlasLayout(ShadowAtlasKind::kDlight);

@@ -42,7 +42,7 @@ void BindForEditing(const Image& image) { GL_BindUnitTexture(GL_CachedState().un
 
 }  // namespace
 
-void Backend_BeginImages() { GLX_ResetTextureColorSpaceAudit(); }
+void Backend_BeginImages() { GLX_ResetPostPlanCounters(); }
 
 void Backend_CreateTexture(Image& image) {
     GLX_CountTextureColorSpace(image.colorClass, image.srgbDecode);

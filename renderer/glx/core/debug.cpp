@@ -83,8 +83,9 @@ void TurnOn() {
     if (!glx.DebugMessageCallback) {
         return R_Warn("GLx debug requested, but debug-output callback functions are unavailable.\n");
     }
-    if (glxCaps.khrDebug) gl.Enable(GL_DEBUG_OUTPUT);
-    gl.Enable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    if (glxCaps.khrDebug && !glx.Enable) return R_Warn("GLx KHR_debug requested, but glEnable is unavailable.\n");
+    if (glxCaps.khrDebug) glx.Enable(GL_DEBUG_OUTPUT);
+    if (glx.Enable) glx.Enable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
     ApplyFilter();
     glx.DebugMessageCallback(PrintMessage, nullptr);
     debug.callbackInstalled = true;
@@ -94,8 +95,9 @@ void TurnOff() {
     while (debug.groupDepth > 0) GLX_PopDebugGroup();
     if (debug.callbackInstalled) glx.DebugMessageCallback(nullptr, nullptr);
     debug.callbackInstalled = false;
-    if (glxCaps.debugOutput) gl.Disable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-    if (glxCaps.khrDebug) gl.Disable(GL_DEBUG_OUTPUT);
+    if (!glx.Disable) return;
+    if (glxCaps.debugOutput) glx.Disable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    if (glxCaps.khrDebug) glx.Disable(GL_DEBUG_OUTPUT);
 }
 
 void ApplyCvars() {

@@ -17,7 +17,8 @@
     F(BufferSubData) F(BufferStorage) F(MapBufferRange) F(UnmapBuffer) F(BindBufferRange) \
     F(GetQueryObjectuiv) F(GetQueryObjectui64v) F(QueryCounter) \
     F(MultiDrawElements) F(DrawElementsIndirect) F(MultiDrawElementsIndirect) \
-    F(DebugMessageCallback) F(DebugMessageControl) F(ObjectLabel) F(PushDebugGroup) F(PopDebugGroup)
+    F(Enable) F(Disable) F(DebugMessageCallback) F(DebugMessageControl) F(ObjectLabel) F(PushDebugGroup) \
+    F(PopDebugGroup)
 #define ZARN_GLX_ALL(F) ZARN_GLX_GLSL(F) ZARN_GLX_BUFFERS(F) ZARN_GLX_SYNC(F) ZARN_GLX_QUERIES(F) ZARN_GLX_OTHERS(F)
 // clang-format on
 

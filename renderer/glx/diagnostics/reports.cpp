@@ -74,8 +74,8 @@ void PrintBootstrapReport() {
     GLX_DebugPrintStatus();
     GLX_MaterialPrintSummary();
     GLX_PostPrintSummary();
-    GLX_StaticWorldPrintStatus();
-    GLX_StreamPrintStatus();
+    GLX_StaticWorldPrintSummary();
+    GLX_StreamPrintSummary();
     GLX_DlightPrintCompactProgram();
     GLX_DlightPrintLegacyStatus();
     GLX_DlightPrintCompactProjected();

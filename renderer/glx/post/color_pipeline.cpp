@@ -252,6 +252,8 @@ CvarRecord *r_glxPostProcessDebug, *r_glxColorPipelineDebug, *r_glxAutoExposure,
     *r_hdrDisplayPaperWhite, *r_hdrDisplayMaxLuminance;
 
 constexpr CvarFlags kColorFlags = kSaved;
+/// Applies at once and marks the renderer's settings as changed.
+constexpr unsigned kFreeWatched = kNeverLatched | kWatched;
 
 // The back end registers the shared names again, with the same defaults, after GLx; registering them here
 // first gives the pipeline its records before the display is read.
@@ -322,17 +324,18 @@ constexpr CvarRow kCvars[] = {
     {ZARN_CVAR(r_screenshotCaptureMode), "0", kColorFlags, Integers("0", "2"), kNeverLatched,
      "Screenshot/video capture export policy: 0 SDR sRGB after final output transform, 1 reserved scene-linear HDR "
      "request, 2 reserved HDR-output request. HDR modes currently resolve to SDR sRGB byte output."},
-    {ZARN_CVAR(r_crt), "0", kColorFlags, Integers("0", "1"), kNeverLatched,
+    // The picture-tube emulation is read only here, so only GLx registers it.
+    {ZARN_CVAR(r_crt), "0", kColorFlags, Integers("0", "1"), kFreeWatched,
      "Enable final-pass CRT emulation after gamma, tone mapping, bloom, and color grading. Requires r_fbo 1."},
-    {ZARN_CVAR(r_crtAmount), "1.0", kColorFlags, Floats("0.0", "1.0"), kNeverLatched,
+    {ZARN_CVAR(r_crtAmount), "1.0", kColorFlags, Floats("0.0", "1.0"), kFreeWatched,
      "Blend amount for r_crt final-pass CRT emulation."},
-    {ZARN_CVAR(r_crtScanlineStrength), "0.55", kColorFlags, Floats("0.0", "1.0"), kNeverLatched,
+    {ZARN_CVAR(r_crtScanlineStrength), "0.55", kColorFlags, Floats("0.0", "1.0"), kFreeWatched,
      "Scanline darkening strength for r_crt."},
-    {ZARN_CVAR(r_crtMaskStrength), "0.35", kColorFlags, Floats("0.0", "1.0"), kNeverLatched,
+    {ZARN_CVAR(r_crtMaskStrength), "0.35", kColorFlags, Floats("0.0", "1.0"), kFreeWatched,
      "RGB phosphor mask strength for r_crt."},
-    {ZARN_CVAR(r_crtCurvature), "0.01", kColorFlags, Floats("0.0", "0.25"), kNeverLatched,
+    {ZARN_CVAR(r_crtCurvature), "0.01", kColorFlags, Floats("0.0", "0.25"), kFreeWatched,
      "Screen curvature amount for r_crt."},
-    {ZARN_CVAR(r_crtChromatic), "1.35", kColorFlags, Floats("0.0", "8.0"), kNeverLatched,
+    {ZARN_CVAR(r_crtChromatic), "1.35", kColorFlags, Floats("0.0", "8.0"), kFreeWatched,
      "Chromatic edge separation in source texels for r_crt."},
     {ZARN_CVAR(r_bloom_threshold), "0.75", kColorFlags, kAny, 0, nullptr},
     {ZARN_CVAR(r_bloom_threshold_mode), "0", kColorFlags, kAny, 0, nullptr},
@@ -768,4 +771,20 @@ void GLX_ColorPrintReport() {
             "unsupported requests %u\n",
             captureName, kCaptureNames[0], kCaptureHdrAware, GLX_YesNo(color.capture == CaptureRequest::kSdr),
             color.sdrCaptures, color.hdrRequests, color.unsupportedRequests);
+}
+
+void GLX_ColorPrintFrameDisplay() {
+    R_Print("glx: display state queries %u changes %u last-frame %u flags 0x%08x hash 0x%08x\n", color.queries,
+            color.changes, color.lastChangeFrame, color.lastChangeFlags, color.hash);
+}
+
+void GLX_ColorPrintFrameAudit() {
+    const ColorContract& c = color.contract;
+    R_Print("glx: color audit srgb-decode %s framebuffer-srgb %s target-float %s final-encode %s contract %s "
+            "texture-consistent %s stale-srgb-decode %u\n",
+            GLX_YesNo(c.decodeInForce), GLX_YesNo(c.framebufferSrgb), GLX_YesNo(c.targetFloat),
+            c.shaderEncode ? "shader-srgb" : "none", GLX_YesNo(c.valid), GLX_YesNo(c.consistent), c.stale);
+    R_Print("glx: capture policy request %s selected %s sdr-frames %u hdr-requests %u unsupported %u\n",
+            kCaptureNames[static_cast<size_t>(color.capture)], kCaptureNames[0], color.sdrCaptures, color.hdrRequests,
+            color.unsupportedRequests);
 }

@@ -72,6 +72,9 @@ struct GLxColorChainFacts {
 void GLX_ColorUpdateContract(const GLxColorChainFacts& facts);
 void GLX_ColorPrintFrame(uint32_t frame, uint32_t internalFormat, uint32_t format, uint32_t type);
 void GLX_ColorPrintReport();
+/// The display and audit lines of the per-frame report.
+void GLX_ColorPrintFrameDisplay();
+void GLX_ColorPrintFrameAudit();
 int GLX_ColorAutoExposureMode();
 float GLX_ColorResolveFrameExposure(float manualExposure, std::span<const Vec4> samples, int width, int height);
 void GLX_ColorResetFrameExposure(float exposure);

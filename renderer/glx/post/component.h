@@ -12,6 +12,10 @@ void GLX_PostShutdown(bool contextEnds);
 bool GLX_PostShaderReady();
 
 void GLX_PostShaderPrintStatus();
+/// The shader cache's lines of the glxcaps summary.
+void GLX_PostShaderPrintCacheSummary();
+void GLX_PostShaderPrintSourceSummary();
+void GLX_PostShaderPrintDirectFinal();
 void GLX_PostPrintStatus();
 /// The lines of glxcaps, from "  post shader cache: " to "  post shader direct-final: ".
 void GLX_PostPrintSummary();

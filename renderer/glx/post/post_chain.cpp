@@ -24,6 +24,9 @@ constexpr const char* kOutputNames[] = {"none", "bloom-final", "gamma-direct", "
 constexpr const char* kBloomFormatNames[] = {"auto", "rgba16f", "r11g11b10f", "rg16f"};
 constexpr const char* kBloomPassNames[] = {"none", "skipped", "intermediate", "final", "create-failed"};
 constexpr const char* kBloomChainNames[] = {"none", "success", "texture-units", "fbo"};
+/// What the chain's last creation leaves as the post-processing reason, by result.
+constexpr const char* kBloomChainReasons[] = {
+    "", "bloom FBO chain ready", "not enough texture units for requested bloom passes", "bloom FBO creation failed"};
 constexpr const char* kBlitNames[] = {"msaa", "msaa", "ssaa", "backbuffer", "copy-screen"};
 
 /// Fallback bits that the chain adds to the graph's reasons.
@@ -181,6 +184,17 @@ const char* FinalEncode() {
     return "none";
 }
 
+/// The ownership and shader plan lines; glxcaps puts a colon after a line's heading, the frame report does not.
+void PrintPlanLines(const char* lead, const char* colon) {
+    const PlanRecord& p = post.plan;
+    const ShaderPlanRecord& s = post.shaderPlan;
+    R_Print("%spost/output ownership%s mode %s, frames %u owned/%u fallback, nodes %u/%u executable, fallback 0x%08x\n",
+            lead, colon, p.owned ? "glx-owned" : "legacy-fallback", p.ownedFrames, p.fallbackFrames, p.executableNodes,
+            p.nodes, p.fallback);
+    R_Print("%spost shader plan%s valid %s, features 0x%08x, hash 0x%08x, textures %u, uniforms %u\n", lead, colon,
+            GLX_YesNo(s.valid), s.features, s.hash, s.textures, s.uniforms);
+}
+
 }  // namespace
 
 // The hooks of the framebuffer chain.
@@ -232,6 +246,7 @@ void GLX_NoteBloomChain(const GLxBloomChainReport& report) {
         case GLxBloomChainResult::kRecordFailed: ++c.bloomFboFailures; break;
         case GLxBloomChainResult::kNone: break;
     }
+    if (report.result != GLxBloomChainResult::kNone) SetReason(GLX_NameIn(kBloomChainReasons, report.result));
     if (GLX_PostDebugLevel(1)) {
         R_Print("GLx bloom create: %s, requested/effective passes %i/%i, texture units %i, policy %s, format 0x%04x "
                 "(0x%04x:0x%04x)\n",
@@ -383,7 +398,7 @@ float GLX_ResolveAutoExposure(float baseExposure, std::span<const Vec4> samples,
 
 void GLX_NoteColorGradeLut(bool active, int size, float scale) { GLX_ColorNoteLut(active, size, scale); }
 
-void GLX_ResetTextureColorSpaceAudit() {
+void GLX_ResetPostPlanCounters() {
     std::fill(std::begin(post.textures), std::end(post.textures), 0);
     std::fill(std::begin(post.decoded), std::end(post.decoded), 0);
     post.unexpectedDecodes = 0;
@@ -430,6 +445,17 @@ void GLX_PostShutdown(bool contextEnds) {
     GLX_ColorResetFrameExposure(exposure > 0 ? exposure : 1);
     GLX_ColorUpdateContract(ChainFacts());
     SetReason("renderer shutdown");
+}
+
+void GLX_PostPrintSummary() {
+    const GLxPostFboReport& f = post.fbo;
+    GLX_PostShaderPrintCacheSummary();
+    R_Print("  postprocess FBO: requested %s, ready %s, render %ix%i, format 0x%04x, reason: %s\n",
+            GLX_YesNo(f.requested), GLX_YesNo(f.ready), f.renderWidth, f.renderHeight, f.internalFormat,
+            GLX_TextOr(post.reason, "none"));
+    PrintPlanLines("  ", ":");
+    GLX_PostShaderPrintSourceSummary();
+    GLX_PostShaderPrintDirectFinal();
 }
 
 void GLX_PostPrintStatus() {
@@ -495,14 +521,7 @@ void GLX_PostPrintStatus() {
 }
 
 void GLX_PostPrintFramePlans() {
-    const PlanRecord& p = post.plan;
-    const ShaderPlanRecord& s = post.shaderPlan;
-    R_Print(
-        "glx: post/output ownership mode %s, frames %u owned/%u fallback, nodes %u/%u executable, fallback 0x%08x\n",
-        p.owned ? "glx-owned" : "legacy-fallback", p.ownedFrames, p.fallbackFrames, p.executableNodes, p.nodes,
-        p.fallback);
-    R_Print("glx: post shader plan valid %s, features 0x%08x, hash 0x%08x, textures %u, uniforms %u\n",
-            GLX_YesNo(s.valid), s.features, s.hash, s.textures, s.uniforms);
+    PrintPlanLines("glx: ", "");
     R_Print("glx: post shader cache ready %s, active %s\n", GLX_YesNo(GLX_PostShaderReady()),
             GLX_YesNo(GLX_PostShaderCacheActive()));
     R_Print("glx: post shader direct-final execute %s\n", GLX_YesNo(GLX_PostShaderExecuteEnabled()));
@@ -523,7 +542,9 @@ void GLX_PostPrintFrameColor() {
             GLX_GamutMapName(d.gamutMap));
     R_Print("glx: output backend request %s selected %s\n", GLX_RequestedBackendName(d.requestedBackend),
             GLX_DisplayBackendName(d.backend));
+    GLX_ColorPrintFrameDisplay();
     R_Print("glx: color grade mode %s lut-size %.0f\n", GLX_GradeModeName(d.grade), d.lutSize);
+    GLX_ColorPrintFrameAudit();
     R_Print("glx: texture audit srgb %u decode %u unexpected %u\n", post.textures[1], post.decoded[1],
             post.unexpectedDecodes);
 }

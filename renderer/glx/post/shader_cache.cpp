@@ -641,12 +641,31 @@ void GLX_PostShaderPrintStatus() {
         cache.lastPlanHash, s.sourceHash, GLX_YesNo(s.valid), GLX_YesNo(s.truncated), s.vertexLength, s.fragmentLength,
         cache.lastProgram, cache.evictedHash, cache.evictedFeatures, cache.evictedUses,
         GLX_GlslDialectName(cache.evictedTarget), GLX_TextOr(cache.reason, "none"));
+    GLX_PostShaderPrintDirectFinal();
+    if (cache.error[0]) R_Print("  post shader last error: %s\n", cache.error);
+}
+
+void GLX_PostShaderPrintDirectFinal() {
+    const Counters& c = cache.counts;
     R_Print("  post shader direct-final: execute %s, eligible %s, bound %s, reject 0x%08x, candidates %u, eligible "
             "frames %u, attempts %u, binds %u, fallbacks %u, rejects %u, program misses %u, uniform failures %u\n",
             GLX_YesNo(GLX_PostShaderExecuteEnabled()), GLX_YesNo(cache.lastEligible), GLX_YesNo(cache.bound >= 0),
             cache.lastReject, c.candidates, c.eligible, c.attempts, c.binds, c.fallbacks, c.rejects, c.programMisses,
             c.uniformFailures);
-    if (cache.error[0]) R_Print("  post shader last error: %s\n", cache.error);
 }
 
-void GLX_PostPrintSummary() { GLX_PostShaderPrintStatus(); }
+void GLX_PostShaderPrintCacheSummary() {
+    const Counters& c = cache.counts;
+    R_Print("  post shader cache: ready %s, programs %i/%i, compile %u attempts/%u failures, link failures %u, source "
+            "hash 0x%08x, target %s, evictions %u\n",
+            GLX_YesNo(cache.ready), cache.slotCount, kSlots, c.compileAttempts, c.compileFailures, c.linkFailures,
+            cache.lastSource.sourceHash, GLX_GlslDialectName(cache.active), c.evictions);
+}
+
+void GLX_PostShaderPrintSourceSummary() {
+    const GLxPostSourceDescription& s = cache.lastSource;
+    R_Print("  post shader source: valid %s, truncated %s, target %s v%i, hash 0x%08x, vertex bytes %i, fragment bytes "
+            "%i, reason: %s\n",
+            GLX_YesNo(s.valid), GLX_YesNo(s.truncated), GLX_GlslDialectName(s.target), s.version, s.sourceHash,
+            s.vertexLength, s.fragmentLength, GLX_TextOr(cache.reason, "none"));
+}

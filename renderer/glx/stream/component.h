@@ -30,8 +30,10 @@ GLxStreamFigures GLX_StreamFigures();
 
 /// The command "glxstreamtest".
 void GLX_StreamTestCommand();
-/// The stream's lines of glxinfo and glxcaps, each beginning "  dynamic stream ".
+/// The stream's full status in glxinfo, each line beginning "  dynamic stream ".
 void GLX_StreamPrintStatus();
+/// The shorter account of the bootstrap report: the ring, its uploads, the draw switches and what was drawn.
+void GLX_StreamPrintSummary();
 /// The frame report's line "glx: stream draws".
 void GLX_StreamPrintFrameDraws();
 /// The frame report's lines from "glx: stream categories" on.

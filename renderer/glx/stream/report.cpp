@@ -45,34 +45,67 @@ void PrintGateLines(std::span<const GateLine> lines) {
     }
 }
 
-void PrintRingLines() {
-    const GLxStreamCounters& counted = stream.counted;
+void PrintBufferLines() {
     R_Print("  dynamic stream strategy: %s\n", GLX_StreamStrategyName(stream.strategy));
     R_Print("  dynamic stream reason: %s\n", GLX_TextOr(stream.reason, "not initialized"));
     R_Print("  dynamic stream target ring: %i MB\n", stream.megabytes);
     R_Print("  dynamic stream buffer: %s%s\n", GLX_YesNo(stream.ready),
             stream.persistentlyMapped ? " (persistent mapped)" : "");
+}
+
+void PrintFailureLines() {
+    const GLxStreamCounters& counted = stream.counted;
     R_Print("  dynamic stream forced fallbacks: %u\n", counted.forcedFallbacks);
     R_Print("  dynamic stream allocation failures: %u\n", counted.allocationFailures);
     R_Print("  dynamic stream map failures: %u\n", counted.mapFailures);
     R_Print("  dynamic stream unmap failures: %u\n", counted.unmapFailures);
+}
+
+void PrintSyncLine() {
+    const GLxStreamCounters& counted = stream.counted;
     R_Print("  dynamic stream sync: %s, fences %u, waits %u, timeouts %u, failures %u, pending skips %u\n",
             GLX_YesNo(stream.syncAvailable), counted.fences, counted.fenceWaits, counted.fenceTimeouts,
             counted.syncFailures, counted.pendingFenceSkips);
+}
+
+void PrintReservationLines() {
+    const GLxStreamCounters& counted = stream.counted;
     R_Print("  dynamic stream reservations: %u, commits: %u, wraps: %u, same-frame wrap rejects: %u, orphans: %u\n",
             counted.reservations, counted.commits, counted.wraps, counted.sameFrameRejects, counted.orphans);
     R_Print("  dynamic stream reservation shape: last %u bytes at %u using %s, largest %u bytes\n",
             stream.shape.lastSize, stream.shape.lastOffset, GLX_StreamStrategyName(stream.shape.lastStrategy),
             stream.shape.largest);
+}
+
+void PrintUploadLine() {
+    const GLxStreamCounters& counted = stream.counted;
     R_Print("  dynamic stream uploads: %u calls, %.2f MB, failures %u\n", counted.uploads,
             GLX_Megabytes(stream.uploadedBytes), counted.uploadFailures);
+}
+
+void PrintBindingCacheLine() {
+    const GLxStreamCounters& counted = stream.counted;
     R_Print("  dynamic stream binding cache: queries %u, hits %u, restores %u, invalidations %u, external %u, array "
             "known %s buffer %u, element known %s buffer %u\n",
             counted.bindingQueries, counted.bindingHits, counted.restores, counted.invalidations,
             counted.externalBindings, GLX_YesNo(stream.arrayBinding.known), stream.arrayBinding.buffer,
             GLX_YesNo(stream.elementBinding.known), stream.elementBinding.buffer);
+}
+
+void PrintTessShadowLine() {
+    const GLxStreamCounters& counted = stream.counted;
     R_Print("  dynamic stream tess shadow uploads: %u batches, %.2f MB, skips %u, failures %u\n", counted.tessBatches,
             GLX_Megabytes(stream.tessBytes), counted.tessSkips, counted.tessFailures);
+}
+
+void PrintRingLines() {
+    PrintBufferLines();
+    PrintFailureLines();
+    PrintSyncLine();
+    PrintReservationLines();
+    PrintUploadLine();
+    PrintBindingCacheLine();
+    PrintTessShadowLine();
 }
 
 void PrintDlightTelemetry() {
@@ -135,11 +168,39 @@ void PrintSkips() {
         s[kKeyRefused], s[kFog], s[kNoProgram]);
 }
 
-void PrintDrawLines() {
-    const GLxStreamDrawStatistics& draws = stream.draws;
+void PrintKeyModeLine() {
     const GLxStreamKeyMode mode = GLX_StreamKeyMode();
     R_Print("  dynamic stream draw key mode: %i (%s), accepted %u, rejected %u\n", static_cast<int>(mode),
-            GLX_StreamKeyModeName(mode), draws.keys.accepted, draws.keys.rejected);
+            GLX_StreamKeyModeName(mode), stream.draws.keys.accepted, stream.draws.keys.rejected);
+}
+
+bool StreamDrawn() { return GLX_StreamDrawGate(); }
+bool MultitextureOpen() { return GLX_StreamGateOpen(GLxStreamGate::kMultitexture); }
+bool DepthFragmentOpen() { return GLX_StreamGateOpen(GLxStreamGate::kDepthFragment); }
+bool TexModsOpen() { return GLX_StreamGateOpen(GLxStreamGate::kTexMods); }
+bool EnvironmentOpen() { return GLX_StreamGateOpen(GLxStreamGate::kEnvironment); }
+bool DlightOpen() { return GLX_StreamGateOpen(GLxStreamGate::kDlight); }
+bool ScreenMapOpen() { return GLX_StreamGateOpen(GLxStreamGate::kScreenMap); }
+bool VideoMapOpen() { return GLX_StreamGateOpen(GLxStreamGate::kVideoMap); }
+
+struct DrawFlagLine {
+    const char* label;
+    bool (*open)();
+};
+
+/// The switches of stream drawing, as far as the ring lets them act.
+constexpr DrawFlagLine kDrawFlagLines[] = {
+    {"enabled", StreamDrawn},       {"multitexture", MultitextureOpen},
+    {"fog", GLX_StreamFogGate},     {"depthFragment", DepthFragmentOpen},
+    {"texmods", TexModsOpen},       {"environment", EnvironmentOpen},
+    {"dynamic lights", DlightOpen}, {"screen maps", ScreenMapOpen},
+    {"video maps", VideoMapOpen},   {"shadows", GLX_StreamShadowGate},
+    {"beams", GLX_StreamBeamsGate}, {"postprocess", GLX_StreamPostProcessGate},
+};
+
+void PrintDrawLines() {
+    const GLxStreamDrawStatistics& draws = stream.draws;
+    PrintKeyModeLine();
     R_Print("  dynamic stream material compiler: rejected %u, last unsupported 0x%x (%s)\n", draws.compilerRejections,
             draws.lastUnsupported, GLX_MaterialReasonText(draws.lastUnsupported));
     PrintGateLines(kKeyGateLines);
@@ -163,6 +224,20 @@ void GLX_StreamPrintStatus() {
     PrintDrawLines();
 }
 
+void GLX_StreamPrintSummary() {
+    PrintBufferLines();
+    PrintSyncLine();
+    PrintUploadLine();
+    PrintDlightTelemetry();
+    PrintTessShadowLine();
+    for (const auto& [label, open] : kDrawFlagLines)
+        R_Print("  dynamic stream draw %s: %s\n", label, GLX_YesNo(open()));
+    PrintDrawTotals();
+    PrintCategoryLines("  dynamic stream", ":");
+    PrintRoles("  dynamic stream IR roles", ":");
+    PrintKeyModeLine();
+}
+
 GLxStreamFigures GLX_StreamFigures() {
     return {.strategy = GLX_StreamStrategyName(stream.strategy),
             .state = stream.ready ? "ready" : "off",
@@ -178,6 +253,11 @@ void GLX_StreamPrintFrameDraws() {
             draws.total.draws, draws.total.attempts, draws.total.fallbacks, draws.skips, draws.keys.accepted,
             draws.keys.accepted + draws.keys.rejected, draws.vertices, draws.indexes,
             GLX_Megabytes(draws.vertexBytes + draws.indexBytes + draws.secondCoordBytes));
+    const GLxStreamStalls& stalls = draws.dlightStalls;
+    R_Print("glx: stream dlight attempts %u, draws %u, fallbacks %u, %.2f MB drawn, wraps %u, same-frame rejects %u, "
+            "waits %u, timeouts %u\n",
+            draws.dlight.attempts, draws.dlight.draws, draws.dlight.fallbacks, GLX_Megabytes(draws.dlightDrawBytes),
+            stalls.wraps, stalls.sameFrameRejects, stalls.waits, stalls.timeouts);
 }
 
 void GLX_StreamPrintFrameLines() {

@@ -22,8 +22,10 @@ enum class GLxStaticWorldList { kPackets, kHottest, kCommands, kSpans };
 /// At most `count` entries.
 void GLX_StaticWorldPrintList(GLxStaticWorldList list, int count);
 
-/// The lines of glxinfo and glxcaps that begin "  static world GLx ".
+/// The static world's full status in glxinfo.
 void GLX_StaticWorldPrintStatus();
+/// The bootstrap report's lines, each beginning "  static world GLx ".
+void GLX_StaticWorldPrintSummary();
 /// The frame report's lines from "glx: static queues" to the reasons of the indirect draws.
 void GLX_StaticWorldPrintFrameLines();
 

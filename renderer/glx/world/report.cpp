@@ -37,31 +37,34 @@ void PrintCacheLines() {
     R_Print("  static world cache generations: %u\n", cache.generations);
 }
 
-void PrintManifestLines() {
-    const GLxPacketTable& table = world.table;
+/// The lookup and indirect lines; the bootstrap report heads them with "GLx" like its other static world lines.
+void PrintLookupLines(const char* lead) {
     const GLxItemLookup& lookup = world.lookup;
     const GLxManifest& manifest = world.manifest;
     const GLxIndirectBuffers& indirect = world.indirect;
     const auto& single = counted.singleIndirect;
-    R_Print("  static world packets: %i stored, %i overflow, %i surfaces, %i verts, %i indexes\n", table.count,
-            table.overflows, table.surfaces, table.vertices, table.indexes);
-    R_Print("  static world packet lookup: %u mapped, max item %i/%i, hits %u, misses %u, fallbacks %u, mismatches %u, "
+    R_Print("%spacket lookup: %u mapped, max item %i/%i, hits %u, misses %u, fallbacks %u, mismatches %u, "
             "overflows %u\n",
-            lookup.mapped, lookup.highestItem, kGLxLastMappedItem, lookup.hits, lookup.misses, lookup.fallbacks,
+            lead, lookup.mapped, lookup.highestItem, kGLxLastMappedItem, lookup.hits, lookup.misses, lookup.fallbacks,
             lookup.mismatches, lookup.overflows);
-    R_Print("  static world indirect packets: %u commands, %u indexes, %u bytes, invalid %u, misaligned %u\n",
+    R_Print("%sindirect packets: %u commands, %u indexes, %u bytes, invalid %u, misaligned %u\n", lead,
             static_cast<unsigned>(manifest.count), manifest.indexes, manifest.bytes, manifest.invalid,
             manifest.misaligned);
-    R_Print("  static world indirect caps: draw %s, multidraw %s\n", GLX_YesNo(world.drawIndirect),
+    R_Print("%sindirect caps: draw %s, multidraw %s\n", lead, GLX_YesNo(world.drawIndirect),
             GLX_YesNo(world.multiDrawIndirect));
-    R_Print("  static world indirect buffer: %s, builds %u, skips %u, unsupported %u, failures %u, %u commands, %u "
-            "bytes\n",
+    R_Print("%sindirect buffer: %s, builds %u, skips %u, unsupported %u, failures %u, %u commands, %u bytes\n", lead,
             GLX_YesNo(indirect.ready), indirect.builds, indirect.skips, indirect.unsupported, indirect.failures,
             indirect.uploadedCommands, indirect.uploadedBytes);
-    R_Print("  static world indirect draw: %s, %u/%u calls, %u indexes, fallbacks %u, skips %u, no-command %u, errors "
-            "%u\n",
+    R_Print("%sindirect draw: %s, %u/%u calls, %u indexes, fallbacks %u, skips %u, no-command %u, errors %u\n", lead,
             YesNo(cvars.indirectDraw), single.draws, single.attempts, single.indexes, single.fallbacks, single.skips,
             single.noCommand, single.errors);
+}
+
+void PrintManifestLines() {
+    const GLxPacketTable& table = world.table;
+    R_Print("  static world packets: %i stored, %i overflow, %i surfaces, %i verts, %i indexes\n", table.count,
+            table.overflows, table.surfaces, table.vertices, table.indexes);
+    PrintLookupLines("  static world ");
     if (!table.hasLargest) {
         R_Print("  static world largest packet: n/a\n");
     } else {
@@ -73,10 +76,9 @@ void PrintManifestLines() {
     }
 }
 
-void PrintDispatchLines() {
+void PrintOwnershipLines() {
     const GLxArena& arena = world.arena;
     const auto& dispatch = counted.dispatch;
-    const auto& soft = counted.soft;
     R_Print("  static world GLx arena: %s, builds %u, skips %u, failures %u, binds v%u/i%u, draw skips %u, %.2f MB\n",
             GLX_YesNo(arena.ready), arena.builds, arena.skips, arena.failures, arena.vertexBinds, arena.indexBinds,
             arena.drawSkips, GLX_Megabytes(ArenaBytes()));
@@ -86,6 +88,12 @@ void PrintDispatchLines() {
             GLX_YesNo(GLX_WorldSwitch(cvars.draw)), GLX_YesNo(GLX_WorldSwitch(cvars.softDraw)),
             GLX_StaticWorldPolicyName(GLX_StaticWorldPolicyMode()), dispatch.draws, dispatch.attempts, dispatch.indexes,
             dispatch.fallbacks, dispatch.policySkips);
+}
+
+void PrintDispatchLines() {
+    const auto& dispatch = counted.dispatch;
+    const auto& soft = counted.soft;
+    PrintOwnershipLines();
     R_Print("  static world GLx draw packets: hits %u full/%u partial, misses %u, item mismatches %u\n",
             dispatch.fullHits, dispatch.partialHits, dispatch.misses, dispatch.mismatches);
     R_Print("  static world GLx draw source: arena %u, legacy-buffer %u, largest %u indexes, last %u+%u\n",
@@ -96,22 +104,31 @@ void PrintDispatchLines() {
             soft.attempts, soft.indexes, soft.fallbacks, soft.largest);
 }
 
-void PrintMultiDrawLines() {
+void PrintMultiDrawLine() {
     const auto& multi = counted.multiDraw;
-    const auto& filtered = counted.filtered;
-    const auto& packets = counted.packetBatches;
     R_Print("  static world GLx multidraw: %s, %u calls, %u runs, %u indexes, attempts %u, fallbacks %u\n",
             GLX_YesNo(GLX_WorldSwitch(cvars.multiDraw)), multi.calls, multi.runs, multi.indexes, multi.attempts,
             multi.fallbacks);
+}
+
+void PrintPacketBatchLine() {
+    const auto& packets = counted.packetBatches;
+    R_Print("  static world GLx packet batches: %s, attempts %u, batches %u, packet runs %u/%u indexes, fallback runs "
+            "%u, singles %u\n",
+            YesNo(cvars.packetBatch), packets.attempts, packets.batches, packets.packetRuns, packets.packetIndexes,
+            packets.fallbackRuns, packets.singles);
+}
+
+void PrintMultiDrawLines() {
+    const auto& filtered = counted.filtered;
+    const auto& packets = counted.packetBatches;
+    PrintMultiDrawLine();
     R_Print("  static world GLx filtered multidraw: attempts %u, batches %u, runs %u, candidates %u, skips %u\n",
             filtered.attempts, filtered.batches, filtered.runs, filtered.candidates, filtered.skips);
     R_Print("  static world GLx filtered multidraw barriers: %u total, invalid %u, policy %u, last %s at run %i\n",
             filtered.barriers, filtered.invalidBarriers, filtered.policyBarriers,
             GLX_StaticWorldBarrierName(filtered.lastBarrier), filtered.lastBarrierRun);
-    R_Print("  static world GLx packet batches: %s, attempts %u, batches %u, packet runs %u/%u indexes, fallback runs "
-            "%u, singles %u\n",
-            YesNo(cvars.packetBatch), packets.attempts, packets.batches, packets.packetRuns, packets.packetIndexes,
-            packets.fallbackRuns, packets.singles);
+    PrintPacketBatchLine();
     R_Print("  static world GLx packet batch shape: last %u segments, packet runs %u, fallback runs %u, singles %u, "
             "largest %u segments\n",
             packets.lastSegments, packets.lastPacketRuns, packets.lastFallbackRuns, packets.lastSingles,
@@ -348,6 +365,14 @@ GLxStaticWorldFigures GLX_StaticWorldFigures() {
 }
 
 void GLX_StaticWorldPrintStatus() { GLX_StaticWorldReport(); }
+
+void GLX_StaticWorldPrintSummary() {
+    PrintOwnershipLines();
+    PrintLookupLines("  static world GLx ");
+    PrintMultiDrawLine();
+    PrintPacketBatchLine();
+    PrintIndirectLines();
+}
 
 void GLX_StaticWorldPrintList(GLxStaticWorldList list, int count) {
     GLX_StaticWorldReport();

@@ -1,4 +1,5 @@
 #include <sched.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/random.h>
 #include <unistd.h>
@@ -37,6 +38,9 @@ void Sys_FatalError(const char* format, ...) {
 }
 
 int Sys_ProcessId() { return getpid(); }
+
+// Another user's process cannot be signalled, but it is there.
+bool Sys_ProcessIsRunning(int id) { return id > 0 && (kill(id, 0) == 0 || errno == EPERM); }
 
 uint64_t Sys_ProcessAffinity() {
     cpu_set_t set;

@@ -102,6 +102,17 @@ void Sys_WriteStdHandle(StdHandle which, const char* text) {
 
 int Sys_ProcessId() { return static_cast<int>(GetCurrentProcessId()); }
 
+bool Sys_ProcessIsRunning(int id) {
+    if (id <= 0) return false;
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+    // A process of another user may refuse to be opened, but it is there.
+    if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD exitCode = 0;
+    const bool running = GetExitCodeProcess(process, &exitCode) && exitCode == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
+
 uint64_t Sys_ProcessAffinity() {
     DWORD_PTR process, system;
     return GetProcessAffinityMask(GetCurrentProcess(), &process, &system) ? process : 0;

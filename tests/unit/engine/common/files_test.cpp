@@ -11,6 +11,7 @@
 #include "engine/common/files/pak/pak_cache.h"
 #include "engine/common/files/paths.h"
 #include "engine/common/files/pure.h"
+#include "engine/platform/system.h"
 #include "tests/support/core/test_core.h"
 
 using testing::ElementsAre;
@@ -95,6 +96,24 @@ TEST_F(Files, NoPathLeavesTheGameFoldersOrWritesAProgram) {
         EXPECT_EQ(FS_FOpenFileWrite(path), kNoFile) << path;
     }
     EXPECT_TRUE(FS_ListFiles("..", "").empty());
+}
+
+TEST_F(Files, AWriteClearsWhatAKilledWriterLeftOfTheSameFileAndNothingElse) {
+    // Above the largest process number that either system hands out.
+    constexpr int kGoneWriter = 4194305;
+    ASSERT_TRUE(Sys_ProcessIsRunning(Sys_ProcessId()));
+    ASSERT_FALSE(Sys_ProcessIsRunning(kGoneWriter));
+    const std::string gone = ".4194305.tmp";
+    for (const std::string& name : {"bzconfig.cfg" + gone, "other.cfg" + gone, std::string("bzconfig.cfg.x.tmp")})
+        core.AddFile(name, "half");
+    core.AddFile("bzconfig.cfg", "old");
+
+    ASSERT_TRUE(FS_WriteFile("bzconfig.cfg", "new", 3));
+    EXPECT_EQ(Read("bzconfig.cfg"), "new");
+    EXPECT_FALSE(std::filesystem::exists(core.PathOf("bzconfig.cfg" + gone)));
+    EXPECT_TRUE(std::filesystem::exists(core.PathOf("other.cfg" + gone)));
+    EXPECT_TRUE(std::filesystem::exists(core.PathOf("bzconfig.cfg.x.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(core.PathOf("bzconfig.cfg." + std::to_string(Sys_ProcessId()) + ".tmp")));
 }
 
 TEST_F(Files, EveryDamagedByteOfAPakIsHarmlessOrReported) {

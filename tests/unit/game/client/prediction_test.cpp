@@ -82,9 +82,16 @@ private:
         const Vec3 before = LiftOrigin();
         serverTime += FakeClientEngine::kSnapshotInterval;
         if (engine.player.groundEntityNum == kLiftEntity) engine.player.origin += LiftOrigin() - before;
+        if (lift) BringToRestAtTheEnd(lift->pos);
         engine.SendSnapshot(serverTime);
         // The module's own observer has heard the server's events too.
         CG_ListenToPredictedEvents();
+    }
+
+    /// As the server's movers do, in the frame that reaches the end of the way.
+    void BringToRestAtTheEnd(Trajectory& path) const {
+        if (path.trType != kTrajectoryLinearStop || serverTime < path.trTime + path.trDuration) return;
+        path = {kTrajectoryStationary, serverTime, 0, BG_EvaluateTrajectory(path, serverTime), kVecZero};
     }
 
     static inline Prediction* current = nullptr;
@@ -114,9 +121,14 @@ TEST_F(Prediction, RidesALiftFromStartToStop) {
     engine.player.origin.z += 8;
     lift = &engine.entities[0];
     Start();
+    const float bottom = cg.predicted.origin.z;
     lift->pos = {kTrajectoryLinearStop, serverTime, 1000, kVecZero, {0, 0, 200}};
     Play(1400, {});
-    EXPECT_NEAR(cg.predicted.origin.z, 232, 1);
+    EXPECT_NEAR(cg.predicted.origin.z, bottom + 200, 1);
+    // Down again, as a lift returns after its wait, starting in the frame that decides it.
+    lift->pos = {kTrajectoryLinearStop, serverTime, 1000, lift->pos.trBase, {0, 0, -200}};
+    Play(1400, {});
+    EXPECT_NEAR(cg.predicted.origin.z, bottom, 1);
     EXPECT_FALSE(engine.Printed("Prediction miss")) << engine.record.printed;
 }
 

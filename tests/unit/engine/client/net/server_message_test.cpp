@@ -185,6 +185,25 @@ TEST(ServerCommands, AGameStateVoidsEarlierChangesButNoOtherCommand) {
     EXPECT_EQ(RaisedError([] { CL_GetServerCommand(2); }), "Server disconnected - bye");
 }
 
+TEST(ServerCommands, ADemoSkipsWhatTheServerSentBeforeTheRecordingBegan) {
+    TestClient client;
+    client.EnterGame();
+    clConnection.serverCommands = {};
+    clConnection.serverCommands.sequence = 6;
+    client.Deliver(ServerMessage().GameState({{0, "\\mapname\\arena"}}).Command(7, "print later"));
+    clConnection.demo.playing = true;
+
+    for (int number = 1; number <= 6; ++number) {
+        Cmd_ParseLine("left over");
+        EXPECT_FALSE(CL_GetServerCommand(number)) << number;
+        EXPECT_EQ(Cmd_CountArgs(), 0) << number;
+    }
+    EXPECT_TRUE(CL_GetServerCommand(7));
+    EXPECT_STREQ(Cmd_JoinArgsFrom(0), "print later");
+    EXPECT_EQ(clConnection.serverCommands.lastExecuted, 7);
+    clConnection.demo.playing = false;
+}
+
 TEST(ServerTime, FollowsTheSnapshotsByTheSizeOfItsError) {
     const struct { int error, correction; } kCases[] = {{501, 501}, {500, 250}, {101, 50}, {100, 1}, {0, -2}};
     for (const auto [error, correction] : kCases) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "base/text/format.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/world/decals.h"
@@ -26,11 +28,25 @@ protected:
         return static_cast<int>(map.surfaces.size()) - 1;
     }
 
-    static int Decal(Vec3 center, Vec3 projection, std::span<Vec3> points, std::span<DecalFragment> fragments) {
-        const Vec3 corners[] = {center + Vec3{-8, -8, 0}, center + Vec3{-8, 8, 0}, center + Vec3{8, 8, 0},
-                                center + Vec3{8, -8, 0}};
+    /// A 16-unit square, its corners clockwise as seen from above unless `anticlockwise`.
+    static int Decal(Vec3 center, Vec3 projection, std::span<Vec3> points, std::span<DecalFragment> fragments,
+                     bool anticlockwise = false) {
+        Vec3 corners[] = {center + Vec3{-8, -8, 0}, center + Vec3{-8, 8, 0}, center + Vec3{8, 8, 0},
+                          center + Vec3{8, -8, 0}};
+        if (anticlockwise) std::reverse(std::begin(corners), std::end(corners));
         return RE_ClipDecalFragments(4, corners, projection, static_cast<int>(points.size()), points.data(),
                                      static_cast<int>(fragments.size()), fragments.data());
+    }
+
+    /// What the fragments cover, seen from above.
+    static float AreaOf(std::span<const Vec3> points, std::span<const DecalFragment> fragments) {
+        float area = 0;
+        for (const DecalFragment& fragment : fragments) {
+            const Vec3* corners = points.data() + fragment.firstPoint;
+            for (int i = 2; i < fragment.pointCount; ++i)
+                area += R_FrontNormal(corners[0], corners[i - 1], corners[i]).z / 2;
+        }
+        return area;
     }
 };
 
@@ -122,16 +138,12 @@ TEST_F(Traversal, ADecalIsCutToItsPolygonOnSurfacesThatFaceIt) {
     Vec3 points[32];
     DecalFragment fragments[8];
     for (const Vec3 center : {Vec3{0, 0, 1}, Vec3{500, 0, 1}}) {
-        const int count = Decal(center, {0, 0, -20}, points, fragments);
-        EXPECT_EQ(count, 2);
-        float area = 0;
-        for (const DecalFragment& fragment : std::span(fragments, count)) {
-            const Vec3* corners = points + fragment.firstPoint;
-            for (int i = 2; i < fragment.pointCount; ++i)
-                area += R_FrontNormal(corners[0], corners[i - 1], corners[i]).z / 2;
+        for (const bool anticlockwise : {false, true}) {
+            const int count = Decal(center, {0, 0, -20}, points, fragments, anticlockwise);
+            EXPECT_EQ(count, 2);
+            EXPECT_NEAR(AreaOf(points, std::span(fragments, count)), 256, 0.1);
+            EXPECT_EQ(Decal(center, {0, 0, 20}, points, fragments, anticlockwise), 0);
         }
-        EXPECT_NEAR(area, 256, 0.1);
-        EXPECT_EQ(Decal(center, {0, 0, 20}, points, fragments), 0);
     }
     EXPECT_EQ(Decal({0, 0, 1}, {0, 0, -20}, points, std::span(fragments, 1)), 1);
     EXPECT_EQ(Decal({0, 0, 1}, {0, 0, -20}, std::span(points, 2), fragments), 0);
