@@ -93,7 +93,8 @@ constexpr CvarRow kOutputRows[] = {
     // Motion blur and liquids.
     {ZARN_CVAR(r_motionBlur), "0", kSaved, kSwitch, kWatched | kNeverLatched,
      "Blurs the view as the camera turns. Needs r_fbo."},
-    {ZARN_CVAR(r_motionBlurStrength), "0.25", kSaved, Floats("0.0", "1.0"), kWatched, "The length of the motion blur."},
+    {ZARN_CVAR(r_motionBlurStrength), "0.25", kSaved, Floats("0.0", "1.0"), kWatched,
+     "Camera-motion blur shutter scale. 0.25 is subtle; higher values increase the directional blur radius."},
     {ZARN_CVAR(r_liquid), "0", kSavedLatched, Integers("0", "2"), kWatched,
      "Refraction and reflection on liquids:\n 0: off\n 1: water\n 2: water, slime and lava"},
     {ZARN_CVAR(r_liquidResolution), "1.0", kSavedLatched, Floats("0.25", "1.0"), kWatched,
