@@ -260,7 +260,11 @@ int RE_ClipDecalFragments(int pointCount, const Vec3* points, Vec3 projection, i
     const std::optional<DecalQuestion> question = AskedAs(corners, projection, maxPoints, maxFragments);
     if (question) {
         const DecalAnswer& answer = SlotOf(*question);
-        if (answer.held && answer.question == *question) return Repeat(answer, pointBuffer, fragments);
+        if (answer.held && answer.question == *question) {
+            // A question answered again still takes its visit stamp, so that the count of views runs as it would.
+            ++frontEnd.viewCount;
+            return Repeat(answer, pointBuffer, fragments);
+        }
     }
     const int count = DecalProjection(corners, projection, {pointBuffer, pointBuffer + maxPoints},
                                       {fragments, fragments + maxFragments})
