@@ -11,6 +11,9 @@ TEST_F(MapEntities, ADoorUsedOnItsWayTurnsBackFromWhereItIs) {
     SpawnMap(R"({ "classname" "func_door" "model" "*1" "targetname" "d" "speed" "56" })");
     GameEntity& door = *G_FirstOfClass("func_door");
     Run(100);
+    // At rest it still carries its whole way, 56 units, times its speed.
+    EXPECT_EQ(door.state.pos.trType, kTrajectoryStationary);
+    EXPECT_EQ(door.state.pos.trDelta, (Vec3{56 * 56, 0, 0}));
     G_UseEntity(door, nullptr, nullptr);
     Run(50 + 250);
     EXPECT_FLOAT_EQ(door.currentOrigin.x, 14);
