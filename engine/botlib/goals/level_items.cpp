@@ -213,6 +213,8 @@ void BotGoal_InitLevelItems() {
     level->items.clear();
     level->maxItems = BotLib_VarTableSize("max_levelitems", "256");
     level->mapItemCount = 0;
+    // The areas are all that placing an item needs. The links come only with the first frames after the map load,
+    // and nothing asks for the items again then.
     if (level->config && AAS_WorldLoaded()) CollectMapItems();
 }
 

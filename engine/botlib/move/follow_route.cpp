@@ -161,6 +161,7 @@ private:
     }
 
     /// Takes the pad's link toward the goal, and is true; or else any of its links, since the bot flies anyway.
+    /// The bot's own flags stay in the search: the pad's flag alone would refuse every area that a flight lands in.
     bool AdoptJumpPad(int padArea) {
         const auto adopt = [&](int reachability) {
             if (AAS_ReachabilityRecord(reachability).Type() != AAS_TRAVEL_JUMPPAD) return false;
