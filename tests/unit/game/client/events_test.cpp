@@ -371,4 +371,23 @@ TEST(NameTags, ShowTeammatesButOnlyThePowerupsOfOpponents) {
     EXPECT_TRUE(engine.Drew(BG_FindItem(kItemPowerup, kPowerupQuad)->icon));
 }
 
+TEST(NameTags, ARoamingSpectatorSeesThemOnlyWhenHeAsksForNames) {
+    const char* quadIcon = BG_FindItem(kItemPowerup, kPowerupQuad)->icon;
+    for (const char* names : {"0", "1"}) {
+        FakeClientEngine engine;
+        engine.SetCvar("cg_specNames", names);
+        engine.player.pm_type = kPlayerSpectator;
+        engine.player.persistant[kPersistTeam] = kTeamSpectator;
+        engine.entities = {{.number = 1,
+                            .eType = ET_PLAYER,
+                            .pos = {.trBase = {300, 0, 24}},
+                            .clientNum = 1,
+                            .powerups = PowerupBit(kPowerupQuad),
+                            .health = 60}};
+        engine.Start();
+        engine.Step();
+        EXPECT_EQ(engine.Drew(quadIcon), names[0] != '0') << names;
+    }
+}
+
 }  // namespace
