@@ -69,6 +69,17 @@ def visit(*spots, yaw=0, pause=20):
     return "; ".join(f"setviewpos {x} {y} {z} {yaw}; wait {pause}" for x, y, z in spots)
 
 
+#: The red obelisk mirrors the blue one across the map's middle; facing it, the teleport's push brings the player up.
+BEFORE_RED_OBELISK = (-BEFORE_BLUE_OBELISK[0], BEFORE_BLUE_OBELISK[1], BEFORE_BLUE_OBELISK[2])
+
+
+def at_both_obelisks(moves):
+    """The moves made before each obelisk in turn: the client may have been put on either team, and its own obelisk
+    takes neither its shots nor its skulls."""
+    return "; ".join(f"{visit(spot, yaw=yaw)}; {moves}" if moves else visit(spot, yaw=yaw)
+                     for spot, yaw in ((BEFORE_BLUE_OBELISK, 0), (BEFORE_RED_OBELISK, 180)))
+
+
 #: Where the skull generator stands, and how far from it the skulls that it sends up come down.
 SKULL_GENERATOR_CENTRE = (0, 0)
 SKULL_FALL_RADIUS = 80
@@ -123,12 +134,12 @@ ENDINGS = {
     "ctf": Ending({"capturelimit": 1}, f"{visit(BLUE_FLAG)}; {visit(RED_FLAG, yaw=180)}", armed=True),
     # The neutral flag is taken to each base in turn, since the client may have been put on either team.
     "oneflag": Ending({"capturelimit": 1}, visit(NEUTRAL_FLAG, BLUE_FLAG, NEUTRAL_FLAG, RED_FLAG), armed=True),
-    "overload": Ending({"capturelimit": 1}, f"{visit(BEFORE_BLUE_OBELISK)}; +attack; wait 200; -attack",
+    "overload": Ending({"capturelimit": 1}, at_both_obelisks("+attack; wait 200; -attack"),
                        {"g_obeliskHealth": 200, "g_obeliskRespawnDelay": 1}, armed=True),
     # The skull that an enemy's death sends up is caught in the generator, or picked up where it fell around it, and
     # taken to the enemy's obelisk.
     "har": Ending({"capturelimit": 1}, f"{visit(SKULL_GENERATOR, pause=100)}; {around_the_skull_generator()}; "
-                                       f"{visit(BEFORE_BLUE_OBELISK)}", armed=True),
+                                       f"{at_both_obelisks('')}", armed=True),
     "dom": Ending({"scorelimit": 3}, visit(RED_DOMINATION_POINT, yaw=90)),
     # Red attacks first and takes the blue flag home; blue's turn then runs out of time.
     "ad": Ending({"scorelimit": 1, "roundtimelimit": 10}, f"{visit(BLUE_FLAG)}; {visit(RED_FLAG, yaw=180)}",
@@ -137,9 +148,10 @@ ENDINGS = {
 #: The server names the limit that ended the match, and the client hears of it.
 EXIT = re.compile(r"^Exit: (.*)$", re.M)
 ENDED = re.compile(r"(hit the \w+limit|Timelimit hit|Game has been forfeited)\.")
-INTERMISSION_FLAG = re.compile(r"^ +14: 1$", re.M)
-#: Long enough for the slowest ending, in which bots must settle a round.
-END_TIMEOUT = 300
+#: The client reports each configstring that the server changes: this one says that the intermission has begun.
+INTERMISSION_NEWS = re.compile(r'serverCommand: \d+ : cs 14 "1"')
+#: Long enough for the slowest ending on a loaded machine, where a match that takes a minute may take five.
+END_TIMEOUT = 420
 #: Client frames between two rounds of the moves.
 MOVES_PAUSE = 10
 
@@ -188,7 +200,7 @@ def test_a_match_with_a_client_attached_finds_all_its_media(start_engine, displa
         play_to_the_end(server, client, ending)
     assert EXIT.search(server.output)[1] in ending.reasons
     wait_until(lambda: ENDED.search(client.output), "the client to hear that the match ended")
-    wait_until(lambda: INTERMISSION_FLAG.search(client.run("configstrings")), "the intermission")
+    wait_until(lambda: INTERMISSION_NEWS.search(client.output), "the intermission", timeout=END_TIMEOUT)
     client.send(f"wait {BOARD_FRAMES}; -scores; echo ended")
     client.expect("^ended", timeout=PLAY_TIMEOUT)
 
