@@ -54,6 +54,8 @@ def test_bloom_lets_a_bright_model_glow_into_the_dark_around_it(start):
 
 def test_tone_mapping_follows_the_exposure(start):
     renderer = yard(start, r_hdr=1, r_tonemap=2)
+    # The colour pipeline's description stands over the back end's second registration of the name.
+    assert "Final-pass tone mapper" in renderer.run("r_tonemap")
     levels = []
     for exposure in [0.5, 1, 2]:
         renderer.set(r_tonemapExposure=exposure)

@@ -46,6 +46,9 @@ constexpr unsigned kNeverLatched = 0x2;
 /// This module does not offer it: the engine never hears of it, and it reads as its default.
 constexpr unsigned kWithheld = 0x4;
 
+/// The help of a cvar that the colour pipeline registers first, with its own description, which stands.
+constexpr const char* kDescribedByPipeline = nullptr;
+
 }  // namespace cvar_row
 
 void R_RegisterCvars(std::span<const CvarRow> rows);

@@ -73,9 +73,7 @@ constexpr CvarRow kToolRows[] = {
     {ZARN_CVAR(r_screenshotNameFormat), "shot-{date}-{time}", kSaved, kAny, 0,
      "Controls auto-generated screenshot names. Tokens: {map}, {date}, {time}, {datetime}, {iter[:width]}, {cmd}, "
      "{face}, {type}."},
-    {ZARN_CVAR(r_screenshotCaptureMode), "0", kSaved, Integers("0", "2"), kNeverLatched,
-     "Screenshot/video capture export policy: 0 SDR sRGB after final output transform, 1 reserved scene-linear HDR "
-     "request, 2 reserved HDR-output request. HDR modes currently resolve to SDR sRGB byte output."},
+    {ZARN_CVAR(r_screenshotCaptureMode), "0", kSaved, Integers("0", "2"), kNeverLatched, kDescribedByPipeline},
     {ZARN_CVAR(r_screenshotWriteViewpos), "0", kSaved, kAny, 0,
      "Writes the viewer's position into a text file beside each screenshot."},
     {ZARN_CVAR(r_screenshotWatermark), "", kSaved, kAny, 0, "An image to stamp onto screenshots."},

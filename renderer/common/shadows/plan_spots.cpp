@@ -19,6 +19,8 @@ struct Importance {
 };
 constexpr Importance kMinor = {0.45f, 0.75f, 384, Square(192), 128};
 constexpr Importance kMajor = {0.85f, 1, 768, Square(384), 512};
+/// A proxy that glows over less than this many square units casts no spot shadow.
+constexpr float kLeastSpotArea = 1;
 
 /// Too large for the stack.
 FixedVector<SpotShadowRecord, kMaxStaticLights + kMaxLightProxies> candidates;
@@ -82,21 +84,34 @@ void AddProxyCandidate(int index, const ProxyWeights& weights, SpotShadowCounter
     counters.outerAngle.Include(Rounded(candidate.outerAngle));
 }
 
+/// Whether the proxy has a beam at all: a place, a direction, a reach, a cone and a surface that glows.
+bool HasBeam(const SurfaceLightProxy& proxy) {
+    return IsFinite(proxy.origin) && proxy.direction != kVecZero && proxy.radius > 0 && proxy.spotRange > 0 &&
+           proxy.coneAngle > 0 && proxy.emittingArea > kLeastSpotArea;
+}
+
+bool GivesLight(const SurfaceLightProxy& proxy) {
+    return R_LargestChannel(proxy.color) > 0 && proxy.lightValue > 0 && proxy.intensityScale > 0;
+}
+
+/// Returns the counter for a proxy that gets no candidate, or null when it got one.
+int* ConsiderProxy(const LightViewer& viewer, int index, SpotShadowCounters& counters) {
+    const SurfaceLightProxy& proxy = lightProxies.lights[index];
+    if (!HasBeam(proxy)) return &counters.invalid;
+    if (!GivesLight(proxy)) return &counters.weak;
+    if (!R_DlightInView(viewer, proxy)) return &counters.outOfView;
+    const ProxyWeights weights = R_WeighLightProxy(viewer, proxy, proxy.spotRange);
+    if (!weights.IsProminent()) return &counters.outOfView;
+    if (!(weights.total > 0)) return &counters.weak;
+    AddProxyCandidate(index, weights, counters);
+    return nullptr;
+}
+
 void R_CollectProxySpotCandidates(const LightViewer& viewer, SpotShadowCounters& counters) {
     if (!r_surfaceLightProxies->integer || !r_surfaceLightProxyShadows->integer) return;
     for (int i = 0; i < std::ssize(lightProxies.lights); ++i) {
-        const SurfaceLightProxy& proxy = lightProxies.lights[i];
-        if (!proxy.spot) continue;
-        const ProxyWeights weights = R_WeighLightProxy(viewer, proxy, proxy.spotRange);
-        if (!IsFinite(proxy.origin) || proxy.direction == kVecZero) {
-            ++counters.invalid;
-        } else if (!(weights.total > 0)) {
-            ++counters.weak;
-        } else if (!weights.IsProminent() || !R_DlightInView(viewer, proxy)) {
-            ++counters.outOfView;
-        } else {
-            AddProxyCandidate(i, weights, counters);
-        }
+        if (!lightProxies.lights[i].spot) continue;
+        if (int* counter = ConsiderProxy(viewer, i, counters)) ++*counter;
     }
 }
 

@@ -256,7 +256,7 @@ constexpr CvarFlags kColorFlags = kSaved;
 constexpr unsigned kFreeWatched = kNeverLatched | kWatched;
 
 // The back end registers the shared names again, with the same defaults, after GLx; registering them here
-// first gives the pipeline its records before the display is read.
+// first gives the pipeline its records before the display is read, and the descriptions given here stand.
 constexpr CvarRow kCvars[] = {
     {ZARN_CVAR(r_glxPostProcessDebug), "0", kSavedForDevelopers, kAny, 0,
      "Print GLx framebuffer, render-scale, gamma, and bloom parity diagnostics."},

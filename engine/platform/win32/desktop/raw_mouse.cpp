@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "engine/common/frame/events.h"
 #include "engine/common/print.h"
@@ -18,6 +19,8 @@ constexpr int kRemovalRetryMs = 1000;
 constexpr int kAbsoluteRange = 0xFFFF;
 /// Each has a flag for its press, and the next one for its release.
 constexpr int kRawButtons = 5;
+/// What the system's query of registered devices answers when it fails.
+constexpr UINT kRawInputFailure = static_cast<UINT>(-1);
 
 HWND registeredWindow;
 bool withoutNotifications;  ///< The system has refused to tell of devices that come and go.
@@ -39,7 +42,25 @@ bool Register(DWORD flags, HWND window) {
     return RegisterRawInputDevices(&mouse, 1, sizeof(mouse));
 }
 
+DWORD WantedFlags() { return withoutNotifications ? RIDEV_NOLEGACY : RIDEV_NOLEGACY | RIDEV_DEVNOTIFY; }
+
+/// Whether the window already takes the mouse's raw input in the way that we would ask for, as it does after another
+/// part of the program, or a restart of ours, has registered it.
+bool AlreadyRegistered() {
+    UINT count = 0;
+    if (GetRegisteredRawInputDevices(nullptr, &count, sizeof(RAWINPUTDEVICE)) != 0 || count == 0) return false;
+    std::vector<RAWINPUTDEVICE> devices(count);
+    const UINT listed = GetRegisteredRawInputDevices(devices.data(), &count, sizeof(RAWINPUTDEVICE));
+    if (listed == kRawInputFailure) return false;
+    devices.resize(std::min<size_t>(listed, devices.size()));
+    return std::ranges::any_of(devices, [](const RAWINPUTDEVICE& device) {
+        return device.usUsagePage == kGenericDesktopPage && device.usUsage == kMouseUsage &&
+               device.dwFlags == WantedFlags() && device.hwndTarget == mainWindow.handle;
+    });
+}
+
 bool RegisterForWindow() {
+    if (AlreadyRegistered()) return true;
     if (!withoutNotifications && Register(RIDEV_NOLEGACY | RIDEV_DEVNOTIFY, mainWindow.handle)) return true;
     if (!Register(RIDEV_NOLEGACY, mainWindow.handle)) return false;
     if (!std::exchange(withoutNotifications, true))
@@ -85,6 +106,10 @@ PointerPosition IN_TakeRawMotion() { return std::exchange(pending.motion, {}); }
 
 bool IN_ActivateRawMouse() {
     IN_ClearRawMouse();
+    if (!mainWindow.handle) {
+        Com_ConsolePrintf("^3Cannot register raw mouse input without a window\n");
+        return false;
+    }
     if (registeredWindow != mainWindow.handle && !RegisterForWindow()) {
         Com_ConsolePrintf("^3Error registering raw input device\n");
         return false;
