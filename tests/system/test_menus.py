@@ -210,8 +210,9 @@ def test_settings_that_wait_for_apply_show_the_choice_and_take_it_on_apply(start
     assert client.run("s_backend").startswith('"s_backend" is "legacy^7"')
 
 
-# Quitting from the menu leaves a leak report of 240 bytes from a module already unloaded, which no suppression can
-# name; until it is traced, this test runs the optimised build, whose exit code is the program's own.
+# Quitting unloads the GL driver, as a final shutdown does. The software driver's own blocks, which it keeps until the
+# process ends, are then reported from a module already unloaded, which no suppression can name: this test runs the
+# optimised build, whose exit code is the program's own.
 def test_a_binding_and_a_setting_changed_in_the_menus_survive_a_restart(start_engine, display, tmp_path):
     home = tmp_path / "player"
     player = Player(display)
