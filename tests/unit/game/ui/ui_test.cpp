@@ -207,6 +207,15 @@ TEST_F(Ui, TheInGameMenuOffersTheTeamsOnlyInTeamGames) {
     };
     EXPECT_EQ(clickRedTeam(kGameFreeForAll), "");
     EXPECT_EQ(clickRedTeam(kGameTeamDeathmatch), "team red ; ");
+
+    // Nor is there a vote to shuffle teams where there are none.
+    ui->SetActiveMenu(kUIMenuInGame);
+    Click(100, 108 + 32 * 3 + 14);
+    for (const int gameType : {kGameFreeForAll, kGameTeamDeathmatch}) {
+        SetCvar("cg_gametype", std::to_string(gameType));
+        Frame();
+        EXPECT_EQ(std::ranges::count(DrawnTexts(), "Shuffle teams"), IsTeamGame(gameType) ? 1 : 0) << gameType;
+    }
 }
 
 TEST_F(Ui, APlayerFindsAndJoinsALocalServerWithTheMouse) {
