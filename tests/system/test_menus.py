@@ -180,8 +180,9 @@ def shown_row(player, left, row, elsewhere):
     return wait_until(settled, "a steady picture of the row")
 
 
-# Quitting from the menu leaves a leak report of 240 bytes from a module already unloaded, which no suppression can
-# name; until it is traced, this test runs the optimised build, whose exit code is the program's own.
+# Quitting unloads the GL driver, as a final shutdown does. The software driver's own blocks, which it keeps until the
+# process ends, are then reported from a module already unloaded, which no suppression can name: this test runs the
+# optimised build, whose exit code is the program's own.
 def test_a_binding_and_a_setting_changed_in_the_menus_survive_a_restart(start_engine, display, tmp_path):
     home = tmp_path / "player"
     player = Player(display)
