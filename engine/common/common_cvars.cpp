@@ -4,12 +4,10 @@
 #include <iterator>
 
 #include "abi/common/version.h"
-#include "base/text/format.h"
 #include "base/text/text.h"
 #include "engine/common/cvar/cvar.h"
 #include "engine/common/frame/run_state.h"
 #include "engine/common/hooks.h"
-#include "engine/platform/system.h"
 
 CommonCvars comCvars;
 
@@ -75,8 +73,9 @@ void Com_RegisterEarlyCvars() {
 void Com_RegisterFrameCvars() {
     RegisterDedicated();
     Cvar_RegisterAll(kFrameCvars);
-    Cvar_Get("version", B_FormatTemp("%s %s", kProductVersion, kSystem.archName),
-             kCvarReadOnly | kCvarProtected | kCvarServerInfo);
+    // The same on every system, so that a lockstep recording made on one build matches another's byte for byte;
+    // the "arch" cvar names the system.
+    Cvar_Get("version", kProductVersion, kCvarReadOnly | kCvarProtected | kCvarServerInfo);
 }
 
 bool Com_ProtocolIsCompat() { return protocolIsCompat; }

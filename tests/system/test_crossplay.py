@@ -84,15 +84,4 @@ def test_a_match_with_bots_records_the_same_bytes_on_every_build(run_lockstep, w
     assert all(re.search(r"^Kill: \d+ \d+ ", run.output, re.M) for run in runs.values()), "the bots did not fight"
     reference = runs["linux"].recording
     for preset, run in runs.items():
-        assert same_but_the_system_name(run.recording, reference), preset
-
-
-def same_but_the_system_name(recording, reference):
-    """The engine's version text ends with the name of the system it was built for; all else must match."""
-    ours, theirs = (version(each) for each in (recording, reference))
-    assert ours.rpartition(" ")[0] == theirs.rpartition(" ")[0] and len(ours) == len(theirs)
-    return recording.data.replace(ours.encode(), theirs.encode()) == reference.data
-
-
-def version(recording):
-    return re.search(r"\\version\\([^\\]*)", recording.frames[0].configstrings[0])[1]
+        assert run.recording.data == reference.data, preset

@@ -18,6 +18,8 @@ EAST_HALL = "1040 -96 40 180"
 POOL = "0 0 -50 0"
 BEFORE_THE_LIFT = "1048 -250 40 270"
 BEFORE_THE_JUMP_PAD = "416 -200 40 270"
+#: In seconds, from stepping off the raised lift until it is surely down again, with time to spare under load.
+LIFT_WAIT_AND_DESCENT = 2.2
 
 
 class Driver:
@@ -56,9 +58,11 @@ def ride_the_lift(driver):
     driver.place(BEFORE_THE_LIFT)
     # Up, and a while at the top.
     time.sleep(4)
-    # Off onto the balcony beyond, and back over the edge once the lift is on its way down again.
+    # Off onto the balcony beyond, and back over the edge once the lift is down again, to land on it and go up.
+    # The lift waits a second after the player has left it and takes 0.6 s to go down: stepping back while it sets
+    # off would meet it, in the commands that the server has not run yet, higher than the server will.
     driver.hold(["w"], 0.4)
-    time.sleep(0.8)
+    time.sleep(LIFT_WAIT_AND_DESCENT)
     driver.hold(["s"], 0.5)
     time.sleep(2)
 

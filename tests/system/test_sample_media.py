@@ -1,13 +1,19 @@
 """A match of every game type on its sample map, with bots on a dedicated server and a real client attached: neither
 program may report a file, shader, model, skin or sound that the sample data lacks, nor a fault in a shader script,
-and the client understands the scoreboard that it asks for."""
+and the client understands the scoreboard that it asks for. Then the match is brought to its end, and the client sits
+in the intermission with the end-of-match board."""
 
+import dataclasses
+import math
 import re
+import time
 
 import pytest
 
 from harness.net import Stranger
 from harness.program import wait_until
+from test_game_types import (BEFORE_BLUE_OBELISK, BLUE_FLAG, NEUTRAL_FLAG, RACE_COURSE, RED_DOMINATION_POINT, RED_FLAG,
+                             SKULL_GENERATOR)
 
 #: The map that serves each game type, and the team the client joins.
 GAME_TYPES = [
@@ -42,12 +48,140 @@ def media_faults(output):
     return [match[0] for match in MISSING_MEDIA.finditer(output) if not NOT_MEDIA.search(match[0])]
 
 
-@pytest.mark.parametrize("game, map, team", GAME_TYPES, ids=[game for game, _, _ in GAME_TYPES])
+#: Cheats: every weapon and its ammunition, with the lightning gun in hand.
+GIVE_WEAPONS = "give all; weapon 6"
+#: The server's answer to the god-mode switch, which turns it on or off.
+GOD_ANSWER = r"^(godmode ON|godmode OFF|You must be alive to use this command\.)$"
+
+
+def arm(client):
+    """Makes the client's player unhurtable and armed, when it is alive: every spawn takes god mode away again."""
+    for _ in range(2):
+        client.send("god")
+        answer = client.expect(GOD_ANSWER)[1]
+        if answer != "godmode OFF":
+            break
+    if answer == "godmode ON":
+        client.send(GIVE_WEAPONS)
+
+
+def visit(*spots, yaw=0, pause=20):
+    return "; ".join(f"setviewpos {x} {y} {z} {yaw}; wait {pause}" for x, y, z in spots)
+
+
+#: The red obelisk mirrors the blue one across the map's middle; facing it, the teleport's push brings the player up.
+BEFORE_RED_OBELISK = (-BEFORE_BLUE_OBELISK[0], BEFORE_BLUE_OBELISK[1], BEFORE_BLUE_OBELISK[2])
+
+
+def at_both_obelisks(moves):
+    """The moves made before each obelisk in turn: the client may have been put on either team, and its own obelisk
+    takes neither its shots nor its skulls."""
+    return "; ".join(f"{visit(spot, yaw=yaw)}; {moves}" if moves else visit(spot, yaw=yaw)
+                     for spot, yaw in ((BEFORE_BLUE_OBELISK, 0), (BEFORE_RED_OBELISK, 180)))
+
+
+#: Where the skull generator stands, and how far from it the skulls that it sends up come down.
+SKULL_GENERATOR_CENTRE = (0, 0)
+SKULL_FALL_RADIUS = 80
+SKULL_SWEEP_SPOTS = 8
+
+
+def around_the_skull_generator():
+    """Spots on the ring where the skulls fall, each visited facing along the ring, so that the teleport's push
+    carries the client on towards the next."""
+    moves = []
+    for spot in range(SKULL_SWEEP_SPOTS):
+        bearing = 2 * math.pi * spot / SKULL_SWEEP_SPOTS
+        x = SKULL_GENERATOR_CENTRE[0] + SKULL_FALL_RADIUS * math.cos(bearing)
+        y = SKULL_GENERATOR_CENTRE[1] + SKULL_FALL_RADIUS * math.sin(bearing)
+        moves.append(visit((round(x), round(y), SKULL_GENERATOR[2]), yaw=(round(math.degrees(bearing)) + 90) % 360, pause=10))
+    return "; ".join(moves)
+
+
+@dataclasses.dataclass
+class Ending:
+    """How a match of the type is brought to its end once the client has played: the limit that the server is given,
+    and the moves that the client makes, again and again until the match ends, or that the server makes once."""
+    limits: dict
+    moves: str = ""
+    #: Settings that must hold from the start of the map.
+    settings: dict = dataclasses.field(default_factory=dict)
+    #: A server command once the map runs.
+    start: str = ""
+    #: The moves are the server's, made once.
+    by_server: bool = False
+    #: The client is armed and unhurtable before each round of its moves.
+    armed: bool = False
+    #: How the match may end.
+    reasons: tuple = ("Fraglimit hit.", "Roundlimit hit.", "Capturelimit hit.", "Scorelimit hit.", "Timelimit hit.")
+
+
+#: A round with nobody left to fight ends by its time limit, won by the side with more players, or more health, left.
+ROUND_LIMITS = {"roundlimit": 1, "roundtimelimit": 15}
+
+#: Bots frag each other soon, and the round types end when a team has nobody left standing or the round's time is up.
+ENDINGS = {
+    "ffa": Ending({"fraglimit": 1}),
+    "duel": Ending({"fraglimit": 1}),
+    "tdm": Ending({"fraglimit": 1}),
+    "ca": Ending(ROUND_LIMITS),
+    "ft": Ending(ROUND_LIMITS),
+    "rr": Ending(ROUND_LIMITS),
+    # Bots keep no minimum of racers, so one is added to keep the race from being forfeited at once; when it leaves,
+    # the race is forfeited after all.
+    "race": Ending({}, "kick Ada", start="addbot Ada", by_server=True,
+                   reasons=("Players have forfeited.",)),
+    "ctf": Ending({"capturelimit": 1}, f"{visit(BLUE_FLAG)}; {visit(RED_FLAG, yaw=180)}", armed=True),
+    # The neutral flag is taken to each base in turn, since the client may have been put on either team.
+    "oneflag": Ending({"capturelimit": 1}, visit(NEUTRAL_FLAG, BLUE_FLAG, NEUTRAL_FLAG, RED_FLAG), armed=True),
+    "overload": Ending({"capturelimit": 1}, at_both_obelisks("+attack; wait 200; -attack"),
+                       {"g_obeliskHealth": 200, "g_obeliskRespawnDelay": 1}, armed=True),
+    # The skull that an enemy's death sends up is caught in the generator, or picked up where it fell around it, and
+    # taken to the enemy's obelisk.
+    "har": Ending({"capturelimit": 1}, f"{visit(SKULL_GENERATOR, pause=100)}; {around_the_skull_generator()}; "
+                                       f"{at_both_obelisks('')}", armed=True),
+    "dom": Ending({"scorelimit": 3}, visit(RED_DOMINATION_POINT, yaw=90)),
+    # Red attacks first and takes the blue flag home; blue's turn then runs out of time.
+    "ad": Ending({"scorelimit": 1, "roundtimelimit": 10}, f"{visit(BLUE_FLAG)}; {visit(RED_FLAG, yaw=180)}",
+                 armed=True),
+}
+#: The server names the limit that ended the match, and the client hears of it.
+EXIT = re.compile(r"^Exit: (.*)$", re.M)
+ENDED = re.compile(r"(hit the \w+limit|Timelimit hit|Game has been forfeited)\.")
+#: The client reports each configstring that the server changes: this one says that the intermission has begun.
+INTERMISSION_NEWS = re.compile(r'serverCommand: \d+ : cs 14 "1"')
+#: Long enough for the slowest ending on a loaded machine, where a match that takes a minute may take five.
+END_TIMEOUT = 420
+#: Client frames between two rounds of the moves.
+MOVES_PAUSE = 10
+
+
+def play_to_the_end(server, client, ending):
+    """Repeats the client's moves, each time to their last wait, until the server logs the end of the match."""
+    deadline = time.monotonic() + END_TIMEOUT
+    while not EXIT.search(server.output):
+        left = deadline - time.monotonic()
+        assert left > 0, "the match never ended"
+        if ending.armed:
+            arm(client)
+        client.run(f"{ending.moves}; wait {MOVES_PAUSE}", timeout=left)
+
+
+#: Each match runs a client under the software renderer, beside a server with bots; no more than this many run at once.
+PARALLEL_MATCHES = 3
+MATCHES = [pytest.param(*case, id=case[0], marks=pytest.mark.xdist_group(f"media-{number % PARALLEL_MATCHES}"))
+           for number, case in enumerate(GAME_TYPES)]
+
+
+@pytest.mark.parametrize("game, map, team", MATCHES)
 def test_a_match_with_a_client_attached_finds_all_its_media(start_engine, display, game, map, team):
-    server = start_engine("zarn_ded", f"map {map} {game}", cvars=COMMON)
+    ending = ENDINGS[game]
+    server = start_engine("zarn_ded", f"devmap {map} {game}", cvars={**COMMON, **ending.settings})
     server.expect("Listening on")
     with Stranger(server.port) as stranger:
         wait_until(lambda: stranger.ask("getinfo", timeout=0.2), "the map to start")
+    # The client joins the team that its moves are made for, however the teams stand.
+    server.send(f"g_teamForceBalance 0; {ending.start}")
 
     client = start_engine("zarn", f"connect 127.0.0.1:{server.port}", environment={**display.environment, **SILENT_SOUND},
                           cvars=CLIENT)
@@ -55,7 +189,22 @@ def test_a_match_with_a_client_attached_finds_all_its_media(start_engine, displa
     client.send(f"team {team}; wait {PLAY_FRAMES}; +scores; wait {BOARD_FRAMES}; -scores; echo played")
     client.expect("^played", timeout=PLAY_TIMEOUT)
 
+    # The match ends by the type's own limit, and the client, still looking at the board, sits in the intermission.
+    server.send("; ".join(f"{cvar} {value}" for cvar, value in ending.limits.items()))
+    client.send("+scores")
+    if ending.by_server:
+        server.send(ending.moves)
+    if ending.by_server or not ending.moves:
+        wait_until(lambda: EXIT.search(server.output), "the match to end", timeout=END_TIMEOUT)
+    else:
+        play_to_the_end(server, client, ending)
+    assert EXIT.search(server.output)[1] in ending.reasons
+    wait_until(lambda: ENDED.search(client.output), "the client to hear that the match ended")
+    wait_until(lambda: INTERMISSION_NEWS.search(client.output), "the intermission", timeout=END_TIMEOUT)
+    client.send(f"wait {BOARD_FRAMES}; -scores; echo ended")
+    client.expect("^ended", timeout=PLAY_TIMEOUT)
+
     faults = [f"{program.name}: {line}" for program in (server, client) for line in media_faults(program.output)]
     assert not faults, "\n".join(dict.fromkeys(faults))
-    # Every scoreboard and statistics line that the server sent was understood.
+    # Every scoreboard and statistics line that the server sent, in play and at the end, was understood.
     assert not BOARD_FAULTS.findall(client.output)

@@ -302,9 +302,13 @@ def test_only_referenced_paks_are_downloaded(start_server, connect):
 def test_a_pure_server_admits_only_an_honest_report(start_server, connect):
     server = start_server(sv_pure=1)
     silent = connect(server, until="^gamestate")
-    connect(server, pure=1)
+    honest = connect(server, pure=1)
     connect(server, pure=2, until="^command disconnect .uses paks")
     assert "active" not in silent.output
+    # A client that restarts its video withdraws its report; the game never hears of it.
+    honest.send("cmd vdr\ncmd after")
+    honest.expect("^command heard after")
+    assert "heard vdr" not in honest.output
 
 
 def test_a_server_demo_can_be_played(start_server):

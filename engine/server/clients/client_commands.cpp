@@ -28,7 +28,7 @@ void ChangeUserinfo(ServerClient& client) { SV_ChangeClientUserinfo(client, Cmd_
 constexpr EngineCommand kEngineCommands[] = {
     {"disconnect", Disconnect},     {"userinfo", ChangeUserinfo},        {"cp", SV_CheckPureChecksums},
     {"download", SV_BeginDownload}, {"nextdl", SV_ConfirmDownloadBlock}, {"stopdl", SV_CloseDownload},
-    {"donedl", SV_FinishDownloads},
+    {"donedl", SV_FinishDownloads}, {"vdr", SV_WithdrawPureProof},
 };
 
 bool IsFlooding(ServerClient& client) {

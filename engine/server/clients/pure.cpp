@@ -47,6 +47,8 @@ void SV_CheckPureChecksums(ServerClient& client) {
     if (!SV_PassesPureCheck(client)) SV_DropClient(client, "uses paks that this pure server does not have");
 }
 
+void SV_WithdrawPureProof(ServerClient& client) { client.pure = false; }
+
 bool SV_PassesPureCheck(const ServerClient& client) {
     return client.pure || !svCvars.pure->integer || NET_AddressIsLoopback(client.channel.remoteAddress);
 }

@@ -97,11 +97,16 @@ void CG_FollowMoverPath(ClientEntity& entity, const entityState& newer, bool con
     entity.pathAngles = continues ? Continued(entity.pathAngles, newer.apos) : newer.apos;
 }
 
-Placement CG_ApplyMoverDelta(Placement rider, int moverNum, int fromTime, int toTime) {
-    if (moverNum <= 0 || moverNum >= kEntityWorld || clientEntities[moverNum].current.eType != ET_MOVER) return rider;
+Placement CG_MoverDisplacement(int moverNum, int fromTime, int toTime) {
+    if (moverNum <= 0 || moverNum >= kEntityWorld || clientEntities[moverNum].current.eType != ET_MOVER) return {};
     const ClientEntity& mover = clientEntities[moverNum];
     const auto moved = [&](const Trajectory& way) {
         return BG_EvaluateTrajectory(way, toTime) - BG_EvaluateTrajectory(way, fromTime);
     };
-    return {rider.origin + moved(mover.pathPos), rider.angles + moved(mover.pathAngles)};
+    return {moved(mover.pathPos), moved(mover.pathAngles)};
+}
+
+Placement CG_ApplyMoverDelta(Placement rider, int moverNum, int fromTime, int toTime) {
+    const Placement moved = CG_MoverDisplacement(moverNum, fromTime, toTime);
+    return {rider.origin + moved.origin, rider.angles + moved.angles};
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/math/scalar.h"
 #include "base/text/text.h"
 #include "game/client/hud/drawing.h"
 #include "game/client/hud/text.h"
@@ -15,6 +16,8 @@ namespace {
 constexpr int kLineLifetime = 2000;
 constexpr int kLineFade = 200;
 constexpr float kLineGap = 2;
+/// A menu that puts the feed further off than this has it wrong, and the feed is not drawn.
+constexpr float kFarthestFeedY = 1000000;
 
 struct ShownName {
     char text[40];
@@ -69,6 +72,7 @@ void CG_PushFragFeed(FragFeedName victim, FragFeedName killer, ShaderHandle icon
 }
 
 void CG_DrawFragFeed(float x, float y, float scale) {
+    if (!(B_AbsFloat(y) <= kFarthestFeedY)) return;
     while (!feed.empty() && cg.time - feed[0].time > kLineLifetime) feed.erase_at(0);
     CG_SelectHudFont(kHudFontNormal);
     for (const FragFeedEntry& entry : feed) y += DrawLine(entry, x, y, scale) + kLineGap;

@@ -163,10 +163,16 @@ void DrawCrosshairVitals(const ClientInfo& client, float alpha) {
                       kHudTextShadow);
 }
 
+/// A spectator who flies about sees nobody's tag, not even a powerup, unless he asks for names.
+bool IsRoamingSpectatorWithoutNames() {
+    const playerState& viewer = cg.predicted;
+    return viewer.pm_type == kPlayerSpectator && !(viewer.pm_flags & kMoveFollowing) && !cg_specNames.integer;
+}
+
 }  // namespace
 
 void CG_DrawOverheadNames() {
-    if (!cg.snap) return;
+    if (!cg.snap || IsRoamingSpectatorWithoutNames()) return;
     for (int clientNum = 0; clientNum < cgs.maxClients; ++clientNum) CG_DrawOverheadName(clientEntities[clientNum]);
 }
 

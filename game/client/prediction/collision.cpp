@@ -1,7 +1,10 @@
 #include "game/client/prediction/collision.h"
 
+#include <algorithm>
+
 #include "abi/world/contents.h"
 #include "base/fixed_vector.h"
+#include "game/client/entities/motion.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/prediction/triggers.h"
 #include "game/client/state/state.h"
@@ -100,4 +103,11 @@ int CG_ContentsWithEntities(const Vec3& point, int skipEntity) {
         contents |= CG_SysContentsAtTransformedPoint(point, shape.model, shape.origin, shape.angles);
     }
     return contents;
+}
+
+bool CG_SolidsMovedSince(int time) {
+    return std::ranges::any_of(solids, [time](const entityState& state) {
+        const Placement moved = CG_MoverDisplacement(state.number, time, cg.physicsTime);
+        return moved.origin != kVecZero || moved.angles != kVecZero;
+    });
 }

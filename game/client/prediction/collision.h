@@ -14,3 +14,5 @@ inline TraceResult CG_TraceLine(Vec3 start, Vec3 end, int skipEntity, int mask) 
     return CG_TraceWorldAndEntities(start, kVecZero, kVecZero, end, skipEntity, mask);
 }
 int CG_ContentsWithEntities(const Vec3& point, int skipEntity);
+/// Whether a solid mover stands elsewhere at the physics time than at `time`.
+bool CG_SolidsMovedSince(int time);

@@ -6,7 +6,6 @@
 #include "abi/game/events.h"
 #include "abi/game/powerups.h"
 #include "game/client/events/events.h"
-#include "game/client/hud/clock/clock.h"
 #include "game/client/hud/hud.h"
 #include "game/client/hud/panels.h"
 #include "game/client/module/engine_calls.h"
@@ -114,7 +113,6 @@ void PlayFeedback(const playerState& player, const playerState& previous) {
         CG_PlayPainSound(cg.predictedEntity, health);
     }
     CG_AnnounceScoreChanges(player, previous);
-    CG_CheckTimeLimitWarnings();
     CG_RecordHitFeedback(player, previous);
 }
 

@@ -102,7 +102,13 @@ void StartFromSnapshot() {
     if (cg.thisFrameTeleport || cg.nextFrameTeleport) {
         saved.states.clear();
     } else if (cg.physicsTime != saved.physicsTime) {
-        ReconcileSavedStates();
+        // The saved states met the movers where they stood at the time of the snapshot that they continue; where a
+        // mover has gone on since, a player who stood on it, walked into it or fell onto it would now fare otherwise.
+        if (CG_SolidsMovedSince(saved.physicsTime)) {
+            saved.states.clear();
+        } else {
+            ReconcileSavedStates();
+        }
     }
     saved.physicsTime = cg.physicsTime;
 }

@@ -60,6 +60,15 @@ void LaySmoke(ClientEntity& projectile, const WeaponInfo& weapon, float radius, 
     }
 }
 
+/// Rockets and grenades have a setting of their own; whatever else smokes keeps its weapon's size.
+float SmokeRadius(int weaponNumber, const WeaponInfo& weapon) {
+    switch (weaponNumber) {
+        case kWeaponRocketLauncher: return cg_smokeRadius_RL.value;
+        case kWeaponGrenadeLauncher: return cg_smokeRadius_GL.value;
+        default: return weapon.trailPuffRadius;
+    }
+}
+
 LocalEntity& Eject(const ClientEntity& shooter, const Casing& casing, ModelHandle model, int life) {
     const Axis axis = B_AxisFromAngles(shooter.drawAngles);
     const Vec3 origin = shooter.drawOrigin + B_VecFromLocal(casing.port, axis);
@@ -84,11 +93,7 @@ LocalEntity& Eject(const ClientEntity& shooter, const Casing& casing, ModelHandl
 }  // namespace
 
 void CG_SmokeTrail(ClientEntity& projectile, const WeaponInfo& weapon) {
-    LaySmoke(projectile, weapon, cg_smokeRadius_RL.value, cgs.media.smokePuff);
-}
-
-void CG_GrenadeSmokeTrail(ClientEntity& projectile, const WeaponInfo& weapon) {
-    LaySmoke(projectile, weapon, cg_smokeRadius_GL.value, cgs.media.smokePuff);
+    LaySmoke(projectile, weapon, SmokeRadius(projectile.current.weapon, weapon), cgs.media.smokePuff);
 }
 
 void CG_NailSmokeTrail(ClientEntity& projectile, const WeaponInfo& weapon) {

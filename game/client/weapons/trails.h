@@ -4,8 +4,8 @@
 
 // What projectiles leave behind them, and what guns throw out. WeaponInfo points at these.
 
+/// Serves every launcher whose shots leave smoke.
 void CG_SmokeTrail(ClientEntity& projectile, const WeaponInfo& weapon);
-void CG_GrenadeSmokeTrail(ClientEntity& projectile, const WeaponInfo& weapon);
 void CG_NailSmokeTrail(ClientEntity& projectile, const WeaponInfo& weapon);
 void CG_PlasmaStyleTrail(ClientEntity& projectile, const WeaponInfo& weapon);
 

@@ -38,6 +38,7 @@ struct WeaponRecipe {
     const char* projectileSound;
     Vec3 projectileLight;
     decltype(WeaponInfo::projectileTrailRoutine) trail;
+    float trailPuffRadius;
     int trailPuffTime;
     decltype(WeaponInfo::ejectRoutine) eject;
     const char* explosionShader;
@@ -64,7 +65,8 @@ constexpr WeaponRecipe RecipeOf(int weapon) {
             return {.flashColour = kLauncherFlash,
                     .fireSounds = {"sound/weapons/grenade/grenlf1a.wav"},
                     .projectileModel = "models/ammo/grenade1.md3",
-                    .trail = CG_GrenadeSmokeTrail,
+                    .trail = CG_SmokeTrail,
+                    .trailPuffRadius = 32,
                     .trailPuffTime = 700,
                     .explosionShader = "grenadeExplosion"};
         case kWeaponRocketLauncher:
@@ -74,6 +76,7 @@ constexpr WeaponRecipe RecipeOf(int weapon) {
                     .projectileSound = kRocketFlightSound,
                     .projectileLight = kFireLight,
                     .trail = CG_SmokeTrail,
+                    .trailPuffRadius = 64,
                     .trailPuffTime = 2000,
                     .explosionShader = kRocketExplosionShader};
         case kWeaponLightning:
@@ -107,19 +110,23 @@ constexpr WeaponRecipe RecipeOf(int weapon) {
                     .firingLoop = kWhirSound,
                     .projectileModel = kRocketModel,
                     .projectileLight = kFireLight,
-                    .trail = CG_GrappleBeam};
+                    .trail = CG_GrappleBeam,
+                    .trailPuffRadius = 64,
+                    .trailPuffTime = 2000};
         case kWeaponNailgun:
             return {.flashColour = kFireLight,
                     .fireSounds = {"sound/weapons/nailgun/wnalfire.wav"},
                     .projectileModel = "models/weaphits/nail.md3",
                     .trail = CG_NailSmokeTrail,
+                    .trailPuffRadius = 16,
                     .trailPuffTime = 250,
                     .eject = CG_NailgunMuzzleSmoke};
         case kWeaponProxLauncher:
             return {.flashColour = kLauncherFlash,
                     .fireSounds = {"sound/weapons/proxmine/wstbfire.wav"},
                     .projectileModel = "models/weaphits/proxmine.md3",
-                    .trail = CG_GrenadeSmokeTrail,
+                    .trail = CG_SmokeTrail,
+                    .trailPuffRadius = 32,
                     .trailPuffTime = 700,
                     .explosionShader = "grenadeExplosion"};
         case kWeaponChaingun:
@@ -176,6 +183,7 @@ void FollowRecipe(WeaponInfo& info, const WeaponRecipe& recipe) {
     info.projectileLightColour = recipe.projectileLight;
     info.projectileLightRadius = recipe.projectileLight == kVecZero ? 0 : kProjectileLightRadius;
     info.projectileTrailRoutine = recipe.trail;
+    info.trailPuffRadius = recipe.trailPuffRadius;
     info.trailPuffTime = recipe.trailPuffTime;
     info.ejectRoutine = recipe.eject;
     info.explosionShader = ShaderIfNamed(recipe.explosionShader);

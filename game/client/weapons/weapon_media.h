@@ -33,6 +33,8 @@ struct WeaponInfo {
     void (*projectileTrailRoutine)(ClientEntity& projectile, const WeaponInfo& weapon);
     float projectileLightRadius;
     Vec3 projectileLightColour;
+    /// Of a smoke puff, for a launcher without a setting of its own.
+    float trailPuffRadius;
     int trailPuffTime;
 
     void (*ejectRoutine)(ClientEntity& shooter);

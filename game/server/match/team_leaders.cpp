@@ -27,9 +27,10 @@ void G_EnsureTeamLeader(Team team) {
 
 void G_SetTeamLeader(GameClient& leader, Team team) {
     if (leader.connectionState == kClientFree)
-        return G_SendToTeam(team, B_FormatTemp("print \"%s ^7is not connected\n\"", leader.playerName));
+        return G_TeamServerCommand(team, B_FormatTemp("print \"%s ^7is not connected\n\"", leader.playerName));
     if (leader.currentTeam != team)
-        return G_SendToTeam(team, B_FormatTemp("print \"%s ^7is not on the team anymore\n\"", leader.playerName));
+        return G_TeamServerCommand(team,
+                                   B_FormatTemp("print \"%s ^7is not on the team anymore\n\"", leader.playerName));
     for (GameClient& client : G_PresentClients()) {
         if (client.currentTeam == team) SetLeading(client, &client == &leader);
     }

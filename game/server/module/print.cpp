@@ -61,7 +61,7 @@ void G_SendCenterPrint(int clientNum, const char* format, ...) {
     SendQuoted(clientNum, "cp", text);
 }
 
-void G_SendToTeam(Team team, const char* command) {
+void G_TeamServerCommand(Team team, const char* command) {
     for (const GameClient& client : G_ConnectedClients()) {
         if (client.currentTeam == team) G_SysCommandToClient(client.Number(), command);
     }

@@ -19,7 +19,7 @@ void G_SendPrint(int clientNum, const char* format, ...) ZARN_PRINTF(2, 3);
 /// Sends `cp "<text>"` in the same way.
 void G_SendCenterPrint(int clientNum, const char* format, ...) ZARN_PRINTF(2, 3);
 /// Sends a server command to the connected members of a team.
-void G_SendToTeam(Team team, const char* command);
+void G_TeamServerCommand(Team team, const char* command);
 
 void G_StoreConfigText(int index, const char* format, ...) ZARN_PRINTF(2, 3);
 void G_StoreConfigInt(int index, int value);

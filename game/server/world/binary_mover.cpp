@@ -102,6 +102,7 @@ void G_SetUpMover(GameEntity& mover) {
     mover.serverFlags = kSendUseCurrentOrigin;
     mover.state.eType = ET_MOVER;
     if (mover.speed == 0) mover.speed = kDefaultMoverSpeed;
+    mover.state.pos.trDelta = (mover.pos2 - mover.pos1) * mover.speed;
     mover.state.pos.trDuration = G_TravelMsec(mover, mover.speed);
     G_SetMoverState(mover, kMoverAtPos1, 0);
 }

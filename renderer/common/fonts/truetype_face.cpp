@@ -61,7 +61,13 @@ float TrueTypeFace::Advance(int glyph, float size) const {
 }
 
 float TrueTypeFace::Kerning(int leftGlyph, int rightGlyph, float size) const {
-    return static_cast<float>(stbtt_GetGlyphKernAdvance(tables_.get(), leftGlyph, rightGlyph)) * Scale(size);
+    constexpr uint32_t kMixer = 0x9e3779b1u;
+    const uint32_t slot =
+        (static_cast<uint32_t>(leftGlyph) * kMixer ^ static_cast<uint32_t>(rightGlyph)) % kKernedPairs;
+    KernedPair& pair = kernedPairs_[slot];
+    if (pair.left != leftGlyph || pair.right != rightGlyph)
+        pair = {leftGlyph, rightGlyph, stbtt_GetGlyphKernAdvance(tables_.get(), leftGlyph, rightGlyph)};
+    return static_cast<float>(pair.units) * Scale(size);
 }
 
 PixelRect TrueTypeFace::Extent(int glyph, float size) const {

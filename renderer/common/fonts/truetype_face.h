@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -33,7 +34,16 @@ private:
     explicit TrueTypeFace(std::vector<uint8_t> file);
     float Scale(float size) const;
 
+    /// The kerning of a pair of glyphs, in the font's units. Looking it up in the font's tables is slow, and text
+    /// asks for the same few pairs every frame.
+    struct KernedPair {
+        int left = -1, right = -1;
+        int units = 0;
+    };
+    static constexpr size_t kKernedPairs = 512;
+
     std::vector<uint8_t> file_;
     std::unique_ptr<Tables> tables_;
     LineMetrics metrics_{};
+    mutable std::array<KernedPair, kKernedPairs> kernedPairs_{};
 };

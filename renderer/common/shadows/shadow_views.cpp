@@ -99,15 +99,23 @@ bool R_CullSunCaster(const Bounds& bounds, const ViewOrientation& orientation, c
     return false;
 }
 
-bool R_BoxCornersInLightSpace(const Bounds& bounds, const ViewOrientation& orientation, const ViewSetup& view,
-                              float normalBias) {
+BoxCorners R_PlaceBoxCorners(const Bounds& bounds, const ViewOrientation& orientation) {
+    BoxCorners corners;
+    for (int i = 0; i < kBoxCorners; ++i) corners[i] = orientation.ToWorld(bounds.Corner(i));
+    return corners;
+}
+
+bool R_CornersOutsideView(const BoxCorners& corners, const ViewSetup& view, float normalBias) {
     constexpr float kMoveShare = 0.75f;
     constexpr float kLeastMargin = 0.125f;
     constexpr float kMaxNormalBias = 8;
     const float margin = kMoveShare * B_ClampFloat(0, kMaxNormalBias, normalBias) + kLeastMargin;
-    std::array<Vec3, kBoxCorners> corners;
-    for (int i = 0; i < kBoxCorners; ++i) corners[i] = orientation.ToWorld(bounds.Corner(i));
     return std::ranges::any_of(view.SidePlanes(), [&](const ClipPlane& plane) {
         return std::ranges::all_of(corners, [&](Vec3 p) { return plane.DistanceTo(p) < -margin; });
     });
+}
+
+bool R_BoxCornersInLightSpace(const Bounds& bounds, const ViewOrientation& orientation, const ViewSetup& view,
+                              float normalBias) {
+    return R_CornersOutsideView(R_PlaceBoxCorners(bounds, orientation), view, normalBias);
 }

@@ -19,6 +19,13 @@ extern const std::array<Axis, kCubeFaces> kCubeFaceAxes;
 
 /// Whether a box outside a sun cascade, with a margin of two of its texels, can be left out of its map.
 bool R_CullSunCaster(const Bounds& bounds, const ViewOrientation& orientation, const SunCascade& cascade);
+using BoxCorners = std::array<Vec3, kBoxCorners>;
+
+/// A box's corners, placed in the world by `orientation`.
+BoxCorners R_PlaceBoxCorners(const Bounds& bounds, const ViewOrientation& orientation);
+/// Whether corners in the world lie wholly behind one side of the view, by more than the caster's move along its
+/// normal.
+bool R_CornersOutsideView(const BoxCorners& corners, const ViewSetup& view, float normalBias);
 /// Whether a box lies wholly behind one side of the view, by more than the caster's move along its normal.
 bool R_BoxCornersInLightSpace(const Bounds& bounds, const ViewOrientation& orientation, const ViewSetup& view,
                               float normalBias);

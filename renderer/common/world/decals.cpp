@@ -1,8 +1,11 @@
 #include "renderer/common/world/decals.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <utility>
 
+#include "base/bytes/hash.h"
 #include "renderer/common/scene/front_end.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/world/triangles.h"
@@ -21,6 +24,10 @@ constexpr float kReachBehind = 20;
 /// Surfaces are sought this far before the polygon, and as far behind as the projection is long.
 constexpr float kSearchBefore = 20;
 constexpr float kOnPlaneTolerance = 0.5f;
+/// A triangle whose corners all lie this far behind one plane loses everything to that plane, whatever the planes
+/// before it cut off: what they leave lies between its corners. The margin over the tolerance covers the rounding
+/// of the points that those cuts make.
+constexpr float kWhollyBehind = kOnPlaneTolerance + 0.25f;
 
 /// The largest cosine between the projection and the normal of what takes a decal.
 constexpr float kFaceCosine = -0.5f;
@@ -34,16 +41,19 @@ int SideOf(float distance) { return (distance > kOnPlaneTolerance) - (distance <
 /// Keeps what lies in front of the plane.
 void R_ClipDecalPolygon(const Polygon& polygon, const ClipPlane& plane, Polygon& kept) {
     kept.clear();
+    std::array<float, kMaxFragmentCorners> distances;
+    for (size_t i = 0; i < polygon.size(); ++i) distances[i] = plane.DistanceTo(polygon[i]);
     bool anyInFront = false;
     for (size_t i = 0; i < polygon.size(); ++i) {
-        const Vec3 from = polygon[i];
-        const Vec3 to = polygon[(i + 1) % polygon.size()];
-        const float fromDistance = plane.DistanceTo(from);
-        const float toDistance = plane.DistanceTo(to);
+        const size_t next = (i + 1) % polygon.size();
+        const float fromDistance = distances[i];
+        const float toDistance = distances[next];
         const int side = SideOf(fromDistance);
         anyInFront |= side > 0;
-        if (side >= 0) kept.push_back(from);
-        if (side * SideOf(toDistance) < 0) kept.push_back(Lerp(from, to, fromDistance / (fromDistance - toDistance)));
+        if (side >= 0) kept.push_back(polygon[i]);
+        if (side * SideOf(toDistance) < 0) {
+            kept.push_back(Lerp(polygon[i], polygon[next], fromDistance / (fromDistance - toDistance)));
+        }
     }
     if (!anyInFront) kept.clear();
 }
@@ -114,12 +124,32 @@ private:
     }
 
     void ClipSurface(const WorldGeometry& geometry) {
+        if (WhollyOutside(geometry.bounds)) return;
         size_t number = 0;
         R_ForEachTriangle(geometry, [&](const Triangle& triangle) {
             if (fragmentCount_ == fragments_.size()) return;
             const float limit = kGridCosines[number++ % std::size(kGridCosines)];
+            if (WhollyOutside(triangle)) return;
             if (geometry.kind != SK_GRID || Dot(Normalized(triangle.FrontNormal()), direction_) < limit)
                 ClipTriangle(triangle);
+        });
+    }
+
+    /// The box holds all of a surface's vertices.
+    bool WhollyOutside(const Bounds& box) const {
+        return std::ranges::any_of(planes_, [&](const ClipPlane& plane) {
+            Vec3 farthest;
+            for (int axis = 0; axis < 3; ++axis)
+                farthest[axis] = plane.normal[axis] > 0 ? box.maxs[axis] : box.mins[axis];
+            return plane.DistanceTo(farthest) < -kWhollyBehind;
+        });
+    }
+
+    bool WhollyOutside(const Triangle& triangle) const {
+        return std::ranges::any_of(planes_, [&](const ClipPlane& plane) {
+            return std::ranges::all_of(triangle.corners, [&](const BspVertex* corner) {
+                return plane.DistanceTo(corner->position) < -kWhollyBehind;
+            });
         });
     }
 
@@ -151,12 +181,94 @@ private:
     size_t fragmentCount_ = 0;
 };
 
+/// The world under a decal never changes while its map is loaded, so a question asked again, such as the shadow of
+/// a player who stands still, is answered as it was before.
+struct DecalQuestion {
+    static constexpr size_t kMaxCorners = 8;
+
+    std::array<Vec3, kMaxCorners> corners;
+    int32_t cornerCount;
+    Vec3 projection;
+    int32_t maxPoints, maxFragments;
+    int32_t meshesTakeMarks;
+
+    /// Compared bit for bit: a negative zero may round otherwise than a zero.
+    bool operator==(const DecalQuestion& other) const { return std::memcmp(this, &other, sizeof other) == 0; }
+    uint32_t Hash() const { return B_Fnv32({reinterpret_cast<const uint8_t*>(this), sizeof *this}); }
+};
+// No padding, whose bytes would be compared and hashed too.
+static_assert(sizeof(DecalQuestion) == sizeof(Vec3) * (DecalQuestion::kMaxCorners + 1) + sizeof(int32_t) * 4);
+
+struct DecalAnswer {
+    static constexpr size_t kMaxPoints = 64;
+    static constexpr size_t kMaxFragments = 16;
+
+    bool held = false;
+    DecalQuestion question;
+    FixedVector<Vec3, kMaxPoints> points;
+    FixedVector<DecalFragment, kMaxFragments> fragments;
+};
+
+/// Enough for every player's shadow and a few marks of one frame.
+constexpr size_t kHeldAnswers = 64;
+
+std::array<DecalAnswer, kHeldAnswers> answers;
+
+std::optional<DecalQuestion> AskedAs(std::span<const Vec3> corners, Vec3 projection, int maxPoints, int maxFragments) {
+    if (corners.size() > DecalQuestion::kMaxCorners) return std::nullopt;
+    DecalQuestion question = {};
+    std::ranges::copy(corners, question.corners.begin());
+    question.cornerCount = static_cast<int32_t>(corners.size());
+    question.projection = projection;
+    question.maxPoints = maxPoints;
+    question.maxFragments = maxFragments;
+    question.meshesTakeMarks = r_marksOnTriangleMeshes->integer != 0;
+    return question;
+}
+
+DecalAnswer& SlotOf(const DecalQuestion& question) { return answers[question.Hash() % kHeldAnswers]; }
+
+int Repeat(const DecalAnswer& answer, Vec3* points, DecalFragment* fragments) {
+    std::ranges::copy(answer.points, points);
+    std::ranges::copy(answer.fragments, fragments);
+    return static_cast<int>(answer.fragments.size());
+}
+
+/// Fragments fill the point buffer in order, so their points are its first ones.
+void Hold(const DecalQuestion& question, std::span<const Vec3> points, std::span<const DecalFragment> fragments) {
+    DecalAnswer& answer = SlotOf(question);
+    const size_t pointCount = fragments.empty() ? 0 : fragments.back().firstPoint + fragments.back().pointCount;
+    if (pointCount > DecalAnswer::kMaxPoints || fragments.size() > DecalAnswer::kMaxFragments) return;
+    answer.held = true;
+    answer.question = question;
+    answer.points.clear();
+    for (const Vec3 point : points.first(pointCount)) answer.points.push_back(point);
+    answer.fragments.clear();
+    for (const DecalFragment& fragment : fragments) answer.fragments.push_back(fragment);
+}
+
 }  // namespace
+
+void R_ForgetDecalAnswers() {
+    for (DecalAnswer& answer : answers) answer.held = false;
+}
 
 int RE_ClipDecalFragments(int pointCount, const Vec3* points, Vec3 projection, int maxPoints, Vec3* pointBuffer,
                           int maxFragments, DecalFragment* fragments) {
     if (!world || pointCount <= 0 || maxPoints <= 0 || maxFragments <= 0) return 0;
-    return DecalProjection({points, points + pointCount}, projection, {pointBuffer, pointBuffer + maxPoints},
-                           {fragments, fragments + maxFragments})
-        .Run();
+    const std::span<const Vec3> corners(points, points + pointCount);
+    const std::optional<DecalQuestion> question = AskedAs(corners, projection, maxPoints, maxFragments);
+    if (question) {
+        const DecalAnswer& answer = SlotOf(*question);
+        if (answer.held && answer.question == *question) {
+            // A question answered again still takes its visit stamp, so that the count of views runs as it would.
+            ++frontEnd.viewCount;
+            return Repeat(answer, pointBuffer, fragments);
+        }
+    }
+    const int count = DecalProjection(corners, projection, {pointBuffer, pointBuffer + maxPoints},
+                                      {fragments, fragments + maxFragments})
+                          .Run();
+    if (question) Hold(*question, {pointBuffer, pointBuffer + maxPoints}, {fragments, fragments + count});
+    return count;
 }

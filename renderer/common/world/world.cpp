@@ -16,6 +16,7 @@
 #include "renderer/common/lights/sun.h"
 #include "renderer/common/models/model.h"
 #include "renderer/common/world/ad_cells.h"
+#include "renderer/common/world/decals.h"
 #include "renderer/common/world/lightmaps.h"
 #include "renderer/common/world/loading.h"
 #include "renderer/common/world/visibility.h"
@@ -167,6 +168,7 @@ void RE_SetWorldVisibility(const uint8_t* rows) { externalVisibility = rows; }
 
 void RE_LoadWorldMap(const char* path) {
     if (std::exchange(loadAttempted, true)) R_Drop("ERROR: attempted to redundantly load world map");
+    R_ForgetDecalAnswers();
     world = &BuildWorld(path, ReadMapFile(path));
     world->globalFog = R_LoadGlobalFog(world->baseName);
     R_BuildSurfaceLightProxies(*world);

@@ -143,6 +143,35 @@ private:
 
 LightCasterMeshes lightMeshes;
 
+/// The boxes of one light's casters, placed in the world once for all its cube faces: a caster's placement does not
+/// change with the face.
+class LightCasterCorners {
+public:
+    /// Another light begins.
+    void Forget() { corners_.clear(); }
+
+    /// None when the caster has no box.
+    const BoxCorners* Find(int index, const Surface& surface, int entityNumber, const refEntity* entity) {
+        if (index >= std::ssize(corners_)) corners_.resize(index + 1);
+        std::optional<Placed>& placed = corners_[index];
+        if (!placed) {
+            const std::optional<Bounds> bounds = shadowCaches.casterBounds.Get(index, surface, entityNumber, entity);
+            placed =
+                Placed{bounds.has_value(), bounds ? R_PlaceBoxCorners(*bounds, backEnd.orientation) : BoxCorners{}};
+        }
+        return placed->valid ? &placed->corners : nullptr;
+    }
+
+private:
+    struct Placed {
+        bool valid;
+        BoxCorners corners;
+    };
+    std::vector<std::optional<Placed>> corners_;
+};
+
+LightCasterCorners lightCorners;
+
 /// Draws casters depth only: static world surfaces straight from the world buffers, moved off their surfaces by the
 /// caster program, and the rest through batches of the default shader.
 class CasterDrawer {
@@ -180,11 +209,13 @@ public:
 private:
     bool Culled(const Surface& surface, int index) {
         const refEntity* entity = backEnd.DrawsWorldEntity() ? nullptr : backEnd.entity;
-        const std::optional<Bounds> bounds = index >= 0
-                                                 ? shadowCaches.casterBounds.Get(index, surface, entityNumber_, entity)
-                                                 : R_GetSurfaceBounds(surface, entity);
-        return bounds && R_BoxCornersInLightSpace(*bounds, backEnd.orientation, backEnd.view,
-                                                  r_dlightShadowCasterNormalBias->value);
+        const float bias = r_dlightShadowCasterNormalBias->value;
+        if (index >= 0) {
+            const BoxCorners* corners = lightCorners.Find(index, surface, entityNumber_, entity);
+            return corners && R_CornersOutsideView(*corners, backEnd.view, bias);
+        }
+        const std::optional<Bounds> bounds = R_GetSurfaceBounds(surface, entity);
+        return bounds && R_BoxCornersInLightSpace(*bounds, backEnd.orientation, backEnd.view, bias);
     }
 
     bool DrawFromWorldBuffers(const Shader& shader, int item) {
@@ -239,7 +270,10 @@ private:
 
 }  // namespace
 
-void RB_ForgetLightCasterMeshes() { lightMeshes.Forget(); }
+void RB_ForgetLightCasterMeshes() {
+    lightMeshes.Forget();
+    lightCorners.Forget();
+}
 
 int RB_DrawDlightShadowCasters(DynamicLight& light) {
     const double seconds = backEnd.scene.seconds;

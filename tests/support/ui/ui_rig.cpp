@@ -127,6 +127,9 @@ void UiRig::OfferMedia(UIImportTable& table) {
     table.StopCinematic = table.RunCinematic = [](int) { return 0; };
     table.SetCinematicRect = [](int, int, int, int, int) {};
     table.DrawCinematic = [](int handle) { rig->pictures.push_back({rig->names_.at(handle)}); };
+    table.RemapShader = [](const char* oldName, const char* newName, const char* timeOffset) {
+        rig->remapped.push_back(std::string(oldName) + " " + newName + " " + timeOffset);
+    };
 }
 
 void UiRig::OfferClient(UIImportTable& table) {

@@ -73,6 +73,8 @@ public:
     int keyCatcher = 0;
     int time;
 
+    /// "old new offset" of each shader remapping.
+    std::vector<std::string> remapped;
     std::string printed;
     std::string executed;
     std::vector<Text> texts;

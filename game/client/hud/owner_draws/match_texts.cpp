@@ -102,6 +102,9 @@ const char* PlainPlace(int place) {
 
 const char* Plural(int count) { return count == 1 ? "" : "s"; }
 
+/// A racer's score is the best time, and one who has not finished has none to stand with.
+bool HasNoRaceTime(int score) { return cgs.gameType == kGameRace && (score == kNoRaceTime || score <= 0); }
+
 void DrawAt(const OwnerDrawCall& call, float y, const char* text, ItemFont font = ItemFont::kCurrent) {
     if (text && text[0]) CG_DrawItemText(call, call.rect.x, y, text, font);
 }
@@ -124,8 +127,10 @@ const char* CG_StandingText() {
         }
     } else if (cg.snap && CG_ViewedTeam() != kTeamSpectator) {
         const playerState& player = cg.snap->player;
-        B_Format(text, "%s place with %i", CG_PlaceText(player.persistant[kPersistRank] + 1),
-                 player.persistant[kPersistScore]);
+        const int score = player.persistant[kPersistScore];
+        if (!HasNoRaceTime(score)) {
+            B_Format(text, "%s place with %i", CG_PlaceText(player.persistant[kPersistRank] + 1), score);
+        }
     }
     return text;
 }
@@ -164,7 +169,7 @@ const char* CG_WinnerText(float scale) {
     } else if (!solo && high == low) {
         B_Format(text, "Teams are tied with a score of %d", high);
     } else if (cgs.gameType == kGameRace) {
-        if (high == kNoRaceTime || high <= 0) return text;
+        if (HasNoRaceTime(high)) return text;
         const int seconds = high % kMsPerMinute;
         B_Format(text, "%s^7 leads with a score of %s", name,
                  B_FormatTemp("%d:%s%.03f", high / kMsPerMinute, seconds < 10000 ? "0" : "",

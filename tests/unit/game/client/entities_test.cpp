@@ -81,6 +81,33 @@ TEST(Entities, ShiftMissilesAheadButNotIntoWalls) {
     for (const float x : {25.0f, 105.0f, 0.0f, 10.0f}) EXPECT_NEAR(clientEntities[number++].drawOrigin.x, x, 0.2);
 }
 
+TEST(Entities, OnlyRocketsAndGrenadesFollowTheSmokeSettings) {
+    struct Case {
+        Weapon weapon;
+        const char* setting;  ///< Set to 0, which takes the smoke away.
+        bool smokes;
+    };
+    constexpr Case kCases[] = {
+        {kWeaponRocketLauncher, "cg_smokeRadius_RL", false},  {kWeaponRocketLauncher, "cg_smokeRadius_GL", true},
+        {kWeaponGrenadeLauncher, "cg_smokeRadius_GL", false}, {kWeaponGrenadeLauncher, "cg_smokeRadius_RL", true},
+        {kWeaponProxLauncher, "cg_smokeRadius_GL", true},
+    };
+    for (const Case c : kCases) {
+        FakeClientEngine engine;
+        engine.SetCvar(c.setting, "0");
+        engine.Start();
+        engine.entities = {{.number = 100,
+                            .eType = ET_MISSILE,
+                            .pos = {kTrajectoryLinear, engine.time, 0, {0, 0, 50}, {500, 0, 0}},
+                            .weapon = c.weapon}};
+        engine.Step(100);
+        engine.Step(100);
+        const bool smoked =
+            std::ranges::any_of(engine.record.polygons, [](const auto& p) { return p.shader == "smokePuff"; });
+        EXPECT_EQ(smoked, c.smokes) << c.weapon << " " << c.setting;
+    }
+}
+
 TEST(Entities, EachKindIsDrawn) {
     struct Case {
         GameType game;

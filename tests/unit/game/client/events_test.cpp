@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "abi/game/means_of_death.h"
@@ -260,12 +261,15 @@ TEST(Obituaries, TellEachDeathAndFeedTheLastFew) {
         engine.SendEvent(EV_OBITUARY, {.otherEntityNum = 1, .otherEntityNum2 = c.killer, .eventParm = c.means});
         EXPECT_EQ(engine.record.printed, c.line);
     }
-    const auto linesOfBob = [&] {
+    const auto linesOfBob = [&](float y = 100) {
         engine.record = {};
-        CG_DrawFragFeed(0, 100, 0.25f);
+        CG_DrawFragFeed(0, y, 0.25f);
         return std::ranges::count_if(engine.record.texts,
                                      [](const auto& t) { return t.text == "Bob^7" && t.colour.r > 0; });
     };
+    for (const float offTheScreen : {-1e7f, 1e7f, std::numeric_limits<float>::quiet_NaN()}) {
+        EXPECT_EQ(linesOfBob(offTheScreen), 0) << offTheScreen;
+    }
     EXPECT_EQ(linesOfBob(), 2);
     engine.Step(2001);
     EXPECT_EQ(linesOfBob(), 0);
@@ -365,6 +369,25 @@ TEST(NameTags, ShowTeammatesButOnlyThePowerupsOfOpponents) {
     EXPECT_TRUE(engine.Drew("health_segment"));
     EXPECT_FALSE(engine.Wrote("Bob"));
     EXPECT_TRUE(engine.Drew(BG_FindItem(kItemPowerup, kPowerupQuad)->icon));
+}
+
+TEST(NameTags, ARoamingSpectatorSeesThemOnlyWhenHeAsksForNames) {
+    const char* quadIcon = BG_FindItem(kItemPowerup, kPowerupQuad)->icon;
+    for (const char* names : {"0", "1"}) {
+        FakeClientEngine engine;
+        engine.SetCvar("cg_specNames", names);
+        engine.player.pm_type = kPlayerSpectator;
+        engine.player.persistant[kPersistTeam] = kTeamSpectator;
+        engine.entities = {{.number = 1,
+                            .eType = ET_PLAYER,
+                            .pos = {.trBase = {300, 0, 24}},
+                            .clientNum = 1,
+                            .powerups = PowerupBit(kPowerupQuad),
+                            .health = 60}};
+        engine.Start();
+        engine.Step();
+        EXPECT_EQ(engine.Drew(quadIcon), names[0] != '0') << names;
+    }
 }
 
 }  // namespace

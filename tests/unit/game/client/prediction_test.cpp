@@ -43,6 +43,17 @@ protected:
         }
     }
 
+    /// The largest that the module reported.
+    float LargestMiss() const {
+        constexpr std::string_view kMiss = "Prediction miss: ";
+        const std::string& printed = engine.record.printed;
+        float largest = 0;
+        for (size_t at = printed.find(kMiss); at != std::string::npos; at = printed.find(kMiss, at + 1)) {
+            largest = std::max(largest, std::stof(printed.substr(at + kMiss.size())));
+        }
+        return largest;
+    }
+
     int TimesHeard(std::string_view name) const {
         return static_cast<int>(std::ranges::count_if(
             engine.record.sounds, [&](const auto& sound) { return sound.name.find(name) != std::string::npos; }));
@@ -130,6 +141,27 @@ TEST_F(Prediction, RidesALiftFromStartToStop) {
     Play(1400, {});
     EXPECT_NEAR(cg.predicted.origin.z, bottom, 1);
     EXPECT_FALSE(engine.Printed("Prediction miss")) << engine.record.printed;
+}
+
+TEST_F(Prediction, StepsOntoALiftJustAsItSetsOffAndStaysOnIt) {
+    // A floor up to the lift's edge, and the lift flush with it beyond.
+    constexpr float kEdge = 96;
+    engine.world.blocks = {{{{-4096, -4096, -64}, {kEdge, 4096, 0}}}};
+    engine.inlineModels = {{{0, -64, -32}, {512, 64, 0}}};
+    engine.entities = {{.number = kLiftEntity, .eType = ET_MOVER, .modelindex = 1, .solid = kSolidBrushModel}};
+    lift = &engine.entities[0];
+    lift->pos = {kTrajectoryStationary, 0, 0, {kEdge, 0, 0}, kVecZero};
+    Start();
+    // The predicted player is on the lift, the server's still on the floor, when the lift goes down.
+    constexpr float kHalfWidth = 16;
+    while (cg.predicted.origin.x < kEdge + kHalfWidth) Play(kFrame, {.forwardmove = kFullMove});
+    lift->pos = {kTrajectoryLinearStop, serverTime, 250, lift->pos.trBase, {0, 0, -320}};
+    Play(200, {.forwardmove = kFullMove});
+    Play(800, {});
+
+    // The server runs those steps later, with the lift lower, so a small miss remains; never a stretch of its travel.
+    EXPECT_LT(LargestMiss(), 1) << engine.record.printed;
+    EXPECT_EQ(cg.predicted.groundEntityNum, kLiftEntity);
 }
 
 TEST_F(Prediction, SmoothsAMissAndForgetsItAtATeleport) {

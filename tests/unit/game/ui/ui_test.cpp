@@ -303,6 +303,49 @@ TEST_F(Ui, FindsAPlayerAndShowsTheServersStatus) {
     EXPECT_EQ(Column(kUiFeederServerStatus, 3).back(), "\"Bo\"");
 }
 
+TEST_F(Ui, ConsoleCommandsAnswerWhetherTheyTookTheLine) {
+    StartWithItems("");
+    struct Case {
+        std::vector<std::string> line;
+        bool taken;
+        const char* printed = "";
+    };
+    const Case cases[] = {
+        {{"MENU_OPEN", "main"}, true},
+        {{"ui_openmenu"}, true, "UI: unknown menu \n"},
+        {{"ui_menuaction", "main", "nothing", "then.cfg"}, true, "UI: unavailable menu action\n"},
+        {{"ui_menuaction", "main", "nothing", "../then"}, true, "UI: invalid continuation filename\n"},
+        {{"remapShader", "a", "b"}, false},
+        {{"remapShader", "a", "b", "0.5"}, true},
+        {{"ui_test"}, false},
+        {{"ui_teamOrders"}, true},
+        {{"nosuch"}, false},
+    };
+    SetCvar("developer", "1");
+    for (const Case& test : cases) {
+        printed.clear();
+        EXPECT_EQ(Command(test.line), test.taken) << test.line[0];
+        EXPECT_EQ(printed, test.printed) << test.line[0];
+    }
+    EXPECT_THAT(remapped, ElementsAre("a b 0.5"));
+    EXPECT_EQ(Cvar("sv_killserver"), "1") << "ui_test prepares the post-game screen";
+}
+
+TEST_F(Ui, SettingsFollowTheirRules) {
+    StartWithItems("");
+    SetCvar("rate", "4000");
+    SetCvar("r_colorbits", "16");
+    SetCvar("ui_mousePitch", "1");
+    Run("uiScript update ui_setRate ; uiScript update r_colorbits ; uiScript update ui_mousePitch");
+    EXPECT_EQ(Cvar("cl_maxpackets") + " " + Cvar("cl_packetdup"), "15 2");
+    EXPECT_EQ(Cvar("r_depthbits") + " " + Cvar("r_stencilbits"), "16 0");
+    EXPECT_LT(std::stof(Cvar("m_pitch")), 0);
+    executed.clear();
+    Run("uiScript toggleFullscreen ; uiScript toggleFullscreen");
+    EXPECT_EQ(Cvar("r_fullscreen"), "0");
+    EXPECT_EQ(executed, "vid_restart fast\nvid_restart fast\n");
+}
+
 TEST_F(Ui, KeepsTheBestGameAndLeavesOtherSettingsAlone) {
     SetCvar("sv_pure", "1");
     StartWithItems("");

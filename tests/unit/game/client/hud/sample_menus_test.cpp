@@ -13,6 +13,7 @@
 #include "abi/game/game_type.h"
 #include "engine/botlib/script/script_handles.h"
 #include "game/client/hud/boards/boards.h"
+#include "game/client/hud/menu_services.h"
 #include "game/menu/menus.h"
 #include "tests/support/botlib/fake_bot_host.h"
 #include "tests/support/client_game/fake_client_engine.h"
@@ -101,6 +102,25 @@ void ExpectLabelledTeamPings(const MenuRecord& board) {
     }
 }
 
+/// The column in which the client game writes a player's name: the plain columns serve a game type without boards of
+/// its own, and a race lists only times.
+int NameColumn(GameType gameType) { return !CG_GametypeShortName(gameType) || gameType == kGameRace ? 3 : 5; }
+
+/// Each list of players has its names under a "NAME" heading.
+void ExpectNamesUnderTheirHeading(const MenuRecord& board, GameType gameType) {
+    for (const MenuItem* item : board.items) {
+        const ListBoxData* list = item->Data<ListBoxData>();
+        if (!list) continue;
+        const auto column = static_cast<size_t>(NameColumn(gameType));
+        ASSERT_GT(list->columns.size(), column) << board.name;
+        const float nameLeft = item->layoutRect.x + static_cast<float>(list->columns[column].pos);
+        const auto headsNames = [&](const MenuItem* heading) {
+            return heading->text && std::string_view(heading->text) == "NAME" && heading->layoutRect.x == nameLeft;
+        };
+        EXPECT_TRUE(std::ranges::any_of(board.items, headsNames)) << board.name << " column " << column;
+    }
+}
+
 class SampleHudMenus : public testing::TestWithParam<int> {};
 
 TEST_P(SampleHudMenus, LoadWithoutComplaintAndHoldEveryMenuTheCodeOpens) {
@@ -123,6 +143,7 @@ TEST_P(SampleHudMenus, LoadWithoutComplaintAndHoldEveryMenuTheCodeOpens) {
         if (!ended) ExpectGoalOfType(*board, gameType);
         if (gameType == kGameDuel) ExpectDuelComparison(*board);
         if (name.find("team") != std::string::npos) ExpectLabelledTeamPings(*board);
+        ExpectNamesUnderTheirHeading(*board, gameType);
     }
     for (const char* name : kFixedMenus) EXPECT_NE(Menus_LookupName(name), nullptr) << name;
 

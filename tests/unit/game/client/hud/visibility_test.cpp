@@ -66,4 +66,27 @@ TEST(OwnerDrawVisibility, ShowTheLeaderBySharedScores) {
     EXPECT_EQ(CG_OwnerItemValue(1000), -1);
 }
 
+TEST(StandingLine, GivesThePlaceAndScoreAndNothingForARacerWithoutATime) {
+    struct Case {
+        GameType type;
+        int rank;
+        int score;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kGameFreeForAll, 0, 12, "^41st^7 place with 12"},
+        {kGameFreeForAll, 0x4000 | 1, 3, "Tied for ^12nd^7 place with 3"},
+        {kGameRace, 0, 61250, "^41st^7 place with 61250"},
+        {kGameRace, 0x4000, 2147483647, ""},
+        {kGameRace, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        FakeClientEngine engine(c.type);
+        engine.player.persistant[kPersistRank] = c.rank;
+        engine.player.persistant[kPersistScore] = c.score;
+        engine.Start();
+        EXPECT_STREQ(CG_StandingText(), c.text) << c.type << " " << c.score;
+    }
+}
+
 }  // namespace

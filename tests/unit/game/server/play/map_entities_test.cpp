@@ -11,6 +11,9 @@ TEST_F(MapEntities, ADoorUsedOnItsWayTurnsBackFromWhereItIs) {
     SpawnMap(R"({ "classname" "func_door" "model" "*1" "targetname" "d" "speed" "56" })");
     GameEntity& door = *G_FirstOfClass("func_door");
     Run(100);
+    // At rest it still carries its whole way, 56 units, times its speed.
+    EXPECT_EQ(door.state.pos.trType, kTrajectoryStationary);
+    EXPECT_EQ(door.state.pos.trDelta, (Vec3{56 * 56, 0, 0}));
     G_UseEntity(door, nullptr, nullptr);
     Run(50 + 250);
     EXPECT_FLOAT_EQ(door.currentOrigin.x, 14);
@@ -157,4 +160,49 @@ TEST_F(MoverPushes, ARiderThatCannotGoUndoesTheWholePushAndTurnsTheDoorBack) {
     EXPECT_EQ(door.moverState, kMoverToPos1);
     Run(25);
     EXPECT_EQ(door.moverState, kMoverAtPos1);
+}
+
+namespace {
+
+using Trains = Arena;
+
+}  // namespace
+
+TEST_F(Trains, ATrainLeavesItsLeadInForALoopAndHoldsAtACornerThatWaits) {
+    // The first "b" is no corner, and the path runs a, b, c, b, c ...
+    SpawnMap(R"({ "classname" "func_train" "model" "*1" "target" "a" }
+                { "classname" "info_notnull" "targetname" "b" "origin" "0 500 0" }
+                { "classname" "path_corner" "targetname" "a" "target" "b" "origin" "0 0 0" }
+                { "classname" "path_corner" "targetname" "b" "target" "c" "origin" "100 0 0" "wait" "0.5" }
+                { "classname" "path_corner" "targetname" "c" "target" "b" "origin" "100 100 0" })");
+    const GameEntity& train = *G_FirstOfClass("func_train");
+    Run(100 + 500);
+    EXPECT_EQ(train.currentOrigin, (Vec3{50, 0, 0}));
+    Run(500);
+    EXPECT_EQ(train.currentOrigin, (Vec3{100, 0, 0}));
+    Run(450);
+    EXPECT_EQ(train.currentOrigin, (Vec3{100, 0, 0})) << "holds at b";
+    EXPECT_EQ(train.state.pos.trType, kTrajectoryStationary);
+    Run(50 + 1000);
+    EXPECT_EQ(train.currentOrigin, (Vec3{100, 100, 0}));
+    Run(1000);
+    EXPECT_EQ(train.currentOrigin, (Vec3{100, 0, 0})) << "back at b, not at a";
+}
+
+TEST_F(Trains, ABrokenPathSaysWhereItEnds) {
+    SpawnMap(R"({ "classname" "func_train" "model" "*1" }
+                { "classname" "func_train" "model" "*1" "target" "nowhere" }
+                { "classname" "func_train" "model" "*1" "target" "a" }
+                { "classname" "path_corner" "targetname" "a" "origin" "8 0 0" }
+                { "classname" "func_train" "model" "*1" "target" "d" }
+                { "classname" "path_corner" "targetname" "d" "target" "e" "origin" "16 0 0" }
+                { "classname" "info_notnull" "targetname" "e" }
+                { "classname" "path_corner" "origin" "1 2 3" })");
+    Run(100);
+    for (const char* message :
+         {"func_train without a target at (0 0 0)\n", "with an unfound target\n",
+          "Train corner at (8 0 0) without a target\n", "Train corner at (16 0 0) without a target path_corner\n",
+          "path_corner with no targetname at (1 2 3)\n"}) {
+        EXPECT_TRUE(engine.Printed(message)) << message;
+    }
 }

@@ -6,6 +6,7 @@
 #include "renderer/common/commands/render_commands.h"
 #include "renderer/common/fonts/font_files.h"
 #include "renderer/common/fonts/retail_faces.h"
+#include "renderer/common/fonts/truetype_face.h"
 #include "renderer/common/shaders/registry.h"
 #include "tests/support/renderer_assets/asset_rig.h"
 
@@ -106,6 +107,26 @@ TEST_F(Fonts, TheAtlasGrowsWithItsGlyphsAndThenStartsAfresh) {
     Measure("W", 3000);
     EXPECT_THAT(TakePrinted(), HasSubstr("Max font atlas size, flushing"));
     EXPECT_EQ(inkOfA(), ink);
+}
+
+TEST(TrueTypeFaces, KerningStaysRightForEveryPairWhicheverWasAskedBefore) {
+    const std::string& bytes = TestFontFile();
+    const auto forward = TrueTypeFace::Open({bytes.begin(), bytes.end()});
+    const auto backward = TrueTypeFace::Open({bytes.begin(), bytes.end()});
+    ASSERT_TRUE(forward && backward);
+    // More pairs than a face keeps, so that they push each other out; the two faces are asked in opposite orders.
+    std::vector<std::pair<int, int>> pairs;
+    for (char32_t left = 'A'; left <= 'Z'; ++left) {
+        for (char32_t right = 'A'; right <= 'z'; ++right)
+            pairs.emplace_back(forward->GlyphFor(left), forward->GlyphFor(right));
+    }
+    std::vector<float> kerning;
+    for (const auto& [left, right] : pairs) kerning.push_back(forward->Kerning(left, right, 20));
+    for (size_t i = pairs.size(); i-- > 0;) {
+        EXPECT_EQ(backward->Kerning(pairs[i].first, pairs[i].second, 20), kerning[i]);
+        EXPECT_EQ(backward->Kerning(pairs[i].first, pairs[i].second, 40), kerning[i] * 2);
+    }
+    EXPECT_LT(forward->Kerning(forward->GlyphFor('A'), forward->GlyphFor('V'), 20), 0);
 }
 
 TEST_F(Fonts, ACutFaceLeavesTextSwitchedOff) {

@@ -149,6 +149,33 @@ TEST_F(Traversal, ADecalIsCutToItsPolygonOnSurfacesThatFaceIt) {
     EXPECT_EQ(Decal({0, 0, 1}, {0, 0, -20}, std::span(points, 2), fragments), 0);
 }
 
+TEST_F(Traversal, ADecalAskedAgainIsAnsweredAsBeforeUntilAnotherMapIsLoaded) {
+    map.AddFloor("floor", {}, 100);
+    map.AddFloor("floor", {8, 0, 0}, 100);
+    Load();
+    Vec3 first[32], again[32];
+    DecalFragment firstFragments[8], againFragments[8];
+    const int count = Decal({0, 0, 1}, {0, 0, -20}, first, firstFragments);
+    ASSERT_EQ(count, 4);
+    // A buffer that was written before must not leak into the answer.
+    std::ranges::fill(again, Vec3{9, 9, 9});
+    ASSERT_EQ(Decal({0, 0, 1}, {0, 0, -20}, again, againFragments), count);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(againFragments[i].firstPoint, firstFragments[i].firstPoint);
+        EXPECT_EQ(againFragments[i].pointCount, firstFragments[i].pointCount);
+        for (int point = 0; point < firstFragments[i].pointCount; ++point)
+            EXPECT_EQ(again[firstFragments[i].firstPoint + point], first[firstFragments[i].firstPoint + point]);
+    }
+    // A smaller buffer is another question.
+    EXPECT_EQ(Decal({0, 0, 1}, {0, 0, -20}, first, std::span(firstFragments, 1)), 1);
+
+    Restart();
+    map = TestMap();
+    map.AddFloor("floor", {0, 0, 50}, 100);
+    Load();
+    EXPECT_EQ(Decal({0, 0, 1}, {0, 0, -20}, first, firstFragments), 0);
+}
+
 TEST_F(Traversal, AdvertisementsAreDrawnWhenSeenAndQueriedWhenWhole) {
     const int whole = AddAdvertisement(7, kEastPoint);
     const int cut = AddAdvertisement(8, {-800, 100, 100});
