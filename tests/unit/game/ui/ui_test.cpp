@@ -218,6 +218,68 @@ TEST_F(Ui, TheInGameMenuOffersTheTeamsOnlyInTeamGames) {
     }
 }
 
+TEST_F(Ui, TheSamplePagesGoBackWhereTheyCameFromAndOfferOnlyWhatWorks) {
+    StartWithItems("");
+    for (const auto& [path, bytes] : datagen::FileSet::FromFolder(ZARN_DATA_DIR "/pak"))
+        disk.files[path] = AsText(bytes);
+    Command({"ui_load"});
+    ui->SetActiveMenu(kUIMenuMain);
+    const auto pageTitleShown = [&](const char* title) {
+        Frame();
+        return std::ranges::count(DrawnTexts(), title) > 0;
+    };
+
+    // Escape on the weapon keys goes back to the controls, and from there to the main column.
+    Click(100, 108 + 32 * 3 + 14);
+    Click(190 + 294 + 60, 36 + 368 + 12);
+    EXPECT_TRUE(pageTitleShown("Weapon keys"));
+    Press(kKeyEscape);
+    EXPECT_TRUE(pageTitleShown("Mouse speed"));
+    EXPECT_FALSE(pageTitleShown("Weapon keys"));
+
+    // The column does not keep the last choice lit in the focus colour once its page is gone.
+    Press(kKeyEscape);
+    const MenuItem& controls = Item("Controls");
+    EXPECT_EQ(controls.parent->name, std::string_view("main"));
+    EXPECT_EQ(controls.parent->focusColour.Rgb(), controls.foreColor.Rgb());
+
+    // A typed address can be added only while the favourites are shown.
+    for (const char* source : {"0", "1", "2", "3"}) {
+        SetCvar("ui_netSource", source);
+        Click(100, 108 + 32 + 14);
+        EXPECT_EQ(pageTitleShown("Add address"), std::string_view(source) == "3") << source;
+        Press(kKeyEscape);
+    }
+
+    // The crosshair preview sits on its label's row: its middle within the row's height.
+    SetCvar("cg_drawCrosshair", "3");
+    SetCvar("cg_crosshairSize", "32");
+    Click(100, 108 + 32 * 4 + 14);
+    pictures.clear();
+    Frame();
+    const auto crosshair = std::ranges::find(pictures, "gfx/2d/crosshair3", &Picture::shader);
+    ASSERT_NE(crosshair, pictures.end());
+    constexpr float kRowTop = 36 + 52 + 22 * 8, kRowHeight = 20;
+    EXPECT_NEAR(crosshair->rect.y + crosshair->rect.h / 2, kRowTop + kRowHeight / 2, 1);
+}
+
+TEST_F(Ui, AMapVoteKeepsTheGameTypeUnlessAnotherIsChosen) {
+    StartWithItems("");
+    for (const auto& [path, bytes] : datagen::FileSet::FromFolder(ZARN_DATA_DIR "/pak"))
+        disk.files[path] = AsText(bytes);
+    Command({"ui_load"});
+    SetCvar("cg_gametype", std::to_string(kGameTeamDeathmatch));
+    ui->SetActiveMenu(kUIMenuInGame);
+    Click(100, 108 + 32 * 3 + 14);
+    Frame();
+    EXPECT_EQ(Cvar("ui_cvGameType"), "-1");
+    EXPECT_THAT(DrawnTexts(), Contains("This game's"));
+    Click(190 + 16 + 40, 36 + 88 + 9);
+    executed.clear();
+    Click(190 + 294 + 60, 36 + 276 + 12);
+    EXPECT_THAT(executed, testing::MatchesRegex("callvote map [a-z]+ \n"));
+}
+
 TEST_F(Ui, APlayerFindsAndJoinsALocalServerWithTheMouse) {
     AddServer("near", 12, "\\nettype\\1\\clients\\2\\mapname\\one");
     AddServer("nearer", 4, "\\nettype\\1\\clients\\1\\mapname\\two");
