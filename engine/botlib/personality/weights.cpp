@@ -24,13 +24,18 @@ float EvaluateSwitch(const int* inventory, const FuzzySwitch& choice, bool undec
                                     [amount](const FuzzySeparator& branch) { return amount < branch.value; });
     if (above == choice.cases.end()) return choice.cases.back().weight;
 
-    const float upper = EvaluateCase(inventory, *above, undecided);
-    if (above == choice.cases.begin() || above->value == kDefaultCaseValue) return upper;
+    if (above == choice.cases.begin()) return EvaluateCase(inventory, *above, undecided);
 
+    // Both sides are evaluated, the lower first, even when only the upper counts: an undecided walk then draws its
+    // random numbers in the same order whatever the inventory holds.
     const FuzzySeparator& below = above[-1];
+    const float lower = EvaluateCase(inventory, below, undecided);
+    const float upper = EvaluateCase(inventory, *above, undecided);
+    if (above->value == kDefaultCaseValue) return upper;
+
     const double from = below.value;
     const auto fraction = static_cast<float>((amount - from) / (above->value - from));
-    return (1 - fraction) * EvaluateCase(inventory, below, undecided) + fraction * upper;
+    return (1 - fraction) * lower + fraction * upper;
 }
 
 void SetWeight(FuzzySeparator& balance, float weight) {

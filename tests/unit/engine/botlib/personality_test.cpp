@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "abi/bot/goals.h"
+#include "base/math/random.h"
 #include "engine/botlib/move/actions.h"
 #include "engine/botlib/personality/character.h"
 #include "engine/botlib/personality/genetic.h"
@@ -144,6 +145,21 @@ TEST_F(Personality, WeightsAreInterpolatedBetweenCases) {
 
     EXPECT_EQ(Weight_ReadConfig("w.c"), config);
     EXPECT_FALSE(Weights("far.c", "weight \"w\" switch (256) { default: return 1; }"));
+}
+
+TEST_F(Personality, AnUndecidedWeightDrawsForTheLowerCaseFirst) {
+    const auto config = Weights("u.c", R"(weight "w" switch (5) {
+        case 10: return balance(0, 0, 1);
+        default: return balance(5, 5, 6);
+    })");
+    ASSERT_TRUE(config);
+    constexpr uint32_t kSeed = 1234;
+    BG_SeedRand15(kSeed);
+    BG_RandomFraction();
+    const float expected = 5 + BG_RandomFraction();
+    inventory[5] = 15;
+    BG_SeedRand15(kSeed);
+    EXPECT_EQ(Weight_EvaluateUndecided(inventory, *config, 0), expected);
 }
 
 TEST_F(Personality, WeightFilesReportTheirMistakes) {
