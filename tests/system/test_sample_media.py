@@ -67,13 +67,19 @@ def media_faults(output):
 GIVE_WEAPONS = "give all; weapon 6"
 #: The server's answer to the god-mode switch, which turns it on or off.
 GOD_ANSWER = r"^(godmode ON|godmode OFF|You must be alive to use this command\.)$"
+#: A switch can go unanswered (once the match has ended the server answers no cheat); the next round of moves tries
+#: again.
+GOD_ANSWER_TIMEOUT = 30
 
 
 def arm(client):
     """Makes the client's player unhurtable and armed, when it is alive: every spawn takes god mode away again."""
     for _ in range(2):
         client.send("god")
-        answer = client.expect(GOD_ANSWER)[1]
+        try:
+            answer = client.expect(GOD_ANSWER, GOD_ANSWER_TIMEOUT)[1]
+        except AssertionError:
+            return
         if answer != "godmode OFF":
             break
     if answer == "godmode ON":

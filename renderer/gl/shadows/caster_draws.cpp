@@ -1,5 +1,6 @@
 #include "renderer/gl/shadows/caster_draws.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -24,9 +25,9 @@ constexpr float kNearPlane = 1;
 constexpr int kHardFilterTaps = 1;
 constexpr int kIndexesPerGridCell = 6;
 
-/// All that a caster's batch reads of one vertex.
-struct CasterVertex {
-    Vec4 position;
+/// What a caster's vertex holds besides its position. A shadow map keeps only depth, so a batch reads these only
+/// when it is lit by projected lights, whose pass picks the lit vertices and faces them to the light.
+struct CasterAttributes {
     Vec4 normal;
     Vec2 texCoords0;
     Vec2 texCoords1;
@@ -41,6 +42,7 @@ struct CasterMesh {
     SurfaceKind kind;
     uint32_t dlightMask;
     uint32_t features;
+    bool lit;  ///< Some of its vertices are marked for dynamic lights.
 };
 
 /// A grid too large for one batch would be drawn in pieces while it is being tessellated.
@@ -61,7 +63,8 @@ public:
     /// Tessellates the light's casters, unless they are held already. No batch may be open.
     void Build(const DynamicLight& light, double seconds) {
         if (std::exchange(built_, true)) return;
-        vertices_.clear();
+        positions_.clear();
+        attributes_.clear();
         indexes_.clear();
         meshes_.clear();
         int entityNumber = -1;
@@ -83,25 +86,23 @@ public:
         return &*meshes_[index];
     }
 
-    /// Appends a mesh to the open batch.
+    /// Appends a mesh to the open batch. Its positions and indexes are all that a depth-only batch draws; the rest
+    /// of its vertices is copied only once the batch is lit.
     void Append(const CasterMesh& mesh) const {
         RB_CheckOverflow(static_cast<int>(mesh.vertexCount), static_cast<int>(mesh.indexCount));
         const auto base = static_cast<uint32_t>(tess.vertexCount);
         for (uint32_t i = 0; i < mesh.indexCount; ++i)
             tess.indexes[tess.indexCount++] = base + indexes_[mesh.firstIndex + i];
-        for (uint32_t i = 0; i < mesh.vertexCount; ++i) {
-            const CasterVertex& vertex = vertices_[mesh.firstVertex + i];
-            const int at = tess.vertexCount++;
-            tess.xyz[at] = vertex.position;
-            tess.normal[at] = vertex.normal;
-            tess.texCoords0[at] = vertex.texCoords0;
-            tess.texCoords1[at] = vertex.texCoords1;
-            tess.vertexColors[at] = vertex.colour;
-            tess.vertexDlightMask[at] = vertex.dlightMask;
-        }
+        std::copy_n(positions_.begin() + mesh.firstVertex, mesh.vertexCount, tess.xyz.begin() + base);
+        tess.vertexCount += static_cast<int>(mesh.vertexCount);
+        const bool batchWasLit = tess.dlightMask != 0;
         tess.surfaceKind = mesh.kind;
         tess.dlightMask |= mesh.dlightMask;
         tess.surfaceFeatures |= mesh.features;
+        if (!mesh.lit && !batchWasLit) return;
+        // The meshes before this one in the batch are unlit, so only their marks need to be written.
+        if (!batchWasLit) std::fill_n(tess.vertexDlightMask.begin(), base, 0u);
+        CopyAttributes(mesh, base);
     }
 
 private:
@@ -119,24 +120,45 @@ private:
         tess.casterCull = cull;
         RB_TessSurface(surface);
         RB_OffsetShadowCasterVertices();
-        const CasterMesh mesh = {static_cast<uint32_t>(vertices_.size()),
+        const CasterMesh mesh = {static_cast<uint32_t>(positions_.size()),
                                  static_cast<uint32_t>(tess.vertexCount),
                                  static_cast<uint32_t>(indexes_.size()),
                                  static_cast<uint32_t>(tess.indexCount),
                                  tess.surfaceKind,
                                  tess.dlightMask,
-                                 tess.surfaceFeatures};
+                                 tess.surfaceFeatures,
+                                 BatchIsLit()};
         indexes_.insert(indexes_.end(), tess.indexes.begin(), tess.indexes.begin() + tess.indexCount);
+        positions_.insert(positions_.end(), tess.xyz.begin(), tess.xyz.begin() + tess.vertexCount);
         for (int i = 0; i < tess.vertexCount; ++i) {
-            vertices_.push_back({tess.xyz[i], tess.normal[i], tess.texCoords0[i], tess.texCoords1[i],
-                                 tess.vertexColors[i], tess.vertexDlightMask[i]});
+            attributes_.push_back({tess.normal[i], tess.texCoords0[i], tess.texCoords1[i], tess.vertexColors[i],
+                                   tess.vertexDlightMask[i]});
         }
         tess.Empty();
         return mesh;
     }
 
+    static bool BatchIsLit() {
+        return tess.dlightMask != 0 ||
+               std::any_of(tess.vertexDlightMask.begin(), tess.vertexDlightMask.begin() + tess.vertexCount,
+                           [](uint32_t mask) { return mask != 0; });
+    }
+
+    void CopyAttributes(const CasterMesh& mesh, uint32_t base) const {
+        for (uint32_t i = 0; i < mesh.vertexCount; ++i) {
+            const CasterAttributes& vertex = attributes_[mesh.firstVertex + i];
+            const uint32_t at = base + i;
+            tess.normal[at] = vertex.normal;
+            tess.texCoords0[at] = vertex.texCoords0;
+            tess.texCoords1[at] = vertex.texCoords1;
+            tess.vertexColors[at] = vertex.colour;
+            tess.vertexDlightMask[at] = vertex.dlightMask;
+        }
+    }
+
     bool built_ = false;
-    std::vector<CasterVertex> vertices_;
+    std::vector<Vec4> positions_;
+    std::vector<CasterAttributes> attributes_;
     std::vector<uint32_t> indexes_;
     std::vector<std::optional<CasterMesh>> meshes_;
 };

@@ -82,7 +82,13 @@ void IN_ConfinePointer(bool on) {
         SDL_SetWindowMouseGrab(window, on ? SDL_TRUE : SDL_FALSE);
 }
 
-void WIN_RebuildTemporaryMouseCapture() { Capture(IN_MouseButtonIsHeld()); }
+/// Holds the capture while the client takes a button to be down. A release can reach no window, as when the window is
+/// made anew while the button is held: the system, asked directly, then has none down, and the client lets go.
+void WIN_RebuildTemporaryMouseCapture() {
+    if (!IN_MouseButtonIsHeld()) return Capture(false);
+    if (SDL_GetGlobalMouseState(nullptr, nullptr) != 0) return Capture(true);
+    Sys_QueEvent(0, SE_MOUSE_RESET, 0, 0);
+}
 
 void WIN_ReleaseTemporaryMouseCapture() { Capture(false); }
 
