@@ -85,9 +85,10 @@ void CompletionPopup::Update(const EditLine& line) {
     const std::string previous = Count() ? Candidate(selected_) : "";
     Dismiss(line);
 
+    // Up and Down recall the history from a line with nothing typed; a list there would take them.
+    if (B_Trim(line.text).empty()) return;
     const TextRange segment = SegmentAtCursor(line);
     FindToken(line, segment);
-    if (tokenIsCommand_ && token_.Empty()) return;
     const std::string_view token = EditLine_Slice(line, token_);
     Collect(std::string(EditLine_Slice(line, {segment.start, line.cursor})), token);
     if (!Count()) return;

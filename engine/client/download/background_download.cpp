@@ -184,9 +184,9 @@ bool Com_DL_Begin(const char* name, const char* urlTemplate, bool showProgress) 
     current.reset(new BackgroundDownload{directory, fileName, showProgress,
                                          HttpTransfer(TemporaryPath(directory, fileName.stem))});
     const bool serverNamesFile = std::string_view(urlTemplate).find(kNamePlaceholder) != kAbsent;
-    if (const char* failedStep =
+    if (const auto failure =
             current->transfer.Start(url.c_str(), url.c_str(), serverNamesFile ? Com_DL_HeaderCallback : nullptr)) {
-        Com_ConsolePrintf("^1Com_DL_Begin: %s() failed\n", failedStep);
+        Com_ConsolePrintf("^1Com_DL_Begin: %s() failed\n", failure->step);
         Com_DL_Cleanup();
         return false;
     }

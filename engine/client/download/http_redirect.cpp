@@ -60,8 +60,12 @@ void CL_cURL_BeginDownload(const char* localName, const char* url) {
 
     auto download = std::make_unique<RedirectedDownload>(localName, url);
     const char* referer = B_FormatTemp("Vexa://%s", NET_AddressText(clConnection.serverAddress));
-    if (const char* failedStep = download->transfer.Start(url, referer)) {
-        Com_RaiseError(kErrorDrop, "CL_cURL_BeginDownload: curl_%s() failed", failedStep);
+    if (const auto failure = download->transfer.Start(url, referer)) {
+        if (failure->libraryText) {
+            Com_RaiseError(kErrorDrop, "CL_cURL_BeginDownload: curl_%s() failed: %s", failure->step,
+                           failure->libraryText);
+        }
+        Com_RaiseError(kErrorDrop, "CL_cURL_BeginDownload: curl_%s() failed", failure->step);
     }
     current = std::move(download);
 

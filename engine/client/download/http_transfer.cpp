@@ -61,15 +61,19 @@ void HttpTransfer::SetOptions(const char* url, const char* referer) {
     }
 }
 
-const char* HttpTransfer::Start(const char* url, const char* referer, HeaderReader headerReader) {
+std::optional<HttpTransfer::StartFailure> HttpTransfer::Start(const char* url, const char* referer,
+                                                              HeaderReader headerReader) {
     headerReader_ = headerReader;
     easy_.reset(curl_easy_init());
-    if (!easy_) return "easy_init";
+    if (!easy_) return StartFailure{"easy_init", nullptr};
     SetOptions(url, referer);
 
     multi_ = curl_multi_init();
-    if (!multi_) return "multi_init";
-    return curl_multi_add_handle(multi_, easy_.get()) == CURLM_OK ? nullptr : "multi_add_handle";
+    if (!multi_) return StartFailure{"multi_init", nullptr};
+    if (const CURLMcode result = curl_multi_add_handle(multi_, easy_.get()); result != CURLM_OK) {
+        return StartFailure{"multi_add_handle", curl_multi_strerror(result)};
+    }
+    return std::nullopt;
 }
 
 HttpTransfer::Status HttpTransfer::Poll() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,8 +24,12 @@ public:
     HttpTransfer& operator=(const HttpTransfer&) = delete;
     ~HttpTransfer();
 
-    /// Returns null, or the name of the library's step that failed.
-    const char* Start(const char* url, const char* referer, HeaderReader headerReader = nullptr);
+    /// The library's step that failed, and its own account of why when it gives one (else null).
+    struct StartFailure {
+        const char* step;
+        const char* libraryText;
+    };
+    std::optional<StartFailure> Start(const char* url, const char* referer, HeaderReader headerReader = nullptr);
     /// Moves what has arrived into the file, without waiting. Once it is no longer running, the file is closed.
     Status Poll();
 

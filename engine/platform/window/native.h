@@ -37,6 +37,8 @@ std::optional<std::string> WIN_ReadClipboard();
 constexpr const char* kSystemGlDriver = "opengl32";
 bool GLW_LoadGLDriver(const char* name);
 bool GLW_GLDriverIsLoaded();
+/// Printed when the driver library itself is let go.
+constexpr const char* kGLDriverUnloadingNotice = "...unloading OpenGL DLL\n";
 void GLW_UnloadGLDriver(bool unloadLibrary);
 /// False when the driver cannot wait for the display.
 bool GLW_FindSwapControl();

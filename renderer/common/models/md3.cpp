@@ -33,7 +33,8 @@ BlendedVertex BlendVertex(const Md3Vertex& current, const Md3Vertex& old, float 
     Vec3 normal = NormalOf(current, sines);
     if (backLerp != 0) {
         position = Lerp(position, old.Position(), backLerp);
-        normal = Normalized(Lerp(normal, NormalOf(old, sines), backLerp));
+        normal = Lerp(normal, NormalOf(old, sines), backLerp);
+        normal = normal * B_QuickReciprocalSqrt(Dot(normal, normal));
     }
     return {Vec4::From(position, 1), Vec4::From(normal, 0)};
 }

@@ -25,6 +25,15 @@ TEST(Trig, AgreesWithTheCLibrary) {
     EXPECT_FLOAT_EQ(B_ArcCos(-1.5f), kPi);
 }
 
+TEST(QuickReciprocalSqrt, IsCloseButNotExactAndZeroStaysFinite) {
+    for (const float value : {1e-6f, 0.5f, 1.0f, 2.0f, 3.0f, 1e6f}) {
+        const float exact = 1 / std::sqrt(value);
+        EXPECT_NEAR(B_QuickReciprocalSqrt(value) / exact, 1, 2e-3) << value;
+    }
+    EXPECT_NE(B_QuickReciprocalSqrt(2), 1 / std::sqrt(2.0f));
+    EXPECT_EQ(0 * B_QuickReciprocalSqrt(0), 0);
+}
+
 TEST(Angles, WrapForAnyValue) {
     EXPECT_EQ(B_QuantizeAngle(359.99f), 359.989013671875f);
     EXPECT_EQ(B_QuantizeAngle(-90), 270);

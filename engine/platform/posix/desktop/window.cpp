@@ -185,6 +185,7 @@ bool GLW_GLDriverIsLoaded() { return glLoaded; }
 
 void GLW_UnloadGLDriver(bool unloadLibrary) {
     if (!unloadLibrary || !std::exchange(glLoaded, false)) return;
+    Com_ConsolePrint(kGLDriverUnloadingNotice);
     SDL_GL_UnloadLibrary();
     StopVideoIfUnused();
 }

@@ -146,7 +146,7 @@ bool GLW_GLDriverIsLoaded() { return driver.makeCurrent != nullptr; }
 void GLW_UnloadGLDriver(bool unloadLibrary) {
     driver = {};
     if (!unloadLibrary || !library) return;
-    Com_ConsolePrintf("...unloading OpenGL DLL\n");
+    Com_ConsolePrint(kGLDriverUnloadingNotice);
     Sys_FreeLibrary(std::exchange(library, nullptr));
 }
 

@@ -156,6 +156,24 @@ TEST_F(Console, EnterFirstCompletesAndThenRuns) {
     EXPECT_EQ(Line(), "/con_scrollSmoothSpeed 30");
 }
 
+TEST_F(Console, AnEmptyCommandListsEveryCommandButABlankLineLeavesTheHistoryKeys) {
+    Type("echo remembered");
+    Press(kKeyEnter);
+    Type("   ");
+    EXPECT_EQ(console.popup.Count(), 0);
+    Press(kKeyUpArrow);
+    EXPECT_EQ(Line(), "\\echo remembered");
+
+    for (const char* typed : {"/", "echo a;", "echo a; "}) {
+        console.input = {.width = console.input.width};
+        Type(typed);
+        EXPECT_EQ(console.popup.Count(), CompletionPopup::kMaxCandidates) << typed;
+    }
+    Press(kKeyTab);
+    EXPECT_TRUE(Line().starts_with("echo a; ")) << Line();
+    EXPECT_GT(Line().size(), std::string_view("echo a; ").size());
+}
+
 TEST_F(Console, AMisspeltNameIsFoundInTheCommandAtTheCursor) {
     Type("echo a; timstamps");
     Press(kKeyTab);

@@ -98,6 +98,15 @@ TEST_P(EachFormat, Animates) {
     EXPECT_THAT(tess.xyz[0].Xyz(), IsNear(kTestTriangle[0]));
 }
 
+TEST_F(Models, AnMd3NormalBetweenFramesIsRescaledByTheQuickEstimate) {
+    const ModelHandle model = Register("m.md3", MakeMd3({}));
+    Pose(model, 0, 1, 0.5f);
+    // Halfway between the x and y axes the blend is about half a unit long squared, where the estimate comes out a
+    // little short; exact normalisation would give 1.
+    constexpr float kQuickLengthAtHalf = 0.99975f;
+    EXPECT_NEAR(Length(tess.normal[0].Xyz()), kQuickLengthAtHalf, 2e-5);
+}
+
 TEST_P(EachFormat, AnswersForTagsAndBounds) {
     const ModelHandle model = Register(GetParam().name, File());
     TagOrientation tag;
