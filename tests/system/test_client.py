@@ -151,6 +151,10 @@ def test_a_player_joins_turns_moves_and_fires_and_uses_the_console(start_engine,
     player.keys("Tab", "Return")
     player.wait_for_log(r"^\][\\/]?cmdlist\s*$", "the completed command")
     player.wait_for_log(r"^\d+ of \d+ commands$", "its output")
+    # The menu module's command is unknown to completion: Enter runs it as typed, not a near miss in its place.
+    player.type("listplayermodels")
+    player.keys("Return")
+    player.wait_for_log(r"^\][\\/]?listplayermodels\s*$", "the typed command")
     before = steady(lambda: console_text(player))
     player.keys("Prior", "Prior")
     wait_until(lambda: console_text(player) != before, "the console to scroll")

@@ -26,7 +26,8 @@ BINDING_VALUE_X = 8 + 90 + 8
 FORWARD, BACK = 0, 1
 #: On the Settings page: where the value of a row begins, and the rows.
 SETTING_VALUE_X = 16 + 170 + 8
-VERTICAL_SYNC, FRAME_LIMIT = 3, 4
+FULL_SCREEN, WINDOW_SIZE, VERTICAL_SYNC, FRAME_LIMIT, SOUND_SYSTEM = 0, 1, 3, 4, 12
+APPLY_BUTTON = START_BUTTON
 #: Into a value from its beginning: where a click lands, and how much of it is read.
 VALUE_CLICK, VALUE_WIDTH = 12, 100
 
@@ -180,8 +181,38 @@ def shown_row(player, left, row, elsewhere):
     return wait_until(settled, "a steady picture of the row")
 
 
-# Quitting from the menu leaves a leak report of 240 bytes from a module already unloaded, which no suppression can
-# name; until it is traced, this test runs the optimised build, whose exit code is the program's own.
+def test_settings_that_wait_for_apply_show_the_choice_and_take_it_on_apply(start_engine, display):
+    player = Player(display)
+    client = start_client(start_engine, display)
+    wait_for_main_menu(player)
+    player.click(navigation(SETTINGS))
+    # The window is sized by r_mode -1, which the window size mirrors as "Custom"; the next two are the desktop and
+    # 800 x 600.
+    rows = (FULL_SCREEN, WINDOW_SIZE, SOUND_SYSTEM)
+    shown = {row: [shown_row(player, SETTING_VALUE_X, row, VERTICAL_SYNC)] for row in rows}
+    for row, clicks in ((FULL_SCREEN, 2), (WINDOW_SIZE, 2), (SOUND_SYSTEM, 1)):
+        for _ in range(clicks):
+            player.click(value_place(SETTING_VALUE_X, row))
+            shown[row].append(shown_row(player, SETTING_VALUE_X, row, VERTICAL_SYNC))
+
+    first, on, off = shown[FULL_SCREEN]
+    assert unlike(first, on) > 0.01 and unlike(first, off) == 0, "full screen did not turn on and off again"
+    first, desktop, small = shown[WINDOW_SIZE]
+    assert min(unlike(first, desktop), unlike(desktop, small), unlike(first, small)) > 0.01, "the size did not step"
+    assert unlike(*shown[SOUND_SYSTEM]) > 0.01, "the sound system did not change"
+    assert client.run("r_fullscreen").startswith('"r_fullscreen" is "0^7", default "1^7"\n')
+    assert 'after a restart "4^7"' in client.run("r_windowedMode")
+    assert 'after a restart "legacy^7"' in client.run("s_backend")
+
+    player.click(on_page(*APPLY_BUTTON))
+    client.expect(r"^MODE: 4, 800 x 600 windowed", CLIENT_TIMEOUT)
+    assert client.run("r_windowedMode").startswith('"r_windowedMode" is "4^7", default "12^7"\n')
+    assert client.run("s_backend").startswith('"s_backend" is "legacy^7"')
+
+
+# Quitting unloads the GL driver, as a final shutdown does. The software driver's own blocks, which it keeps until the
+# process ends, are then reported from a module already unloaded, which no suppression can name: this test runs the
+# optimised build, whose exit code is the program's own.
 def test_a_binding_and_a_setting_changed_in_the_menus_survive_a_restart(start_engine, display, tmp_path):
     home = tmp_path / "player"
     player = Player(display)

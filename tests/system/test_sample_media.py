@@ -15,7 +15,7 @@ from harness.program import wait_until
 from test_game_types import (BEFORE_BLUE_OBELISK, BLUE_FLAG, NEUTRAL_FLAG, RACE_COURSE, RED_DOMINATION_POINT, RED_FLAG,
                              SKULL_GENERATOR)
 
-#: The map that serves each game type, and the team the client joins.
+#: The map that serves each game type, and the team the client asks for.
 GAME_TYPES = [
     ("ffa", "atrium", "f"), ("duel", "atrium", "f"), ("tdm", "atrium", "r"), ("ca", "atrium", "r"),
     ("ft", "atrium", "r"), ("rr", "atrium", "r"), ("race", "bastion", "f"), ("ctf", "bastion", "r"),
@@ -42,6 +42,21 @@ MISSING_MEDIA = re.compile(
     r"|not found|unavailable for|using default|in shader|shader file|missing).*$")
 #: Lines that speak of something other than the game's data.
 NOT_MEDIA = re.compile(r"Steam|AL_SOFT|ALC_SOFT|ALC_EXT|OpenAL|GL_")
+
+
+#: The server's answer to "team" without a word: the team that the client is on.
+TEAM_ANSWER = r"^(Red Team|Blue Team|Team Free|Spectator)$"
+#: The sides of a team game.
+SIDES = ("Red Team", "Blue Team")
+
+
+def join(client, team):
+    """Asks for the team, and gives the team that the server then reports. Once the count-down has begun, a team game
+    puts a player who names a side on the side that the game picks, so the moves serve either side."""
+    client.send(f"team {team}; team")
+    answer = client.expect(TEAM_ANSWER)[1]
+    assert team != "r" or answer in SIDES, f"asked for the {team} team, the client is on: {answer}"
+    return answer
 
 
 def media_faults(output):
@@ -180,13 +195,14 @@ def test_a_match_with_a_client_attached_finds_all_its_media(start_engine, displa
     server.expect("Listening on")
     with Stranger(server.port) as stranger:
         wait_until(lambda: stranger.ask("getinfo", timeout=0.2), "the map to start")
-    # The client joins the team that its moves are made for, however the teams stand.
+    # A client that names its side while it still loads the level is given it, however the teams stand.
     server.send(f"g_teamForceBalance 0; {ending.start}")
 
     client = start_engine("zarn", f"connect 127.0.0.1:{server.port}", environment={**display.environment, **SILENT_SOUND},
                           cvars=CLIENT)
     server.expect(r"goes from primed to active")
-    client.send(f"team {team}; wait {PLAY_FRAMES}; +scores; wait {BOARD_FRAMES}; -scores; echo played")
+    join(client, team)
+    client.send(f"wait {PLAY_FRAMES}; +scores; wait {BOARD_FRAMES}; -scores; echo played")
     client.expect("^played", timeout=PLAY_TIMEOUT)
 
     # The match ends by the type's own limit, and the client, still looking at the board, sits in the intermission.

@@ -121,16 +121,20 @@ bool PopupKey(int key) {
     if (!console.popupShown || !Con_UpdateCompletionPopup()) return false;
     CompletionPopup& popup = console.popup;
     if (const int direction = ListDirection(key) + WheelDirection(key)) {
-        popup.SelectNeighbour(direction);
+        popup.ChooseNeighbour(direction);
         return true;
     }
     switch (key) {
         case kKeyEnter:
-        case kKeyPadEnter: Con_AcceptCompletion(); return true;
-        case kKeyPageDown: popup.Select(popup.Selected() + CompletionPopup::kMaxRows); return true;
-        case kKeyPageUp: popup.Select(popup.Selected() - CompletionPopup::kMaxRows); return true;
-        case kKeyEnd: popup.Select(popup.Count() - 1); return true;
-        case kKeyHome: popup.Select(0); return true;
+        case kKeyPadEnter:
+            // A full name that only a module knows gets near misses; Enter runs the line as typed.
+            if (popup.SelectionIsUnchosenGuess()) return false;
+            Con_AcceptCompletion();
+            return true;
+        case kKeyPageDown: popup.Choose(popup.Selected() + CompletionPopup::kMaxRows); return true;
+        case kKeyPageUp: popup.Choose(popup.Selected() - CompletionPopup::kMaxRows); return true;
+        case kKeyEnd: popup.Choose(popup.Count() - 1); return true;
+        case kKeyHome: popup.Choose(0); return true;
         default: return false;
     }
 }

@@ -125,6 +125,7 @@ void CompletionPopup::Collect(const std::string& prefix, std::string_view token)
     EditLine_ListCandidates(prefix.c_str(), BestRanked::Offer, &ranked);
     candidates_ = ranked.Take();
     unique_ = Count() == 1;
+    ranked_ = true;
 }
 
 bool CompletionPopup::SelectByName(std::string_view name) {

@@ -31,6 +31,15 @@ public:
     /// Stops at the ends of the list, and keeps the selection in sight.
     void Select(int index);
     void SelectNeighbour(int direction) { Select((selected_ + direction + Count()) % Count()); }
+    /// A selection made by the user, as opposed to the one that the list starts with.
+    void Choose(int index) {
+        Select(index);
+        chosen_ = true;
+    }
+    void ChooseNeighbour(int direction) { Choose((selected_ + direction + Count()) % Count()); }
+    /// The selection is a near miss of the typed word that the user has not chosen: Enter must not put it in
+    /// place of a word that the console does not know but a module may.
+    bool SelectionIsUnchosenGuess() const { return ranked_ && !chosen_; }
     void ScrollTo(int firstRow);
 
 private:
@@ -45,5 +54,7 @@ private:
     TextRange token_ = {};  ///< What a candidate replaces.
     bool tokenIsCommand_ = false;
     bool unique_ = false;
+    bool ranked_ = false;  ///< No candidate begins with the word: the list holds near misses.
+    bool chosen_ = false;
     std::optional<EditLine> madeFor_;
 };

@@ -176,6 +176,7 @@ void CL_CGameImport_SetUserCmdExtras(int weapon, int primaryWeapon, int fov, flo
 constexpr CGameImportTable BuildImports() {
     CGameImportTable table = {
         .RegisterCvarRanged = CL_CGameImport_RegisterCvarRanged,
+        .CvarStringInto = ModuleImport_CvarStringInto,
         .CvarValue = Cvar_FloatOf,
 
         .QueueConsoleText = Cbuf_NestedAdd,

@@ -16,7 +16,8 @@
 #include "engine/webui/advert_bridge.h"
 
 // The client game's and the user interface's import tables lay their slots out apart, but a slot that has the same
-// name in both does the same in both. Each table binds here what they share, and its own slots itself.
+// name in both does the same in both. Each table binds here what they share, and its own slots itself. The cvar reads
+// are their own: the game reads a cvar as it is in use, the menus as it will be after a restart.
 
 /// Binds the slots that both tables have; `kOwner` is the module whose files the file slots may use.
 template <FileOwner kOwner, typename Table>
@@ -32,7 +33,6 @@ constexpr void CL_BindSharedModuleSlots(Table& table) {
     table.RefreshCvar = ModuleImport_RefreshCvar;
     table.SetCvar = Cvar_StoreRestricted;
     table.SetCvarValue = Cvar_StoreFloatRestricted;
-    table.CvarStringInto = ModuleImport_CvarStringInto;
     table.ResetCvar = Cvar_RestoreDefault;
 
     table.ArgumentCount = Cmd_CountArgs;

@@ -140,11 +140,18 @@ int CL_UIImport_ReadScreenshotFile(const char* givenName, void* buffer, int size
     return length > 0 ? FS_Read(buffer, std::min(length, size), handle) : length;
 }
 
+/// The menus read a setting as it will be after a restart: a choice that waits for one stays on screen, and the next
+/// click steps on from it.
+void CL_UIImport_CvarStringInto(const char* name, char* buffer, int size) {
+    Cvar_PendingTextUnlessFlagged(name, ModuleBuffer(buffer, size), kCvarPrivate);
+}
+
 /// The interface's own slots; the ones that the client game has too are bound with it.
 constexpr UIImportTable BuildImports() {
     UIImportTable table = {
         .CreateCvar = CL_UIImport_CreateCvar,
-        .CvarFloat = Cvar_FloatOf,
+        .CvarStringInto = CL_UIImport_CvarStringInto,
+        .CvarFloat = Cvar_PendingFloatOf,
 
         .ExecuteText = CL_UIImport_ExecuteText,
 

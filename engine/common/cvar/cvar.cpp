@@ -38,8 +38,7 @@ bool CheatsAllowed() { return !cheats || cheats->integer != 0; }
 
 void Publish(const Cvar& cvar) {
     if (cvar.flags & kCvarPrivate) return;
-    Com_Client().PublishCvarChange(cvar.name, cvar.latchedText ? cvar.latchedText : cvar.text,
-                                   (cvar.flags & kReplicatedFlags) != 0);
+    Com_Client().PublishCvarChange(cvar.name, Cvar_PendingText(cvar), (cvar.flags & kReplicatedFlags) != 0);
 }
 
 void CountChange(Cvar& cvar) {
@@ -231,6 +230,17 @@ void Cvar_TextOfToBuffer(const char* name, std::span<char> out) { Cvar_TextOfUnl
 void Cvar_TextOfUnlessFlagged(const char* name, std::span<char> out, CvarFlags hidden) {
     const CvarRecord* cvar = Cvar_Find(B_TextOrEmpty(name));
     if (!out.empty()) B_strncpyz(out, cvar && !(cvar->flags & hidden) ? cvar->text : "");
+}
+
+void Cvar_PendingTextUnlessFlagged(const char* name, std::span<char> out, CvarFlags hidden) {
+    const CvarRecord* cvar = Cvar_Find(B_TextOrEmpty(name));
+    if (!out.empty()) B_strncpyz(out, cvar && !(cvar->flags & hidden) ? Cvar_PendingText(*cvar) : "");
+}
+
+float Cvar_PendingFloatOf(const char* name) {
+    const CvarRecord* cvar = Cvar_Find(B_TextOrEmpty(name));
+    if (!cvar) return 0;
+    return cvar->latchedText ? Cvar_ValueOfText(cvar->latchedText) : cvar->value;
 }
 
 CvarFlags Cvar_FlagsOf(const char* name) {

@@ -48,6 +48,10 @@ const char* Cvar_TextOf(const char* name);
 void Cvar_TextOfToBuffer(const char* name, std::span<char> out);
 /// Gives an empty text for a cvar that has one of the flags.
 void Cvar_TextOfUnlessFlagged(const char* name, std::span<char> out, CvarFlags hidden);
+/// What a setting will hold once its owner restarts: the value that waits for the restart, when one does, else the
+/// current one. A settings page reads these, so that a choice that waits is what it shows and steps on from.
+void Cvar_PendingTextUnlessFlagged(const char* name, std::span<char> out, CvarFlags hidden);
+float Cvar_PendingFloatOf(const char* name);
 /// The flags, with kCvarDiffersFromDefault when that is so; kCvarMissing when there is no such cvar.
 CvarFlags Cvar_FlagsOf(const char* name);
 

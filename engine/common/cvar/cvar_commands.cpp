@@ -29,8 +29,6 @@ const char* Shown(const CvarRecord& cvar, const char* text) {
     return *text && Cvar_IsSecret(cvar.name) ? "<private>" : text;
 }
 
-const char* PendingText(const CvarRecord& cvar) { return cvar.latchedText ? cvar.latchedText : cvar.text; }
-
 void PrintCvar(const CvarRecord& cvar) {
     Com_ConsolePrintf("\"%s\" is \"%s^7\"", cvar.name, Shown(cvar, cvar.text));
     if (!(cvar.flags & (kCvarReadOnly | kCvarUserCreated))) {
@@ -78,7 +76,7 @@ void ToggleCommand() {
     if (!Cmd_HasArgs(2, "<variable> [value ...]")) return;
     const char* name = Cmd_ArgText(1);
     const CvarRecord* cvar = Cvar_Find(name);
-    const char* current = cvar ? PendingText(*cvar) : "";
+    const char* current = cvar ? Cvar_PendingText(*cvar) : "";
 
     const char* next = B_TextToFloat(current) != 0 ? "0" : "1";
     if (Cmd_CountArgs() > kFirstValue) next = Cmd_ArgText(kFirstValue);
@@ -94,7 +92,7 @@ void AddCommand() {
     const CvarRecord* cvar = CvarArgument(3, "<variable> <amount>");
     if (!cvar) return;
     // Summed in double precision, so that ten steps of 0.1 arrive at 1.
-    const double sum = BG_StrToFloat(PendingText(*cvar)) + BG_StrToFloat(Cmd_ArgText(2));
+    const double sum = BG_StrToFloat(Cvar_PendingText(*cvar)) + BG_StrToFloat(Cmd_ArgText(2));
     Cvar_Assign(cvar->name, Cvar_FloatText(static_cast<float>(std::clamp(sum, -1e30, 1e30))), false);
 }
 
@@ -113,7 +111,7 @@ void ListCommand() {
 
 bool IsArchived(const CvarRecord& cvar) {
     if (cvar.flags & kCvarNotArchived) return false;
-    const bool changed = !B_SameText(PendingText(cvar), cvar.defaultText);
+    const bool changed = !B_SameText(Cvar_PendingText(cvar), cvar.defaultText);
     if (changed && (cvar.flags & kCvarUserSetting)) return true;
     return (cvar.flags & kCvarArchive) && (changed || !(cvar.flags & kCvarSkipDefault));
 }
@@ -149,7 +147,7 @@ bool Cvar_RunAsCommand() {
 std::string Cvar_ArchiveAsScript() {
     std::string script;
     for (const CvarRecord* cvar : Cvar_All()) {
-        if (IsArchived(*cvar)) Cmd_AppendScriptLine(script, "seta", cvar->name, PendingText(*cvar));
+        if (IsArchived(*cvar)) Cmd_AppendScriptLine(script, "seta", cvar->name, Cvar_PendingText(*cvar));
     }
     return script;
 }

@@ -44,5 +44,9 @@ Cvar* CvarTable_FromHandle(int handle);
 std::string Cvar_Validated(const CvarRecord& cvar, const char* text);
 /// Sets the record's two numbers from its text.
 void Cvar_ParseNumbers(CvarRecord& cvar);
+/// The float that the text stands for, as the record's value would hold it.
+float Cvar_ValueOfText(const char* text);
+/// The text that the cvar will have after its owner restarts.
+inline const char* Cvar_PendingText(const CvarRecord& cvar) { return cvar.latchedText ? cvar.latchedText : cvar.text; }
 /// The shortest text that reads back as this value.
 const char* Cvar_FloatText(float value);

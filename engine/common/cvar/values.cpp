@@ -61,13 +61,17 @@ std::string Cvar_Validated(const CvarRecord& cvar, const char* text) {
     }
 }
 
+float Cvar_ValueOfText(const char* text) {
+    if (const auto bits = ParsePrefixedHex(B_Trim(text))) return static_cast<float>(*bits);
+    return B_TextToFloat(text);
+}
+
 void Cvar_ParseNumbers(CvarRecord& cvar) {
+    cvar.value = Cvar_ValueOfText(cvar.text);
     if (const auto bits = ParsePrefixedHex(B_Trim(cvar.text))) {
         cvar.integer = static_cast<int32_t>(*bits);
-        cvar.value = static_cast<float>(*bits);
         return;
     }
-    cvar.value = B_TextToFloat(cvar.text);
     // A range was checked on the whole number, exponent and all, so the integer must come from that too.
     const bool ranged = cvar.validation == kValidateFloat || cvar.validation == kValidateInteger;
     cvar.integer = ranged ? B_FloatToInt(BG_StrToFloat(cvar.text)) : B_TextToInt(cvar.text);

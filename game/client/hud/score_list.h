@@ -5,6 +5,7 @@
 #include "abi/game/limits.h"
 #include "abi/game/player_state.h"
 #include "base/fixed_vector.h"
+#include "game/shared/match_flags.h"
 #include "game/shared/team_counters.h"
 
 struct WeaponScore {
@@ -17,16 +18,10 @@ struct WeaponScore {
 /// The four items whose pickups a scoreboard counts, and in Duel times.
 enum MajorItem { kMajorRedArmor, kMajorYellowArmor, kMajorGreenArmor, kMajorMegaHealth, kMajorItemCount };
 
-/// A score that stands for none, and one that stands for a match given up.
-constexpr int kNoScore = -9999;
-constexpr int kForfeitScore = -999;
-/// A race time that stands for none.
-constexpr int kNoRaceTime = 2147483647;
-
 /// One player's line on the scoreboard. What a command does not send is 0.
 struct ScoreRow {
     int client;  ///< Always in range.
-    int score;   ///< kNoScore, kForfeitScore, or in Race the best time in ms.
+    int score;   ///< kScoreNobody, kScoreForfeited, or in Race the best time in ms.
     int ping;    ///< -1 while connecting.
     int minutes;
     int powerups;  ///< Powerup bits, sent only by the plain board.

@@ -6,13 +6,13 @@
 #include "base/text/format.h"
 #include "base/text/info.h"
 #include "base/text/text.h"
-#include "base/text/tokens.h"
 #include "game/server/bots/bots.h"
 #include "game/server/clients/player_name.h"
 #include "game/server/module/engine_calls.h"
 #include "game/server/module/game_file.h"
 #include "game/server/module/memory_pool.h"
 #include "game/server/module/print.h"
+#include "game/shared/info_blocks.h"
 
 namespace {
 
@@ -39,33 +39,22 @@ constexpr DefinitionSource kArenaFiles = {"g_arenasFile", kCvarWriteProtected | 
 DefinitionList botDefinitions;
 DefinitionList arenaDefinitions;
 
-/// Reads up to the closing brace.
-char* ReadBlock(TextCursor& cursor) {
-    char info[kMaxInfoString] = "";
-    while (!B_SameText(B_NextTokenAnyLine(cursor), "}")) {
-        if (cursor.token[0] == '\0') {
-            G_ConsolePrintf("Unexpected end of info file\n");
-            break;
-        }
-        char key[kMaxTokenChars];
-        B_strncpyz(key, cursor.token);
-        const char* value = B_NextToken(cursor, false);
-        Info_SetValueForKey(info, key, value[0] != '\0' ? value : "<NULL>");
+/// Keeps each block in the module's pool, with room for one more key.
+class DefinitionBlocks final : public InfoBlockList {
+public:
+    explicit DefinitionBlocks(DefinitionList& list) : list_(list) {}
+    [[nodiscard]] bool Full() const override { return list_.full(); }
+    void Keep(const char* info) override {
+        const size_t size = std::strlen(info) + kRoomForNumber;
+        const std::span copy(static_cast<char*>(G_Alloc(size)), size);
+        B_strncpyz(copy, info);
+        list_.push_back(copy.data());
     }
-    const size_t size = std::strlen(info) + kRoomForNumber;
-    const std::span copy(static_cast<char*>(G_Alloc(size)), size);
-    B_strncpyz(copy, info);
-    return copy.data();
-}
+    void Print(const char* text) override { G_ConsolePrintf("%s", text); }
 
-void G_ReadInfoBlocks(const char* text, DefinitionList& list) {
-    TextCursor cursor(text);
-    while (*B_NextTokenAnyLine(cursor) != '\0') {
-        if (!B_SameText(cursor.token, "{")) return G_ConsolePrintf("Missing { in info file\n");
-        if (list.full()) return G_ConsolePrintf("Max infos exceeded\n");
-        list.push_back(ReadBlock(cursor));
-    }
-}
+private:
+    DefinitionList& list_;
+};
 
 void LoadFile(const char* path, const DefinitionSource& source, DefinitionList& list) {
     GameFile file(path, kFileRead);
@@ -76,7 +65,8 @@ void LoadFile(const char* path, const DefinitionSource& source, DefinitionList& 
     }
     static char text[kMaxDefinitionFile];
     file.ReadText(text);
-    G_ReadInfoBlocks(text, list);
+    DefinitionBlocks blocks(list);
+    BG_ReadInfoBlocks(text, blocks);
 }
 
 void LoadList(const DefinitionSource& source, DefinitionList& list) {

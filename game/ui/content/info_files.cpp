@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "base/text/format.h"
-#include "base/text/info.h"
 #include "base/text/text.h"
 #include "base/text/tokens.h"
 #include "game/menu/pools.h"
+#include "game/shared/info_blocks.h"
 #include "game/ui/module/engine_calls.h"
 
 namespace {
@@ -15,15 +15,20 @@ constexpr int kFileBufferSize = 65536;
 constexpr size_t kListingSize = 32768;
 constexpr size_t kPathSize = 128;
 
-void ReadPairs(TextCursor& cursor, std::span<char> info) {
-    while (!B_SameText(B_NextTokenAnyLine(cursor), "}")) {
-        if (!cursor.token[0]) return UI_SysPrintText("Unexpected end of info file\n");
-        char key[kMaxTokenChars];
-        B_strncpyz(key, cursor.token);
-        const char* value = B_NextToken(cursor, false);
-        Info_SetValueForKey(info, key, *value ? value : "<NULL>");
+/// Keeps each block in the menu system's item pool; a block that finds the pool full is dropped.
+class ItemPoolBlocks final : public InfoBlockList {
+public:
+    explicit ItemPoolBlocks(InfoList& infos) : infos_(infos) {}
+    [[nodiscard]] bool Full() const override { return infos_.full(); }
+    void Keep(const char* info) override {
+        const size_t size = std::strlen(info) + 1;
+        if (void* copy = UI_Alloc(size)) infos_.push_back(static_cast<char*>(std::memcpy(copy, info, size)));
     }
-}
+    void Print(const char* text) override { UI_SysPrintText(text); }
+
+private:
+    InfoList& infos_;
+};
 
 void LoadFile(const char* path, bool compressed, InfoList& infos) {
     static char text[kFileBufferSize];
@@ -34,22 +39,11 @@ void LoadFile(const char* path, bool compressed, InfoList& infos) {
                                 kFileBufferSize);
     }
     if (compressed) B_CompressText(text);
-    UI_ParseInfoBlocks(text, infos);
+    ItemPoolBlocks blocks(infos);
+    BG_ReadInfoBlocks(text, blocks);
 }
 
 }  // namespace
-
-void UI_ParseInfoBlocks(const char* text, InfoList& infos) {
-    for (TextCursor cursor(text); *B_NextTokenAnyLine(cursor);) {
-        if (!B_SameText(cursor.token, "{")) return UI_SysPrintText("Missing { in info file\n");
-        if (infos.full()) return UI_SysPrintText("Max infos exceeded\n");
-        char info[kMaxInfoString] = "";
-        ReadPairs(cursor, info);
-
-        const size_t size = std::strlen(info) + 1;
-        if (void* copy = UI_Alloc(size)) infos.push_back(static_cast<char*>(std::memcpy(copy, info, size)));
-    }
-}
 
 void UI_LoadInfoFiles(const InfoFileSet& files, InfoList& infos) {
     infos.clear();

@@ -7,9 +7,6 @@
 /// The strings are in the menu system's item pool.
 using InfoList = FixedVector<const char*, 1024>;
 
-/// Appends a text's blocks.
-void UI_ParseInfoBlocks(const char* text, InfoList& infos);
-
 struct InfoFileSet {
     const char* mainFile;
     const char* extension;  ///< Of the further files in "scripts".

@@ -136,6 +136,7 @@ int DistinctMd3Levels(const Model& model) {
 
 void R_InitModelTable() {
     models.clear();
+    RB_ForgetBlendedPoses();
     R_AllocModel();
 }
 

@@ -54,6 +54,8 @@ void R_AddIQMSurfaces(SceneEntity& entity, ShadowCasterContext* casters);
 
 // These add a surface, posed as the back end's current entity, to the batch.
 void RB_TessMD3(const Surface& surface);
+/// A new view begins: its entities are posed afresh, and the models of the last one may be gone.
+void RB_ForgetBlendedPoses();
 void RB_TessMDR(const Surface& surface);
 void RB_TessIQM(const Surface& surface);
 

@@ -5,6 +5,7 @@
 #include "renderer/common/commands/surface_walk.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/flares/flares.h"
+#include "renderer/common/models/model.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
 #include "renderer/common/tessellator/cel_shading.h"
@@ -132,6 +133,7 @@ void RB_DrawViewCommand(const DrawViewCommand& command) {
     backEnd.scene = command.scene;
     backEnd.view = command.view;
     backEnd.shadows = command.shadows;
+    RB_ForgetBlendedPoses();
     RB_MakeEntityCurrent(kWorldEntityNumber, backEnd.scene.seconds);
 
     RenderShadowMaps(command.surfaces);

@@ -87,7 +87,7 @@ void DrawName(const OwnerDrawCall& call, int player) {
 
 void DrawScore(const OwnerDrawCall& call, int player) {
     const int score = ConfigNumber(kScores[player]);
-    const char* text = score == kNoScore || score == kForfeitScore ? "-" : Number(score);
+    const char* text = score == kScoreNobody || score == kScoreForfeited ? "-" : Number(score);
     CG_DrawItemText(call, call.rect.x, call.rect.y, text, ItemFont::kNormal);
 }
 

@@ -347,7 +347,7 @@ const char* CG_TeamStatsCellText(const ScoreRow& row, const ClientInfo& client, 
     switch (column) {
         case kStatsName: return StatsName(client);
         case kStatsScore:
-            return row.score == kNoScore || row.score == kForfeitScore ? "^3-" : B_FormatTemp("^3%i", row.score);
+            return row.score == kScoreNobody || row.score == kScoreForfeited ? "^3-" : B_FormatTemp("^3%i", row.score);
         case kStatsKills: return Number(row.kills);
         case kStatsDeaths: return Number(row.deaths - row.teamKilled - row.suicides);
         default: break;

@@ -31,8 +31,8 @@ void DrawNeutralFlag(const OwnerDrawCall& call) {
     const int shown = std::min(status, static_cast<int>(kFlagIconStolen));
     float y = call.rect.y;
     const int red = cgs.firstScore, blue = cgs.secondScore;
-    if (status == kFlagTakenByRed) y += red == kNoScore || red < blue ? kNeutralIconShift : -kNeutralIconShift;
-    if (status == kFlagTakenByBlue) y += blue == kNoScore || blue <= red ? kNeutralIconShift : -kNeutralIconShift;
+    if (status == kFlagTakenByRed) y += red == kScoreNobody || red < blue ? kNeutralIconShift : -kNeutralIconShift;
+    if (status == kFlagTakenByBlue) y += blue == kScoreNobody || blue <= red ? kNeutralIconShift : -kNeutralIconShift;
     CG_DrawTintedPicture(call.rect.x, y, call.rect.w, call.rect.h, CG_FlagStatusIcon(kFlagSlotNeutral, shown), true);
 }
 

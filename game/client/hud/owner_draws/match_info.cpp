@@ -133,7 +133,7 @@ struct ScoreBox {
 
 ScoreBox TeamScoreBox(bool second) {
     const int s1 = FirstScore(), s2 = SecondScore();
-    const bool hasValue = (second ? s2 : s1) != kNoScore;
+    const bool hasValue = (second ? s2 : s1) != kScoreNobody;
     const bool blueFirst = hasValue && s1 < s2;
     const bool showsBlue = second != blueFirst;
     const char* custom = showsBlue ? cg_blueTeamName.text : cg_redTeamName.text;
@@ -146,7 +146,7 @@ bool LocalPlayerInSecondBox() { return cg.snap && CG_ViewedTeam() != kTeamSpecta
 
 std::optional<ScoreBox> RankedScoreBox(bool second) {
     const int s1 = FirstScore(), s2 = SecondScore();
-    if (!second) return ScoreBox{1, kTeamFree, s1, s1 != kNoScore, info.firstName};
+    if (!second) return ScoreBox{1, kTeamFree, s1, s1 != kScoreNobody, info.firstName};
     if (LocalPlayerInSecondBox()) {
         const playerState& player = cg.snap->player;
         const int rank = (player.persistant[kPersistRank] & ~kRankTied) + 1;
@@ -155,7 +155,7 @@ std::optional<ScoreBox> RankedScoreBox(bool second) {
         const int value = cgs.gameType == kGameRace ? own.score : player.persistant[kPersistScore];
         return ScoreBox{rank, kTeamFree, value, true, own.name};
     }
-    if (s2 == kNoScore) return std::nullopt;
+    if (s2 == kScoreNobody) return std::nullopt;
     return ScoreBox{s1 == s2 ? 1 : 2, kTeamFree, s2, true, info.secondName};
 }
 
@@ -173,7 +173,7 @@ void DrawTeamScoreBox(const OwnerDrawCall& call, const ScoreBox& box) {
 const char* BoxValueText(const ScoreBox& box, bool second) {
     if (cgs.gameType != kGameRace) return B_FormatTemp(" %d", box.value);
     const int time = box.value;
-    if (time == kNoRaceTime || time < 0 || (time == 0 && second)) return " -";
+    if (time == kRaceNoTime || time < 0 || (time == 0 && second)) return " -";
     constexpr int kMsPerMinute = 60000;
     return B_FormatTemp(" %d:%02d.%03d", time / kMsPerMinute, time % kMsPerMinute / 1000, time % 1000);
 }
@@ -200,7 +200,7 @@ bool HasTeamBoxes() { return CG_IsTeamGame() && cgs.gameType != kGameRedRover; }
 /// What the first or the second box shows; nothing for a ranked box without a score.
 std::optional<ScoreBox> CG_ScoreBoxInfo(bool second) {
     if (HasTeamBoxes()) return TeamScoreBox(second);
-    if (!second && FirstScore() == kNoScore) return std::nullopt;
+    if (!second && FirstScore() == kScoreNobody) return std::nullopt;
     return RankedScoreBox(second);
 }
 
@@ -310,7 +310,7 @@ bool CG_OwnerDrawFlagCondition(OwnerDrawFlags flags) {
     if (flags & kShowWinning) return CG_IsWinning();
     if (flags & kShowLosing) return !CG_IsWinning();
     const int s1 = FirstScore(), s2 = SecondScore();
-    if (flags & kShowFirstLeads) return s1 == kNoScore || s1 >= s2;
-    if (flags & kShowSecondLeads) return s2 != kNoScore && s1 < s2;
+    if (flags & kShowFirstLeads) return s1 == kScoreNobody || s1 >= s2;
+    if (flags & kShowSecondLeads) return s2 != kScoreNobody && s1 < s2;
     return false;
 }

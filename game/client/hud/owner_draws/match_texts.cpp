@@ -103,7 +103,7 @@ const char* PlainPlace(int place) {
 const char* Plural(int count) { return count == 1 ? "" : "s"; }
 
 /// A racer's score is the best time, and one who has not finished has none to stand with.
-bool HasNoRaceTime(int score) { return cgs.gameType == kGameRace && (score == kNoRaceTime || score <= 0); }
+bool HasNoRaceTime(int score) { return cgs.gameType == kGameRace && (score == kRaceNoTime || score <= 0); }
 
 void DrawAt(const OwnerDrawCall& call, float y, const char* text, ItemFont font = ItemFont::kCurrent) {
     if (text && text[0]) CG_DrawItemText(call, call.rect.x, y, text, font);
@@ -149,15 +149,15 @@ const char* CG_WinnerText(float scale) {
     int high = cgs.firstScore, low = cgs.secondScore;
     char name[64];
     if (solo) {
-        const bool firstForfeited = high == kForfeitScore;
+        const bool firstForfeited = high == kScoreForfeited;
         CG_FitText(CG_PlaceName(firstForfeited), scale, kWinnerNameOver, kWinnerNameUnder, kMaxNameChars, name);
         if (firstForfeited) std::swap(high, low);
-        if (high == kNoScore && low == kNoScore) return text;
+        if (high == kScoreNobody && low == kScoreNobody) return text;
     } else {
         B_strncpyz(name, cgs.firstScore < cgs.secondScore ? "^4Blue Team" : "^1Red Team");
         if (high < low) std::swap(high, low);
     }
-    const bool forfeit = cgs.firstScore == kForfeitScore || cgs.secondScore == kForfeitScore;
+    const bool forfeit = cgs.firstScore == kScoreForfeited || cgs.secondScore == kScoreForfeited;
     if (cg.snap && cg.snap->player.pm_type == kPlayerIntermission) {
         if (forfeit) {
             B_Format(text, "%s^7 WINS by forfeit", name);
@@ -205,8 +205,8 @@ const char* CG_PersonalSummaryText() {
         }
     }
     const int score = player.persistant[kPersistScore];
-    if (score == kNoScore) return text;
-    if (score == kForfeitScore) {
+    if (score == kScoreNobody) return text;
+    if (score == kScoreForfeited) {
         B_strncpyz(text, "You forfeited the match.");
         return text;
     }

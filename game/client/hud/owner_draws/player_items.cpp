@@ -322,9 +322,9 @@ void DrawFollowedName(const OwnerDrawCall& call) {
 
 void DrawTeamScore(const OwnerDrawCall& call, int score, bool plain) {
     if (plain) {
-        const bool none = score == kNoScore || score == kForfeitScore;
+        const bool none = score == kScoreNobody || score == kScoreForfeited;
         CG_DrawItemText(call, call.rect.x, call.rect.y, none ? "-" : B_FormatTemp("%i", score));
-    } else if (score != kNoScore) {
+    } else if (score != kScoreNobody) {
         CG_DrawStyledText(call.rect.x, call.rect.y, call.scale, call.colour, B_FormatTemp("%2i", score),
                           call.textStyle);
     }

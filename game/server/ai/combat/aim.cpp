@@ -3,6 +3,7 @@
 #include "abi/bot/weapons.h"
 #include "abi/game/weapons.h"
 #include "base/math/angles.h"
+#include "base/math/scalar.h"
 #include "game/server/ai/combat/combat_kit.h"
 #include "game/server/ai/goals/goal_kit.h"
 #include "game/server/module/bot_calls.h"
@@ -89,8 +90,6 @@ constexpr WeaponAim kWeaponAims[] = {
     {kWeaponPlasma, kTraitPlasmaGunAccuracy, kTraitPlasmaGunSkill},
     {kWeaponVoz, kTraitVozAccuracy, kTraitVozSkill},
 };
-
-float Square(float value) { return value * value; }
 
 float Trait(const BotState& bot, int trait) { return G_SysBotTraitBoundedFloat(bot.character, trait, 0, 1); }
 

@@ -1,3 +1,4 @@
+#include "base/math/scalar.h"
 #include "game/server/ai/combat/combat_kit.h"
 #include "game/server/ai/goals/game_type_goals.h"
 #include "game/server/ai/goals/goal_kit.h"
@@ -18,8 +19,6 @@ constexpr float kKamikazeObeliskShare = 0.9f;
 constexpr int kKamikazeLeastEnemies = 2;
 constexpr float kInvulnerabilityFlagRange = 200;
 constexpr float kInvulnerabilityObeliskRange = 300;
-
-float Square(float value) { return value * value; }
 
 void Use(BotState& bot) { G_SysBotInputUse(bot.client); }
 

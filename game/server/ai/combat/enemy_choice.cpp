@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "abi/game/powerups.h"
+#include "base/math/scalar.h"
 #include "game/server/ai/combat/combat_kit.h"
 #include "game/server/ai/goals/game_type_goals.h"
 #include "game/server/ai/goals/goal_kit.h"
@@ -32,8 +33,6 @@ constexpr float kHearingSkill = 4;
 constexpr int kFitToHunt = 50;
 /// Worth finishing: a health or armor item of this quantity or more.
 constexpr int kValuableQuantity = 25;
-
-float Square(float value) { return value * value; }
 
 void TakeEnemy(BotState& bot, int enemy, bool hunted, float sightTime) {
     bot.enemy = enemy;

@@ -1,6 +1,7 @@
 #include "abi/bot/weapons.h"
 #include "abi/game/weapons.h"
 #include "base/math/angles.h"
+#include "base/math/scalar.h"
 #include "game/server/ai/combat/combat_kit.h"
 #include "game/server/ai/goals/goal_kit.h"
 #include "game/server/module/bot_calls.h"
@@ -25,8 +26,6 @@ constexpr Vec3 kShotTestMaxs = {8, 8, 8};
 constexpr int32_t kSplashDamage = 0x2;
 /// A weapon with this flag fires when the button is let go.
 constexpr int32_t kFiresOnRelease = 0x1;
-
-float Square(float value) { return value * value; }
 
 bool ObeliskRespawning(int enemy) {
     if (!BotIsObelisk(enemy)) return false;

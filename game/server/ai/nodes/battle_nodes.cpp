@@ -12,13 +12,9 @@ constexpr float kEnemyDeathWait = 1;
 constexpr float kInvisibleGiveUpChance = 0.2f;
 constexpr float kChaseTimeout = 10;
 constexpr float kChaseCheckInterval = 1;
-constexpr float kChaseNearbyRange = 150;
 constexpr float kChaseNearbySeconds = 16;
 constexpr float kRetreatLoseSight = 4;
 constexpr float kRetreatCheckInterval = 1;
-constexpr float kRetreatNearbyRange = 150;
-constexpr float kRetreatCarrierRange = 50;
-constexpr float kRetreatCubeRange = 80;
 constexpr float kChaseGoalHalfSize = 8;
 
 constexpr LifeReasons kFightLife = {"battle fight: observer", "battle fight: intermission", "battle fight: bot dead"};
@@ -101,9 +97,9 @@ GoalRecord ChaseGoal(BotState& bot) {
 }
 
 float RetreatNearbyRange(const BotState& bot) {
-    if (BotCarriesEnemyFlag(bot) || BotCarriesNeutralFlag(bot)) return kRetreatCarrierRange;
-    if (BotCarriesCubes(bot)) return kRetreatCubeRange;
-    return kRetreatNearbyRange;
+    if (BotCarriesEnemyFlag(bot) || BotCarriesNeutralFlag(bot)) return kFlagCarrierNearbyRange;
+    if (BotCarriesCubes(bot)) return kCubeCarrierNearbyRange;
+    return kNearbyItemRange;
 }
 
 }  // namespace
@@ -163,7 +159,7 @@ bool BotNodeBattleChase(BotState& bot) {
     }
     if (bot.checkTime < floatTime) {
         bot.checkTime = floatTime + kChaseCheckInterval;
-        if (BotChooseNearbyGoal(bot, bot.travelFlags, &goal, kChaseNearbyRange)) {
+        if (BotChooseNearbyGoal(bot, bot.travelFlags, &goal, kNearbyItemRange)) {
             bot.nbgTime = floatTime + kChaseNearbySeconds;
             G_SysBotAvoidReachResetLast(bot.moveState);
             BotEnterBattleNearbyGoal(bot, "battle chase: nbg");

@@ -5,6 +5,11 @@
 
 // The steps that several nodes share.
 
+/// How far a moving bot turns aside for an item, and less far while it carries a flag or cubes home.
+constexpr float kNearbyItemRange = 150;
+constexpr float kFlagCarrierNearbyRange = 50;
+constexpr float kCubeCarrierNearbyRange = 80;
+
 /// Reasons for leaving a node when the bot watches, the level ends, or it dies.
 struct LifeReasons {
     const char* observer;

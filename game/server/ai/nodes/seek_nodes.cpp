@@ -13,10 +13,7 @@ namespace {
 constexpr float kGestureAfterKillSeconds = 2;
 constexpr float kLongTermCheckInterval = 0.5f;
 constexpr float kNearbyCheckAfterPop = 0.05f;
-constexpr float kNearbyRange = 150;
 constexpr float kDefenderNearbyRange = 400;
-constexpr float kFlagCarrierNearbyRange = 50;
-constexpr float kCubeCarrierNearbyRange = 80;
 constexpr float kNearbyBaseSeconds = 4;
 constexpr float kNearbySecondsPerUnit = 0.01f;
 constexpr float kNextActivateGoalSeconds = 10;
@@ -41,7 +38,7 @@ float NearbyRange(const BotState& bot) {
             break;
         default: break;
     }
-    return bot.ltgType == kLtgDefendKeyArea ? kDefenderNearbyRange : kNearbyRange;
+    return bot.ltgType == kLtgDefendKeyArea ? kDefenderNearbyRange : kNearbyItemRange;
 }
 
 /// Leaves for a fight with a newly found enemy, or for a retreat into `retreatNode`.

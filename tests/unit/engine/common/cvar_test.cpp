@@ -61,6 +61,29 @@ TEST_F(Cvars, ALatchedValueWaitsForTheNextRegistrationUnlessForced) {
     EXPECT_EQ(cvar->integer, 4);
 }
 
+TEST_F(Cvars, ASettingReadsAsItWillBeAfterTheRestart) {
+    const auto pending = [](const char* name, CvarFlags hidden = 0) {
+        char text[16];
+        Cvar_PendingTextUnlessFlagged(name, text, hidden);
+        return std::pair(std::string(text), Cvar_PendingFloatOf(name));
+    };
+    const CvarRecord* mode = Cvar_Get("win_mode", "-2", kCvarLatched);
+    EXPECT_EQ(pending("win_mode"), std::pair(std::string("-2"), -2.0f));
+    Cvar_StoreRestricted("win_mode", "6");
+    EXPECT_STREQ(mode->text, "-2");
+    EXPECT_EQ(pending("win_mode"), std::pair(std::string("6"), 6.0f));
+    Cvar_StoreRestricted("win_mode", "-2");
+    EXPECT_EQ(pending("win_mode"), std::pair(std::string("-2"), -2.0f));
+
+    Cvar_Get("held_colour", "0", kCvarLatched);
+    Cvar_StoreRestricted("held_colour", "0x10");
+    EXPECT_EQ(pending("held_colour"), std::pair(std::string("0x10"), 16.0f));
+    Cvar_Get("held_secret", "old", kCvarLatched | kCvarPrivate);
+    core.Run("held_secret new");
+    EXPECT_EQ(pending("held_secret", kCvarPrivate).first, "");
+    EXPECT_EQ(pending("no_such_cvar"), std::pair(std::string(), 0.0f));
+}
+
 TEST_F(Cvars, RegistrationKeepsAnEarlyValueUnlessItsSetterHadNoRight) {
     core.Run("set early 5; set fixed 5");
     Cvar_Get("imposed", "5", kCvarReadOnly | kCvarServerCreated);

@@ -162,6 +162,26 @@ TEST_F(Console, AMisspeltNameIsFoundInTheCommandAtTheCursor) {
     EXPECT_EQ(Line(), "echo a; con_timestamps ");
 }
 
+TEST_F(Console, EnterRunsAWordThatOnlyHasNearMissesUnlessTheUserChoseOne) {
+    // A module's command is unknown here, so only a cvar with a similar name is offered for it.
+    Cvar_Get("cg_scaleModelsToBox", "0", 0);
+    Type("scalemodels");
+    ASSERT_EQ(console.popup.Count(), 1);
+    Press(kKeyEnter);
+    EXPECT_EQ(Line(), "");
+    EXPECT_NE(Run("").find("Unknown command \"scalemodels"), std::string::npos);
+
+    Type("scalemodels");
+    Press(kKeyDownArrow);
+    Press(kKeyEnter);
+    EXPECT_EQ(Line(), "/cg_scaleModelsToBox ");
+
+    console.input = {.width = console.input.width};
+    Type("scalemodels");
+    Press(kKeyTab);
+    EXPECT_EQ(Line(), "/cg_scaleModelsToBox ");
+}
+
 TEST_F(Console, WordsAreSelectedAndReplaced) {
     Type("/echo one two");
     Press(kKeyLeftArrow, {kKeyCtrl});

@@ -143,6 +143,23 @@ TEST_F(ClientCommands, AConnectingClientMayOnlyPickATeam) {
     EXPECT_THAT(Run(player, {"score"}), IsEmpty());
 }
 
+TEST_F(ClientCommands, AClientStillLoadingTheLevelGetsTheSideItNamesUntilTheLevelChanges) {
+    // Once the match runs, a player in the world who names a side gets the one the game picks: blue, with even
+    // teams and scores. A client that names its side before it enters the world is given it.
+    engine.Set("g_gametype", "3");
+    level.warmupStamp = kWarmupOver;
+    GameClient& player = engine.AddPlayer(kTeamSpectator);
+    player.connectionState = kClientConnecting;
+
+    EXPECT_THAT(Run(player, {"team", "red"}), IsEmpty());
+    EXPECT_EQ(player.currentTeam, kTeamRed);
+    EXPECT_THAT(Run(player, {"team"}), ElementsAre(Print("Red Team\n")));
+
+    level.restarted = true;
+    EXPECT_THAT(Run(player, {"team", "blue"}), IsEmpty());
+    EXPECT_EQ(player.currentTeam, kTeamRed);
+}
+
 class Chat : public ClientCommands {
 protected:
     Chat() { engine.Set("g_gametype", "3"); }
