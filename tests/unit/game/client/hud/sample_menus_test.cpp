@@ -164,9 +164,11 @@ constexpr int kClockLines[] = {13, 14};  // The round, and the countdown to it.
 constexpr float kAttackerHeadLeft = 604;
 /// Left of the head, for a name of average length under it.
 constexpr float kAttackerNameRoom = 40;
+/// Of the attacker's name, when nothing stands above the head.
+constexpr float kAttackerNameBaseline = 46;
 
-/// The two leading scores leave the right edge to the last attacker, and the followed player's name stands below the
-/// match clock's lines, wherever a menu shows them.
+/// The two leading scores at the top leave the right edge to the last attacker, and the followed player's name stands
+/// below the match clock's lines, wherever a menu shows them.
 TEST(SampleHud, CornerAndClockKeepClearOfWhatTheClientGameDrawsThere) {
     FakeBotHost scripts;
     FakeClientEngine engine(kGameClanArena);
@@ -178,7 +180,8 @@ TEST(SampleHud, CornerAndClockKeepClearOfWhatTheClientGameDrawsThere) {
     for (const MenuRecord& menu : Menus_All()) {
         for (const int box : {kDrawFirstBox, kDrawSecondBox}) {
             const MenuItem* item = FindOwnerDraw(menu, box);
-            if (!item) continue;
+            // Lower down, a team game's boxes stand under the team overlay, which holds that column.
+            if (!item || item->layoutRect.y - item->layoutRect.h > kAttackerNameBaseline) continue;
             ++boxes;
             EXPECT_LE(item->layoutRect.x + item->layoutRect.w, kAttackerHeadLeft - kAttackerNameRoom)
                 << menu.name << " box " << box;
