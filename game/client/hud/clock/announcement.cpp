@@ -32,10 +32,19 @@ struct AnnouncementPrint {
     int lines;
     float scale;
     bool active;
+    /// A server's centre print keeps to the countdown's side of the screen, so that a countdown that starts while it
+    /// shows never runs into it.
+    bool followsStart;
 };
 AnnouncementPrint print;
 
 int CountLines(std::string_view text) { return 1 + static_cast<int>(std::ranges::count(text, '\n')); }
+
+/// In a race, prints sit a little lower.
+int ShiftedForRace(int y) { return cgs.gameType == kGameRace ? y + kRaceShift : y; }
+
+/// Below the countdown while one runs, else where the countdown's title would be.
+int CentrePrintY() { return ShiftedForRace(CG_MatchStartPending() ? kCountdownPrintY : kCenterPrintY); }
 
 /// A duration, elapsed or not, is only usable while it fits the clock.
 std::optional<float> AlphaNow(int64_t duration) {
@@ -74,7 +83,7 @@ void CG_ShowAnnouncement(const char* text, int y, float scale) {
     B_strncpyz(print.text, text ? text : "");
     print.startTime = cg.time;
     print.scale = scale;
-    print.y = cgs.gameType == kGameRace ? y + kRaceShift : y;
+    print.y = ShiftedForRace(y);
     print.lines = CountLines(print.text);
     print.active = true;
     CG_CancelCenterText();
@@ -95,15 +104,17 @@ bool CG_DrawAnnouncement() {
     }
     const Color colour = {1, 1, 1, *alpha};
     CG_SelectHudFont(kHudFontNormal);
-    const float y = static_cast<float>(static_cast<int>(
-        static_cast<float>(print.y) - print.scale * kLineHeightPerScale * static_cast<float>(print.lines)));
+    const int baseY = print.followsStart ? CentrePrintY() : print.y;
+    const float raise = print.scale * kLineHeightPerScale * static_cast<float>(print.lines);
+    const float y = static_cast<float>(static_cast<int>(static_cast<float>(baseY) - raise));
     CG_DrawCentredLines(print.text, y, print.scale, colour);
     return true;
 }
 
 bool CG_IsCenterPrintCommand(std::string_view command) {
     if (command == "cp") {
-        CG_ShowAnnouncement(CG_CmdArg(1), CG_MatchStartPending() ? kCountdownPrintY : kCenterPrintY, kCenterPrintScale);
+        CG_ShowAnnouncement(CG_CmdArg(1), kCenterPrintY, kCenterPrintScale);
+        print.followsStart = true;
         return true;
     }
     if (command == "pcp") {

@@ -117,7 +117,9 @@ const char* CG_StandingText() {
     static char text[128];
     text[0] = '\0';
     if (CG_IsTeamGame()) {
-        const int red = cg.scores.redScore, blue = cg.scores.blueScore;
+        // The team scores that the server publishes with every change, as the score boxes show them: those of the
+        // last score list are only as fresh as the last time the board was asked for.
+        const int red = cgs.firstScore, blue = cgs.secondScore;
         if (red == blue) {
             B_Format(text, "Teams are tied at %i", red);
         } else if (red > blue) {

@@ -148,6 +148,34 @@ TEST_F(Ui, TheSampleMenusLoadAndTheirPagesOpen) {
     }
 }
 
+TEST_F(Ui, ThePlayPageLinesUpItsLabelsAndItsValues) {
+    StartWithItems("");
+    for (const auto& [path, bytes] : datagen::FileSet::FromFolder(ZARN_DATA_DIR "/pak"))
+        disk.files[path] = AsText(bytes);
+    Command({"ui_load"});
+    ui->SetActiveMenu(kUIMenuMain);
+    SetCvar("g_spSkill", "5");
+    SetCvar("sv_hostname", "noname");
+    Click(100, 120);
+    Frame();
+
+    // Each label ends where the others do, and each value, on the label's line after it, begins where the others do.
+    const auto end = [](const Text& text) { return text.x + static_cast<float>(kCharacterWidth * text.text.size()); };
+    std::vector<float> labelEnds, valueStarts;
+    for (const char* label : {"Game type", "Fill up with bots to", "Their skill", "Server name"}) {
+        const auto found = std::ranges::find(texts, label, &Text::text);
+        ASSERT_NE(found, texts.end()) << label;
+        const auto value =
+            std::ranges::find_if(texts, [&](const Text& t) { return t.y == found->y && t.x > found->x; });
+        ASSERT_NE(value, texts.end()) << label;
+        labelEnds.push_back(end(*found));
+        valueStarts.push_back(value->x);
+    }
+    EXPECT_THAT(labelEnds, testing::Each(labelEnds[0]));
+    EXPECT_THAT(valueStarts, testing::Each(valueStarts[0]));
+    EXPECT_THAT(DrawnTexts(), Contains("Merciless"));
+}
+
 TEST_F(Ui, TheInGameMenuOffersTheTeamsOnlyInTeamGames) {
     StartWithItems("");
     for (const auto& [path, bytes] : datagen::FileSet::FromFolder(ZARN_DATA_DIR "/pak"))
@@ -179,6 +207,15 @@ TEST_F(Ui, TheInGameMenuOffersTheTeamsOnlyInTeamGames) {
     };
     EXPECT_EQ(clickRedTeam(kGameFreeForAll), "");
     EXPECT_EQ(clickRedTeam(kGameTeamDeathmatch), "team red ; ");
+
+    // Nor is there a vote to shuffle teams where there are none.
+    ui->SetActiveMenu(kUIMenuInGame);
+    Click(100, 108 + 32 * 3 + 14);
+    for (const int gameType : {kGameFreeForAll, kGameTeamDeathmatch}) {
+        SetCvar("cg_gametype", std::to_string(gameType));
+        Frame();
+        EXPECT_EQ(std::ranges::count(DrawnTexts(), "Shuffle teams"), IsTeamGame(gameType) ? 1 : 0) << gameType;
+    }
 }
 
 TEST_F(Ui, APlayerFindsAndJoinsALocalServerWithTheMouse) {

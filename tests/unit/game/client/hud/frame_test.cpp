@@ -271,10 +271,13 @@ TEST_F(HudFrame, CentrePrintsSitLowerDuringTheCountdown) {
     engine.SendServerCommand("cp \"Get ready\"");
     StepAndRecord();
     EXPECT_TRUE(WroteAt("Get ready", 83 + 24));
+    // A countdown that starts while the print shows puts its title where the print was: the print moves below it.
     engine.SetConfigstring(kConfigWarmup, "\\time\\-1");
-    engine.SendServerCommand("cp \"Get ready\"");
     StepAndRecord();
     EXPECT_TRUE(WroteAt("Get ready", 137 + 24));
+    engine.SendServerCommand("cp \"Get set\"");
+    StepAndRecord();
+    EXPECT_TRUE(WroteAt("Get set", 137 + 24));
     engine.SendServerCommand("pcp \"Listen\"");
     StepAndRecord();
     EXPECT_TRUE(WroteAt("Listen", 83 + 24));

@@ -100,6 +100,12 @@ TEST(OwnerDrawTable, CaptureTheFlagDrawsEachItemFromItsData) {
     };
     ExpectEach(engine, table);
     EXPECT_EQ(engine.Cvar("cg_speedometer"), "4");
+
+    // Until the next score list, the standing follows the scores that the boxes show.
+    engine.SetConfigstring(kConfigSecondScore, "4");
+    engine.Step();
+    const Expected blueAhead[] = {{7, "Blue leads Red, 4 to 3"}, {84, "Blue Team"}};
+    ExpectEach(engine, blueAhead);
 }
 
 TEST(OwnerDrawTable, RoundAndPointCountersShowOnlyInTheirGames) {

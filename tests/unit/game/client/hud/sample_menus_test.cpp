@@ -10,10 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "abi/game/configstrings.h"
 #include "abi/game/game_type.h"
 #include "engine/botlib/script/script_handles.h"
 #include "game/client/hud/boards/boards.h"
 #include "game/client/hud/menu_services.h"
+#include "game/client/hud/owner_draws/owner_draws.h"
 #include "game/menu/menus.h"
 #include "tests/support/botlib/fake_bot_host.h"
 #include "tests/support/client_game/fake_client_engine.h"
@@ -198,6 +200,42 @@ TEST(SampleHud, CornerAndClockKeepClearOfWhatTheClientGameDrawsThere) {
         ASSERT_NE(clockLine, nullptr) << line;
         // Owner-drawn texts stand on the top of their rectangles.
         EXPECT_GT(followed->layoutRect.y - followed->layoutRect.h, clockLine->layoutRect.y) << line;
+    }
+}
+
+/// On a 4:3 screen the title of a coming match or round, its countdown and a server's print under them run out to
+/// the right of the screen, so a team game's panels there stand above or below them.
+TEST(SampleHud, TeamPanelsLeaveTheCountdownClearOnA4By3Screen) {
+    constexpr int kCountdown = 5000;
+    constexpr const char* kJoined = "Dart joined the Blue Team.";
+    for (const GameType gameType : {kGameTeamDeathmatch, kGameAttackDefend}) {
+        FakeBotHost scripts;
+        FakeClientEngine engine(gameType);
+        engine.videoWidth = 1024;
+        engine.videoHeight = 768;
+        CopySampleMenus(engine, scripts);
+        const std::string start = std::to_string(engine.time + kCountdown);
+        engine.SetConfigstring(kConfigWarmup, "\\time\\" + start);
+        engine.SetConfigstring(kConfigRoundStatus, "\\time\\" + start + "\\round\\0\\turn\\0\\state\\1");
+        engine.Start();
+        ASSERT_TRUE(engine.RunConsoleCommand("loadhud"));
+        engine.SendServerCommand(std::string("cp \"") + kJoined + "\"");
+        engine.record = {};
+        engine.Step();
+
+        // The title is the largest text; the print is the lowest of the three.
+        const auto& texts = engine.record.texts;
+        const auto title = std::ranges::max_element(texts, {}, &FakeClientEngine::Text::size);
+        const auto print = std::ranges::find(texts, kJoined, &FakeClientEngine::Text::text);
+        ASSERT_NE(title, texts.end());
+        ASSERT_NE(print, texts.end()) << gameType;
+        const float top = title->y - title->size, bottom = print->y;
+        for (const FakeClientEngine::Picture& panel : engine.record.pictures) {
+            if (panel.x < static_cast<float>(engine.videoWidth) / 2) continue;
+            EXPECT_TRUE(panel.y >= bottom || panel.y + panel.height <= top)
+                << "game type " << gameType << ": " << panel.shader << " at " << panel.x << " " << panel.y << " under "
+                << title->text;
+        }
     }
 }
 
