@@ -10,6 +10,7 @@ struct ScoreboardState {
     int key;                 ///< The one that was bound to "+scores" when the keys were captured.
     bool ignoreNextRelease;  ///< Capturing the keys has itself released that key.
     bool drawn;              ///< In this frame.
+    bool requested;          ///< Since the module started; until then no request is too recent.
     int requestTime;
     int fadeStart;
 };

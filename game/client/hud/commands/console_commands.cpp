@@ -241,7 +241,9 @@ constexpr const char* kServerCommandNames[] = {
 
 void CG_RequestScores() {
     ScoreboardState& board = cg.scoreboard;
-    if (cg.time - board.requestTime <= kScoreRequestInterval || cg.demoPlayback) return;
+    const bool recent = board.requested && cg.time - board.requestTime <= kScoreRequestInterval;
+    if (recent || cg.demoPlayback) return;
+    board.requested = true;
     board.requestTime = cg.time;
     CG_SysQueueReliableCommand("score");
     if (!board.shown) cg.scores.rows.clear();

@@ -66,6 +66,15 @@ TEST_F(HudFrame, ScoresAreAskedForAtMostEveryTwoSeconds) {
     EXPECT_EQ(press(), 1);
 }
 
+TEST_F(HudFrame, TheFirstScoresRequestOfAFreshServerIsSent) {
+    // A server that has just started counts its time from nearly nothing.
+    engine.time = 300;
+    engine.Start();
+    engine.record = {};
+    Run("+scores");
+    EXPECT_EQ(std::ranges::count(Sent(), "score"), 1);
+}
+
 TEST_F(HudFrame, AccuracyAndPlayerStatisticsShareOneRequestClock) {
     engine.Start();
     Run("+acc");

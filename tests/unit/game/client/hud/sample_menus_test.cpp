@@ -158,6 +158,51 @@ TEST_P(SampleHudMenus, LoadWithoutComplaintAndHoldEveryMenuTheCodeOpens) {
 
 INSTANTIATE_TEST_SUITE_P(EveryGameType, SampleHudMenus, testing::Range(0, static_cast<int>(kGameTypeCount)));
 
+constexpr int kDrawFirstBox = 84;
+constexpr int kDrawSecondBox = 87;
+constexpr int kDrawFollowed = 94;
+constexpr int kClockLines[] = {13, 14};  // The round, and the countdown to it.
+/// The client game puts the head of whoever last hit the player here, along the right edge, and the name under it.
+constexpr float kAttackerHeadLeft = 604;
+/// Left of the head, for a name of average length under it.
+constexpr float kAttackerNameRoom = 40;
+/// Of the attacker's name, when nothing stands above the head.
+constexpr float kAttackerNameBaseline = 46;
+
+/// The two leading scores at the top leave the right edge to the last attacker, and the followed player's name stands
+/// below the match clock's lines, wherever a menu shows them.
+TEST(SampleHud, CornerAndClockKeepClearOfWhatTheClientGameDrawsThere) {
+    FakeBotHost scripts;
+    FakeClientEngine engine(kGameClanArena);
+    CopySampleMenus(engine, scripts);
+    engine.Start();
+    ASSERT_TRUE(engine.RunConsoleCommand("loadhud"));
+
+    int boxes = 0;
+    for (const MenuRecord& menu : Menus_All()) {
+        for (const int box : {kDrawFirstBox, kDrawSecondBox}) {
+            const MenuItem* item = FindOwnerDraw(menu, box);
+            // Lower down, a team game's boxes stand under the team overlay, which holds that column.
+            if (!item || item->layoutRect.y - item->layoutRect.h > kAttackerNameBaseline) continue;
+            ++boxes;
+            EXPECT_LE(item->layoutRect.x + item->layoutRect.w, kAttackerHeadLeft - kAttackerNameRoom)
+                << menu.name << " box " << box;
+        }
+    }
+    EXPECT_GT(boxes, 0);
+
+    const MenuRecord* follow = Menus_LookupName("comp_specfollowhud_menu");
+    ASSERT_NE(follow, nullptr);
+    const MenuItem* followed = FindOwnerDraw(*follow, kDrawFollowed);
+    ASSERT_NE(followed, nullptr);
+    for (const int line : kClockLines) {
+        const MenuItem* clockLine = FindOwnerDraw(*follow, line);
+        ASSERT_NE(clockLine, nullptr) << line;
+        // Owner-drawn texts stand on the top of their rectangles.
+        EXPECT_GT(followed->layoutRect.y - followed->layoutRect.h, clockLine->layoutRect.y) << line;
+    }
+}
+
 /// On a 4:3 screen the title of a coming match or round, its countdown and a server's print under them run out to
 /// the right of the screen, so a team game's panels there stand above or below them.
 TEST(SampleHud, TeamPanelsLeaveTheCountdownClearOnA4By3Screen) {
