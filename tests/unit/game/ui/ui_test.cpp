@@ -278,6 +278,16 @@ TEST_F(Ui, AMapVoteKeepsTheGameTypeUnlessAnotherIsChosen) {
     executed.clear();
     Click(190 + 294 + 60, 36 + 276 + 12);
     EXPECT_THAT(executed, testing::MatchesRegex("callvote map [a-z]+ \n"));
+
+    // Stepping the game type to Capture the Flag shows its only map at once, and votes for it.
+    ui->SetActiveMenu(kUIMenuInGame);
+    Click(100, 108 + 32 * 3 + 14);
+    for (int step = 0; step <= kGameCaptureTheFlag; ++step) Click(190 + 240, 36 + 62);
+    Frame();
+    EXPECT_EQ(Cvar("ui_currentNetMap"), "1");
+    executed.clear();
+    Click(190 + 294 + 60, 36 + 276 + 12);
+    EXPECT_EQ(executed, "callvote map bastion ctf\n");
 }
 
 TEST_F(Ui, APlayerFindsAndJoinsALocalServerWithTheMouse) {
