@@ -412,6 +412,17 @@ TEST_F(Ui, FindsAPlayerAndShowsTheServersStatus) {
     EXPECT_EQ(Column(kUiFeederServerStatus, 3).back(), "\"Bo\"");
 }
 
+TEST_F(Ui, TheDemoListHoldsTheDemosThatThisClientRecorded) {
+    for (const char* path : {"demos/theirs.dm_91", "demos/mine.dm_68", "demos/both.dm_91", "demos/both.dm_68",
+                             "demos/older.dm_66", "demos/notes.txt"}) {
+        disk.files[path] = "x";
+    }
+    SetCvar("protocol", "91");
+    StartWithItems("");
+    Run("uiScript LoadDemos");
+    EXPECT_THAT(Column(kUiFeederDemos), testing::UnorderedElementsAre("theirs", "mine", "both"));
+}
+
 TEST_F(Ui, ConsoleCommandsAnswerWhetherTheyTookTheLine) {
     StartWithItems("");
     struct Case {
