@@ -45,8 +45,8 @@ std::optional<Vec4> Segment(const DynamicLight& light) {
     return Vec4::From(along, 1 / lengthSquared);
 }
 
-Vec4 TextureFactors(const ShaderPass& stage) {
-    const Vec2 specular = R_DlightSpecularPair();
+Vec4 TextureFactors(const ShaderPass& stage, DlightProgramFamily family) {
+    const Vec2 specular = R_DlightSpecularPair(family);
     return {R_DlightTextureScale(stage.bundles[0].images[0]), r_dlightSpecPower->value, specular.x, specular.y};
 }
 
@@ -91,7 +91,7 @@ void RB_BindARBLightProgram(const ShaderPass& stage) {
     const auto [width, height] = R_DlightShadowAtlasSize();
     const auto reciprocal = [](int size) { return size > 0 ? 1 / static_cast<float>(size) : 0.0f; };
     RB_SetFragmentLocal(0, ColorAndReach(light));
-    RB_SetFragmentLocals(5, {TextureFactors(stage),
+    RB_SetFragmentLocals(5, {TextureFactors(stage, DlightProgramFamily::kAssembly),
                              {r_dlightFalloff->value, 0, 0, 0},
                              {reciprocal(width), reciprocal(height), shadowed ? shadow->strength : 0,
                               shadowed ? R_DlightReceiverBias() : 0},
@@ -158,7 +158,7 @@ bool RB_BindDlightProgram(const ShaderPass& stage) {
                                   .light = Vec4::From(light.localOrigin, 0),
                                   .color = ColorAndReach(light),
                                   .segment = *segment,
-                                  .textureFactors = TextureFactors(stage),
+                                  .textureFactors = TextureFactors(stage, DlightProgramFamily::kGLx),
                                   .falloff = {r_dlightFalloff->value, 0, 0, 0}};
     if (tess.HasFogPass()) {
         const FogPlanes planes = RB_ComputeFogPlanes(tess.fogIndex);
