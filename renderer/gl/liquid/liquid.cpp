@@ -34,7 +34,6 @@ constexpr float kRippleLifetimeSeconds = kRippleLifetime / 1000.0f;
 constexpr float kRippleAmplitude = 10;
 constexpr float kTiny = 1e-6f;
 constexpr uint32_t kBlendOver = GLS_SRCBLEND_SRC_ALPHA | GLS_DSTBLEND_ONE_MINUS_SRC_ALPHA;
-constexpr uint32_t kLiquidStage = kGLxStageScreenMap | kGLxStageBlended;
 
 struct ContentLook {
     int32_t contents;
@@ -281,7 +280,8 @@ void DrawProjective(const LiquidPass& pass) {
     gl.ColorPointer(4, GL_UNSIGNED_BYTE, 0, scratch.colors.data());
     RB_SetLiquidTexEnv(true, pass.prePass);
     if (!GLX_DrawElementsState(GL_TRIANGLES, tess.indexCount, GL_UNSIGNED_INT, tess.indexes.data(),
-                               GLxDelegation::kGeneric, GLxOwner::kGeneric, kLiquidStage, 0)) {
+                               GLxDelegation::kGeneric, GLxOwner::kGeneric, kLiquidStageFlags,
+                               RB_DrawClassBits(kLiquidStageFlags))) {
         gl.DrawElements(GL_TRIANGLES, tess.indexCount, GL_UNSIGNED_INT, tess.indexes.data());
     }
     RB_SetLiquidTexEnv(false, pass.prePass);
