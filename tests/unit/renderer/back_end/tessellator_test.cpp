@@ -127,6 +127,26 @@ TEST_F(Tessellation, VertexAlphaSurvivesOnlyWithoutOverbright) {
     EXPECT_EQ(tess.stageColors[0][1], (ByteColor{5, 10, 15, 255}));
 }
 
+TEST_F(Tessellation, DiffuseLightingColoursEachVertexByItsOwnNormal) {
+    EntityLighting& light = backEnd.entity->lighting;
+    light = {
+        .direction = kVecUp, .ambient = {10, 20, 30}, .ambientBytes = {10, 20, 30, 40}, .directed = {100, 200, 300}};
+    constexpr float kNotANumber = __builtin_nanf("");
+    // Six, so that some vertices are lit in a group and some after it.
+    const struct {
+        Vec3 normal;
+        ByteColor color;
+    } kCases[] = {
+        {{0, 0, 1}, {110, 220, 255, 255}},     {{0, 0, -1}, {10, 20, 30, 40}}, {{0, 0, 0.5f}, {60, 120, 180, 255}},
+        {{0, 0, kNotANumber}, {0, 0, 0, 255}}, {{1, 0, 0}, {10, 20, 30, 40}},  {{0, 0.6f, 0.25f}, {35, 70, 105, 255}},
+    };
+    tess.vertexCount = std::size(kCases);
+    for (size_t i = 0; i < std::size(kCases); ++i) tess.normal[i] = Vec4::From(kCases[i].normal, 0);
+    RB_ComputeStageColors(
+        {.colors = {{{.colorSource = ColourSource::kLightingDiffuse, .alphaSource = AlphaSource::kSkip}}}});
+    for (size_t i = 0; i < std::size(kCases); ++i) EXPECT_EQ(tess.stageColors[0][i], kCases[i].color) << i;
+}
+
 TEST_F(Tessellation, AutospritesTurnToTheViewer) {
     for (const DeformKind kind : {DeformKind::kAutosprite, DeformKind::kAutosprite2}) {
         VertexDeform deform = {.kind = kind};
