@@ -68,10 +68,7 @@ void RB_TessTriangles(const Surface& surface) {
     tess.surfaceKind = mesh.kind;
     tess.dlightMask |= mesh.dlightBits;
 
-    const auto base = static_cast<uint32_t>(tess.vertexCount);
-    std::transform(mesh.indexes.begin(), mesh.indexes.end(), tess.indexes.begin() + tess.indexCount,
-                   [base](uint32_t index) { return base + index; });
-    tess.indexCount += static_cast<int>(mesh.indexes.size());
+    RB_AppendIndexes(mesh.indexes, static_cast<uint32_t>(tess.vertexCount));
     AppendVertices(mesh.vertices, mesh.dlightBits);
 }
 

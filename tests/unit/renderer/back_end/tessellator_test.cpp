@@ -47,6 +47,18 @@ TEST_F(Tessellation, AFullBatchIsDrawnAndOpenedAgainForTheSamePass) {
     EXPECT_EQ(ErrorOf([] { RB_CheckOverflow(2001, 3); }), "RB_CheckOverflow: verts > MAX (2001 > 2000)");
 }
 
+TEST_F(Tessellation, AppendedIndexesCountFromTheSurfacesFirstVertex) {
+    // Long enough that some are copied in whole vectors and some one by one after them.
+    const std::vector<uint32_t> words = {0, 1, 2, 2, 1, 3, 70000};
+    const std::vector<uint16_t> halves = {0, 1, 2, 2, 1, 3, 3, 4, 5, 65535, 7};
+    tess.indexes[0] = 9;
+    tess.indexCount = 1;
+    RB_AppendIndexes(words, 100);
+    RB_AppendIndexes(halves, 7);
+    EXPECT_THAT(tess.Indexes(),
+                testing::ElementsAre(9, 100, 101, 102, 102, 101, 103, 70100, 7, 8, 9, 9, 8, 10, 10, 11, 12, 65542, 14));
+}
+
 TEST_F(Tessellation, AGridIsCutIntoBatchesWithoutLosingACell) {
     AddTriangle();
     RB_TessSurface(FlatGrid(kMaxGridSize, 0));
