@@ -27,7 +27,21 @@ ByteColor Dimmed(ByteColor c, float factor) {
     return {Scaled(c.r, factor), Scaled(c.g, factor), Scaled(c.b, factor), c.a};
 }
 
-void Fill(Colors colors, ByteColor color) { std::fill(colors.begin(), colors.end(), color); }
+/// Where each byte of a ByteColor lies in the 32-bit word that holds it.
+constexpr int kRedShift = 0, kGreenShift = 8, kBlueShift = 16, kAlphaShift = 24;
+constexpr uint32_t kRgbBits = 0x00ffffff;
+/// Colours are set four to a vector.
+constexpr size_t kColorsPerVector = sizeof(__m128i) / sizeof(ByteColor);
+
+__m128i* VectorAt(Colors colors, size_t i) { return reinterpret_cast<__m128i*>(&colors[i]); }
+__m128i FourOf(ByteColor color) { return _mm_set1_epi32(std::bit_cast<int32_t>(color)); }
+
+void Fill(Colors colors, ByteColor color) {
+    const __m128i four = FourOf(color);
+    size_t i = 0;
+    for (; i + kColorsPerVector <= colors.size(); i += kColorsPerVector) _mm_storeu_si128(VectorAt(colors, i), four);
+    std::fill(colors.begin() + static_cast<ptrdiff_t>(i), colors.end(), color);
+}
 
 template <typename ColorOf>
 void SetColors(Colors colors, ColorOf colorOf) {
@@ -40,7 +54,14 @@ void SetAlphas(Colors colors, AlphaOf alphaOf) {
 }
 
 void FillAlpha(Colors colors, uint8_t alpha) {
-    for (ByteColor& color : colors) color.a = alpha;
+    const __m128i rgb = _mm_set1_epi32(static_cast<int32_t>(kRgbBits));
+    const __m128i alphas = _mm_set1_epi32(static_cast<int32_t>(uint32_t{alpha} << kAlphaShift));
+    size_t i = 0;
+    for (; i + kColorsPerVector <= colors.size(); i += kColorsPerVector) {
+        __m128i* four = VectorAt(colors, i);
+        _mm_storeu_si128(four, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(four), rgb), alphas));
+    }
+    for (; i < colors.size(); ++i) colors[i].a = alpha;
 }
 
 ByteColor RB_ColorFromWave(const WaveParams& wave) {
@@ -67,9 +88,9 @@ public:
         : direction_{Splat(light.direction)},
           ambient_{Splat(light.ambient)},
           directed_{Splat(light.directed)},
-          ambientBytes_(_mm_set1_epi32(std::bit_cast<int32_t>(light.ambientBytes))) {}
+          ambientBytes_(FourOf(light.ambientBytes)) {}
 
-    static constexpr size_t kCount = 4;
+    static constexpr size_t kCount = kColorsPerVector;
 
     /// Colours four vertices from their normals.
     void Light(const Vec4* normals, ByteColor* colors) const {
@@ -89,8 +110,6 @@ public:
     }
 
 private:
-    /// Where each byte of a ByteColor lies in the 32-bit word that holds it.
-    static constexpr int kRedShift = 0, kGreenShift = 8, kBlueShift = 16, kAlphaShift = 24;
     static constexpr int32_t kOpaqueAlphaBits = static_cast<int32_t>(uint32_t{kOpaque} << kAlphaShift);
 
     struct Axes {

@@ -139,6 +139,20 @@ TEST_F(Tessellation, VertexAlphaSurvivesOnlyWithoutOverbright) {
     EXPECT_EQ(tess.stageColors[0][1], (ByteColor{5, 10, 15, 255}));
 }
 
+TEST_F(Tessellation, AFilledColourOrAlphaReachesEveryVertexAndKeepsTheRest) {
+    // Six, so that some vertices are filled in a group and some after it.
+    constexpr int kVertices = 6;
+    tess.vertexCount = kVertices;
+    for (int i = 0; i < kVertices; ++i) tess.vertexColors[i] = {uint8_t(i), uint8_t(10 * i), uint8_t(20 * i), 99};
+    backEnd.entity->shaderColor = {1, 2, 3, 44};
+    RB_ComputeStageColors({.colors = {{{.colorSource = ColourSource::kVertex, .alphaSource = AlphaSource::kEntity}}}});
+    for (int i = 0; i < kVertices; ++i) {
+        EXPECT_EQ(tess.stageColors[0][i], (ByteColor{uint8_t(i), uint8_t(10 * i), uint8_t(20 * i), 44})) << i;
+    }
+    RB_ComputeStageColors({.colors = {{{.colorSource = ColourSource::kEntity, .alphaSource = AlphaSource::kSkip}}}});
+    for (int i = 0; i < kVertices; ++i) EXPECT_EQ(tess.stageColors[0][i], (ByteColor{1, 2, 3, 44})) << i;
+}
+
 TEST_F(Tessellation, DiffuseLightingColoursEachVertexByItsOwnNormal) {
     EntityLighting& light = backEnd.entity->lighting;
     light = {
