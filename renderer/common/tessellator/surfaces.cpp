@@ -30,8 +30,9 @@ bool QueuedFromWorldBuffers(const WorldGeometry& geometry) {
     return true;
 }
 
-/// Fills slot i, which the caller has counted already.
-void WriteVertex(size_t i, const BspVertex& vertex, uint32_t dlightBits, bool normals) {
+/// Fills slot i, which the caller has counted already. It is the body of every loop that copies the world's
+/// vertices, which runs for thousands of them a frame: inlined, the loops keep the batch's arrays at hand.
+[[gnu::always_inline]] inline void WriteVertex(size_t i, const BspVertex& vertex, uint32_t dlightBits, bool normals) {
     tess.xyz[i] = Vec4::From(vertex.position, 1);
     if (normals) tess.normal[i] = Vec4::From(vertex.normal, 0);
     tess.texCoords0[i] = vertex.st;
