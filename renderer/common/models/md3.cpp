@@ -15,7 +15,8 @@ namespace {
 
 using SineTable = std::span<const float, kWaveTableSize>;
 
-Vec3 NormalOf(const Md3Vertex& vertex, SineTable sines) {
+/// Inlined into the blend, which decodes two normals for each vertex of every model drawn.
+[[gnu::always_inline]] inline Vec3 NormalOf(const Md3Vertex& vertex, SineTable sines) {
     constexpr int kEntriesPerStep = kWaveTableSize / 256;
     const auto sine = [&](int steps) { return sines[steps * kEntriesPerStep]; };
     const auto cosine = [&](int steps) {
