@@ -26,10 +26,9 @@ bool BatchIsLit() {
                        [](uint32_t mask) { return mask != 0; });
 }
 
-/// Takes what the batch holds, and where its vertices lie in the world.
+/// Takes what the batch holds.
 void TakeBatch(CasterGeometry& geometry) {
     const auto count = static_cast<size_t>(tess.vertexCount);
-    const ViewOrientation& space = backEnd.orientation;
     geometry.kind = tess.surfaceKind;
     geometry.features = tess.surfaceFeatures;
     geometry.dlightMask = tess.dlightMask;
@@ -37,27 +36,39 @@ void TakeBatch(CasterGeometry& geometry) {
     geometry.indexes.assign(tess.indexes.begin(), tess.indexes.begin() + tess.indexCount);
     geometry.positions.assign(tess.xyz.begin(), tess.xyz.begin() + count);
     geometry.attributes.resize(count);
-    geometry.worldPositions.resize(count);
-    geometry.worldNormals.resize(count);
     for (size_t i = 0; i < count; ++i) {
         geometry.attributes[i] = {tess.normal[i], tess.texCoords0[i], tess.texCoords1[i], tess.vertexColors[i],
                                   tess.vertexDlightMask[i]};
-        geometry.worldPositions[i] = space.ToWorld(tess.xyz[i].Xyz());
-        geometry.worldNormals[i] = R_PlaceCasterNormal(tess.normal[i].Xyz(), space.axis);
+    }
+}
+
+/// Places the vertices in the world as `space` does.
+void Place(CasterGeometry& geometry, const ViewOrientation& space) {
+    const size_t count = geometry.positions.size();
+    geometry.worldPositions.resize(count);
+    geometry.worldNormals.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        geometry.worldPositions[i] = space.ToWorld(geometry.positions[i].Xyz());
+        geometry.worldNormals[i] = R_PlaceCasterNormal(geometry.attributes[i].normal.Xyz(), space.axis);
     }
     geometry.movedFor.reset();
 }
 
-bool SameBits(Vec3 a, Vec3 b) {
-    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
-           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
-           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameBits(Vec3 a, Vec3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
+bool SameBits(const Axis& a, const Axis& b) {
+    return SameBits(a[0], b[0]) && SameBits(a[1], b[1]) && SameBits(a[2], b[2]);
+}
+
+/// Surfaces of an entity whose tessellation depends on nothing of the entity but its pose.
+bool TessellatesByPose(const Surface& surface) {
+    return surface.kind == SK_MD3 || surface.kind == SK_FACE || surface.kind == SK_GRID || surface.kind == SK_TRIANGLES;
 }
 
 /// Moves the vertices off their surface for the light at `lightOrigin`, as they would be moved in a batch of it.
 void MoveOffSurface(CasterGeometry& geometry, Vec3 lightOrigin, float bias) {
     const bool movedAlready = geometry.movedFor && SameBits(geometry.movedFor->lightOrigin, lightOrigin) &&
-                              std::bit_cast<uint32_t>(geometry.movedFor->bias) == std::bit_cast<uint32_t>(bias);
+                              SameBits(geometry.movedFor->bias, bias);
     if (movedAlready) return;
     geometry.moved = geometry.positions;
     if (bias != 0) {
@@ -101,19 +112,43 @@ const CasterGeometry& KeptCasters::Get(const Surface& surface, CullType cull, in
     return geometry;
 }
 
+bool KeptCasters::Pose::operator==(const Pose& other) const {
+    return frame == other.frame && oldFrame == other.oldFrame && SameBits(backLerp, other.backLerp) &&
+           SameBits(lodCurveError, other.lodCurveError);
+}
+
 KeptCasters::Kept& KeptCasters::Tessellated(const Surface& surface, CullType cull, int entityNumber) {
     const bool isWorld = R_IsStaticWorldSurface(surface, entityNumber);
-    const float lodCurveError = r_lodCurveError->value;
+    const refEntity& entity = *backEnd.entity;
+    const Pose pose = {entity.frame, entity.oldFrame, entity.backLerp, r_lodCurveError->value};
     const auto [at, added] = (isWorld ? world_ : entities_).try_emplace({&surface, entityNumber});
     Kept& geometry = at->second;
-    const bool current =
-        isWorld ? surface.kind != SK_GRID || geometry.lodCurveError == lodCurveError : geometry.view == view_;
-    if (!added && current) return geometry;
+    const ViewOrientation& space = backEnd.orientation;
+    if (!added && isWorld) {
+        // Only a grid's detail may have changed since the world surface was kept.
+        if (surface.kind != SK_GRID || SameBits(geometry.pose.lodCurveError, pose.lodCurveError)) return geometry;
+    } else if (!added && geometry.view == view_) {
+        return geometry;
+    } else if (!added && TessellatesByPose(surface) && geometry.pose == pose) {
+        // An entity posed as before, perhaps elsewhere.
+        if (!SameBits(geometry.placedAt, space.origin) || !SameBits(geometry.placedAxis, space.axis)) {
+            PlaceKept(geometry, space);
+        }
+        geometry.view = view_;
+        return geometry;
+    }
     BeginCasterBatch(cull);
     RB_TessSurface(surface);
     TakeBatch(geometry);
-    geometry.view = view_;
-    geometry.lodCurveError = lodCurveError;
     tess.Empty();
+    PlaceKept(geometry, space);
+    geometry.view = view_;
+    geometry.pose = pose;
     return geometry;
+}
+
+void KeptCasters::PlaceKept(Kept& geometry, const ViewOrientation& space) {
+    Place(geometry, space);
+    geometry.placedAt = space.origin;
+    geometry.placedAxis = space.axis;
 }

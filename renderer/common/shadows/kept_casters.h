@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "renderer/common/scene/surface.h"
+#include "renderer/common/scene/view.h"
 #include "renderer/common/shaders/shader.h"
 #include "renderer/common/shadows/caster_offset.h"
 #include "renderer/common/tessellator/tessellator.h"
 
-// What a caster tessellates to for a light's shadow map does not depend on the light: an entity's is kept for all the
-// lights of a view, and a world surface's, which never moves, for as long as the world is loaded. Their positions
-// moved off the surface are kept too while the light that moved them stays where it is.
+// What a caster tessellates to for a light's shadow map does not depend on the light. A world surface's, which never
+// moves, is kept for as long as the world is loaded. An entity's is kept for all the lights of a view, and into the
+// next views while the entity keeps its pose: then only its placement in the world is made again, when it moved.
+// Their positions moved off the surface are kept too while the light that moved them stays where it is.
 
 /// What a caster's vertex holds besides its position. A shadow map keeps only depth, so a batch reads these only
 /// when it is lit by projected lights, whose pass picks the lit vertices and faces them to the light.
@@ -65,10 +67,19 @@ public:
     const CasterGeometry& Get(const Surface& surface, CullType cull, int entityNumber);
 
 private:
-    /// A world surface's, or an entity's surface in one view.
+    /// What the tessellation of a surface of an entity depends on.
+    struct Pose {
+        int32_t frame = 0, oldFrame = 0;
+        float backLerp = 0;
+        float lodCurveError = 0;  ///< Chooses a grid's detail.
+        bool operator==(const Pose& other) const;
+    };
+    /// A world surface's, or an entity's surface.
     struct Kept : CasterGeometry {
-        uint32_t view = 0;        ///< Of an entity's surface, the view it was tessellated for.
-        float lodCurveError = 0;  ///< The r_lodCurveError that a grid was tessellated with.
+        uint32_t view = 0;  ///< Of an entity's surface, the last view that placed it.
+        Pose pose;
+        Vec3 placedAt{};  ///< The entity's placement in that view.
+        Axis placedAxis{};
     };
     struct EntitySurface {
         const Surface* surface;
@@ -81,6 +92,7 @@ private:
     using KeptGeometries = std::unordered_map<EntitySurface, Kept, EntitySurfaceHash>;
 
     Kept& Tessellated(const Surface& surface, CullType cull, int entityNumber);
+    static void PlaceKept(Kept& geometry, const ViewOrientation& space);
 
     uint32_t view_ = 0;  ///< Counts the views whose lights were drawn.
     KeptGeometries world_;

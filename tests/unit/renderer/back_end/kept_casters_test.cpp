@@ -73,18 +73,31 @@ TEST_F(KeptCasterTest, AWorldCasterMovesExactlyAsItsBatchWouldForEachPlaceOfTheL
     }
 }
 
-TEST_F(KeptCasterTest, AnEntityCasterIsPlacedOnceAViewAndFollowsTheEntityToTheNext) {
+TEST_F(KeptCasterTest, AnEntityCasterIsPlacedOnceAViewAndTessellatedAgainOnlyForANewPose) {
+    SceneEntity entity{};
+    backEnd.entity = &entity;
     const Axis turned = {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}};
     backEnd.view.origin = {10, -30, 50};
-    kept.BeginView();
+    const auto kept = [&] { return this->kept.Get(slab, CullType::kTwoSided, kEntityNumber).moved; };
+    this->kept.BeginView();
     Place({100, 0, 0}, turned);
     const std::vector<Vec4> first = MovedInABatch();
-    ExpectSame(kept.Get(slab, CullType::kTwoSided, kEntityNumber).moved, first);
-
+    ExpectSame(kept(), first);
+    // Within a view the entity stays where it was placed.
     Place({0, 0, 0}, kIdentityAxis);
-    ExpectSame(kept.Get(slab, CullType::kTwoSided, kEntityNumber).moved, first);
-    kept.BeginView();
-    ExpectSame(kept.Get(slab, CullType::kTwoSided, kEntityNumber).moved, MovedInABatch());
+    ExpectSame(kept(), first);
+
+    // In the next view it is placed anew; what it tessellates to is kept while its pose is the same.
+    this->kept.BeginView();
+    ExpectSame(kept(), MovedInABatch());
+    const float before = slab.points[0].position.x;
+    slab.points[0].position.x += 4;
+    this->kept.BeginView();
+    EXPECT_EQ(kept()[0].x, before);
+    EXPECT_EQ(MovedInABatch()[0].x, before + 4);
+    entity.frame = 1;
+    this->kept.BeginView();
+    ExpectSame(kept(), MovedInABatch());
 }
 
 TEST_F(KeptCasterTest, WithoutANormalBiasNothingMoves) {
