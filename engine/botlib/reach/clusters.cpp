@@ -113,7 +113,7 @@ private:
     bool EnterPortal(int area) {
         const auto portal = std::partition_point(portals_.begin(), portals_.end(),
                                                  [area](const AasPortal& other) { return other.area < area; });
-        if (portal == portals_.end()) {
+        if (portal == portals_.end() || portal->area != area) {
             AAS_ReportWorldError("no portal of area %d\n", area);
             return true;
         }
@@ -132,16 +132,16 @@ private:
         return true;
     }
 
-    /// Takes in the areas that lead into the cluster but cannot be reached from it.
+    /// Takes in the areas that lead into the cluster but cannot be reached from it. After each one the search starts
+    /// again from the first area, since an earlier one may lead into the cluster now; that order decides the order of
+    /// the cluster's portals.
     bool FloodStrays() {
         const auto leadsIn = [](const AasReachability& link) { return SettingsOf(link.area).cluster > 0; };
-        for (bool grew = true; std::exchange(grew, false);) {
-            for (int area = 1; area < aasWorld->areas.size(); ++area) {
-                const std::span<const AasReachability> links = aasWorld->LinksOf(area);
-                if (!IsUnplaced(area) || std::none_of(links.begin(), links.end(), leadsIn)) continue;
-                if (!AAS_FloodClusterAreas_r(area)) return false;
-                grew = true;
-            }
+        for (int area = 1; area < aasWorld->areas.size(); ++area) {
+            const std::span<const AasReachability> links = aasWorld->LinksOf(area);
+            if (!IsUnplaced(area) || std::none_of(links.begin(), links.end(), leadsIn)) continue;
+            if (!AAS_FloodClusterAreas_r(area)) return false;
+            area = 0;
         }
         return true;
     }

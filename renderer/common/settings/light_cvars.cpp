@@ -13,7 +13,8 @@ constexpr CvarRow kLightRows[] = {
     {ZARN_CVAR(r_dlightSpecPower), "10", kSaved, Floats("1", "32"), kWatched,
      "The sharpness of the highlights of per-pixel lights."},
     {ZARN_CVAR(r_dlightSpecColor), "-0.2", kSaved, Floats("-1", "1"), kWatched,
-     "The brightness of those highlights. A negative value tints them with the surface."},
+     "The brightness of those highlights. With GLx a negative value tints them with the surface; the assembly "
+     "programs tint them for a positive one."},
     {ZARN_CVAR(r_dlightFalloff), "1", kSaved, Floats("0", "1"), kWatched,
      "Blends per-pixel lights toward a smoother falloff."},
     {ZARN_CVAR(r_dlightShadows), "1", kSavedLatched, kSwitch, kWatched, "Lets dynamic lights cast shadows."},

@@ -168,7 +168,8 @@ float R_DlightTextureScale(const Image* image) {
     return (image->flags & kImageMipmapped) || resized ? r_intensity->value : 1;
 }
 
-Vec2 R_DlightSpecularPair() {
+Vec2 R_DlightSpecularPair(DlightProgramFamily family) {
     const float setting = r_dlightSpecColor->value;
+    if (family == DlightProgramFamily::kGLx) return setting > 0 ? Vec2{0, setting} : Vec2{-setting, 0};
     return setting > 0 ? Vec2{setting, 0} : Vec2{0, -setting};
 }

@@ -43,5 +43,9 @@ bool R_DlightShadowParams(const DynamicLight& light, DlightShadowVectors& out);
 Vec3 R_DlightProgramColor(const DynamicLight& light);
 /// Whether r_intensity must be applied again to a texture that was stored without it.
 float R_DlightTextureScale(const Image* image);
-/// The multiples of the surface colour and of white in the highlight.
-Vec2 R_DlightSpecularPair();
+/// Which program draws a per-pixel light: the setting's sign means opposite things to the two.
+enum class DlightProgramFamily { kAssembly, kGLx };
+/// The multiples of the surface colour and of white in the highlight. The assembly programs tint the highlight
+/// with the surface for a positive setting; GLx gives a positive setting as a constant highlight and tints it for
+/// a negative one.
+Vec2 R_DlightSpecularPair(DlightProgramFamily family);

@@ -12,6 +12,7 @@
 #include "renderer/gl/shading/draw_calls.h"
 #include "renderer/gl/shading/stages.h"
 #include "renderer/gl/shading/stream_block.h"
+#include "renderer/gl/shading/stream_stages.h"
 #include "renderer/gl/shadows/atlases.h"
 #include "renderer/gl/state/state_cache.h"
 
@@ -28,7 +29,6 @@ constexpr float kShortestSegment = 0.0001f;
 constexpr uint32_t kAddLight = GLS_SRCBLEND_ONE | GLS_DSTBLEND_ONE | GLS_DEPTHFUNC_EQUAL;
 /// Surfaces sorted before the opaque ones are brightened by what they already show.
 constexpr uint32_t kBrightenByLight = kBlendBrighten | GLS_DEPTHFUNC_EQUAL;
-constexpr uint32_t kLightPassStage = kGLxStageDlight | kGLxStageCoords0;
 
 bool TwoSided() { return tess.shader->cullType == CullType::kTwoSided; }
 
@@ -45,8 +45,8 @@ std::optional<Vec4> Segment(const DynamicLight& light) {
     return Vec4::From(along, 1 / lengthSquared);
 }
 
-Vec4 TextureFactors(const ShaderPass& stage) {
-    const Vec2 specular = R_DlightSpecularPair();
+Vec4 TextureFactors(const ShaderPass& stage, DlightProgramFamily family) {
+    const Vec2 specular = R_DlightSpecularPair(family);
     return {R_DlightTextureScale(stage.bundles[0].images[0]), r_dlightSpecPower->value, specular.x, specular.y};
 }
 
@@ -91,7 +91,7 @@ void RB_BindARBLightProgram(const ShaderPass& stage) {
     const auto [width, height] = R_DlightShadowAtlasSize();
     const auto reciprocal = [](int size) { return size > 0 ? 1 / static_cast<float>(size) : 0.0f; };
     RB_SetFragmentLocal(0, ColorAndReach(light));
-    RB_SetFragmentLocals(5, {TextureFactors(stage),
+    RB_SetFragmentLocals(5, {TextureFactors(stage, DlightProgramFamily::kAssembly),
                              {r_dlightFalloff->value, 0, 0, 0},
                              {reciprocal(width), reciprocal(height), shadowed ? shadow->strength : 0,
                               shadowed ? R_DlightReceiverBias() : 0},
@@ -129,19 +129,8 @@ uint32_t LightBit(const DynamicLight& light) {
     return 0;
 }
 
-uint32_t LightPassDrawClass() {
-    uint32_t drawClass = tess.surfaceFeatures | kGLxClassDlight;
-    if (backEnd.entity == &backEnd.entity2D || backEnd.projection2D) {
-        drawClass |= kFeature2D;
-    } else if (!backEnd.DrawsWorldEntity()) {
-        drawClass |= RB_EntityFeature(*backEnd.entity);
-    }
-    if (tess.surfaceKind == SK_POLYGON) drawClass |= RB_PolygonFeature(static_cast<size_t>(tess.vertexCount));
-    return drawClass;
-}
-
 GLxStageDescription LightPassKey() {
-    return {.flags = kLightPassStage,
+    return {.flags = kDlightStageFlags,
             .stateBits = LightPassState(),
             .colorSource = ColourSource::kIdentity,
             .alphaSource = AlphaSource::kSkip,
@@ -169,7 +158,7 @@ bool RB_BindDlightProgram(const ShaderPass& stage) {
                                   .light = Vec4::From(light.localOrigin, 0),
                                   .color = ColorAndReach(light),
                                   .segment = *segment,
-                                  .textureFactors = TextureFactors(stage),
+                                  .textureFactors = TextureFactors(stage, DlightProgramFamily::kGLx),
                                   .falloff = {r_dlightFalloff->value, 0, 0, 0}};
     if (tess.HasFogPass()) {
         const FogPlanes planes = RB_ComputeFogPlanes(tess.fogIndex);
@@ -235,8 +224,8 @@ bool RB_StreamDrawDlightBatch(std::span<const uint32_t> indexes) {
                           .indexes = static_cast<int>(indexes.size()),
                           .bytes = block.Size(),
                           .indexBytes = static_cast<int>(indexes.size_bytes()),
-                          .stageFlags = kLightPassStage,
-                          .drawClass = LightPassDrawClass()};
+                          .stageFlags = kDlightStageFlags,
+                          .drawClass = RB_DrawClassBits(kDlightStageFlags)};
     if (block) {
         block.Bind();
         gl.VertexPointer(3, GL_FLOAT, sizeof(Vec4), block.At(0));

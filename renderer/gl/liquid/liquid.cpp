@@ -34,7 +34,6 @@ constexpr float kRippleLifetimeSeconds = kRippleLifetime / 1000.0f;
 constexpr float kRippleAmplitude = 10;
 constexpr float kTiny = 1e-6f;
 constexpr uint32_t kBlendOver = GLS_SRCBLEND_SRC_ALPHA | GLS_DSTBLEND_ONE_MINUS_SRC_ALPHA;
-constexpr uint32_t kLiquidStage = kGLxStageScreenMap | kGLxStageBlended;
 
 struct ContentLook {
     int32_t contents;
@@ -281,10 +280,19 @@ void DrawProjective(const LiquidPass& pass) {
     gl.ColorPointer(4, GL_UNSIGNED_BYTE, 0, scratch.colors.data());
     RB_SetLiquidTexEnv(true, pass.prePass);
     if (!GLX_DrawElementsState(GL_TRIANGLES, tess.indexCount, GL_UNSIGNED_INT, tess.indexes.data(),
-                               GLxDelegation::kGeneric, GLxOwner::kGeneric, kLiquidStage, 0)) {
+                               GLxDelegation::kGeneric, GLxOwner::kGeneric, kLiquidStageFlags,
+                               RB_DrawClassBits(kLiquidStageFlags))) {
         gl.DrawElements(GL_TRIANGLES, tess.indexCount, GL_UNSIGNED_INT, tess.indexes.data());
     }
     RB_SetLiquidTexEnv(false, pass.prePass);
+}
+
+/// Whether the back end's view can show liquids at all.
+bool LiquidsShowInView() {
+    if (r_liquid->integer <= 0 || (r_liquidRefraction->value <= 0 && r_liquidReflection->value <= 0)) return false;
+    if (!RE_FramebufferChainActive() || !R_LiquidSnapshotTexture()) return false;
+    if (!backEnd.scene.HasWorld() || backEnd.view.IsThroughPortal() || display.config.stereo) return false;
+    return !cubeMapCapture.active && !cubeMapCapture.frontFacePending;
 }
 
 }  // namespace
@@ -303,19 +311,15 @@ bool R_LiquidContentsMatch(int32_t contentFlags, int mode) {
 
 bool R_ShaderUsesLiquidEffect(const Shader& shader) {
     const Shader& drawn = shader.Drawn();
-    return r_liquid->integer > 0 && shader.sort >= kSortFog && R_ShaderIsPlainOpaque(drawn) &&
-           R_LiquidContentsMatch(drawn.contentFlags | shader.contentFlags, r_liquid->integer);
+    return shader.sort >= kSortFog && R_ShaderIsPlainOpaque(drawn) &&
+           R_LiquidContentsMatch(drawn.contentFlags | shader.contentFlags, r_liquid->integer) &&
+           !backEnd.frame.liquidDrawn && LiquidsShowInView();
 }
 
 bool RB_BatchWantsLiquidEffect() {
     if (!tess.shader || tess.shader->stages.empty() || tess.indexCount == 0 || tess.vertexCount == 0) return false;
-    if (!RE_FramebufferChainActive() || !R_LiquidSnapshotTexture()) return false;
     if (!R_LiquidContentsMatch(tess.contentFlags, r_liquid->integer) || tess.sort < kSortFog) return false;
-    if (!R_ShaderIsPlainOpaque(*tess.shader)) return false;
-    if (r_liquidRefraction->value <= 0 && r_liquidReflection->value <= 0) return false;
-    if (!ViewFillsScreen() || !backEnd.scene.HasWorld()) return false;
-    if (cubeMapCapture.active || cubeMapCapture.frontFacePending) return false;
-    return !(backEnd.view.flags & kViewThroughPortal) && !display.config.stereo;
+    return R_ShaderIsPlainOpaque(*tess.shader) && ViewFillsScreen() && LiquidsShowInView();
 }
 
 Vec4 RB_ProjectLiquidPoint(Vec3 point) {

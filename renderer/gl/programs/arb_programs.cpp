@@ -265,6 +265,12 @@ bool RB_CompileARBProgram(ArbProgramKind kind, const char* source, GLuint name) 
     return false;
 }
 
+bool RB_CompileARBProgramOrReset(ArbProgramKind kind, const char* text, GLuint name) {
+    if (RB_CompileARBProgram(kind, text, name)) return true;
+    RB_DeleteARBPrograms();
+    return false;
+}
+
 bool RB_BuildARBPrograms() {
     if (!glCaps.programs || !gl.GenProgramsARB) return false;
     if (set.names[0]) {

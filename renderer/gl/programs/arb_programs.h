@@ -75,6 +75,9 @@ enum class ArbProgramKind { kVertex, kFragment };
 
 /// Prints the driver's complaint when it gives false. No other program is harmed, but none is in use afterwards.
 bool RB_CompileARBProgram(ArbProgramKind kind, const char* text, GLuint name);
+/// The same for a program outside the set. A text that the driver refuses takes the whole set down with it, so that
+/// every pass falls back to what it draws without programs.
+bool RB_CompileARBProgramOrReset(ArbProgramKind kind, const char* text, GLuint name);
 
 /// Takes the driver's names. 0 leaves that half to the fixed functions.
 void RB_BindARBPrograms(GLuint vertexProgram, GLuint fragmentProgram);
@@ -85,9 +88,6 @@ void RB_DisableARBPrograms();
 void RB_SetBlurKernel(int width, int height, int taps, bool horizontal, float spread);
 
 // The local parameters of the bound programs.
-
-/// Loads the taps of a blur across a target of that size into fragment locals 0 and up. `spread` scales the offsets.
-void RB_SetBlurKernel(int width, int height, int taps, bool horizontal, float spread);
 
 inline void RB_SetVertexLocal(GLuint index, const Vec4& value) {
     gl.ProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, index, value.data());

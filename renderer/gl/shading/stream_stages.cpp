@@ -19,8 +19,6 @@ constexpr int kModifierNibbles = 5;
 constexpr uint32_t kNibbleBits = 4;
 constexpr uint32_t kUnknownKindNibble = 0xF;
 constexpr uint32_t kUnknownKindBit = 1u << 31;
-constexpr uint32_t kProjectedLightStage = kGLxStageDlight | kGLxStageCoords0;
-constexpr uint32_t kLiquidStage = kGLxStageScreenMap | kGLxStageBlended;
 
 bool AnyBundle(const ShaderPass& stage, bool (*test)(const PassTexture&)) {
     for (int i = 0; i < std::min(stage.bundleCount, 2); ++i) {
@@ -58,20 +56,6 @@ uint32_t RB_StageFeatureFlags(const ShaderPass& stage) {
     }
     if (stage.detail) flags |= kGLxStageDetail;
     return flags;
-}
-
-uint32_t RB_DrawClassBits(uint32_t flags) {
-    uint32_t bits = tess.surfaceFeatures;
-    if (flags & kGLxStageBeam) bits |= kFeatureBeam;
-    if (flags & (kGLxStageShadow | kGLxStagePostProcess)) bits |= kGLxClassSpecial;
-    if (flags & kGLxStageDlight) bits |= kGLxClassDlight;
-    if (backEnd.entity == &backEnd.entity2D || backEnd.projection2D) {
-        bits |= kFeature2D;
-    } else if (backEnd.entity && !backEnd.DrawsWorldEntity()) {
-        bits |= RB_EntityFeature(*backEnd.entity);
-    }
-    if (tess.surfaceKind == SK_POLYGON) bits |= RB_PolygonFeature(static_cast<size_t>(tess.vertexCount));
-    return bits ? bits : kGLxClassSpecial;
 }
 
 int EnvironmentCode(GLint environment) {
@@ -167,6 +151,20 @@ bool DrawFromBlock(const StreamBlock& block, size_t indexPart, GLxStreamDraw& dr
 }
 
 }  // namespace
+
+uint32_t RB_DrawClassBits(uint32_t flags) {
+    uint32_t bits = tess.surfaceFeatures;
+    if (flags & kGLxStageBeam) bits |= kFeatureBeam;
+    if (flags & (kGLxStageShadow | kGLxStagePostProcess)) bits |= kGLxClassSpecial;
+    if (flags & kGLxStageDlight) bits |= kGLxClassDlight;
+    if (backEnd.entity == &backEnd.entity2D || backEnd.projection2D) {
+        bits |= kFeature2D;
+    } else if (backEnd.entity && !backEnd.DrawsWorldEntity()) {
+        bits |= RB_EntityFeature(*backEnd.entity);
+    }
+    if (tess.surfaceKind == SK_POLYGON) bits |= RB_PolygonFeature(static_cast<size_t>(tess.vertexCount));
+    return bits ? bits : kGLxClassSpecial;
+}
 
 void RB_RecordStageDraw(const ShaderPass& stage, GLxStageKind kind, int vertexCount, int indexCount) {
     GLX_RecordStageDraw(kind, Describe(stage, RB_StageFeatureFlags(stage), StageEnvironment(stage)), vertexCount,
@@ -294,7 +292,7 @@ bool RB_StreamDrawDlightPass(std::span<const uint32_t> indexes, const Vec2* texC
     if (!glCaps.buffers) return Skip(GLxStreamSkip::kNoBuffers);
     if (!texCoords || !colors) return Skip(GLxStreamSkip::kMissingInput);
     if (tess.vertexCount <= 0 || indexes.empty()) return Skip(GLxStreamSkip::kEmpty);
-    const GLxStageDescription key = {.flags = kProjectedLightStage,
+    const GLxStageDescription key = {.flags = kDlightStageFlags,
                                      .colorSource = ColourSource::kIdentity,
                                      .alphaSource = AlphaSource::kSkip,
                                      .coordSources = {CoordSource::kTexture, CoordSource::kUnset}};
@@ -311,8 +309,8 @@ bool RB_StreamDrawDlightPass(std::span<const uint32_t> indexes, const Vec2* texC
                           .indexes = static_cast<int>(indexes.size()),
                           .bytes = block.Size(),
                           .indexBytes = static_cast<int>(indexes.size_bytes()),
-                          .stageFlags = kProjectedLightStage,
-                          .drawClass = RB_DrawClassBits(kProjectedLightStage)};
+                          .stageFlags = kDlightStageFlags,
+                          .drawClass = RB_DrawClassBits(kDlightStageFlags)};
     if (block) {
         block.Bind();
         GL_SetClientArrays(1, kNoArrays);
@@ -341,8 +339,8 @@ bool RB_StreamDrawLiquidNormals() {
                           .indexes = tess.indexCount,
                           .bytes = block.Size(),
                           .indexBytes = static_cast<int>(indexes.size_bytes()),
-                          .stageFlags = kLiquidStage,
-                          .drawClass = RB_DrawClassBits(kLiquidStage)};
+                          .stageFlags = kLiquidStageFlags,
+                          .drawClass = RB_DrawClassBits(kLiquidStageFlags)};
     if (block) {
         block.Bind();
         GL_SetClientArrays(1, kNoArrays);

@@ -10,6 +10,13 @@
 
 // Draws of the batch from GLx's dynamic stream. When one gives false, the caller draws from the client arrays.
 
+/// The stage flags that GLx sees for a light added to a batch, and for a liquid's passes.
+constexpr uint32_t kDlightStageFlags = kGLxStageDlight | kGLxStageCoords0;
+constexpr uint32_t kLiquidStageFlags = kGLxStageScreenMap | kGLxStageBlended;
+
+/// The kind of draw that GLx's statistics file the current batch under, given its stage flags.
+uint32_t RB_DrawClassBits(uint32_t stageFlags);
+
 /// Describes a stage draw to GLx's statistics.
 void RB_RecordStageDraw(const ShaderPass& stage, GLxStageKind kind, int vertexCount, int indexCount);
 

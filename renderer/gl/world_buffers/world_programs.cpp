@@ -149,11 +149,12 @@ void RB_WorldFragmentProgramText(ProgramText& text, Multitexture multitexture, u
     }
 }
 
-/// Creates the program of a key on first use. A key that the driver refuses keeps the name 0.
+/// Creates the program of a key on first use. A key that the driver refuses keeps the name 0, and the set of
+/// assembly programs is gone with it.
 void Prepare(ProgramCache& cache, uint16_t key, ArbProgramKind kind, const ProgramText& text) {
     if (key == 0 || key >= kProgramKeys || cache.programs[key] || cache.refused[key] || !glCaps.programs) return;
     cache.programs[key].Create();
-    if (!RB_CompileARBProgram(kind, text.c_str(), cache.programs[key])) {
+    if (!RB_CompileARBProgramOrReset(kind, text.c_str(), cache.programs[key])) {
         cache.programs[key].Reset();
         cache.refused[key] = true;
     }

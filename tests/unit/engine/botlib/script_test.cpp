@@ -73,6 +73,33 @@ TEST_F(Script, LexerFlagsKeepEntityTextAsItIs) {
     EXPECT_EQ(token.linesCrossed, 1);
 }
 
+TEST_F(Script, LexerTakesTheLongestPunctuationAndJoinsStringsAcrossLines) {
+    const struct {
+        std::string text;
+        const char* tokens;  ///< Each with its kind and subtype.
+    } cases[] = {
+        {">>= >> =", ">>=/5/1 >>/5/21 =/5/31 "},
+        {"a.*b->c", "a/4/1 .*/5/25 b/4/1 ->/5/23 c/4/1 "},
+        {"a\310b", "a/4/1 b/4/1 "},  // byte 200
+        {"\"ab\" // no end yet\n /* or */ \"cd\" 'e' \"f\"", "\"abcd\"/1/6 'e'/2/3 \"f\"/1/3 "},
+        {"\"\\x41\\65\\t\\\"\\\\\"", "\"AA\t\"\\\"/1/7 "},
+    };
+    for (const auto& [text, expected] : cases) {
+        const auto script = Lex_LoadMemory(text, "test");
+        std::string tokens;
+        for (TokenRecord token; Lex_ReadToken(*script, token);)
+            tokens += token.Text() + ("/" + std::to_string(token.kind)) + "/" + std::to_string(token.subtype) + " ";
+        EXPECT_EQ(tokens, expected) << text;
+    }
+    EXPECT_EQ(host.TakePrinted(), "");
+
+    const auto script = Lex_LoadMemory("\"\\300\"", "test");
+    TokenRecord token;
+    ASSERT_TRUE(Lex_ReadToken(*script, token));
+    EXPECT_STREQ(token.Text(), "\"\xFF\"");
+    EXPECT_THAT(host.TakePrinted(), HasSubstr("file test, line 1: too large value in escape character"));
+}
+
 TEST_F(Script, LexerReportsWhatItCannotRead) {
     const std::pair<std::string, const char*> cases[] = {
         {"\"abc", "missing trailing quote"},
