@@ -151,7 +151,7 @@ bool BotMayHuntHeard(BotState& bot, int client) {
     if (G_SysBotGoalTop(bot.goalState, goal) && BotGoalIsValuable(goal)) return false;
     if (G_SysBotGoalSecond(bot.goalState, goal) && BotGoalIsValuable(goal)) return false;
     if (bot.settings.skill < kHearingSkill) return false;
-    return client >= 0 && client < 32 && (bot.heardClients & (1 << client));
+    return client >= 0 && client < kHeardClients && (bot.heardClients & (1 << client));
 }
 
 bool BotGoalIsValuable(const GoalRecord& goal) {

@@ -15,6 +15,7 @@
 #include "game/server/bots/bots.h"
 #include "game/server/clients/client.h"
 #include "game/server/level/level.h"
+#include "game/server/level/seconds.h"
 #include "game/server/match/intermission.h"
 #include "game/server/module/bot_calls.h"
 #include "game/server/settings/cvars.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int kLongestThinkMsec = 200;
 constexpr float kItemRefreshSeconds = 0.3f;
-constexpr float kMsecPerSecond = 1000;
 constexpr char kInterbreedCommand[] = "addbot %s 4 free %i %s%d\n";
 constexpr int kInterbreedDelayMsec = 50;
 
