@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -40,5 +41,10 @@ constexpr int16_t Snd_SampleToInt16(double value) {
     return value > INT16_MIN ? static_cast<int16_t>(value) : INT16_MIN;
 }
 
-/// How many frames at the rate `to` last as long as `count` frames at the rate `from`, rounded up.
-constexpr int64_t S_ScaledSampleCount(int count, int from, int to) { return (int64_t{count} * to + from - 1) / from; }
+/// How many frames at the rate `to` last as long as `count` frames at the rate `from`, rounded up. None when any of
+/// them is not positive; no more than an int holds.
+constexpr int64_t S_ScaledSampleCount(int count, int from, int to) {
+    if (count <= 0 || from <= 0 || to <= 0) return 0;
+    const int64_t scaled = (int64_t{count} * to + from - 1) / from;
+    return scaled < INT32_MAX ? scaled : INT32_MAX;
+}

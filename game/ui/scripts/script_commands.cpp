@@ -59,7 +59,12 @@ void LoadArenas() {
     UI_SelectVoteMap(0);
 }
 
-void UpdateVoteMapPreview() { UI_SelectVoteMap(UI_VoteMapAt(ui_mapIndex.integer) == kNoMap ? 0 : ui_mapIndex.integer); }
+/// Runs as the game-type choice's action, in the frame that changed the choice, so the copy of the game type is read
+/// again first: the old type would show a map of the other type's list.
+void UpdateVoteMapPreview() {
+    UI_SysRefreshCvar(&ui_cvGameType);
+    UI_SelectVoteMap(UI_VoteMapAt(ui_mapIndex.integer) == kNoMap ? 0 : ui_mapIndex.integer);
+}
 
 void LeaveServer() {
     UI_SysExecuteText("disconnect\n");

@@ -8,6 +8,7 @@
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/shader.h"
 #include "renderer/common/shadows/casters.h"
+#include "renderer/common/shadows/shadow_views.h"
 #include "renderer/common/world/world_surface.h"
 
 ShadowCaches shadowCaches;
@@ -120,6 +121,13 @@ std::optional<Bounds> R_GetSurfaceBounds(const Surface& surface, const refEntity
     Bounds bounds;
     if (entity && R_ModelSurfaceBounds(surface, *entity, bounds)) return bounds;
     return std::nullopt;
+}
+
+bool R_SurfaceOutsideSunCascade(const Surface& surface, const refEntity* entity, const ViewOrientation& orientation,
+                                const SunCascade& cascade) {
+    if (r_nocull->integer) return false;
+    const std::optional<Bounds> bounds = R_GetSurfaceBounds(surface, entity);
+    return bounds && R_CullSunCaster(*bounds, orientation, cascade);
 }
 
 CasterBiases R_LightCasterBiases() {

@@ -55,6 +55,10 @@ int R_CountSunShadowCasters(std::span<const DrawSurface> surfaces);
 
 /// The box around a surface in its entity's space. `entity` is null for the world.
 std::optional<Bounds> R_GetSurfaceBounds(const Surface& surface, const refEntity* entity);
+/// Whether a surface, placed by `orientation`, can be left out of a sun cascade: it has a box, and the box lies
+/// outside. With r_nocull every surface stays in.
+bool R_SurfaceOutsideSunCascade(const Surface& surface, const refEntity* entity, const ViewOrientation& orientation,
+                                const SunCascade& cascade);
 
 /// The offsets that keep a surface from shadowing itself in the maps of lights, clamped.
 struct CasterBiases {

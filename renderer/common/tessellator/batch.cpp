@@ -38,7 +38,10 @@ void DrawBatch() {
     } else if (tess.sunReceiverBatch) {
         RB_DrawSunShadowReceiverBatch();
         tess.sunReceiverBatch = false;
-    } else if (!HiddenForDebugging()) {
+    } else if (HiddenForDebugging()) {
+        // A batch from the world buffers leaves them bound, where the next batch would read its own arrays.
+        Backend_UnbindWorldBuffers();
+    } else {
         CountBatch();
         Backend_DrawBatch();
     }

@@ -287,6 +287,14 @@ void DrawProjective(const LiquidPass& pass) {
     RB_SetLiquidTexEnv(false, pass.prePass);
 }
 
+/// Whether the back end's view can show liquids at all.
+bool LiquidsShowInView() {
+    if (r_liquid->integer <= 0 || (r_liquidRefraction->value <= 0 && r_liquidReflection->value <= 0)) return false;
+    if (!RE_FramebufferChainActive() || !R_LiquidSnapshotTexture()) return false;
+    if (!backEnd.scene.HasWorld() || backEnd.view.IsThroughPortal() || display.config.stereo) return false;
+    return !cubeMapCapture.active && !cubeMapCapture.frontFacePending;
+}
+
 }  // namespace
 
 const std::array<LiquidWave, 3> kLiquidWaves = {{
@@ -303,19 +311,15 @@ bool R_LiquidContentsMatch(int32_t contentFlags, int mode) {
 
 bool R_ShaderUsesLiquidEffect(const Shader& shader) {
     const Shader& drawn = shader.Drawn();
-    return r_liquid->integer > 0 && shader.sort >= kSortFog && R_ShaderIsPlainOpaque(drawn) &&
-           R_LiquidContentsMatch(drawn.contentFlags | shader.contentFlags, r_liquid->integer);
+    return shader.sort >= kSortFog && R_ShaderIsPlainOpaque(drawn) &&
+           R_LiquidContentsMatch(drawn.contentFlags | shader.contentFlags, r_liquid->integer) &&
+           !backEnd.frame.liquidDrawn && LiquidsShowInView();
 }
 
 bool RB_BatchWantsLiquidEffect() {
     if (!tess.shader || tess.shader->stages.empty() || tess.indexCount == 0 || tess.vertexCount == 0) return false;
-    if (!RE_FramebufferChainActive() || !R_LiquidSnapshotTexture()) return false;
     if (!R_LiquidContentsMatch(tess.contentFlags, r_liquid->integer) || tess.sort < kSortFog) return false;
-    if (!R_ShaderIsPlainOpaque(*tess.shader)) return false;
-    if (r_liquidRefraction->value <= 0 && r_liquidReflection->value <= 0) return false;
-    if (!ViewFillsScreen() || !backEnd.scene.HasWorld()) return false;
-    if (cubeMapCapture.active || cubeMapCapture.frontFacePending) return false;
-    return !(backEnd.view.flags & kViewThroughPortal) && !display.config.stereo;
+    return R_ShaderIsPlainOpaque(*tess.shader) && ViewFillsScreen() && LiquidsShowInView();
 }
 
 Vec4 RB_ProjectLiquidPoint(Vec3 point) {

@@ -114,9 +114,7 @@ int RB_DrawSunShadowCasters(std::span<const DrawSurface> surfaces, const SunCasc
             entityNumber = number;
         }
         const refEntity* entity = backEnd.DrawsWorldEntity() ? nullptr : backEnd.entity;
-        const std::optional<Bounds> bounds =
-            r_nocull->integer ? std::nullopt : R_GetSurfaceBounds(*entry.surface, entity);
-        if (bounds && R_CullSunCaster(*bounds, backEnd.orientation, cascade)) continue;
+        if (R_SurfaceOutsideSunCascade(*entry.surface, entity, backEnd.orientation, cascade)) continue;
         if (!tess.casterPass || tess.indexCount == 0) {
             RB_EndSurface();
             R_BeginTessSurface(*builtinShaders.missing, 0);
@@ -198,8 +196,10 @@ void RB_RenderSunCascadesDirect(std::span<const DrawSurface> surfaces) {
                 entityNumber = number;
             }
             const bool isWorld = number == kWorldEntityNumber;
-            const std::optional<Bounds> bounds = isWorld ? R_GetSurfaceBounds(*entry.surface, nullptr) : std::nullopt;
-            if (bounds && R_CullSunCaster(*bounds, backEnd.orientation, sun.cascades[cascade])) continue;
+            if (isWorld &&
+                R_SurfaceOutsideSunCascade(*entry.surface, nullptr, backEnd.orientation, sun.cascades[cascade])) {
+                continue;
+            }
             if (!tess.sunReceiverBatch || tess.indexCount == 0) {
                 RB_EndSurface();
                 R_BeginTessSurface(*builtinShaders.white, 0);

@@ -34,6 +34,7 @@ struct TestBackend {
     int liveQueryPairs = 0;
     std::vector<int> executed;  ///< The kinds of the render commands.
     std::vector<DrawnBatch> batches;
+    int worldBufferUnbinds = 0;
     float depth = 1;  ///< Of every pixel.
 };
 extern TestBackend testBackend;

@@ -10,17 +10,30 @@
 
 namespace {
 
-std::vector<std::string> Candidates() {
+/// A runtime kept in the tree above the program, for a program that is run where it was built.
+constexpr std::string_view kBundledRuntimeFolders[] = {"..", "..", "..", "openal", "windows", "x86"};
+
+}  // namespace
+
+std::vector<std::string> OpenAL_RuntimeCandidates(std::string_view programFolder) {
     const std::string suffix = kSystem.librarySuffix;
     const std::string standard = "OpenAL32" + suffix, soft = "soft_oal" + suffix;
     std::vector<std::string> paths;
-    if (const std::string folder = Sys_ExecutableDirectory(); !folder.empty()) {
-        paths = {folder + kSystem.pathSeparator + standard, folder + kSystem.pathSeparator + soft};
+    if (!programFolder.empty()) {
+        const auto beside = [&](std::string_view name) {
+            return std::string(programFolder) + kSystem.pathSeparator + std::string(name);
+        };
+        std::string bundled;
+        for (const std::string_view folder : kBundledRuntimeFolders)
+            bundled += std::string(folder) + kSystem.pathSeparator;
+        paths = {beside(standard), beside(soft), beside(bundled + standard)};
     }
     paths.insert(paths.end(), {soft, standard});
     if (Sys_IsLibraryName("libopenal.so.1")) paths.emplace_back("libopenal.so.1");
     return paths;
 }
+
+namespace {
 
 bool ListsWord(const char* list, std::string_view word) {
     for (std::string_view rest = B_Trim(B_TextOrEmpty(list)); !rest.empty();) {
@@ -54,7 +67,8 @@ bool OpenALLibrary::TryCandidate(const std::string& path) {
 }
 
 bool OpenALLibrary::load() {
-    if (module_ || std::ranges::any_of(Candidates(), [&](const std::string& path) { return TryCandidate(path); }))
+    if (module_ || std::ranges::any_of(OpenAL_RuntimeCandidates(Sys_ExecutableDirectory()),
+                                       [&](const std::string& path) { return TryCandidate(path); }))
         return true;
     Com_ConsolePrintf("^3WARNING: no usable OpenAL runtime was found; checked the executable directory and standard "
                       "system library names\n");

@@ -6,6 +6,9 @@
 
 #include "engine/sound/openal/device/api.h"
 
+/// The runtimes to try, best first: those beside the program, then the system's.
+std::vector<std::string> OpenAL_RuntimeCandidates(std::string_view programFolder);
+
 // clang-format off
 #define ZARN_OPENAL_FUNCTIONS(X) \
     X(alGetError) X(alGetString) X(alGetIntegerv) X(alIsExtensionPresent) X(alGetProcAddress) \

@@ -427,6 +427,20 @@ TEST(VoiceLaneChoice, ALaneChangesHandsOnlyAfterSilence) {
     EXPECT_EQ(Snd_ChooseLane<TestLane>(lanes, 5, 2000), &lanes[0]) << "on a tie, the lower lane";
 }
 
+TEST(ScaledSampleCount, RoundsUpAndStaysInRange) {
+    struct Case {
+        int count, from, to;
+        int64_t frames;
+    };
+    constexpr Case kCases[] = {
+        {960, 48000, 22050, 441}, {1000, 22050, 48000, 2177}, {44100, 44100, 22050, 22050},
+        {1, 48000, 8000, 1},      {0, 48000, 22050, 0},       {100, 0, 22050, 0},
+        {100, 22050, -1, 0},      {-5, 22050, 22050, 0},      {INT32_MAX, 8000, 192000, INT32_MAX},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(S_ScaledSampleCount(c.count, c.from, c.to), c.frames) << c.count << " " << c.from << " " << c.to;
+}
+
 TEST_F(MixerParts, ANewVoiceWaitsAndIsResampled) {
     core.Run("s_mixPreStep 0.05; s_voiceStep 0.02; s_voiceVolume 1");
     VoiceLanes voices(clock);

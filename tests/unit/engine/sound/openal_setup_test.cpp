@@ -6,9 +6,11 @@
 #include <ranges>
 
 #include "engine/common/cvar/cvar.h"
+#include "engine/platform/system.h"
 #include "engine/sound/cvars.h"
 #include "engine/sound/openal/cvars.h"
 #include "engine/sound/openal/device/attributes.h"
+#include "engine/sound/openal/device/library.h"
 #include "engine/sound/openal/reports/labels.h"
 #include "tests/support/core/test_core.h"
 
@@ -187,6 +189,27 @@ TEST(OpenALLabels, NameTheListenersPlace) {
     EnvironmentState left = InZone("atrium", "cellar", 0.3f);
     left.inZone = false;
     EXPECT_EQ(OpenAL_FormatZoneLabel(left), "generic");
+}
+
+TEST(OpenALRuntime, PrefersTheRuntimesBesideTheProgram) {
+    const std::string standard = std::string("OpenAL32") + kSystem.librarySuffix;
+    const std::string soft = std::string("soft_oal") + kSystem.librarySuffix;
+    const auto path = [](std::initializer_list<std::string_view> parts) {
+        std::string joined;
+        for (const std::string_view part : parts)
+            joined += (joined.empty() ? "" : std::string(1, kSystem.pathSeparator)) + std::string(part);
+        return joined;
+    };
+    const std::vector<std::string> candidates = OpenAL_RuntimeCandidates("game");
+    ASSERT_GE(candidates.size(), 5u);
+    EXPECT_EQ(std::vector(candidates.begin(), candidates.begin() + 5),
+              (std::vector<std::string>{path({"game", standard}), path({"game", soft}),
+                                        path({"game", "..", "..", "..", "openal", "windows", "x86", standard}), soft,
+                                        standard}));
+
+    // Without the program's folder only the system's search is left.
+    const std::vector<std::string> bare = OpenAL_RuntimeCandidates("");
+    EXPECT_EQ(std::vector(candidates.begin() + 3, candidates.end()), bare);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "abi/client/sound.h"
+#include "abi/game/limits.h"
 #include "engine/common/collision/collision.h"
 #include "engine/common/cvar/cvar.h"
 #include "engine/sound/backend.h"
@@ -258,6 +259,31 @@ TEST_F(Playback, TheDefaultSampleStandsInWithATone) {
     EXPECT_THAT(list, HasSubstr("   0 : sound/feedback/hit.wav [mono 22050 Hz 250 ms fallback]"));
     EXPECT_THAT(list, HasSubstr(" : tone.wav [mono 22050 Hz 200 ms]"));
     EXPECT_THAT(list, HasSubstr(" : sound/absent.wav [missing]"));
+}
+
+TEST_P(EachBackend, RequestsForWhatIsNotThereAreRefused) {
+    const auto outOfRange = static_cast<SoundHandle>(Snd_RegisterSample("tone.wav", false) + 1);
+    core.TakeOutput();
+    Snd_StartSound(nullptr, kSource, kChannelAuto, outOfRange);
+    Snd_StartLocalSound(-1, kChannelAuto);
+    Snd_AddLoopingSound(kSource, kListener, {}, outOfRange);
+    Snd_AddRealLoopingSound(kSource, kListener, {}, outOfRange);
+    const std::string warnings = core.TakeOutput();
+    for (const std::string& expected :
+         {"^3S_StartSound: handle " + std::to_string(outOfRange) + " out of range\n",
+          std::string("^3S_StartLocalSound: handle -1 out of range\n"),
+          "^3S_AddLoopingSound: handle " + std::to_string(outOfRange) + " out of range\n",
+          "^3S_AddRealLoopingSound: handle " + std::to_string(outOfRange) + " out of range\n"}) {
+        EXPECT_THAT(warnings, HasSubstr(expected));
+    }
+
+    EXPECT_EQ(RaisedError([&] { Snd_StartSound(nullptr, kMaxGameEntities, kChannelAuto, tone); }),
+              "S_StartSound: bad entitynum 1024");
+    EXPECT_EQ(RaisedError([&] { Snd_UpdateEntityPosition(-1, kListener); }),
+              "S_UpdateEntityPosition: bad entitynum -1");
+    const Vec3 somewhere = kListener;
+    EXPECT_EQ(RaisedError([&] { Snd_StartSound(&somewhere, kMaxGameEntities, kChannelAuto, tone); }), std::nullopt)
+        << "a sound with a place of its own needs no entity";
 }
 
 TEST_F(Playback, TheRegistryRefusesTheSampleAfterTheLast) {

@@ -278,6 +278,16 @@ TEST_F(Ui, AMapVoteKeepsTheGameTypeUnlessAnotherIsChosen) {
     executed.clear();
     Click(190 + 294 + 60, 36 + 276 + 12);
     EXPECT_THAT(executed, testing::MatchesRegex("callvote map [a-z]+ \n"));
+
+    // Stepping the game type to Capture the Flag shows its only map at once, and votes for it.
+    ui->SetActiveMenu(kUIMenuInGame);
+    Click(100, 108 + 32 * 3 + 14);
+    for (int step = 0; step <= kGameCaptureTheFlag; ++step) Click(190 + 240, 36 + 62);
+    Frame();
+    EXPECT_EQ(Cvar("ui_currentNetMap"), "1");
+    executed.clear();
+    Click(190 + 294 + 60, 36 + 276 + 12);
+    EXPECT_EQ(executed, "callvote map bastion ctf\n");
 }
 
 TEST_F(Ui, APlayerFindsAndJoinsALocalServerWithTheMouse) {
@@ -400,6 +410,17 @@ TEST_F(Ui, FindsAPlayerAndShowsTheServersStatus) {
     EXPECT_THAT(Column(kUiFeederFoundServers), ElementsAre("here", "1 server found with player Tarsik"));
     EXPECT_THAT(Column(kUiFeederServerStatus), ElementsAre("Name", "Address", "Map", "x", "", "num", "0", "1"));
     EXPECT_EQ(Column(kUiFeederServerStatus, 3).back(), "\"Bo\"");
+}
+
+TEST_F(Ui, TheDemoListHoldsTheDemosThatThisClientRecorded) {
+    for (const char* path : {"demos/theirs.dm_91", "demos/mine.dm_68", "demos/both.dm_91", "demos/both.dm_68",
+                             "demos/older.dm_66", "demos/notes.txt"}) {
+        disk.files[path] = "x";
+    }
+    SetCvar("protocol", "91");
+    StartWithItems("");
+    Run("uiScript LoadDemos");
+    EXPECT_THAT(Column(kUiFeederDemos), testing::UnorderedElementsAre("theirs", "mine", "both"));
 }
 
 TEST_F(Ui, ConsoleCommandsAnswerWhetherTheyTookTheLine) {

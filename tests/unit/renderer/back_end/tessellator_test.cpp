@@ -47,6 +47,48 @@ TEST_F(Tessellation, AFullBatchIsDrawnAndOpenedAgainForTheSamePass) {
     EXPECT_EQ(ErrorOf([] { RB_CheckOverflow(2001, 3); }), "RB_CheckOverflow: verts > MAX (2001 > 2000)");
 }
 
+TEST_F(Tessellation, DebugFiltersHideBatchesBySizeAndSort) {
+    struct Case {
+        const char* cvar;
+        int indexCount;
+        float sort;
+        bool afterFirstView;
+        bool drawn;
+    };
+    constexpr Case kCases[] = {
+        {"r_skipSmallBatches", 512, kSortOpaque, false, false},
+        {"r_skipSmallBatches", 513, kSortOpaque, false, true},
+        {"r_skipLargeBatches", 2000, kSortOpaque, false, false},
+        {"r_skipLargeBatches", 1999, kSortOpaque, false, true},
+        {"r_debugSort", 3, 5, false, false},
+        {"r_debugSort", 3, 5, true, true},
+        {"r_debugSort", 3, 3, false, true},
+    };
+    for (const Case& test : kCases) {
+        engine.SetCvar(test.cvar, test.cvar == std::string("r_debugSort") ? "3" : "1");
+        shader.sort = test.sort;
+        backEnd.frame.viewDrawn = test.afterFirstView;
+        testBackend = {};
+        R_BeginTessSurface(shader, 0);
+        tess.vertexCount = 3;
+        tess.indexCount = test.indexCount;
+        RB_EndSurface();
+        EXPECT_EQ(testBackend.batches.size(), test.drawn ? 1u : 0u) << test.cvar << " " << test.indexCount;
+        EXPECT_EQ(testBackend.worldBufferUnbinds, test.drawn ? 0 : 1) << "a hidden batch leaves no buffer bound";
+        EXPECT_EQ(tess.indexCount, 0);
+        engine.SetCvar(test.cvar, "0");
+    }
+    engine.SetCvar("r_debugSort", "3");
+    engine.SetCvar("r_debugSortExcept", "5");
+    shader.sort = 5;
+    backEnd.frame.viewDrawn = false;
+    testBackend = {};
+    R_BeginTessSurface(shader, 0);
+    AddTriangle();
+    RB_EndSurface();
+    EXPECT_EQ(testBackend.batches.size(), 1u) << "the excepted sort is drawn";
+}
+
 TEST_F(Tessellation, AGridIsCutIntoBatchesWithoutLosingACell) {
     AddTriangle();
     RB_TessSurface(FlatGrid(kMaxGridSize, 0));

@@ -88,6 +88,13 @@ TEST_F(ShadowViews, ACascadeViewSpansItsBox) {
     EXPECT_FALSE(R_CullSunCaster(inside, world, cascade));
     EXPECT_TRUE(R_CullSunCaster(inside.Moved({300, 0, 0}), world, cascade));
     EXPECT_FALSE(R_CullSunCaster(Bounds::Around({51.5f, 40, -100}, 0), world, cascade)) << "two texels of margin";
+
+    TriangleSurface far;
+    far.kind = SK_TRIANGLES;
+    far.bounds = inside.Moved({300, 0, 0});
+    EXPECT_TRUE(R_SurfaceOutsideSunCascade(far, nullptr, world, cascade));
+    SetCvar("r_nocull", "1");
+    EXPECT_FALSE(R_SurfaceOutsideSunCascade(far, nullptr, world, cascade)) << "culling is off";
 }
 
 class DlightKeys : public SceneTest {};
