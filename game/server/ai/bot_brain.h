@@ -36,6 +36,8 @@ bool BotCopyEntityState(int entity, entityState& state);
 /// The next place in the bot client's snapshot after `sequence` (start from 0), or -1 at the end.
 int BotNextSnapshotEntity(int client, int sequence, entityState& state);
 void BotAreaEntityInfo(int entity, AreaEntityInfo& info);
+/// A trait of the bot's character as a share, from 0 to 1.
+float BotTraitShare(const BotState& bot, int trait);
 /// Prepares a chat line of the type with at most eight variables; a null ends them.
 void BotBeginChat(BotState& bot, const char* type, std::initializer_list<const char*> variables = {});
 void BotSetCvarIfDifferent(const char* name, const char* value);

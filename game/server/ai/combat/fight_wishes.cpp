@@ -155,5 +155,5 @@ bool BotWantsRocketJump(const BotState& bot) {
     if (health < kMinimumHealth || (health < kHealthWithoutArmorToJump && inventory[kInvArmor] < kMinimumArmor)) {
         return false;
     }
-    return G_SysBotTraitBoundedFloat(bot.character, kTraitWeaponJumping, 0, 1) >= kWeaponJumper;
+    return BotTraitShare(bot, kTraitWeaponJumping) >= kWeaponJumper;
 }
