@@ -7,6 +7,7 @@
 #include "abi/bot/entities.h"
 #include "abi/bot/movement.h"
 #include "abi/game/entity_state.h"
+#include "abi/game/game_type.h"
 #include "base/compiler.h"
 #include "game/server/ai/bot_state.h"
 
@@ -107,6 +108,8 @@ bool BotGoalReached(BotState& bot, const GoalRecord& goal);
 
 /// The g_gametype value that the map preparation read.
 int BotGameType();
+/// The game types in which each team has a flag of its own to take and defend.
+constexpr bool BotIsCaptureGame(int type) { return type == kGameCaptureTheFlag || type == kGameAttackDefend; }
 extern GoalRecord redFlagGoal;
 extern GoalRecord blueFlagGoal;
 extern GoalRecord neutralFlagGoal;

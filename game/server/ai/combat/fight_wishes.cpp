@@ -134,7 +134,7 @@ bool BotWantsRetreat(BotState& bot) {
 bool BotWantsChase(BotState& bot) {
     const int type = BotGameType();
     if (BotCarriesEnemyFlag(bot) || BotCarriesNeutralFlag(bot) || BotCarriesCubes(bot)) return false;
-    if ((type == kGameCaptureTheFlag || type == kGameAttackDefend || type == kGameOneFlag) && EnemyHoldsFlag(bot)) {
+    if ((BotIsCaptureGame(type) || type == kGameOneFlag) && EnemyHoldsFlag(bot)) {
         return true;
     }
     if (AttacksEnemyBase(bot) && !EnemyIsObelisk(bot)) return false;
