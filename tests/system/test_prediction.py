@@ -8,10 +8,22 @@ import pytest
 from harness.program import wait_until
 
 CLIENT_TIMEOUT = 300
-WINDOW = {"r_fullscreen": 0, "r_mode": -1, "r_customWidth": 640, "r_customHeight": 480, "s_driver": "null"}
+#: The software renderer's anisotropic filter can take seconds over a frame with a wall seen edge-on, which a running
+#: player often meets: such stalls make late commands (below), so the filter is off.
+WINDOW = {"r_fullscreen": 0, "r_mode": -1, "r_customWidth": 640, "r_customHeight": 480, "s_driver": "null",
+          "r_ext_texture_filter_anisotropic": 0}
 #: Each side holds its packets back by half the delay, so that a command's answer comes a whole delay later.
 DELAY = 100
 MISS = re.compile(r"^Prediction miss: .*$", re.M)
+#: With `com_speeds` 1 each frame shows what its parts took, in ms, beginning with the whole.
+FRAME = re.compile(r"^all: *(\d+) ", re.M)
+#: In ms. The server runs a command no earlier than a second before its own time, and with the delay a command reaches
+#: it about a quarter of a second after it was made. When the client stands still for longer than this (a loaded
+#: machine can stop it for seconds), the command made just after reaches the server too late and is run as if newer
+#: than it is: the server then moves the player otherwise than the client did, and any game would show that miss.
+LONGEST_HARMLESS_STALL = 500
+#: In ms of frames after a stall: until then its miss may still show, once the server's answer has come back.
+STALL_ANSWER = 1000
 
 # Places of atrium, as setviewpos takes them (x y z yaw); each sends the player on at running speed, facing yaw.
 EAST_HALL = "1040 -96 40 180"
@@ -20,6 +32,11 @@ BEFORE_THE_LIFT = "1048 -250 40 270"
 BEFORE_THE_JUMP_PAD = "416 -200 40 270"
 #: In seconds, from stepping off the raised lift until it is surely down again, with time to spare under load.
 LIFT_WAIT_AND_DESCENT = 2.2
+#: In seconds. Once the delay is on, the snapshots come half a delay later than the client's clock expects, and the
+#: clock drifts back to them by a few ms a snapshot. Until it has, the client shows times that it has no snapshot of
+#: yet: a lift that sets off (50 ms after the server sees the player on it) would already have gone on by then, beyond
+#: what the client could know. Measured under load, the clock settles within 2 s.
+CLOCK_SETTLING = 3
 
 
 class Driver:
@@ -39,7 +56,24 @@ class Driver:
         self.client.run("echo placed", CLIENT_TIMEOUT)
 
     def misses(self):
-        return MISS.findall(self.client.output)
+        """The misses that no stall of the client explains, and the ones that one does."""
+        unexplained, after_stalls = [], []
+        since_stall = None
+        for match in re.finditer(f"{FRAME.pattern}|{MISS.pattern}", self.client.output, re.M):
+            if match[1] is not None:
+                took = int(match[1])
+                if took > LONGEST_HARMLESS_STALL:
+                    since_stall = 0
+                elif since_stall is not None:
+                    since_stall += took
+            elif since_stall is not None and since_stall <= STALL_ANSWER:
+                after_stalls.append(match[0])
+            else:
+                unexplained.append(match[0])
+        return unexplained, after_stalls
+
+    def output_without_frames(self):
+        return re.sub(f"{FRAME.pattern}.*\n", "", self.client.output, flags=re.M)
 
 
 def run_jump_swim_and_take_the_jump_pad(driver):
@@ -67,27 +101,25 @@ def ride_the_lift(driver):
     time.sleep(2)
 
 
-#: Not yet steady: a run of the whole suite once saw a miss of 310 units on foot and of 3 on the lift, untraced.
-UNSTEADY = pytest.mark.xfail(strict=False, reason="an occasional prediction miss, untraced")
-
-
-@pytest.mark.parametrize("route", [
-    pytest.param(run_jump_swim_and_take_the_jump_pad, marks=UNSTEADY),
-    pytest.param(ride_the_lift, marks=UNSTEADY),
-], ids=["on foot, in water and off the jump pad", "on the lift"])
+@pytest.mark.parametrize("route", [run_jump_swim_and_take_the_jump_pad, ride_the_lift],
+                         ids=["on foot, in water and off the jump pad", "on the lift"])
 def test_the_player_is_predicted_without_a_miss_a_tenth_of_a_second_from_the_server(start_engine, display, route):
     server = start_engine("zarn_ded", "devmap atrium ffa")
     server.expect(r"^AAS initialized\.$")
     client = start_engine("zarn", f"connect 127.0.0.1:{server.port}", environment=display.environment,
-                          cvars={**WINDOW, "cg_showmiss": 1, "activeAction": "team free"})
+                          cvars={**WINDOW, "cg_showmiss": 1, "com_speeds": 1, "activeAction": "team free"})
     server.expect(r"^ClientUserinfoChanged: 0 n\\UnnamedPlayer\\t\\0\\", CLIENT_TIMEOUT)
     # Packet delays are cheats; devmap allows them on both sides.
     server.send(f"sv_packetdelay {DELAY // 2}")
     client.run(f"cl_packetdelay {DELAY // 2}")
     wait_until(lambda: re.search(r"^ +0 +-?\d+ +([1-9]\d\d)", server.run("status"), re.M), "a ping of 100 ms or more")
+    time.sleep(CLOCK_SETTLING)
     driver = Driver(display, client)
 
     route(driver)
     client.run("echo done", CLIENT_TIMEOUT)
 
-    assert not driver.misses(), client.output[-4000:]
+    unexplained, after_stalls = driver.misses()
+    if after_stalls:
+        print("misses after stalls of the client:", after_stalls)
+    assert not unexplained, driver.output_without_frames()[-4000:]
