@@ -1,6 +1,8 @@
 #include "renderer/common/fonts/glyph_atlas.h"
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 
 #include "base/text/format.h"
 #include "renderer/common/commands/command_list.h"
@@ -24,13 +26,26 @@ uint64_t Packed(const GlyphKey& key) {
            static_cast<uint16_t>(key.sizeInTenths);
 }
 
+/// Spreads the keys, whose low bits mostly repeat, over the slots.
+constexpr uint64_t kSlotMixer = 0x9e3779b97f4a7c15u;
+
 }  // namespace
+
+size_t GlyphAtlas::RecentSlot(uint64_t packed) {
+    constexpr int kSlotBits = std::countr_zero(kRecentGlyphs);
+    return static_cast<size_t>((packed * kSlotMixer) >> (std::numeric_limits<uint64_t>::digits - kSlotBits));
+}
 
 GlyphAtlas::GlyphAtlas() { R_RetailAtlasCreate(kFirstSide, kFirstSide); }
 
 const AtlasGlyph* GlyphAtlas::Find(const GlyphKey& key) const {
-    const auto found = glyphs_.find(Packed(key));
-    return found != glyphs_.end() ? &found->second : nullptr;
+    const uint64_t packed = Packed(key);
+    RecentGlyph& recent = recent_[RecentSlot(packed)];
+    if (recent.glyph && recent.key == packed) return recent.glyph;
+    const auto found = glyphs_.find(packed);
+    if (found == glyphs_.end()) return nullptr;
+    recent = {packed, &found->second};
+    return recent.glyph;
 }
 
 const AtlasGlyph* GlyphAtlas::Add(const GlyphKey& key, const TrueTypeFace& face) {
@@ -78,6 +93,7 @@ void GlyphAtlas::MakeRoom() {
         R_DeveloperPrint("Max font atlas size, flushing\n");
         shelves_.clear();
         glyphs_.clear();
+        recent_ = {};
         std::ranges::fill(coverage_, 0);
         MarkStale(0, height_);
     }

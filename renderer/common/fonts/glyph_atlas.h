@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <unordered_map>
 #include <vector>
 
@@ -60,7 +62,19 @@ private:
     int staleTop_ = 0;
     int staleBottom_ = 0;
     std::vector<Shelf> shelves_;
+    /// Its entries stay where they are until the atlas starts afresh.
     std::unordered_map<uint64_t, AtlasGlyph> glyphs_;
+
+    /// The glyphs of recent lookups, so that the few that a frame's text uses are found without a division by the
+    /// map's bucket count for each character.
+    struct RecentGlyph {
+        uint64_t key = 0;
+        const AtlasGlyph* glyph = nullptr;
+    };
+    static constexpr size_t kRecentGlyphs = 512;
+    static_assert(std::has_single_bit(kRecentGlyphs));
+    static size_t RecentSlot(uint64_t packed);
+    mutable std::array<RecentGlyph, kRecentGlyphs> recent_{};
 
     Image* image_ = nullptr;
     ShaderHandle shader_ = 0;

@@ -39,6 +39,9 @@ Vec3 DirectionOf(const BspGridPoint& point) {
     return {azimuth.cosine * polar.sine, azimuth.sine * polar.sine, polar.cosine};
 }
 
+/// Such a point has no light at all. Byte by byte: a comparison of the arrays calls out to the library for each corner.
+bool IsInsideWall(const BspGridPoint& point) { return (point.ambient[0] | point.ambient[1] | point.ambient[2]) == 0; }
+
 /// The box of eight points around a position.
 struct GridCell {
     std::array<int, 3> first;
@@ -68,7 +71,7 @@ const BspGridPoint* CornerOf(const LightGrid& grid, const GridCell& cell, int co
         weight *= step ? cell.fraction[axis] : 1 - cell.fraction[axis];
     }
     const BspGridPoint& point = grid.points[index];
-    return point.ambient == Rgb{} ? nullptr : &point;
+    return IsInsideWall(point) ? nullptr : &point;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "base/bytes/hash.h"
 #include "renderer/common/scene/front_end.h"
@@ -66,6 +67,58 @@ Vec3 TwiceArea(std::span<const Vec3> polygon) {
     return sum;
 }
 
+/// A world surface that may take decals, with what the search asks of it at hand.
+struct DecalCandidate {
+    WorldSurface* surface;
+    const WorldGeometry* geometry;
+    SurfaceKind kind;
+    ClipPlane facePlane;  ///< Only for a face.
+};
+
+bool RefusesDecals(const Shader& shader) {
+    return (shader.surfaceFlags & (kSurfaceNoImpact | kSurfaceNoMarks)) || (shader.contentFlags & kContentsFog);
+}
+
+/// Each leaf's surfaces less those that never take a decal, in the leaf's order. A leaf holds hundreds of surfaces,
+/// so that a search would otherwise spend its time reading the shaders and faces of each.
+class DecalCatalogue {
+public:
+    static const DecalCatalogue& Of(const WorldMap& map) {
+        if (catalogue.map_ != &map) catalogue.Build(map);
+        return catalogue;
+    }
+    static void Forget() { catalogue = {}; }
+
+    std::span<const DecalCandidate> InLeaf(const WorldNode& leaf) const {
+        const size_t number = static_cast<size_t>(&leaf - map_->leaves.data());
+        return std::span(candidates_).subspan(firstOfLeaf_[number], firstOfLeaf_[number + 1] - firstOfLeaf_[number]);
+    }
+
+private:
+    void Build(const WorldMap& map) {
+        map_ = &map;
+        candidates_.clear();
+        firstOfLeaf_.assign(1, 0);
+        for (const WorldNode& leaf : map.leaves) {
+            for (WorldSurface* surface : leaf.surfaces) {
+                const WorldGeometry* geometry = surface->Geometry();
+                if (!geometry || RefusesDecals(*surface->shader)) continue;
+                const ClipPlane plane = geometry->kind == SK_FACE ? geometry->As<PlanarSurface>().plane : ClipPlane{};
+                candidates_.push_back({surface, geometry, geometry->kind, plane});
+            }
+            firstOfLeaf_.push_back(candidates_.size());
+        }
+    }
+
+    static DecalCatalogue catalogue;
+
+    const WorldMap* map_ = nullptr;
+    std::vector<DecalCandidate> candidates_;
+    std::vector<size_t> firstOfLeaf_;
+};
+
+DecalCatalogue DecalCatalogue::catalogue;
+
 /// The prism that a decal's polygon sweeps out, and the pieces of the world that have been found inside it.
 class DecalProjection {
 public:
@@ -100,14 +153,11 @@ private:
 
     BoxSide SidesOf(const ClipPlane& plane) const { return B_BoxPlaneSide(bounds_.mins, bounds_.maxs, plane); }
 
-    bool TakesDecal(const WorldSurface& surface) const {
-        const Shader& shader = *surface.shader;
-        if ((shader.surfaceFlags & (kSurfaceNoImpact | kSurfaceNoMarks)) || (shader.contentFlags & kContentsFog))
-            return false;
-        if (surface.data->kind == SK_TRIANGLES) return r_marksOnTriangleMeshes->integer;
-        if (surface.data->kind != SK_FACE) return surface.data->kind == SK_GRID;
-        const ClipPlane& plane = surface.data->As<PlanarSurface>().plane;
-        return SidesOf(plane) == kBoxOnBothSides && Dot(plane.normal, direction_) <= kFaceCosine;
+    bool TakesDecal(const DecalCandidate& candidate) const {
+        if (candidate.kind == SK_TRIANGLES) return meshesTakeMarks_;
+        if (candidate.kind == SK_GRID) return true;
+        return Dot(candidate.facePlane.normal, direction_) <= kFaceCosine &&
+               SidesOf(candidate.facePlane) == kBoxOnBothSides;
     }
 
     void R_GatherDecalSurfaces(const WorldNode* node) {
@@ -116,9 +166,10 @@ private:
             if (sides == kBoxOnBothSides) R_GatherDecalSurfaces(node->front);
             node = sides == kBoxInFront ? node->front : node->back;
         }
-        for (WorldSurface* surface : node->surfaces) {
-            if (std::exchange(surface->seenInView, stamp_) != stamp_ && TakesDecal(*surface)) {
-                surfaces_.push_back(surface->Geometry());
+        for (const DecalCandidate& candidate : catalogue_.InLeaf(*node)) {
+            if (surfaces_.full()) return;
+            if (TakesDecal(candidate) && std::exchange(candidate.surface->seenInView, stamp_) != stamp_) {
+                surfaces_.push_back(candidate.geometry);
             }
         }
     }
@@ -168,6 +219,8 @@ private:
         for (const Vec3 point : *polygon) points_[pointCount_++] = point;
     }
 
+    const DecalCatalogue& catalogue_ = DecalCatalogue::Of(*world);
+    const bool meshesTakeMarks_ = r_marksOnTriangleMeshes->integer != 0;
     const int stamp_ = ++frontEnd.viewCount;
     const Vec3 direction_;
     Bounds bounds_ = Bounds::Empty();
@@ -250,6 +303,7 @@ void Hold(const DecalQuestion& question, std::span<const Vec3> points, std::span
 }  // namespace
 
 void R_ForgetDecalAnswers() {
+    DecalCatalogue::Forget();
     for (DecalAnswer& answer : answers) answer.held = false;
 }
 
