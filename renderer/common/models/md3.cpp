@@ -4,6 +4,8 @@
 #include <bit>
 #include <vector>
 
+#include <emmintrin.h>
+
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/models/model.h"
 #include "renderer/common/tessellator/tessellator.h"
@@ -13,7 +15,8 @@ namespace {
 
 using SineTable = std::span<const float, kWaveTableSize>;
 
-Vec3 NormalOf(const Md3Vertex& vertex, SineTable sines) {
+/// Inlined into the blend, which decodes two normals for each vertex of every model drawn.
+[[gnu::always_inline]] inline Vec3 NormalOf(const Md3Vertex& vertex, SineTable sines) {
     constexpr int kEntriesPerStep = kWaveTableSize / 256;
     const auto sine = [&](int steps) { return sines[steps * kEntriesPerStep]; };
     const auto cosine = [&](int steps) {
@@ -28,16 +31,59 @@ struct BlendedVertex {
     Vec4 normal;
 };
 
-BlendedVertex BlendVertex(const Md3Vertex& current, const Md3Vertex& old, float backLerp, SineTable sines) {
-    Vec3 position = current.Position();
-    Vec3 normal = NormalOf(current, sines);
-    if (backLerp != 0) {
-        position = Lerp(position, old.Position(), backLerp);
-        normal = Lerp(normal, NormalOf(old, sines), backLerp);
-        normal = normal * B_QuickReciprocalSqrt(Dot(normal, normal));
+/// Blends a vertex between two frames with the three axes side by side. The operations, and their order, are those of
+/// Md3Vertex::Position, NormalOf, Lerp and Dot, so that what is blended here is what they would give to the bit.
+class VertexBlender {
+public:
+    VertexBlender(float backLerp, SineTable sines)
+        : backLerp_(backLerp), fraction_(_mm_set1_ps(backLerp)), sines_(sines) {}
+
+    BlendedVertex Blend(const Md3Vertex& current, const Md3Vertex& old) const {
+        __m128 position = PositionOf(current);
+        __m128 normal = NormalOf(current);
+        if (backLerp_ != 0) {
+            position = Lerp(position, PositionOf(old));
+            normal = Lerp(normal, NormalOf(old));
+            normal = _mm_mul_ps(normal, _mm_set1_ps(B_QuickReciprocalSqrt(Dot(normal))));
+        }
+        BlendedVertex blended;
+        _mm_storeu_ps(&blended.position.x, _mm_or_ps(_mm_and_ps(position, AxesOnly()), _mm_setr_ps(0, 0, 0, 1)));
+        _mm_storeu_ps(&blended.normal.x, _mm_and_ps(normal, AxesOnly()));
+        return blended;
     }
-    return {Vec4::From(position, 1), Vec4::From(normal, 0)};
-}
+
+private:
+    static_assert(sizeof(Md3Vertex) == 4 * sizeof(int16_t), "the three steps are read with the angles as a fourth");
+    static constexpr int kHalfWordBits = 16;
+
+    static __m128 AxesOnly() { return _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)); }
+
+    static __m128 PositionOf(const Md3Vertex& vertex) {
+        const __m128i halves = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&vertex));
+        // Each step is sign-extended from the upper half of a word that holds it twice.
+        const __m128i steps = _mm_srai_epi32(_mm_unpacklo_epi16(halves, halves), kHalfWordBits);
+        return _mm_mul_ps(_mm_cvtepi32_ps(steps), _mm_set1_ps(kMd3UnitsPerStep));
+    }
+
+    __m128 NormalOf(const Md3Vertex& vertex) const {
+        const Vec3 normal = ::NormalOf(vertex, sines_);
+        return _mm_setr_ps(normal.x, normal.y, normal.z, 0);
+    }
+
+    __m128 Lerp(__m128 from, __m128 to) const { return _mm_add_ps(from, _mm_mul_ps(_mm_sub_ps(to, from), fraction_)); }
+
+    static float Dot(__m128 v) {
+        const __m128 squares = _mm_mul_ps(v, v);
+        const float x = _mm_cvtss_f32(squares);
+        const float y = _mm_cvtss_f32(_mm_shuffle_ps(squares, squares, _MM_SHUFFLE(1, 1, 1, 1)));
+        const float z = _mm_cvtss_f32(_mm_shuffle_ps(squares, squares, _MM_SHUFFLE(2, 2, 2, 2)));
+        return x + y + z;
+    }
+
+    float backLerp_;
+    __m128 fraction_;
+    SineTable sines_;
+};
 
 /// Hands each of the surface's vertices, blended between the two frames, to `put` with its number.
 template <typename Put>
@@ -45,8 +91,8 @@ void BlendSurface(const Md3Surface& surface, const FrameBlend& blend, Put put) {
     const size_t count = surface.VertexCount();
     const Md3Vertex* current = &surface.vertices[blend.frame * count];
     const Md3Vertex* old = &surface.vertices[blend.oldFrame * count];
-    const SineTable sines = TableForFunc(WaveFunction::kSin);
-    for (size_t i = 0; i < count; ++i) put(i, BlendVertex(current[i], old[i], blend.backLerp, sines));
+    const VertexBlender blender(blend.backLerp, TableForFunc(WaveFunction::kSin));
+    for (size_t i = 0; i < count; ++i) put(i, blender.Blend(current[i], old[i]));
 }
 
 /// The surfaces posed so far in the view that is drawn. One model is drawn in the same frames for the view, for each

@@ -17,10 +17,8 @@ size_t RB_AppendMeshSurface(const MeshSurface& surface) {
     tess.surfaceKind = surface.kind;
 
     const auto first = static_cast<uint32_t>(tess.vertexCount);
-    std::ranges::transform(surface.indexes, tess.indexes.begin() + tess.indexCount,
-                           [first](uint16_t index) { return first + index; });
+    RB_AppendIndexes(surface.indexes, first);
     std::ranges::copy(surface.texCoords, tess.texCoords0.begin() + first);
     tess.vertexCount += vertexCount;
-    tess.indexCount += indexCount;
     return first;
 }

@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <bit>
+
+#include <emmintrin.h>
 
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/images/color_tables.h"
@@ -24,7 +27,21 @@ ByteColor Dimmed(ByteColor c, float factor) {
     return {Scaled(c.r, factor), Scaled(c.g, factor), Scaled(c.b, factor), c.a};
 }
 
-void Fill(Colors colors, ByteColor color) { std::fill(colors.begin(), colors.end(), color); }
+/// Where each byte of a ByteColor lies in the 32-bit word that holds it.
+constexpr int kRedShift = 0, kGreenShift = 8, kBlueShift = 16, kAlphaShift = 24;
+constexpr uint32_t kRgbBits = 0x00ffffff;
+/// Colours are set four to a vector.
+constexpr size_t kColorsPerVector = sizeof(__m128i) / sizeof(ByteColor);
+
+__m128i* VectorAt(Colors colors, size_t i) { return reinterpret_cast<__m128i*>(&colors[i]); }
+__m128i FourOf(ByteColor color) { return _mm_set1_epi32(std::bit_cast<int32_t>(color)); }
+
+void Fill(Colors colors, ByteColor color) {
+    const __m128i four = FourOf(color);
+    size_t i = 0;
+    for (; i + kColorsPerVector <= colors.size(); i += kColorsPerVector) _mm_storeu_si128(VectorAt(colors, i), four);
+    std::fill(colors.begin() + static_cast<ptrdiff_t>(i), colors.end(), color);
+}
 
 template <typename ColorOf>
 void SetColors(Colors colors, ColorOf colorOf) {
@@ -37,7 +54,14 @@ void SetAlphas(Colors colors, AlphaOf alphaOf) {
 }
 
 void FillAlpha(Colors colors, uint8_t alpha) {
-    for (ByteColor& color : colors) color.a = alpha;
+    const __m128i rgb = _mm_set1_epi32(static_cast<int32_t>(kRgbBits));
+    const __m128i alphas = _mm_set1_epi32(static_cast<int32_t>(uint32_t{alpha} << kAlphaShift));
+    size_t i = 0;
+    for (; i + kColorsPerVector <= colors.size(); i += kColorsPerVector) {
+        __m128i* four = VectorAt(colors, i);
+        _mm_storeu_si128(four, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(four), rgb), alphas));
+    }
+    for (; i < colors.size(); ++i) colors[i].a = alpha;
 }
 
 ByteColor RB_ColorFromWave(const WaveParams& wave) {
@@ -49,14 +73,69 @@ ByteColor RB_ColorFromWave(const WaveParams& wave) {
     return {grey, grey, grey, kOpaque};
 }
 
+ByteColor DiffuseColor(const EntityLighting& light, Vec3 normal) {
+    const float facing = Dot(normal, light.direction);
+    if (facing <= 0) return light.ambientBytes;
+    const Vec3 sum = light.ambient + light.directed * facing;
+    return ByteColor{B_FloatToByte(sum.x), B_FloatToByte(sum.y), B_FloatToByte(sum.z), kOpaque};
+}
+
+/// The vertices of a model are many, and each is lit alike, so they are lit four at a time: with the operations of
+/// DiffuseColor in the same order, which gives the same bytes.
+class FourDiffuseColors {
+public:
+    explicit FourDiffuseColors(const EntityLighting& light)
+        : direction_{Splat(light.direction)},
+          ambient_{Splat(light.ambient)},
+          directed_{Splat(light.directed)},
+          ambientBytes_(FourOf(light.ambientBytes)) {}
+
+    static constexpr size_t kCount = kColorsPerVector;
+
+    /// Colours four vertices from their normals.
+    void Light(const Vec4* normals, ByteColor* colors) const {
+        __m128 x = _mm_loadu_ps(&normals[0].x), y = _mm_loadu_ps(&normals[1].x);
+        __m128 z = _mm_loadu_ps(&normals[2].x), w = _mm_loadu_ps(&normals[3].x);
+        _MM_TRANSPOSE4_PS(x, y, z, w);
+        const __m128 facing = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, direction_.x), _mm_mul_ps(y, direction_.y)),
+                                         _mm_mul_ps(z, direction_.z));
+        const __m128i lit = _mm_or_si128(
+            _mm_or_si128(Channel(ambient_.x, directed_.x, facing, kRedShift),
+                         Channel(ambient_.y, directed_.y, facing, kGreenShift)),
+            _mm_or_si128(Channel(ambient_.z, directed_.z, facing, kBlueShift), _mm_set1_epi32(kOpaqueAlphaBits)));
+        // Not "facing > 0": a facing that is not a number is lit, as in DiffuseColor.
+        const __m128i away = _mm_castps_si128(_mm_cmple_ps(facing, _mm_setzero_ps()));
+        const __m128i chosen = _mm_or_si128(_mm_and_si128(away, ambientBytes_), _mm_andnot_si128(away, lit));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(colors), chosen);
+    }
+
+private:
+    static constexpr int32_t kOpaqueAlphaBits = static_cast<int32_t>(uint32_t{kOpaque} << kAlphaShift);
+
+    struct Axes {
+        __m128 x, y, z;
+    };
+    static Axes Splat(Vec3 v) { return {_mm_set1_ps(v.x), _mm_set1_ps(v.y), _mm_set1_ps(v.z)}; }
+
+    /// One channel of the four colours, as B_FloatToByte would give it, in its place in their words.
+    static __m128i Channel(__m128 ambient, __m128 directed, __m128 facing, int shift) {
+        const __m128 sum = _mm_add_ps(ambient, _mm_mul_ps(directed, facing));
+        const __m128 clamped = _mm_min_ps(_mm_max_ps(sum, _mm_setzero_ps()), _mm_set1_ps(UINT8_MAX));
+        return _mm_slli_epi32(_mm_cvttps_epi32(clamped), shift);
+    }
+
+    Axes direction_, ambient_, directed_;
+    __m128i ambientBytes_;
+};
+
 void RB_ColorFromDiffuseLighting(Colors colors) {
-    const EntityLighting light = backEnd.entity->lighting;
-    SetColors(colors, [&](size_t i) {
-        const float facing = Dot(tess.normal[i].Xyz(), light.direction);
-        if (facing <= 0) return light.ambientBytes;
-        const Vec3 sum = light.ambient + light.directed * facing;
-        return ByteColor{B_FloatToByte(sum.x), B_FloatToByte(sum.y), B_FloatToByte(sum.z), kOpaque};
-    });
+    const EntityLighting& light = backEnd.entity->lighting;
+    const FourDiffuseColors four(light);
+    size_t i = 0;
+    for (; i + FourDiffuseColors::kCount <= colors.size(); i += FourDiffuseColors::kCount) {
+        four.Light(&tess.normal[i], &colors[i]);
+    }
+    for (; i < colors.size(); ++i) colors[i] = DiffuseColor(light, tess.normal[i].Xyz());
     if (RB_EntityWantsCelShading(*backEnd.entity) && r_celShadingModelShadows->integer) {
         for (ByteColor& color : colors) color = RB_CelQuantizeColor(color);
     }

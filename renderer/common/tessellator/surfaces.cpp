@@ -30,8 +30,9 @@ bool QueuedFromWorldBuffers(const WorldGeometry& geometry) {
     return true;
 }
 
-/// Fills slot i, which the caller has counted already.
-void WriteVertex(size_t i, const BspVertex& vertex, uint32_t dlightBits, bool normals) {
+/// Fills slot i, which the caller has counted already. It is the body of every loop that copies the world's
+/// vertices, which runs for thousands of them a frame: inlined, the loops keep the batch's arrays at hand.
+[[gnu::always_inline]] inline void WriteVertex(size_t i, const BspVertex& vertex, uint32_t dlightBits, bool normals) {
     tess.xyz[i] = Vec4::From(vertex.position, 1);
     if (normals) tess.normal[i] = Vec4::From(vertex.normal, 0);
     tess.texCoords0[i] = vertex.st;
@@ -68,10 +69,7 @@ void RB_TessTriangles(const Surface& surface) {
     tess.surfaceKind = mesh.kind;
     tess.dlightMask |= mesh.dlightBits;
 
-    const auto base = static_cast<uint32_t>(tess.vertexCount);
-    std::transform(mesh.indexes.begin(), mesh.indexes.end(), tess.indexes.begin() + tess.indexCount,
-                   [base](uint32_t index) { return base + index; });
-    tess.indexCount += static_cast<int>(mesh.indexes.size());
+    RB_AppendIndexes(mesh.indexes, static_cast<uint32_t>(tess.vertexCount));
     AppendVertices(mesh.vertices, mesh.dlightBits);
 }
 

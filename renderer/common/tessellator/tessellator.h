@@ -87,6 +87,10 @@ void RB_EndSurface();
 void RB_CheckOverflow(int vertexCount, int indexCount);
 /// Draws a batch of world-buffer items, if one is open. Whatever appends vertices calls this first.
 void RB_LeaveWorldBufferMode();
+/// Appends a surface's triangles, whose indexes count from its first vertex, which is the batch's vertex so numbered.
+/// The caller has made room for them.
+void RB_AppendIndexes(std::span<const uint32_t> indexes, uint32_t firstVertex);
+void RB_AppendIndexes(std::span<const uint16_t> indexes, uint32_t firstVertex);
 /// Appends a surface of any kind, which belongs to the back end's current entity.
 void RB_TessSurface(const Surface& surface);
 /// Draws the batch, and opens it again for the same shader, fog and pass.

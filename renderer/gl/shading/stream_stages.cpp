@@ -19,41 +19,35 @@ constexpr int kModifierNibbles = 5;
 constexpr uint32_t kNibbleBits = 4;
 constexpr uint32_t kUnknownKindNibble = 0xF;
 constexpr uint32_t kUnknownKindBit = 1u << 31;
+/// The textures of a stage that its description covers.
+constexpr int kDescribedTextures = 2;
 
-bool AnyBundle(const ShaderPass& stage, bool (*test)(const PassTexture&)) {
-    for (int i = 0; i < std::min(stage.bundleCount, 2); ++i) {
-        if (test(stage.bundles[i])) return true;
+/// The features that one texture of a stage gives the stage.
+uint32_t BundleFeatureFlags(const PassTexture& texture) {
+    uint32_t flags = 0;
+    if (texture.lightmap != kNotALightmap) flags |= kGLxStageLightmap;
+    if (texture.frameCount > 1) flags |= kGLxStageAnimated;
+    if (texture.isVideo) flags |= kGLxStageVideo;
+    if (texture.samplesScreen) flags |= kGLxStageScreenMap;
+    if (texture.receivesDlights) flags |= kGLxStageDlight;
+    if (!texture.modifiers.empty()) flags |= kGLxStageTexMods;
+    if (texture.coordSource == CoordSource::kEnvironment ||
+        texture.coordSource == CoordSource::kFirstPersonEnvironment) {
+        flags |= kGLxStageEnvironment;
     }
-    return false;
+    if (texture.vertexLightCollapsed) flags |= kGLxStageCoords0;
+    return flags;
 }
 
 uint32_t RB_StageFeatureFlags(const ShaderPass& stage) {
-    struct BundleFeature {
-        uint32_t flag;
-        bool (*test)(const PassTexture&);
-    };
-    static constexpr BundleFeature kBundleFeatures[] = {
-        {kGLxStageLightmap, [](const PassTexture& t) { return t.lightmap != kNotALightmap; }},
-        {kGLxStageAnimated, [](const PassTexture& t) { return t.frameCount > 1; }},
-        {kGLxStageVideo, [](const PassTexture& t) { return t.isVideo; }},
-        {kGLxStageScreenMap, [](const PassTexture& t) { return t.samplesScreen; }},
-        {kGLxStageDlight, [](const PassTexture& t) { return t.receivesDlights; }},
-        {kGLxStageTexMods, [](const PassTexture& t) { return !t.modifiers.empty(); }},
-        {kGLxStageEnvironment,
-         [](const PassTexture& t) {
-             return t.coordSource == CoordSource::kEnvironment || t.coordSource == CoordSource::kFirstPersonEnvironment;
-         }},
-        {kGLxStageCoords0, [](const PassTexture& t) { return t.vertexLightCollapsed; }},
-    };
     uint32_t flags = 0;
     if (stage.IsMultitextured()) flags |= kGLxStageMultitexture | kGLxStageCoords1;
     if (stage.depthFragment) flags |= kGLxStageDepthFragment;
     if (stage.stateBits & kBlendBits) flags |= kGLxStageBlended;
     if (stage.stateBits & GLS_ATEST_BITS) flags |= kGLxStageAlphaTested;
     if (stage.stateBits & GLS_DEPTHMASK_TRUE) flags |= kGLxStageWritesDepth;
-    for (const BundleFeature& feature : kBundleFeatures) {
-        if (AnyBundle(stage, feature.test)) flags |= feature.flag;
-    }
+    for (int i = 0; i < std::min(stage.bundleCount, kDescribedTextures); ++i)
+        flags |= BundleFeatureFlags(stage.bundles[i]);
     if (stage.detail) flags |= kGLxStageDetail;
     return flags;
 }
@@ -110,7 +104,7 @@ GLxStageDescription Describe(const ShaderPass& stage, uint32_t flags, GLint envi
         .alphaWave = color.alphaSource == AlphaSource::kWave ? color.alphaWave.function : WaveFunction::kNone,
         .fogAdjust = stage.fogAdjust,
         .environment = EnvironmentCode(environment)};
-    for (int i = 0; i < std::min(stage.bundleCount, 2); ++i) {
+    for (int i = 0; i < std::min(stage.bundleCount, kDescribedTextures); ++i) {
         const PassTexture& texture = stage.bundles[i];
         description.coordSources[i] = texture.coordSource;
         description.modifierCounts[i] = static_cast<int>(texture.modifiers.size());

@@ -47,6 +47,18 @@ TEST_F(Tessellation, AFullBatchIsDrawnAndOpenedAgainForTheSamePass) {
     EXPECT_EQ(ErrorOf([] { RB_CheckOverflow(2001, 3); }), "RB_CheckOverflow: verts > MAX (2001 > 2000)");
 }
 
+TEST_F(Tessellation, AppendedIndexesCountFromTheSurfacesFirstVertex) {
+    // Long enough that some are copied in whole vectors and some one by one after them.
+    const std::vector<uint32_t> words = {0, 1, 2, 2, 1, 3, 70000};
+    const std::vector<uint16_t> halves = {0, 1, 2, 2, 1, 3, 3, 4, 5, 65535, 7};
+    tess.indexes[0] = 9;
+    tess.indexCount = 1;
+    RB_AppendIndexes(words, 100);
+    RB_AppendIndexes(halves, 7);
+    EXPECT_THAT(tess.Indexes(),
+                testing::ElementsAre(9, 100, 101, 102, 102, 101, 103, 70100, 7, 8, 9, 9, 8, 10, 10, 11, 12, 65542, 14));
+}
+
 TEST_F(Tessellation, DebugFiltersHideBatchesBySizeAndSort) {
     struct Case {
         const char* cvar;
@@ -167,6 +179,40 @@ TEST_F(Tessellation, VertexAlphaSurvivesOnlyWithoutOverbright) {
     overbright.identityLight = 0.5f;
     RB_ComputeStageColors(stage);
     EXPECT_EQ(tess.stageColors[0][1], (ByteColor{5, 10, 15, 255}));
+}
+
+TEST_F(Tessellation, AFilledColourOrAlphaReachesEveryVertexAndKeepsTheRest) {
+    // Six, so that some vertices are filled in a group and some after it.
+    constexpr int kVertices = 6;
+    tess.vertexCount = kVertices;
+    for (int i = 0; i < kVertices; ++i) tess.vertexColors[i] = {uint8_t(i), uint8_t(10 * i), uint8_t(20 * i), 99};
+    backEnd.entity->shaderColor = {1, 2, 3, 44};
+    RB_ComputeStageColors({.colors = {{{.colorSource = ColourSource::kVertex, .alphaSource = AlphaSource::kEntity}}}});
+    for (int i = 0; i < kVertices; ++i) {
+        EXPECT_EQ(tess.stageColors[0][i], (ByteColor{uint8_t(i), uint8_t(10 * i), uint8_t(20 * i), 44})) << i;
+    }
+    RB_ComputeStageColors({.colors = {{{.colorSource = ColourSource::kEntity, .alphaSource = AlphaSource::kSkip}}}});
+    for (int i = 0; i < kVertices; ++i) EXPECT_EQ(tess.stageColors[0][i], (ByteColor{1, 2, 3, 44})) << i;
+}
+
+TEST_F(Tessellation, DiffuseLightingColoursEachVertexByItsOwnNormal) {
+    EntityLighting& light = backEnd.entity->lighting;
+    light = {
+        .direction = kVecUp, .ambient = {10, 20, 30}, .ambientBytes = {10, 20, 30, 40}, .directed = {100, 200, 300}};
+    constexpr float kNotANumber = __builtin_nanf("");
+    // Six, so that some vertices are lit in a group and some after it.
+    const struct {
+        Vec3 normal;
+        ByteColor color;
+    } kCases[] = {
+        {{0, 0, 1}, {110, 220, 255, 255}},     {{0, 0, -1}, {10, 20, 30, 40}}, {{0, 0, 0.5f}, {60, 120, 180, 255}},
+        {{0, 0, kNotANumber}, {0, 0, 0, 255}}, {{1, 0, 0}, {10, 20, 30, 40}},  {{0, 0.6f, 0.25f}, {35, 70, 105, 255}},
+    };
+    tess.vertexCount = std::size(kCases);
+    for (size_t i = 0; i < std::size(kCases); ++i) tess.normal[i] = Vec4::From(kCases[i].normal, 0);
+    RB_ComputeStageColors(
+        {.colors = {{{.colorSource = ColourSource::kLightingDiffuse, .alphaSource = AlphaSource::kSkip}}}});
+    for (size_t i = 0; i < std::size(kCases); ++i) EXPECT_EQ(tess.stageColors[0][i], kCases[i].color) << i;
 }
 
 TEST_F(Tessellation, AutospritesTurnToTheViewer) {
