@@ -606,6 +606,14 @@ TEST_F(Ui, TheConnectScreenEstimatesADownload) {
                                             "1 min 30 sec", "1024 KB/Sec"}));
 }
 
+TEST_F(Ui, TheConnectScreenShowsARefusalWithoutItsLineEnds) {
+    client = {.state = CONN_CHALLENGING, .serverName = "far", .serverMessage = "Invalid password\nTry again\n"};
+    StartWithItems("");
+    ui->DrawConnectScreen(false);
+    EXPECT_THAT(DrawnTexts(), IsSupersetOf({"Invalid password", "Try again", "Awaiting challenge...0"}));
+    for (const std::string& text : DrawnTexts()) EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+}
+
 TEST_F(Ui, ReloadingKeepsTheFocusedMenuAndForgetsPooledNames) {
     disk.files["video/clip.roq"] = "x";
     SetCvar("developer", "1");
