@@ -251,6 +251,17 @@ TEST_F(Ui, TheSamplePagesGoBackWhereTheyCameFromAndOfferOnlyWhatWorks) {
         Press(kKeyEscape);
     }
 
+    // No bots race, so the Play page offers them in every game type but Race.
+    for (const int gameType : {kGameFreeForAll, kGameRace, kGameTeamDeathmatch}) {
+        SetCvar("ui_netGametype", std::to_string(gameType));
+        Click(100, 108 + 14);
+        Frame();
+        const bool offered = gameType != kGameRace;
+        EXPECT_EQ(std::ranges::count(DrawnTexts(), "Fill up with bots to"), offered ? 1 : 0) << gameType;
+        EXPECT_EQ(std::ranges::count(DrawnTexts(), "Their skill"), offered ? 1 : 0) << gameType;
+        Press(kKeyEscape);
+    }
+
     // The crosshair preview sits on its label's row: its middle within the row's height.
     SetCvar("cg_drawCrosshair", "3");
     SetCvar("cg_crosshairSize", "32");
