@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "base/math/scalar.h"
 #include "base/text/format.h"
@@ -27,45 +30,107 @@ void CountCall(GLxCallTally& tally, int amount) {
 
 void CopyName(char (&field)[kGLxShaderNameSize], const char* name) { B_Format(field, "%s", GLX_ShaderLabel(name)); }
 
+/// Remembers where a shader or a stage key was last found among the hot entries, so that the usual
+/// batch finds its entry with one comparison. A remembered place is checked before it is trusted:
+/// entries change hands, and a name's storage may hold another name later.
+template <int Places>
+class HotPlaces {
+public:
+    static constexpr int kNone = -1;
+
+    int& At(uint32_t hash) { return places_[hash % Places]; }
+
+private:
+    std::array<int, Places> places_ = Filled();
+    static constexpr std::array<int, Places> Filled() {
+        std::array<int, Places> places{};
+        places.fill(kNone);
+        return places;
+    }
+};
+
+/// Enough places for the shaders of a scene to seldom share one.
+constexpr int kHotPlaces = 256;
+/// Names are aligned to their allocation; the low bits of their address say little.
+constexpr int kNameAlignmentBits = 3;
+
+HotPlaces<kHotPlaces> hotShaderPlaces;
+HotPlaces<kHotPlaces> hotKeyPlaces;
+
+uint32_t PlaceOfName(const char* name) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name) >> kNameAlignmentBits);
+}
+
+template <typename Entry, size_t Count, typename Matches>
+Entry* Remembered(std::array<Entry, Count>& hot, int place, Matches matches) {
+    if (place == HotPlaces<kHotPlaces>::kNone) return nullptr;
+    Entry& entry = hot[static_cast<size_t>(place)];
+    return matches(entry) ? &entry : nullptr;
+}
+
+/// Where a new name or key goes: the first empty entry, else the coolest when this one is hotter.
+template <typename Entry, size_t Count>
+Entry* Vacancy(std::array<Entry, Count>& hot, Entry* empty, int indexes) {
+    if (empty) return empty;
+    Entry& coolest = *std::ranges::min_element(hot, {}, &Entry::indexes);
+    if (coolest.indexes >= static_cast<uint32_t>(indexes)) return nullptr;
+    coolest = {};
+    return &coolest;
+}
+
 /// The entry to count this batch in, or null when it is not among the hottest.
 GLxHotShader* HotShaderFor(const char* name, int indexes) {
     auto& hot = glxTiming.batches.hot;
+    int& place = hotShaderPlaces.At(PlaceOfName(name));
+    const auto sameName = [name](const GLxHotShader& entry) {
+        return entry.batches && std::strcmp(entry.name, name) == 0;
+    };
+    if (GLxHotShader* known = Remembered(hot, place, sameName)) return known;
     GLxHotShader* empty = nullptr;
     for (GLxHotShader& entry : hot) {
         if (!entry.batches) {
             if (!empty) empty = &entry;
         } else if (std::strcmp(entry.name, name) == 0) {
+            place = static_cast<int>(&entry - hot.data());
             return &entry;
         }
     }
-    if (empty) return empty;
-    GLxHotShader& coolest = *std::ranges::min_element(hot, {}, &GLxHotShader::indexes);
-    if (coolest.indexes >= static_cast<uint32_t>(indexes)) return nullptr;
-    coolest = {};
-    return &coolest;
+    GLxHotShader* chosen = Vacancy(hot, empty, indexes);
+    if (chosen) place = static_cast<int>(chosen - hot.data());
+    return chosen;
+}
+
+uint32_t HashOf(const GLxHotKeyShape& key) {
+    static_assert(sizeof(GLxHotKeyShape) % sizeof(uint32_t) == 0 &&
+                  std::has_unique_object_representations_v<GLxHotKeyShape>);
+    std::array<uint32_t, sizeof(GLxHotKeyShape) / sizeof(uint32_t)> words;
+    std::memcpy(words.data(), &key, sizeof key);
+    return GLX_HashWords(words);
 }
 
 GLxHotMaterialKey* HotKeyFor(const GLxHotKeyShape& key, int indexes) {
     auto& hot = glxTiming.materials.hot;
+    int& place = hotKeyPlaces.At(HashOf(key));
+    const auto sameKey = [&key](const GLxHotMaterialKey& entry) { return entry.stages && entry.key == key; };
+    if (GLxHotMaterialKey* known = Remembered(hot, place, sameKey)) return known;
     GLxHotMaterialKey* empty = nullptr;
     for (GLxHotMaterialKey& entry : hot) {
         if (!entry.stages) {
             if (!empty) empty = &entry;
         } else if (entry.key == key) {
+            place = static_cast<int>(&entry - hot.data());
             return &entry;
         }
     }
-    if (empty) return empty;
-    GLxHotMaterialKey& coolest = *std::ranges::min_element(hot, {}, &GLxHotMaterialKey::indexes);
-    if (coolest.indexes >= static_cast<uint32_t>(indexes)) return nullptr;
-    coolest = {};
-    return &coolest;
+    GLxHotMaterialKey* chosen = Vacancy(hot, empty, indexes);
+    if (chosen) place = static_cast<int>(chosen - hot.data());
+    return chosen;
 }
 
 void CountFeatures(uint32_t flags) {
     auto& features = glxTiming.materials.features;
-    for (int bit = 0; bit < kGLxStageFeatureBits; ++bit) {
-        if (flags & (1u << bit)) GLX_Add(features[bit], 1);
+    for (uint32_t left = flags & ((1u << kGLxStageFeatureBits) - 1); left; left &= left - 1) {
+        GLX_Add(features[std::countr_zero(left)], 1);
     }
 }
 
