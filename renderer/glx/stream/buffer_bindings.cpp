@@ -60,7 +60,11 @@ GLuint GLX_SwapBufferBinding(GLenum target, GLuint buffer) {
     GLxCachedBinding* cache = CacheOf(target);
     if (!cache) return 0;
     const GLuint previous = GLX_BufferBinding(target);
-    if (previous != buffer) Bind(target, *cache, buffer);
+    if (previous != buffer) {
+        Bind(target, *cache, buffer);
+    } else if (glx.BindBuffer) {
+        Follow(target, buffer);
+    }
     return previous;
 }
 
