@@ -96,9 +96,9 @@ void ResetUnit(int unit) {
 /// True when the array already reads from there, and the driver need not be told.
 bool SamePointer(ArrayPointerSlot slot, GLint size, GLenum type, GLsizei stride, const void* pointer) {
     GLArrayPointer& cached = cache.arrayPointers[slot];
-    const GLArrayPointer wanted{cache.arrayBuffer, size, type, stride, pointer, cache.arrayBufferKnown};
-    const bool same = cached.known && wanted.known && cached.buffer == wanted.buffer && cached.size == size &&
-                      cached.type == type && cached.stride == stride && cached.pointer == pointer;
+    const GLArrayPointer wanted{cache.arrayBinding, size, type, stride, pointer, true};
+    const bool same = cached.known && cached.binding == wanted.binding && cached.size == size && cached.type == type &&
+                      cached.stride == stride && cached.pointer == pointer;
     cached = wanted;
     return same;
 }
@@ -230,14 +230,16 @@ void GL_TexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* poi
 }
 
 void GL_NoteArrayBuffer(GLuint buffer) {
+    if (cache.arrayBufferKnown && cache.arrayBuffer == buffer) return;
     cache.arrayBuffer = buffer;
     cache.arrayBufferKnown = true;
+    ++cache.arrayBinding;
 }
 
 void GL_ForgetDeletedArrayBuffer(GLuint buffer) {
     if (!buffer) return;
-    for (GLArrayPointer& array : cache.arrayPointers) {
-        if (array.buffer == buffer) array.known = false;
-    }
-    if (cache.arrayBuffer == buffer) cache.arrayBuffer = 0;
+    for (GLArrayPointer& array : cache.arrayPointers) array.known = false;
+    if (cache.arrayBufferKnown && cache.arrayBuffer != buffer) return;
+    cache.arrayBuffer = 0;
+    ++cache.arrayBinding;
 }

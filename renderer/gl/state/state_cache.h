@@ -54,12 +54,12 @@ void GL_NormalPointer(GLenum type, GLsizei stride, const void* pointer);
 void GL_TexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* pointer);
 /// Every GL_ARRAY_BUFFER binding is told here, since an array pointer is read against it.
 void GL_NoteArrayBuffer(GLuint buffer);
-/// A deleted buffer leaves the arrays that read from it pointing at nothing.
+/// A deleted buffer is unbound, and leaves the arrays that read from it pointing at nothing.
 void GL_ForgetDeletedArrayBuffer(GLuint buffer);
 
 /// Where an array was last pointed.
 struct GLArrayPointer {
-    GLuint buffer;
+    uint32_t binding;  ///< The `arrayBinding` it was read against.
     GLint size;
     GLenum type;
     GLsizei stride;
@@ -84,8 +84,10 @@ struct GLStateCache {
     bool colorMaskKnown;
     bool alphaToCoverage;
     std::array<GLArrayPointer, kArrayPointerSlots> arrayPointers;
+    /// Counts the changes of the GL_ARRAY_BUFFER binding. While it stays, so does what a pointer reads from,
+    /// even in a context kept from before, whose binding is not known.
+    uint32_t arrayBinding;
     GLuint arrayBuffer;
-    /// Until a binding is told, a context kept from before may have any buffer bound.
     bool arrayBufferKnown;
 };
 const GLStateCache& GL_CachedState();

@@ -30,43 +30,20 @@ void CountCall(GLxCallTally& tally, int amount) {
 
 void CopyName(char (&field)[kGLxShaderNameSize], const char* name) { B_Format(field, "%s", GLX_ShaderLabel(name)); }
 
-/// Remembers where a shader or a stage key was last found among the hot entries, so that the usual
-/// batch finds its entry with one comparison. A remembered place is checked before it is trusted:
-/// entries change hands, and a name's storage may hold another name later.
-template <int Places>
-class HotPlaces {
+/// Remembers where a stage key was last found among the hot entries, so that the usual stage finds its entry with
+/// one comparison. A remembered place is checked before it is trusted, since entries change hands.
+class HotKeyPlaces {
 public:
     static constexpr int kNone = -1;
+    /// Enough for the stage shapes of a scene to seldom share a place.
+    static constexpr int kCount = 256;
 
-    int& At(uint32_t hash) { return places_[hash % Places]; }
+    HotKeyPlaces() { places_.fill(kNone); }
+    int& At(uint32_t hash) { return places_[hash % kCount]; }
 
 private:
-    std::array<int, Places> places_ = Filled();
-    static constexpr std::array<int, Places> Filled() {
-        std::array<int, Places> places{};
-        places.fill(kNone);
-        return places;
-    }
-};
-
-/// Enough places for the shaders of a scene to seldom share one.
-constexpr int kHotPlaces = 256;
-/// Names are aligned to their allocation; the low bits of their address say little.
-constexpr int kNameAlignmentBits = 3;
-
-HotPlaces<kHotPlaces> hotShaderPlaces;
-HotPlaces<kHotPlaces> hotKeyPlaces;
-
-uint32_t PlaceOfName(const char* name) {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name) >> kNameAlignmentBits);
-}
-
-template <typename Entry, size_t Count, typename Matches>
-Entry* Remembered(std::array<Entry, Count>& hot, int place, Matches matches) {
-    if (place == HotPlaces<kHotPlaces>::kNone) return nullptr;
-    Entry& entry = hot[static_cast<size_t>(place)];
-    return matches(entry) ? &entry : nullptr;
-}
+    std::array<int, kCount> places_;
+} hotKeyPlaces;
 
 /// Where a new name or key goes: the first empty entry, else the coolest when this one is hotter.
 template <typename Entry, size_t Count>
@@ -78,26 +55,20 @@ Entry* Vacancy(std::array<Entry, Count>& hot, Entry* empty, int indexes) {
     return &coolest;
 }
 
-/// The entry to count this batch in, or null when it is not among the hottest.
+/// The entry to count this batch in, or null when it is not among the hottest. Names are told apart by their
+/// length first: most batches are of shaders outside the list, and most names differ in length.
 GLxHotShader* HotShaderFor(const char* name, int indexes) {
     auto& hot = glxTiming.batches.hot;
-    int& place = hotShaderPlaces.At(PlaceOfName(name));
-    const auto sameName = [name](const GLxHotShader& entry) {
-        return entry.batches && std::strcmp(entry.name, name) == 0;
-    };
-    if (GLxHotShader* known = Remembered(hot, place, sameName)) return known;
+    const size_t length = std::strlen(name);
     GLxHotShader* empty = nullptr;
     for (GLxHotShader& entry : hot) {
         if (!entry.batches) {
             if (!empty) empty = &entry;
-        } else if (std::strcmp(entry.name, name) == 0) {
-            place = static_cast<int>(&entry - hot.data());
+        } else if (entry.nameLength == length && std::memcmp(entry.name, name, length) == 0) {
             return &entry;
         }
     }
-    GLxHotShader* chosen = Vacancy(hot, empty, indexes);
-    if (chosen) place = static_cast<int>(chosen - hot.data());
-    return chosen;
+    return Vacancy(hot, empty, indexes);
 }
 
 uint32_t HashOf(const GLxHotKeyShape& key) {
@@ -111,8 +82,10 @@ uint32_t HashOf(const GLxHotKeyShape& key) {
 GLxHotMaterialKey* HotKeyFor(const GLxHotKeyShape& key, int indexes) {
     auto& hot = glxTiming.materials.hot;
     int& place = hotKeyPlaces.At(HashOf(key));
-    const auto sameKey = [&key](const GLxHotMaterialKey& entry) { return entry.stages && entry.key == key; };
-    if (GLxHotMaterialKey* known = Remembered(hot, place, sameKey)) return known;
+    if (place != HotKeyPlaces::kNone) {
+        GLxHotMaterialKey& known = hot[static_cast<size_t>(place)];
+        if (known.stages && known.key == key) return &known;
+    }
     GLxHotMaterialKey* empty = nullptr;
     for (GLxHotMaterialKey& entry : hot) {
         if (!entry.stages) {
@@ -289,7 +262,10 @@ void GLX_StatsRecordShaderBatch(const char* shaderName, int sort, int stagePasse
     const char* name = GLX_ShaderLabel(shaderName);
     GLxHotShader* hot = HotShaderFor(name, indexes);
     if (!hot) return;
-    if (!hot->batches) CopyName(hot->name, name);
+    if (!hot->batches) {
+        CopyName(hot->name, name);
+        hot->nameLength = std::strlen(hot->name);
+    }
     GLX_Add(hot->batches, 1);
     GLX_Add(hot->indexes, indexes);
     GLX_Add(hot->verts, verts);

@@ -103,11 +103,17 @@ TEST_F(ArrayPointers, AnOffsetIsReadAgainstTheBufferBoundWithIt) {
     EXPECT_EQ(calls, (std::vector<PointerCall>{{'v', first, offset}, {'v', second, offset}, {'v', first, offset}}));
 }
 
-TEST_F(ArrayPointers, NothingIsSkippedWhileTheBindingIsUnknownOrItsBufferWasDeleted) {
+TEST_F(ArrayPointers, AnUnknownBindingThatStaysKeepsThePointers) {
+    // A context kept from before: its binding is not known, but nothing binds meanwhile.
     GL_ColorPointer(4, GL_UNSIGNED_BYTE, 0, at);
+    GL_ColorPointer(4, GL_UNSIGNED_BYTE, 0, at);
+    EXPECT_EQ(calls.size(), 1u);
+    GL_ClearStateCache();
     GL_ColorPointer(4, GL_UNSIGNED_BYTE, 0, at);
     EXPECT_EQ(calls.size(), 2u);
+}
 
+TEST_F(ArrayPointers, ADeletedBufferLeavesNoPointerBehind) {
     GLuint buffer = 0;
     glx.GenBuffers(1, &buffer);
     GLX_ExchangeArrayBuffer(buffer);
@@ -118,11 +124,12 @@ TEST_F(ArrayPointers, NothingIsSkippedWhileTheBindingIsUnknownOrItsBufferWasDele
     glx.GenBuffers(1, &buffer);
     GLX_ExchangeArrayBuffer(buffer);
     GL_ColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
-    EXPECT_EQ(calls.size(), 4u);
-
-    GL_ClearStateCache();
-    GL_ColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
-    EXPECT_EQ(calls.size(), 5u);
+    // Nor does memory read with buffer 0, which the deletion left bound, count as pointed at before it.
+    GL_VertexPointer(3, GL_FLOAT, 16, at);
+    glx.DeleteBuffers(1, &buffer);
+    GLX_ForgetDeletedBuffer(buffer);
+    GL_VertexPointer(3, GL_FLOAT, 16, at);
+    EXPECT_EQ(calls, (std::vector<PointerCall>{{'c', 1, nullptr}, {'c', 2, nullptr}, {'v', 2, at}, {'v', 0, at}}));
 }
 
 }  // namespace
