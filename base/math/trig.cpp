@@ -87,11 +87,6 @@ float B_ArcCos(float cosine) {
     return static_cast<float>(B_ArcTan2(OtherLeg(limited), limited));
 }
 
-float B_ArcSin(float sine) {
-    const double limited = B_ClampFloat(-1, 1, sine);
-    return static_cast<float>(B_ArcTan2(limited, OtherLeg(limited)));
-}
-
 double B_Exp(double exponent) {
     constexpr double kLargestExponent = 709;
     if (!(exponent > -kLargestExponent)) return 0;

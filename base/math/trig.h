@@ -17,7 +17,6 @@ float B_Tan(double angle);
 double B_ArcTan2(double y, double x);
 /// The argument is limited to -1..1 first.
 float B_ArcCos(float cosine);
-float B_ArcSin(float sine);
 
 double B_Exp(double exponent);
 /// The natural logarithm of a positive value.

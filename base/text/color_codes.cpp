@@ -52,13 +52,3 @@ char* B_StripColors(char* text) {
     *out = '\0';
     return text;
 }
-
-int B_VisibleLength(std::string_view text) {
-    int length = 0;
-    while (!text.empty()) {
-        const bool isCode = B_IsColorCode(text);
-        length += !isCode;
-        text.remove_prefix(isCode ? 2 : 1);
-    }
-    return length;
-}

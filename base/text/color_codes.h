@@ -24,5 +24,3 @@ const Color& B_TextColor(int index);
 
 /// Removes the colour codes and every character that is not printable ASCII.
 char* B_StripColors(char* text);
-/// The number of characters that are not part of a colour code.
-int B_VisibleLength(std::string_view text);

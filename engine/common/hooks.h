@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "abi/world/trace.h"
+
 // Every call from the common core up into the rest of the engine. The bodies given here describe a program that
 // lacks that side: the dedicated server has no client, and a unit test may have neither.
 
@@ -90,6 +92,8 @@ public:
     virtual void FileSystemRestarted() {}
     virtual void SteamCapabilitiesChanged() {}
     virtual void CaptureConsoleOutput(const char* /*text*/) {}
+    /// Hands the bot library's debug lines and polygons to the collision debug view.
+    virtual void DrawDebugPolygons(DebugPolygonDrawer /*draw*/) {}
 
     /// The length of a frame while lockstep runs, else 0.
     virtual int LockstepFrameMsec() { return 0; }

@@ -51,6 +51,7 @@ public:
     void SteamCapabilitiesChanged() override { SV_PublishOnlineServicePolicy(); }
     void FileSystemRestarted() override { Rotation_ReloadAll(); }
     void CaptureConsoleOutput(const char* text) override { ZMQ_CaptureConsoleOutput(text); }
+    void DrawDebugPolygons(DebugPolygonDrawer draw) override { SV_DrawBotDebugPolygons(draw); }
 
     int LockstepFrameMsec() override { return Lockstep_FrameMsec(); }
     int LockstepClockStart() override { return Lockstep_VirtualClockStart(); }

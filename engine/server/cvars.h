@@ -1,6 +1,7 @@
 #pragma once
 
 #include "abi/common/cvar.h"
+#include "base/time_units.h"
 
 /// The server's settings. The table in cvars.cpp says what each is for.
 struct ServerCvars {
@@ -31,4 +32,4 @@ extern ServerCvars svCvars;
 void SV_RegisterCvars();
 
 /// The length of a game frame.
-inline int SV_FrameMsec() { return 1000 / svCvars.fps->integer; }
+inline int SV_FrameMsec() { return kMsecPerSecond / svCvars.fps->integer; }

@@ -42,9 +42,9 @@ size_t SkipBlanksAndComments(std::string_view line, size_t position) {
 
 /// Reads the word or quoted text at `position`, and moves past it. A comment begins only where a word could, which
 /// keeps addresses such as "http://host" whole.
-std::string_view TakeToken(std::string_view line, size_t& position, bool honorQuotes) {
-    const bool quoted = honorQuotes && line[position] == '"';
-    const auto ends = [&](char c) { return (honorQuotes && c == '"') || (!quoted && IsBlank(c)); };
+std::string_view TakeToken(std::string_view line, size_t& position) {
+    const bool quoted = line[position] == '"';
+    const auto ends = [&](char c) { return c == '"' || (!quoted && IsBlank(c)); };
     const size_t start = position += quoted;
     while (position < line.size() && !ends(line[position])) ++position;
     const std::string_view token = line.substr(start, position - start);
@@ -52,7 +52,9 @@ std::string_view TakeToken(std::string_view line, size_t& position, bool honorQu
     return token;
 }
 
-void Parse(const char* text, bool honorQuotes) {
+}  // namespace
+
+void Cmd_ParseLine(const char* text) {
     B_strncpyz(current.raw, B_TextOrEmpty(text));
     current.arguments.clear();
     const std::string_view line = current.raw;
@@ -60,18 +62,12 @@ void Parse(const char* text, bool honorQuotes) {
     for (size_t position = 0; !current.arguments.full();) {
         const size_t start = position = SkipBlanksAndComments(line, position);
         if (position == line.size()) break;
-        const std::string_view token = TakeToken(line, position, honorQuotes);
+        const std::string_view token = TakeToken(line, position);
         current.arguments.push_back({out, static_cast<int>(start), static_cast<int>(position)});
         out += token.copy(out, token.size());
         *out++ = '\0';
     }
 }
-
-}  // namespace
-
-void Cmd_ParseLine(const char* text) { Parse(text, true); }
-
-void Cmd_ParseLineIgnoringQuotes(const char* text) { Parse(text, false); }
 
 void Cmd_ClearArgs() { Cmd_ParseLine(""); }
 

@@ -6,8 +6,6 @@
 
 /// Makes a line the current command. Quotes group words, and comments are dropped.
 void Cmd_ParseLine(const char* text);
-/// As Cmd_ParseLine, but quotes are ordinary characters.
-void Cmd_ParseLineIgnoringQuotes(const char* text);
 void Cmd_ClearArgs();
 
 int Cmd_CountArgs();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/math/scalar.h"
+#include "base/time_units.h"
 #include "engine/common/common_cvars.h"
 #include "engine/common/hooks.h"
 #include "engine/common/net/net.h"
@@ -10,8 +11,6 @@
 
 namespace {
 
-constexpr int kMsecPerSecond = 1000;
-constexpr int kMicrosecondsPerMsec = 1000;
 /// A local game slows down when its machine stalls; a connection to others has to keep up with real time.
 constexpr int kLongestListenServerFrame = 200;
 constexpr int kLongestFrame = 5000;

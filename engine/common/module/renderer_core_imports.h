@@ -10,6 +10,7 @@
 #include "engine/common/error.h"
 #include "engine/common/files/files.h"
 #include "engine/common/files/listing.h"
+#include "engine/common/hooks.h"
 #include "engine/common/memory/hunk.h"
 #include "engine/common/memory/zone.h"
 #include "engine/common/module/runtime_imports.h"
@@ -20,6 +21,11 @@
 
 inline void* Com_RendererMalloc(size_t size) { return Z_TagMalloc(size, kZoneRenderer); }
 inline void Com_FreeRendererAllocations() { Z_FreeTags(kZoneRenderer); }
+/// The collision debug view: the surface that the last trace hit, then the server's bot debug polygons.
+inline void Com_DrawCollisionDebug(DebugPolygonDrawer draw) {
+    CM_DrawCollisionDebug(draw);
+    Com_Server().DrawDebugPolygons(draw);
+}
 inline void Com_RendererCvarStringInto(const char* name, char* buffer, int size) {
     Cvar_TextOfToBuffer(name, ModuleBuffer(buffer, size));
 }
@@ -56,7 +62,7 @@ constexpr void Com_BindRendererCoreImports(RefImport& imports) {
 
     imports.ClusterVisibility = CM_ClusterVisRow;
     imports.TraceBox = CM_SweepBox;
-    imports.DrawCollisionDebug = CM_DrawCollisionDebug;
+    imports.DrawCollisionDebug = Com_DrawCollisionDebug;
 
     imports.FS_ReadFile = FS_ReadFile;
     imports.FS_FreeFile = FS_FreeFile;

@@ -4,11 +4,11 @@
 #include <bit>
 #include <cstring>
 
+#include "base/bytes/byte_bits.h"
 #include "engine/common/net/delta_fields.h"
 
 namespace {
 
-constexpr int kByteBits = 8;
 constexpr int kWordBits = 32;
 constexpr int kGroupFields = 8;
 constexpr int kMaxGroups = 16;

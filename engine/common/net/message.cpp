@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "abi/game/limits.h"
+#include "base/bytes/byte_bits.h"
 #include "base/bytes/hash.h"
 #include "base/text/info.h"
 #include "engine/common/net/huffman.h"
 
 namespace {
 
-constexpr int kByteBits = 8;
 constexpr int kWordBits = 32;
 constexpr int32_t kFailedRead = -1;
 

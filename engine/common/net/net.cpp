@@ -4,6 +4,7 @@
 
 #include "base/math/scalar.h"
 #include "base/text/format.h"
+#include "base/time_units.h"
 #include "engine/common/clock.h"
 #include "engine/common/cmd/commands.h"
 #include "engine/common/cvar/cvar.h"
@@ -20,7 +21,6 @@ constexpr size_t kLoopbackPackets = 128;
 constexpr size_t kDelayedPackets = 4096;
 /// Under a flood the frame must still run.
 constexpr int kMaxPacketsPerWait = 512;
-constexpr int kMicrosecondsPerMsec = 1000;
 
 constexpr net_address_t kBroadcastAddress = {kAddressIPv4, {255, 255, 255, 255}};
 /// The link-local group that servers listen to; it ends in the game's name.

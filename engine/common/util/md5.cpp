@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "base/bytes/byte_bits.h"
 #include "base/bytes/byte_writer.h"
 #include "base/text/format.h"
 
@@ -73,7 +74,7 @@ Md5& Md5::Add(ByteSpan bytes) {
 }
 
 Md5::Digest Md5::Finish() {
-    const auto bitCount = std::bit_cast<std::array<uint8_t, kLengthFieldSize>>(length_ * 8);
+    const auto bitCount = std::bit_cast<std::array<uint8_t, kLengthFieldSize>>(length_ * kByteBits);
     constexpr uint8_t kEndMark[] = {0x80};
     constexpr uint8_t kPadding[] = {0};
     Add(kEndMark);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes/byte_bits.h"
 #include "base/text/color_codes.h"
 #include "base/text/info.h"
 #include "base/text/numbers.h"
@@ -37,7 +38,7 @@ bool ParseNetwork(Rule& rule) {
     if (host.find_first_not_of(isIPv6 ? "0123456789abcdefABCDEF:." : "0123456789.") != host.npos) return false;
     if (NET_ParseAddress(host, rule.network) != kAddressWithoutPort) return false;
 
-    const auto allBits = static_cast<uint32_t>(NET_AddressBytes(rule.network).size() * 8);
+    const auto allBits = static_cast<uint32_t>(NET_AddressBytes(rule.network).size() * kByteBits);
     const uint32_t bits =
         host == text ? allBits : B_ParseUnsignedDecimal(text.substr(host.size() + 1)).value_or(UINT32_MAX);
     rule.prefixBits = static_cast<int>(bits);

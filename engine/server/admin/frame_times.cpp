@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <array>
 
+#include "base/time_units.h"
 #include "engine/common/print.h"
 
 namespace {
 
-std::array<int64_t, 4096> times;
+/// The most recent frames that the report covers.
+constexpr size_t kFramesKept = 4096;
+
+std::array<int64_t, kFramesKept> times;
 size_t frameCount = 0;
 
 }  // namespace
@@ -21,7 +25,7 @@ void SV_PrintFrameTimes() {
 
     std::sort(times.data(), times.data() + count);
     const auto msecAt = [&](size_t percentile) {
-        return static_cast<double>(times[(count - 1) * percentile / 100]) / 1000;
+        return static_cast<double>(times[(count - 1) * percentile / 100]) / kMicrosecondsPerMsec;
     };
     Com_ConsolePrintf("%zu frames: median %.3f ms, 99th percentile %.3f ms, longest %.3f ms\n", count, msecAt(50),
                       msecAt(99), msecAt(100));

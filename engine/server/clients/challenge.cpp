@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/time_units.h"
 #include "engine/common/clock.h"
 #include "engine/common/util/md5.h"
 #include "engine/platform/system.h"
@@ -18,7 +19,7 @@ Secret DrawSecret() {
     return secret;
 }
 
-uint32_t CurrentSecond() { return static_cast<uint32_t>(Sys_Microseconds() / 1000000); }
+uint32_t CurrentSecond() { return static_cast<uint32_t>(Sys_Microseconds() / kMicrosecondsPerSecond); }
 
 int32_t ChallengeAt(const net_address_t& address, uint32_t second) {
     static const Secret secret = DrawSecret();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/text/numbers.h"
+#include "base/time_units.h"
 #include "engine/common/cmd/args.h"
 #include "engine/common/files/files.h"
 #include "engine/common/files/pure.h"
@@ -78,7 +79,8 @@ int PumpDownload(ServerClient& client) {
         download.lastProgress = now;
     }
     while (download.file != kNoFile && !client.held.pending && WindowHasRoom(download)) {
-        if (const int64_t wait = SV_RateWait(client); wait > 0) return static_cast<int>(wait / 1000) + 1;
+        if (const int64_t wait = SV_RateWait(client); wait > 0)
+            return static_cast<int>(wait / kMicrosecondsPerMsec) + 1;
         SendBlock(client);
     }
     return kRetryMsec;

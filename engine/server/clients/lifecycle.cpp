@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/text/text.h"
+#include "base/time_units.h"
 #include "engine/common/clock.h"
 #include "engine/common/print.h"
 #include "engine/server/clients/downloads.h"
@@ -48,7 +49,7 @@ uint64_t FirstAnonymousId() {
 }
 
 bool IsSilent(const ServerClient& client) {
-    const int allowed = client.awaitingFirstMessage ? kFirstMessageMsec : svCvars.timeout->integer * 1000;
+    const int allowed = client.awaitingFirstMessage ? kFirstMessageMsec : svCvars.timeout->integer * kMsecPerSecond;
     return client.HasConnection() && !NET_AddressIsLoopback(client.channel.remoteAddress) &&
            SV_MsecSince(client.lastPacketTime) > allowed;
 }

@@ -1,5 +1,6 @@
 #include "engine/server/clients/transmit.h"
 
+#include "base/time_units.h"
 #include "engine/platform/system.h"
 #include "engine/server/cvars.h"
 #include "engine/server/state.h"
@@ -9,7 +10,6 @@ namespace {
 constexpr int kResendMsec = 300;
 /// The headers of IP and UDP.
 constexpr int kPacketOverheadBytes = 28;
-constexpr int64_t kMicrosecondsPerSecond = 1000000;
 /// Unused rate is kept for this long, so that a large message after small ones delays nothing.
 constexpr int64_t kBurstMicroseconds = 50000;
 

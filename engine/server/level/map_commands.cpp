@@ -7,6 +7,7 @@
 #include "base/text/numbers.h"
 #include "base/text/path.h"
 #include "base/text/text.h"
+#include "base/time_units.h"
 #include "engine/common/cmd/args.h"
 #include "engine/common/cmd/buffer.h"
 #include "engine/common/cmd/commands.h"
@@ -78,7 +79,7 @@ void SV_MapRestart_f() {
     if (server.runState != kServerRunning) return Com_ConsolePrintf("Server is not running.\n");
     const int delaySeconds = std::min(B_TextToInt(Cmd_ArgText(1)), kLongestRestartDelaySeconds);
     if (delaySeconds <= 0) return SV_RestartMap();
-    if (server.restartTime == 0) server.restartTime = server.gameTime + delaySeconds * 1000;
+    if (server.restartTime == 0) server.restartTime = server.gameTime + delaySeconds * kMsecPerSecond;
 }
 
 void KillServer() {

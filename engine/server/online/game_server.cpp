@@ -3,6 +3,7 @@
 #include <string>
 
 #include "abi/common/version.h"
+#include "base/bytes/byte_bits.h"
 #include "base/text/format.h"
 #include "base/text/text.h"
 #include "engine/common/common_cvars.h"
@@ -89,7 +90,7 @@ void SendSteamPackets() {
         if (size == 0 || size > sizeof(packet)) return;
 
         net_address_t to = {kAddressIPv4};
-        for (int index = kIPv4Bytes - 1; index >= 0; --index, ip >>= 8) to.ip[index] = static_cast<uint8_t>(ip);
+        for (int index = kIPv4Bytes - 1; index >= 0; --index, ip >>= kByteBits) to.ip[index] = static_cast<uint8_t>(ip);
         NET_SetPort(to, port);
         NET_SendPacket(kServerSide, {packet, size}, to);
     }

@@ -1,5 +1,6 @@
 #include "engine/server/snapshots/delivery.h"
 
+#include "base/time_units.h"
 #include "engine/common/print.h"
 #include "engine/platform/system.h"
 #include "engine/server/bots/bots.h"
@@ -86,7 +87,7 @@ void SendMessage(ServerClient& client, LazyWorldFrame& world) {
 /// Snapshots leave only with frames, so the interval is rounded to the nearest one.
 bool IsDue(const ServerClient& client) {
     const int snaps = client.schedule.snaps;
-    const int interval = !client.enteredLevel ? kKeepAliveMsec : snaps ? 1000 / snaps : 0;
+    const int interval = !client.enteredLevel ? kKeepAliveMsec : snaps ? kMsecPerSecond / snaps : 0;
     return interval <= SV_FrameMsec() ||
            SV_MsecSince(client.schedule.lastSnapshotTime) >= interval - SV_FrameMsec() / 2;
 }

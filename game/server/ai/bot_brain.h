@@ -7,6 +7,7 @@
 #include "abi/bot/entities.h"
 #include "abi/bot/movement.h"
 #include "abi/game/entity_state.h"
+#include "abi/game/game_type.h"
 #include "base/compiler.h"
 #include "game/server/ai/bot_state.h"
 
@@ -36,6 +37,8 @@ bool BotCopyEntityState(int entity, entityState& state);
 /// The next place in the bot client's snapshot after `sequence` (start from 0), or -1 at the end.
 int BotNextSnapshotEntity(int client, int sequence, entityState& state);
 void BotAreaEntityInfo(int entity, AreaEntityInfo& info);
+/// A trait of the bot's character as a share, from 0 to 1.
+float BotTraitShare(const BotState& bot, int trait);
 /// Prepares a chat line of the type with at most eight variables; a null ends them.
 void BotBeginChat(BotState& bot, const char* type, std::initializer_list<const char*> variables = {});
 void BotSetCvarIfDifferent(const char* name, const char* value);
@@ -105,6 +108,8 @@ bool BotGoalReached(BotState& bot, const GoalRecord& goal);
 
 /// The g_gametype value that the map preparation read.
 int BotGameType();
+/// The game types in which each team has a flag of its own to take and defend.
+constexpr bool BotIsCaptureGame(int type) { return type == kGameCaptureTheFlag || type == kGameAttackDefend; }
 extern GoalRecord redFlagGoal;
 extern GoalRecord blueFlagGoal;
 extern GoalRecord neutralFlagGoal;

@@ -74,6 +74,8 @@ constexpr int kSubteamNameSize = 32;
 constexpr int kFormationTeammateSize = 16;
 /// The enemy proximity mines that a bot remembers at once.
 constexpr int kMaxProxMines = 64;
+/// Clients whose sounds a bot tells apart: one bit each in `heardClients`.
+constexpr int kHeardClients = 32;
 
 struct BotState {
     bool inUse;         ///< The slot holds a set-up bot.
@@ -84,7 +86,7 @@ struct BotState {
     int lastEFlags;                         ///< The entity flags at the previous think.
     usercmd lastUcmd;                       ///< The command last submitted.
     int entityEventTime[kMaxGameEntities];  ///< By entity: the time of the last event the bot handled.
-    int heardClients;                       ///< A bit for each of the clients 0 to 31 heard during this think.
+    int heardClients;                       ///< A bit for each client below kHeardClients heard during this think.
     BotSettings settings;
     BotNodeRoutine aiNode;  ///< Null before the first node is entered.
     float thinkTime;        ///< Of the current think, in seconds.

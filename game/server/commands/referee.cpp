@@ -21,7 +21,6 @@ namespace {
 /// Play resumes this long after a time-in.
 constexpr int kTimeInMsec = 5000;
 constexpr int kEndlessTimeout = 0;
-constexpr int kSecondsPerMinute = 60;
 /// By Team.
 constexpr const char* kTeamLetters[kTeamCount] = {"f", "r", "b", "s"};
 

@@ -6,6 +6,7 @@
 #include "base/text/format.h"
 #include "game/server/entities/events.h"
 #include "game/server/level/level.h"
+#include "game/server/level/seconds.h"
 #include "game/server/match/intermission.h"
 #include "game/server/match/match_clock.h"
 #include "game/server/match/warmup.h"
@@ -54,7 +55,7 @@ bool IsTied() {
 void ExtendIntoOvertime() {
     if (g_overtime.integer == 0 || !TimeIsUp()) return;
     G_BroadcastEvent(kVecZero, EV_OVERTIME);
-    level.overtimeExtension = B_FloatToInt(level.overtimeExtension + g_overtime.integer * 1000.0);
+    level.overtimeExtension = B_FloatToInt(level.overtimeExtension + g_overtime.integer * double{kMsecPerSecond});
 }
 
 /// Ends the match when a team's measure has reached a limit that is set.

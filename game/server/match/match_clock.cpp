@@ -4,6 +4,7 @@
 
 #include "abi/game/configstrings.h"
 #include "game/server/level/level.h"
+#include "game/server/level/seconds.h"
 #include "game/server/module/engine_calls.h"
 #include "game/server/module/print.h"
 #include "game/server/settings/cvars.h"
@@ -37,7 +38,7 @@ int SuddenDeathDelay(int64_t overtime) {
         const int64_t ticks = overtime / (g_suddenDeathRespawnTick.integer * int64_t{1000});
         seconds += static_cast<double>(ticks) * g_suddenDeathRespawnIncrement.integer;
     }
-    return B_FloatToInt(std::min<double>(seconds, g_suddenDeathRespawnMax.integer) * 1000);
+    return B_FloatToInt(std::min<double>(seconds, g_suddenDeathRespawnMax.integer) * kMsecPerSecond);
 }
 
 }  // namespace
@@ -71,7 +72,7 @@ void G_UpdateSuddenDeath() {
     level.respawnDelay = SuddenDeathDelay(overtime);
     if (level.respawnDelay == level.announcedRespawnDelay) return;
     level.announcedRespawnDelay = level.respawnDelay;
-    G_SendCenterPrint(kAllClients, "%d second respawn delay\n", level.respawnDelay / 1000);
+    G_SendCenterPrint(kAllClients, "%d second respawn delay\n", level.respawnDelay / kMsecPerSecond);
 }
 
 int G_RespawnDelay() { return g_suddenDeathRespawn.integer ? level.respawnDelay : g_respawn_delay_min.integer; }

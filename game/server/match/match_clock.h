@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "base/time_units.h"
+
 /// Resumes play when a timeout has run out.
 void G_CheckTimeoutEnd();
 /// Tells the clients how many timeouts each team has left.
@@ -14,7 +16,6 @@ int G_RespawnDelay();
 
 /// The ms played.
 int64_t G_MatchMsec();
-constexpr int64_t kMsecPerMinute = 60000;
 
 bool G_RoundCountingDown();
 /// A round is in progress or over.

@@ -5,6 +5,7 @@
 #include "game/server/clients/duel_queue.h"
 #include "game/server/clients/team_change.h"
 #include "game/server/level/level.h"
+#include "game/server/level/seconds.h"
 #include "game/server/match/auto_record.h"
 #include "game/server/match/exit_rules.h"
 #include "game/server/match/match_clock.h"
@@ -199,8 +200,8 @@ void G_CheckAutoShuffle() {
 
     const int64_t deadline = int64_t{level.autoShuffleStart} + g_shuffle_timedelay.integer;
     if (level.levelTime > deadline) return G_ShuffleTeams();
-    const int seconds = static_cast<int>((deadline - level.levelTime) / 1000);
-    if (seconds != (deadline - level.previousTime) / 1000) {
+    const int seconds = static_cast<int>((deadline - level.levelTime) / kMsecPerSecond);
+    if (seconds != (deadline - level.previousTime) / kMsecPerSecond) {
         G_SendCenterPrint(kAllClients, "Auto-Shuffling Teams in %d seconds.\n", seconds);
     }
 }

@@ -102,7 +102,6 @@ void G_TeamGesture(Team team) {
 
 // The seconds are held in single precision, so a run of several hours may read a millisecond off.
 const char* G_ClockText(int msec) {
-    constexpr int kSecondsPerMinute = 60;
     constexpr float kTwoDigits = 10;
     const float seconds = static_cast<float>(msec / double{kMsecPerSecond});
     const int minutes = static_cast<int>(seconds) / kSecondsPerMinute;

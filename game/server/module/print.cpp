@@ -5,6 +5,7 @@
 #include "base/text/format.h"
 #include "base/text/text.h"
 #include "game/server/level/level.h"
+#include "game/server/level/seconds.h"
 #include "game/server/module/engine_calls.h"
 #include "game/server/settings/cvars.h"
 
@@ -13,6 +14,10 @@ namespace {
 constexpr size_t kMaxConsoleText = 4096;
 /// Leaves room in a server command for its word and its quotes.
 constexpr size_t kMaxQuotedText = kMaxStringChars - 16;
+
+/// A log line is stamped with the level time as minutes, seconds and tenths.
+constexpr int kTenthsPerSecond = 10;
+constexpr int kMsecPerTenth = kMsecPerSecond / kTenthsPerSecond;
 
 void SendQuoted(int clientNum, const char* word, char* text) {
     B_ReplaceChar('"', '\'', text);
@@ -29,8 +34,10 @@ void G_ConsolePrintf(const char* format, ...) {
 
 void G_LogLine(const char* format, ...) {
     char line[kMaxPrintChars];
-    const int tenths = level.levelTime / 100;
-    const int prefix = B_Format(line, "%3i:%02i.%i ", tenths / 600, tenths / 10 % 60, tenths % 10);
+    const int tenths = level.levelTime / kMsecPerTenth;
+    const int seconds = tenths / kTenthsPerSecond;
+    const int prefix = B_Format(line, "%3i:%02i.%i ", seconds / kSecondsPerMinute, seconds % kSecondsPerMinute,
+                                tenths % kTenthsPerSecond);
     ZARN_FORMAT_INTO(std::span(line).subspan(prefix), format);
 
     if (dedicated.integer) G_ConsolePrintf("%s", line + prefix);

@@ -29,10 +29,3 @@ constexpr std::array<SettingRow, kSettingCount> kRows = [] {
 }  // namespace
 
 std::span<const SettingRow, kSettingCount> G_SettingRows() { return kRows; }
-
-const ModuleCvarHandle* G_FindSetting(const char* name) {
-    for (const SettingRow& row : kRows) {
-        if (std::string_view(name) == row.name) return row.handle;
-    }
-    return nullptr;
-}

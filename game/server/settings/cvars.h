@@ -9,6 +9,3 @@
 #include "game/server/settings/cvar_list.inc"
 #undef CVAR
 #undef CVAR_GROUP
-
-/// The handle of a cvar of the list by its exact name, or null.
-const ModuleCvarHandle* G_FindSetting(const char* name);

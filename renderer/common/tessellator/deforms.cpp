@@ -5,6 +5,7 @@
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/settings/cvars.h"
+#include "renderer/common/shadows/caster_offset.h"
 #include "renderer/common/tessellator/model_shadows.h"
 #include "renderer/common/tessellator/stage_values.h"
 #include "renderer/common/tessellator/surfaces.h"
@@ -186,23 +187,16 @@ void RB_ApplyVertexDeforms() {
 }
 
 void RB_OffsetShadowCasterVertices() {
-    constexpr float kMaxBias = 8;
-    constexpr float kShareFacingLight = 0.25f, kShareAddedEdgeOn = 0.5f;
     if (!(backEnd.view.flags & kViewShadowMap) || tess.casterOffsetApplied) return;
     const CvarRecord& setting = tess.casterPass ? *r_csmCasterNormalBias : *r_dlightShadowCasterNormalBias;
-    const float bias = B_ClampFloat(0, kMaxBias, setting.value);
+    const float bias = B_ClampFloat(0, kMaxCasterNormalBias, setting.value);
     if (bias == 0) return;
 
     const ViewOrientation& space = backEnd.orientation;
     for (int i = 0; i < tess.vertexCount; ++i) {
-        Vec3 normal = B_VecFromLocal(tess.normal[i].Xyz(), space.axis);
-        Vec3 light =
+        const CasterNormal normal = R_PlaceCasterNormal(tess.normal[i].Xyz(), space.axis);
+        const Vec3 light =
             tess.casterPass ? backEnd.shadows.sun.lightDirection : space.ToWorld(Position(i)) - backEnd.view.origin;
-        const float normalLength = B_VecNormalize(normal);
-        if (normalLength == 0 || B_VecNormalize(light) == 0) continue;
-        const float along = Dot(light, normal);
-        const float edgeOn = 1 - std::min(B_AbsFloat(along), 1.0f);
-        const float shift = (kShareFacingLight + edgeOn * kShareAddedEdgeOn) * bias / normalLength;
-        MoveAlongNormal(i, along < 0 ? -shift : shift);
+        if (const std::optional<float> shift = R_CasterVertexShift(normal, light, bias)) MoveAlongNormal(i, *shift);
     }
 }

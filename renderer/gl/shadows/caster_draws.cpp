@@ -1,7 +1,6 @@
 #include "renderer/gl/shadows/caster_draws.h"
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 #include "renderer/common/commands/back_end_state.h"
@@ -10,11 +9,10 @@
 #include "renderer/common/shaders/registry.h"
 #include "renderer/common/shadows/shadow_keys.h"
 #include "renderer/common/shadows/shadow_views.h"
-#include "renderer/common/tessellator/stage_values.h"
 #include "renderer/common/tessellator/tessellator.h"
-#include "renderer/common/world/world_surface.h"
 #include "renderer/gl/lighting/light_programs.h"
 #include "renderer/gl/programs/arb_programs.h"
+#include "renderer/gl/shadows/caster_meshes.h"
 #include "renderer/gl/state/state_cache.h"
 #include "renderer/gl/world_buffers/world_buffers.h"
 
@@ -23,145 +21,6 @@ namespace {
 constexpr float kMaxReceiverBias = 64;
 constexpr float kNearPlane = 1;
 constexpr int kHardFilterTaps = 1;
-constexpr int kIndexesPerGridCell = 6;
-
-/// What a caster's vertex holds besides its position. A shadow map keeps only depth, so a batch reads these only
-/// when it is lit by projected lights, whose pass picks the lit vertices and faces them to the light.
-struct CasterAttributes {
-    Vec4 normal;
-    Vec2 texCoords0;
-    Vec2 texCoords1;
-    ByteColor colour;
-    uint32_t dlightMask;
-};
-
-/// One caster's share of a light's meshes.
-struct CasterMesh {
-    uint32_t firstVertex, vertexCount;
-    uint32_t firstIndex, indexCount;  ///< Its indexes count from its first vertex.
-    SurfaceKind kind;
-    uint32_t dlightMask;
-    uint32_t features;
-    bool lit;  ///< Some of its vertices are marked for dynamic lights.
-};
-
-/// A grid too large for one batch would be drawn in pieces while it is being tessellated.
-bool FitsOneBatch(const Surface& surface) {
-    if (surface.kind != SK_GRID) return true;
-    const auto& grid = surface.As<PatchGrid>();
-    return grid.width * grid.height <= SHADER_MAX_VERTEXES &&
-           (grid.width - 1) * (grid.height - 1) * kIndexesPerGridCell <= SHADER_MAX_INDEXES;
-}
-
-/// The casters of one light, tessellated and moved off their surfaces once, so that each of its cube faces only
-/// copies them: the offset depends on the light's position and the caster's placement, never on the face.
-class LightCasterMeshes {
-public:
-    /// Another light begins.
-    void Forget() { built_ = false; }
-
-    /// Tessellates the light's casters, unless they are held already. No batch may be open.
-    void Build(const DynamicLight& light, double seconds) {
-        if (std::exchange(built_, true)) return;
-        positions_.clear();
-        attributes_.clear();
-        indexes_.clear();
-        meshes_.clear();
-        int entityNumber = -1;
-        for (const LitSurface* entry = light.firstSurface; entry; entry = entry->next) {
-            meshes_.emplace_back();
-            if (!TakesMesh(*entry)) continue;
-            const SortKeyFields fields = R_UnpackSortKey(entry->key);
-            if (fields.entityNumber != entityNumber) {
-                RB_MakeEntityCurrent(fields.entityNumber, seconds);
-                entityNumber = fields.entityNumber;
-            }
-            meshes_.back() = Tessellate(*entry->surface, fields.shader->Drawn().cullType);
-        }
-    }
-
-    /// The mesh of the light's `index`th caster, if it has one.
-    const CasterMesh* Find(int index) const {
-        if (index < 0 || index >= std::ssize(meshes_) || !meshes_[index]) return nullptr;
-        return &*meshes_[index];
-    }
-
-    /// Appends a mesh to the open batch. Its positions and indexes are all that a depth-only batch draws; the rest
-    /// of its vertices is copied only once the batch is lit.
-    void Append(const CasterMesh& mesh) const {
-        RB_CheckOverflow(static_cast<int>(mesh.vertexCount), static_cast<int>(mesh.indexCount));
-        const auto base = static_cast<uint32_t>(tess.vertexCount);
-        for (uint32_t i = 0; i < mesh.indexCount; ++i)
-            tess.indexes[tess.indexCount++] = base + indexes_[mesh.firstIndex + i];
-        std::copy_n(positions_.begin() + mesh.firstVertex, mesh.vertexCount, tess.xyz.begin() + base);
-        tess.vertexCount += static_cast<int>(mesh.vertexCount);
-        const bool batchWasLit = tess.dlightMask != 0;
-        tess.surfaceKind = mesh.kind;
-        tess.dlightMask |= mesh.dlightMask;
-        tess.surfaceFeatures |= mesh.features;
-        if (!mesh.lit && !batchWasLit) return;
-        // The meshes before this one in the batch are unlit, so only their marks need to be written.
-        if (!batchWasLit) std::fill_n(tess.vertexDlightMask.begin(), base, 0u);
-        CopyAttributes(mesh, base);
-    }
-
-private:
-    /// Casters that the faces draw from the world buffers need no mesh.
-    static bool TakesMesh(const LitSurface& entry) {
-        if (entry.use != SurfaceUse::kShadowOnly || !R_IsShadowCaster(entry, CasterPass::kLight)) return false;
-        const bool fromWorldBuffers = R_SortKeyEntity(entry.key) == kWorldEntityNumber && r_vbo->integer &&
-                                      RB_SurfaceWorldBufferItem(*entry.surface);
-        return !fromWorldBuffers && FitsOneBatch(*entry.surface);
-    }
-
-    CasterMesh Tessellate(const Surface& surface, CullType cull) {
-        R_BeginTessSurface(*builtinShaders.missing, 0);
-        tess.worldBufferAllowed = false;
-        tess.casterCull = cull;
-        RB_TessSurface(surface);
-        RB_OffsetShadowCasterVertices();
-        const CasterMesh mesh = {static_cast<uint32_t>(positions_.size()),
-                                 static_cast<uint32_t>(tess.vertexCount),
-                                 static_cast<uint32_t>(indexes_.size()),
-                                 static_cast<uint32_t>(tess.indexCount),
-                                 tess.surfaceKind,
-                                 tess.dlightMask,
-                                 tess.surfaceFeatures,
-                                 BatchIsLit()};
-        indexes_.insert(indexes_.end(), tess.indexes.begin(), tess.indexes.begin() + tess.indexCount);
-        positions_.insert(positions_.end(), tess.xyz.begin(), tess.xyz.begin() + tess.vertexCount);
-        for (int i = 0; i < tess.vertexCount; ++i) {
-            attributes_.push_back({tess.normal[i], tess.texCoords0[i], tess.texCoords1[i], tess.vertexColors[i],
-                                   tess.vertexDlightMask[i]});
-        }
-        tess.Empty();
-        return mesh;
-    }
-
-    static bool BatchIsLit() {
-        return tess.dlightMask != 0 ||
-               std::any_of(tess.vertexDlightMask.begin(), tess.vertexDlightMask.begin() + tess.vertexCount,
-                           [](uint32_t mask) { return mask != 0; });
-    }
-
-    void CopyAttributes(const CasterMesh& mesh, uint32_t base) const {
-        for (uint32_t i = 0; i < mesh.vertexCount; ++i) {
-            const CasterAttributes& vertex = attributes_[mesh.firstVertex + i];
-            const uint32_t at = base + i;
-            tess.normal[at] = vertex.normal;
-            tess.texCoords0[at] = vertex.texCoords0;
-            tess.texCoords1[at] = vertex.texCoords1;
-            tess.vertexColors[at] = vertex.colour;
-            tess.vertexDlightMask[at] = vertex.dlightMask;
-        }
-    }
-
-    bool built_ = false;
-    std::vector<Vec4> positions_;
-    std::vector<CasterAttributes> attributes_;
-    std::vector<uint32_t> indexes_;
-    std::vector<std::optional<CasterMesh>> meshes_;
-};
 
 LightCasterMeshes lightMeshes;
 
@@ -206,8 +65,7 @@ public:
     }
 
     /// `index` is the caster's place in its light's list, for the cache of boxes; -1 for none.
-    void Add(const DrawSurface& entry, int index) {
-        const SortKeyFields fields = R_UnpackSortKey(entry.key);
+    void Add(const DrawSurface& entry, const SortKeyFields& fields, int index) {
         if (fields.entityNumber != entityNumber_) {
             Flush();
             RB_MakeEntityCurrent(fields.entityNumber, seconds_);
@@ -292,6 +150,10 @@ private:
 
 }  // namespace
 
+void RB_ForgetWorldCasterMeshes() { lightMeshes.ForgetWorld(); }
+
+void RB_BeginLightCasterView() { lightMeshes.BeginView(); }
+
 void RB_ForgetLightCasterMeshes() {
     lightMeshes.Forget();
     lightCorners.Forget();
@@ -303,12 +165,7 @@ int RB_DrawDlightShadowCasters(DynamicLight& light) {
     lightMeshes.Build(light, seconds);
     {
         CasterDrawer drawer(seconds, &lightMeshes);
-        int index = 0;
-        for (const LitSurface* entry = light.firstSurface; entry; entry = entry->next, ++index) {
-            if (entry->use == SurfaceUse::kShadowOnly && R_IsShadowCaster(*entry, CasterPass::kLight)) {
-                drawer.Add(*entry, index);
-            }
-        }
+        for (const LightCaster& caster : lightMeshes.Casters()) drawer.Add(*caster.entry, caster.fields, caster.index);
         drawn = drawer.Drawn();
     }
     RB_MakeEntityCurrent(kWorldEntityNumber, seconds);
@@ -320,7 +177,7 @@ int RB_DrawSpotShadowCasters(std::span<const DrawSurface> surfaces, double scene
     {
         CasterDrawer drawer(sceneSeconds, nullptr);
         for (const DrawSurface& entry : surfaces) {
-            if (R_IsShadowCaster(entry, CasterPass::kLight)) drawer.Add(entry, -1);
+            if (R_IsShadowCaster(entry, CasterPass::kLight)) drawer.Add(entry, R_UnpackSortKey(entry.key), -1);
         }
         drawn = drawer.Drawn();
     }

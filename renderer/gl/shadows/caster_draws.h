@@ -9,6 +9,10 @@
 // The drawing of the casters into the maps of lights, from the back end's current shadow view. Each returns the
 // number of surfaces drawn.
 
+/// The world is unloaded: the tessellated world casters that are kept across frames point into it.
+void RB_ForgetWorldCasterMeshes();
+/// The lights of another view begin: its entities may have moved since the last.
+void RB_BeginLightCasterView();
 /// A new light's faces begin: the casters held for the last light are no longer drawn.
 void RB_ForgetLightCasterMeshes();
 /// The casters in the light's own list. The faces of one light tessellate them once.

@@ -285,6 +285,7 @@ void RB_RenderDlightCubeShadows() {
         const ScopedShadowPass saved;
         const double seconds = backEnd.scene.seconds;
         const std::span<DynamicLight> lights = backEnd.view.lights;
+        RB_BeginLightCasterView();
         RB_SetLightCasterPolygonOffset(true);
         for (int i = 0; i < std::ssize(lights); ++i) {
             const DlightShadowRecord* record = RecordOfLight(i);
@@ -351,4 +352,7 @@ void RB_RenderShadowKind(ShadowPassKind kind, std::span<const DrawSurface> surfa
     }
 }
 
-void R_ForgetCachedShadows() { R_ForgetShadowCaches(); }
+void R_ForgetCachedShadows() {
+    R_ForgetShadowCaches();
+    RB_ForgetWorldCasterMeshes();
+}

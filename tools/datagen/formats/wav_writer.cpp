@@ -1,5 +1,6 @@
 #include "tools/datagen/formats/wav_writer.h"
 
+#include "base/bytes/byte_bits.h"
 #include "base/bytes/byte_writer.h"
 
 namespace datagen {
@@ -19,7 +20,7 @@ std::vector<uint8_t> WriteWav(std::span<const int16_t> samples, int rate) {
     file.I32(rate);
     file.I32(rate * kSampleBytes);
     file.U16(kSampleBytes);
-    file.U16(kSampleBytes * 8);
+    file.U16(kSampleBytes * kByteBits);
     file.Text("data");
     file.U32(static_cast<uint32_t>(samples.size_bytes()));
     for (const int16_t sample : samples) file.I16(sample);

@@ -70,6 +70,10 @@ bool BotIsAddressee(const BotState& bot, const ChatMatch& match) {
     return BotTakesUnaddressedOrder(ActiveTeamSize(bot), BotRandom());
 }
 
+bool BotOrderAddressed(const BotState& bot, const ChatMatch& match) {
+    return TeamGameActive() && BotIsAddressee(bot, match);
+}
+
 bool BotGoalByName(const BotState& bot, const char* name, GoalRecord& goal) {
     if (name[0]) {
         for (int item = G_SysBotGoalForItemName(-1, name, goal); item >= 0;

@@ -77,8 +77,6 @@ bool Gated(const BotState& bot, int gates) {
 /// The bot may speak: no gate holds and somebody else is playing.
 bool MaySpeak(const BotState& bot, int gates) { return !Gated(bot, gates) && BotActivePlayerCount() > 1; }
 
-float Trait(const BotState& bot, int trait) { return G_SysBotTraitBoundedFloat(bot.character, trait, 0, 1); }
-
 /// A draw against the trait, which bot_fastchat always passes.
 bool ChanceAllows(float chance) { return bot_fastchat.integer || BotRandom() <= chance; }
 
@@ -123,7 +121,7 @@ bool EnemyFiring(const BotState& bot) {
 /// Hits are remarked on in games of everyone for himself, by chance against half the trait.
 bool MayRemarkOnHit(const BotState& bot, int trait) {
     if (!MaySpeak(bot, kGatesQuick) || InTeamGame() || InDuel()) return false;
-    return ChanceAllows(Trait(bot, trait) / 2) && BotChatPositionOk(bot);
+    return ChanceAllows(BotTraitShare(bot, trait) / 2) && BotChatPositionOk(bot);
 }
 
 /// Someone else who hurt the bot; -1 when there is nobody.
@@ -167,13 +165,13 @@ bool BotChatOnDeath(BotState& bot) {
         return Prepared(bot, kChatToTeam);
     }
     const EventChat chat = BotDeathChatChoice(bot.botDeathType, bot.botSuicide, HasKamikazeLines(bot, "death_kamikaze"),
-                                              BotRandom(), BotRandom(), Trait(bot, kTraitChatInsult));
+                                              BotRandom(), BotRandom(), BotTraitShare(bot, kTraitChatInsult));
     BeginEventChat(bot, chat, killer, bot.botDeathType);
     return Prepared(bot, kChatToAll);
 }
 
 bool BotChatOnKill(BotState& bot) {
-    if (!MaySpeak(bot, kGatesQuick) || !ChanceAllows(Trait(bot, kTraitChatKill)) || InDuel()) return false;
+    if (!MaySpeak(bot, kGatesQuick) || !ChanceAllows(BotTraitShare(bot, kTraitChatKill)) || InDuel()) return false;
     if (bot.lastKilledPlayer == bot.client || !QuietSpot(bot)) return false;
     const ShortName victim(bot.lastKilledPlayer);
     if (InTeamGame()) {
@@ -186,14 +184,14 @@ bool BotChatOnKill(BotState& bot) {
     }
     // The line is chosen by how this kill was made: the bot's own death is another matter.
     const char* type = BotKillChatChoice(bot.enemyDeathType, HasKamikazeLines(bot, "kill_kamikaze"), BotRandom(),
-                                         Trait(bot, kTraitChatInsult));
+                                         BotTraitShare(bot, kTraitChatInsult));
     BotBeginChat(bot, type, {victim});
     return Prepared(bot, kChatToAll);
 }
 
 bool BotChatOnEnemySuicide(BotState& bot) {
     if (!MaySpeak(bot, kGatesQuick) || InTeamGame() || InDuel()) return false;
-    if (!ChanceAllows(Trait(bot, kTraitChatEnemySuicide)) || !QuietSpot(bot)) return false;
+    if (!ChanceAllows(BotTraitShare(bot, kTraitChatEnemySuicide)) || !QuietSpot(bot)) return false;
     const ShortName enemy(IsClientNumber(bot.enemy) ? bot.enemy : 0);
     BotBeginChat(bot, "enemy_suicide", {IsClientNumber(bot.enemy) ? enemy.text : ""});
     return Prepared(bot, kChatToAll);
@@ -226,7 +224,7 @@ namespace {
 
 bool EnterOrExit(BotState& bot, const char* type, int gates, bool needsQuietSpot) {
     if (!MaySpeak(bot, gates) || InTeamGame() || InDuel()) return false;
-    if (!ChanceAllows(Trait(bot, kTraitChatEnterExit))) return false;
+    if (!ChanceAllows(BotTraitShare(bot, kTraitChatEnterExit))) return false;
     if (needsQuietSpot && !BotChatPositionOk(bot)) return false;
     BotBeginChat(
         bot, type,
@@ -246,7 +244,7 @@ bool BotChatOnLevelStart(BotState& bot) {
         Taunt(bot);
         return false;
     }
-    if (InDuel() || !ChanceAllows(Trait(bot, kTraitChatLevelStartEnd))) return false;
+    if (InDuel() || !ChanceAllows(BotTraitShare(bot, kTraitChatLevelStartEnd))) return false;
     BotBeginChat(bot, "level_start", {ShortName(bot.client)});
     return Prepared(bot, kChatToAll);
 }
@@ -257,7 +255,7 @@ bool BotChatOnLevelEnd(BotState& bot) {
         if (BotIsLeading(bot)) Taunt(bot);
         return true;
     }
-    if (InDuel() || !ChanceAllows(Trait(bot, kTraitChatLevelStartEnd))) return false;
+    if (InDuel() || !ChanceAllows(BotTraitShare(bot, kTraitChatLevelStartEnd))) return false;
     const bool leads = BotIsLeading(bot);
     const bool trailed = BotSomeoneTrails(bot);
     const char* leader = leads ? kInvalidChatVariable : BotLeaderName();
@@ -272,7 +270,7 @@ bool BotChatRandom(BotState& bot) {
     if (bot.ltgType == kLtgHelp || bot.ltgType == kLtgAccompany || bot.ltgType == kLtgRushBase) return false;
     if (BotRandom() > bot.thinkTime * kRandomChatsPerThinkSecond) return false;
     if (!bot_fastchat.integer) {
-        if (BotRandom() > Trait(bot, kTraitChatRandom) || BotRandom() > kRandomChatChance) return false;
+        if (BotRandom() > BotTraitShare(bot, kTraitChatRandom) || BotRandom() > kRandomChatChance) return false;
     }
     if (!QuietSpot(bot)) return false;
     const ShortName victim(bot.lastKilledPlayer);
@@ -281,7 +279,7 @@ bool BotChatRandom(BotState& bot) {
         Taunt(bot);
         return false;
     }
-    const char* type = BotRandom() < Trait(bot, kTraitChatMisc) ? "random_misc" : "random_insult";
+    const char* type = BotRandom() < BotTraitShare(bot, kTraitChatMisc) ? "random_misc" : "random_insult";
     BotBeginChat(bot, type,
                  {BotPickOpponentName(bot), name, kInvalidChatVariable, kInvalidChatVariable, BotMapName(),
                   BotPickWeaponName(BotRandom())});

@@ -30,7 +30,7 @@ bool StillReading(const ConsoleLine& line, bool flooded) {
 bool WantsToReply(const BotState& bot) {
     if (bot.aiNode == BotNodeStand || !BotChatPositionOk(bot) || IsTeamGame(BotGameType())) return false;
     if (BotRandom() >= kRepliesPerLine / static_cast<float>(BotCount() + 1)) return false;
-    return BotRandom() < G_SysBotTraitBoundedFloat(bot.character, kTraitChatReply, 0, 1);
+    return BotRandom() < BotTraitShare(bot, kTraitChatReply);
 }
 
 bool PickReply(const BotState& bot, const char* body, const char* botName, const char* sender) {

@@ -1,4 +1,5 @@
 #include "abi/game/game_type.h"
+#include "base/time_units.h"
 #include "game/server/ai/chat/chat_contexts.h"
 #include "game/server/ai/chat/team_chat.h"
 
@@ -10,7 +11,6 @@ constexpr float kNearestFormation = 48;
 constexpr float kFarthestFormation = 500;
 constexpr float kUsualFormation = 100;
 
-constexpr float kSecondsPerMinute = 60;
 constexpr float kForeverSeconds = 100000000;
 constexpr float kLongTimeSeconds = 1800;
 constexpr float kWhileSeconds = 600;

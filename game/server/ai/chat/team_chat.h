@@ -15,6 +15,8 @@ bool BotTeamChatDispatch(BotState& bot, const char* message);
 
 /// Whether the order speaks to this bot: it is named, or the whole team is, or nobody and the bot takes its turn.
 bool BotIsAddressee(const BotState& bot, const ChatMatch& match);
+/// A team order that this bot should act on: a team game runs, and the order speaks to the bot.
+bool BotOrderAddressed(const BotState& bot, const ChatMatch& match);
 /// A level item of that name that is not a dropped one, else one of the bot's checkpoints.
 bool BotGoalByName(const BotState& bot, const char* name, GoalRecord& goal);
 /// When an order with a time ends; 0 when the order names none.

@@ -26,8 +26,6 @@ constexpr const char* kNoFormations = "the part of my brain to create formations
 
 using TeamChatHandler = void (*)(BotState& bot, const ChatMatch& match);
 
-bool Addressed(const BotState& bot, const ChatMatch& match) { return TeamGameActive() && BotIsAddressee(bot, match); }
-
 /// The order lasts until the time that it names, or for the usual time.
 void SetOrderEnd(BotState& bot, const ChatMatch& match, float defaultSeconds) {
     const float end = BotOrderEndTime(match);
@@ -50,7 +48,7 @@ void EnteredGame(BotState&, const ChatMatch& match) {
 
 void DefendKeyArea(BotState& bot, const ChatMatch& match) {
     GoalRecord goal;
-    if (!Addressed(bot, match) || !BotGoalByName(bot, MatchedText(match, kVarKeyArea), goal)) return;
+    if (!BotOrderAddressed(bot, match) || !BotGoalByName(bot, MatchedText(match, kVarKeyArea), goal)) return;
     bot.teamGoal = goal;
     BotTakeOrder(bot, ClientNumberFromName(MatchedText(match, kVarSender)), kLtgDefendKeyArea);
     SetOrderEnd(bot, match, kOrderDefaultSeconds);
@@ -101,13 +99,13 @@ void WhatAreYouDoing(BotState& bot, const ChatMatch& match) {
 int Sender(const ChatMatch& match) { return ClientNumberFromName(MatchedText(match, kVarSender)); }
 
 void JoinSubteam(BotState& bot, const ChatMatch& match) {
-    if (!Addressed(bot, match)) return;
+    if (!BotOrderAddressed(bot, match)) return;
     B_strncpyz(bot.subteam, MatchedText(match, kVarTeammate).text);
     BotTellChat(bot, Sender(match), "joinedteam", {bot.subteam});
 }
 
 void LeaveSubteam(BotState& bot, const ChatMatch& match) {
-    if (!Addressed(bot, match) || !bot.subteam[0]) return;
+    if (!BotOrderAddressed(bot, match) || !bot.subteam[0]) return;
     BotTellChat(bot, Sender(match), "leftteam", {bot.subteam});
     bot.subteam[0] = '\0';
 }
@@ -115,13 +113,13 @@ void LeaveSubteam(BotState& bot, const ChatMatch& match) {
 void NoFormations(BotState& bot, const ChatMatch&) { BotSayToTeam(bot, kNoFormations); }
 
 void FormationSpace(BotState& bot, const ChatMatch& match) {
-    if (!Addressed(bot, match)) return;
+    if (!BotOrderAddressed(bot, match)) return;
     const float number = B_TextToFloat(MatchedText(match, kVarNumber).text);
     bot.formationDist = BotFormationDistance(number, match.subtype & kSubFeet);
 }
 
 void Dismiss(BotState& bot, const ChatMatch& match) {
-    if (!Addressed(bot, match)) return;
+    if (!BotOrderAddressed(bot, match)) return;
     bot.decisionMaker = Sender(match);
     bot.ltgType = kLtgNone;
     bot.leadTime = 0;
@@ -130,7 +128,7 @@ void Dismiss(BotState& bot, const ChatMatch& match) {
 }
 
 void Patrol(BotState& bot, const ChatMatch& match) {
-    if (!Addressed(bot, match) || !BotReadPatrolRoute(bot, match)) return;
+    if (!BotOrderAddressed(bot, match) || !BotReadPatrolRoute(bot, match)) return;
     BotTakeOrder(bot, BotClientByName(MatchedText(match, kVarSender)), kLtgPatrol);
     SetOrderEnd(bot, match, kOrderDefaultSeconds);
     BotRememberOrder(bot);
@@ -138,7 +136,7 @@ void Patrol(BotState& bot, const ChatMatch& match) {
 
 void GetItem(BotState& bot, const ChatMatch& match) {
     GoalRecord goal;
-    if (!Addressed(bot, match) || !BotGoalByName(bot, MatchedText(match, kVarItem), goal)) return;
+    if (!BotOrderAddressed(bot, match) || !BotGoalByName(bot, MatchedText(match, kVarItem), goal)) return;
     bot.teamGoal = goal;
     BotTakeOrder(bot, BotTeammateByName(bot, MatchedText(match, kVarSender)), kLtgGetItem);
     bot.teamGoalTime = floatTime + kGetItemSeconds;
@@ -160,7 +158,7 @@ int EnemyByName(const BotState& bot, const char* name) {
 }
 
 void Kill(BotState& bot, const ChatMatch& match) {
-    if (!Addressed(bot, match)) return;
+    if (!BotOrderAddressed(bot, match)) return;
     const MatchedText name(match, kVarEnemy);
     const int enemy = EnemyByName(bot, name);
     if (enemy < 0) return BotTellChat(bot, Sender(match), "whois", {name});
@@ -183,7 +181,7 @@ void WhatIsMyCommand(BotState& bot, const ChatMatch&) {
 }
 
 void WhichTeam(BotState& bot, const ChatMatch& match) {
-    if (!Addressed(bot, match)) return;
+    if (!BotOrderAddressed(bot, match)) return;
     if (bot.subteam[0]) return BotTeamChat(bot, "inteam", {bot.subteam});
     BotTeamChat(bot, "noteam");
 }
@@ -208,7 +206,7 @@ void TaskPreference(BotState& bot, const ChatMatch& match) {
 
 void AttackEnemyBase(BotState& bot, const ChatMatch& match) {
     const int type = BotGameType();
-    if (type == kGameCaptureTheFlag || type == kGameAttackDefend) return BotOrderGetFlag(bot, match);
+    if (BotIsCaptureGame(type)) return BotOrderGetFlag(bot, match);
     const bool obelisks = type == kGameOneFlag || type == kGameOverload || type == kGameHarvester;
     if (!obelisks || !BothExist(redObeliskGoal, blueObeliskGoal) || !BotIsAddressee(bot, match)) return;
     BotTakeOrder(bot, BotClientByName(MatchedText(match, kVarSender)), kLtgAttackEnemyBase);
@@ -227,7 +225,7 @@ void Harvest(BotState& bot, const ChatMatch& match) {
 }
 
 void Suicide(BotState& bot, const ChatMatch& match) {
-    if (!Addressed(bot, match)) return;
+    if (!BotOrderAddressed(bot, match)) return;
     BotClientCommand(bot, "kill");
     BotVoiceToClient(bot, Sender(match), "taunt");
     G_SysBotInputAction(bot.client, kBotGestureYes);

@@ -23,8 +23,6 @@ constexpr float kLeadSeconds = 600;
 constexpr float kCheckpointRaise = 0.5f;
 constexpr float kPositionGoalHalfSize = 8;
 
-bool Addressed(const BotState& bot, const ChatMatch& match) { return TeamGameActive() && BotIsAddressee(bot, match); }
-
 void SetOrderEnd(BotState& bot, const ChatMatch& match, float defaultSeconds) {
     const float end = BotOrderEndTime(match);
     bot.teamGoalTime = end ? end : floatTime + defaultSeconds;
@@ -90,7 +88,7 @@ void AddCheckpoint(BotState& bot, Waypoint* point) {
 }  // namespace
 
 void BotOrderHelpAccompany(BotState& bot, const ChatMatch& match) {
-    if (!Addressed(bot, match)) return;
+    if (!BotOrderAddressed(bot, match)) return;
     const int sender = ClientNumberFromName(MatchedText(match, kVarSender));
     bool thirdParty = false;
     const int mate = NamedTeammate(bot, match, thirdParty);
@@ -119,7 +117,7 @@ void BotOrderHelpAccompany(BotState& bot, const ChatMatch& match) {
 }
 
 void BotOrderCamp(BotState& bot, const ChatMatch& match) {
-    if (!Addressed(bot, match)) return;
+    if (!BotOrderAddressed(bot, match)) return;
     const MatchedText senderName(match, kVarSender);
     const int sender = BotClientByName(senderName);
     if (sender < 0) return BotTeamChat(bot, "whois", {senderName});
@@ -172,7 +170,7 @@ void BotOrderCheckpoint(BotState& bot, const ChatMatch& match) {
 }
 
 void BotOrderLeadTheWay(BotState& bot, const ChatMatch& match) {
-    if (!Addressed(bot, match)) return;
+    if (!BotOrderAddressed(bot, match)) return;
     bool thirdParty = false;
     int client;
     const char* whoisName;

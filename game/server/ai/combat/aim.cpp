@@ -91,8 +91,6 @@ constexpr WeaponAim kWeaponAims[] = {
     {kWeaponVoz, kTraitVozAccuracy, kTraitVozSkill},
 };
 
-float Trait(const BotState& bot, int trait) { return G_SysBotTraitBoundedFloat(bot.character, trait, 0, 1); }
-
 bool IsInstantHit(int weapon) {
     return weapon == kWeaponMachineGun || weapon == kWeaponShotgun || weapon == kWeaponLightning ||
            weapon == kWeaponRailgun;
@@ -109,11 +107,11 @@ struct AimTraits {
 };
 
 AimTraits TraitsFor(const BotState& bot) {
-    AimTraits traits = {Trait(bot, kTraitAimSkill), Trait(bot, kTraitAimAccuracy)};
+    AimTraits traits = {BotTraitShare(bot, kTraitAimSkill), BotTraitShare(bot, kTraitAimAccuracy)};
     for (const WeaponAim& aim : kWeaponAims) {
         if (aim.weapon != bot.weaponNum) continue;
-        traits.accuracy = Trait(bot, aim.accuracyTrait);
-        if (aim.skillTrait) traits.skill = Trait(bot, aim.skillTrait);
+        traits.accuracy = BotTraitShare(bot, aim.accuracyTrait);
+        if (aim.skillTrait) traits.skill = BotTraitShare(bot, aim.skillTrait);
     }
     if (g_instaGib.integer) traits.skill = traits.accuracy = bot_instaGibAimSkill.value;
     if (traits.accuracy <= 0) traits.accuracy = kLeastAccuracy;
@@ -268,7 +266,7 @@ void BotAimEnemy(BotState& bot) {
     }
     AimTraits traits = TraitsFor(bot);
     if (traits.skill > kPatientAimSkill) {
-        const float wait = G_SysBotTraitBoundedFloat(bot.character, kTraitReactionTime, 0, 1) * 0.5f;
+        const float wait = BotTraitShare(bot, kTraitReactionTime) * 0.5f;
         if (bot.enemySightTime > floatTime - wait || bot.teleportTime > floatTime - wait) return;
     }
     WeaponInfo weapon;

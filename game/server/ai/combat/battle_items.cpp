@@ -22,8 +22,6 @@ constexpr float kInvulnerabilityObeliskRange = 300;
 
 void Use(BotState& bot) { G_SysBotInputUse(bot.client); }
 
-bool IsCaptureGame(int type) { return type == kGameCaptureTheFlag || type == kGameAttackDefend; }
-
 /// Carries what the game type scores with, which a teleport would drop.
 bool CarriesObjective(const BotState& bot) {
     return BotCarriesEnemyFlag(bot) || BotCarriesNeutralFlag(bot) || BotCarriesCubes(bot);
@@ -116,7 +114,7 @@ void BotTryInvulnerability(BotState& bot) {
     if (bot.inventory[kInvInvulnerability] <= 0 || bot.invulnerabilityTime > floatTime) return;
     bot.invulnerabilityTime = floatTime + kItemTrySeconds;
     const int type = BotGameType();
-    if (IsCaptureGame(type) || type == kGameOneFlag) {
+    if (BotIsCaptureGame(type) || type == kGameOneFlag) {
         if (BotCarriesEnemyFlag(bot) || BotCarriesNeutralFlag(bot) || BotSeesEnemyFlagCarrier(bot) >= 0) return;
         if (CloseToEnemyBase(bot, BotEnemyFlagGoal(bot), kInvulnerabilityFlagRange)) Use(bot);
     } else if (type == kGameOverload) {

@@ -23,8 +23,6 @@ constexpr float kKeptDistance = 140;
 constexpr float kKeptDistanceRange = 40;
 constexpr int kStrafeTries = 2;
 
-float Trait(const BotState& bot, int trait) { return G_SysBotTraitBoundedFloat(bot.character, trait, 0, 1); }
-
 bool Move(BotState& bot, Vec3 direction, int moveType) {
     return G_SysBotMoveDirection(bot.moveState, direction, kBotFullSpeed, moveType);
 }
@@ -41,8 +39,8 @@ BotMoveResult ChaseLastSighting(BotState& bot, int travelFlags) {
 int ChooseMoveType(BotState& bot) {
     int moveType = kBotMoveWalk;
     if (bot.attackCrouchTime < floatTime - kCrouchPauseSeconds) {
-        const float croucher = Trait(bot, kTraitCroucher);
-        if (BotRandom() < Trait(bot, kTraitJumper)) {
+        const float croucher = BotTraitShare(bot, kTraitCroucher);
+        if (BotRandom() < BotTraitShare(bot, kTraitJumper)) {
             moveType = kBotMoveJump;
         } else if (BotRandom() < croucher) {
             bot.attackCrouchTime = floatTime + kCrouchSecondsPerTrait * croucher;
@@ -75,7 +73,7 @@ BotMoveResult BotBattleMove(BotState& bot, int travelFlags) {
     if (bot.attackChaseTime > floatTime) return ChaseLastSighting(bot, travelFlags);
 
     BotMoveResult result{};
-    const float attackSkill = Trait(bot, kTraitAttackSkill);
+    const float attackSkill = BotTraitShare(bot, kTraitAttackSkill);
     if (attackSkill < kStandStillSkill) return result;
     BotPrepareMove(bot);
 

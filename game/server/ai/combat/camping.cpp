@@ -53,7 +53,7 @@ bool NearestCampSpot(const BotState& bot, GoalRecord& spot) {
 }  // namespace
 
 bool BotConsiderCamping(BotState& bot) {
-    const float camper = G_SysBotTraitBoundedFloat(bot.character, kTraitCamper, 0, 1);
+    const float camper = BotTraitShare(bot, kTraitCamper);
     if (camper < kLeastCamper || TaskForbidsCamping(bot.ltgType)) return false;
     if (bot.campTime > floatTime - kCampDecisionSeconds + kCampDecisionSpread * (1 - camper)) return false;
     if (BotRandom() > camper) {

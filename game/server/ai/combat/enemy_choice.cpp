@@ -113,10 +113,10 @@ Verdict Judge(BotState& bot, const EnemySearch& search, int client) {
 }  // namespace
 
 bool BotSeekEnemy(BotState& bot, int currentEnemy) {
-    const float alertness = G_SysBotTraitBoundedFloat(bot.character, kTraitAlertness, 0, 1);
+    const float alertness = BotTraitShare(bot, kTraitAlertness);
     EnemySearch search{};
     search.current = currentEnemy;
-    search.easyFragger = bot.settings.skill > 1 ? G_SysBotTraitBoundedFloat(bot.character, kTraitEasyFragger, 0, 1) : 0;
+    search.easyFragger = bot.settings.skill > 1 ? BotTraitShare(bot, kTraitEasyFragger) : 0;
     search.rangeSquared = Square(kBaseSightRange + kAlertSightRange * alertness);
     const int health = bot.inventory[kInvHealth];
     search.hurt = bot.lastHealth > health;
@@ -151,7 +151,7 @@ bool BotMayHuntHeard(BotState& bot, int client) {
     if (G_SysBotGoalTop(bot.goalState, goal) && BotGoalIsValuable(goal)) return false;
     if (G_SysBotGoalSecond(bot.goalState, goal) && BotGoalIsValuable(goal)) return false;
     if (bot.settings.skill < kHearingSkill) return false;
-    return client >= 0 && client < 32 && (bot.heardClients & (1 << client));
+    return client >= 0 && client < kHeardClients && (bot.heardClients & (1 << client));
 }
 
 bool BotGoalIsValuable(const GoalRecord& goal) {

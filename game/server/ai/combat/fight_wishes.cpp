@@ -22,6 +22,13 @@ constexpr int kMinimumHealth = 60;
 constexpr int kHealthWithoutArmor = 80;
 constexpr int kMinimumArmor = 40;
 
+/// How badly a bot wants items: most when it has only the gauntlet or little health, a little less with only the
+/// machinegun, and somewhat while its health is below kMinimumHealth.
+constexpr int kDireHealth = 40;
+constexpr int kDireNeed = 100;
+constexpr int kMachinegunNeed = 90;
+constexpr int kWoundedNeed = 80;
+
 /// A weapon worth fighting with, when it has more than so much ammunition.
 struct ArmedWith {
     int weapon;  ///< Inventory slot.
@@ -105,9 +112,9 @@ int BotFightReadiness(const BotState& bot) {
 
 int BotNeedsSupplies(const BotState& bot) {
     const int health = bot.inventory[kInvHealth];
-    if (bot.weaponNum == kWeaponGauntlet || health < 40) return 100;
-    if (bot.weaponNum == kWeaponMachineGun) return 90;
-    return health >= kMinimumHealth ? 0 : 80;
+    if (bot.weaponNum == kWeaponGauntlet || health < kDireHealth) return kDireNeed;
+    if (bot.weaponNum == kWeaponMachineGun) return kMachinegunNeed;
+    return health >= kMinimumHealth ? 0 : kWoundedNeed;
 }
 
 bool BotPowerupArmed(const BotState& bot) {
@@ -127,7 +134,7 @@ bool BotWantsRetreat(BotState& bot) {
 bool BotWantsChase(BotState& bot) {
     const int type = BotGameType();
     if (BotCarriesEnemyFlag(bot) || BotCarriesNeutralFlag(bot) || BotCarriesCubes(bot)) return false;
-    if ((type == kGameCaptureTheFlag || type == kGameAttackDefend || type == kGameOneFlag) && EnemyHoldsFlag(bot)) {
+    if ((BotIsCaptureGame(type) || type == kGameOneFlag) && EnemyHoldsFlag(bot)) {
         return true;
     }
     if (AttacksEnemyBase(bot) && !EnemyIsObelisk(bot)) return false;
@@ -148,5 +155,5 @@ bool BotWantsRocketJump(const BotState& bot) {
     if (health < kMinimumHealth || (health < kHealthWithoutArmorToJump && inventory[kInvArmor] < kMinimumArmor)) {
         return false;
     }
-    return G_SysBotTraitBoundedFloat(bot.character, kTraitWeaponJumping, 0, 1) >= kWeaponJumper;
+    return BotTraitShare(bot, kTraitWeaponJumping) >= kWeaponJumper;
 }

@@ -34,14 +34,14 @@ bool ObeliskRespawning(int enemy) {
 }
 
 bool StillReacting(const BotState& bot) {
-    const float reaction = G_SysBotTraitBoundedFloat(bot.character, kTraitReactionTime, 0, 1);
+    const float reaction = BotTraitShare(bot, kTraitReactionTime);
     if (bot.enemySightTime > floatTime - reaction || bot.teleportTime > floatTime - reaction) return true;
     return bot.weaponChangeTime > floatTime - kWeaponChangeSettleSeconds;
 }
 
 /// Alternates pauses and bursts. False while paused; a newly drawn pause holds from the next think.
 bool ThrottleAllows(BotState& bot) {
-    const float throttle = G_SysBotTraitBoundedFloat(bot.character, kTraitFireThrottle, 0, 1);
+    const float throttle = BotTraitShare(bot, kTraitFireThrottle);
     if (bot.fireThrottleWaitTime > floatTime) return false;
     if (bot.fireThrottleShootTime < floatTime) {
         if (BotRandom() > throttle) {

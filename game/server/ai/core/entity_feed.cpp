@@ -6,6 +6,7 @@
 #include "game/server/clients/client.h"
 #include "game/server/entities/entity.h"
 #include "game/server/level/level.h"
+#include "game/server/level/seconds.h"
 #include "game/server/module/bot_calls.h"
 #include "game/server/weapons/mines.h"
 #include "game/shared/items/items.h"
@@ -62,7 +63,7 @@ BotEntityState BotEntityStateOf(const GameEntity& entity) {
     details.torsoAnimation = state.torsoAnim;
 
     BotEntityExtension& extension = out.extension;
-    extension.nextThinkSeconds = static_cast<float>(entity.thinkTime / 1000);
+    extension.nextThinkSeconds = static_cast<float>(entity.thinkTime / kMsecPerSecond);
     if (entity.item) {
         extension.itemQuantity = entity.item->quantity;
         extension.itemType = entity.item->itemType;

@@ -15,6 +15,7 @@
 #include "game/server/bots/bots.h"
 #include "game/server/clients/client.h"
 #include "game/server/level/level.h"
+#include "game/server/level/seconds.h"
 #include "game/server/match/intermission.h"
 #include "game/server/module/bot_calls.h"
 #include "game/server/settings/cvars.h"
@@ -25,10 +26,12 @@ namespace {
 
 constexpr int kLongestThinkMsec = 200;
 constexpr float kItemRefreshSeconds = 0.3f;
-constexpr float kMsecPerSecond = 1000;
 constexpr char kInterbreedCommand[] = "addbot %s 4 free %i %s%d\n";
 constexpr int kInterbreedDelayMsec = 50;
 
+/// The bounds of a character's view turning: the share of the remaining turn taken per step, and degrees a second.
+constexpr float kLeastViewFactor = 0.01f, kMostViewFactor = 1;
+constexpr float kLeastViewChange = 1, kMostViewChange = 1800;
 constexpr ViewTurning kIdleTurning = {.factor = 0.05f, .maxChange = 360, .smooth = false};
 
 int botThinkTimeMs = 0;
@@ -121,9 +124,10 @@ bool RunThinks(int elapsed, int interval) {
 
 ViewTurning TurningOf(const BotState& bot) {
     if (bot.enemy < 0) return {kIdleTurning.factor, kIdleTurning.maxChange, bot_challenge.integer != 0};
-    return {.factor = G_SysBotTraitBoundedFloat(bot.character, kTraitViewFactor, 0.01f, 1),
-            .maxChange = G_SysBotTraitBoundedFloat(bot.character, kTraitViewMaxChange, 1, 1800),
-            .smooth = bot_challenge.integer != 0};
+    return {
+        .factor = G_SysBotTraitBoundedFloat(bot.character, kTraitViewFactor, kLeastViewFactor, kMostViewFactor),
+        .maxChange = G_SysBotTraitBoundedFloat(bot.character, kTraitViewMaxChange, kLeastViewChange, kMostViewChange),
+        .smooth = bot_challenge.integer != 0};
 }
 
 void BotTurnView(BotState& bot, float seconds) {

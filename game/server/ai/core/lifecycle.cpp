@@ -185,7 +185,7 @@ bool SetUpNow(int client, const BotSettings& settings, bool restart) {
     bot.mapRestart = restart;
     bot.enterGameTime = floatTime;
     bot.moveState = G_SysBotMoveStateNew();
-    bot.walker = G_SysBotTraitBoundedFloat(bot.character, kTraitWalker, 0, 1);
+    bot.walker = BotTraitShare(bot, kTraitWalker);
     BotCountSetUp();
 
     if (G_SysCvarIntValue("bot_testichat")) {

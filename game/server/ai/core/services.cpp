@@ -75,6 +75,11 @@ void BotAreaEntityInfo(int entity, AreaEntityInfo& info) {
     G_SysNavEntityInfo(entity, info);
 }
 
+float BotTraitShare(const BotState& bot, int trait) {
+    constexpr float kLeast = 0, kMost = 1;
+    return G_SysBotTraitBoundedFloat(bot.character, trait, kLeast, kMost);
+}
+
 void BotBeginChat(BotState& bot, const char* type, std::initializer_list<const char*> variables) {
     const char* texts[kMaxChatVariables] = {};
     size_t count = 0;

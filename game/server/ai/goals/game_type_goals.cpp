@@ -77,7 +77,6 @@ Pick DrawTask(const BotState& bot) {
     return draw < odds.attackOrDefend ? Pick::kDefend : Pick::kRoam;
 }
 
-bool IsCaptureGame(int type) { return type == kGameCaptureTheFlag || type == kGameAttackDefend; }
 bool IsObeliskGame(int type) { return type == kGameOverload || type == kGameHarvester; }
 
 bool OwnDecisionHasRun(const BotState& bot) { return floatTime > static_cast<float>(bot.ownDecisionTime); }
@@ -352,7 +351,7 @@ void HarvesterGoals(BotState& bot) {
 void RetreatGoals(BotState& bot) {
     const int type = BotGameType();
     if (bot.ltgType == kLtgRushBase) return;
-    if (IsCaptureGame(type) && (bot.inventory[kInvRedFlag] > 0 || bot.inventory[kInvBlueFlag] > 0)) {
+    if (BotIsCaptureGame(type) && (bot.inventory[kInvRedFlag] > 0 || bot.inventory[kInvBlueFlag] > 0)) {
         RushToBase(bot);
     } else if (type == kGameOneFlag && bot.inventory[kInvNeutralFlag] > 0) {
         RushToBase(bot);
@@ -399,7 +398,7 @@ void BotRememberOrder(BotState& bot) {
 }
 
 bool BotRestoreLastOrder(BotState& bot) {
-    const bool capture = IsCaptureGame(BotGameType());
+    const bool capture = BotIsCaptureGame(BotGameType());
     if (capture && bot.lastGoalLtgType == kLtgReturnFlag) {
         const int ownStatus = BotTeamOf(bot) == kTeamRed ? bot.redFlagStatus : bot.blueFlagStatus;
         if (ownStatus == kBotFlagAtStand) bot.lastGoalLtgType = kLtgNone;

@@ -33,8 +33,6 @@ bool CarriesRedOrBlueFlag(const BotState& bot) {
     return bot.inventory[kInvRedFlag] > 0 || bot.inventory[kInvBlueFlag] > 0;
 }
 
-bool IsCaptureGame(int type) { return type == kGameCaptureTheFlag || type == kGameAttackDefend; }
-
 bool InLiquid(Vec3 point) { return G_SysContentsAt(point, kEntityNone) & kBotLiquidMask; }
 
 /// Inside the goal's box across, in the goal's own area.
@@ -119,7 +117,7 @@ bool BotUpdateKillGoal(BotState& bot) {
 
 bool BotChooseNearbyGoal(BotState& bot, int travelFlags, const GoalRecord* longTermGoal, float range) {
     if (BotSeekAir(bot, travelFlags, longTermGoal, range)) return true;
-    if (IsCaptureGame(BotGameType()) && CarriesRedOrBlueFlag(bot) &&
+    if (BotIsCaptureGame(BotGameType()) && CarriesRedOrBlueFlag(bot) &&
         BotTravelTime(bot, bot.teamGoal.area) < kCarrierCloseToGoal) {
         range = kCarrierNearbyRange;
     }

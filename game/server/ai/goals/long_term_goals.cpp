@@ -69,7 +69,7 @@ void LookAround(BotState& bot) {
 /// Decides now and then to crouch for a while; never while swimming.
 void ChooseCrouching(BotState& bot) {
     if (bot.attackCrouchTime < floatTime - kCrouchPauseSeconds) {
-        const float croucher = G_SysBotTraitBoundedFloat(bot.character, kTraitCroucher, 0, 1);
+        const float croucher = BotTraitShare(bot, kTraitCroucher);
         if (BotRandom() < bot.thinkTime * croucher) {
             bot.attackCrouchTime = floatTime + kCrouchBaseSeconds + croucher * kCrouchSecondsPerTrait;
         }

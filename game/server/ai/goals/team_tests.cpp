@@ -41,8 +41,6 @@ bool IsVisibleEnemyCubeCarrier(const BotState& bot, int client, const AreaEntity
     return !BotOnSameTeam(bot, client) && EntityHoldsCubes(info) && BotSeesAround(bot, client);
 }
 
-bool IsCaptureGame(int type) { return type == kGameCaptureTheFlag || type == kGameAttackDefend; }
-
 }  // namespace
 
 int BotTeamOf(const BotState& bot) {
@@ -64,7 +62,7 @@ bool BotOnSameTeam(const BotState& bot, int client) {
 bool TeamGameActive() { return IsTeamGame(BotGameType()); }
 
 int BotCarriesEnemyFlag(const BotState& bot) {
-    if (!IsCaptureGame(BotGameType())) return 0;
+    if (!BotIsCaptureGame(BotGameType())) return 0;
     if (bot.inventory[kInvRedFlag] > 0) return kTeamRed;
     return bot.inventory[kInvBlueFlag] > 0 ? kTeamBlue : 0;
 }

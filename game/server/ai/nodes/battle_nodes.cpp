@@ -15,6 +15,9 @@ constexpr float kChaseCheckInterval = 1;
 constexpr float kChaseNearbySeconds = 16;
 constexpr float kRetreatLoseSight = 4;
 constexpr float kRetreatCheckInterval = 1;
+/// A retreating bot gives a nearby goal a second, and one more for each stretch of this many units it may range.
+constexpr float kRetreatNearbyBaseSeconds = 1;
+constexpr float kRetreatNearbyUnitsPerSecond = 100;
 constexpr float kChaseGoalHalfSize = 8;
 
 constexpr LifeReasons kFightLife = {"battle fight: observer", "battle fight: intermission", "battle fight: bot dead"};
@@ -221,7 +224,7 @@ bool BotNodeBattleRetreat(BotState& bot) {
         const float range = RetreatNearbyRange(bot);
         if (BotChooseNearbyGoal(bot, bot.travelFlags, &goal, range)) {
             G_SysBotAvoidReachResetLast(bot.moveState);
-            bot.nbgTime = floatTime + range / 100 + 1;
+            bot.nbgTime = floatTime + range / kRetreatNearbyUnitsPerSecond + kRetreatNearbyBaseSeconds;
             BotEnterBattleNearbyGoal(bot, "battle retreat: nbg");
             return false;
         }

@@ -23,9 +23,7 @@ constexpr float kAvoidSpotBlockSeconds = 5;
 constexpr int kViewFlags = MOVERESULTFLAG_MOVEMENTVIEW | MOVERESULTFLAG_SWIMVIEW;
 constexpr int kViewOrWeaponFlags = MOVERESULTFLAG_MOVEMENTVIEW | MOVERESULTFLAG_MOVEMENTWEAPON;
 
-bool AimsWithSkill(const BotState& bot) {
-    return G_SysBotTraitBoundedFloat(bot.character, kTraitAttackSkill, 0, 1) > kAimingAttackSkill;
-}
+bool AimsWithSkill(const BotState& bot) { return BotTraitShare(bot, kTraitAttackSkill) > kAimingAttackSkill; }
 
 bool AimsWhileChaseIsFresh(const BotState& bot) { return floatTime - bot.chaseTime < kChaseAimSeconds; }
 

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int kHighestSoundIndex = 255;
-constexpr int kHeardClients = 32;
 constexpr char kFallingSound[] = "*falling1.wav";
 constexpr char kKamikazeRespawnSound[] = "sound/items/kamikazerespawn.wav";
 constexpr char kPowerupRespawnSound[] = "sound/items/poweruprespawn.wav";

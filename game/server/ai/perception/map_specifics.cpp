@@ -35,7 +35,7 @@ bool OnlyEnemiesUnderCrusher(const BotState& bot) {
 }
 
 float AimError(const BotState& bot) {
-    const float accuracy = G_SysBotTraitBoundedFloat(bot.character, kTraitAimAccuracy, 0, 1);
+    const float accuracy = BotTraitShare(bot, kTraitAimAccuracy);
     return kButtonAimError * BG_RandomSigned() * (1 - accuracy);
 }
 

@@ -182,7 +182,7 @@ void BotChooseOwnTask(BotState& bot) {
 void BotTeamThink(BotState& bot) {
     if (!TeamGameActive() || bot_gauntletOnly.integer) return;
     const int type = BotGameType();
-    if (type == kGameCaptureTheFlag || type == kGameAttackDefend) return BotChooseOwnTask(bot);
+    if (BotIsCaptureGame(type)) return BotChooseOwnTask(bot);
     if (!HasLeader(bot)) return FindLeader(bot);
     bot.askTeamLeaderTime = 0;
     bot.becomeTeamLeaderTime = 0;

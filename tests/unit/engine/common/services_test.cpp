@@ -12,6 +12,7 @@
 #include "engine/common/memory/hunk.h"
 #include "engine/common/memory/zone.h"
 #include "engine/common/module/native_exports.h"
+#include "engine/common/module/renderer_core_imports.h"
 #include "engine/common/util/md5.h"
 #include "engine/common/util/wildcard.h"
 #include "tests/support/core/test_core.h"
@@ -96,6 +97,23 @@ TEST(FrameClock, IsVirtualUnderLockstep) {
         EXPECT_EQ(Com_FrameTime(), expected);
     }
     Com_SetServerHooks(nullptr);
+}
+
+TEST(CollisionDebugView, AlsoDrawsTheServersPolygons) {
+    constexpr int kBotPolygonColor = 6;
+    struct : ServerHooks {
+        void DrawDebugPolygons(DebugPolygonDrawer draw) override {
+            const float triangle[] = {0, 0, 0, 8, 0, 0, 0, 8, 0};
+            draw(kBotPolygonColor, 3, triangle);
+        }
+    } server;
+    static std::vector<int> drawnColors;
+    RefImport imports{};
+    Com_BindRendererCoreImports(imports);
+    Com_SetServerHooks(&server);
+    imports.DrawCollisionDebug([](int color, int, const float*) { drawnColors.push_back(color); });
+    Com_SetServerHooks(nullptr);
+    EXPECT_THAT(drawnColors, ElementsAre(kBotPolygonColor));
 }
 
 TEST(EarlyScan, ChoosesTheHeadlessModeAndUsesUpItsPieces) {

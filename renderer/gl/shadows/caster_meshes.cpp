@@ -1,0 +1,93 @@
+#include "renderer/gl/shadows/caster_meshes.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "renderer/common/commands/back_end_state.h"
+#include "renderer/common/commands/surface_walk.h"
+#include "renderer/common/settings/cvars.h"
+#include "renderer/common/shadows/shadow_keys.h"
+#include "renderer/common/world/world_surface.h"
+#include "renderer/gl/world_buffers/world_buffers.h"
+
+namespace {
+
+constexpr int kIndexesPerGridCell = 6;
+
+/// A grid too large for one batch would be drawn in pieces while it is being tessellated.
+bool FitsOneBatch(const Surface& surface) {
+    if (surface.kind != SK_GRID) return true;
+    const auto& grid = surface.As<PatchGrid>();
+    return grid.width * grid.height <= SHADER_MAX_VERTEXES &&
+           (grid.width - 1) * (grid.height - 1) * kIndexesPerGridCell <= SHADER_MAX_INDEXES;
+}
+
+/// Casters that the faces draw from the world buffers need no mesh.
+bool TakesMesh(const LightCaster& caster) {
+    const bool fromWorldBuffers = caster.fields.entityNumber == kWorldEntityNumber && r_vbo->integer &&
+                                  RB_SurfaceWorldBufferItem(*caster.entry->surface);
+    return !fromWorldBuffers && FitsOneBatch(*caster.entry->surface);
+}
+
+}  // namespace
+
+void LightCasterMeshes::Build(const DynamicLight& light, double seconds) {
+    if (std::exchange(built_, true)) return;
+    casters_.clear();
+    meshes_.clear();
+    int entityNumber = -1;
+    int index = 0;
+    for (const LitSurface* entry = light.firstSurface; entry; entry = entry->next, ++index) {
+        meshes_.emplace_back();
+        if (entry->use != SurfaceUse::kShadowOnly || !R_IsShadowCaster(*entry, CasterPass::kLight)) continue;
+        const LightCaster& caster = casters_.emplace_back(LightCaster{entry, index, R_UnpackSortKey(entry->key)});
+        if (!TakesMesh(caster)) continue;
+        if (caster.fields.entityNumber != entityNumber) {
+            RB_MakeEntityCurrent(caster.fields.entityNumber, seconds);
+            entityNumber = caster.fields.entityNumber;
+        }
+        meshes_.back() = Mesh(*entry->surface, caster.fields.shader->Drawn().cullType, entityNumber);
+    }
+}
+
+const CasterMesh* LightCasterMeshes::Find(int index) const {
+    if (index < 0 || index >= std::ssize(meshes_) || !meshes_[index]) return nullptr;
+    return &*meshes_[index];
+}
+
+CasterMesh LightCasterMeshes::Mesh(const Surface& surface, CullType cull, int entityNumber) {
+    const CasterGeometry& geometry = kept_.Get(surface, cull, entityNumber);
+    if (!R_IsStaticWorldSurface(surface, entityNumber)) return {&geometry, geometry.dlightMask, false, geometry.lit};
+    // Which lights reach a world surface changes from frame to frame; it is the same for all of its vertices.
+    const uint32_t mask = surface.As<WorldGeometry>().dlightBits;
+    return {&geometry, mask, true, mask != 0};
+}
+
+void LightCasterMeshes::Append(const CasterMesh& mesh) const {
+    const CasterGeometry& geometry = *mesh.geometry;
+    const uint32_t vertexCount = geometry.VertexCount();
+    const uint32_t indexCount = geometry.IndexCount();
+    RB_CheckOverflow(static_cast<int>(vertexCount), static_cast<int>(indexCount));
+    const auto base = static_cast<uint32_t>(tess.vertexCount);
+    std::transform(geometry.indexes.begin(), geometry.indexes.end(), tess.indexes.begin() + tess.indexCount,
+                   [base](uint32_t index) { return base + index; });
+    tess.indexCount += static_cast<int>(indexCount);
+    std::copy_n(geometry.moved.begin(), vertexCount, tess.xyz.begin() + base);
+    tess.vertexCount += static_cast<int>(vertexCount);
+    const bool batchWasLit = tess.dlightMask != 0;
+    tess.surfaceKind = geometry.kind;
+    tess.dlightMask |= mesh.dlightMask;
+    tess.surfaceFeatures |= geometry.features;
+    if (!mesh.lit && !batchWasLit) return;
+    // The meshes before this one in the batch are unlit, so only their marks need to be written.
+    if (!batchWasLit) std::fill_n(tess.vertexDlightMask.begin(), base, 0u);
+    for (uint32_t i = 0; i < vertexCount; ++i) {
+        const CasterAttributes& vertex = geometry.attributes[i];
+        const uint32_t at = base + i;
+        tess.normal[at] = vertex.normal;
+        tess.texCoords0[at] = vertex.texCoords0;
+        tess.texCoords1[at] = vertex.texCoords1;
+        tess.vertexColors[at] = vertex.colour;
+        tess.vertexDlightMask[at] = mesh.uniformMask ? mesh.dlightMask : vertex.dlightMask;
+    }
+}

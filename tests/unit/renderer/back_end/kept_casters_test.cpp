@@ -1,0 +1,111 @@
+#include <vector>
+
+#include "renderer/common/shaders/registry.h"
+#include "renderer/common/shadows/kept_casters.h"
+#include "renderer/common/tessellator/stage_values.h"
+#include "renderer/common/tessellator/surfaces.h"
+#include "tests/unit/renderer/back_end/back_end_test.h"
+
+namespace {
+
+constexpr int kEntityNumber = 3;
+
+/// Two triangles whose normals meet a light in different ways: one of them is not unit length, one is missing.
+struct Slab : TriangleSurface {
+    Slab() {
+        points = {{{0, 0, 0}, {}, {}, {0, 0, 1}},
+                  {{40, 0, 0}, {}, {}, {0, 0, 2}},
+                  {{0, 40, 0}, {}, {}, {0.6f, 0, 0.8f}},
+                  {{40, 40, 8}, {}, {}, {0, 0, 0}},
+                  {{80, 0, 4}, {}, {}, {-1, 0, 0}}};
+        triangle = {0, 1, 2, 1, 3, 4};
+        kind = SK_TRIANGLES;
+        vertices = points;
+        indexes = triangle;
+    }
+    std::vector<BspVertex> points;
+    std::vector<uint32_t> triangle;
+};
+
+class KeptCasterTest : public BackEndTest {
+protected:
+    KeptCasterTest() {
+        builtinShaders = {.missing = &shader};
+        backEnd.view.flags = kViewShadowMap;
+        tess.Empty();
+    }
+    ~KeptCasterTest() override { builtinShaders = {}; }
+
+    /// Where a batch of the slab, moved for the light as every caster batch is, puts its vertices.
+    std::vector<Vec4> MovedInABatch() {
+        R_BeginTessSurface(*builtinShaders.missing, 0);
+        RB_TessSurface(slab);
+        RB_OffsetShadowCasterVertices();
+        std::vector<Vec4> moved(tess.xyz.begin(), tess.xyz.begin() + tess.vertexCount);
+        tess.Empty();
+        return moved;
+    }
+
+    void Place(Vec3 origin, const Axis& axis) { backEnd.orientation = {origin, axis}; }
+
+    static void ExpectSame(const std::vector<Vec4>& kept, const std::vector<Vec4>& batch) {
+        ASSERT_EQ(kept.size(), batch.size());
+        for (size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i].x, batch[i].x) << i;
+            EXPECT_EQ(kept[i].y, batch[i].y) << i;
+            EXPECT_EQ(kept[i].z, batch[i].z) << i;
+            EXPECT_EQ(kept[i].w, batch[i].w) << i;
+        }
+    }
+
+    Slab slab;
+    KeptCasters kept;
+};
+
+TEST_F(KeptCasterTest, AWorldCasterMovesExactlyAsItsBatchWouldForEachPlaceOfTheLight) {
+    kept.BeginView();
+    for (const Vec3 light : {Vec3{20, 10, 30}, Vec3{-50, 5, 2}, Vec3{20, 10, 30}, Vec3{40, 40, 8}}) {
+        backEnd.view.origin = light;
+        const CasterGeometry& geometry = kept.Get(slab, CullType::kFrontSided, kWorldEntityNumber);
+        ExpectSame(geometry.moved, MovedInABatch());
+        EXPECT_NE(geometry.moved[0].z, geometry.positions[0].z);
+        kept.BeginView();
+    }
+}
+
+TEST_F(KeptCasterTest, AnEntityCasterIsPlacedOnceAViewAndTessellatedAgainOnlyForANewPose) {
+    SceneEntity entity{};
+    backEnd.entity = &entity;
+    const Axis turned = {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}};
+    backEnd.view.origin = {10, -30, 50};
+    const auto kept = [&] { return this->kept.Get(slab, CullType::kTwoSided, kEntityNumber).moved; };
+    this->kept.BeginView();
+    Place({100, 0, 0}, turned);
+    const std::vector<Vec4> first = MovedInABatch();
+    ExpectSame(kept(), first);
+    // Within a view the entity stays where it was placed.
+    Place({0, 0, 0}, kIdentityAxis);
+    ExpectSame(kept(), first);
+
+    // In the next view it is placed anew; what it tessellates to is kept while its pose is the same.
+    this->kept.BeginView();
+    ExpectSame(kept(), MovedInABatch());
+    const float before = slab.points[0].position.x;
+    slab.points[0].position.x += 4;
+    this->kept.BeginView();
+    EXPECT_EQ(kept()[0].x, before);
+    EXPECT_EQ(MovedInABatch()[0].x, before + 4);
+    entity.frame = 1;
+    this->kept.BeginView();
+    ExpectSame(kept(), MovedInABatch());
+}
+
+TEST_F(KeptCasterTest, WithoutANormalBiasNothingMoves) {
+    engine.SetCvar("r_dlightShadowCasterNormalBias", "0");
+    kept.BeginView();
+    backEnd.view.origin = {20, 10, 30};
+    const CasterGeometry& geometry = kept.Get(slab, CullType::kFrontSided, kWorldEntityNumber);
+    ExpectSame(geometry.moved, geometry.positions);
+}
+
+}  // namespace
