@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/time_units.h"
+
 namespace {
 
 constexpr float kCentimetresPerInch = 2.54f;
-constexpr float kMsecPerSecond = 1000;
 constexpr float kDefaultPower = 2;
 
 void Accelerate(MouseTransformResult& result, const MouseTransformParams& params) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/time_units.h"
 #include "engine/client/capture/video_capture.h"
 #include "engine/client/client.h"
 #include "engine/client/state/active.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kMsecPerSecond = 1000;
 constexpr double kSlowestTimescale = 0.0001;
 
 /// What the whole milliseconds of the last video frame left over.

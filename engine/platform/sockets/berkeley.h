@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/time_units.h"
 #include "engine/platform/sockets/sockets.h"
 
 namespace {
 
 constexpr int kSocketBufferBytes = 1 << 20;
-constexpr int kMicrosecondsPerSecond = 1000000;
 
 struct NativeAddress {
     sockaddr* Get() { return reinterpret_cast<sockaddr*>(&storage); }
@@ -141,7 +141,9 @@ bool Sys_WaitForDatagrams(std::span<const SocketHandle> sockets, int microsecond
         FD_SET(Native(socket), &readable);
         highest = std::max(highest, socket);
     }
-    timeval timeout = {microseconds / kMicrosecondsPerSecond, microseconds % kMicrosecondsPerSecond};
+    timeval timeout = {};
+    timeout.tv_sec = static_cast<decltype(timeout.tv_sec)>(microseconds / kMicrosecondsPerSecond);
+    timeout.tv_usec = static_cast<decltype(timeout.tv_usec)>(microseconds % kMicrosecondsPerSecond);
     return select(static_cast<int>(highest) + 1, &readable, nullptr, nullptr, &timeout) > 0;
 }
 

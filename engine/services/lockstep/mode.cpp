@@ -4,6 +4,7 @@
 
 #include "abi/common/limits.h"
 #include "base/text/format.h"
+#include "base/time_units.h"
 #include "engine/common/clock.h"
 #include "engine/common/cvar/cvar.h"
 #include "engine/common/error.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr CvarFlags kCommandLineOnly = kCvarWriteProtected | kCvarProtected;
 constexpr int kMaxRecordPathLength = kMaxSystemPath - 1;
-constexpr int kMsecPerSecond = 1000;
 
 struct {
     CvarRecord *enable, *seed, *script, *record, *frames, *queries, *steam, *traceRand;

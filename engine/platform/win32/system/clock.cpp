@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/time_units.h"
 #include "engine/common/cvar/cvar.h"
 #include "engine/platform/system.h"
 #include "engine/platform/system/calendar.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr UINT kTimerPeriodMsec = 1;
 /// In units of 100 ns.
 constexpr ULONG kFinestResolution = 5000;
-constexpr int64_t kMicrosecondsPerSecond = 1000000;
 
 void RequestNativeResolution() {
     const ScopedLibrary system(Sys_LoadLibrary("ntdll.dll"));
@@ -45,7 +45,7 @@ int Sys_ElapsedMilliseconds() {
 int64_t Sys_Microseconds() {
     LARGE_INTEGER frequency, count;
     if (!QueryPerformanceFrequency(&frequency) || !QueryPerformanceCounter(&count))
-        return Sys_ElapsedMilliseconds() * int64_t{1000};
+        return Sys_ElapsedMilliseconds() * int64_t{kMicrosecondsPerMsec};
     // In two parts, because the plain product overflows after some days.
     const int64_t seconds = count.QuadPart / frequency.QuadPart;
     const int64_t rest = count.QuadPart % frequency.QuadPart;

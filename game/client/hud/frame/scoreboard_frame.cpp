@@ -41,11 +41,10 @@ MenuRecord* CG_CurrentScoreboardMenu() { return scoreboardMenu.current; }
 void CG_CheckLevelStartScoreboard() {
     if (!cg.scoreboard.atLevelStart || !cg.snap) return;
     if (CG_ViewedTeam() == kTeamSpectator) {
-        // Nothing else asks for the board that a spectator joins on, and the server sends none unasked.
-        if (!cg.scoreboard.keysCaptured) {
-            CG_RequestScores();
-            CG_ScoreboardKeyCapture(true);
-        }
+        // Nothing else asks for the board that a spectator joins on, and the server sends none unasked; players
+        // keep arriving while it is up, so it is asked for again whenever the request interval allows.
+        CG_RequestScores();
+        if (!cg.scoreboard.keysCaptured) CG_ScoreboardKeyCapture(true);
         return;
     }
     cg.scoreboard.atLevelStart = false;

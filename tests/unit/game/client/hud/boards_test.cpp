@@ -84,6 +84,37 @@ TEST(ScoreBoard, ThatASpectatorJoinsOnIsAskedForAndFilled) {
     EXPECT_EQ(icon, kNoFeederImage);
 }
 
+TEST(ScoreBoard, ThatASpectatorJoinsOnKeepsUpWithPlayersWhoArriveLater) {
+    FakeClientEngine engine;
+    sentCommands.clear();
+    engine.imports.QueueReliableCommand = [](const char* text) { sentCommands.push_back(text); };
+    engine.player.persistant[kPersistTeam] = kTeamSpectator;
+    engine.player.pm_type = kPlayerSpectator;
+    engine.Start();
+    const auto requests = [] { return std::count(sentCommands.begin(), sentCommands.end(), "score"); };
+    ASSERT_EQ(requests(), 1);
+    engine.SendServerCommand("scores_ffa 1 0 0 1 3 20 2" + Zeros(14));
+    engine.Step(1500);
+    EXPECT_EQ(requests(), 1);
+
+    // A bot that came in after the first answer is on the next one.
+    engine.SetClient(2, "Cid", kTeamFree);
+    engine.Step(1000);
+    EXPECT_EQ(requests(), 2);
+    engine.SendServerCommand("scores_ffa 2 0 0 1 3 20 2" + Zeros(14) + " 2 0 0 0" + Zeros(14));
+    engine.Step();
+    ASSERT_EQ(cg.scores.rows.size(), 2u);
+    EXPECT_STREQ(Cell(kFeederAllScores, 1, 5), "Cid");
+
+    // Once the player joins in, the board goes and the requests stop.
+    engine.player.persistant[kPersistTeam] = kTeamFree;
+    engine.player.pm_type = kPlayerNormal;
+    engine.Step(2500);
+    engine.Step(2500);
+    EXPECT_FALSE(cg.scoreboard.shown);
+    EXPECT_EQ(requests(), 2);
+}
+
 TEST(ScoreCells, ShortenLargeNumbers) {
     struct Case {
         int value;

@@ -9,9 +9,12 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "abi/game/configstrings.h"
 #include "abi/game/game_type.h"
+#include "abi/game/player_state.h"
 #include "engine/botlib/script/script_handles.h"
 #include "game/client/hud/boards/boards.h"
 #include "game/client/hud/menu_services.h"
@@ -237,6 +240,128 @@ TEST(SampleHud, TeamPanelsLeaveTheCountdownClearOnA4By3Screen) {
                 << title->text;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+/// Three maps on offer at the end of a match, with the votes each has.
+struct OfferedMap {
+    const char* map;
+    const char* title;
+    const char* gameType;
+    int votes;
+};
+constexpr OfferedMap kOffered[] = {
+    {"atrium", "Atrium Court", "Free For All", 3},
+    {"bastion", "Old Bastion", "Capture the Flag", 1},
+    {"dock", "Dockside", "Clan Arena", 0},
+};
+constexpr int kVoteStartedAgo = 5000;
+/// Every glyph of the test engine's font is half its size wide.
+constexpr float kGlyphShare = 0.5f;
+
+struct Box {
+    float left, top, right, bottom;
+    bool Meets(const Box& other) const {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+};
+
+Box TextBox(const FakeClientEngine::Text& text) {
+    const float width = static_cast<float>(text.text.size()) * text.size * kGlyphShare;
+    return {text.x, text.y - text.size, text.x + width, text.y};
+}
+
+/// The frame of an end board while the next map is chosen, on a screen of the given size.
+FakeClientEngine::Record EndBoardWhileVoting(FakeClientEngine& engine, FakeBotHost& scripts, bool voteOpen) {
+    CopySampleMenus(engine, scripts);
+    std::string choices, counts;
+    for (int option = 0; option < static_cast<int>(std::size(kOffered)); ++option) {
+        const std::string n = std::to_string(option);
+        const OfferedMap& offered = kOffered[option];
+        choices += "\\map_" + n + "\\" + offered.map + "\\title_" + n + "\\" + offered.title + "\\gt_" + n + "\\" +
+                   offered.gameType;
+        counts += "\\" + n + "\\" + std::to_string(offered.votes);
+    }
+    engine.SetConfigstring(kConfigMapVoteChoices, choices);
+    engine.SetConfigstring(kConfigMapVoteCounts, counts);
+    engine.SetConfigstring(kConfigVoteTime, std::to_string(engine.time - kVoteStartedAgo));
+    engine.SetConfigstring(kConfigIntermission, "1");
+    engine.player.pm_type = kPlayerIntermission;
+    engine.Start();
+    EXPECT_TRUE(engine.RunConsoleCommand("loadhud"));
+    engine.SetCvar("ui_voteactive", voteOpen ? "1" : "0");
+    engine.record = {};
+    engine.Step();
+    return engine.record;
+}
+
+bool DrewText(const FakeClientEngine::Record& record, std::string_view text) {
+    return std::ranges::any_of(record.texts, [&](const FakeClientEngine::Text& drawn) { return drawn.text == text; });
+}
+
+struct Screen {
+    int width, height;
+};
+
+class EndBoardVote : public testing::TestWithParam<std::tuple<int, Screen>> {};
+
+/// Each end board shows the three maps on offer, their votes and the time left, and nothing that it draws then
+/// overlaps another text or a map's picture.
+TEST_P(EndBoardVote, ShowsTheThreeChoicesClearOfEverythingElse) {
+    const auto [type, screen] = GetParam();
+    const auto gameType = static_cast<GameType>(type);
+    FakeBotHost scripts;
+    FakeClientEngine engine(gameType);
+    engine.videoWidth = screen.width;
+    engine.videoHeight = screen.height;
+    const FakeClientEngine::Record record = EndBoardWhileVoting(engine, scripts, true);
+
+    std::vector<Box> shots;
+    for (const OfferedMap& offered : kOffered) {
+        EXPECT_TRUE(DrewText(record, offered.title)) << offered.title;
+        EXPECT_TRUE(DrewText(record, offered.map)) << offered.map;
+        EXPECT_TRUE(DrewText(record, offered.gameType)) << offered.gameType;
+        EXPECT_TRUE(DrewText(record, "Votes: " + std::to_string(offered.votes))) << offered.map;
+        const std::string shot = std::string("levelshots/preview/") + offered.map;
+        const auto picture = std::ranges::find(record.pictures, shot, &FakeClientEngine::Picture::shader);
+        ASSERT_NE(picture, record.pictures.end()) << shot;
+        shots.push_back({picture->x, picture->y, picture->x + picture->width, picture->y + picture->height});
+    }
+    const auto countsDown = [](const FakeClientEngine::Text& text) {
+        return text.text.starts_with("Voting ends in ") && text.text.ends_with(" seconds.");
+    };
+    EXPECT_TRUE(std::ranges::any_of(record.texts, countsDown));
+
+    const Box whole = {0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    const auto& texts = record.texts;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const Box box = TextBox(texts[i]);
+        EXPECT_TRUE(box.left >= whole.left && box.right <= whole.right && box.bottom <= whole.bottom) << texts[i].text;
+        for (const Box& shot : shots) EXPECT_FALSE(box.Meets(shot)) << texts[i].text << " over a map's picture";
+        // A shadowed text is drawn twice, a little apart.
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            if (texts[i].text == texts[j].text) continue;
+            EXPECT_FALSE(box.Meets(TextBox(texts[j]))) << gameType << ": " << texts[i].text << " / " << texts[j].text;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGameTypeOnBothShapes, EndBoardVote,
+                         testing::Combine(testing::Range(0, static_cast<int>(kGameTypeCount)),
+                                          testing::Values(Screen{1024, 768}, Screen{1280, 720})));
+
+/// Once this player may no longer vote, the board has its whole length for the players again.
+TEST(EndBoardVote, GivesWayWhenTheChoiceIsClosed) {
+    FakeBotHost scripts;
+    FakeClientEngine engine(kGameFreeForAll);
+    const FakeClientEngine::Record record = EndBoardWhileVoting(engine, scripts, false);
+    EXPECT_TRUE(DrewText(record, "MATCH SUMMARY"));
+    for (const OfferedMap& offered : kOffered) EXPECT_FALSE(DrewText(record, offered.title)) << offered.title;
+    const auto countsVotes = [](const FakeClientEngine::Text& text) { return text.text.starts_with("Votes:"); };
+    EXPECT_FALSE(std::ranges::any_of(record.texts, countsVotes));
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+"""The choice of the next map at the end of a match, as a player makes it: the end board shows the three maps on offer,
+and the in-game menu that Escape opens casts a vote that the server counts."""
+
+import contextlib
+import re
+import time
+
+import pytest
+
+from harness.display import Display
+from harness.net import Stranger
+from harness.program import wait_until, write_game_files
+from test_menus import Player
+
+#: Three maps and factories to draw the offer from, so that every match ends with a vote.
+MAP_POOL = "atrium|ffa\nbastion|ctf\natrium|tdm\n"
+SERVER = {"developer": 1, "g_doWarmup": 0, "bot_enable": 1, "bot_minplayers": 3}
+CLIENT = {"developer": 1, "r_fullscreen": 0, "r_mode": -1, "s_driver": "null", "cl_shownet": 0}
+#: Windows of the two shapes that the boards are laid out for, each on a screen of its own size.
+WINDOWS = [(1024, 768), (1280, 720)]
+#: Bots take a while to score.
+TIMEOUT = 420
+#: The menus need a frame or two to answer a key or a click.
+MENU_SETTLE_SECONDS = 1.5
+
+#: The client reports each configstring that the server changes.
+MAP_VOTE_OPENED = re.compile(r'serverCommand: \d+ : cs 8 "[1-9]\d*"')
+MAP_VOTE_CLOSED = re.compile(r'serverCommand: \d+ : cs 707 "1"')
+SECOND_MAP_COUNTED = re.compile(r'serverCommand: \d+ : cs 706 "[^"]*\\1\\1')
+#: After a vote the server hides the choice from the voter for a moment, then shows it again.
+MAP_VOTE_SHOWN_AGAIN = re.compile(r"serverCommand: \d+ : enable_vote_ui")
+MENU_TOGGLED = re.compile(r"CL_ToggleMenuInternal")
+#: What the server tells everyone of a vote, as the client prints it.
+VOTED = re.compile(r"^(.*) voted for (.*)\.$", re.M)
+
+#: Places in the menus' 640 x 480 units: the column entry that opens the vote page, and the page's second button.
+NEXT_MAP_ENTRY = (24 + 75, 108 + 32 * 7 + 14)
+SECOND_MAP_BUTTON = (190 + 16 + 199, 36 + 88 + 40 + 12)
+#: How much of each program's output a failure shows.
+OUTPUT_TAIL = 4000
+
+
+def on_window(place, width, height):
+    """A place of the menus on a window whose 640 x 480 screen is centred at the window's height."""
+    scale = height / 480
+    return round((width - 640 * scale) / 2 + place[0] * scale), round(place[1] * scale)
+
+
+@contextlib.contextmanager
+def explained(server, client, offer):
+    """Adds what the server offered and the ends of both programs' output to a failure."""
+    try:
+        yield
+    except AssertionError as failure:
+        raise AssertionError(f"{failure}\nnextmaps: {offer}\n--- server ---\n{server.output[-OUTPUT_TAIL:]}"
+                             f"\n--- client ---\n{client.output[-OUTPUT_TAIL:]}") from None
+
+
+@pytest.mark.parametrize("width, height", WINDOWS)
+def test_a_player_votes_for_the_next_map_from_the_menu(start_engine, tmp_path, width, height):
+    with contextlib.closing(Display(width, height)) as display:
+        vote_from_the_menu(start_engine, display, tmp_path, width, height)
+
+
+def vote_from_the_menu(start_engine, display, tmp_path, width, height):
+    server_home = tmp_path / "server"
+    write_game_files(server_home, {"mappool.txt": MAP_POOL})
+    server = start_engine("zarn_ded", "map atrium ffa", home=server_home, cvars=SERVER)
+    server.expect("Listening on")
+    with Stranger(server.port) as stranger:
+        wait_until(lambda: stranger.ask("getinfo", timeout=0.2), "the map to start")
+    offer = server.run("nextmaps")
+    assert "bastion" in offer, offer
+    server.send("fraglimit 1")
+
+    client = start_engine("zarn", f"connect 127.0.0.1:{server.port}", environment=display.environment,
+                          cvars={**CLIENT, "r_customWidth": width, "r_customHeight": height})
+    with explained(server, client, offer):
+        server.expect(r"goes from primed to active", TIMEOUT)
+        client.send("team free")
+        wait_until(lambda: MAP_VOTE_OPENED.search(client.output), "the map vote to open", timeout=TIMEOUT)
+        display.grab().save(tmp_path / "end-board.png")
+
+        player = Player(display)
+        player.press("Escape")
+        client.expect(MENU_TOGGLED.pattern, TIMEOUT)
+        time.sleep(MENU_SETTLE_SECONDS)
+        player.click(on_window(NEXT_MAP_ENTRY, width, height))
+        time.sleep(MENU_SETTLE_SECONDS)
+        display.grab().save(tmp_path / "vote-page.png")
+        player.click(on_window(SECOND_MAP_BUTTON, width, height))
+
+        heard = wait_until(lambda: VOTED.search(client.output) or MAP_VOTE_CLOSED.search(client.output),
+                           "the server to hear the vote", timeout=TIMEOUT)
+        assert heard.re is VOTED, "the vote closed before the server heard one"
+        assert heard[2] == "Bastion", heard[0]
+        wait_until(lambda: SECOND_MAP_COUNTED.search(client.output), "the second map's vote on the board",
+                   timeout=TIMEOUT)
+        wait_until(lambda: MAP_VOTE_SHOWN_AGAIN.search(client.output) or MAP_VOTE_CLOSED.search(client.output),
+                   "the choice to show again", timeout=TIMEOUT)
+        time.sleep(MENU_SETTLE_SECONDS)
+        display.grab().save(tmp_path / "counted.png")
