@@ -228,16 +228,16 @@ bool RB_StreamDrawDlightBatch(std::span<const uint32_t> indexes) {
                           .drawClass = RB_DrawClassBits(kDlightStageFlags)};
     if (block) {
         block.Bind();
-        gl.VertexPointer(3, GL_FLOAT, sizeof(Vec4), block.At(0));
-        gl.NormalPointer(GL_FLOAT, sizeof(Vec4), block.At(1));
-        gl.TexCoordPointer(2, GL_FLOAT, 0, block.At(2));
+        GL_VertexPointer(3, GL_FLOAT, sizeof(Vec4), block.At(0));
+        GL_NormalPointer(GL_FLOAT, sizeof(Vec4), block.At(1));
+        GL_TexCoordPointer(2, GL_FLOAT, 0, block.At(2));
         draw.drawn = GLX_DrawElementsWithLights(GL_TRIANGLES, draw.indexes, GL_UNSIGNED_INT, block.At(3),
                                                 GLxDelegation::kNone, GLxOwner::kStream, draw.stageFlags,
                                                 draw.drawClass, LightBit(*tess.currentLight));
         block.Unbind();
         RB_PointAtBatchPositions();
-        gl.NormalPointer(GL_FLOAT, sizeof(Vec4), tess.normal.data());
-        gl.TexCoordPointer(2, GL_FLOAT, 0, coords);
+        GL_NormalPointer(GL_FLOAT, sizeof(Vec4), tess.normal.data());
+        GL_TexCoordPointer(2, GL_FLOAT, 0, coords);
     }
     GLX_RecordStreamDraw(draw);
     return draw.drawn;
@@ -258,8 +258,8 @@ void RB_DrawLightBatchARB() {
         RB_ComputeStageTexCoords(bundle, stage.bundles[bundle]);
         GL_SetClientArrays(1, kNoArrays);
         GL_SetClientArrays(0, kNormalArray | kTexCoordArray);
-        gl.TexCoordPointer(2, GL_FLOAT, 0, tess.stageTexCoordPtr[bundle]);
-        gl.NormalPointer(GL_FLOAT, sizeof(Vec4), tess.normal.data());
+        GL_TexCoordPointer(2, GL_FLOAT, 0, tess.stageTexCoordPtr[bundle]);
+        GL_NormalPointer(GL_FLOAT, sizeof(Vec4), tess.normal.data());
         RB_PointAtBatchPositions();
         if (tess.indexCount > 0) {
             GLX_CountDlightBuild(

@@ -333,9 +333,9 @@ void RB_BloomReflection(float strength) {
         return;
     }
     GL_SetClientArrays(0, kTexCoordArray | kColorArray);
-    gl.VertexPointer(3, GL_FLOAT, 0, positions.data());
-    gl.TexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
-    gl.ColorPointer(4, GL_FLOAT, 0, colors.data());
+    GL_VertexPointer(3, GL_FLOAT, 0, positions.data());
+    GL_TexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
+    GL_ColorPointer(4, GL_FLOAT, 0, colors.data());
     GLX_DrawArrays(GL_TRIANGLES, 0, kVertices, GLxDelegation::kArrays, GLxOwner::kNone);
     GL_SetClientArrays(0, kTexCoordArray);
 }

@@ -68,7 +68,7 @@ void Backend_DrawBatch() {
 void Backend_DrawSkyBoxSide(Image& image) {
     GL_SetClientArrays(1, kNoArrays);
     GL_SetClientArrays(0, kTexCoordArray);
-    gl.TexCoordPointer(2, GL_FLOAT, 0, tess.texCoords0.data());
+    GL_TexCoordPointer(2, GL_FLOAT, 0, tess.texCoords0.data());
     RB_PointAtBatchPositions();
     GL_Color(Color::FromRgb(Splat(overbright.identityLight)));
     GL_State(0);
