@@ -61,7 +61,7 @@ void RefreshPings() {
             client.ping = kUnknownPing;
             continue;
         }
-        if (!Lockstep_ScriptedClientPing(client, client.ping))
+        if (!Lockstep_ScriptedClientPing(SV_ClientNumber(client), client.ping))
             client.ping = client.IsBot() ? 0 : SV_MeasuredPing(client);
         SV_GameClientByNumber(SV_ClientNumber(client)).ping = client.ping;
     }

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
+#include "abi/renderer/renderer_api.h"
 #include "base/text/format.h"
 #include "base/text/text.h"
-#include "engine/client/state/client_static.h"
-#include "engine/client/video/renderer.h"
-#include "engine/client/video/screen_layout.h"
 #include "engine/common/cvar/cvar.h"
 #include "engine/common/module/runtime_imports.h"
 #include "engine/common/print.h"
@@ -39,8 +37,9 @@ void PublishAndLog(const char* event, int cell) {
 }
 
 void TakeViewSize() {
-    if (clVideo.config.videoWidth > 0) bridge.viewWidth = clVideo.config.videoWidth;
-    if (clVideo.config.videoHeight > 0) bridge.viewHeight = clVideo.config.videoHeight;
+    const GlConfig& video = CL_VideoConfig();
+    if (video.videoWidth > 0) bridge.viewWidth = video.videoWidth;
+    if (video.videoHeight > 0) bridge.viewHeight = video.videoHeight;
 }
 
 void StartAfresh(bool active, const char* event) {
@@ -69,7 +68,7 @@ void CL_AdvertBridge_NoteUIState() { PublishAndLog("init-ui", 0); }
 
 void CL_AdvertBridge_Refresh() {
     TakeViewSize();
-    if (bridge.frame <= 0) bridge.frame = clStatic.realTime;
+    if (bridge.frame <= 0) bridge.frame = CL_RealTime();
     CL_AdvertBridge_PublishStatus();
 }
 
@@ -79,8 +78,7 @@ void CL_AdvertBridge_FrameUpdate() {
 
 void CL_AdvertBridge_CGameRefresh() {
     // The renderer calls back into CL_AdvertBridge_FrameUpdate.
-    if (clRenderer.RE_RefreshAdCells) return clRenderer.RE_RefreshAdCells();
-    CL_AdvertBridge_FrameUpdate();
+    if (!CL_RendererRefreshAdCells()) CL_AdvertBridge_FrameUpdate();
 }
 
 void CL_AdvertBridge_SetFrame(int frame) {
@@ -108,7 +106,7 @@ void CL_AdvertBridge_SetLabel(const char* text) {
 
 ShaderHandle CL_AdvertBridge_ResolveCell(const char* name) {
     CL_AdvertBridge_PublishStatus();
-    return name && name[0] && clRenderer.RE_GetShaderHandleNoMips ? clRenderer.RE_GetShaderHandleNoMips(name) : 0;
+    return name && name[0] ? CL_RendererUnmippedShader(name) : 0;
 }
 
 /// Only a provider's advertisement could hold the pointer.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "abi/net/address.h"
+#include "abi/renderer/display.h"
 #include "abi/renderer/handles.h"
 #include "abi/steam/codes.h"
 
@@ -94,3 +95,15 @@ void CL_SteamVoice_StopAll();
 /// Lets go of every push-to-talk key.
 void CL_SteamVoice_ReleaseKeys();
 void CL_SteamVoice_KeyUp(int key);
+
+// What the host asks of the client, which defines these.
+
+/// Registers a shader without mipmaps in the loaded renderer; 0 without a renderer that can.
+ShaderHandle CL_RendererUnmippedShader(const char* name);
+/// Has the loaded renderer refresh the advertisement cells, which it does through CL_AdvertBridge_FrameUpdate. False
+/// when it has no such entry.
+bool CL_RendererRefreshAdCells();
+/// What the renderer last said of the display.
+const GlConfig& CL_VideoConfig();
+/// The client's main clock, in ms.
+int CL_RealTime();

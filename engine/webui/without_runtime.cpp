@@ -1,7 +1,6 @@
 #include <optional>
 
 #include "base/text/text.h"
-#include "engine/client/video/renderer.h"
 #include "engine/common/cvar/cvar.h"
 #include "engine/webui/steam_peer.h"
 #include "engine/webui/webui.h"
@@ -49,8 +48,7 @@ bool CL_WebHost_GetCursorPosition(int& x, int& y) {
 ShaderHandle CL_WebHost_ResourceBridgeRequest(const char* name) {
     const std::string_view text = B_TextOrEmpty(name);
     const bool isUrl = text.find("://") != std::string_view::npos;
-    return text.empty() || isUrl || !clRenderer.RE_GetShaderHandleNoMips ? 0
-                                                                         : clRenderer.RE_GetShaderHandleNoMips(name);
+    return text.empty() || isUrl ? 0 : CL_RendererUnmippedShader(name);
 }
 
 bool CL_WebHost_ResumeBrowser() { return false; }

@@ -12,16 +12,9 @@
 #include "abi/game/usercmd.h"
 #include "base/text/info.h"
 #include "engine/common/net/channel.h"
+#include "engine/server/client_slots.h"
 #include "engine/server/clients/reliable_queue.h"
 #include "engine/server/token_bucket.h"
-
-enum ServerClientState : int32_t {
-    kSlotFree,
-    kSlotZombie,     ///< Dropped; the slot lingers so that the reason can reach the client.
-    kSlotConnected,  ///< Has no game state yet.
-    kSlotPrimed,     ///< Has been sent the game state, and is loading.
-    kSlotActive,     ///< In the game.
-};
 
 constexpr int kMaxDisplayNameChars = 32;
 

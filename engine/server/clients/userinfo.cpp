@@ -36,7 +36,7 @@ void ApplySchedule(ServerClient& client) {
 
 /// The game grants every right to the address "localhost", so only the server may say where a client is.
 const char* AddressForGame(const ServerClient& client) {
-    if (const char* scripted = Lockstep_ScriptedClientIp(client)) return scripted;
+    if (const char* scripted = Lockstep_ScriptedClientIp(SV_ClientNumber(client))) return scripted;
     const net_address_t& address = client.channel.remoteAddress;
     return NET_AddressIsLoopback(address) ? "localhost" : NET_AddressText(address);
 }

@@ -6,6 +6,7 @@
 #include "abi/game/game_calls.h"
 #include "abi/game/player_state.h"
 #include "abi/game/shared_entity.h"
+#include "engine/server/level_view.h"
 
 struct vm_instance_t;
 
@@ -31,23 +32,5 @@ bool SV_NextEntityToken(std::span<char> out);
 // The module's records.
 
 void SV_LocateGameData(SharedEntity* entities, int entityCount, int entitySize, playerState* clients, int clientSize);
-bool SV_GameRecordsExist();
-int SV_GameEntityCount();
-SharedEntity& SV_GameEntityByNumber(int number);
 /// A pointer that is not to one of the module's entities is a drop error.
 int SV_NumberOfGameEntity(const SharedEntity* entity);
-playerState& SV_GameClientByNumber(int number);
-
-// The module's queries. A module without them answers as a game without teams or administrators would.
-
-bool SV_GameHasQueryExports();
-bool SV_GameQueryAdmin(int client);
-int SV_GameQueryScore(int client, int fallback);
-/// Whether the viewer is sent the player wherever the two are.
-bool SV_GameQueryPlayerVisible(int viewer, int player);
-/// Whether the listener may hear the speaker.
-bool SV_GameQueryVoice(int listener, int speaker);
-bool SV_GameQueryEnemies(int a, int b);
-/// Whether everyone is sent the entity wherever it is.
-bool SV_GameQueryObjective(int entity);
-bool SV_GameQueryHidden(int viewer, int entity);

@@ -3,11 +3,10 @@
 #include <string_view>
 
 #include "abi/game/configstrings.h"
+#include "engine/server/level_view.h"
 
 struct ServerClient;
 
-/// Empty when unset. A bad index is a drop error.
-const char* SV_ConfigstringText(int index);
 /// Stores the text and, while a map runs, sends it to the clients if it differs.
 void SV_SetConfigstring(int index, std::string_view text);
 /// Sends the current text to every active client again.

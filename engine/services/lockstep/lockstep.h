@@ -7,7 +7,6 @@
 // of time and chance, scripted clients and a recording of every frame. See docs/lockstep.md.
 
 struct CalendarTime;
-struct ServerClient;
 
 /// Registers the cvars and decides, once for the process, whether the mode is on.
 void Lockstep_RegisterCvars();
@@ -30,11 +29,11 @@ void Lockstep_EndFrame();
 void Lockstep_OnServerShutdown();
 
 /// A scripted client has no connection, so it gets no snapshots.
-bool Lockstep_IsScriptedClient(const ServerClient& client);
+bool Lockstep_IsScriptedClient(int slot);
 /// The text for its "ip" key; null for any other client.
-const char* Lockstep_ScriptedClientIp(const ServerClient& client);
+const char* Lockstep_ScriptedClientIp(int slot);
 /// False for any other client.
-bool Lockstep_ScriptedClientPing(const ServerClient& client, int& ping);
+bool Lockstep_ScriptedClientPing(int slot, int& ping);
 
 /// The values are those of the recording.
 enum class LockstepSteamCall : uint32_t { kStatChange = 1, kAchievementQuery, kAchievementUnlock };

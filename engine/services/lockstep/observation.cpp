@@ -3,8 +3,8 @@
 #include "abi/game/limits.h"
 #include "base/bytes/byte_writer.h"
 #include "base/fixed_vector.h"
-#include "engine/server/game/game_module.h"
-#include "engine/server/state.h"
+#include "engine/server/client_slots.h"
+#include "engine/server/level_view.h"
 
 namespace {
 
@@ -18,8 +18,9 @@ using ClientList = FixedVector<int, kMaxClients>;
 ClientList ClientsToAskAbout() {
     ClientList clients;
     if (!SV_GameHasQueryExports() || !SV_GameRecordsExist()) return clients;
-    for (const ServerClient& client : server.clients) {
-        if (client.state == kSlotActive) clients.push_back(SV_ClientNumber(client));
+    const int slots = static_cast<int>(SV_ClientSlotCount());
+    for (int slot = 0; slot < slots; ++slot) {
+        if (SV_ClientSlotState(slot) == kSlotActive) clients.push_back(slot);
     }
     return clients;
 }

@@ -12,9 +12,8 @@
 #include "base/bytes/byte_writer.h"
 #include "engine/common/cvar/cvar.h"
 #include "engine/common/files/files.h"
-#include "engine/server/game/game_module.h"
-#include "engine/server/level/configstrings.h"
-#include "engine/server/state.h"
+#include "engine/server/client_slots.h"
+#include "engine/server/level_view.h"
 #include "engine/services/lockstep/lockstep.h"
 #include "engine/services/lockstep/mode.h"
 #include "engine/services/lockstep/observation.h"
@@ -136,7 +135,7 @@ void Lockstep_WriteRecordingHeader(ChunkWriter& out) {
     out.U32(sizeof(usercmd));
     out.U32(kMaxConfigstrings);
     out.U32(kMaxGameEntities);
-    out.U32(static_cast<uint32_t>(server.clients.size()));
+    out.U32(static_cast<uint32_t>(SV_ClientSlotCount()));
     out.I32(Cvar_IntOf("sv_fps"));
     out.U32(settings.seed);
     out.I32(settings.frameLimit);
@@ -161,8 +160,7 @@ void WriteUsercmds(ChunkWriter& out) {
 void WritePlayerStates(ChunkWriter& out) {
     if (!SV_GameRecordsExist()) return;
     for (const ScriptedClientState& scripted : Lockstep_ScriptedClients()) {
-        const ServerClient* client = Lockstep_ScriptedClientRecord(scripted);
-        if (!client || client->state != kSlotActive) continue;
+        if (Lockstep_ScriptedSlotState(scripted) != kSlotActive) continue;
         out.Chunk(kChunkPlayerState, {scripted.slot});
         out.Whole(SV_GameClientByNumber(scripted.slot));
     }
@@ -250,7 +248,7 @@ void Lockstep_RecordSteamCall(LockstepSteamCall kind, int client, int index, int
 void Lockstep_WriteFrame(int frame) {
     if (!recording) return;
     ChunkWriter& out = recording->out;
-    out.Chunk(kChunkFrameStart, {frame, server.gameTime, Lockstep_FrameMsec()});
+    out.Chunk(kChunkFrameStart, {frame, SV_GameTime(), Lockstep_FrameMsec()});
     recording->timeline.MoveTo(out);
     WriteUsercmds(out);
     WritePlayerStates(out);

@@ -1,14 +1,9 @@
 #include "engine/services/lockstep/scripted_clients.h"
 
-#include <algorithm>
 #include <cmath>
 
-#include "base/text/text.h"
 #include "engine/common/print.h"
-#include "engine/server/clients/lifecycle.h"
-#include "engine/server/clients/userinfo.h"
-#include "engine/server/game/game_module.h"
-#include "engine/server/state.h"
+#include "engine/server/level_view.h"
 #include "engine/services/lockstep/lockstep.h"
 #include "engine/services/lockstep/mode.h"
 
@@ -19,40 +14,28 @@ constexpr double kAngleUnitsPerTurn = 65536;
 
 std::vector<ScriptedClientState> scriptedClients;
 
-bool HasNoAddress(const ServerClient& client) { return client.channel.remoteAddress.type == kAddressNone; }
-
-const ScriptClient* DeclarationOf(const ServerClient& client) {
-    if (!HasNoAddress(client)) return nullptr;
+const ScriptClient* DeclarationOf(int slot) {
+    if (!SV_IsDrivenClient(slot)) return nullptr;
     for (const ScriptedClientState& scripted : scriptedClients) {
-        if (scripted.inGame && scripted.slot == SV_ClientNumber(client)) return scripted.declaration;
+        if (scripted.inGame && scripted.slot == slot) return scripted.declaration;
     }
     return nullptr;
 }
 
 void Lockstep_ConnectScriptedClient(ScriptedClientState& scripted) {
-    const auto freeSlot = std::ranges::find(server.clients, kSlotFree, &ServerClient::state);
-    if (freeSlot == server.clients.end()) {
+    scripted.slot = SV_OpenDrivenClient(scripted.declaration->userinfo);
+    if (scripted.slot < 0) {
         Lockstep_Fail("no free client slot for scripted client '%s' (sv_maxclients %zu)", scripted.Identifier(),
-                      server.clients.size());
+                      SV_ClientSlotCount());
     }
-    ServerClient& client = *freeSlot;
-    scripted.slot = SV_ClientNumber(client);
-    SV_ClearClient(client);
-    Netchan_Setup(kServerSide, client.channel, net_address_t{}, /*qport=*/scripted.slot + 1, /*challenge=*/0,
-                  kFlavourRetail);
-    B_strncpyz(client.userinfo, scripted.declaration->userinfo);
+    // From here on the server asks for the address that the script gives the client.
     scripted.inGame = true;
-    SV_AssignAnonymousPlatformId(client);
-    SV_ApplyClientUserinfo(client, /*updateIdentity=*/true, /*runFilter=*/false);
-
-    if (const char* refusal = SV_OfferClientToGame(client, /*firstTime=*/true)) {
+    if (const char* refusal = SV_AdmitDrivenClient(scripted.slot)) {
         const std::string reason = *refusal ? refusal : "(no reason)";
         scripted.inGame = false;
-        SV_ClearClient(client);
+        SV_FreeClientSlot(scripted.slot);
         Lockstep_Fail("the game rejected scripted client '%s': %s", scripted.Identifier(), reason.c_str());
     }
-    SV_MarkClientConnected(client);
-    client.awaitingFirstMessage = false;
     Com_ConsolePrintf("sv_lockstep: scripted client '%s' connected in slot %d\n", scripted.Identifier(), scripted.slot);
 }
 
@@ -66,37 +49,25 @@ int ButtonsOf(const ScriptedInput& input) {
     return anyKey ? input.buttons | kButtonAnyKey : input.buttons;
 }
 
-int WeaponOf(const ScriptedInput& input, const ServerClient& client) {
-    if (input.weapon != ScriptedInput::kAuto) return input.weapon;
-    const bool playing = client.state == kSlotActive && SV_GameRecordsExist();
-    return playing ? SV_GameClientByNumber(SV_ClientNumber(client)).weapon : 0;
+int WeaponOf(const ScriptedClientState& scripted, ServerClientState state) {
+    if (scripted.input.weapon != ScriptedInput::kAuto) return scripted.input.weapon;
+    const bool playing = state == kSlotActive && SV_GameRecordsExist();
+    return playing ? SV_GameClientByNumber(scripted.slot).weapon : 0;
 }
 
-usercmd BuildCommand(const ScriptedInput& input, const ServerClient& client) {
+usercmd BuildCommand(const ScriptedClientState& scripted, ServerClientState state) {
+    const ScriptedInput& input = scripted.input;
     return {
-        .serverTime = server.gameTime - input.delay,
+        .serverTime = SV_GameTime() - input.delay,
         .angles = {AngleUnits(input.pitch), AngleUnits(input.yaw), AngleUnits(input.roll)},
         .buttons = ButtonsOf(input),
-        .weapon = static_cast<uint8_t>(WeaponOf(input, client)),
+        .weapon = static_cast<uint8_t>(WeaponOf(scripted, state)),
         .weaponPrimary = static_cast<uint8_t>(input.weaponprimary),
         .fov = static_cast<uint8_t>(input.fov),
         .forwardmove = static_cast<int8_t>(input.forward),
         .rightmove = static_cast<int8_t>(input.right),
         .upmove = static_cast<int8_t>(input.up),
     };
-}
-
-void Deliver(ServerClient& client, const usercmd& command) {
-    client.lastPacketTime = server.realTime;
-    if (client.state == kSlotConnected) {
-        SV_PrimeClient(client);
-        client.pure = true;
-    }
-    if (client.state == kSlotPrimed) {
-        SV_ActivateClient(client, &command);
-    } else {
-        SV_ApplyUsercmd(client, command);
-    }
 }
 
 void Turn(double& angle, double change) {
@@ -112,23 +83,23 @@ void Lockstep_ConnectScriptedClients(std::span<const ScriptClient> declarations)
 
 std::span<ScriptedClientState> Lockstep_ScriptedClients() { return scriptedClients; }
 
-ServerClient* Lockstep_ScriptedClientRecord(const ScriptedClientState& scripted) {
-    ServerClient* client = scripted.inGame ? SV_FindClient(scripted.slot) : nullptr;
-    return client && client->state != kSlotFree && HasNoAddress(*client) ? client : nullptr;
+ServerClientState Lockstep_ScriptedSlotState(const ScriptedClientState& scripted) {
+    if (!scripted.inGame || !SV_IsDrivenClient(scripted.slot)) return kSlotFree;
+    return SV_ClientSlotState(scripted.slot);
 }
 
 void Lockstep_RunScriptedClient(ScriptedClientState& scripted) {
     scripted.command.reset();
-    ServerClient* client = Lockstep_ScriptedClientRecord(scripted);
-    if (!client && scripted.inGame) {
+    const ServerClientState state = Lockstep_ScriptedSlotState(scripted);
+    if (state == kSlotFree && scripted.inGame) {
         Com_ConsolePrintf("sv_lockstep: scripted client '%s' left slot %d\n", scripted.Identifier(), scripted.slot);
         scripted.inGame = false;
     }
 
     ScriptedInput& input = scripted.input;
-    if (client && client->state != kSlotZombie) {
-        scripted.command = BuildCommand(input, *client);
-        Deliver(*client, *scripted.command);
+    if (state != kSlotFree && state != kSlotZombie) {
+        scripted.command = BuildCommand(scripted, state);
+        SV_DeliverDrivenUsercmd(scripted.slot, *scripted.command);
     }
     Turn(input.pitch, input.dpitch);
     Turn(input.yaw, input.dyaw);
@@ -137,20 +108,19 @@ void Lockstep_RunScriptedClient(ScriptedClientState& scripted) {
 
 void Lockstep_AcknowledgeScriptedClients() {
     for (const ScriptedClientState& scripted : scriptedClients) {
-        ServerClient* client = Lockstep_ScriptedClientRecord(scripted);
-        if (client && client->state >= kSlotConnected) client->commands.AcknowledgeAll();
+        if (Lockstep_ScriptedSlotState(scripted) >= kSlotConnected) SV_AcknowledgeServerCommands(scripted.slot);
     }
 }
 
-bool Lockstep_IsScriptedClient(const ServerClient& client) { return DeclarationOf(client); }
+bool Lockstep_IsScriptedClient(int slot) { return DeclarationOf(slot); }
 
-const char* Lockstep_ScriptedClientIp(const ServerClient& client) {
-    const ScriptClient* declaration = DeclarationOf(client);
+const char* Lockstep_ScriptedClientIp(int slot) {
+    const ScriptClient* declaration = DeclarationOf(slot);
     return declaration ? declaration->address.c_str() : nullptr;
 }
 
-bool Lockstep_ScriptedClientPing(const ServerClient& client, int& ping) {
-    const ScriptClient* declaration = DeclarationOf(client);
+bool Lockstep_ScriptedClientPing(int slot, int& ping) {
+    const ScriptClient* declaration = DeclarationOf(slot);
     if (declaration) ping = declaration->ping;
     return declaration;
 }

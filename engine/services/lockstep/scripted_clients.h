@@ -4,11 +4,10 @@
 #include <span>
 
 #include "abi/game/usercmd.h"
+#include "engine/server/client_slots.h"
 #include "engine/services/lockstep/script.h"
 
 // To the server and the game a scripted client is a human player, but nothing travels over a network for it.
-
-struct ServerClient;
 
 struct ScriptedClientState {
     const char* Identifier() const { return declaration->identifier.c_str(); }
@@ -24,8 +23,8 @@ struct ScriptedClientState {
 void Lockstep_ConnectScriptedClients(std::span<const ScriptClient> declarations);
 std::span<ScriptedClientState> Lockstep_ScriptedClients();
 
-/// Its record in the server, or null once it has lost its slot.
-ServerClient* Lockstep_ScriptedClientRecord(const ScriptedClientState& scripted);
+/// The state of its slot in the server; kSlotFree once it has lost it.
+ServerClientState Lockstep_ScriptedSlotState(const ScriptedClientState& scripted);
 
 /// Builds the frame's command and hands it to the server. A client that is only connected enters the game with it.
 void Lockstep_RunScriptedClient(ScriptedClientState& scripted);

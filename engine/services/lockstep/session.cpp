@@ -8,8 +8,8 @@
 #include "engine/common/cvar/cvar.h"
 #include "engine/common/files/files.h"
 #include "engine/common/print.h"
-#include "engine/server/game/game_module.h"
-#include "engine/server/state.h"
+#include "engine/server/client_slots.h"
+#include "engine/server/level_view.h"
 #include "engine/services/lockstep/lockstep.h"
 #include "engine/services/lockstep/mode.h"
 #include "engine/services/lockstep/recording.h"
@@ -56,9 +56,9 @@ LockstepScript LoadScript(const char* path) {
 }
 
 void CheckScriptAgainstServer(const LockstepScript& script) {
-    if (script.clients.size() > server.clients.size()) {
+    if (script.clients.size() > SV_ClientSlotCount()) {
         Lockstep_Fail("the script declares %zu clients but sv_maxclients is %zu", script.clients.size(),
-                      server.clients.size());
+                      SV_ClientSlotCount());
     }
     if (Cvar_IntOf("sv_floodProtect") &&
         std::ranges::count(script.timeline, TimelineEvent::Kind::kClientCommand, &TimelineEvent::kind)) {
@@ -118,8 +118,7 @@ int Lockstep_SessionFrame() { return session.frame; }
 
 void Lockstep_BeginFrame() {
     if (!Lockstep_IsActive()) return;
-    if (session.stage == Stage::kWaiting && server.runState == kServerRunning && SV_GameModule())
-        Lockstep_StartSession();
+    if (session.stage == Stage::kWaiting && SV_LevelIsRunning()) Lockstep_StartSession();
     Lockstep_InjectTimeline();
 }
 
