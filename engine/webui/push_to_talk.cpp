@@ -4,8 +4,6 @@
 
 #include "abi/common/keys.h"
 #include "base/math/scalar.h"
-#include "engine/client/input/buttons.h"
-#include "engine/client/modules/cgame.h"
 #include "engine/common/cmd/commands.h"
 #include "engine/common/print.h"
 #include "engine/platform/steam/operations.h"
@@ -38,7 +36,7 @@ void StartRecording() {
     voice.recording = true;
     voice.firstPacketSent = false;
     SteamProvider_SetInGameVoiceSpeaking(true);
-    CL_CGameLocalPlayerQuery(true);
+    CL_ShowLocalPlayerTalking(true);
     Com_DeveloperPrintf("Steam voice recording started at decoder rate %u.\n",
                         SteamProvider_GetVoiceOptimalSampleRate());
 }
@@ -50,12 +48,11 @@ void StopUnlessHeld() {
 }  // namespace
 
 void CL_SteamVoice_KeyDown_f() {
-    const int key = CL_KeyForCurrentButtonCommand();
-    if (key == kStaleCommand) return;
-    if (key == kUntaggedCommand) {
+    const ButtonCommandSource source = CL_ButtonCommandSource();
+    if (source.origin == ButtonCommandOrigin::kTyped) {
         voice.commandHolds = true;
-    } else if (B_InRange(key, kKeyCount)) {
-        voice.keyHolds[static_cast<size_t>(key)] = true;
+    } else if (source.origin == ButtonCommandOrigin::kKey && B_InRange(source.key, kKeyCount)) {
+        voice.keyHolds[static_cast<size_t>(source.key)] = true;
     } else {
         return;
     }
@@ -63,9 +60,9 @@ void CL_SteamVoice_KeyDown_f() {
 }
 
 void CL_SteamVoice_KeyUp_f() {
-    const int key = CL_KeyForCurrentButtonCommand();
-    if (key == kUntaggedCommand) return CL_SteamVoice_StopAll();
-    if (key != kStaleCommand) CL_SteamVoice_KeyUp(key);
+    const ButtonCommandSource source = CL_ButtonCommandSource();
+    if (source.origin == ButtonCommandOrigin::kTyped) return CL_SteamVoice_StopAll();
+    if (source.origin == ButtonCommandOrigin::kKey) CL_SteamVoice_KeyUp(source.key);
 }
 
 void CL_SteamVoice_KeyUp(int key) {
@@ -90,7 +87,7 @@ void CL_SteamVoice_StopRecording() {
     SteamProvider_SetInGameVoiceSpeaking(false);
     SteamProvider_StopVoiceRecording();
     voice.recording = false;
-    CL_CGameLocalPlayerQuery(false);
+    CL_ShowLocalPlayerTalking(false);
 }
 
 bool CL_SteamVoice_AnyKeyHeld() {

@@ -10,10 +10,6 @@
 
 #include "abi/game/configstrings.h"
 #include "base/text/numbers.h"
-#include "engine/client/identity/players.h"
-#include "engine/client/modules/cgame.h"
-#include "engine/client/state/active.h"
-#include "engine/client/state/client_static.h"
 #include "engine/common/print.h"
 #include "engine/platform/steam/host.h"
 #include "engine/platform/steam/operations.h"
@@ -56,8 +52,6 @@ struct PacketBuffers {
     std::vector<uint8_t> pcm;
 } buffers;
 
-bool InGame() { return clStatic.state == CONN_ACTIVE; }
-
 std::optional<uint64_t> ParseSteamId(std::string_view text) {
     if (text.size() > kMaxSteamIdDigits) return std::nullopt;
     const std::optional<uint64_t> id = B_ParseUInt64(text);
@@ -66,7 +60,7 @@ std::optional<uint64_t> ParseSteamId(std::string_view text) {
 
 /// The Steam identity of the game server, while in a game on a server that has one.
 std::optional<uint64_t> ServerIdentity() {
-    return InGame() ? ParseSteamId(CL_ConfigstringText(kConfigServerSteamId)) : std::nullopt;
+    return CL_InGame() ? ParseSteamId(CL_GameStateText(kConfigServerSteamId)) : std::nullopt;
 }
 
 bool Accept(uint64_t peer) { return SteamProvider_AcceptP2PSession(kSteamP2PClient, peer) == ZARN_STEAM_OK; }
@@ -159,7 +153,7 @@ void PlayVoice(int speaker, std::span<const uint8_t> voice) {
                                       kMaxPcmBytes, &bytes, kVoiceRate) != ZARN_STEAM_OK)
         return;
     if (bytes < sizeof(int16_t) || bytes > kMaxPcmBytes || bytes % sizeof(int16_t) != 0) return;
-    CL_CGamePlayerQuery(speaker, true);
+    CL_ShowTalking(speaker, true);
     Snd_AddVoiceSamples(speaker, static_cast<int>(bytes / sizeof(int16_t)), kVoiceRate,
                         reinterpret_cast<const int16_t*>(buffers.pcm.data()));
 }
@@ -174,7 +168,7 @@ void ReadRelayedVoices(uint64_t server) {
         const auto packet = ReadFromServer(kVoiceChannel, *size, server);
         if (!packet || packet->size() < kShortestRelay) continue;
         const int speaker = packet->front();
-        if (speaker >= kMaxClients || CL_IsClientMuted(speaker)) continue;
+        if (speaker >= kMaxClients || CL_VoiceMuted(speaker)) continue;
         PlayVoice(speaker, packet->subspan(1));
     }
 }
@@ -220,7 +214,7 @@ void CL_SteamP2P_Shutdown() {
 
 void CL_SteamP2P_Frame() {
     const bool voiceCapable = SteamProvider_HasCapabilities(ZARN_STEAM_CAP_VOICE);
-    if (!InGame() && peers.active) CloseActivePeer();
+    if (!CL_InGame() && peers.active) CloseActivePeer();
     if (!SteamProvider_HasCapabilities(ZARN_STEAM_CAP_P2P)) return;
     const std::optional<uint64_t> server = ServerIdentity();
     if (!server || !FollowServer(*server)) return;

@@ -96,7 +96,7 @@ bool IsDue(const ServerClient& client) {
 void Deliver(ServerClient& client, LazyWorldFrame& world) {
     if (client.state == kSlotFree || client.state == kSlotConnected) return;
     // A scripted client plays from its script, and nothing is built for it: not even a server demo.
-    if (Lockstep_IsScriptedClient(client)) return;
+    if (Lockstep_IsScriptedClient(SV_ClientNumber(client))) return;
     if (client.state == kSlotActive && SV_IsRecordingServerDemo(client)) SV_RecordServerDemoFrame(client, world.Get());
     if (client.IsBot()) return SV_BuildBotSnapshot(client, world.Get());
     if (!client.HasConnection() || client.held.pending || client.download.file != kNoFile || !IsDue(client)) return;
