@@ -36,15 +36,6 @@ uint32_t LightPassState() { return tess.shader->sort < kSortOpaque ? kBrightenBy
 
 const ShaderPass& LightStage() { return tess.shader->stages[static_cast<size_t>(tess.shader->dlightStage)]; }
 
-/// None for a linear light whose ends meet.
-std::optional<Vec4> Segment(const DynamicLight& light) {
-    if (!light.linear) return Vec4{};
-    const Vec3 along = light.localEnd - light.localOrigin;
-    const float lengthSquared = LengthSquared(along);
-    if (lengthSquared <= kShortestSegment) return std::nullopt;
-    return Vec4::From(along, 1 / lengthSquared);
-}
-
 Vec4 TextureFactors(const ShaderPass& stage, DlightProgramFamily family) {
     const Vec2 specular = R_DlightSpecularPair(family);
     return {R_DlightTextureScale(stage.bundles[0].images[0]), r_dlightSpecPower->value, specular.x, specular.y};
@@ -106,7 +97,7 @@ void RB_BindARBLightProgram(const ShaderPass& stage) {
         BindSpotAtlasForPlan(light);
     }
     GL_SelectTexture(0);
-    if (light.linear) RB_SetFragmentLocal(4, Segment(light).value_or(Vec4{}));
+    if (light.linear) RB_SetFragmentLocal(4, R_DlightSegment(light).value_or(Vec4{}));
     RB_SetVertexLocal(0, Vec4::From(backEnd.orientation.viewOrigin, 0));
     RB_SetVertexLocal(1, Vec4::From(light.localOrigin, 0));
     if (!fogged) return;
@@ -139,16 +130,18 @@ GLxStageDescription LightPassKey() {
 
 }  // namespace
 
-bool R_DlightSegment(const DynamicLight& light, Vec4& out) {
-    const std::optional<Vec4> segment = Segment(light);
-    out = segment.value_or(Vec4{});
-    return segment.has_value();
+std::optional<Vec4> R_DlightSegment(const DynamicLight& light) {
+    if (!light.linear) return Vec4{};
+    const Vec3 along = light.localEnd - light.localOrigin;
+    const float lengthSquared = LengthSquared(along);
+    if (lengthSquared <= kShortestSegment) return std::nullopt;
+    return Vec4::From(along, 1 / lengthSquared);
 }
 
 bool RB_BindDlightProgram(const ShaderPass& stage) {
     if (!tess.currentLight) return false;
     const DynamicLight& light = *tess.currentLight;
-    const std::optional<Vec4> segment = Segment(light);
+    const std::optional<Vec4> segment = R_DlightSegment(light);
     if (!segment) return false;
     DlightShadowVectors shadow;
     const bool shadowed = R_DlightShadowParams(light, shadow);
@@ -186,7 +179,7 @@ void RB_DlightUnbindProgram() { GLX_DlightUnbindProgram(); }
 bool R_DlightProgramAvailable(const Shader& shader, bool fogged) {
     if (!tess.currentLight || !shader.HasDlightStage()) return false;
     const DynamicLight& light = *tess.currentLight;
-    if (!Segment(light)) return false;
+    if (!R_DlightSegment(light)) return false;
     DlightShadowVectors shadow;
     GLxDlightKey key = {.linear = light.linear,
                         .twoSided = shader.cullType == CullType::kTwoSided,

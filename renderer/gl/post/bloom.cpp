@@ -299,8 +299,6 @@ void FBO_DeleteBloomChain() {
     bloom.levels = 0;
 }
 
-int R_BloomLevelCount() { return bloom.levels; }
-
 void RB_BloomReflection(float strength) {
     constexpr int kVertices = kGhostCount * kGhostVertices;
     std::array<float, kVertices * 3> positions;

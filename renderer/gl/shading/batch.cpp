@@ -58,9 +58,9 @@ void Backend_BatchOpened() {
 }
 
 void Backend_DrawBatch() {
-    const bool fromWorldBuffers = tess.worldBufferMode;
     Shade();
-    if (fromWorldBuffers) return;
+    // What the world buffers drew is not in the batch's arrays.
+    if (RB_WorldVertexBufferBound()) return;
     GLX_StreamUploadShadowBatch(tess.Positions(), tess.Indexes());
     RB_DrawBatchOverlays();
 }
