@@ -410,8 +410,6 @@ bool GLX_DlightProgramUsable(GLxTier tier) {
     return GLX_DlightProgramWanted() && dlight.ready && GLX_TierDescription(tier).programmable;
 }
 
-bool GLX_DlightScissorWanted() { return GLX_DlightScissorRequested(); }
-
 bool GLX_DlightCountProjectedInput(const GLxLightBinding& binding) {
     Counters& counts = dlight.counts;
     GLX_Add(counts.inputs, 1);
