@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -35,9 +36,13 @@ struct CasterGeometry {
     uint32_t features = 0;
     uint32_t dlightMask = 0;  ///< Of the batch it was tessellated into.
     bool lit = false;         ///< Some of its vertices were marked for dynamic lights.
-    /// Of the vertices in the world, for moving them.
-    std::vector<Vec3> worldPositions;
-    std::vector<CasterNormal> worldNormals;
+    /// Of the vertices in the world, for moving them. Each value of all the vertices lies side by side, so that
+    /// they are moved four at a time; vertices without a normal fill up the last four.
+    struct World {
+        std::array<std::vector<float>, 3> position;  ///< x, y and z.
+        std::array<std::vector<float>, 3> normal;    ///< Unit length, or as placed when that length is 0.
+        std::vector<float> normalLength;             ///< Of the normal as placed; 0 for a vertex without one.
+    } world;
 
     /// The positions moved off the surface, and for what.
     std::vector<Vec4> moved;
