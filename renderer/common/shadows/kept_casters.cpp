@@ -10,6 +10,7 @@
 #include "renderer/common/shaders/registry.h"
 #include "renderer/common/tessellator/stage_values.h"
 #include "renderer/common/tessellator/surfaces.h"
+#include "renderer/common/world/world_surface.h"
 
 namespace {
 
@@ -178,6 +179,12 @@ void MoveOffSurface(CasterGeometry& geometry, Vec3 lightOrigin, float bias) {
 bool R_IsStaticWorldSurface(const Surface& surface, int entityNumber) {
     const bool worldKind = surface.kind == SK_FACE || surface.kind == SK_GRID || surface.kind == SK_TRIANGLES;
     return entityNumber == kWorldEntityNumber && worldKind;
+}
+
+CasterLights R_CasterLightsNow(const Surface& surface, const CasterGeometry& geometry) {
+    if (!R_IsWorldGeometry(surface)) return {geometry.dlightMask, false, geometry.lit};
+    const uint32_t mask = surface.As<WorldGeometry>().dlightBits;
+    return {mask, true, mask != 0};
 }
 
 size_t KeptCasters::EntitySurfaceHash::operator()(const EntitySurface& key) const {

@@ -59,6 +59,16 @@ struct CasterGeometry {
 /// A surface of the world itself, which never moves.
 bool R_IsStaticWorldSurface(const Surface& surface, int entityNumber);
 
+/// The dynamic lights that reach a kept caster in the view that draws it.
+struct CasterLights {
+    uint32_t mask;  ///< Of the batch; of every vertex too when `uniform`.
+    bool uniform;
+    bool lit;  ///< Some of its vertices are marked for dynamic lights.
+};
+/// A face, grid or triangle mesh, of the world or of a brush model, is marked anew for the lights of each view, alike
+/// at all its vertices; what a model's surface was tessellated with holds while it is kept.
+CasterLights R_CasterLightsNow(const Surface& surface, const CasterGeometry& geometry);
+
 /// The casters tessellated for the maps of dynamic lights.
 class KeptCasters {
 public:

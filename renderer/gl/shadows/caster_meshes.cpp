@@ -74,10 +74,8 @@ const CasterMesh* LightCasterMeshes::Find(int index) const {
 
 CasterMesh LightCasterMeshes::Mesh(const Surface& surface, CullType cull, int entityNumber) {
     const CasterGeometry& geometry = kept_.Get(surface, cull, entityNumber);
-    if (!R_IsStaticWorldSurface(surface, entityNumber)) return {&geometry, geometry.dlightMask, false, geometry.lit};
-    // Which lights reach a world surface changes from frame to frame; it is the same for all of its vertices.
-    const uint32_t mask = surface.As<WorldGeometry>().dlightBits;
-    return {&geometry, mask, true, mask != 0};
+    const CasterLights lights = R_CasterLightsNow(surface, geometry);
+    return {&geometry, lights.mask, lights.uniform, lights.lit};
 }
 
 void LightCasterMeshes::Append(const CasterMesh& mesh) const {

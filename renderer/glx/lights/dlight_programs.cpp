@@ -84,8 +84,10 @@ struct GLxDlightProgram {
     uint32_t sentKnown = 0;
 
     GLint At(Uniform uniform) const { return locations[uniform]; }
-    /// True when the program did not hold the value yet, which it now is taken to hold.
+    /// True when the program did not hold the value yet, which it now is taken to hold. A value set while another
+    /// program is in use reaches that one, so it is always sent and this program's own is left as it was.
     bool Changes(Uniform uniform, const SentVector& value) {
+        if (GLX_CurrentProgram() != program) return true;
         const uint32_t bit = 1u << uniform;
         if ((sentKnown & bit) && sent[uniform] == value) return false;
         sent[uniform] = value;

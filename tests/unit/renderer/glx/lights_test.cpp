@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "renderer/glx/core/capabilities.h"
+#include "renderer/glx/core/glsl.h"
 #include "renderer/glx/draws/draws.h"
 #include "renderer/glx/hooks.h"
 #include "renderer/glx/lights/component.h"
@@ -206,6 +207,28 @@ TEST_F(GLxDlightPrograms, AProgramIsSentOnlyTheUniformsItDoesNotHoldYet) {
     GLX_DlightProgramsShutdown();
     GLX_DlightProgramsInit();
     EXPECT_EQ(BindPass(engine, plain, uniforms).vectors, 7);
+}
+
+TEST_F(GLxDlightPrograms, AProgramHoldsNoValueThatWasSetWhileAnotherWasInUse) {
+    const PackedLight light = {.origin = {1, 2, 3}, .radius = 100, .color = {1, 1, 1}};
+    GLX_SetProjectedLightSources(std::span(&light, 1));
+    const GLxProjectedDlightRun run = GLX_DlightAppendProjectedRun(1);
+    const GLxLightBinding binding = {.lights = {run.first, run.count}, .programUsable = true};
+    const GLxDlightKey plain{.linear = false, .fog = GLxFogMode::kNone};
+    const GLxDlightUniforms uniforms{.eye = {1, 2, 3, 0}};
+
+    ASSERT_TRUE(GLX_BindDlightPassProgram(plain, uniforms));
+    ASSERT_TRUE(GLX_DlightUploadProjected(binding).complete);
+    // A material's program is put in use: the light header that is cleared now reaches that one.
+    constexpr GLuint kMaterialProgram = 900;
+    GLX_UseProgram(kMaterialProgram);
+    GLX_DlightReleaseProjected();
+
+    // The pass program still holds the header of its lights, which its next bind clears.
+    FakeGlsl::vectorUploads = 0;
+    ASSERT_TRUE(GLX_BindDlightPassProgram(plain, uniforms));
+    EXPECT_EQ(FakeGlsl::vectorUploads, 1);
+    GLX_DlightUnbindProgram();
 }
 
 GLenum pendingError = GL_NO_ERROR;
