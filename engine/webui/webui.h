@@ -107,3 +107,24 @@ bool CL_RendererRefreshAdCells();
 const GlConfig& CL_VideoConfig();
 /// The client's main clock, in ms.
 int CL_RealTime();
+/// Whether the client plays in a game, which it does from the first snapshot of a level.
+bool CL_InGame();
+/// A configstring of the level being played; "" when it is unset.
+const char* CL_GameStateText(int index);
+/// Whether the player has muted the voice of the client in this slot.
+bool CL_VoiceMuted(int clientNum);
+/// Tells the client game that the client in a slot, or the local player, talks or has stopped.
+void CL_ShowTalking(int clientNum, bool talking);
+void CL_ShowLocalPlayerTalking(bool talking);
+
+/// Where the button command that runs came from.
+enum class ButtonCommandOrigin {
+    kKey,    ///< The binding of `key`.
+    kTyped,  ///< Typed, or run by a script.
+    kStale,  ///< A key that has been released by force since.
+};
+struct ButtonCommandSource {
+    ButtonCommandOrigin origin;
+    int key;
+};
+ButtonCommandSource CL_ButtonCommandSource();

@@ -2,10 +2,11 @@
 
 #include "base/text/text.h"
 #include "engine/common/cvar/cvar.h"
+#include "engine/webui/steam_peer.h"
 #include "engine/webui/webui.h"
 
 // The host as it behaves when no web runtime is installed: there is never a page, so the user-interface module keeps
-// the menus, and whatever is meant for the page is dropped.
+// the menus, and whatever is meant for the page is dropped. The Steam channel to the game server works all the same.
 
 namespace {
 
@@ -26,7 +27,10 @@ std::optional<CursorPosition> cursor;
 
 }  // namespace
 
-void CL_WebHost_RegisterSteamEvents() { Cvar_RegisterAll(kCvars); }
+void CL_WebHost_RegisterSteamEvents() {
+    CL_SteamP2P_Init();
+    Cvar_RegisterAll(kCvars);
+}
 
 const char* CL_WebHost_BackendPolicyLabel() {
     return Cvar_IntOf("cl_webuiEnable") ? "runtime-backend-unavailable" : "default-off";
@@ -59,12 +63,12 @@ WebSurfaceSize CL_WebHost_SurfaceSize() { return {}; }
 ShaderHandle CL_WebHost_AvatarShader(uint64_t, ZarnSteamAvatarSize) { return 0; }
 void CL_WebHost_WorkshopDownloadProgress(uint64_t, uint64_t& downloaded, uint64_t& total) { downloaded = total = 0; }
 
-void CL_WebHost_AddCommands() {}
-void CL_WebHost_RemoveCommands() {}
+void CL_WebHost_AddCommands() { CL_SteamVoice_AddCommands(); }
+void CL_WebHost_RemoveCommands() { CL_SteamVoice_RemoveCommands(); }
 void CL_WebHost_MountWebPak() {}
 void CL_WebHost_UnmountWebPak() {}
 void CL_WebHost_BootstrapAwesomiumMenu() {}
-void CL_WebHost_Shutdown() {}
+void CL_WebHost_Shutdown() { CL_SteamP2P_Shutdown(); }
 void CL_WebHost_Frame() {}
 void CL_WebHost_ForcePauseBrowser() {}
 void CL_WebHost_CompositeSurface() {}
@@ -93,7 +97,3 @@ void CL_WebHost_OnServerRulesText(const net_address_t&, const char*) {}
 void CL_WebHost_OnServerStatusTimeout(const net_address_t&) {}
 void CL_WebHost_AvatarFrame() {}
 void CL_WebHost_ResetAvatarShaders() {}
-void CL_SteamP2P_Frame() {}
-void CL_SteamVoice_StopAll() {}
-void CL_SteamVoice_ReleaseKeys() {}
-void CL_SteamVoice_KeyUp(int) {}

@@ -1,6 +1,7 @@
 """The lockstep mode itself, with a game module that only shows what it is handed."""
 
 import re
+import struct
 
 import pytest
 
@@ -111,3 +112,16 @@ def test_the_trace_shows_each_rand_of_the_module(run_lockstep, each_target):
     draws = re.findall(r"rand #(\d) = (\d+) at frame (\d) from \+0x\w{1,6}$", result.output, re.M)
     seen = [result.recording.frames[frame].configstrings[abi.kConfigMotd].split()[2] for frame in (0, 3)]
     assert draws == [("0", seen[0], "0"), ("1", seen[1], "2")]
+
+
+def test_nothing_is_built_for_a_scripted_client_not_even_a_server_demo(run):
+    result = run(Script("a").command(1, "sv_record 0 scripted"), 6)
+    assert "Recording a^7 to demos/scripted." in result.output
+    (demo,) = (result.folder / "demos").glob("scripted.dm_*")
+    data, messages = demo.read_bytes(), 0
+    while len(data) >= 8:
+        number, length = struct.unpack("<2i", data[:8])
+        if number == -1:
+            break
+        messages, data = messages + 1, data[8 + length:]
+    assert messages == 1, "only the game state is written"

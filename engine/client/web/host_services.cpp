@@ -1,3 +1,7 @@
+#include "engine/client/identity/players.h"
+#include "engine/client/input/buttons.h"
+#include "engine/client/modules/cgame.h"
+#include "engine/client/state/active.h"
 #include "engine/client/state/client_static.h"
 #include "engine/client/video/renderer.h"
 #include "engine/client/video/screen_layout.h"
@@ -16,3 +20,20 @@ bool CL_RendererRefreshAdCells() {
 const GlConfig& CL_VideoConfig() { return clVideo.config; }
 
 int CL_RealTime() { return clStatic.realTime; }
+
+bool CL_InGame() { return clStatic.state == CONN_ACTIVE; }
+
+const char* CL_GameStateText(int index) { return CL_ConfigstringText(index); }
+
+bool CL_VoiceMuted(int clientNum) { return CL_IsClientMuted(clientNum); }
+
+void CL_ShowTalking(int clientNum, bool talking) { CL_CGamePlayerQuery(clientNum, talking); }
+
+void CL_ShowLocalPlayerTalking(bool talking) { CL_CGameLocalPlayerQuery(talking); }
+
+ButtonCommandSource CL_ButtonCommandSource() {
+    const int key = CL_KeyForCurrentButtonCommand();
+    if (key == kUntaggedCommand) return {ButtonCommandOrigin::kTyped, key};
+    if (key == kStaleCommand) return {ButtonCommandOrigin::kStale, key};
+    return {ButtonCommandOrigin::kKey, key};
+}

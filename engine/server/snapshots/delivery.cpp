@@ -12,6 +12,7 @@
 #include "engine/server/snapshots/snapshot.h"
 #include "engine/server/snapshots/world_frames.h"
 #include "engine/server/state.h"
+#include "engine/services/lockstep/lockstep.h"
 
 namespace {
 
@@ -94,6 +95,8 @@ bool IsDue(const ServerClient& client) {
 
 void Deliver(ServerClient& client, LazyWorldFrame& world) {
     if (client.state == kSlotFree || client.state == kSlotConnected) return;
+    // A scripted client plays from its script, and nothing is built for it: not even a server demo.
+    if (Lockstep_IsScriptedClient(SV_ClientNumber(client))) return;
     if (client.state == kSlotActive && SV_IsRecordingServerDemo(client)) SV_RecordServerDemoFrame(client, world.Get());
     if (client.IsBot()) return SV_BuildBotSnapshot(client, world.Get());
     if (!client.HasConnection() || client.held.pending || client.download.file != kNoFile || !IsDue(client)) return;

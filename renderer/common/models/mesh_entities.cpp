@@ -154,10 +154,31 @@ void QueueForView(SceneEntity& entity, Frames frames, std::span<Mesh> surfaces) 
 }
 
 template <typename Mesh>
-void QueueCasters(const refEntity& entity, Frames frames, std::span<Mesh> surfaces, ShadowCasterContext& casters) {
-    if (!frames.empty() && R_EntityOutsideLight(casters, entity, R_MeshFrameBox(frames, entity))) return;
+void QueueCasters(const refEntity& entity, std::span<Mesh> surfaces, ShadowCasterContext& casters) {
     for (const Mesh& surface : surfaces) {
         if (!R_QueueModelShadowCaster(casters, surface, ChooseShader(entity, surface, false))) return;
+    }
+}
+
+/// The frames of a mesh model, with the entity's frame numbers made valid for them.
+Frames ValidatedFrames(SceneEntity& entity, const Model& model) {
+    switch (model.kind) {
+        case ModelKind::kMd3: {
+            const Frames frames = model.md3[0]->frames;
+            ValidateFrames(entity, static_cast<int>(frames.size()), "R_AddMD3Surfaces");
+            return frames;
+        }
+        case ModelKind::kMdr:
+            ValidateFrames(entity, static_cast<int>(model.mdr->frames.size()), "R_MDRAddAnimSurfaces");
+            return model.mdr->frames;
+        case ModelKind::kIqm:
+            if (model.iqm->frameCount > 0) {
+                ValidateFrames(entity, model.iqm->frameCount, "R_AddIQMSurfaces");
+            } else {
+                entity.frame = entity.oldFrame = 0;
+            }
+            return model.iqm->extents;
+        default: return {};
     }
 }
 
@@ -165,9 +186,8 @@ void QueueCasters(const refEntity& entity, Frames frames, std::span<Mesh> surfac
 
 void R_AddMD3Surfaces(SceneEntity& entity, ShadowCasterContext* casters) {
     const Model& model = R_ModelForHandle(entity.model);
-    const Frames frames = model.md3[0]->frames;
-    ValidateFrames(entity, static_cast<int>(frames.size()), "R_AddMD3Surfaces");
-    if (casters) return QueueCasters(entity, frames, model.md3[0]->surfaces, *casters);
+    const Frames frames = ValidatedFrames(entity, model);
+    if (casters) return QueueCasters(entity, model.md3[0]->surfaces, *casters);
     if (CullBySpheresThenBox(entity, frames) == kCullOutside) return;
     QueueForView(entity, frames, model.md3[R_SelectModelLod(entity, frames, model.lodCount)]->surfaces);
 }
@@ -175,20 +195,22 @@ void R_AddMD3Surfaces(SceneEntity& entity, ShadowCasterContext* casters) {
 void R_MDRAddAnimSurfaces(SceneEntity& entity, ShadowCasterContext* casters) {
     const Model& model = R_ModelForHandle(entity.model);
     const MdrData& data = *model.mdr;
-    ValidateFrames(entity, static_cast<int>(data.frames.size()), "R_MDRAddAnimSurfaces");
+    const Frames frames = ValidatedFrames(entity, model);
     if (data.lods.empty()) return;
-    if (casters) return QueueCasters(entity, data.frames, data.lods[0], *casters);
-    if (CullBySpheresThenBox(entity, data.frames) == kCullOutside) return;
-    QueueForView(entity, data.frames, data.lods[R_SelectModelLod(entity, data.frames, model.lodCount)]);
+    if (casters) return QueueCasters(entity, data.lods[0], *casters);
+    if (CullBySpheresThenBox(entity, frames) == kCullOutside) return;
+    QueueForView(entity, frames, data.lods[R_SelectModelLod(entity, frames, model.lodCount)]);
 }
 
 void R_AddIQMSurfaces(SceneEntity& entity, ShadowCasterContext* casters) {
-    const IqmModel& data = *R_ModelForHandle(entity.model).iqm;
-    if (data.frameCount > 0) {
-        ValidateFrames(entity, data.frameCount, "R_AddIQMSurfaces");
-    } else {
-        entity.frame = entity.oldFrame = 0;
-    }
-    if (casters) return QueueCasters(entity, data.extents, data.surfaces, *casters);
-    if (CullByBox(entity, data.extents) != kCullOutside) QueueForView(entity, data.extents, data.surfaces);
+    const Model& model = R_ModelForHandle(entity.model);
+    const Frames frames = ValidatedFrames(entity, model);
+    if (casters) return QueueCasters(entity, model.iqm->surfaces, *casters);
+    if (CullByBox(entity, frames) != kCullOutside) QueueForView(entity, frames, model.iqm->surfaces);
+}
+
+std::optional<Bounds> R_MeshCasterBox(SceneEntity& entity) {
+    const Frames frames = ValidatedFrames(entity, R_ModelForHandle(entity.model));
+    if (frames.empty()) return std::nullopt;
+    return R_MeshFrameBox(frames, entity);
 }

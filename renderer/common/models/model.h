@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "abi/renderer/scene.h"
 #include "base/math/bounds.h"
@@ -51,6 +52,9 @@ void R_PrintModelList();
 void R_AddMD3Surfaces(SceneEntity& entity, ShadowCasterContext* casters);
 void R_MDRAddAnimSurfaces(SceneEntity& entity, ShadowCasterContext* casters);
 void R_AddIQMSurfaces(SceneEntity& entity, ShadowCasterContext* casters);
+/// The box, in the entity's own space, of all that a mesh model's casters may cover in its pose; none when the model
+/// has no box and may reach anywhere.
+std::optional<Bounds> R_MeshCasterBox(SceneEntity& entity);
 
 // These add a surface, posed as the back end's current entity, to the batch.
 void RB_TessMD3(const Surface& surface);

@@ -49,7 +49,7 @@ bool R_AddModelSurfaces(SceneEntity& entity, ShadowCasterContext* casters) {
         case ModelKind::kBad: return false;
         case ModelKind::kBrush:
             if (casters) {
-                R_AddBrushModelCasters(entity, *model.brush, *casters);
+                R_AddBrushModelCasters(*model.brush, *casters);
             } else {
                 R_AddBrushModelSurfaces(entity, *model.brush);
             }

@@ -1,6 +1,7 @@
 #include "renderer/common/shadows/casters.h"
 
 #include <algorithm>
+#include "base/fixed_vector.h"
 
 #include "renderer/common/models/model.h"
 #include "renderer/common/scene/entity_surfaces.h"
@@ -39,12 +40,39 @@ void R_CollectWorldShadowCasters(const WorldNode* node, const DynamicLight& reac
     }
 }
 
-void CollectEntityCasters(ShadowCasterContext& context) {
-    for (int number = 0; number < std::ssize(frontEnd.scene.entities) && !context.overflowed; ++number) {
-        const SceneEntity& entity = frontEnd.scene.entities[number];
-        if (R_IsLightCasterEntity(entity) && R_EntityTransformIsFinite(entity)) {
-            R_AddModelSurfaces(R_MakeEntityCurrent(number), &context);
+/// A scene entity that may cast into cube shadows.
+struct CasterEntity {
+    int number;
+    std::optional<CasterReach> reach;  ///< None when its model may reach anywhere.
+};
+/// Of the view being planned. The entities' reach does not depend on the light.
+FixedVector<CasterEntity, MAX_REFENTITIES> casterEntities;
+
+std::optional<Bounds> CasterBox(SceneEntity& entity) {
+    const Model& model = R_ModelForHandle(entity.model);
+    return model.kind == ModelKind::kBrush ? std::optional(model.brush->bounds) : R_MeshCasterBox(entity);
+}
+
+void FindCasterEntities() {
+    casterEntities.clear();
+    if (!r_drawentities->integer) return;
+    for (int number = 0; number < std::ssize(frontEnd.scene.entities); ++number) {
+        SceneEntity& entity = frontEnd.scene.entities[number];
+        if (!R_IsLightCasterEntity(entity) || !R_EntityTransformIsFinite(entity)) continue;
+        const std::optional<Bounds> box = CasterBox(entity);
+        if (!box) {
+            casterEntities.push_back({number, std::nullopt});
+        } else if (const std::optional<CasterReach> reach = R_CasterReach(entity, *box)) {
+            casterEntities.push_back({number, reach});
         }
+    }
+}
+
+void CollectEntityCasters(ShadowCasterContext& context) {
+    for (const CasterEntity& caster : casterEntities) {
+        if (context.overflowed) return;
+        if (caster.reach && R_EntityOutsideLight(context, *caster.reach)) continue;
+        R_AddModelSurfaces(R_MakeEntityCurrent(caster.number), &context);
     }
 }
 
@@ -60,7 +88,7 @@ bool CollectCasters(const DlightShadowRecord& record) {
         const DynamicLight reach = {.radius = record.range, .localOrigin = light.origin, .localEnd = light.origin};
         R_CollectWorldShadowCasters(&world->nodes.front(), reach, uint64_t{1} << record.lightIndex, context);
     }
-    if (r_drawentities->integer) CollectEntityCasters(context);
+    CollectEntityCasters(context);
     if (!context.overflowed) return true;
 
     light = before;
@@ -85,22 +113,25 @@ bool R_IsLightCasterEntity(const refEntity& entity) {
            R_ModelForHandle(entity.model).kind != ModelKind::kBad;
 }
 
-bool R_EntityOutsideLight(const ShadowCasterContext& context, const refEntity& entity, const Bounds& bounds) {
+std::optional<CasterReach> R_CasterReach(const refEntity& entity, const Bounds& bounds) {
     const Vec3 center = entity.origin + B_VecFromLocal(bounds.Center(), entity.axis);
     float radius = 0;
     for (int i = 0; i < kBoxCorners; ++i) {
         radius = std::max(radius, Length(B_VecFromLocal(bounds.Corner(i) - bounds.Center(), entity.axis)));
     }
-    const bool inReach = Distance(context.light.origin, center) <= radius + context.range;
-    return !(context.range > 0 && IsFinite(center) && B_IsFinite(radius) && inReach);
+    if (!IsFinite(center) || !B_IsFinite(radius)) return std::nullopt;
+    return CasterReach{center, radius};
+}
+
+bool R_EntityOutsideLight(const ShadowCasterContext& context, const CasterReach& reach) {
+    return !(context.range > 0 && Distance(context.light.origin, reach.center) <= reach.radius + context.range);
 }
 
 bool R_QueueModelShadowCaster(ShadowCasterContext& context, const Surface& surface, const Shader& shader) {
     return QueueCaster(context, surface, shader, 0);
 }
 
-void R_AddBrushModelCasters(const refEntity& entity, const BrushModel& model, ShadowCasterContext& context) {
-    if (R_EntityOutsideLight(context, entity, model.bounds)) return;
+void R_AddBrushModelCasters(const BrushModel& model, ShadowCasterContext& context) {
     for (const WorldSurface& surface : model.surfaces) {
         if (!R_QueueModelShadowCaster(context, *surface.data, *surface.shader)) return;
     }
@@ -108,7 +139,13 @@ void R_AddBrushModelCasters(const refEntity& entity, const BrushModel& model, Sh
 
 void R_CollectShadowCasters() {
     CubeShadowPlan& plan = shadowPlan.cubes;
+    if (plan.records.empty()) return;
+    const int entityNumber = frontEnd.entityNumber;
+    const ViewOrientation orientation = frontEnd.orientation;
+    FindCasterEntities();
     size_t complete = 0;
     while (complete < plan.records.size() && CollectCasters(plan.records[complete])) ++complete;
     for (; plan.records.size() > complete; ++plan.counters.overflowed) plan.records.pop_back();
+    frontEnd.entityNumber = entityNumber;
+    frontEnd.orientation = orientation;
 }

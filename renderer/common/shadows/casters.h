@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "renderer/common/lights/dynamic_light.h"
 #include "renderer/common/scene/surface.h"
 
@@ -18,12 +20,18 @@ bool R_SurfaceCastsShadow(const Shader& shader, const Surface& surface);
 /// Whether an entity's model can.
 bool R_IsLightCasterEntity(const refEntity& entity);
 
-/// Takes a box in the entity's own space. An entity whose placement is not finite is outside.
-bool R_EntityOutsideLight(const ShadowCasterContext& context, const refEntity& entity, const Bounds& bounds);
+/// How far an entity's model reaches in the world: the sphere round its box, placed.
+struct CasterReach {
+    Vec3 center;
+    float radius;
+};
+/// Takes a box in the entity's own space. None when the placement is not finite: such an entity reaches no light.
+std::optional<CasterReach> R_CasterReach(const refEntity& entity, const Bounds& bounds);
+bool R_EntityOutsideLight(const ShadowCasterContext& context, const CasterReach& reach);
 /// Queues a surface of the current entity if it can cast. False when there is no room for more.
 bool R_QueueModelShadowCaster(ShadowCasterContext& context, const Surface& surface, const Shader& shader);
 /// The same for all the surfaces of a brush model.
-void R_AddBrushModelCasters(const refEntity& entity, const BrushModel& model, ShadowCasterContext& context);
+void R_AddBrushModelCasters(const BrushModel& model, ShadowCasterContext& context);
 
 /// Adds the casters to the surface list of each light that the plan has given cube shadows.
 void R_CollectShadowCasters();

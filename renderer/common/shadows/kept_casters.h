@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -35,9 +36,13 @@ struct CasterGeometry {
     uint32_t features = 0;
     uint32_t dlightMask = 0;  ///< Of the batch it was tessellated into.
     bool lit = false;         ///< Some of its vertices were marked for dynamic lights.
-    /// Of the vertices in the world, for moving them.
-    std::vector<Vec3> worldPositions;
-    std::vector<CasterNormal> worldNormals;
+    /// Of the vertices in the world, for moving them. Each value of all the vertices lies side by side, so that
+    /// they are moved four at a time; vertices without a normal fill up the last four.
+    struct World {
+        std::array<std::vector<float>, 3> position;  ///< x, y and z.
+        std::array<std::vector<float>, 3> normal;    ///< Unit length, or as placed when that length is 0.
+        std::vector<float> normalLength;             ///< Of the normal as placed; 0 for a vertex without one.
+    } world;
 
     /// The positions moved off the surface, and for what.
     std::vector<Vec4> moved;
@@ -53,6 +58,16 @@ struct CasterGeometry {
 
 /// A surface of the world itself, which never moves.
 bool R_IsStaticWorldSurface(const Surface& surface, int entityNumber);
+
+/// The dynamic lights that reach a kept caster in the view that draws it.
+struct CasterLights {
+    uint32_t mask;  ///< Of the batch; of every vertex too when `uniform`.
+    bool uniform;
+    bool lit;  ///< Some of its vertices are marked for dynamic lights.
+};
+/// A face, grid or triangle mesh, of the world or of a brush model, is marked anew for the lights of each view, alike
+/// at all its vertices; what a model's surface was tessellated with holds while it is kept.
+CasterLights R_CasterLightsNow(const Surface& surface, const CasterGeometry& geometry);
 
 /// The casters tessellated for the maps of dynamic lights.
 class KeptCasters {

@@ -105,13 +105,37 @@ BoxCorners R_PlaceBoxCorners(const Bounds& bounds, const ViewOrientation& orient
     return corners;
 }
 
-bool R_CornersOutsideView(const BoxCorners& corners, const ViewSetup& view, float normalBias) {
+namespace {
+
+/// How far behind a side of the view a caster must lie: further than its vertices move off it.
+float CullMargin(float normalBias) {
     constexpr float kMoveShare = 0.75f;
     constexpr float kLeastMargin = 0.125f;
     constexpr float kMaxNormalBias = 8;
-    const float margin = kMoveShare * B_ClampFloat(0, kMaxNormalBias, normalBias) + kLeastMargin;
+    return kMoveShare * B_ClampFloat(0, kMaxNormalBias, normalBias) + kLeastMargin;
+}
+
+/// The corner of a box along the world's axes that lies furthest in front of a plane.
+Vec3 FurthestInFront(const Bounds& box, Vec3 normal) {
+    return {normal.x < 0 ? box.mins.x : box.maxs.x, normal.y < 0 ? box.mins.y : box.maxs.y,
+            normal.z < 0 ? box.mins.z : box.maxs.z};
+}
+
+}  // namespace
+
+bool R_CornersOutsideView(const BoxCorners& corners, const ViewSetup& view, float normalBias) {
+    const float margin = CullMargin(normalBias);
     return std::ranges::any_of(view.SidePlanes(), [&](const ClipPlane& plane) {
         return std::ranges::all_of(corners, [&](Vec3 p) { return plane.DistanceTo(p) < -margin; });
+    });
+}
+
+// Rounding keeps the order of products and sums, so no corner comes out further in front of a plane than the one
+// whose every coordinate lies furthest along its normal: testing that one gives the answer of all eight.
+bool R_WorldBoxOutsideView(const Bounds& box, const ViewSetup& view, float normalBias) {
+    const float margin = CullMargin(normalBias);
+    return std::ranges::any_of(view.SidePlanes(), [&](const ClipPlane& plane) {
+        return plane.DistanceTo(FurthestInFront(box, plane.normal)) < -margin;
     });
 }
 

@@ -26,6 +26,8 @@ BoxCorners R_PlaceBoxCorners(const Bounds& bounds, const ViewOrientation& orient
 /// Whether corners in the world lie wholly behind one side of the view, by more than the caster's move along its
 /// normal.
 bool R_CornersOutsideView(const BoxCorners& corners, const ViewSetup& view, float normalBias);
+/// The same answer for the corners of a box that lies along the world's axes, as placed by the world's orientation.
+bool R_WorldBoxOutsideView(const Bounds& box, const ViewSetup& view, float normalBias);
 /// Whether a box lies wholly behind one side of the view, by more than the caster's move along its normal.
 bool R_BoxCornersInLightSpace(const Bounds& bounds, const ViewOrientation& orientation, const ViewSetup& view,
                               float normalBias);

@@ -209,10 +209,15 @@ void FadeByFog(FogAdjust adjust, Colors colors) {
     }
 }
 
+/// A shadow map keeps depth alone: a stage drawn into it shows no colour, unless its alpha decides what is kept.
+bool ColorsAreUnseen(const ShaderPass& stage) {
+    return (backEnd.view.flags & kViewShadowMap) && !(stage.stateBits & GLS_ATEST_BITS);
+}
+
 }  // namespace
 
 void RB_ComputeStageColors(const ShaderPass& stage, size_t texture) {
-    if (tess.vertexCount == 0) return;
+    if (tess.vertexCount == 0 || ColorsAreUnseen(stage)) return;
     const Colors colors = std::span(tess.stageColors[texture]).first(static_cast<size_t>(tess.vertexCount));
     GenerateColors(stage.colors[texture], colors);
     GenerateAlphas(stage.colors[texture], colors);

@@ -1,3 +1,4 @@
+#include <array>
 #include <string>
 
 #include "base/text/numbers.h"
@@ -19,6 +20,13 @@ bool Remap(const std::string& value, bool apply) {
     return true;
 }
 
+/// Three blank-separated numbers; each one that is missing or unreadable is 0, and the others keep their place.
+Vec3 GridSpacing(std::string value) {
+    std::array<char*, 3> fields;
+    B_SplitFields(value.data(), fields, ' ');
+    return {B_TextToFloat(fields[0]), B_TextToFloat(fields[1]), B_TextToFloat(fields[2])};
+}
+
 /// False when no more keys are to be read.
 bool ApplyKey(WorldMap& map, const std::string& key, const std::string& value) {
     if (key.starts_with("vertexremapshader") && !Remap(value, r_vertexLight->integer)) {
@@ -29,10 +37,7 @@ bool ApplyKey(WorldMap& map, const std::string& key, const std::string& value) {
         R_Warn("WARNING: no semi colon in shaderremap '%s'\n", value.c_str());
         return false;
     }
-    if (B_SameTextNoCase(key, "gridsize")) {
-        Vec3& spacing = map.lightGrid.spacing = {};
-        B_ScanNumbers(value, spacing.x, spacing.y, spacing.z);
-    }
+    if (B_SameTextNoCase(key, "gridsize")) map.lightGrid.spacing = GridSpacing(value);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "renderer/gl/effects/plain_draw.h"
 #include "renderer/gl/frame/view_state.h"
 #include "renderer/gl/shading/draw_calls.h"
+#include "renderer/gl/state/state_cache.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ void RB_ShowImageGrid() {
     gl.Finish();
     GL_SelectTexture(0);
     GL_SetClientArrays(0, kTexCoordArray);
-    gl.TexCoordPointer(2, GL_FLOAT, 0, kCorners);
+    GL_TexCoordPointer(2, GL_FLOAT, 0, kCorners);
     GL_Color(kColorWhite);
 
     const int start = R_NowMilliseconds();
@@ -144,7 +145,7 @@ void Backend_DrawAxisMarker() {
     static constexpr Vec3 kEnds[] = {{}, {kLength, 0, 0}, {}, {0, kLength, 0}, {}, {0, 0, kLength}};
     static constexpr Vec3 kColors[] = {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 1}};
     const ScopedPlainDraw plain(GLS_DEPTHMASK_TRUE, kColorArray);
-    gl.ColorPointer(3, GL_FLOAT, 0, kColors);
+    GL_ColorPointer(3, GL_FLOAT, 0, kColors);
     gl.LineWidth(kLineWidth);
     RB_DrawPoints(GL_LINES, kEnds);
     gl.LineWidth(1);

@@ -7,6 +7,7 @@
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/gl/effects/plain_draw.h"
 #include "renderer/gl/shading/draw_calls.h"
+#include "renderer/gl/state/state_cache.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void StampSilhouette(GLint value) {
 void PointAtRimColors() {
     RB_RimVertexColours(backEnd.entity->shaderColor);
     GL_SetClientArrays(0, kColorArray);
-    gl.ColorPointer(4, GL_UNSIGNED_BYTE, 0, tess.stageColors[0].data());
+    GL_ColorPointer(4, GL_UNSIGNED_BYTE, 0, tess.stageColors[0].data());
 }
 
 /// Draws the inside of an inflated copy of the batch, wherever that sticks out from behind the batch itself.
@@ -40,7 +41,7 @@ void DrawShell(float distance, SetColor setColor) {
     StampSilhouette(kModelMark);
 
     RB_PushVerticesAlongNormals(distance);
-    gl.VertexPointer(3, GL_FLOAT, sizeof(Vec4), &tess.xyz[tess.vertexCount]);
+    GL_VertexPointer(3, GL_FLOAT, sizeof(Vec4), &tess.xyz[tess.vertexCount]);
     gl.StencilFunc(GL_NOTEQUAL, kModelMark, kAllStencilBits);
     gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     GL_SetCullMode(CullType::kBackSided);

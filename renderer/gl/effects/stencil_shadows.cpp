@@ -13,6 +13,7 @@
 #include "renderer/gl/effects/plain_draw.h"
 #include "renderer/gl/shading/draw_calls.h"
 #include "renderer/gl/shading/stream_block.h"
+#include "renderer/gl/state/state_cache.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ bool RB_DrawStencilShadowVolume() {
                           .drawClass = kGLxClassSpecial};
     if (block) {
         block.Bind();
-        gl.VertexPointer(3, GL_FLOAT, sizeof(Vec4), block.At(0));
+        GL_VertexPointer(3, GL_FLOAT, sizeof(Vec4), block.At(0));
         draw.drawn = CountWalls([&] {
             return GLX_DrawElementsState(GL_TRIANGLES, draw.indexes, GL_UNSIGNED_INT, block.At(1), GLxDelegation::kNone,
                                          GLxOwner::kStream, draw.stageFlags, draw.drawClass);

@@ -36,15 +36,6 @@ uint32_t LightPassState() { return tess.shader->sort < kSortOpaque ? kBrightenBy
 
 const ShaderPass& LightStage() { return tess.shader->stages[static_cast<size_t>(tess.shader->dlightStage)]; }
 
-/// None for a linear light whose ends meet.
-std::optional<Vec4> Segment(const DynamicLight& light) {
-    if (!light.linear) return Vec4{};
-    const Vec3 along = light.localEnd - light.localOrigin;
-    const float lengthSquared = LengthSquared(along);
-    if (lengthSquared <= kShortestSegment) return std::nullopt;
-    return Vec4::From(along, 1 / lengthSquared);
-}
-
 Vec4 TextureFactors(const ShaderPass& stage, DlightProgramFamily family) {
     const Vec2 specular = R_DlightSpecularPair(family);
     return {R_DlightTextureScale(stage.bundles[0].images[0]), r_dlightSpecPower->value, specular.x, specular.y};
@@ -106,7 +97,7 @@ void RB_BindARBLightProgram(const ShaderPass& stage) {
         BindSpotAtlasForPlan(light);
     }
     GL_SelectTexture(0);
-    if (light.linear) RB_SetFragmentLocal(4, Segment(light).value_or(Vec4{}));
+    if (light.linear) RB_SetFragmentLocal(4, R_DlightSegment(light).value_or(Vec4{}));
     RB_SetVertexLocal(0, Vec4::From(backEnd.orientation.viewOrigin, 0));
     RB_SetVertexLocal(1, Vec4::From(light.localOrigin, 0));
     if (!fogged) return;
@@ -139,16 +130,18 @@ GLxStageDescription LightPassKey() {
 
 }  // namespace
 
-bool R_DlightSegment(const DynamicLight& light, Vec4& out) {
-    const std::optional<Vec4> segment = Segment(light);
-    out = segment.value_or(Vec4{});
-    return segment.has_value();
+std::optional<Vec4> R_DlightSegment(const DynamicLight& light) {
+    if (!light.linear) return Vec4{};
+    const Vec3 along = light.localEnd - light.localOrigin;
+    const float lengthSquared = LengthSquared(along);
+    if (lengthSquared <= kShortestSegment) return std::nullopt;
+    return Vec4::From(along, 1 / lengthSquared);
 }
 
 bool RB_BindDlightProgram(const ShaderPass& stage) {
     if (!tess.currentLight) return false;
     const DynamicLight& light = *tess.currentLight;
-    const std::optional<Vec4> segment = Segment(light);
+    const std::optional<Vec4> segment = R_DlightSegment(light);
     if (!segment) return false;
     DlightShadowVectors shadow;
     const bool shadowed = R_DlightShadowParams(light, shadow);
@@ -186,7 +179,7 @@ void RB_DlightUnbindProgram() { GLX_DlightUnbindProgram(); }
 bool R_DlightProgramAvailable(const Shader& shader, bool fogged) {
     if (!tess.currentLight || !shader.HasDlightStage()) return false;
     const DynamicLight& light = *tess.currentLight;
-    if (!Segment(light)) return false;
+    if (!R_DlightSegment(light)) return false;
     DlightShadowVectors shadow;
     GLxDlightKey key = {.linear = light.linear,
                         .twoSided = shader.cullType == CullType::kTwoSided,
@@ -228,16 +221,16 @@ bool RB_StreamDrawDlightBatch(std::span<const uint32_t> indexes) {
                           .drawClass = RB_DrawClassBits(kDlightStageFlags)};
     if (block) {
         block.Bind();
-        gl.VertexPointer(3, GL_FLOAT, sizeof(Vec4), block.At(0));
-        gl.NormalPointer(GL_FLOAT, sizeof(Vec4), block.At(1));
-        gl.TexCoordPointer(2, GL_FLOAT, 0, block.At(2));
+        GL_VertexPointer(3, GL_FLOAT, sizeof(Vec4), block.At(0));
+        GL_NormalPointer(GL_FLOAT, sizeof(Vec4), block.At(1));
+        GL_TexCoordPointer(2, GL_FLOAT, 0, block.At(2));
         draw.drawn = GLX_DrawElementsWithLights(GL_TRIANGLES, draw.indexes, GL_UNSIGNED_INT, block.At(3),
                                                 GLxDelegation::kNone, GLxOwner::kStream, draw.stageFlags,
                                                 draw.drawClass, LightBit(*tess.currentLight));
         block.Unbind();
         RB_PointAtBatchPositions();
-        gl.NormalPointer(GL_FLOAT, sizeof(Vec4), tess.normal.data());
-        gl.TexCoordPointer(2, GL_FLOAT, 0, coords);
+        GL_NormalPointer(GL_FLOAT, sizeof(Vec4), tess.normal.data());
+        GL_TexCoordPointer(2, GL_FLOAT, 0, coords);
     }
     GLX_RecordStreamDraw(draw);
     return draw.drawn;
@@ -258,8 +251,8 @@ void RB_DrawLightBatchARB() {
         RB_ComputeStageTexCoords(bundle, stage.bundles[bundle]);
         GL_SetClientArrays(1, kNoArrays);
         GL_SetClientArrays(0, kNormalArray | kTexCoordArray);
-        gl.TexCoordPointer(2, GL_FLOAT, 0, tess.stageTexCoordPtr[bundle]);
-        gl.NormalPointer(GL_FLOAT, sizeof(Vec4), tess.normal.data());
+        GL_TexCoordPointer(2, GL_FLOAT, 0, tess.stageTexCoordPtr[bundle]);
+        GL_NormalPointer(GL_FLOAT, sizeof(Vec4), tess.normal.data());
         RB_PointAtBatchPositions();
         if (tess.indexCount > 0) {
             GLX_CountDlightBuild(

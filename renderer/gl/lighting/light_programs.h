@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 struct Shader;
@@ -18,9 +19,9 @@ struct DynamicLight;
 /// Binds GLx's program for the batch's light and this stage. False when GLx has none.
 bool RB_BindDlightProgram(const ShaderPass& stage);
 void RB_DlightUnbindProgram();
-/// The segment of a linear light in the current space, with one over its squared length; zeros for a point. False
+/// The segment of a linear light in the current space, with one over its squared length; zeros for a point. None
 /// when the ends meet.
-bool R_DlightSegment(const DynamicLight& light, Vec4& out);
+std::optional<Vec4> R_DlightSegment(const DynamicLight& light);
 /// Draws the batch for its light through GLx's stream. False when the caller must draw it.
 bool RB_StreamDrawDlightBatch(std::span<const uint32_t> indexes);
 

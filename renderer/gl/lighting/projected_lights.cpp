@@ -33,8 +33,8 @@ void DrawLight(const DynamicLight& light, uint32_t lightBit, const ProjectedLigh
                                  backEnd.DrawsWorldEntity() ? lightBit : 0)) {
         GL_SetClientArrays(1, kNoArrays);
         GL_SetClientArrays(0, kColorArray | kTexCoordArray);
-        gl.TexCoordPointer(2, GL_FLOAT, 0, projection.texCoords.data());
-        gl.ColorPointer(4, GL_FLOAT, 0, projection.colors.data());
+        GL_TexCoordPointer(2, GL_FLOAT, 0, projection.texCoords.data());
+        GL_ColorPointer(4, GL_FLOAT, 0, projection.colors.data());
         RB_DrawTriangleIndexes(projection.indexes);
     }
     if (narrowed) GL_Scissor(backEnd.view.scissor);

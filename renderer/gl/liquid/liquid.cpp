@@ -261,8 +261,8 @@ bool DrawWithPrograms(const LiquidPass& pass) {
     RB_SetLiquidParams(&record, pass.prePass);
     GL_SetClientArrays(1, kNoArrays);
     GL_SetClientArrays(0, pass.prePass ? kNormalArray | kTexCoordArray : kNormalArray);
-    if (pass.prePass) gl.TexCoordPointer(2, GL_FLOAT, 0, scratch.rippleOffsets.data());
-    gl.NormalPointer(GL_FLOAT, sizeof(Vec4), tess.normal.data());
+    if (pass.prePass) GL_TexCoordPointer(2, GL_FLOAT, 0, scratch.rippleOffsets.data());
+    GL_NormalPointer(GL_FLOAT, sizeof(Vec4), tess.normal.data());
     RB_PointAtBatchPositions();
     RB_DrawBatchTriangles();
     RB_DisableARBPrograms();
@@ -276,8 +276,8 @@ void DrawProjective(const LiquidPass& pass) {
     GL_SetClientArrays(1, kNoArrays);
     GL_SetClientArrays(0, kColorArray | kTexCoordArray);
     RB_PointAtBatchPositions();
-    gl.TexCoordPointer(4, GL_FLOAT, 0, scratch.projected.data());
-    gl.ColorPointer(4, GL_UNSIGNED_BYTE, 0, scratch.colors.data());
+    GL_TexCoordPointer(4, GL_FLOAT, 0, scratch.projected.data());
+    GL_ColorPointer(4, GL_UNSIGNED_BYTE, 0, scratch.colors.data());
     RB_SetLiquidTexEnv(true, pass.prePass);
     if (!GLX_DrawElementsState(GL_TRIANGLES, tess.indexCount, GL_UNSIGNED_INT, tess.indexes.data(),
                                GLxDelegation::kGeneric, GLxOwner::kGeneric, kLiquidStageFlags,

@@ -299,8 +299,6 @@ void FBO_DeleteBloomChain() {
     bloom.levels = 0;
 }
 
-int R_BloomLevelCount() { return bloom.levels; }
-
 void RB_BloomReflection(float strength) {
     constexpr int kVertices = kGhostCount * kGhostVertices;
     std::array<float, kVertices * 3> positions;
@@ -333,9 +331,9 @@ void RB_BloomReflection(float strength) {
         return;
     }
     GL_SetClientArrays(0, kTexCoordArray | kColorArray);
-    gl.VertexPointer(3, GL_FLOAT, 0, positions.data());
-    gl.TexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
-    gl.ColorPointer(4, GL_FLOAT, 0, colors.data());
+    GL_VertexPointer(3, GL_FLOAT, 0, positions.data());
+    GL_TexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
+    GL_ColorPointer(4, GL_FLOAT, 0, colors.data());
     GLX_DrawArrays(GL_TRIANGLES, 0, kVertices, GLxDelegation::kArrays, GLxOwner::kNone);
     GL_SetClientArrays(0, kTexCoordArray);
 }

@@ -410,7 +410,7 @@ void RB_DrawFullscreenQuad(int width, int height) {
         return;
     }
     GL_SetClientArrays(0, kTexCoordArray);
-    gl.VertexPointer(2, GL_FLOAT, 0, positions);
-    gl.TexCoordPointer(2, GL_FLOAT, 0, texCoords);
+    GL_VertexPointer(2, GL_FLOAT, 0, positions);
+    GL_TexCoordPointer(2, GL_FLOAT, 0, texCoords);
     GLX_DrawArrays(GL_TRIANGLE_STRIP, 0, kCorners, GLxDelegation::kArrays, GLxOwner::kNone);
 }

@@ -103,7 +103,6 @@ bool R_CapturePending();
 
 /// Bloom.
 void FBO_DeleteBloomChain();
-int R_BloomLevelCount();
 /// Reached at the end of the frame, and before the 2D drawing. True when the image is in the window.
 bool RB_Bloom(float inverseGamma, float overbrightFactor, bool toWindow);
 /// Coloured ghosts of the bright parts, turned half a turn about the centre, as a lens shows them.

@@ -139,8 +139,6 @@ void FBO_BindTarget(GLenum target, GLuint framebuffer) {
     KeepSrgbConversionOff();
 }
 
-void FBO_ForgetBindings() { bindings = {}; }
-
 bool FBO_SrgbConversionOn() {
     if (!glCaps.srgbFramebufferControl) return false;
     GLboolean on = GL_FALSE;

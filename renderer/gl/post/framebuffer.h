@@ -21,8 +21,6 @@ struct FramebufferRecord {
 
 /// Every glBindFramebuffer goes through here. `target` is GL_FRAMEBUFFER or one of its two halves; 0 is the window.
 void FBO_BindTarget(GLenum target, GLuint framebuffer);
-/// For a context whose bindings are not known.
-void FBO_ForgetBindings();
 /// Whether the driver converts what is drawn to sRGB now: asked of the driver, false where it cannot be switched.
 bool FBO_SrgbConversionOn();
 

@@ -58,9 +58,9 @@ void Backend_BatchOpened() {
 }
 
 void Backend_DrawBatch() {
-    const bool fromWorldBuffers = tess.worldBufferMode;
     Shade();
-    if (fromWorldBuffers) return;
+    // What the world buffers drew is not in the batch's arrays.
+    if (RB_WorldVertexBufferBound()) return;
     GLX_StreamUploadShadowBatch(tess.Positions(), tess.Indexes());
     RB_DrawBatchOverlays();
 }
@@ -68,7 +68,7 @@ void Backend_DrawBatch() {
 void Backend_DrawSkyBoxSide(Image& image) {
     GL_SetClientArrays(1, kNoArrays);
     GL_SetClientArrays(0, kTexCoordArray);
-    gl.TexCoordPointer(2, GL_FLOAT, 0, tess.texCoords0.data());
+    GL_TexCoordPointer(2, GL_FLOAT, 0, tess.texCoords0.data());
     RB_PointAtBatchPositions();
     GL_Color(Color::FromRgb(Splat(overbright.identityLight)));
     GL_State(0);

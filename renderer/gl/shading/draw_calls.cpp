@@ -4,6 +4,7 @@
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/gl/api/capabilities.h"
 #include "renderer/gl/shading/stream_block.h"
+#include "renderer/gl/state/state_cache.h"
 
 void RB_DrawElements(GLenum mode, int count, const void* indexes, GLxDelegation delegation, GLxOwner owner) {
     if (GLX_DrawElements(mode, count, GL_UNSIGNED_INT, indexes, delegation, owner)) return;
@@ -21,10 +22,10 @@ void RB_DrawTriangleIndexes(std::span<const uint32_t> indexes) {
 
 void RB_DrawBatchTriangles() { RB_DrawTriangleIndexes(tess.Indexes()); }
 
-void RB_PointAtBatchPositions() { gl.VertexPointer(3, GL_FLOAT, sizeof(Vec4), tess.xyz.data()); }
+void RB_PointAtBatchPositions() { GL_VertexPointer(3, GL_FLOAT, sizeof(Vec4), tess.xyz.data()); }
 
 void RB_DrawPoints(GLenum mode, std::span<const Vec3> points, GLxOwner owner) {
-    gl.VertexPointer(3, GL_FLOAT, sizeof(Vec3), points.data());
+    GL_VertexPointer(3, GL_FLOAT, sizeof(Vec3), points.data());
     RB_DrawArrays(mode, static_cast<int>(points.size()), owner);
 }
 
@@ -41,7 +42,7 @@ bool RB_DrawStreamedVertices(std::span<const Vec3> points, GLenum mode, uint32_t
                           .drawClass = drawClass};
     if (block) {
         block.Bind();
-        gl.VertexPointer(3, GL_FLOAT, sizeof(Vec3), block.At(0));
+        GL_VertexPointer(3, GL_FLOAT, sizeof(Vec3), block.At(0));
         draw.drawn =
             GLX_DrawArraysState(mode, 0, draw.vertices, GLxDelegation::kNone, GLxOwner::kStream, stageFlags, drawClass);
         block.Unbind();

@@ -33,10 +33,10 @@ size_t AnimationFrame(const PassTexture& texture) {
 
 void PointAtStageValues(bool secondTexture) {
     GL_SetClientArrays(1, secondTexture ? kTexCoordArray : kNoArrays);
-    if (secondTexture) gl.TexCoordPointer(2, GL_FLOAT, 0, tess.stageTexCoordPtr[1]);
+    if (secondTexture) GL_TexCoordPointer(2, GL_FLOAT, 0, tess.stageTexCoordPtr[1]);
     GL_SetClientArrays(0, kColorArray | kTexCoordArray);
-    gl.ColorPointer(4, GL_UNSIGNED_BYTE, 0, tess.stageColors[0].data());
-    gl.TexCoordPointer(2, GL_FLOAT, 0, tess.stageTexCoordPtr[0]);
+    GL_ColorPointer(4, GL_UNSIGNED_BYTE, 0, tess.stageColors[0].data());
+    GL_TexCoordPointer(2, GL_FLOAT, 0, tess.stageTexCoordPtr[0]);
 }
 
 bool FadesByDepth(const ShaderPass& stage) {

@@ -129,11 +129,11 @@ bool Skip(GLxStreamSkip reason) {
 void PointBackAtBatch(bool secondCoords) {
     RB_PointAtBatchPositions();
     GL_SetClientArrays(0, kColorArray | kTexCoordArray);
-    gl.ColorPointer(4, GL_UNSIGNED_BYTE, 0, tess.stageColors[0].data());
-    gl.TexCoordPointer(2, GL_FLOAT, 0, tess.stageTexCoordPtr[0]);
+    GL_ColorPointer(4, GL_UNSIGNED_BYTE, 0, tess.stageColors[0].data());
+    GL_TexCoordPointer(2, GL_FLOAT, 0, tess.stageTexCoordPtr[0]);
     if (secondCoords) {
         GL_SetClientArrays(1, kTexCoordArray);
-        gl.TexCoordPointer(2, GL_FLOAT, 0, tess.stageTexCoordPtr[1]);
+        GL_TexCoordPointer(2, GL_FLOAT, 0, tess.stageTexCoordPtr[1]);
     }
     GL_SelectClientTexture(0);
 }
@@ -215,11 +215,11 @@ bool RB_StreamDrawStage(const ShaderPass& stage) {
     }
     block.Bind();
     GL_SetClientArrays(0, kColorArray | kTexCoordArray);
-    gl.VertexPointer(3, GL_FLOAT, sizeof(Vec4), block.At(0));
-    gl.ColorPointer(4, GL_UNSIGNED_BYTE, 0, block.At(1));
-    gl.TexCoordPointer(2, GL_FLOAT, 0, block.At(2));
+    GL_VertexPointer(3, GL_FLOAT, sizeof(Vec4), block.At(0));
+    GL_ColorPointer(4, GL_UNSIGNED_BYTE, 0, block.At(1));
+    GL_TexCoordPointer(2, GL_FLOAT, 0, block.At(2));
     GL_SetClientArrays(1, multitexture ? kTexCoordArray : kNoArrays);
-    if (multitexture) gl.TexCoordPointer(2, GL_FLOAT, 0, block.At(3));
+    if (multitexture) GL_TexCoordPointer(2, GL_FLOAT, 0, block.At(3));
     GL_SelectClientTexture(0);
     draw.drawn = DrawFromBlock(block, 4, draw);
     if (stage.depthFragment) {
@@ -267,15 +267,15 @@ bool RB_StreamDrawFogPass() {
     block.Bind();
     GL_SetClientArrays(1, kNoArrays);
     GL_SetClientArrays(0, kColorArray | kTexCoordArray);
-    gl.VertexPointer(3, GL_FLOAT, sizeof(Vec4), block.At(0));
-    gl.ColorPointer(4, GL_UNSIGNED_BYTE, 0, block.At(1));
-    gl.TexCoordPointer(2, GL_FLOAT, 0, block.At(2));
+    GL_VertexPointer(3, GL_FLOAT, sizeof(Vec4), block.At(0));
+    GL_ColorPointer(4, GL_UNSIGNED_BYTE, 0, block.At(1));
+    GL_TexCoordPointer(2, GL_FLOAT, 0, block.At(2));
     draw.drawn = DrawFromBlock(block, 3, draw);
     if (material) GLX_MaterialUnbindProgram();
     block.Unbind();
     RB_PointAtBatchPositions();
-    gl.ColorPointer(4, GL_UNSIGNED_BYTE, 0, tess.stageColors[0].data());
-    gl.TexCoordPointer(2, GL_FLOAT, 0, tess.stageTexCoords[0].data());
+    GL_ColorPointer(4, GL_UNSIGNED_BYTE, 0, tess.stageColors[0].data());
+    GL_TexCoordPointer(2, GL_FLOAT, 0, tess.stageTexCoords[0].data());
     GLX_RecordStreamDraw(draw);
     return draw.drawn;
 }
@@ -309,16 +309,16 @@ bool RB_StreamDrawDlightPass(std::span<const uint32_t> indexes, const Vec2* texC
         block.Bind();
         GL_SetClientArrays(1, kNoArrays);
         GL_SetClientArrays(0, kColorArray | kTexCoordArray | (normals ? kNormalArray : kNoArrays));
-        gl.VertexPointer(3, GL_FLOAT, sizeof(Vec4), block.At(0));
-        gl.ColorPointer(4, GL_FLOAT, 0, block.At(1));
-        gl.TexCoordPointer(2, GL_FLOAT, 0, block.At(2));
-        if (normals) gl.NormalPointer(GL_FLOAT, sizeof(Vec4), block.At(3));
+        GL_VertexPointer(3, GL_FLOAT, sizeof(Vec4), block.At(0));
+        GL_ColorPointer(4, GL_FLOAT, 0, block.At(1));
+        GL_TexCoordPointer(2, GL_FLOAT, 0, block.At(2));
+        if (normals) GL_NormalPointer(GL_FLOAT, sizeof(Vec4), block.At(3));
         draw.drawn = DrawFromBlock(block, 4, draw, lightBit);
         block.Unbind();
         RB_PointAtBatchPositions();
-        gl.ColorPointer(4, GL_FLOAT, 0, colors);
-        gl.TexCoordPointer(2, GL_FLOAT, 0, texCoords);
-        if (normals) gl.NormalPointer(GL_FLOAT, sizeof(Vec4), tess.normal.data());
+        GL_ColorPointer(4, GL_FLOAT, 0, colors);
+        GL_TexCoordPointer(2, GL_FLOAT, 0, texCoords);
+        if (normals) GL_NormalPointer(GL_FLOAT, sizeof(Vec4), tess.normal.data());
     }
     GLX_RecordStreamDraw(draw);
     return draw.drawn;
@@ -339,14 +339,14 @@ bool RB_StreamDrawLiquidNormals() {
         block.Bind();
         GL_SetClientArrays(1, kNoArrays);
         GL_SetClientArrays(0, kNormalArray);
-        gl.VertexPointer(3, GL_FLOAT, sizeof(Vec4), block.At(0));
-        gl.NormalPointer(GL_FLOAT, sizeof(Vec4), block.At(1));
+        GL_VertexPointer(3, GL_FLOAT, sizeof(Vec4), block.At(0));
+        GL_NormalPointer(GL_FLOAT, sizeof(Vec4), block.At(1));
         draw.drawn = DrawFromBlock(block, 2, draw);
         block.Unbind();
         RB_PointAtBatchPositions();
         GL_SetClientArrays(0, kColorArray | kTexCoordArray);
-        gl.ColorPointer(4, GL_UNSIGNED_BYTE, 0, tess.stageColors[0].data());
-        gl.TexCoordPointer(2, GL_FLOAT, 0, tess.stageTexCoords[0].data());
+        GL_ColorPointer(4, GL_UNSIGNED_BYTE, 0, tess.stageColors[0].data());
+        GL_TexCoordPointer(2, GL_FLOAT, 0, tess.stageTexCoords[0].data());
     }
     GLX_RecordStreamDraw(draw);
     return draw.drawn;
@@ -387,15 +387,15 @@ bool DrawClientArrays(int count, const ClientArray& positions, const ClientArray
     if (block) {
         block.Bind();
         GL_SetClientArrays(0, colors ? kColorArray | kTexCoordArray : kTexCoordArray);
-        gl.VertexPointer(positions.components, GL_FLOAT, positions.stride, block.At(0));
-        gl.TexCoordPointer(2, GL_FLOAT, coords.stride, block.At(1));
-        if (colors) gl.ColorPointer(colors->components, colorType, colors->stride, block.At(2));
+        GL_VertexPointer(positions.components, GL_FLOAT, positions.stride, block.At(0));
+        GL_TexCoordPointer(2, GL_FLOAT, coords.stride, block.At(1));
+        if (colors) GL_ColorPointer(colors->components, colorType, colors->stride, block.At(2));
         draw.drawn =
             GLX_DrawArraysState(mode, 0, count, GLxDelegation::kNone, GLxOwner::kStream, stageFlags, drawClass);
         block.Unbind();
-        gl.VertexPointer(positions.components, GL_FLOAT, positions.stride, positions.data);
-        gl.TexCoordPointer(2, GL_FLOAT, coords.stride, coords.data);
-        if (colors) gl.ColorPointer(colors->components, colorType, colors->stride, colors->data);
+        GL_VertexPointer(positions.components, GL_FLOAT, positions.stride, positions.data);
+        GL_TexCoordPointer(2, GL_FLOAT, coords.stride, coords.data);
+        if (colors) GL_ColorPointer(colors->components, colorType, colors->stride, colors->data);
     }
     GLX_RecordStreamDraw(draw);
     return draw.drawn;

@@ -29,26 +29,44 @@ LightCasterMeshes lightMeshes;
 class LightCasterCorners {
 public:
     /// Another light begins.
-    void Forget() { corners_.clear(); }
+    void Forget() { boxes_.clear(); }
 
-    /// None when the caster has no box.
-    const BoxCorners* Find(int index, const Surface& surface, int entityNumber, const refEntity* entity) {
-        if (index >= std::ssize(corners_)) corners_.resize(index + 1);
-        std::optional<Placed>& placed = corners_[index];
-        if (!placed) {
-            const std::optional<Bounds> bounds = shadowCaches.casterBounds.Get(index, surface, entityNumber, entity);
-            placed =
-                Placed{bounds.has_value(), bounds ? R_PlaceBoxCorners(*bounds, backEnd.orientation) : BoxCorners{}};
-        }
-        return placed->valid ? &placed->corners : nullptr;
+    /// Whether the light's `index`th caster, of the back end's current entity, lies outside the current face. One
+    /// without a box never does.
+    bool OutsideView(int index, const Surface& surface, int entityNumber, const refEntity* entity, float normalBias) {
+        const Placed& placed = Find(index, surface, entityNumber, entity);
+        if (!placed.valid) return false;
+        return placed.inWorldSpace ? R_WorldBoxOutsideView(placed.box, backEnd.view, normalBias)
+                                   : R_CornersOutsideView(placed.corners, backEnd.view, normalBias);
     }
 
 private:
     struct Placed {
         bool valid;
+        bool inWorldSpace;  ///< The box was in the world already; its corners are not placed.
+        Bounds box;
         BoxCorners corners;
     };
-    std::vector<std::optional<Placed>> corners_;
+
+    static bool IsWorldSpace(const ViewOrientation& space) {
+        return space.origin == Vec3{} && space.axis == kIdentityAxis;
+    }
+
+    const Placed& Find(int index, const Surface& surface, int entityNumber, const refEntity* entity) {
+        if (index >= std::ssize(boxes_)) boxes_.resize(index + 1);
+        std::optional<Placed>& placed = boxes_[index];
+        if (!placed) placed = Place(shadowCaches.casterBounds.Get(index, surface, entityNumber, entity));
+        return *placed;
+    }
+
+    static Placed Place(const std::optional<Bounds>& bounds) {
+        if (!bounds) return {};
+        const ViewOrientation& space = backEnd.orientation;
+        if (IsWorldSpace(space)) return {.valid = true, .inWorldSpace = true, .box = *bounds};
+        return {.valid = true, .box = *bounds, .corners = R_PlaceBoxCorners(*bounds, space)};
+    }
+
+    std::vector<std::optional<Placed>> boxes_;
 };
 
 LightCasterCorners lightCorners;
@@ -90,10 +108,7 @@ private:
     bool Culled(const Surface& surface, int index) {
         const refEntity* entity = backEnd.DrawsWorldEntity() ? nullptr : backEnd.entity;
         const float bias = r_dlightShadowCasterNormalBias->value;
-        if (index >= 0) {
-            const BoxCorners* corners = lightCorners.Find(index, surface, entityNumber_, entity);
-            return corners && R_CornersOutsideView(*corners, backEnd.view, bias);
-        }
+        if (index >= 0) return lightCorners.OutsideView(index, surface, entityNumber_, entity, bias);
         const std::optional<Bounds> bounds = R_GetSurfaceBounds(surface, entity);
         return bounds && R_BoxCornersInLightSpace(*bounds, backEnd.orientation, backEnd.view, bias);
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <emmintrin.h>
+
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/commands/surface_walk.h"
 #include "renderer/common/settings/cvars.h"
@@ -27,6 +29,21 @@ bool TakesMesh(const LightCaster& caster) {
     const bool fromWorldBuffers = caster.fields.entityNumber == kWorldEntityNumber && r_vbo->integer &&
                                   RB_SurfaceWorldBufferItem(*caster.entry->surface);
     return !fromWorldBuffers && FitsOneBatch(*caster.entry->surface);
+}
+
+/// Indexes are rebased this many at a time.
+constexpr size_t kIndexesPerVector = sizeof(__m128i) / sizeof(uint32_t);
+
+/// Writes a mesh's indexes to `out`, counted from the batch's vertex `base`. This runs for every index of every
+/// caster of every cube face.
+void RebaseIndexes(std::span<const uint32_t> indexes, uint32_t base, uint32_t* out) {
+    const __m128i offset = _mm_set1_epi32(static_cast<int32_t>(base));
+    size_t i = 0;
+    for (; i + kIndexesPerVector <= indexes.size(); i += kIndexesPerVector) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&indexes[i]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&out[i]), _mm_add_epi32(four, offset));
+    }
+    for (; i < indexes.size(); ++i) out[i] = base + indexes[i];
 }
 
 }  // namespace
@@ -57,10 +74,8 @@ const CasterMesh* LightCasterMeshes::Find(int index) const {
 
 CasterMesh LightCasterMeshes::Mesh(const Surface& surface, CullType cull, int entityNumber) {
     const CasterGeometry& geometry = kept_.Get(surface, cull, entityNumber);
-    if (!R_IsStaticWorldSurface(surface, entityNumber)) return {&geometry, geometry.dlightMask, false, geometry.lit};
-    // Which lights reach a world surface changes from frame to frame; it is the same for all of its vertices.
-    const uint32_t mask = surface.As<WorldGeometry>().dlightBits;
-    return {&geometry, mask, true, mask != 0};
+    const CasterLights lights = R_CasterLightsNow(surface, geometry);
+    return {&geometry, lights.mask, lights.uniform, lights.lit};
 }
 
 void LightCasterMeshes::Append(const CasterMesh& mesh) const {
@@ -69,8 +84,7 @@ void LightCasterMeshes::Append(const CasterMesh& mesh) const {
     const uint32_t indexCount = geometry.IndexCount();
     RB_CheckOverflow(static_cast<int>(vertexCount), static_cast<int>(indexCount));
     const auto base = static_cast<uint32_t>(tess.vertexCount);
-    std::transform(geometry.indexes.begin(), geometry.indexes.end(), tess.indexes.begin() + tess.indexCount,
-                   [base](uint32_t index) { return base + index; });
+    RebaseIndexes(geometry.indexes, base, &tess.indexes[static_cast<size_t>(tess.indexCount)]);
     tess.indexCount += static_cast<int>(indexCount);
     std::copy_n(geometry.moved.begin(), vertexCount, tess.xyz.begin() + base);
     tess.vertexCount += static_cast<int>(vertexCount);

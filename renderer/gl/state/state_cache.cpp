@@ -93,6 +93,16 @@ void ResetUnit(int unit) {
     for (const ClientArray& array : kClientArrays) gl.DisableClientState(array.name);
 }
 
+/// True when the array already reads from there, and the driver need not be told.
+bool SamePointer(ArrayPointerSlot slot, GLint size, GLenum type, GLsizei stride, const void* pointer) {
+    GLArrayPointer& cached = cache.arrayPointers[slot];
+    const GLArrayPointer wanted{cache.arrayBinding, size, type, stride, pointer, true};
+    const bool same = cached.known && cached.binding == wanted.binding && cached.size == size && cached.type == type &&
+                      cached.stride == stride && cached.pointer == pointer;
+    cached = wanted;
+    return same;
+}
+
 }  // namespace
 
 const GLStateCache& GL_CachedState() { return cache; }
@@ -200,4 +210,36 @@ void GL_SetClientArrays(int unit, uint32_t arrays) {
         if (changed & bit) (arrays & bit ? gl.EnableClientState : gl.DisableClientState)(name);
     }
     cache.clientArrays[unit] = arrays;
+}
+
+void GL_VertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
+    if (!SamePointer(kPositionPointer, size, type, stride, pointer)) gl.VertexPointer(size, type, stride, pointer);
+}
+
+void GL_ColorPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
+    if (!SamePointer(kColorPointer, size, type, stride, pointer)) gl.ColorPointer(size, type, stride, pointer);
+}
+
+void GL_NormalPointer(GLenum type, GLsizei stride, const void* pointer) {
+    if (!SamePointer(kNormalPointer, 0, type, stride, pointer)) gl.NormalPointer(type, stride, pointer);
+}
+
+void GL_TexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
+    const auto slot = static_cast<ArrayPointerSlot>(kFirstTexCoordPointer + cache.clientUnit);
+    if (!SamePointer(slot, size, type, stride, pointer)) gl.TexCoordPointer(size, type, stride, pointer);
+}
+
+void GL_NoteArrayBuffer(GLuint buffer) {
+    if (cache.arrayBufferKnown && cache.arrayBuffer == buffer) return;
+    cache.arrayBuffer = buffer;
+    cache.arrayBufferKnown = true;
+    ++cache.arrayBinding;
+}
+
+void GL_ForgetDeletedArrayBuffer(GLuint buffer) {
+    if (!buffer) return;
+    for (GLArrayPointer& array : cache.arrayPointers) array.known = false;
+    if (cache.arrayBufferKnown && cache.arrayBuffer != buffer) return;
+    cache.arrayBuffer = 0;
+    ++cache.arrayBinding;
 }

@@ -46,6 +46,31 @@ void GL_SelectClientTexture(int unit);
 /// Takes ClientArrays. Unless it takes none, the unit's coordinates can be pointed at afterwards.
 void GL_SetClientArrays(int unit, uint32_t arrays);
 
+/// These point the arrays at memory, or at an offset in the bound GL_ARRAY_BUFFER, and call the driver
+/// only when that changes what the array reads. The coordinates are those of the selected client unit.
+void GL_VertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer);
+void GL_ColorPointer(GLint size, GLenum type, GLsizei stride, const void* pointer);
+void GL_NormalPointer(GLenum type, GLsizei stride, const void* pointer);
+void GL_TexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* pointer);
+/// Every GL_ARRAY_BUFFER binding is told here, since an array pointer is read against it.
+void GL_NoteArrayBuffer(GLuint buffer);
+/// A deleted buffer is unbound, and leaves the arrays that read from it pointing at nothing.
+void GL_ForgetDeletedArrayBuffer(GLuint buffer);
+
+/// Where an array was last pointed.
+struct GLArrayPointer {
+    uint32_t binding;  ///< The `arrayBinding` it was read against.
+    GLint size;
+    GLenum type;
+    GLsizei stride;
+    const void* pointer;
+    bool known;
+};
+
+/// The arrays with a pointer of their own: positions, colours, normals, then each unit's coordinates.
+enum ArrayPointerSlot : int { kPositionPointer, kColorPointer, kNormalPointer, kFirstTexCoordPointer };
+constexpr int kArrayPointerSlots = kFirstTexCoordPointer + kMaxTextureUnits;
+
 struct GLStateCache {
     std::array<GLuint, kMaxTextureUnits> textures;
     std::array<GLint, kMaxTextureUnits> textureEnvironments;
@@ -58,5 +83,11 @@ struct GLStateCache {
     ColorMask colorMask;
     bool colorMaskKnown;
     bool alphaToCoverage;
+    std::array<GLArrayPointer, kArrayPointerSlots> arrayPointers;
+    /// Counts the changes of the GL_ARRAY_BUFFER binding. While it stays, so does what a pointer reads from,
+    /// even in a context kept from before, whose binding is not known.
+    uint32_t arrayBinding;
+    GLuint arrayBuffer;
+    bool arrayBufferKnown;
 };
 const GLStateCache& GL_CachedState();

@@ -1,4 +1,5 @@
 #include "renderer/gl/world_buffers/world_buffers.h"
+#include "renderer/gl/state/state_cache.h"
 
 #include <algorithm>
 
@@ -265,8 +266,8 @@ bool RB_DrawWorldBufferItemDepth(const Shader& shader, int item) {
         RB_BindWorldIndexBuffer(true);
         GL_SetClientArrays(1, kNoArrays);
         GL_SetClientArrays(0, kNormalArray);
-        gl.VertexPointer(3, GL_FLOAT, sizeof(Vec4), GL_BufferOffset(shader.backend->vertexBase));
-        gl.NormalPointer(GL_FLOAT, sizeof(Vec4), GL_BufferOffset(shader.backend->normalBase));
+        GL_VertexPointer(3, GL_FLOAT, sizeof(Vec4), GL_BufferOffset(shader.backend->vertexBase));
+        GL_NormalPointer(GL_FLOAT, sizeof(Vec4), GL_BufferOffset(shader.backend->normalBase));
         bound.depthShader = &shader;
     }
     const WorldBufferItem& record = buffers.items[item];

@@ -283,7 +283,7 @@ size_t StageCount(const Shader& shader) { return std::min<size_t>(shader.stages.
 void PointAtStageArrays(const ShaderPass& stage, size_t texture, int unit) {
     GL_SetClientArrays(unit, R_StageStoresCoords(stage, texture) ? kTexCoordArray : kNoArrays);
     if (R_StageStoresCoords(stage, texture)) {
-        gl.TexCoordPointer(2, GL_FLOAT, 0, GL_BufferOffset(stage.backend->coordOffsets[texture]));
+        GL_TexCoordPointer(2, GL_FLOAT, 0, GL_BufferOffset(stage.backend->coordOffsets[texture]));
     }
 }
 
@@ -297,8 +297,8 @@ void DrawStage(const ShaderPass& stage, bool fogMerged) {
         RB_SetVertexLocal(0, Vec4::From(backEnd.orientation.viewOrigin, 0));
     }
     GL_SetClientArrays(0, kColorArray | kNormalArray);
-    gl.NormalPointer(GL_FLOAT, sizeof(Vec4), GL_BufferOffset(record.normalBase));
-    gl.ColorPointer(4, GL_UNSIGNED_BYTE, 0, GL_BufferOffset(stage.backend->colorOffset));
+    GL_NormalPointer(GL_FLOAT, sizeof(Vec4), GL_BufferOffset(record.normalBase));
+    GL_ColorPointer(4, GL_UNSIGNED_BYTE, 0, GL_BufferOffset(stage.backend->colorOffset));
     PointAtStageArrays(stage, 0, 0);
     GL_SetClientArrays(0, kColorArray | kNormalArray | (R_StageStoresCoords(stage, 0) ? kTexCoordArray : kNoArrays));
     GL_SelectTexture(0);
@@ -393,7 +393,7 @@ void RB_DrawWorldBufferBatch() {
     const bool fogMerged = tess.HasFogPass() && shader.stages.size() == 1;
     const PreparedWorldQueue& queue = RB_PrepareWorldBufferQueue();
     RB_BindWorldVertexBuffer();
-    gl.VertexPointer(3, GL_FLOAT, sizeof(Vec4), GL_BufferOffset(shader.backend->vertexBase));
+    GL_VertexPointer(3, GL_FLOAT, sizeof(Vec4), GL_BufferOffset(shader.backend->vertexBase));
 
     for (size_t i = 0; i < StageCount(shader); ++i) {
         const ShaderPass& stage = shader.stages[i];
@@ -424,10 +424,10 @@ bool RB_DrawWorldBufferDlight() {
                 GL_State((shader.sort < kSortOpaque ? kBlendBrighten : kBlendAdd) | GLS_DEPTHFUNC_EQUAL);
                 const PreparedWorldQueue& queue = RB_PrepareWorldBufferQueue();
                 RB_BindWorldVertexBuffer();
-                gl.VertexPointer(3, GL_FLOAT, sizeof(Vec4), GL_BufferOffset(shader.backend->vertexBase));
+                GL_VertexPointer(3, GL_FLOAT, sizeof(Vec4), GL_BufferOffset(shader.backend->vertexBase));
                 GL_SetClientArrays(1, kNoArrays);
                 GL_SetClientArrays(0, kNormalArray);
-                gl.NormalPointer(GL_FLOAT, sizeof(Vec4), GL_BufferOffset(shader.backend->normalBase));
+                GL_NormalPointer(GL_FLOAT, sizeof(Vec4), GL_BufferOffset(shader.backend->normalBase));
                 const auto bundle = static_cast<size_t>(shader.dlightBundle);
                 PointAtStageArrays(stage, bundle, 0);
                 GL_SetClientArrays(0, kNormalArray | (R_StageStoresCoords(stage, bundle) ? kTexCoordArray : kNoArrays));

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "base/text/format.h"
@@ -70,13 +71,31 @@ constexpr std::initializer_list<const char*> kSamplers = {"u_Texture0", "u_FogTe
 
 }  // namespace
 
+/// The bits of a vector as the program last received it: equal bits draw the same, where -0 and 0 may not.
+using SentVector = std::array<uint32_t, 4>;
+
 struct GLxDlightProgram {
     GLxDlightVariant variant;
     GLuint program = 0;
     std::array<GLint, kUniformCount> locations{};
+    /// A program keeps its uniforms between uses, so a value it already holds is not sent again.
+    std::array<SentVector, kUniformCount> sent{};
+    /// One bit for each uniform whose `sent` value the program holds.
+    uint32_t sentKnown = 0;
 
     GLint At(Uniform uniform) const { return locations[uniform]; }
+    /// True when the program did not hold the value yet, which it now is taken to hold. A value set while another
+    /// program is in use reaches that one, so it is always sent and this program's own is left as it was.
+    bool Changes(Uniform uniform, const SentVector& value) {
+        if (GLX_CurrentProgram() != program) return true;
+        const uint32_t bit = 1u << uniform;
+        if ((sentKnown & bit) && sent[uniform] == value) return false;
+        sent[uniform] = value;
+        sentKnown |= bit;
+        return true;
+    }
 };
+static_assert(kUniformCount <= 32, "one bit of sentKnown a uniform");
 
 namespace {
 
@@ -109,10 +128,32 @@ struct MdiState {
     GLxDlightMdiBatch last;
 };
 
+/// A variant's words are flags but for the fog mode, so each variant has a place of its own in a table.
+constexpr int kFogModes = static_cast<int>(GLxFogMode::kEyeInside) + 1;
+constexpr int kVariantPlaces = 2 * kFogModes * 2 * 2 * 2;
+constexpr int8_t kNoSlot = -1;
+
+int PlaceOf(const GLxDlightVariant& variant) {
+    int place = static_cast<int>(variant.fog);
+    for (const uint32_t flag : {variant.linear, variant.absoluteLighting, variant.shadow, variant.projectedDialect}) {
+        place = place * 2 + (flag != 0);
+    }
+    return place;
+}
+
+std::array<int8_t, kVariantPlaces> EmptyPlaces() {
+    std::array<int8_t, kVariantPlaces> places;
+    places.fill(kNoSlot);
+    return places;
+}
+
 struct GLxDlightState {
     std::array<GLxDlightProgram, kPrograms> programs{};
     int count = 0;
+    /// The slot of each variant made so far.
+    std::array<int8_t, kVariantPlaces> slotOf = EmptyPlaces();
     GLuint current = 0;
+    GLxDlightProgram* currentSlot = nullptr;
     bool ready = false;
     bool storageBound = false;
     char reason[96] = "not initialized";
@@ -183,6 +224,7 @@ GLxDlightProgram* CreateProgram(const GLxDlightVariant& variant) {
         NoteBuildFailure(build);
         return nullptr;
     }
+    dlight.slotOf[static_cast<size_t>(PlaceOf(variant))] = static_cast<int8_t>(dlight.count);
     GLxDlightProgram& slot = dlight.programs[static_cast<size_t>(dlight.count++)];
     slot = {.variant = variant, .program = build.program};
     for (int uniform = 0; uniform < kUniformCount; ++uniform) {
@@ -198,23 +240,28 @@ bool StorageDialect() {
     return glxCaps.productTier == GLxTier::kGL46 && glx.BindBufferRange && GLX_DlightProjectedProgramEnabled();
 }
 
-void SetVector(const GLxDlightProgram& program, Uniform uniform, const Vec4& value) {
-    if (GLX_SetUniform(program.At(uniform), value)) GLX_Add(dlight.counts.vectorUpdates, 1);
+/// Counted as an update whether or not the program already held the value.
+void SetVector(GLxDlightProgram& program, Uniform uniform, const Vec4& value) {
+    const GLint location = program.At(uniform);
+    if (location < 0) return;
+    if (program.Changes(uniform, std::bit_cast<SentVector>(value))) GLX_SetUniform(location, value);
+    GLX_Add(dlight.counts.vectorUpdates, 1);
 }
 
-const GLxDlightProgram* CurrentProgram() {
-    if (!dlight.current) return nullptr;
-    for (int index = 0; index < dlight.count; ++index) {
-        if (dlight.programs[static_cast<size_t>(index)].program == dlight.current) return &dlight.programs[index];
-    }
-    return nullptr;
+void SetScalar(GLxDlightProgram& program, Uniform uniform, float value) {
+    const GLint location = program.At(uniform);
+    if (location < 0) return;
+    if (program.Changes(uniform, {std::bit_cast<uint32_t>(value)})) glx.Uniform1f(location, value);
 }
+
+GLxDlightProgram* CurrentProgram() { return dlight.current ? dlight.currentSlot : nullptr; }
 
 /// True when it is now the program in use.
-bool Use(const GLxDlightProgram& program) {
+bool Use(GLxDlightProgram& program) {
     GLX_Add(dlight.counts.bindAttempts, 1);
     GLX_UseProgram(program.program);
     dlight.current = program.program;
+    dlight.currentSlot = &program;
     GLX_Add(dlight.counts.binds, 1);
     return true;
 }
@@ -226,11 +273,21 @@ void ReleaseStorage() {
     GLX_Add(dlight.counts.resourceReleases, 1);
 }
 
+GLxDlightProgram* FindSlot(const GLxDlightVariant& wanted) {
+    if (!GLX_DlightProgramWanted() || !dlight.ready) return nullptr;
+    const GLxDlightVariant variant = GLX_DlightVariantOf(
+        wanted.linear, static_cast<int>(wanted.fog), wanted.absoluteLighting, wanted.shadow, wanted.projectedDialect);
+    if (const int8_t slot = dlight.slotOf[static_cast<size_t>(PlaceOf(variant))]; slot != kNoSlot) {
+        GLX_Add(dlight.counts.cacheHits, 1);
+        return &dlight.programs[static_cast<size_t>(slot)];
+    }
+    return CreateProgram(variant);
+}
+
 /// Binds the variant that draws projected lights, with nothing lit yet.
-const GLxDlightProgram* BindProjectedProgram() {
+GLxDlightProgram* BindProjectedProgram() {
     GLX_MaterialUnbind();
-    const GLxDlightProgram* program =
-        GLX_DlightFindProgram(GLX_DlightVariantOf(false, 0, false, false, StorageDialect()));
+    GLxDlightProgram* program = FindSlot(GLX_DlightVariantOf(false, 0, false, false, StorageDialect()));
     if (!program) {
         GLX_Add(dlight.counts.bindFailures, 1);
         return nullptr;
@@ -246,7 +303,7 @@ const GLxDlightProgram* BindProjectedProgram() {
 }
 
 /// The records in the two uniform arrays: no more than they hold.
-void UploadUniforms(const GLxDlightProgram& program, std::span<const GLXProjectedDlightRecord> records) {
+void UploadUniforms(GLxDlightProgram& program, std::span<const GLXProjectedDlightRecord> records) {
     std::array<Vec4, kGLxProjectedUniformLimit> originRadius{}, colorFlags{};
     const size_t count = std::min(records.size(), originRadius.size());
     for (size_t index = 0; index < count; ++index) {
@@ -340,31 +397,20 @@ void ReleasePrograms(bool deleteObjects) {
     }
     dlight.programs = {};
     dlight.count = 0;
+    dlight.slotOf = EmptyPlaces();
     dlight.current = 0;
+    dlight.currentSlot = nullptr;
     dlight.ready = false;
     SetReason("not initialized");
 }
 
 }  // namespace
 
-const GLxDlightProgram* GLX_DlightFindProgram(const GLxDlightVariant& wanted) {
-    if (!GLX_DlightProgramWanted() || !dlight.ready) return nullptr;
-    const GLxDlightVariant variant = GLX_DlightVariantOf(
-        wanted.linear, static_cast<int>(wanted.fog), wanted.absoluteLighting, wanted.shadow, wanted.projectedDialect);
-    for (int index = 0; index < dlight.count; ++index) {
-        if (dlight.programs[static_cast<size_t>(index)].variant == variant) {
-            GLX_Add(dlight.counts.cacheHits, 1);
-            return &dlight.programs[static_cast<size_t>(index)];
-        }
-    }
-    return CreateProgram(variant);
-}
+const GLxDlightProgram* GLX_DlightFindProgram(const GLxDlightVariant& wanted) { return FindSlot(wanted); }
 
 bool GLX_DlightProgramUsable(GLxTier tier) {
     return GLX_DlightProgramWanted() && dlight.ready && GLX_TierDescription(tier).programmable;
 }
-
-bool GLX_DlightScissorWanted() { return GLX_DlightScissorRequested(); }
 
 bool GLX_DlightCountProjectedInput(const GLxLightBinding& binding) {
     Counters& counts = dlight.counts;
@@ -529,7 +575,7 @@ GLxLightUpload GLX_DlightUploadProjected(const GLxLightBinding& binding) {
     Counters& counts = dlight.counts;
     GLxLightUpload upload;
     GLX_Add(counts.uniformAttempts, 1);
-    const GLxDlightProgram* program = CurrentProgram();
+    GLxDlightProgram* program = CurrentProgram();
     if (!program) {
         program = BindProjectedProgram();
         upload.boundHere = program != nullptr;
@@ -562,7 +608,7 @@ GLxLightUpload GLX_DlightUploadProjected(const GLxLightBinding& binding) {
 
 void GLX_DlightReleaseProjected() {
     ReleaseStorage();
-    if (const GLxDlightProgram* program = CurrentProgram(); program && program->At(kProjectedControl) >= 0) {
+    if (GLxDlightProgram* program = CurrentProgram(); program && program->At(kProjectedControl) >= 0) {
         SetVector(*program, kProjectedControl, Vec4{});
         GLX_Add(dlight.counts.headerClears, 1);
     }
@@ -575,7 +621,7 @@ void GLX_DlightUnbindAfterDraw(const GLxLightUpload& upload) {
 bool GLX_BindDlightPassProgram(const GLxDlightKey& key, const GLxDlightUniforms& uniforms) {
     GLX_MaterialUnbind();
     GLX_Add(dlight.counts.queries, 1);
-    const GLxDlightProgram* program = GLX_DlightFindProgram(
+    GLxDlightProgram* program = FindSlot(
         GLX_DlightVariantOf(key.linear, static_cast<int>(key.fog), key.twoSided, key.shadowed, StorageDialect()));
     if (!program) {
         GLX_Add(dlight.counts.bindFailures, 1);
@@ -599,7 +645,7 @@ bool GLX_BindDlightPassProgram(const GLxDlightKey& key, const GLxDlightUniforms&
         }
     }
     GLX_DlightReleaseProjected();
-    if (program->At(kFogEyeT) >= 0) glx.Uniform1f(program->At(kFogEyeT), uniforms.fogEyeDepth);
+    SetScalar(*program, kFogEyeT, uniforms.fogEyeDepth);
     return true;
 }
 
@@ -626,6 +672,7 @@ void GLX_DlightUnbindProgram() {
     if (!dlight.current) return;
     if (GLX_CurrentProgram() == dlight.current) GLX_UseProgram(0);
     dlight.current = 0;
+    dlight.currentSlot = nullptr;
     GLX_Add(dlight.counts.unbinds, 1);
 }
 

@@ -12,8 +12,6 @@ struct GLxDlightProgram;
 const GLxDlightProgram* GLX_DlightFindProgram(const GLxDlightVariant& variant);
 /// Set, ready, and a tier with programs.
 bool GLX_DlightProgramUsable(GLxTier tier);
-/// r_glxDlightScissor is on, or "auto".
-bool GLX_DlightScissorWanted();
 /// Counts the lights that a draw or a packet brings, and gives whether a program can take them.
 bool GLX_DlightCountProjectedInput(const GLxLightBinding& binding);
 /// Forgets the projected sources, their list and the indirect command ring.

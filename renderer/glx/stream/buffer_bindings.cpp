@@ -1,5 +1,6 @@
 #include "renderer/glx/stream/buffer_bindings.h"
 
+#include "renderer/gl/state/state_cache.h"
 #include "renderer/glx/core/counting.h"
 #include "renderer/glx/core/driver.h"
 #include "renderer/glx/hooks.h"
@@ -20,8 +21,16 @@ GLenum QueryOf(GLenum target) {
     return target == GL_ARRAY_BUFFER ? GL_ARRAY_BUFFER_BINDING : GL_ELEMENT_ARRAY_BUFFER_BINDING;
 }
 
+/// The array pointers are read against the array binding, so the GL state cache follows it too.
+void Follow(GLenum target, GLuint buffer) {
+    if (target == GL_ARRAY_BUFFER) GL_NoteArrayBuffer(buffer);
+}
+
 void Bind(GLenum target, GLxCachedBinding& cache, GLuint buffer) {
-    if (glx.BindBuffer) glx.BindBuffer(target, buffer);
+    if (glx.BindBuffer) {
+        glx.BindBuffer(target, buffer);
+        Follow(target, buffer);
+    }
     cache = {buffer, true};
 }
 
@@ -43,6 +52,7 @@ GLuint GLX_BufferBinding(GLenum target) {
     if (gl.GetIntegerv) gl.GetIntegerv(QueryOf(target), &bound);
     GLX_Add(glxStream.counted.bindingQueries, 1);
     *cache = {static_cast<GLuint>(bound), true};
+    if (gl.GetIntegerv) Follow(target, cache->buffer);
     return cache->buffer;
 }
 
@@ -50,7 +60,11 @@ GLuint GLX_SwapBufferBinding(GLenum target, GLuint buffer) {
     GLxCachedBinding* cache = CacheOf(target);
     if (!cache) return 0;
     const GLuint previous = GLX_BufferBinding(target);
-    if (previous != buffer) Bind(target, *cache, buffer);
+    if (previous != buffer) {
+        Bind(target, *cache, buffer);
+    } else if (glx.BindBuffer) {
+        Follow(target, buffer);
+    }
     return previous;
 }
 
@@ -63,6 +77,7 @@ void GLX_RestoreBufferBinding(GLenum target, GLuint buffer) {
 
 void GLX_ForgetDeletedBuffer(GLuint buffer) {
     if (!buffer) return;
+    GL_ForgetDeletedArrayBuffer(buffer);
     for (GLxCachedBinding* cache : {&glxStream.arrayBinding, &glxStream.elementBinding}) {
         if (cache->known && cache->buffer == buffer) cache->buffer = 0;
     }
@@ -72,6 +87,7 @@ void GLX_NoteBufferBinding(GLenum target, GLuint buffer) {
     GLxCachedBinding* cache = CacheOf(target);
     if (!cache) return;
     *cache = {buffer, true};
+    Follow(target, buffer);
     GLX_Add(glxStream.counted.externalBindings, 1);
 }
 

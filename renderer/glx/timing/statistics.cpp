@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "base/math/scalar.h"
 #include "base/text/format.h"
@@ -27,45 +30,80 @@ void CountCall(GLxCallTally& tally, int amount) {
 
 void CopyName(char (&field)[kGLxShaderNameSize], const char* name) { B_Format(field, "%s", GLX_ShaderLabel(name)); }
 
-/// The entry to count this batch in, or null when it is not among the hottest.
-GLxHotShader* HotShaderFor(const char* name, int indexes) {
-    auto& hot = glxTiming.batches.hot;
-    GLxHotShader* empty = nullptr;
-    for (GLxHotShader& entry : hot) {
-        if (!entry.batches) {
-            if (!empty) empty = &entry;
-        } else if (std::strcmp(entry.name, name) == 0) {
-            return &entry;
-        }
-    }
+/// Remembers where a stage key was last found among the hot entries, so that the usual stage finds its entry with
+/// one comparison. A remembered place is checked before it is trusted, since entries change hands.
+class HotKeyPlaces {
+public:
+    static constexpr int kNone = -1;
+    /// Enough for the stage shapes of a scene to seldom share a place.
+    static constexpr int kCount = 256;
+
+    HotKeyPlaces() { places_.fill(kNone); }
+    int& At(uint32_t hash) { return places_[hash % kCount]; }
+
+private:
+    std::array<int, kCount> places_;
+} hotKeyPlaces;
+
+/// Where a new name or key goes: the first empty entry, else the coolest when this one is hotter.
+template <typename Entry, size_t Count>
+Entry* Vacancy(std::array<Entry, Count>& hot, Entry* empty, int indexes) {
     if (empty) return empty;
-    GLxHotShader& coolest = *std::ranges::min_element(hot, {}, &GLxHotShader::indexes);
+    Entry& coolest = *std::ranges::min_element(hot, {}, &Entry::indexes);
     if (coolest.indexes >= static_cast<uint32_t>(indexes)) return nullptr;
     coolest = {};
     return &coolest;
 }
 
+/// The entry to count this batch in, or null when it is not among the hottest. Names are told apart by their
+/// length first: most batches are of shaders outside the list, and most names differ in length.
+GLxHotShader* HotShaderFor(const char* name, int indexes) {
+    auto& hot = glxTiming.batches.hot;
+    const size_t length = std::strlen(name);
+    GLxHotShader* empty = nullptr;
+    for (GLxHotShader& entry : hot) {
+        if (!entry.batches) {
+            if (!empty) empty = &entry;
+        } else if (entry.nameLength == length && std::memcmp(entry.name, name, length) == 0) {
+            return &entry;
+        }
+    }
+    return Vacancy(hot, empty, indexes);
+}
+
+uint32_t HashOf(const GLxHotKeyShape& key) {
+    static_assert(sizeof(GLxHotKeyShape) % sizeof(uint32_t) == 0 &&
+                  std::has_unique_object_representations_v<GLxHotKeyShape>);
+    std::array<uint32_t, sizeof(GLxHotKeyShape) / sizeof(uint32_t)> words;
+    std::memcpy(words.data(), &key, sizeof key);
+    return GLX_HashWords(words);
+}
+
 GLxHotMaterialKey* HotKeyFor(const GLxHotKeyShape& key, int indexes) {
     auto& hot = glxTiming.materials.hot;
+    int& place = hotKeyPlaces.At(HashOf(key));
+    if (place != HotKeyPlaces::kNone) {
+        GLxHotMaterialKey& known = hot[static_cast<size_t>(place)];
+        if (known.stages && known.key == key) return &known;
+    }
     GLxHotMaterialKey* empty = nullptr;
     for (GLxHotMaterialKey& entry : hot) {
         if (!entry.stages) {
             if (!empty) empty = &entry;
         } else if (entry.key == key) {
+            place = static_cast<int>(&entry - hot.data());
             return &entry;
         }
     }
-    if (empty) return empty;
-    GLxHotMaterialKey& coolest = *std::ranges::min_element(hot, {}, &GLxHotMaterialKey::indexes);
-    if (coolest.indexes >= static_cast<uint32_t>(indexes)) return nullptr;
-    coolest = {};
-    return &coolest;
+    GLxHotMaterialKey* chosen = Vacancy(hot, empty, indexes);
+    if (chosen) place = static_cast<int>(chosen - hot.data());
+    return chosen;
 }
 
 void CountFeatures(uint32_t flags) {
     auto& features = glxTiming.materials.features;
-    for (int bit = 0; bit < kGLxStageFeatureBits; ++bit) {
-        if (flags & (1u << bit)) GLX_Add(features[bit], 1);
+    for (uint32_t left = flags & ((1u << kGLxStageFeatureBits) - 1); left; left &= left - 1) {
+        GLX_Add(features[std::countr_zero(left)], 1);
     }
 }
 
@@ -224,7 +262,10 @@ void GLX_StatsRecordShaderBatch(const char* shaderName, int sort, int stagePasse
     const char* name = GLX_ShaderLabel(shaderName);
     GLxHotShader* hot = HotShaderFor(name, indexes);
     if (!hot) return;
-    if (!hot->batches) CopyName(hot->name, name);
+    if (!hot->batches) {
+        CopyName(hot->name, name);
+        hot->nameLength = std::strlen(hot->name);
+    }
     GLX_Add(hot->batches, 1);
     GLX_Add(hot->indexes, indexes);
     GLX_Add(hot->verts, verts);

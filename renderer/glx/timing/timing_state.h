@@ -50,6 +50,7 @@ constexpr int kGLxStageFeatureBits = 14;
 
 struct GLxHotShader {
     char name[kGLxShaderNameSize] = "";
+    size_t nameLength = 0;  ///< Of `name`, which may be cut short of the shader's own.
     uint32_t batches = 0;
     uint32_t indexes = 0;
     uint32_t verts = 0;

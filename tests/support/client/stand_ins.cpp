@@ -2,6 +2,7 @@
 #include "engine/client/cinematic/cinematic.h"
 #include "engine/client/client.h"
 #include "engine/client/console/console.h"
+#include "engine/client/input/buttons.h"
 #include "engine/client/input/keys.h"
 #include "engine/client/lifecycle/commands.h"
 #include "engine/client/modules/cgame.h"
@@ -10,6 +11,8 @@
 #include "engine/client/state/client_static.h"
 #include "engine/client/video/renderer.h"
 #include "engine/common/common_cvars.h"
+#include "engine/sound/sound.h"
+#include "tests/support/client/test_client.h"
 
 // What the client's network side calls of the parts that need a window, a renderer or a module.
 
@@ -24,6 +27,16 @@ void CL_InitCGame() { clStatic.state = CONN_PRIMED; }
 void CL_UnloadCGame() {}
 vm_instance_t* CL_CGameModule() { return nullptr; }
 vm_instance_t* CL_UIModule() { return nullptr; }
+int CL_CGamePlayerQuery(int, bool) { return 0; }
+int CL_CGameLocalPlayerQuery(bool) { return 0; }
+
+/// Button commands here are typed, never bound to a key.
+int CL_KeyForCurrentButtonCommand() { return kUntaggedCommand; }
+
+std::vector<HeardVoice> heardVoices;
+void Snd_AddVoiceSamples(int client, int count, int rate, const int16_t*) {
+    heardVoices.push_back({client, count, rate});
+}
 
 int CL_GetKeyCatcher() { return 0; }
 void CL_SetKeyCatcher(int) {}

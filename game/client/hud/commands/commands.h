@@ -12,8 +12,6 @@ void CG_RequestScores();
 
 /// While "+acc" is held, for a player who is in the game or follows someone.
 bool CG_AccuracyPanelShown();
-/// Held by "+pstats".
-bool CG_PlayerStatsDisplayShown();
 /// Asks the server for the accuracy figures, at most once a second.
 void CG_RequestAccuracy();
 

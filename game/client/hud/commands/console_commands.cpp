@@ -277,8 +277,6 @@ void CG_DismissLevelStartScoreboard() {
 
 bool CG_AccuracyPanelShown() { return cg.snap && commands.accuracyShown && !WatchesNobody(cg.snap->player); }
 
-bool CG_PlayerStatsDisplayShown() { return commands.playerStatsShown; }
-
 void CG_RequestAccuracy() {
     if (StatsRequestDue()) CG_SysQueueReliableCommand("acc");
 }

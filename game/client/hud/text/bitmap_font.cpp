@@ -252,8 +252,6 @@ void CG_LoadBuiltinFonts() {
     if (numbersFont.imageCount == 0) numbersFont = bigCharFont;
 }
 
-const BitmapFont& CG_BigCharFont() { return bigCharFont; }
-
 float CG_BigCharStringWidth(const char* text, float startX, float charWidth, float clipX, bool proportional) {
     if (!text) return 0;
     // A text that is placed by its width is measured whole, though it starts beyond the screen's edge.

@@ -32,7 +32,5 @@ struct BitmapFont {
 
 /// Replaces `font` with the file's description; a file that cannot be read leaves it with no image.
 void CG_LoadFont(BitmapFont& font, const char* path);
-/// The one that all bitmap text is drawn with.
-const BitmapFont& CG_BigCharFont();
 /// The pixels that CG_DrawBigCharString would cover from `startX` (pixels) before passing `clipX`.
 float CG_BigCharStringWidth(const char* text, float startX, float charWidth, float clipX, bool proportional);

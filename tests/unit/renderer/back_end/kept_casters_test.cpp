@@ -100,6 +100,27 @@ TEST_F(KeptCasterTest, AnEntityCasterIsPlacedOnceAViewAndTessellatedAgainOnlyFor
     ExpectSame(kept(), MovedInABatch());
 }
 
+TEST_F(KeptCasterTest, ABrushModelCasterTakesTheLightsOfTheViewThatDrawsIt) {
+    SceneEntity entity{};
+    backEnd.entity = &entity;
+    Place({0, 0, 0}, kIdentityAxis);
+    backEnd.view.origin = {20, 10, 30};
+    constexpr uint32_t kSecondLight = 1u << 1;
+    struct Case {
+        uint32_t lightsOnSlab;
+        bool lit;
+    };
+    // The slab stays posed as it was, so it is tessellated only in the first view.
+    for (const Case& view : {Case{kSecondLight, true}, Case{0, false}, Case{kSecondLight, true}}) {
+        slab.dlightBits = view.lightsOnSlab;
+        kept.BeginView();
+        const CasterLights lights = R_CasterLightsNow(slab, kept.Get(slab, CullType::kFrontSided, kEntityNumber));
+        EXPECT_EQ(lights.mask, view.lightsOnSlab);
+        EXPECT_EQ(lights.lit, view.lit);
+        EXPECT_TRUE(lights.uniform);
+    }
+}
+
 TEST_F(KeptCasterTest, WithoutANormalBiasNothingMoves) {
     engine.SetCvar("r_dlightShadowCasterNormalBias", "0");
     kept.BeginView();

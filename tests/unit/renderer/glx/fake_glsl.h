@@ -8,6 +8,8 @@ struct FakeGlsl {
     static inline int useCalls = 0;
     static inline int deletedPrograms = 0;
     static inline bool linkFails = false;
+    static inline int vectorUploads = 0;
+    static inline int scalarUploads = 0;
 
     static GLuint APIENTRY CreateShader(GLenum) { return ++nextName; }
     static GLuint APIENTRY CreateProgram() { return ++nextName; }
@@ -24,13 +26,13 @@ struct FakeGlsl {
     static void APIENTRY Use(GLuint) { ++useCalls; }
     static GLint APIENTRY Location(GLuint, const GLchar*) { return 0; }
     static void APIENTRY Uniform1i(GLint, GLint) {}
-    static void APIENTRY Uniform1f(GLint, GLfloat) {}
-    static void APIENTRY Uniform4fv(GLint, GLsizei, const GLfloat*) {}
+    static void APIENTRY Uniform1f(GLint, GLfloat) { ++scalarUploads; }
+    static void APIENTRY Uniform4fv(GLint, GLsizei count, const GLfloat*) { vectorUploads += count; }
     static void APIENTRY BindRange(GLenum, GLuint, GLuint, GLintptr, GLsizeiptr) {}
     static void APIENTRY DeleteProgram(GLuint) { ++deletedPrograms; }
 
     FakeGlsl() {
-        useCalls = deletedPrograms = 0;
+        useCalls = deletedPrograms = vectorUploads = scalarUploads = 0;
         linkFails = false;
         glx = {};
         glx.CreateShader = CreateShader;

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "renderer/glx/core/capabilities.h"
+#include "renderer/glx/core/glsl.h"
 #include "renderer/glx/draws/draws.h"
+#include "renderer/glx/hooks.h"
 #include "renderer/glx/lights/component.h"
 #include "renderer/glx/lights/dlight_programs.h"
 #include "renderer/glx/lights/projected_mdi.h"
@@ -154,6 +157,78 @@ TEST_F(GLxDlightPrograms, FailedLinkLeavesTheLegacyPass) {
     const std::string printed = engine.TakePrinted();
     EXPECT_NE(printed.find("  dlight program reason: dlight program link failed\n"), std::string::npos);
     EXPECT_NE(printed.find("1 queries, 0 hits, 1 misses"), std::string::npos);
+}
+
+/// The uploads that a bind of the pass program makes, and the vec4 updates that the status reports after it.
+struct BindUploads {
+    int vectors, scalars;
+    uint32_t reported;
+};
+
+BindUploads BindPass(FakeEngine& engine, const GLxDlightKey& key, const GLxDlightUniforms& uniforms) {
+    FakeGlsl::vectorUploads = FakeGlsl::scalarUploads = 0;
+    EXPECT_TRUE(GLX_BindDlightPassProgram(key, uniforms));
+    GLX_DlightUnbindProgram();
+    engine.TakePrinted();
+    GLX_DlightPrintStatus();
+    unsigned reported = 0;
+    const std::string printed = engine.TakePrinted();
+    const size_t at = printed.find("uniform vec4 updates ");
+    EXPECT_NE(at, std::string::npos);
+    std::sscanf(printed.c_str() + at, "uniform vec4 updates %u", &reported);
+    return {FakeGlsl::vectorUploads, FakeGlsl::scalarUploads, reported};
+}
+
+TEST_F(GLxDlightPrograms, AProgramIsSentOnlyTheUniformsItDoesNotHoldYet) {
+    GLxDlightUniforms uniforms{.eye = {1, 2, 3, 0}, .light = {4, 5, 6, 1}, .color = {1, 0, 0, 0.001f}};
+    const GLxDlightKey plain{.linear = false, .fog = GLxFogMode::kNone};
+    // Six light vectors, the cleared projected-light header, and the fog depth of the eye.
+    const BindUploads first = BindPass(engine, plain, uniforms);
+    EXPECT_EQ(first.vectors, 7);
+    EXPECT_EQ(first.scalars, 1);
+
+    const BindUploads again = BindPass(engine, plain, uniforms);
+    EXPECT_EQ(again.vectors, 0);
+    EXPECT_EQ(again.scalars, 0);
+    // The status counts what was asked of the program, sent or not.
+    EXPECT_EQ(again.reported, 2 * first.reported);
+
+    uniforms.color[1] = 0.5f;
+    EXPECT_EQ(BindPass(engine, plain, uniforms).vectors, 1);
+    uniforms.eye[3] = -0.0f;
+    EXPECT_EQ(BindPass(engine, plain, uniforms).vectors, 1);
+
+    // Another program holds values of its own, and the first keeps its own meanwhile.
+    const GLxDlightKey linear{.linear = true, .fog = GLxFogMode::kNone};
+    EXPECT_EQ(BindPass(engine, linear, uniforms).vectors, 7);
+    EXPECT_EQ(BindPass(engine, plain, uniforms).vectors, 0);
+
+    // Programs made again after a restart hold nothing.
+    GLX_DlightProgramsShutdown();
+    GLX_DlightProgramsInit();
+    EXPECT_EQ(BindPass(engine, plain, uniforms).vectors, 7);
+}
+
+TEST_F(GLxDlightPrograms, AProgramHoldsNoValueThatWasSetWhileAnotherWasInUse) {
+    const PackedLight light = {.origin = {1, 2, 3}, .radius = 100, .color = {1, 1, 1}};
+    GLX_SetProjectedLightSources(std::span(&light, 1));
+    const GLxProjectedDlightRun run = GLX_DlightAppendProjectedRun(1);
+    const GLxLightBinding binding = {.lights = {run.first, run.count}, .programUsable = true};
+    const GLxDlightKey plain{.linear = false, .fog = GLxFogMode::kNone};
+    const GLxDlightUniforms uniforms{.eye = {1, 2, 3, 0}};
+
+    ASSERT_TRUE(GLX_BindDlightPassProgram(plain, uniforms));
+    ASSERT_TRUE(GLX_DlightUploadProjected(binding).complete);
+    // A material's program is put in use: the light header that is cleared now reaches that one.
+    constexpr GLuint kMaterialProgram = 900;
+    GLX_UseProgram(kMaterialProgram);
+    GLX_DlightReleaseProjected();
+
+    // The pass program still holds the header of its lights, which its next bind clears.
+    FakeGlsl::vectorUploads = 0;
+    ASSERT_TRUE(GLX_BindDlightPassProgram(plain, uniforms));
+    EXPECT_EQ(FakeGlsl::vectorUploads, 1);
+    GLX_DlightUnbindProgram();
 }
 
 GLenum pendingError = GL_NO_ERROR;

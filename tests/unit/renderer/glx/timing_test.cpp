@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -120,6 +123,45 @@ TEST_F(GLxTiming, HotShadersKeepTheHeaviest) {
     EXPECT_EQ(batches.otherSorts, 1u);
     EXPECT_EQ(batches.passHistogram[8], 1u);
     EXPECT_EQ(batches.worldBuffer, 1u);
+}
+
+TEST_F(GLxTiming, HotShadersGoByTheNameNotByWhereItIsKept) {
+    glxTiming.batches = {};
+    char name[16] = "alpha";
+    GLX_StatsRecordShaderBatch(name, 3, 1, 4, 30, 0);
+    GLX_StatsRecordShaderBatch("alpha", 3, 1, 4, 30, 0);
+    std::snprintf(name, sizeof name, "beta");
+    GLX_StatsRecordShaderBatch(name, 3, 1, 4, 20, 0);
+    const auto& hot = glxTiming.batches.hot;
+    EXPECT_STREQ(hot[0].name, "alpha");
+    EXPECT_EQ(hot[0].batches, 2u);
+    EXPECT_STREQ(hot[1].name, "beta");
+    EXPECT_EQ(hot[1].indexes, 20u);
+
+    // A shader pushed out of the list by a heavier one starts again from nothing when it comes back.
+    for (int i = 0; i < kGLxHotShaders; ++i) GLX_StatsRecordShaderBatch(B_FormatTemp("heavy%i", i), 3, 1, 4, 100, 0);
+    GLX_StatsRecordShaderBatch(name, 3, 1, 4, 200, 0);
+    const auto beta =
+        std::ranges::find_if(hot, [](const GLxHotShader& entry) { return !std::strcmp(entry.name, "beta"); });
+    ASSERT_NE(beta, hot.end());
+    EXPECT_EQ(beta->batches, 1u);
+    EXPECT_EQ(beta->indexes, 200u);
+}
+
+TEST_F(GLxTiming, HotStageKeysCountEachShapeInOnePlace) {
+    glxTiming.materials = {};
+    const GLxStageStatistics plain{.verts = 4, .indexes = 6};
+    GLxStageStatistics blended = plain;
+    blended.stateBits = 0x65;
+    for (int pass = 0; pass < 3; ++pass) {
+        GLX_StatsRecordMaterialStage(plain);
+        GLX_StatsRecordMaterialStage(blended);
+    }
+    const auto& hot = glxTiming.materials.hot;
+    EXPECT_EQ(hot[0].stages, 3u);
+    EXPECT_EQ(hot[1].stages, 3u);
+    EXPECT_EQ(hot[1].key.stateBits, 0x65u);
+    EXPECT_EQ(hot[2].stages, 0u);
 }
 
 }  // namespace

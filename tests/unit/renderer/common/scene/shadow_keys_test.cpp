@@ -57,6 +57,31 @@ TEST_F(ShadowViews, CubeFacesLookAlongTheAxes) {
     EXPECT_NEAR(far.clip.z / far.clip.w, 1, 1e-4);
 }
 
+TEST_F(ShadowViews, AWorldBoxIsCulledByItsFurthestCornerExactlyAsByAllEight) {
+    DlightShadowRecord record = {.tileSize = 64, .range = 200};
+    const ViewOrientation worldSpace = {{}, kIdentityAxis};
+    uint32_t seed = 12345;
+    const auto next = [&seed](float span) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * span - span / 2;
+    };
+    int culled = 0, kept = 0;
+    for (int face = 0; face < kCubeFaces; ++face) {
+        const ViewSetup view = R_SetupDlightFaceView({10.5f, -3, 7}, record, face, 512);
+        for (int i = 0; i < 500; ++i) {
+            const Vec3 corner = {next(600), next(600), next(600)};
+            const Bounds box = {corner, corner + Vec3{B_AbsFloat(next(80)), B_AbsFloat(next(80)), B_AbsFloat(next(2))}};
+            for (const float bias : {0.0f, 0.25f, 9.0f}) {
+                const bool outside = R_CornersOutsideView(R_PlaceBoxCorners(box, worldSpace), view, bias);
+                ASSERT_EQ(R_WorldBoxOutsideView(box, view, bias), outside) << face << " " << i;
+                ++(outside ? culled : kept);
+            }
+        }
+    }
+    EXPECT_GT(culled, 1000);
+    EXPECT_GT(kept, 1000);
+}
+
 TEST_F(ShadowViews, SpotConesAreClampedAndDefaulted) {
     SpotShadowRecord record = {.tile = {0, 0, 64, 64}, .direction = {0, 0, -2}, .range = 10};
     for (const auto& [angle, fov] : {std::pair{0.0f, 150.0f}, {100.0f, 170.0f}, {1.0f, 5.0f}, {30.0f, 60.0f}}) {

@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "base/text/format.h"
 #include "renderer/common/images/color_tables.h"
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/world/lightmaps.h"
@@ -109,6 +110,20 @@ TEST_F(MapLoading, EntityKeysApplyUntilOneIsMalformedAndTheTextCanBeReadAgain) {
     EXPECT_EQ(count, 10);
     EXPECT_TRUE(RE_ReadEntityToken(token, sizeof(token)));
     EXPECT_STREQ(token, "{");
+}
+
+TEST_F(MapLoading, EachGridSizeNumberKeepsItsPlace) {
+    const std::pair<const char*, Vec3> cases[] = {
+        {"  8   16 24 ", {8, 16, 24}},
+        {"64 x 128", {64, 0, 128}},
+        {"32", {32, 0, 0}},
+    };
+    for (const auto& [text, spacing] : cases) {
+        Restart();
+        map.entities = B_FormatTemp(R"({ gridsize "%s" })", text);
+        Load();
+        EXPECT_EQ(world->lightGrid.spacing, spacing) << text;
+    }
 }
 
 TEST_F(MapLoading, GlobalFogComesFromTheSideFile) {

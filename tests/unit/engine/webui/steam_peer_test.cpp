@@ -1,0 +1,208 @@
+#include <gmock/gmock.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "abi/game/configstrings.h"
+#include "engine/client/client.h"
+#include "engine/client/identity/players.h"
+#include "engine/client/modules/cgame_time.h"
+#include "engine/client/state/client_static.h"
+#include "engine/common/cvar/cvar.h"
+#include "engine/platform/steam/host.h"
+#include "engine/platform/system.h"
+#include "engine/webui/webui.h"
+#include "tests/support/client/test_client.h"
+#include "tests/unit/engine/platform/steam/fake_provider.h"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+namespace {
+
+constexpr uint64_t kServer = 99;
+constexpr uint64_t kStranger = 55;
+constexpr uint64_t kMutedPlayer = 76561198000000004;
+
+/// What the provider has been asked and what it holds, for functions that cannot capture.
+struct Peer {
+    struct Packet {
+        int32_t channel;
+        uint64_t sender;
+        std::string bytes;
+        /// What the provider announces; the size of the bytes unless a test says otherwise.
+        uint32_t announced;
+    };
+    std::deque<Packet> waiting;
+    std::vector<std::string> calls;
+} peer;
+
+int32_t Note(const std::string& call) {
+    peer.calls.push_back(call);
+    return ZARN_STEAM_OK;
+}
+
+ZarnSteamProvider& InstallPeer(ZarnSteamProvider& table) {
+    table.isP2PPacketAvailable = [](int32_t, int32_t channel, uint32_t* size) -> int32_t {
+        if (peer.waiting.empty() || peer.waiting.front().channel != channel) return ZARN_STEAM_OK;
+        *size = peer.waiting.front().announced;
+        return ZARN_STEAM_PENDING;
+    };
+    table.readP2PPacket = [](int32_t, int32_t, void* data, uint32_t capacity, uint32_t* size,
+                             uint64_t* sender) -> int32_t {
+        const Peer::Packet packet = peer.waiting.front();
+        peer.waiting.pop_front();
+        *size = static_cast<uint32_t>(packet.bytes.copy(static_cast<char*>(data), capacity));
+        *sender = packet.sender;
+        return ZARN_STEAM_OK;
+    };
+    table.decompressVoice = [](const void* data, uint32_t size, void* pcm, uint32_t, uint32_t* pcmSize,
+                               uint32_t rate) -> int32_t {
+        Note("decompress " + std::string(static_cast<const char*>(data), size) + " " + std::to_string(rate));
+        std::memset(pcm, 0, *pcmSize = 4);
+        return ZARN_STEAM_OK;
+    };
+    table.acceptP2PSession = [](int32_t, uint64_t id) { return Note("accept " + std::to_string(id)); };
+    table.closeP2PSession = [](int32_t, uint64_t id) { return Note("close " + std::to_string(id)); };
+    table.sendP2PPacket = [](int32_t, uint64_t id, const void* data, uint32_t size, uint32_t, int32_t channel) {
+        return Note("send " + std::string(static_cast<const char*>(data), size) + " to " + std::to_string(id) + " on " +
+                    std::to_string(channel));
+    };
+    table.startVoiceRecording = [] { return Note("start recording"); };
+    table.stopVoiceRecording = [] { Note("stop recording"); };
+    table.setInGameVoiceSpeaking = [](int32_t speaking) { return Note("speaking " + std::to_string(speaking)); };
+    table.getVoice = [](void* data, uint32_t, uint32_t* size) -> int32_t {
+        std::memcpy(data, "ah", *size = 2);
+        return ZARN_STEAM_OK;
+    };
+    table.getVoiceOptimalSampleRate = [] { return 11025u; };
+    return table;
+}
+
+std::string Packed(const std::string& text) {
+    uLongf size = compressBound(static_cast<uLong>(text.size()));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+             static_cast<uLong>(text.size()));
+    return packed.substr(0, size);
+}
+
+class SteamPeer : public testing::Test {
+protected:
+    SteamPeer() {
+        ResetFakeSteamFunction reset = nullptr;
+        Sys_BindSymbol(library.Handle(), "ResetFakeSteam", reset);
+        steam = reset();
+        InstallPeer(steam->table);
+        peer = {};
+        heardVoices.clear();
+        Cvar_Assign("com_steamProvider", libraryPath.c_str(), false);
+        Cvar_Assign("com_steamApi", "/steam/api.so", false);
+        Cvar_Assign("developer", "1", false);
+        SteamProvider_Startup(kSteamModeClient);
+        // As the client does when it starts.
+        CL_WebHost_RegisterSteamEvents();
+        CL_WebHost_AddCommands();
+    }
+    ~SteamPeer() override {
+        CL_WebHost_Shutdown();
+        CL_WebHost_RemoveCommands();
+        SteamProvider_Shutdown();
+    }
+
+    void EnterGame(const char* serverIdentity = "99") {
+        client.Connect();
+        client.Deliver(ServerMessage().GameState({{0, "\\mapname\\arena"},
+                                                  {kConfigServerSteamId, serverIdentity},
+                                                  {kConfigPlayers + 4, "\\n\\Mo\\st\\76561198000000004"}}));
+        client.Deliver(ServerMessage().Snapshot(1000, 0, {}));
+        CL_SetCGameTime();
+        ASSERT_EQ(clStatic.state, CONN_ACTIVE);
+    }
+
+    void AskForSession(uint64_t from) const {
+        const ZarnSteamEvent event{
+            .size = sizeof(event), .type = ZARN_STEAM_EVENT_P2P_SESSION_REQUEST, .value = kSteamP2PClient, .id1 = from};
+        steam->host.event(steam->host.context, &event);
+    }
+
+    TestClient client;
+    const std::string libraryPath = std::filesystem::absolute("testbin/fake_steam_provider.so");
+    ScopedLibrary library{Sys_LoadLibrary(libraryPath.c_str())};
+    FakeSteam* steam;
+};
+
+TEST_F(SteamPeer, OnlyWhatTheServerRelaysForAPlayerWhoIsNotMutedIsPlayed) {
+    EnterGame();
+    ASSERT_TRUE(CL_ToggleSteamIdMute(kMutedPlayer));
+    peer.waiting = {
+        {1, kServer, "\x03hi", 3},    {1, kStranger, "\x03no", 3}, {1, kServer, "\x40too far", 8},
+        {1, kServer, "\x04muted", 6}, {1, kServer, "\x05ok", 3},   {1, kServer, "", 16386},
+        {1, kServer, "\x06late", 5},
+    };
+    CL_SteamP2P_Frame();
+    EXPECT_THAT(peer.calls, ElementsAre("decompress hi 22050", "decompress ok 22050"));
+    EXPECT_THAT(heardVoices, ElementsAre(HeardVoice{3, 2, 22050}, HeardVoice{5, 2, 22050}));
+    EXPECT_THAT(client.TakeOutput(), HasSubstr("Rejected invalid Steam voice relay packet (16386 bytes)."));
+    EXPECT_EQ(peer.waiting.size(), 2u) << "the step ends at a packet of a wrong size";
+}
+
+TEST_F(SteamPeer, AStatisticsReportMustBeAWholeDocument) {
+    EnterGame();
+    for (const char* report : {R"({"a": 1})", "[1, 2}", R"(["b"])"}) {
+        const std::string packed = Packed(report);
+        peer.waiting.push_back({0, kServer, packed, static_cast<uint32_t>(packed.size())});
+    }
+    peer.waiting.push_back({0, kServer, "not packed", 10});
+    CL_SteamP2P_Frame();
+    const std::string output = client.TakeOutput();
+    EXPECT_THAT(output, HasSubstr("Steam stats P2P report decoded: 8 bytes."));
+    EXPECT_THAT(output, HasSubstr("Steam stats P2P report decoded: 5 bytes."));
+    EXPECT_THAT(output, Not(HasSubstr("decoded: 6 bytes")));
+    EXPECT_THAT(peer.waiting, IsEmpty());
+}
+
+TEST_F(SteamPeer, ARequestThatCameBeforeTheServersIdentityIsAcceptedOnceItIsKnown) {
+    AskForSession(kServer);
+    EXPECT_THAT(client.TakeOutput(), HasSubstr("Deferred Steam client P2P request from 99"));
+    EnterGame();
+    AskForSession(kStranger);
+    EXPECT_THAT(client.TakeOutput(), HasSubstr("Ignored Steam client P2P request from untracked peer 55."));
+    CL_SteamP2P_Frame();
+    CL_SteamP2P_Frame();
+    EXPECT_THAT(peer.calls, ElementsAre("accept 99"));
+
+    CL_LeaveServer(false);
+    CL_SteamP2P_Frame();
+    EXPECT_THAT(peer.calls, ElementsAre("accept 99", "close 99"));
+}
+
+TEST_F(SteamPeer, TheVoiceCommandRecordsUntilItIsLetGoAndSendsToTheServer) {
+    EnterGame();
+    client.Run("+voice");
+    CL_SteamVoice_ReleaseKeys();
+    CL_SteamP2P_Frame();
+    EXPECT_THAT(client.TakeOutput(), HasSubstr("Steam voice P2P packet sent: 2 bytes."));
+    client.Run("-voice");
+    CL_SteamP2P_Frame();
+    EXPECT_THAT(peer.calls,
+                ElementsAre("start recording", "speaking 1", "send ah to 99 on 1", "speaking 0", "stop recording"));
+}
+
+TEST_F(SteamPeer, NothingIsAskedOfAServerWithoutAnIdentity) {
+    EnterGame("0");
+    client.Run("+voice");
+    peer.waiting = {{1, kServer, "\x03hi", 3}};
+    CL_SteamP2P_Frame();
+    EXPECT_THAT(peer.calls, ElementsAre("start recording", "speaking 1"));
+    EXPECT_THAT(client.TakeOutput(), Not(HasSubstr("packet sent")));
+    client.Run("steam_voice_stop");
+}
+
+}  // namespace
