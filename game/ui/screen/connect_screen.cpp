@@ -44,18 +44,31 @@ ZARN_PRINTF(2, 3) void DrawLine(float y, const char* format, ...) {
 
 void DrawCancelHint() { DrawLine(kCancelY, "Press ESC to cancel"); }
 
-void DrawServerMessage(std::string_view rest) {
+/// Draws one paragraph of the server's message from `y`, cut at blanks; returns where the next line would go.
+float DrawWrappedParagraph(std::string_view rest, float y) {
     char line[kMaxStringChars];
     const auto fits = [&](std::string_view text) {
         B_strncpyz(line, text);
         return UI_TextWidth(line, kTextScale) <= kMessageWidth;
     };
-    for (float y = kMessageY; !rest.empty(); y += kMessageLineSpacing) {
+    for (; !rest.empty(); y += kMessageLineSpacing) {
         const auto wordEnd = [&](size_t from) { return std::min(rest.find(' ', from), rest.size()); };
         size_t length = wordEnd(0);
         while (length < rest.size() && fits(rest.substr(0, wordEnd(length + 1)))) length = wordEnd(length + 1);
         DrawLine(y, "%.*s", ZARN_VIEW_ARGS(rest.substr(0, length)));
         rest.remove_prefix(std::min(length + 1, rest.size()));
+    }
+    return y;
+}
+
+/// Servers end their refusals with a line end, and may part lines with more: those start a new line, and are not
+/// drawn as characters of their own.
+void DrawServerMessage(std::string_view rest) {
+    float y = kMessageY;
+    while (!rest.empty()) {
+        const size_t end = std::min(rest.find('\n'), rest.size());
+        y = DrawWrappedParagraph(rest.substr(0, end), y);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
     }
 }
 

@@ -251,6 +251,17 @@ TEST_F(Ui, TheSamplePagesGoBackWhereTheyCameFromAndOfferOnlyWhatWorks) {
         Press(kKeyEscape);
     }
 
+    // No bots race, so the Play page offers them in every game type but Race.
+    for (const int gameType : {kGameFreeForAll, kGameRace, kGameTeamDeathmatch}) {
+        SetCvar("ui_netGametype", std::to_string(gameType));
+        Click(100, 108 + 14);
+        Frame();
+        const bool offered = gameType != kGameRace;
+        EXPECT_EQ(std::ranges::count(DrawnTexts(), "Fill up with bots to"), offered ? 1 : 0) << gameType;
+        EXPECT_EQ(std::ranges::count(DrawnTexts(), "Their skill"), offered ? 1 : 0) << gameType;
+        Press(kKeyEscape);
+    }
+
     // The crosshair preview sits on its label's row: its middle within the row's height.
     SetCvar("cg_drawCrosshair", "3");
     SetCvar("cg_crosshairSize", "32");
@@ -604,6 +615,14 @@ TEST_F(Ui, TheConnectScreenEstimatesADownload) {
     ui->DrawConnectScreen(false);
     EXPECT_THAT(DrawnTexts(), IsSupersetOf({"Connecting to far", "a.pk3 (10%)", "(10.00 MB of 100.00 MB copied)",
                                             "1 min 30 sec", "1024 KB/Sec"}));
+}
+
+TEST_F(Ui, TheConnectScreenShowsARefusalWithoutItsLineEnds) {
+    client = {.state = CONN_CHALLENGING, .serverName = "far", .serverMessage = "Invalid password\nTry again\n"};
+    StartWithItems("");
+    ui->DrawConnectScreen(false);
+    EXPECT_THAT(DrawnTexts(), IsSupersetOf({"Invalid password", "Try again", "Awaiting challenge...0"}));
+    for (const std::string& text : DrawnTexts()) EXPECT_EQ(text.find('\n'), std::string::npos) << text;
 }
 
 TEST_F(Ui, ReloadingKeepsTheFocusedMenuAndForgetsPooledNames) {
