@@ -150,7 +150,16 @@ class TestConsoleWindow:
     @staticmethod
     def open(start, wine, title, *commands):
         engine = start(*commands, target=wine, com_headless=0, con_title=title, logfile=2)
-        return engine, wine.screen.xdotool("search", "--sync", "--onlyvisible", "--name", title).split()[0]
+        return engine, wait_until(lambda: TestConsoleWindow.find(wine, title), "the console window")
+
+    @staticmethod
+    def find(wine, title):
+        """The window, once it is shown. Wine makes and drops windows while it starts, and a search that meets one
+        as it goes fails."""
+        try:
+            return wine.screen.xdotool("search", "--onlyvisible", "--name", title).split()[0]
+        except subprocess.CalledProcessError:
+            return None
 
     @staticmethod
     def shows(wine, color):
