@@ -69,7 +69,7 @@ Vec3 TwiceArea(std::span<const Vec3> polygon) {
 
 /// A world surface that may take decals, with what the search asks of it at hand.
 struct DecalCandidate {
-    WorldSurface* surface;
+    SurfaceSight* sight;
     const WorldGeometry* geometry;
     SurfaceKind kind;
     ClipPlane facePlane;  ///< Only for a face.
@@ -104,7 +104,7 @@ private:
                 const WorldGeometry* geometry = surface->Geometry();
                 if (!geometry || RefusesDecals(*surface->shader)) continue;
                 const ClipPlane plane = geometry->kind == SK_FACE ? geometry->As<PlanarSurface>().plane : ClipPlane{};
-                candidates_.push_back({surface, geometry, geometry->kind, plane});
+                candidates_.push_back({&map.SightOf(*surface), geometry, geometry->kind, plane});
             }
             firstOfLeaf_.push_back(candidates_.size());
         }
@@ -168,7 +168,7 @@ private:
         }
         for (const DecalCandidate& candidate : catalogue_.InLeaf(*node)) {
             if (surfaces_.full()) return;
-            if (TakesDecal(candidate) && std::exchange(candidate.surface->seenInView, stamp_) != stamp_) {
+            if (TakesDecal(candidate) && std::exchange(candidate.sight->seenInView, stamp_) != stamp_) {
                 surfaces_.push_back(candidate.geometry);
             }
         }
