@@ -67,10 +67,17 @@ Vec3 TwiceArea(std::span<const Vec3> polygon) {
     return sum;
 }
 
-/// A world surface that may take decals, with what the search asks of it at hand.
+/// A world surface that may take decals, with its bounds at hand: most of the surfaces that a search finds lie wholly
+/// outside the decal, and are passed over without reading their geometry.
+struct DecalTarget {
+    const WorldGeometry* geometry;
+    Bounds bounds;
+};
+
+/// One of a leaf's surfaces that may take decals, with what the search asks of it at hand.
 struct DecalCandidate {
     SurfaceSight* sight;
-    const WorldGeometry* geometry;
+    const DecalTarget* target;
     SurfaceKind kind;
     ClipPlane facePlane;  ///< Only for a face.
 };
@@ -97,14 +104,17 @@ public:
 private:
     void Build(const WorldMap& map) {
         map_ = &map;
+        targets_.assign(map.surfaces.size(), {});
         candidates_.clear();
         firstOfLeaf_.assign(1, 0);
         for (const WorldNode& leaf : map.leaves) {
             for (WorldSurface* surface : leaf.surfaces) {
                 const WorldGeometry* geometry = surface->Geometry();
                 if (!geometry || RefusesDecals(*surface->shader)) continue;
+                DecalTarget& target = targets_[static_cast<size_t>(surface - map.surfaces.data())];
+                target = {geometry, geometry->bounds};
                 const ClipPlane plane = geometry->kind == SK_FACE ? geometry->As<PlanarSurface>().plane : ClipPlane{};
-                candidates_.push_back({&map.SightOf(*surface), geometry, geometry->kind, plane});
+                candidates_.push_back({&map.SightOf(*surface), &target, geometry->kind, plane});
             }
             firstOfLeaf_.push_back(candidates_.size());
         }
@@ -113,6 +123,7 @@ private:
     static DecalCatalogue catalogue;
 
     const WorldMap* map_ = nullptr;
+    std::vector<DecalTarget> targets_;  ///< By the surface's number.
     std::vector<DecalCandidate> candidates_;
     std::vector<size_t> firstOfLeaf_;
 };
@@ -142,7 +153,7 @@ public:
 
     int Run() {
         R_GatherDecalSurfaces(&world->nodes.front());
-        for (const WorldGeometry* geometry : surfaces_) ClipSurface(*geometry);
+        for (const DecalTarget* target : surfaces_) ClipSurface(*target);
         return static_cast<int>(fragmentCount_);
     }
 
@@ -169,13 +180,14 @@ private:
         for (const DecalCandidate& candidate : catalogue_.InLeaf(*node)) {
             if (surfaces_.full()) return;
             if (TakesDecal(candidate) && std::exchange(candidate.sight->seenInView, stamp_) != stamp_) {
-                surfaces_.push_back(candidate.geometry);
+                surfaces_.push_back(candidate.target);
             }
         }
     }
 
-    void ClipSurface(const WorldGeometry& geometry) {
-        if (WhollyOutside(geometry.bounds)) return;
+    void ClipSurface(const DecalTarget& target) {
+        if (WhollyOutside(target.bounds)) return;
+        const WorldGeometry& geometry = *target.geometry;
         size_t number = 0;
         R_ForEachTriangle(geometry, [&](const Triangle& triangle) {
             if (fragmentCount_ == fragments_.size()) return;
@@ -225,7 +237,7 @@ private:
     const Vec3 direction_;
     Bounds bounds_ = Bounds::Empty();
     FixedVector<ClipPlane, kMaxDecalCorners + 2> planes_;
-    FixedVector<const WorldGeometry*, kMaxDecalSurfaces> surfaces_;
+    FixedVector<const DecalTarget*, kMaxDecalSurfaces> surfaces_;
     std::array<Polygon, 2> scratch_;
 
     const std::span<Vec3> points_;
