@@ -23,6 +23,7 @@ from harness.targets import OPTIMISED, Target
 #: enough that perf's own work hardly changes the frame it measures.
 SAMPLE_NANOSECONDS = 1_000_000
 NANOSECONDS_PER_SECOND = 1e9
+SAMPLE_SECONDS = SAMPLE_NANOSECONDS / NANOSECONDS_PER_SECOND
 #: Enough of the stack that the unwinding reaches the frame loop from the driver's deepest calls.
 STACK_BYTES = 16384
 #: Processor samples, and the stack and time of each switch from and to a thread, which show its waits.
@@ -88,13 +89,19 @@ class DriverShare:
     #: Seconds that the main thread waited blocked, and the part of them that it waited inside the driver.
     blocked_seconds: float
     driver_blocked_seconds: float
+    #: From the first record of the timed frames to the last.
+    seconds: float
 
     @property
     def share(self):
         """The driver's part of the frame's time, from 0 to 1."""
-        sample_seconds = SAMPLE_NANOSECONDS / NANOSECONDS_PER_SECOND
-        whole = self.samples * sample_seconds + self.blocked_seconds
-        return (self.driver_samples * sample_seconds + self.driver_blocked_seconds) / whole
+        whole = self.samples * SAMPLE_SECONDS + self.blocked_seconds
+        return (self.driver_samples * SAMPLE_SECONDS + self.driver_blocked_seconds) / whole
+
+    @property
+    def accounted(self):
+        """The part of the timed frames' time that the samples and the waits account for; preemption is the rest."""
+        return (self.samples * SAMPLE_SECONDS + self.blocked_seconds) / self.seconds
 
 
 def perf_refusal():
@@ -169,7 +176,8 @@ def measure_share(records):
     samples = driver_samples = 0
     blocked = driver_blocked = 0.0
     blocked_since, blocked_in_driver, stack_in_driver = None, False, False
-    for record in timed_frames(list(records)):
+    frames = timed_frames(list(records))
+    for record in frames:
         switch = SWITCH.match(record.what)
         if PROCESSOR_SAMPLE.match(record.what):
             samples += 1
@@ -185,7 +193,7 @@ def measure_share(records):
             blocked_since = None
     if samples == 0:
         raise Unmeasurable("the profile holds no samples of the timed frames")
-    return DriverShare(samples, driver_samples, blocked, driver_blocked)
+    return DriverShare(samples, driver_samples, blocked, driver_blocked, frames[-1].seconds - frames[0].seconds)
 
 
 def read_profile(profile):

@@ -212,12 +212,13 @@ def timedemo_ms(home, environment, target=OPTIMISED):
 
 def driver_rows(frame_ms, profiled_ms, driver):
     """The profiled playback's counts that make the driver's share, the share, and the frame without the driver."""
-    sample_ms = driver_share.SAMPLE_NANOSECONDS / driver_share.NANOSECONDS_PER_SECOND * SECONDS_TO_MS
+    sample_ms = driver_share.SAMPLE_SECONDS * SECONDS_TO_MS
     row("profiled playback: the same frame, under perf", profiled_ms, "ms")
     row(f"profiled playback: main thread's samples, one each {sample_ms:g} ms it runs", driver.samples, "samples")
     row("profiled playback: of them with the driver on the stack", driver.driver_samples, "samples")
     row("profiled playback: main thread blocked", driver.blocked_seconds * SECONDS_TO_MS, "ms")
     row("profiled playback: of that, blocked inside the driver", driver.driver_blocked_seconds * SECONDS_TO_MS, "ms")
+    row("profiled playback: of its frames' time, sampled or blocked", driver.accounted * PERCENT, "%")
     row("the driver's share of that frame", driver.share * PERCENT, "%")
     row(CLIENT_FRAME, frame_ms * (1 - driver.share), "ms", below=1)
 

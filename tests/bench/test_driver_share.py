@@ -71,6 +71,7 @@ def test_counts_the_main_threads_timed_frames_and_its_waits_by_where_they_are():
     assert driver.blocked_seconds == pytest.approx(0.75)
     assert driver.driver_blocked_seconds == pytest.approx(0.5)
     assert driver.share == pytest.approx((0.001 + 0.5) / (0.002 + 0.75))
+    assert driver.accounted == pytest.approx((0.002 + 0.75) / (7.0 - 2.0))
 
 
 @pytest.mark.parametrize("missing, reason", [(LOADING, "no demo loading"), (ENDING, "no end of the demo")])
