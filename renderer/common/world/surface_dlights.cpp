@@ -69,11 +69,9 @@ void R_AddLitSurface(const WorldSurface& surface, DynamicLight& light) {
     QueueLitPass(surface, light);
 }
 
-void R_AddSurfaceLitPasses(WorldSurface& surface, uint32_t mask) {
-    if (!mask) return;
+void R_AddSurfaceLitPasses(WorldSurface& surface, const SurfaceSight& sight, uint32_t mask) {
     // Whether the view queued the surface was settled when it first met it, before its first lit passes: one that it
     // did not queue takes none now or later in the view.
-    const SurfaceSight& sight = world->SightOf(surface);
     if (!sight.takesLitPasses || sight.queuedInView != frontEnd.viewCount) return;
     for (uint64_t fresh = surface.litBy.Claim(frontEnd.viewCount, mask); fresh; fresh &= fresh - 1) {
         QueueLitPass(surface, frontEnd.view.lights[std::countr_zero(fresh)]);

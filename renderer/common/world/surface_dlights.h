@@ -34,4 +34,4 @@ bool R_ShaderTakesLitPasses(const Shader& shader);
 /// Puts a surface that the view has queued on the light's list, if the light reaches it.
 void R_AddLitSurface(const WorldSurface& surface, DynamicLight& light);
 /// The same for those of the view's lights in `mask` that have not met this surface of the world yet.
-void R_AddSurfaceLitPasses(WorldSurface& surface, uint32_t mask);
+void R_AddSurfaceLitPasses(WorldSurface& surface, const SurfaceSight& sight, uint32_t mask);

@@ -51,17 +51,18 @@ void SetProjectedLights(SurfaceSight& sight, uint32_t lights) {
     if (R_IsWorldGeometry(*sight.data)) sight.data->As<WorldGeometry>().dlightBits = lights;
 }
 
-/// Takes the mask of the projected lights that may reach it.
-void R_AddWorldSurface(WorldSurface& surface, uint32_t projectedLights) {
+/// Takes the mask of the projected lights that may reach it. Returns what the view has recorded of the surface.
+const SurfaceSight& R_AddWorldSurface(WorldSurface& surface, uint32_t projectedLights) {
     SurfaceSight& sight = world->SightOf(surface);
-    if (sight.seenInView == frontEnd.viewCount) return;
+    if (sight.seenInView == frontEnd.viewCount) return sight;
     sight.seenInView = frontEnd.viewCount;
-    if (IsCulled(sight)) return;
+    if (IsCulled(sight)) return sight;
 
     sight.queuedInView = frontEnd.viewCount;
     const uint32_t lights = projectedLights ? R_ProjectedLightsOnSurface(surface, projectedLights) : 0;
     SetProjectedLights(sight, lights);
     R_QueueDrawSurface(*sight.data, *sight.shader, sight.fogIndex, lights != 0);
+    return sight;
 }
 
 /// Descends the tree, and carries along which sides of the frustum and which lights still matter.
@@ -107,8 +108,8 @@ private:
         ++frontEnd.counters.leaves;
         frontEnd.view.visibleBounds.Include(leaf.bounds);
         for (WorldSurface* surface : leaf.surfaces) {
-            R_AddWorldSurface(*surface, perPixel_ ? 0 : lights);
-            if (perPixel_) R_AddSurfaceLitPasses(*surface, lights);
+            const SurfaceSight& sight = R_AddWorldSurface(*surface, perPixel_ ? 0 : lights);
+            if (perPixel_ && lights) R_AddSurfaceLitPasses(*surface, sight, lights);
         }
     }
 
