@@ -39,24 +39,33 @@ using Polygon = FixedVector<Vec3, kMaxFragmentCorners>;
 
 int SideOf(float distance) { return (distance > kOnPlaneTolerance) - (distance < -kOnPlaneTolerance); }
 
-/// Keeps what lies in front of the plane.
-void R_ClipDecalPolygon(const Polygon& polygon, const ClipPlane& plane, Polygon& kept) {
-    kept.clear();
+/// What a plane leaves of a polygon.
+enum class Cut { kNothing, kWhole, kPart };
+
+/// Keeps what lies in front of the plane. Only a part is written out: most planes leave a triangle whole, and it
+/// is then not copied.
+Cut R_ClipDecalPolygon(const Polygon& polygon, const ClipPlane& plane, Polygon& kept) {
     std::array<float, kMaxFragmentCorners> distances;
-    for (size_t i = 0; i < polygon.size(); ++i) distances[i] = plane.DistanceTo(polygon[i]);
-    bool anyInFront = false;
+    std::array<int, kMaxFragmentCorners> sides;
+    bool anyInFront = false, anyBehind = false;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        distances[i] = plane.DistanceTo(polygon[i]);
+        sides[i] = SideOf(distances[i]);
+        anyInFront |= sides[i] > 0;
+        anyBehind |= sides[i] < 0;
+    }
+    if (!anyInFront) return Cut::kNothing;
+    if (!anyBehind) return Cut::kWhole;
+
+    kept.clear();
     for (size_t i = 0; i < polygon.size(); ++i) {
         const size_t next = (i + 1) % polygon.size();
-        const float fromDistance = distances[i];
-        const float toDistance = distances[next];
-        const int side = SideOf(fromDistance);
-        anyInFront |= side > 0;
-        if (side >= 0) kept.push_back(polygon[i]);
-        if (side * SideOf(toDistance) < 0) {
-            kept.push_back(Lerp(polygon[i], polygon[next], fromDistance / (fromDistance - toDistance)));
+        if (sides[i] >= 0) kept.push_back(polygon[i]);
+        if (sides[i] * sides[next] < 0) {
+            kept.push_back(Lerp(polygon[i], polygon[next], distances[i] / (distances[i] - distances[next])));
         }
     }
-    if (!anyInFront) kept.clear();
+    return Cut::kPart;
 }
 
 /// The polygon's normal, as long as twice its area; it points along the projection when the corners run clockwise
@@ -222,9 +231,11 @@ private:
         polygon->clear();
         for (const BspVertex* corner : triangle.corners) polygon->push_back(corner->position);
         for (const ClipPlane& plane : planes_) {
-            R_ClipDecalPolygon(*polygon, plane, *spare);
-            std::swap(polygon, spare);
-            if (polygon->empty()) return;
+            switch (R_ClipDecalPolygon(*polygon, plane, *spare)) {
+                case Cut::kNothing: return;
+                case Cut::kWhole: break;
+                case Cut::kPart: std::swap(polygon, spare); break;
+            }
         }
         if (polygon->size() > points_.size() - pointCount_) return;
         fragments_[fragmentCount_++] = {static_cast<int32_t>(pointCount_), static_cast<int32_t>(polygon->size())};
