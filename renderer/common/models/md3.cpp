@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 #include <vector>
 
 #include <emmintrin.h>
@@ -95,6 +96,36 @@ void BlendSurface(const Md3Surface& surface, const FrameBlend& blend, Put put) {
     for (size_t i = 0; i < count; ++i) put(i, blender.Blend(current[i], old[i]));
 }
 
+/// The vertices of the poses of one view, one after the other. Room is not cleared as it is taken, since every vertex
+/// is written once it is blended.
+class PoseStore {
+public:
+    void Clear() { size_ = 0; }
+    size_t Size() const { return size_; }
+    const BlendedVertex* At(size_t first) const { return &vertices_[first]; }
+
+    /// Room for so many more vertices, which stays where it is until the store next grows.
+    BlendedVertex* Append(size_t count) {
+        if (size_ + count > capacity_) Grow(size_ + count);
+        BlendedVertex* room = &vertices_[size_];
+        size_ += count;
+        return room;
+    }
+
+private:
+    void Grow(size_t needed) {
+        const size_t capacity = std::max(needed, 2 * capacity_);
+        auto grown = std::make_unique_for_overwrite<BlendedVertex[]>(capacity);
+        std::copy_n(vertices_.get(), size_, grown.get());
+        vertices_ = std::move(grown);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<BlendedVertex[]> vertices_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
 /// The surfaces posed so far in the view that is drawn. One model is drawn in the same frames for the view, for each
 /// light that reaches it and for each light's shadow, so each pose is blended once and copied after that.
 class BlendedPoses {
@@ -102,7 +133,7 @@ public:
     void Forget() {
         slots_.fill(kEmptySlot);
         poses_.clear();
-        vertices_.clear();
+        vertices_.Clear();
     }
 
     /// The surface's vertices in that pose, blended now unless they were already. Null once the view has posed more
@@ -112,7 +143,7 @@ public:
         for (size_t slot = Hash(key);; slot = (slot + 1) % kSlotCount) {
             if (slots_[slot] == kEmptySlot) return poses_.size() < kMostPoses ? Add(key, slot, blend) : nullptr;
             const Pose& pose = poses_[slots_[slot]];
-            if (pose.key == key) return &vertices_[pose.firstVertex];
+            if (pose.key == key) return vertices_.At(pose.firstVertex);
         }
     }
 
@@ -139,13 +170,12 @@ private:
     }
 
     const BlendedVertex* Add(const Key& key, size_t slot, const FrameBlend& blend) {
-        const size_t first = vertices_.size();
+        const size_t first = vertices_.Size();
         slots_[slot] = static_cast<uint32_t>(poses_.size());
         poses_.push_back({key, first});
-        vertices_.resize(first + key.surface->VertexCount());
-        BlendSurface(*key.surface, blend,
-                     [&](size_t i, const BlendedVertex& vertex) { vertices_[first + i] = vertex; });
-        return &vertices_[first];
+        BlendedVertex* pose = vertices_.Append(key.surface->VertexCount());
+        BlendSurface(*key.surface, blend, [&](size_t i, const BlendedVertex& vertex) { pose[i] = vertex; });
+        return pose;
     }
 
     static std::array<uint32_t, kSlotCount> EmptySlots() {
@@ -156,7 +186,7 @@ private:
 
     std::array<uint32_t, kSlotCount> slots_ = EmptySlots();
     std::vector<Pose> poses_;
-    std::vector<BlendedVertex> vertices_;
+    PoseStore vertices_;
 };
 
 BlendedPoses blendedPoses;
