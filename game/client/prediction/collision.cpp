@@ -30,10 +30,14 @@ bool IsTrigger(const entityState& state) {
 }
 
 /// Where an entity is drawn. One that is only in the next snapshot has not been drawn yet.
+Vec3 DrawnOrigin(const entityState& state) {
+    const ClientEntity& entity = clientEntities[state.number];
+    return entity.currentValid ? entity.drawOrigin : state.pos.trBase;
+}
+
 PlacedShape AsDrawn(const entityState& state, ClipHandle model) {
     const ClientEntity& entity = clientEntities[state.number];
-    if (!entity.currentValid) return {model, state.pos.trBase, state.apos.trBase};
-    return {model, entity.drawOrigin, entity.drawAngles};
+    return {model, DrawnOrigin(state), entity.currentValid ? entity.drawAngles : state.apos.trBase};
 }
 
 /// The box that an entity's packed size gives it, about its origin.
@@ -72,7 +76,7 @@ Bounds SweptSpace(Vec3 start, Vec3 end, Vec3 mins, Vec3 maxs) {
 bool ClearlyMisses(const Bounds& swept, const entityState& state) {
     if (state.solid == kSolidBrushModel) return false;
     const Bounds box = PackedBox(state.solid);
-    const Vec3 origin = AsDrawn(state, kClipWorld).origin;
+    const Vec3 origin = DrawnOrigin(state);
     for (int axis = 0; axis < 3; ++axis) {
         if (swept.mins[axis] > origin[axis] + box.maxs[axis] + kMissMargin) return true;
         if (swept.maxs[axis] < origin[axis] + box.mins[axis] - kMissMargin) return true;
