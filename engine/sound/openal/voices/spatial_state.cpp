@@ -150,18 +150,29 @@ void OpenALSpatialState::UpdateLoop(OpenALVoice& loop, const ListeningScene& sce
     loop.refreshed = !loop.transient;
 }
 
+void OpenALSpatialState::ClearEndedOneShots() {
+    std::array<ALuint, kMaxOneShots> playing{};
+    std::array<std::optional<ALint>, kMaxOneShots> states;
+    size_t count = 0;
+    for (const OpenALVoice& voice : oneShots_) {
+        if (voice.Active()) playing[count++] = voice.Source();
+    }
+    sources_.QueryEach(std::span(playing).first(count), AL_SOURCE_STATE, states);
+
+    size_t next = 0;
+    for (OpenALVoice& voice : oneShots_) {
+        if (!voice.Active()) continue;
+        if (const std::optional<ALint> state = states[next++]; state != AL_PLAYING && state != AL_PAUSED) Clear(voice);
+    }
+}
+
 void OpenALSpatialState::updateVoices(bool muted) {
     const ListeningScene scene = {listener_, surroundings_.Current(), Sys_ElapsedMilliseconds(), muted};
+    ClearEndedOneShots();
     UpdateSurroundings(scene.now);
 
     for (OpenALVoice& voice : oneShots_) {
-        if (!voice.Active()) continue;
-        if (const std::optional<ALint> state = sources_.Query(voice.Source(), AL_SOURCE_STATE);
-            state == AL_PLAYING || state == AL_PAUSED) {
-            voice.updateVoice(device_, sources_, scene, PositionOf(voice));
-        } else {
-            Clear(voice);
-        }
+        if (voice.Active()) voice.updateVoice(device_, sources_, scene, PositionOf(voice));
     }
     for (OpenALVoice& loop : loops_) {
         if (loop.Active()) UpdateLoop(loop, scene);

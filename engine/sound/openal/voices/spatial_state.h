@@ -37,6 +37,8 @@ private:
     }
     void Clear(OpenALVoice& voice);
     void UpdateSurroundings(int now);
+    /// Those whose source has played to the end, or can no longer be asked.
+    void ClearEndedOneShots();
     bool IsFlood(const OpenALVoice& wanted) const;
     bool IsOutOfEarshot(const OpenALVoice& wanted) const;
     OpenALVoice* findVictim();

@@ -39,8 +39,9 @@ bool SameShape(const FilterShape& a, const FilterShape& b) {
 
 }  // namespace
 
-void OpenALVoice::Acquire(const OpenALDevice& device, ALuint source) {
-    source_ = source;
+void OpenALVoice::Acquire(const OpenALDevice& device, const LentSource& source) {
+    source_ = source.name;
+    placement_ = source.placement;
     directFilter_ = device.effects.CreateFilter();
     sendFilter_ = device.effects.CreateFilter();
     device.al.alSourcei(source_, AL_BUFFER, static_cast<ALint>(sample->buffer));
@@ -50,6 +51,7 @@ void OpenALVoice::Acquire(const OpenALDevice& device, ALuint source) {
 
 void OpenALVoice::release(const OpenALDevice& device, SourcePool& sources) {
     if (source_) sources.returnSource(std::exchange(source_, 0));
+    placement_ = {};
     device.effects.DeleteFilter(std::exchange(directFilter_, 0));
     device.effects.DeleteFilter(std::exchange(sendFilter_, 0));
     appliedGain_.reset();
@@ -94,9 +96,9 @@ void OpenALVoice::updateVoice(const OpenALDevice& device, const SourcePool& sour
                               Vec3 position) {
     Decide(device.capabilities, scene, position);
     if (mix.positional) {
-        sources.PlaceInWorld(source_, position, velocity, sample->Range());
+        sources.PlaceInWorld(source_, position, velocity, sample->Range(), placement_);
     } else {
-        sources.PlaceAtListener(source_, mix.pan, mix.directChannels);
+        sources.PlaceAtListener(source_, mix.pan, mix.directChannels, placement_);
     }
     applyVoiceGains(device);
 }

@@ -30,7 +30,7 @@ public:
     ALuint Source() const { return source_; }
 
     /// Gives it a source, which it sets up for its sample.
-    void Acquire(const OpenALDevice& device, ALuint source);
+    void Acquire(const OpenALDevice& device, const LentSource& source);
     /// Falls silent, and gives its source back.
     void release(const OpenALDevice& device, SourcePool& sources);
     /// Decides how it sounds from that place, and tells its source.
@@ -57,6 +57,7 @@ private:
     void ApplyFilters(const OpenALDevice& device) const;
 
     ALuint source_ = 0;
+    SourcePlacement placement_;
     ALuint directFilter_ = 0;
     ALuint sendFilter_ = 0;
     /// What the source was last told.

@@ -231,6 +231,50 @@ TEST_F(Voices, OtherPlayersSpeakOnFiveLanes) {
     speech.resetLaneStreams();
 }
 
+TEST_F(Voices, ASourceIsWhereItsVoiceIsHeard) {
+    const auto getSource = reinterpret_cast<LPALGETSOURCEFV>(device.al.alGetProcAddress("alGetSourcefv"));
+    ASSERT_NE(getSource, nullptr);
+    const auto position = [&](const OpenALVoice& voice) {
+        std::array<ALfloat, 3> place{};
+        getSource(voice.Source(), AL_POSITION, place.data());
+        return Vec3{place[0], place[1], place[2]};
+    };
+    const auto relative = [&](const OpenALVoice& voice) { return sources.Query(voice.Source(), AL_SOURCE_RELATIVE); };
+    constexpr Vec3 kAtTheHead = {0, 0, -1};
+    constexpr Vec3 kAhead = {300, 0, 0}, kLeft = {0, 300, 0};
+
+    PlaceListener();
+    space->SetEntityOrigin(5, kAhead);
+    StartAtEntity(5);
+    const OpenALVoice& voice = *OneShotOf(5);
+    EXPECT_EQ(relative(voice), AL_FALSE);
+    EXPECT_EQ(position(voice), kAhead);
+    space->SetEntityOrigin(5, kLeft);
+    space->updateVoices(false);
+    EXPECT_EQ(position(voice), kLeft) << "it follows its entity";
+
+    space->SetListener({5, kVecZero, kIdentityAxis});
+    space->updateVoices(false);
+    EXPECT_EQ(relative(voice), AL_TRUE) << "the listener's own sound is at its head";
+    EXPECT_EQ(position(voice), kAtTheHead);
+    PlaceListener();
+    space->updateVoices(false);
+    EXPECT_EQ(relative(voice), AL_FALSE);
+    EXPECT_EQ(position(voice), kLeft) << "back where it was, though it was not moved since it was last there";
+
+    const ALuint source = voice.Source();
+    space->stopAll();
+    Start(6, kLeft);
+    const OpenALVoice& next = *OneShotOf(6);
+    ASSERT_EQ(next.Source(), source) << "the source is passed on";
+    EXPECT_EQ(relative(next), AL_FALSE);
+    EXPECT_EQ(position(next), kLeft) << "a source comes back from its reset at the listener's head";
+    space->stopAll();
+    StartAtEntity(7, kChannelInterface);
+    EXPECT_EQ(relative(*OneShotOf(7)), AL_TRUE);
+    EXPECT_EQ(position(*OneShotOf(7)), kAtTheHead);
+}
+
 TEST_F(Voices, EachVoiceIsShapedByItsPlace) {
     PlaceListener();
     Start(5, {0, 80, 0});
