@@ -1,11 +1,10 @@
 #include "engine/sound/openal/device/sources.h"
 
-#include <bit>
-
 #include "engine/common/print.h"
 #include "engine/sound/backend.h"
 #include "engine/sound/openal/cvars.h"
 #include "engine/sound/openal/device/names.h"
+#include "engine/sound/openal/device/told.h"
 
 namespace {
 
@@ -13,19 +12,6 @@ constexpr int kMaxVoiceSources = 104;
 constexpr Attenuation kNoAttenuation = {1, kSoundFarDistance, 0};
 /// A source that is panned fully stands this far to the side for one unit ahead.
 constexpr float kPanWidth = 2;
-
-/// The very value, so that what the source holds does not depend on whether it was sent again.
-bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
-bool SameBits(Vec3 a, Vec3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
-bool SameBits(ALint a, ALint b) { return a == b; }
-
-/// Notes the value, and tells whether it has to be sent.
-template <typename Value>
-bool Changes(std::optional<Value>& told, Value value) {
-    if (told && SameBits(*told, value)) return false;
-    told = value;
-    return true;
-}
 
 }  // namespace
 
@@ -84,22 +70,23 @@ SourcePlacement SourcePool::resetSource(ALuint source) const {
 void SourcePool::PlaceAtListener(ALuint source, float pan, bool directChannels, SourcePlacement& told) const {
     setSpatialize(source, false, told);
     setDirectChannels(source, directChannels, told);
-    if (Changes(told.relative, true)) al_.alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    if (OpenAL_Changes(told.relative, true)) al_.alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     applyDistanceAttenuation(source, kNoAttenuation, 0, told);
-    if (const Vec3 position = {kPanWidth * pan, 0, -1}; Changes(told.position, position))
+    if (const Vec3 position = {kPanWidth * pan, 0, -1}; OpenAL_Changes(told.position, position))
         al_.alSource3f(source, AL_POSITION, position.x, position.y, position.z);
-    if (Changes(told.velocity, kVecZero)) al_.alSource3f(source, AL_VELOCITY, 0, 0, 0);
+    if (OpenAL_Changes(told.velocity, kVecZero)) al_.alSource3f(source, AL_VELOCITY, 0, 0, 0);
 }
 
 void SourcePool::PlaceInWorld(ALuint source, Vec3 origin, Vec3 velocity, const Attenuation& attenuation,
                               SourcePlacement& told) const {
     setSpatialize(source, true, told);
     setDirectChannels(source, false, told);
-    if (Changes(told.relative, false)) al_.alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
+    if (OpenAL_Changes(told.relative, false)) al_.alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
     const bool attenuates = device_.capabilities.AttenuatesByDistance();
     applyDistanceAttenuation(source, attenuates ? attenuation : kNoAttenuation, alCvars.airAbsorption->value, told);
-    if (Changes(told.position, origin)) al_.alSource3f(source, AL_POSITION, origin.x, origin.y, origin.z);
-    if (Changes(told.velocity, velocity)) al_.alSource3f(source, AL_VELOCITY, velocity.x, velocity.y, velocity.z);
+    if (OpenAL_Changes(told.position, origin)) al_.alSource3f(source, AL_POSITION, origin.x, origin.y, origin.z);
+    if (OpenAL_Changes(told.velocity, velocity))
+        al_.alSource3f(source, AL_VELOCITY, velocity.x, velocity.y, velocity.z);
 }
 
 std::optional<ALint> SourcePool::Query(ALuint source, ALenum what) const {
@@ -118,24 +105,25 @@ void SourcePool::QueryEach(std::span<const ALuint> sources, ALenum what, std::sp
 }
 
 void SourcePool::setSpatialize(ALuint source, bool on, SourcePlacement& told) const {
-    if (device_.capabilities.sourceSpatialize && Changes(told.spatialize, on))
+    if (device_.capabilities.sourceSpatialize && OpenAL_Changes(told.spatialize, on))
         al_.alSourcei(source, AL_SOURCE_SPATIALIZE_SOFT, on);
 }
 
 void SourcePool::setDirectChannels(ALuint source, bool on, SourcePlacement& told) const {
     if (!device_.capabilities.directChannels) return;
     const ALint mode = device_.capabilities.directChannelsRemix ? AL_REMIX_UNMATCHED_SOFT : AL_DROP_UNMATCHED_SOFT;
-    if (const ALint value = on ? mode : AL_FALSE; Changes(told.directChannels, value))
+    if (const ALint value = on ? mode : AL_FALSE; OpenAL_Changes(told.directChannels, value))
         al_.alSourcei(source, AL_DIRECT_CHANNELS_SOFT, value);
 }
 
 void SourcePool::applyDistanceAttenuation(ALuint source, const Attenuation& attenuation, float airAbsorption,
                                           SourcePlacement& told) const {
-    if (Changes(told.referenceDistance, attenuation.nearDistance))
+    if (OpenAL_Changes(told.referenceDistance, attenuation.nearDistance))
         al_.alSourcef(source, AL_REFERENCE_DISTANCE, attenuation.nearDistance);
-    if (Changes(told.maxDistance, attenuation.farDistance))
+    if (OpenAL_Changes(told.maxDistance, attenuation.farDistance))
         al_.alSourcef(source, AL_MAX_DISTANCE, attenuation.farDistance);
-    if (Changes(told.rolloff, attenuation.rolloff)) al_.alSourcef(source, AL_ROLLOFF_FACTOR, attenuation.rolloff);
-    if (device_.effects.available && Changes(told.airAbsorption, airAbsorption))
+    if (OpenAL_Changes(told.rolloff, attenuation.rolloff))
+        al_.alSourcef(source, AL_ROLLOFF_FACTOR, attenuation.rolloff);
+    if (device_.effects.available && OpenAL_Changes(told.airAbsorption, airAbsorption))
         al_.alSourcef(source, AL_AIR_ABSORPTION_FACTOR, airAbsorption);
 }

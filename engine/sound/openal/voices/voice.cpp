@@ -42,8 +42,8 @@ bool SameShape(const FilterShape& a, const FilterShape& b) {
 void OpenALVoice::Acquire(const OpenALDevice& device, const LentSource& source) {
     source_ = source.name;
     placement_ = source.placement;
-    directFilter_ = device.effects.CreateFilter();
-    sendFilter_ = device.effects.CreateFilter();
+    directFilter_ = device.effects.CreateFilter(directFilterTold_);
+    sendFilter_ = device.effects.CreateFilter(sendFilterTold_);
     device.al.alSourcei(source_, AL_BUFFER, static_cast<ALint>(sample->buffer));
     device.al.alSourcei(source_, AL_LOOPING, looping);
     device.al.alSourcef(source_, AL_PITCH, sample->rule.pitch);
@@ -54,6 +54,7 @@ void OpenALVoice::release(const OpenALDevice& device, SourcePool& sources) {
     placement_ = {};
     device.effects.DeleteFilter(std::exchange(directFilter_, 0));
     device.effects.DeleteFilter(std::exchange(sendFilter_, 0));
+    directFilterTold_ = sendFilterTold_ = {};
     appliedGain_.reset();
     appliedTone_.reset();
 }
@@ -117,13 +118,13 @@ void OpenALVoice::applyVoiceGains(const OpenALDevice& device) {
     }
 }
 
-void OpenALVoice::ApplyFilters(const OpenALDevice& device) const {
+void OpenALVoice::ApplyFilters(const OpenALDevice& device) {
     const OpenALEffects& effects = device.effects;
     device.al.alSourcei(source_, AL_DIRECT_FILTER,
-                        static_cast<ALint>(effects.configureFilter(directFilter_, mix.tone.direct)));
+                        static_cast<ALint>(effects.configureFilter(directFilter_, mix.tone.direct, directFilterTold_)));
 
     // A send at full strength needs no filter, but is a send all the same.
     const ALuint slot = mix.wetGain > kMinWetGain ? effects.ReverbSlot() : AL_EFFECTSLOT_NULL;
-    const ALuint filter = slot ? effects.configureFilter(sendFilter_, mix.tone.send) : AL_FILTER_NULL;
+    const ALuint filter = slot ? effects.configureFilter(sendFilter_, mix.tone.send, sendFilterTold_) : AL_FILTER_NULL;
     device.al.alSource3i(source_, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(slot), 0, static_cast<ALint>(filter));
 }

@@ -54,12 +54,13 @@ public:
 private:
     void Decide(const OpenALCapabilities& capabilities, const ListeningScene& scene, Vec3 position);
     void applyVoiceGains(const OpenALDevice& device);
-    void ApplyFilters(const OpenALDevice& device) const;
+    void ApplyFilters(const OpenALDevice& device);
 
     ALuint source_ = 0;
     SourcePlacement placement_;
     ALuint directFilter_ = 0;
     ALuint sendFilter_ = 0;
+    FilterSettings directFilterTold_, sendFilterTold_;
     /// What the source was last told.
     std::optional<float> appliedGain_;
     std::optional<VoiceTone> appliedTone_;

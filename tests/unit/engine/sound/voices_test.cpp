@@ -186,6 +186,37 @@ TEST_F(Voices, ALoopWaitsForASpareSource) {
     EXPECT_NE(loop.Source(), 0U) << "with sources to spare it plays";
 }
 
+TEST_F(Voices, AFilterHoldsTheShapeItWasLastGiven) {
+    const OpenALEffects& effects = device.effects;
+    if (!effects.lowPass || !effects.bandPass) GTEST_SKIP() << "the runtime lacks the filters";
+    const auto getFilter = reinterpret_cast<LPALGETFILTERF>(device.al.alGetProcAddress("alGetFilterf"));
+    ASSERT_NE(getFilter, nullptr);
+    FilterSettings told;
+    const ALuint filter = effects.CreateFilter(told);
+    ASSERT_NE(filter, 0U);
+    // The gains that the filter holds after it is given the shape, as a shape of that kind.
+    const auto held = [&](FilterShape shape) {
+        EXPECT_EQ(effects.configureFilter(filter, shape, told), filter);
+        ALfloat gain = 0, gainLF = 1, gainHF = 0;
+        if (shape.kind == FilterKind::kBandPass) {
+            getFilter(filter, AL_BANDPASS_GAIN, &gain);
+            getFilter(filter, AL_BANDPASS_GAINLF, &gainLF);
+            getFilter(filter, AL_BANDPASS_GAINHF, &gainHF);
+        } else {
+            getFilter(filter, AL_LOWPASS_GAIN, &gain);
+            getFilter(filter, AL_LOWPASS_GAINHF, &gainHF);
+        }
+        return std::array{gain, gainLF, gainHF};
+    };
+    using testing::ElementsAre;
+    EXPECT_THAT(held({FilterKind::kBandPass, 0.5f, 0.7f, 0.9f}), ElementsAre(0.5f, 0.7f, 0.9f));
+    EXPECT_THAT(held({FilterKind::kBandPass, 0.5f, 0.6f, 0.9f}), ElementsAre(0.5f, 0.6f, 0.9f));
+    EXPECT_THAT(held({FilterKind::kLowPass, 0.8f, 1, 0.4f}), ElementsAre(0.8f, 1, 0.4f));
+    EXPECT_THAT(held({FilterKind::kBandPass, 0.5f, 0.6f, 0.9f}), ElementsAre(0.5f, 0.6f, 0.9f))
+        << "a change of type starts the filter from gains of its own";
+    effects.DeleteFilter(filter);
+}
+
 TEST_F(Voices, TheReverbFollowsTheBlend) {
     if (!device.effects.ReverbSlot()) GTEST_SKIP() << "the runtime has no reverb";
     device.effects.applyEnvironmentReverb({kPresetRoom, kPresetHall, 0.5f});
