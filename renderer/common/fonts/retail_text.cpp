@@ -60,22 +60,31 @@ std::optional<int> TakeColorCode(std::string_view& text) {
     return index;
 }
 
-GlyphKey StyleOf(const RetailFaces& faces, int slot, float size) {
+RunStyle StyleOf(const RetailFaces& faces, int slot, float size, int maxCharacters) {
     const int tenths = std::clamp(B_FloatToInt(size * 10), 0, INT16_MAX);
-    return {.faceSlot = faces.R_RetailFaceForSlot(slot), .sizeInTenths = static_cast<int16_t>(tenths)};
+    return {.glyphs = {.faceSlot = faces.R_RetailFaceForSlot(slot), .sizeInTenths = static_cast<int16_t>(tenths)},
+            .maxCharacters = maxCharacters};
 }
 
-/// Steps through the glyphs of a line of text.
+/// Steps through the glyphs of a line of text, and tells a recorder of each step when it is given one.
 class TextWalk {
 public:
-    TextWalk(RetailFaces& faces, GlyphKey style, std::string_view text, int maxCharacters, float x)
-        : faces_(faces), key_(style), text_(style.sizeInTenths > 0 ? text : ""), left_(maxCharacters), end_(x) {}
+    TextWalk(RetailFaces& faces, const RunStyle& style, std::string_view text, float x,
+             TextRunCache::Recorder* recorder = nullptr)
+        : faces_(faces),
+          key_(style.glyphs),
+          text_(style.glyphs.sizeInTenths > 0 ? text : ""),
+          left_(style.maxCharacters),
+          start_(x),
+          end_(x),
+          recorder_(recorder) {}
 
     /// Null at the end. The glyph is good until the next step.
     const AtlasGlyph* Next(bool applyColors) {
         while (!text_.empty() && left_ != 0) {
             if (const std::optional<int> color = TakeColorCode(text_)) {
                 if (applyColors) RE_SetDrawColor(B_TextColor(*color).data());
+                if (recorder_) recorder_->AddColorCode(*color);
                 continue;
             }
             const std::optional<char32_t> codepoint = R_RetailDecodeUtf8(text_);
@@ -99,6 +108,7 @@ private:
         end_ = pen_ + glyph.advance;
         previousFace_ = glyph.face;
         previousIndex_ = glyph.index;
+        if (recorder_) recorder_->AddGlyph(glyph, pen_ - start_);
         return glyph;
     }
 
@@ -106,10 +116,12 @@ private:
     GlyphKey key_;
     std::string_view text_;
     int left_;  ///< Negative without a limit.
+    float start_;
     float pen_ = 0;
     float end_;
     const TrueTypeFace* previousFace_ = nullptr;
     int previousIndex_ = 0;
+    TextRunCache::Recorder* recorder_;
 };
 
 Vec2 ToVec2(int x, int y) { return {static_cast<float>(x), static_cast<float>(y)}; }
@@ -128,13 +140,33 @@ void R_RetailAtlasDraw(const GlyphAtlas& atlas, const AtlasGlyph& glyph, Vec2 pe
 /// A blank counts as a point on the baseline.
 TextBounds R_RetailTextBounds(TextWalk walk) {
     TextBounds bounds{};
-    while (const AtlasGlyph* glyph = walk.Next(false)) {
-        const Vec2 first = Vec2{walk.Pen(), 0} + ToVec2(glyph->extent.x, glyph->extent.y);
-        const Vec2 last = first + ToVec2(glyph->extent.width, glyph->extent.height);
-        bounds = {std::min(bounds.minX, first.x), std::min(bounds.minY, first.y), std::max(bounds.maxX, last.x),
-                  std::max(bounds.maxY, last.y)};
-    }
+    while (const AtlasGlyph* glyph = walk.Next(false)) bounds = R_AddGlyphToBounds(bounds, *glyph, walk.Pen());
     return bounds;
+}
+
+TextRunCache::Recorder RecorderFor(RetailFaces& faces, std::string_view text, const RunStyle& style) {
+    return {faces.runs, text, style, faces.slots[style.glyphs.faceSlot].get(), faces.atlas.Generation()};
+}
+
+void DrawKeptRun(const GlyphAtlas& atlas, const TextRun& run, Vec2 start, bool applyColors) {
+    for (const RunStep& step : run.steps) {
+        if (step.glyph) {
+            R_RetailAtlasDraw(atlas, *step.glyph, {start.x + step.pen, start.y});
+        } else if (applyColors) {
+            RE_SetDrawColor(B_TextColor(step.colorCode).data());
+        }
+    }
+}
+
+/// Where drawing must stop at a limit, the text is walked glyph by glyph.
+void DrawWalkedText(RetailFaces& faces, TextWalk walk, Vec2 start, float* rightLimit, bool applyColors) {
+    for (float reached = start.x; const AtlasGlyph* glyph = walk.Next(applyColors); reached = walk.End()) {
+        if (rightLimit && walk.End() > *rightLimit) {
+            *rightLimit = reached;
+            break;
+        }
+        R_RetailAtlasDraw(faces.atlas, *glyph, {walk.Pen(), start.y});
+    }
 }
 
 template <typename Value>
@@ -149,13 +181,15 @@ void RE_DrawTTFText(int x, int y, const char* text, int face, float size, int ma
     RetailFaces* faces = R_RetailFaces();
     if (!faces || !text) return;
     const Vec2 start = ToVec2(x, y);
-    TextWalk walk(*faces, StyleOf(*faces, face, size), text, maxCharacters, start.x);
-    for (float reached = start.x; const AtlasGlyph* glyph = walk.Next(!ignoreColorCodes); reached = walk.End()) {
-        if (rightLimit && walk.End() > *rightLimit) {
-            *rightLimit = reached;
-            break;
-        }
-        R_RetailAtlasDraw(faces->atlas, *glyph, {walk.Pen(), start.y});
+    const RunStyle style = StyleOf(*faces, face, size, maxCharacters);
+    if (rightLimit) {
+        DrawWalkedText(*faces, {*faces, style, text, start.x}, start, rightLimit, !ignoreColorCodes);
+    } else if (const TextRun* run = faces->runs.Find(text, style, faces->atlas.Generation())) {
+        DrawKeptRun(faces->atlas, *run, start, !ignoreColorCodes);
+    } else {
+        TextRunCache::Recorder recorder = RecorderFor(*faces, text, style);
+        DrawWalkedText(*faces, {*faces, style, text, start.x, &recorder}, start, nullptr, !ignoreColorCodes);
+        recorder.Finish(faces->atlas.Generation());
     }
     faces->atlas.R_RetailAtlasUpdate();
 }
@@ -164,16 +198,22 @@ void RE_MeasureTTFText(const char* text, const char* end, int face, float size, 
     SetIfWanted(bounds, {});
     RetailFaces* faces = R_RetailFaces();
     if (!faces || !text || !bounds) return;
-    const GlyphKey style = StyleOf(*faces, face, size);
+    const RunStyle style = StyleOf(*faces, face, size, maxCharacters);
     const std::string_view measured = end ? std::string_view(text, std::max(text, end)) : text;
-    *bounds = R_RetailTextBounds({*faces, style, measured, maxCharacters, 0});
-    bounds->ascent = faces->slots[style.faceSlot]->Metrics().ascender * size;
+    if (const TextRun* run = faces->runs.Find(measured, style, faces->atlas.Generation())) {
+        *bounds = run->bounds;
+    } else {
+        TextRunCache::Recorder recorder = RecorderFor(*faces, measured, style);
+        *bounds = R_RetailTextBounds({*faces, style, measured, 0, &recorder});
+        recorder.Finish(faces->atlas.Generation());
+    }
+    bounds->ascent = faces->slots[style.glyphs.faceSlot]->Metrics().ascender * size;
 }
 
 bool RE_GetTTFMetrics(int face, float size, float* ascender, float* descender, float* lineHeight) {
     const RetailFaces* faces = R_RetailFaces();
     const bool known = faces && size > 0;
-    const GlyphKey style = known ? StyleOf(*faces, face, size) : GlyphKey{};
+    const GlyphKey style = known ? StyleOf(*faces, face, size, kWholeText).glyphs : GlyphKey{};
     const auto metrics = known ? faces->slots[style.faceSlot]->Metrics() : TrueTypeFace::LineMetrics{};
     SetIfWanted(ascender, metrics.ascender * style.Size());
     SetIfWanted(descender, metrics.descender * style.Size());

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "abi/renderer/font.h"
+#include "renderer/common/fonts/glyph_atlas.h"
+
+/// One step through a laid-out text: a colour code, or a glyph and where the pen stands for it.
+struct RunStep {
+    const AtlasGlyph* glyph;  ///< Null for a colour code.
+    float pen;                ///< From the text's start, in whole pixels.
+    int colorCode;            ///< 0 to 7, for a colour code.
+};
+
+/// What a text is laid out for: its face, size and character limit.
+struct RunStyle {
+    GlyphKey glyphs;  ///< Without a character.
+    int maxCharacters;
+};
+
+/// A text laid out from a pen at 0, as it was walked: every colour code and glyph up to where the walk stopped.
+struct TextRun {
+    std::span<const RunStep> steps;
+    /// Of the glyphs' boxes, with a blank counting as a point on the baseline. The ascent is left 0.
+    TextBounds bounds;
+};
+
+/// Widens the bounds of a text by a glyph whose pen stands at `pen`.
+TextBounds R_AddGlyphToBounds(const TextBounds& bounds, const AtlasGlyph& glyph, float pen);
+
+/// The texts that the screen draws and measures frame after frame, kept laid out. Walking a text asks the atlas and
+/// the face's kerning for every character; a kept text costs a hash of its bytes.
+class TextRunCache {
+public:
+    /// Longer texts are laid out afresh each time.
+    static constexpr size_t kMaxText = 64;
+
+    TextRunCache();
+    ~TextRunCache();
+
+    /// Null when the text is not kept, or its glyphs left the atlas since.
+    const TextRun* Find(std::string_view text, const RunStyle& style, uint32_t atlasGeneration) const;
+
+    /// Takes down the steps of one walk through a text, to be kept once the walk is over.
+    class Recorder {
+    public:
+        Recorder(TextRunCache& cache, std::string_view text, const RunStyle& style, const TrueTypeFace* ownFace,
+                 uint32_t atlasGeneration);
+        void AddColorCode(int code);
+        void AddGlyph(const AtlasGlyph& glyph, float pen);
+        /// Keeps the run, unless the atlas started afresh during the walk or the run could change on another walk.
+        void Finish(uint32_t atlasGeneration);
+
+    private:
+        void Add(const RunStep& step);
+
+        TextRunCache& cache_;
+        std::string_view text_;
+        RunStyle style_;
+        const TrueTypeFace* ownFace_;
+        uint32_t generation_;
+        bool keepable_;
+        size_t stepCount_ = 0;
+        std::array<RunStep, kMaxText> steps_;
+    };
+
+private:
+    struct Entry;
+    static constexpr size_t kEntries = 256;
+
+    Entry& SlotFor(std::string_view text, const RunStyle& style) const;
+
+    std::unique_ptr<std::array<Entry, kEntries>> entries_;
+};
