@@ -148,25 +148,34 @@ TextRunCache::Recorder RecorderFor(RetailFaces& faces, std::string_view text, co
     return {faces.runs, text, style, faces.slots[style.glyphs.faceSlot].get(), faces.atlas.Generation()};
 }
 
-void DrawKeptRun(const GlyphAtlas& atlas, const TextRun& run, Vec2 start, bool applyColors) {
+/// A glyph whose advance would pass the right limit ends the text; the limit learns where the last one ended.
+bool StopsAtLimit(float* rightLimit, float reached, float end) {
+    if (!rightLimit || !(end > *rightLimit)) return false;
+    *rightLimit = reached;
+    return true;
+}
+
+void DrawKeptRun(const GlyphAtlas& atlas, const TextRun& run, Vec2 start, float* rightLimit, bool applyColors) {
+    float reached = start.x;
     for (const RunStep& step : run.steps) {
-        if (step.glyph) {
-            R_RetailAtlasDraw(atlas, *step.glyph, {start.x + step.pen, start.y});
-        } else if (applyColors) {
-            RE_SetDrawColor(B_TextColor(step.colorCode).data());
+        if (!step.glyph) {
+            if (applyColors) RE_SetDrawColor(B_TextColor(step.colorCode).data());
+            continue;
         }
+        const float pen = start.x + step.pen;
+        if (StopsAtLimit(rightLimit, reached, pen + step.glyph->advance)) return;
+        R_RetailAtlasDraw(atlas, *step.glyph, {pen, start.y});
+        reached = pen + step.glyph->advance;
     }
 }
 
-/// Where drawing must stop at a limit, the text is walked glyph by glyph.
-void DrawWalkedText(RetailFaces& faces, TextWalk walk, Vec2 start, float* rightLimit, bool applyColors) {
+/// True when the walk reached the end of the text.
+bool DrawWalkedText(RetailFaces& faces, TextWalk walk, Vec2 start, float* rightLimit, bool applyColors) {
     for (float reached = start.x; const AtlasGlyph* glyph = walk.Next(applyColors); reached = walk.End()) {
-        if (rightLimit && walk.End() > *rightLimit) {
-            *rightLimit = reached;
-            break;
-        }
+        if (StopsAtLimit(rightLimit, reached, walk.End())) return false;
         R_RetailAtlasDraw(faces.atlas, *glyph, {walk.Pen(), start.y});
     }
+    return true;
 }
 
 template <typename Value>
@@ -182,14 +191,13 @@ void RE_DrawTTFText(int x, int y, const char* text, int face, float size, int ma
     if (!faces || !text) return;
     const Vec2 start = ToVec2(x, y);
     const RunStyle style = StyleOf(*faces, face, size, maxCharacters);
-    if (rightLimit) {
-        DrawWalkedText(*faces, {*faces, style, text, start.x}, start, rightLimit, !ignoreColorCodes);
-    } else if (const TextRun* run = faces->runs.Find(text, style, faces->atlas.Generation())) {
-        DrawKeptRun(faces->atlas, *run, start, !ignoreColorCodes);
+    if (const std::optional<TextRun> run = faces->runs.Find(text, style, faces->atlas.Generation())) {
+        DrawKeptRun(faces->atlas, *run, start, rightLimit, !ignoreColorCodes);
     } else {
         TextRunCache::Recorder recorder = RecorderFor(*faces, text, style);
-        DrawWalkedText(*faces, {*faces, style, text, start.x, &recorder}, start, nullptr, !ignoreColorCodes);
-        recorder.Finish(faces->atlas.Generation());
+        if (DrawWalkedText(*faces, {*faces, style, text, start.x, &recorder}, start, rightLimit, !ignoreColorCodes)) {
+            recorder.Finish(faces->atlas.Generation());
+        }
     }
     faces->atlas.R_RetailAtlasUpdate();
 }
@@ -200,7 +208,7 @@ void RE_MeasureTTFText(const char* text, const char* end, int face, float size, 
     if (!faces || !text || !bounds) return;
     const RunStyle style = StyleOf(*faces, face, size, maxCharacters);
     const std::string_view measured = end ? std::string_view(text, std::max(text, end)) : text;
-    if (const TextRun* run = faces->runs.Find(measured, style, faces->atlas.Generation())) {
+    if (const std::optional<TextRun> run = faces->runs.Find(measured, style, faces->atlas.Generation())) {
         *bounds = run->bounds;
     } else {
         TextRunCache::Recorder recorder = RecorderFor(*faces, measured, style);

@@ -35,34 +35,47 @@ TextBounds R_AddGlyphToBounds(const TextBounds& bounds, const AtlasGlyph& glyph,
             std::max(bounds.maxY, top + static_cast<float>(extent.height)), bounds.ascent};
 }
 
-struct TextRunCache::Entry {
-    bool used = false;
-    uint32_t hash = 0;
-    RunStyle style{};
-    uint32_t generation = 0;
-    size_t textLength = 0;
-    std::array<char, kMaxText> text{};
-    std::array<RunStep, kMaxText> steps{};
-    TextRun run{};
-
-    bool Holds(uint32_t otherHash, std::string_view otherText, const RunStyle& otherStyle) const {
-        return used && hash == otherHash && SameStyle(style, otherStyle) &&
-               std::string_view(text.data(), textLength) == otherText;
-    }
-};
-
-TextRunCache::TextRunCache() : entries_(std::make_unique<std::array<Entry, kEntries>>()) {}
+TextRunCache::TextRunCache() : runs_(std::make_unique<std::array<Run, kEntries>>()) {}
 TextRunCache::~TextRunCache() = default;
 
-TextRunCache::Entry& TextRunCache::SlotFor(std::string_view text, const RunStyle& style) const {
-    return (*entries_)[HashOf(text, style) % kEntries];
+std::span<TextRunCache::Key, TextRunCache::kWays> TextRunCache::SetOf(uint32_t hash) {
+    return std::span(keys_).subspan((hash % kSets) * kWays).first<kWays>();
 }
 
-const TextRun* TextRunCache::Find(std::string_view text, const RunStyle& style, uint32_t atlasGeneration) const {
-    if (text.size() > kMaxText) return nullptr;
-    const Entry& entry = SlotFor(text, style);
-    if (!entry.Holds(HashOf(text, style), text, style) || entry.generation != atlasGeneration) return nullptr;
-    return &entry.run;
+std::optional<TextRun> TextRunCache::Find(std::string_view text, const RunStyle& style, uint32_t atlasGeneration) {
+    if (text.size() > kMaxText) return std::nullopt;
+    const uint32_t hash = HashOf(text, style);
+    for (Key& key : SetOf(hash)) {
+        if (!key.lastUse || key.hash != hash || key.textLength != text.size() || !SameStyle(key.style, style)) continue;
+        const Run& run = (*runs_)[IndexOf(key)];
+        if (std::string_view(run.text.data(), key.textLength) != text) continue;
+        if (key.generation != atlasGeneration) return std::nullopt;
+        key.lastUse = ++uses_;
+        return TextRun{{run.steps.data(), key.stepCount}, run.bounds};
+    }
+    return std::nullopt;
+}
+
+void TextRunCache::Keep(std::string_view text, const RunStyle& style, uint32_t generation,
+                        std::span<const RunStep> steps) {
+    const uint32_t hash = HashOf(text, style);
+    const std::span<Key, kWays> set = SetOf(hash);
+    // A text that is kept again, because its glyphs left the atlas, takes its own entry back.
+    const auto same = std::ranges::find_if(set, [&](const Key& key) {
+        return key.lastUse && key.hash == hash && key.textLength == text.size() && SameStyle(key.style, style) &&
+               std::string_view((*runs_)[IndexOf(key)].text.data(), key.textLength) == text;
+    });
+    Key& key = same != set.end() ? *same : *std::ranges::min_element(set, {}, &Key::lastUse);
+    key = {.hash = hash,
+           .generation = generation,
+           .lastUse = ++uses_,
+           .style = style,
+           .textLength = static_cast<uint8_t>(text.size()),
+           .stepCount = static_cast<uint8_t>(steps.size())};
+    Run& run = (*runs_)[IndexOf(key)];
+    std::ranges::copy(text, run.text.begin());
+    std::ranges::copy(steps, run.steps.begin());
+    run.bounds = BoundsOf(steps);
 }
 
 TextRunCache::Recorder::Recorder(TextRunCache& cache, std::string_view text, const RunStyle& style,
@@ -89,15 +102,7 @@ void TextRunCache::Recorder::AddGlyph(const AtlasGlyph& glyph, float pen) {
 }
 
 void TextRunCache::Recorder::Finish(uint32_t atlasGeneration) {
-    if (!keepable_ || atlasGeneration != generation_) return;
-    Entry& entry = cache_.SlotFor(text_, style_);
-    entry.used = true;
-    entry.hash = HashOf(text_, style_);
-    entry.style = style_;
-    entry.generation = generation_;
-    entry.textLength = text_.size();
-    std::ranges::copy(text_, entry.text.begin());
-    std::copy_n(steps_.begin(), stepCount_, entry.steps.begin());
-    const std::span<const RunStep> steps(entry.steps.data(), stepCount_);
-    entry.run = {steps, BoundsOf(steps)};
+    if (keepable_ && atlasGeneration == generation_) {
+        cache_.Keep(text_, style_, generation_, {steps_.data(), stepCount_});
+    }
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -42,8 +43,8 @@ public:
     TextRunCache();
     ~TextRunCache();
 
-    /// Null when the text is not kept, or its glyphs left the atlas since.
-    const TextRun* Find(std::string_view text, const RunStyle& style, uint32_t atlasGeneration) const;
+    /// Nothing when the text is not kept, or its glyphs left the atlas since. The run is good until the next keep.
+    std::optional<TextRun> Find(std::string_view text, const RunStyle& style, uint32_t atlasGeneration);
 
     /// Takes down the steps of one walk through a text, to be kept once the walk is over.
     class Recorder {
@@ -69,10 +70,30 @@ public:
     };
 
 private:
-    struct Entry;
-    static constexpr size_t kEntries = 256;
+    /// What finds a kept text, apart from its bytes. The keys lie side by side so that a search reads little.
+    struct Key {
+        uint32_t hash;
+        uint32_t generation;
+        uint32_t lastUse;  ///< The count of finds and keeps when it was last used; 0 for a free entry.
+        RunStyle style;
+        uint8_t textLength;
+        uint8_t stepCount;
+    };
+    struct Run {
+        std::array<char, kMaxText> text;
+        std::array<RunStep, kMaxText> steps;
+        TextBounds bounds;
+    };
+    /// A text may be kept in any of the entries of the set that its hash picks; the one used longest ago gives way.
+    static constexpr size_t kWays = 4;
+    static constexpr size_t kSets = 64;
+    static constexpr size_t kEntries = kWays * kSets;
 
-    Entry& SlotFor(std::string_view text, const RunStyle& style) const;
+    std::span<Key, kWays> SetOf(uint32_t hash);
+    size_t IndexOf(const Key& key) const { return static_cast<size_t>(&key - keys_.data()); }
+    void Keep(std::string_view text, const RunStyle& style, uint32_t generation, std::span<const RunStep> steps);
 
-    std::unique_ptr<std::array<Entry, kEntries>> entries_;
+    std::array<Key, kEntries> keys_{};
+    std::unique_ptr<std::array<Run, kEntries>> runs_;
+    uint32_t uses_ = 0;
 };

@@ -124,14 +124,10 @@ TEST_F(Fonts, TheAtlasGrowsWithItsGlyphsAndThenStartsAfresh) {
 
 TEST_F(Fonts, AKeptTextDrawsAndMeasuresAsWhenItWasWalked) {
     constexpr const char* kText = "^1AV ^2Wa";
-    const auto walked = [&] {
-        float farAway = 1e6f;  // Text that may stop at a limit is always walked glyph by glyph.
-        return Quads(10, kText, &farAway);
-    };
-    const auto quads = walked();
-    ASSERT_EQ(quads.size(), 4u);
+    const auto walked = Quads(10, kText);
+    ASSERT_EQ(walked.size(), 4u);
     const TextureLevel& atlas = TextureOf(RE_GetTTFStatus(nullptr, nullptr));
-    for (const auto& quad : quads) {
+    for (const auto& quad : walked) {
         const auto texel = [&](float s, int side) {
             return static_cast<int>(std::lround(s * static_cast<float>(side)));
         };
@@ -139,14 +135,19 @@ TEST_F(Fonts, AKeptTextDrawsAndMeasuresAsWhenItWasWalked) {
                               static_cast<int>(quad[3])}),
                   0);
     }
-    EXPECT_EQ(Quads(10, kText), quads);
-    EXPECT_EQ(Quads(10, kText), quads);
-    auto shifted = quads;
+    EXPECT_EQ(Quads(10, kText), walked);
+    auto shifted = walked;
     for (auto& quad : shifted) quad[0] += 27;
     EXPECT_EQ(Quads(37, kText), shifted);
     EXPECT_THAT(Draw(kText),
                 ElementsAre(CMD_SET_COLOR, CMD_DRAW_PIC, CMD_DRAW_PIC, CMD_SET_COLOR, CMD_DRAW_PIC, CMD_DRAW_PIC));
     EXPECT_THAT(Draw(kText, 3), ElementsAre(CMD_SET_COLOR, CMD_DRAW_PIC, CMD_DRAW_PIC));
+    for (int pass = 0; pass < 2; ++pass) {
+        float limit = walked[2][0];
+        EXPECT_EQ(Quads(10, kText, &limit), std::vector(walked.begin(), walked.begin() + 2)) << pass;
+        EXPECT_LT(limit, walked[2][0]);
+        EXPECT_GT(limit, walked[1][0]);
+    }
 
     const TextBounds first = Measure(kText);
     const TextBounds again = Measure(kText);
@@ -154,14 +155,14 @@ TEST_F(Fonts, AKeptTextDrawsAndMeasuresAsWhenItWasWalked) {
               std::tie(again.minX, again.minY, again.maxX, again.maxY, again.ascent));
     EXPECT_GT(first.maxX, 0);
 
-    // The atlas starts afresh, and the glyphs are drawn from their new places.
+    // The atlas starts afresh: the text is walked again, from the glyphs' new places, and kept anew.
     Measure("ABCDEFGH", 500);
     Measure("ABCDEFGH", 1000);
     Measure("W", 3000);
     EXPECT_THAT(TakePrinted(), HasSubstr("Max font atlas size, flushing"));
     const auto afresh = Quads(10, kText);
-    EXPECT_EQ(afresh, walked());
-    EXPECT_NE(afresh, quads);
+    EXPECT_NE(afresh, walked);
+    EXPECT_EQ(Quads(10, kText), afresh);
 }
 
 TEST(TrueTypeFaces, KerningStaysRightForEveryPairWhicheverWasAskedBefore) {
