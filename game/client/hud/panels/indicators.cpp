@@ -31,11 +31,13 @@ void CG_DrawDemoKeyLabel(float x, const char* label, const char* key) {
 
 const char* ElapsedText() {
     constexpr int kMsPerMinute = 60000;
+    constexpr int kMsPerSecond = 1000;
     const int elapsed = cg.time - CG_EntryTime();
     const int magnitude = elapsed < 0 ? -elapsed : elapsed;
     const int millis = magnitude % kMsPerMinute;
-    return B_FormatTemp("%s%d:%s%.03f", elapsed < 0 ? "-" : "", magnitude / kMsPerMinute, millis < 10000 ? "0" : "",
-                        static_cast<double>(millis) / 1000);
+    // Seconds with three decimals, in whole numbers: the same text as printing millis / 1000, at less cost each frame.
+    return B_FormatTemp("%s%d:%02d.%03d", elapsed < 0 ? "-" : "", magnitude / kMsPerMinute, millis / kMsPerSecond,
+                        millis % kMsPerSecond);
 }
 
 }  // namespace
