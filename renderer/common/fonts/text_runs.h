@@ -79,10 +79,11 @@ private:
         uint8_t textLength;
         uint8_t stepCount;
     };
+    /// The bounds follow the text, so that measuring a kept text reads no further.
     struct Run {
         std::array<char, kMaxText> text;
-        std::array<RunStep, kMaxText> steps;
         TextBounds bounds;
+        std::array<RunStep, kMaxText> steps;
     };
     /// A text may be kept in any of the entries of the set that its hash picks; the one used longest ago gives way.
     static constexpr size_t kWays = 4;
