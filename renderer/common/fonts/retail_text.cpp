@@ -126,11 +126,12 @@ private:
 
 Vec2 ToVec2(int x, int y) { return {static_cast<float>(x), static_cast<float>(y)}; }
 
-void R_RetailAtlasDraw(const GlyphAtlas& atlas, const AtlasGlyph& glyph, Vec2 pen) {
-    if (glyph.extent.IsEmpty()) return;
-    const Vec2 corner = pen + ToVec2(glyph.extent.x, glyph.extent.y);
-    const Vec2 size = ToVec2(glyph.extent.width, glyph.extent.height);
-    const Vec2 first = ToVec2(glyph.atlasX, glyph.atlasY);
+/// A glyph's quad, from where its ink lies in the atlas.
+void R_RetailAtlasDraw(const GlyphAtlas& atlas, const PixelRect& extent, int atlasX, int atlasY, Vec2 pen) {
+    if (extent.IsEmpty()) return;
+    const Vec2 corner = pen + ToVec2(extent.x, extent.y);
+    const Vec2 size = ToVec2(extent.width, extent.height);
+    const Vec2 first = ToVec2(atlasX, atlasY);
     const Vec2 last = first + size;
     const Vec2 whole = ToVec2(atlas.Width(), atlas.Height());
     RE_DrawStretchedPic(corner.x, corner.y, size.x, size.y, first.x / whole.x, first.y / whole.y, last.x / whole.x,
@@ -140,7 +141,7 @@ void R_RetailAtlasDraw(const GlyphAtlas& atlas, const AtlasGlyph& glyph, Vec2 pe
 /// A blank counts as a point on the baseline.
 TextBounds R_RetailTextBounds(TextWalk walk) {
     TextBounds bounds{};
-    while (const AtlasGlyph* glyph = walk.Next(false)) bounds = R_AddGlyphToBounds(bounds, *glyph, walk.Pen());
+    while (const AtlasGlyph* glyph = walk.Next(false)) bounds = R_AddGlyphToBounds(bounds, glyph->extent, walk.Pen());
     return bounds;
 }
 
@@ -158,14 +159,14 @@ bool StopsAtLimit(float* rightLimit, float reached, float end) {
 void DrawKeptRun(const GlyphAtlas& atlas, const TextRun& run, Vec2 start, float* rightLimit, bool applyColors) {
     float reached = start.x;
     for (const RunStep& step : run.steps) {
-        if (!step.glyph) {
+        if (!step.IsGlyph()) {
             if (applyColors) RE_SetDrawColor(B_TextColor(step.colorCode).data());
             continue;
         }
         const float pen = start.x + step.pen;
-        if (StopsAtLimit(rightLimit, reached, pen + step.glyph->advance)) return;
-        R_RetailAtlasDraw(atlas, *step.glyph, {pen, start.y});
-        reached = pen + step.glyph->advance;
+        if (StopsAtLimit(rightLimit, reached, pen + step.advance)) return;
+        R_RetailAtlasDraw(atlas, step.extent, step.atlasX, step.atlasY, {pen, start.y});
+        reached = pen + step.advance;
     }
 }
 
@@ -173,7 +174,7 @@ void DrawKeptRun(const GlyphAtlas& atlas, const TextRun& run, Vec2 start, float*
 bool DrawWalkedText(RetailFaces& faces, TextWalk walk, Vec2 start, float* rightLimit, bool applyColors) {
     for (float reached = start.x; const AtlasGlyph* glyph = walk.Next(applyColors); reached = walk.End()) {
         if (StopsAtLimit(rightLimit, reached, walk.End())) return false;
-        R_RetailAtlasDraw(faces.atlas, *glyph, {walk.Pen(), start.y});
+        R_RetailAtlasDraw(faces.atlas, glyph->extent, glyph->atlasX, glyph->atlasY, {walk.Pen(), start.y});
     }
     return true;
 }

@@ -19,15 +19,14 @@ bool SameStyle(const RunStyle& a, const RunStyle& b) {
 TextBounds BoundsOf(std::span<const RunStep> steps) {
     TextBounds bounds{};
     for (const RunStep& step : steps) {
-        if (step.glyph) bounds = R_AddGlyphToBounds(bounds, *step.glyph, step.pen);
+        if (step.IsGlyph()) bounds = R_AddGlyphToBounds(bounds, step.extent, step.pen);
     }
     return bounds;
 }
 
 }  // namespace
 
-TextBounds R_AddGlyphToBounds(const TextBounds& bounds, const AtlasGlyph& glyph, float pen) {
-    const PixelRect& extent = glyph.extent;
+TextBounds R_AddGlyphToBounds(const TextBounds& bounds, const PixelRect& extent, float pen) {
     const float left = pen + static_cast<float>(extent.x);
     const auto top = static_cast<float>(extent.y);
     return {std::min(bounds.minX, left), std::min(bounds.minY, top),
@@ -93,12 +92,19 @@ void TextRunCache::Recorder::Add(const RunStep& step) {
     steps_[stepCount_++] = step;
 }
 
-void TextRunCache::Recorder::AddColorCode(int code) { Add({.glyph = nullptr, .pen = 0, .colorCode = code}); }
+void TextRunCache::Recorder::AddColorCode(int code) {
+    Add({.pen = 0, .advance = 0, .extent = {}, .atlasX = 0, .atlasY = 0, .colorCode = static_cast<int8_t>(code)});
+}
 
 void TextRunCache::Recorder::AddGlyph(const AtlasGlyph& glyph, float pen) {
     // Which fallback face lends a character depends on what the atlas holds at the time.
     if (glyph.face != ownFace_) keepable_ = false;
-    Add({.glyph = &glyph, .pen = pen, .colorCode = 0});
+    Add({.pen = pen,
+         .advance = glyph.advance,
+         .extent = glyph.extent,
+         .atlasX = static_cast<int16_t>(glyph.atlasX),
+         .atlasY = static_cast<int16_t>(glyph.atlasY),
+         .colorCode = RunStep::kGlyph});
 }
 
 void TextRunCache::Recorder::Finish(uint32_t atlasGeneration) {

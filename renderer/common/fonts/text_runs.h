@@ -10,11 +10,19 @@
 #include "abi/renderer/font.h"
 #include "renderer/common/fonts/glyph_atlas.h"
 
-/// One step through a laid-out text: a colour code, or a glyph and where the pen stands for it.
+/// One step through a laid-out text: a colour code, or a glyph and where the pen stands for it. A glyph's place is
+/// copied from the atlas, so that drawing a kept text reads the steps alone.
 struct RunStep {
-    const AtlasGlyph* glyph;  ///< Null for a colour code.
-    float pen;                ///< From the text's start, in whole pixels.
-    int colorCode;            ///< 0 to 7, for a colour code.
+    static constexpr int8_t kGlyph = -1;
+
+    float pen;      ///< From the text's start, in whole pixels.
+    float advance;  ///< In whole pixels.
+    /// From the pen, as in the atlas; empty for a glyph without ink.
+    PixelRect extent;
+    int16_t atlasX, atlasY;
+    int8_t colorCode;  ///< 0 to 7 for a colour code, else `kGlyph`.
+
+    bool IsGlyph() const { return colorCode == kGlyph; }
 };
 
 /// What a text is laid out for: its face, size and character limit.
@@ -30,8 +38,8 @@ struct TextRun {
     TextBounds bounds;
 };
 
-/// Widens the bounds of a text by a glyph whose pen stands at `pen`.
-TextBounds R_AddGlyphToBounds(const TextBounds& bounds, const AtlasGlyph& glyph, float pen);
+/// Widens the bounds of a text by a glyph's extent, from its pen.
+TextBounds R_AddGlyphToBounds(const TextBounds& bounds, const PixelRect& extent, float pen);
 
 /// The texts that the screen draws and measures frame after frame, kept laid out. Walking a text asks the atlas and
 /// the face's kerning for every character; a kept text costs a hash of its bytes.
