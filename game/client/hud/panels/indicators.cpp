@@ -1,3 +1,6 @@
+#include <bit>
+#include <cstdint>
+
 #include "base/text/format.h"
 #include "base/text/numbers.h"
 #include "game/client/hud/commands/commands.h"
@@ -38,6 +41,22 @@ const char* ElapsedText() {
     // Seconds with three decimals, in whole numbers: the same text as printing millis / 1000, at less cost each frame.
     return B_FormatTemp("%s%d:%02d.%03d", elapsed < 0 ? "-" : "", magnitude / kMsPerMinute, millis / kMsPerSecond,
                         millis % kMsPerSecond);
+}
+
+/// The playback speed as last printed, which is printed again only when the speed changes in any bit.
+struct ShownTimescale {
+    uint32_t bits = 0;
+    char text[16] = "";
+};
+ShownTimescale shownTimescale;
+
+const char* TimescaleText() {
+    const auto bits = std::bit_cast<uint32_t>(timescale.value);
+    if (!shownTimescale.text[0] || bits != shownTimescale.bits) {
+        shownTimescale.bits = bits;
+        B_Format(shownTimescale.text, "%0.1fx", static_cast<double>(timescale.value));
+    }
+    return shownTimescale.text;
 }
 
 }  // namespace
@@ -93,8 +112,7 @@ void CG_DrawDemoControls() {
     } else {
         CG_DrawDemoKeyLabel(275, "-", "[LEFT]");
         CG_SelectHudFont(kHudFontSans);
-        CG_DrawStyledText(290, 395, 0.25f, kWhite, B_FormatTemp("%0.1fx", static_cast<double>(timescale.value)),
-                          kHudTextShadow);
+        CG_DrawStyledText(290, 395, 0.25f, kWhite, TimescaleText(), kHudTextShadow);
         CG_DrawDemoKeyLabel(330, "+", "[RIGHT]");
         CG_DrawDemoKeyLabel(370, "1.0x", "[DOWN]");
     }
