@@ -46,10 +46,19 @@ public:
     void Append(const CasterMesh& mesh) const;
 
 private:
-    CasterMesh Mesh(const Surface& surface, CullType cull, int entityNumber);
+    /// A caster that takes a mesh, and its record among the kept ones.
+    struct Pending {
+        size_t caster;  ///< In `casters_`.
+        KeptCasters::Found found;
+    };
+
+    /// The light's casters, starting to fetch the records of those that take meshes.
+    void FindCasters(const DynamicLight& light);
+    CasterMesh Mesh(const KeptCasters::Found& found, const Surface& surface, CullType cull, int entityNumber);
 
     bool built_ = false;
     std::vector<LightCaster> casters_;
+    std::vector<Pending> pending_;
     std::vector<std::optional<CasterMesh>> meshes_;  ///< By place in the light's list.
     KeptCasters kept_;
 };

@@ -2,6 +2,7 @@
 
 #include "renderer/common/shaders/registry.h"
 #include "renderer/common/shadows/kept_casters.h"
+#include "renderer/common/shadows/kept_table.h"
 #include "renderer/common/tessellator/stage_values.h"
 #include "renderer/common/tessellator/surfaces.h"
 #include "tests/unit/renderer/back_end/back_end_test.h"
@@ -48,7 +49,7 @@ protected:
 
     void Place(Vec3 origin, const Axis& axis) { backEnd.orientation = {origin, axis}; }
 
-    static void ExpectSame(const std::vector<Vec4>& kept, const std::vector<Vec4>& batch) {
+    static void ExpectSame(std::span<const Vec4> kept, std::span<const Vec4> batch) {
         ASSERT_EQ(kept.size(), batch.size());
         for (size_t i = 0; i < kept.size(); ++i) {
             EXPECT_EQ(kept[i].x, batch[i].x) << i;
@@ -67,8 +68,8 @@ TEST_F(KeptCasterTest, AWorldCasterMovesExactlyAsItsBatchWouldForEachPlaceOfTheL
     for (const Vec3 light : {Vec3{20, 10, 30}, Vec3{-50, 5, 2}, Vec3{20, 10, 30}, Vec3{40, 40, 8}}) {
         backEnd.view.origin = light;
         const CasterGeometry& geometry = kept.Get(slab, CullType::kFrontSided, kWorldEntityNumber);
-        ExpectSame(geometry.moved, MovedInABatch());
-        EXPECT_NE(geometry.moved[0].z, geometry.positions[0].z);
+        ExpectSame(geometry.Moved(), MovedInABatch());
+        EXPECT_NE(geometry.Moved()[0].z, geometry.Positions()[0].z);
         kept.BeginView();
     }
 }
@@ -78,7 +79,10 @@ TEST_F(KeptCasterTest, AnEntityCasterIsPlacedOnceAViewAndTessellatedAgainOnlyFor
     backEnd.entity = &entity;
     const Axis turned = {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}};
     backEnd.view.origin = {10, -30, 50};
-    const auto kept = [&] { return this->kept.Get(slab, CullType::kTwoSided, kEntityNumber).moved; };
+    const auto kept = [&] {
+        const std::span<const Vec4> moved = this->kept.Get(slab, CullType::kTwoSided, kEntityNumber).Moved();
+        return std::vector<Vec4>(moved.begin(), moved.end());
+    };
     this->kept.BeginView();
     Place({100, 0, 0}, turned);
     const std::vector<Vec4> first = MovedInABatch();
@@ -126,7 +130,39 @@ TEST_F(KeptCasterTest, WithoutANormalBiasNothingMoves) {
     kept.BeginView();
     backEnd.view.origin = {20, 10, 30};
     const CasterGeometry& geometry = kept.Get(slab, CullType::kFrontSided, kWorldEntityNumber);
-    ExpectSame(geometry.moved, geometry.positions);
+    ExpectSame(geometry.Moved(), geometry.Positions());
 }
 
 }  // namespace
+
+TEST(KeptTableTest, FindsWhatWasAddedThroughGrowthAndHandsOutValuesAgainOnceCleared) {
+    KeptTable<std::vector<int>> table;
+    std::vector<Surface> surfaces(300);
+    std::vector<std::vector<int>*> values;
+    // Two entities share each surface; the table grows several times while it is filled.
+    for (const int entity : {kWorldEntityNumber, kEntityNumber}) {
+        for (Surface& surface : surfaces) {
+            const auto [value, added] = table.FindOrAdd({&surface, entity});
+            EXPECT_TRUE(added);
+            value.assign(1, entity);
+            values.push_back(&value);
+        }
+    }
+    EXPECT_EQ(table.Size(), 2 * surfaces.size());
+    size_t i = 0;
+    for (const int entity : {kWorldEntityNumber, kEntityNumber}) {
+        for (Surface& surface : surfaces) {
+            const auto [value, added] = table.FindOrAdd({&surface, entity});
+            EXPECT_FALSE(added);
+            EXPECT_EQ(&value, values[i++]) << "a value stays where it was as the table grows";
+            EXPECT_EQ(value, std::vector<int>{entity});
+        }
+    }
+
+    table.Clear();
+    EXPECT_EQ(table.Size(), 0u);
+    const auto [value, added] = table.FindOrAdd({&surfaces[7], kEntityNumber});
+    EXPECT_TRUE(added);
+    EXPECT_EQ(&value, values[0]) << "the first value is handed out again, with what it holds";
+    EXPECT_EQ(value, std::vector<int>{kWorldEntityNumber});
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include "renderer/common/scene/surface.h"
+
+/// Values kept for surfaces of entities, found through one flat table of slots that is probed in place. The values
+/// live in a store whose addresses hold while more are added; once the table is emptied, the values are handed out
+/// again with what they had allocated, so a table that is filled and emptied over and over allocates nothing.
+template <typename Value>
+class KeptTable {
+public:
+    struct Key {
+        const Surface* surface;
+        int entityNumber;
+        bool operator==(const Key&) const = default;
+    };
+    struct Found {
+        Value& value;
+        bool added;  ///< The value is new to the key, and holds what an earlier key left in it.
+    };
+
+    Found FindOrAdd(const Key& key) {
+        if (slots_.empty()) Resize(kFirstSlotCount);
+        for (size_t slot = SlotOf(key);; slot = (slot + 1) & (slots_.size() - 1)) {
+            Slot& at = slots_[slot];
+            if (!at.value) return {Add(key, slot), true};
+            if (at.key == key) return {*at.value, false};
+        }
+    }
+
+    /// Starts fetching the slot where the search for `key` begins.
+    void Prefetch(const Key& key) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[SlotOf(key)]);
+    }
+
+    /// Forgets every key; the values stay to be handed out again.
+    void Clear() {
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+        used_ = 0;
+    }
+    /// Forgets every key and lets the values go.
+    void Release() {
+        slots_.clear();
+        values_.clear();
+        used_ = 0;
+    }
+
+    size_t Size() const { return used_; }
+
+private:
+    struct Slot {
+        Key key{};
+        Value* value = nullptr;  ///< Null for an empty slot.
+    };
+    static constexpr size_t kFirstSlotCount = 64;
+    /// Keeps the table at most half full, so that a search ends soon.
+    static constexpr size_t kSlotsPerKey = 2;
+    static constexpr uint64_t kFibonacciMultiplier = 0x9e3779b97f4a7c15ull;
+    static constexpr int kHashBits = 64;
+    static constexpr int kEntityShift = 32;
+
+    size_t SlotOf(const Key& key) const {
+        const uint64_t bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key.surface)) ^
+                              (static_cast<uint64_t>(static_cast<uint32_t>(key.entityNumber)) << kEntityShift);
+        const int slotBits = std::countr_zero(slots_.size());
+        return static_cast<size_t>((bits * kFibonacciMultiplier) >> (kHashBits - slotBits));
+    }
+
+    Value& Add(const Key& key, size_t slot) {
+        if ((used_ + 1) * kSlotsPerKey > slots_.size()) {
+            Resize(slots_.size() * 2);
+            return FindOrAdd(key).value;
+        }
+        if (used_ == values_.size()) values_.emplace_back();
+        Value& value = values_[used_++];
+        slots_[slot] = {key, &value};
+        return value;
+    }
+
+    void Resize(size_t slotCount) {
+        std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slotCount));
+        for (const Slot& slot : old) {
+            if (!slot.value) continue;
+            size_t at = SlotOf(slot.key);
+            while (slots_[at].value) at = (at + 1) & (slots_.size() - 1);
+            slots_[at] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::deque<Value> values_;  ///< The first `used_` belong to keys.
+    size_t used_ = 0;
+};
