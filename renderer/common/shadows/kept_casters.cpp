@@ -8,15 +8,15 @@
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
+#include "renderer/common/shadows/prefetch.h"
 #include "renderer/common/tessellator/stage_values.h"
 #include "renderer/common/tessellator/surfaces.h"
 #include "renderer/common/world/world_surface.h"
 
 namespace {
 
-constexpr size_t kCacheLine = 64;
 /// Of a geometry's block, fetched ahead of its use: its first values in the world.
-constexpr size_t kPrefetchedBlock = 8 * kCacheLine;
+constexpr size_t kPrefetchedBlock = 8 * kCacheLineBytes;
 
 /// Entity surfaces kept from the views before; more are dropped when the next view begins.
 constexpr size_t kMaxKeptEntitySurfaces = 1024;
@@ -217,14 +217,7 @@ void MoveOffSurface(CasterGeometry& geometry, Vec3 lightOrigin, float bias) {
 
 }  // namespace
 
-void CasterGeometry::Prefetch() const {
-    __builtin_prefetch(this);
-    __builtin_prefetch(reinterpret_cast<const std::byte*>(this) + kCacheLine);
-    __builtin_prefetch(reinterpret_cast<const std::byte*>(this) + 2 * kCacheLine);
-    for (size_t at = 0; at < std::min(capacity_, kPrefetchedBlock); at += kCacheLine) {
-        __builtin_prefetch(block_.get() + at);
-    }
-}
+void CasterGeometry::PrefetchValues() const { R_Prefetch(block_.get(), std::min(capacity_, kPrefetchedBlock)); }
 
 void CasterGeometry::Resize(uint32_t vertexCount, uint32_t indexCount) {
     vertexCount_ = vertexCount;
@@ -274,7 +267,8 @@ void KeptCasters::Prefetch(const Surface& surface, int entityNumber) const {
 
 KeptCasters::Found KeptCasters::Find(const Surface& surface, int entityNumber) {
     const auto [kept, added] = TableFor(surface, entityNumber).FindOrAdd({&surface, entityNumber});
-    kept.Prefetch();
+    R_Prefetch(&kept, sizeof(Kept));
+    kept.PrefetchValues();
     return {&kept, added};
 }
 

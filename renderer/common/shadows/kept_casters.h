@@ -51,8 +51,8 @@ public:
     enum class WorldValue { kX, kY, kZ, kNormalX, kNormalY, kNormalZ, kNormalLength, kCount };
     static constexpr size_t kWorldLanes = 4;
 
-    /// Starts fetching the geometry from memory.
-    void Prefetch() const;
+    /// Starts fetching the first of the values from memory.
+    void PrefetchValues() const;
     /// Makes room for a tessellation of this size; what was held before is to be written anew.
     void Resize(uint32_t vertexCount, uint32_t indexCount);
 

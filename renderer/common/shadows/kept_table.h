@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "renderer/common/scene/surface.h"
+#include "renderer/common/shadows/prefetch.h"
 
 /// Values kept for surfaces of entities, found through one flat table of slots that is probed in place. The values
 /// live in a store whose addresses hold while more are added; once the table is emptied, the values are handed out
@@ -36,7 +37,7 @@ public:
 
     /// Starts fetching the slot where the search for `key` begins.
     void Prefetch(const Key& key) const {
-        if (!slots_.empty()) __builtin_prefetch(&slots_[SlotOf(key)]);
+        if (!slots_.empty()) R_Prefetch(&slots_[SlotOf(key)], sizeof(Slot));
     }
 
     /// Forgets every key; the values stay to be handed out again.

@@ -8,6 +8,7 @@
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/commands/surface_walk.h"
 #include "renderer/common/settings/cvars.h"
+#include "renderer/common/shadows/prefetch.h"
 #include "renderer/common/shadows/shadow_keys.h"
 #include "renderer/common/world/world_surface.h"
 #include "renderer/gl/world_buffers/world_buffers.h"
@@ -18,8 +19,8 @@ constexpr int kIndexesPerGridCell = 6;
 
 /// How far ahead of the caster being made the light's casters are looked up: where their records are found, and
 /// then the records themselves, so that memory answers while the casters before them are made.
-constexpr size_t kSlotsAhead = 8;
-constexpr size_t kRecordsAhead = 4;
+constexpr size_t kSlotsAhead = 16;
+constexpr size_t kRecordsAhead = 8;
 
 /// A grid too large for one batch would be drawn in pieces while it is being tessellated.
 bool FitsOneBatch(const Surface& surface) {
@@ -104,24 +105,34 @@ CasterMesh LightCasterMeshes::Mesh(const KeptCasters::Found& found, const Surfac
                                    int entityNumber) {
     const CasterGeometry& geometry = kept_.Get(found, surface, cull, entityNumber);
     const CasterLights lights = R_CasterLightsNow(surface, geometry);
-    return {&geometry, lights.mask, lights.uniform, lights.lit};
+    const std::span<const uint32_t> indexes = geometry.Indexes();
+    // The moved positions were just written; the indexes are read first by the faces.
+    R_Prefetch(indexes.data(), indexes.size_bytes());
+    return {.geometry = &geometry,
+            .moved = geometry.Moved(),
+            .indexes = indexes,
+            .kind = geometry.kind,
+            .features = geometry.features,
+            .dlightMask = lights.mask,
+            .uniformMask = lights.uniform,
+            .lit = lights.lit};
 }
 
 void LightCasterMeshes::Append(const CasterMesh& mesh) const {
-    const CasterGeometry& geometry = *mesh.geometry;
-    const uint32_t vertexCount = geometry.VertexCount();
-    const uint32_t indexCount = geometry.IndexCount();
+    const auto vertexCount = static_cast<uint32_t>(mesh.moved.size());
+    const auto indexCount = static_cast<uint32_t>(mesh.indexes.size());
     RB_CheckOverflow(static_cast<int>(vertexCount), static_cast<int>(indexCount));
     const auto base = static_cast<uint32_t>(tess.vertexCount);
-    RebaseIndexes(geometry.Indexes(), base, &tess.indexes[static_cast<size_t>(tess.indexCount)]);
+    RebaseIndexes(mesh.indexes, base, &tess.indexes[static_cast<size_t>(tess.indexCount)]);
     tess.indexCount += static_cast<int>(indexCount);
-    std::copy_n(geometry.Moved().begin(), vertexCount, tess.xyz.begin() + base);
+    std::copy_n(mesh.moved.begin(), vertexCount, tess.xyz.begin() + base);
     tess.vertexCount += static_cast<int>(vertexCount);
     const bool batchWasLit = tess.dlightMask != 0;
-    tess.surfaceKind = geometry.kind;
+    tess.surfaceKind = mesh.kind;
     tess.dlightMask |= mesh.dlightMask;
-    tess.surfaceFeatures |= geometry.features;
+    tess.surfaceFeatures |= mesh.features;
     if (!mesh.lit && !batchWasLit) return;
+    const CasterGeometry& geometry = *mesh.geometry;
     // The meshes before this one in the batch are unlit, so only their marks need to be written.
     if (!batchWasLit) std::fill_n(tess.vertexDlightMask.begin(), base, 0u);
     std::copy_n(geometry.Normals().begin(), vertexCount, tess.normal.begin() + base);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "renderer/common/lights/dynamic_light.h"
@@ -12,6 +13,11 @@
 /// One caster's share of a light's meshes.
 struct CasterMesh {
     const CasterGeometry* geometry;
+    /// What every face that draws it reads of its geometry, held here so that a face reads nothing else of it.
+    std::span<const Vec4> moved;
+    std::span<const uint32_t> indexes;
+    SurfaceKind kind;
+    uint32_t features;
     uint32_t dlightMask;  ///< Of the batch; of every vertex too when `uniformMask`.
     bool uniformMask;
     bool lit;  ///< Some of its vertices are marked for dynamic lights.
