@@ -12,6 +12,7 @@ import tempfile
 import time
 
 import server_load  # Also puts the harness on the path.
+import driver_share
 from harness.display import Display
 from harness.lockstep import Script
 from harness.ports import free_port
@@ -20,6 +21,8 @@ from harness.renderer import Renderer
 from harness.targets import OPTIMISED
 
 SERVER_FPS = 40
+#: Wide enough for the longest row's name.
+WHAT_WIDTH = 68
 #: The sample bots of scripts/bots.txt.
 BOTS = ["ada", "brick", "cinder", "dart", "ember", "flint", "gale", "hex"]
 BOT_SKILL = 3
@@ -39,8 +42,9 @@ RENDERER_FRAMES = 400
 FRAME_TIME = re.compile(r"(\d+) frames, (\S+) ms each")
 #: The client's window, as large as the renderer's rows draw.
 CLIENT_WINDOW = {"r_fullscreen": 0, "r_mode": -1, "r_customWidth": RENDERER_SIZE[0], "r_customHeight": RENDERER_SIZE[1]}
-#: Mesa's switch that keeps the whole OpenGL library, and what it checks of each call, but makes its driver draw
-#: nothing. The client and its renderer do all their own work; the driver does none.
+#: Mesa's switch that keeps the whole OpenGL library but makes its driver draw nothing. The client and its renderer do
+#: all their own work; so does Mesa on the processor: it checks the state, copies the client's arrays and speaks to the
+#: X server.
 DRIVER_DOES_NOTHING = {"GALLIUM_NOOP": "1"}
 #: OpenAL still mixes, into no device.
 SILENT_SOUND = {"ALSOFT_DRIVERS": "null"}
@@ -50,19 +54,29 @@ CLIENT_MATCH_SECONDS = 60
 CLIENT_DEMO = "clientbench"
 #: Each timed playback of the demo: the shortest of them is the figure.
 CLIENT_RUNS = 5
+CLIENT_NOOP_FRAME = "whole client frame under Mesa's noop driver, atrium with 8 players"
+CLIENT_FRAME = "whole client frame without the driver, atrium with 8 players"
+PERCENT = 100
+SECONDS_TO_MS = 1000
 CLIENT_BEGIN = re.compile(r"^ *\d+:\d+\.\d ClientBegin: (\d+)$", re.M)
 TIMEDEMO = re.compile(r"(\d+) frames, (\S+) seconds: \S+ fps")
 
 
 def row(what, value, unit, below=None, at_most=None, above=None):
-    """Prints one line of the table; a goal is "< below", "<= at_most" or "> above"."""
+    """Prints one line of the table; a goal is "< below", "<= at_most" or "> above". A count prints as it is."""
     goal = f"< {below}" if below else f"<= {at_most}" if at_most else f"> {above}" if above else ""
     missed = (below and value >= below) or (at_most and value > at_most) or (above and value <= above)
-    print(f"{what:<58}{value:>10.3f} {unit:<8}{goal:<9}{'MISSED' if missed else ''}", flush=True)
+    figure = f"{value:>10}" if isinstance(value, int) else f"{value:>10.3f}"
+    print(f"{what:<{WHAT_WIDTH}}{figure} {unit:<8}{goal:<9}{'MISSED' if missed else ''}", flush=True)
+
+
+def unmeasured(what, reason):
+    """Prints a row whose figure this machine cannot give, and why."""
+    print(f"{what:<{WHAT_WIDTH}}{'-':>10} not measured: {reason}", flush=True)
 
 
 def header():
-    print(f"{'what':<58}{'figure':>10} {'unit':<8}{'goal':<9}", flush=True)
+    print(f"{'what':<{WHAT_WIDTH}}{'figure':>10} {'unit':<8}{'goal':<9}", flush=True)
 
 
 def benchmarks(program, pattern="."):
@@ -186,27 +200,45 @@ def record_match(home, environment):
         client.quit()
 
 
-def timedemo_ms(home, environment):
+def timedemo_ms(home, environment, target=OPTIMISED):
     """timedemo plays every frame as soon as the one before it is done, so the time of a frame is all work."""
     cvars = {**CLIENT_WINDOW, "timedemo": 1, "cl_quitOnDemoCompleted": 1}
-    with contextlib.closing(Engine(OPTIMISED, "zarn", home, free_port(), [f"demo {CLIENT_DEMO}"], cvars,
+    with contextlib.closing(Engine(target, "zarn", home, free_port(), [f"demo {CLIENT_DEMO}"], cvars,
                                    environment)) as client:
         frames, seconds = client.expect(TIMEDEMO.pattern, timeout=300).groups()
         client.wait()
-    return 1000 * float(seconds) / int(frames)
+    return SECONDS_TO_MS * float(seconds) / int(frames)
 
 
-def client_frame_ms():
-    """The client's whole frame over its demo of an eight-player match: the demo's messages, the client game, the
-    sound and the renderer, whose driver draws nothing."""
-    with new_home() as home, contextlib.closing(Display(*RENDERER_SIZE)) as screen:
-        environment = {**screen.environment, **DRIVER_DOES_NOTHING, **SILENT_SOUND}
-        record_match(home, environment)
-        return min(timedemo_ms(home, environment) for _ in range(CLIENT_RUNS))
+def driver_rows(frame_ms, profiled_ms, driver):
+    """The profiled playback's counts that make the driver's share, the share, and the frame without the driver."""
+    sample_ms = driver_share.SAMPLE_SECONDS * SECONDS_TO_MS
+    row("profiled playback: the same frame, under perf", profiled_ms, "ms")
+    row(f"profiled playback: main thread's samples, one each {sample_ms:g} ms it runs", driver.samples, "samples")
+    row("profiled playback: of them with the driver on the stack", driver.driver_samples, "samples")
+    row("profiled playback: main thread blocked", driver.blocked_seconds * SECONDS_TO_MS, "ms")
+    row("profiled playback: of that, blocked inside the driver", driver.driver_blocked_seconds * SECONDS_TO_MS, "ms")
+    row("profiled playback: of its frames' time, sampled or blocked", driver.accounted * PERCENT, "%")
+    row("the driver's share of that frame", driver.share * PERCENT, "%")
+    row(CLIENT_FRAME, frame_ms * (1 - driver.share), "ms", below=1)
 
 
 def client():
-    row("whole client frame without the driver, atrium with 8 players", client_frame_ms(), "ms", below=1)
+    """The client's whole frame over its demo of an eight-player match: the demo's messages, the client game, the
+    sound and the renderer, whose driver draws nothing but still does its own work on the processor. A profile of one
+    more playback finds that work's share, which the frame without the driver leaves out."""
+    with new_home() as home, contextlib.closing(Display(*RENDERER_SIZE)) as screen:
+        environment = {**screen.environment, **DRIVER_DOES_NOTHING, **SILENT_SOUND}
+        record_match(home, environment)
+        frame_ms = min(timedemo_ms(home, environment) for _ in range(CLIENT_RUNS))
+        row(CLIENT_NOOP_FRAME, frame_ms, "ms")
+        try:
+            profiled_ms, driver = driver_share.profile_timedemo(lambda target: timedemo_ms(home, environment, target),
+                                                                home)
+        except driver_share.Unmeasurable as reason:
+            unmeasured(CLIENT_FRAME, reason)
+            return
+        driver_rows(frame_ms, profiled_ms, driver)
 
 
 SECTIONS = {section.__name__: section for section in (core, server, lockstep, renderer, client)}

@@ -1,0 +1,222 @@
+"""Profiles a timedemo with perf and finds how much of the client's frame the OpenGL driver takes.
+
+The driver takes the main thread's processor time that perf samples inside one of its libraries, and the time the
+main thread waits blocked inside one of them: for an X server's reply, or for the driver's own thread. What the
+libraries call (the C library, X11 and xcb, the kernel) is theirs too, since it lies below them on the stack. Time the
+thread spends preempted by other programs is the machine's, and counts for neither side.
+"""
+
+import contextlib
+import dataclasses
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "system"))
+
+from harness.targets import OPTIMISED, Target
+
+#: perf samples each thread once for each millisecond that it runs: some thousands of samples over the demo, few
+#: enough that perf's own work hardly changes the frame it measures.
+SAMPLE_NANOSECONDS = 1_000_000
+NANOSECONDS_PER_SECOND = 1e9
+SAMPLE_SECONDS = SAMPLE_NANOSECONDS / NANOSECONDS_PER_SECOND
+#: Enough of the stack that the unwinding reaches the frame loop from the driver's deepest calls.
+STACK_BYTES = 16384
+#: Processor samples, and the stack and time of each switch from and to a thread, which show its waits.
+PERF_RECORD = ["perf", "record", "--quiet", "--event", f"cpu-clock/period={SAMPLE_NANOSECONDS}/", "--event",
+               "sched:sched_switch", "--switch-events", "--call-graph", f"dwarf,{STACK_BYTES}"]
+#: Inlined calls are not needed to find the driver or the frame loop's landmarks, and looking them up is slow.
+PERF_SCRIPT = ["perf", "script", "--fields", "comm,pid,tid,time,event,ip,sym,dso", "--show-switch-events",
+               "--no-inline"]
+PROFILE_FILE = "timedemo.perf"
+PARANOIA = pathlib.Path("/proc/sys/kernel/perf_event_paranoid")
+PERF_ERROR = "Error:"
+
+#: The libraries of the OpenGL driver, by file name: the dispatching libraries, Mesa's GLX and its DRI or Gallium
+#: driver (which brings in LLVM).
+DRIVER_LIBRARY = re.compile(r"^(lib(GL|GLX|GLX_mesa|glapi|GLdispatch|EGL|EGL_mesa|gallium|LLVM)\b.*\.so|.*_dri\.so)")
+#: The demo's gamestate, under which the level and the client game load; the timed frames begin when it is done.
+LOADING = frozenset({"CL_ParseGamestate"})
+#: The client leaving the demo when it has played it through, and quitting; the timed frames have ended.
+ENDING = frozenset({"CL_LeaveServer", "CL_OpenMainMenu", "Com_QuitCommand"})
+
+HEADER = re.compile(r"^\S.*?\s+(?P<pid>\d+)/(?P<tid>\d+)\s+(?P<time>\d+\.\d+):\s+(?P<what>.*?)\s*$")
+CALL = re.compile(r"^\s+[0-9a-f]+ (?P<symbol>.*) \((?P<library>.*)\)$")
+SWITCH = re.compile(r"PERF_RECORD_SWITCH (?P<direction>IN|OUT)\b(?P<preempted> preempt)?")
+#: How perf's script names the two sampled events (the first with its period).
+PROCESSOR_SAMPLE = re.compile(r"cpu-clock\b")
+SWITCH_SAMPLE = re.compile(r"sched:sched_switch\b")
+
+
+class Unmeasurable(Exception):
+    """Why the driver's share cannot be measured here, said to whoever reads the table."""
+
+
+@dataclasses.dataclass(frozen=True)
+class Profiled(Target):
+    """The build, with each program run under perf, which writes its profile to a file."""
+
+    profile: pathlib.Path = None
+
+    def command(self, program):
+        return [*PERF_RECORD, "--output", str(self.profile), "--", *super().command(program)]
+
+
+@dataclasses.dataclass(frozen=True)
+class Record:
+    """One line of perf's script: a sample with its stack, or a switch of a thread."""
+
+    pid: int
+    tid: int
+    seconds: float
+    what: str
+    #: Function names on the stack, and whether one of them lies in the driver.
+    symbols: frozenset = frozenset()
+    in_driver: bool = False
+
+
+@dataclasses.dataclass(frozen=True)
+class DriverShare:
+    """The main thread over the timed frames of a profiled timedemo."""
+
+    #: Processor samples of the main thread, and how many of them have the driver on their stack.
+    samples: int
+    driver_samples: int
+    #: Seconds that the main thread waited blocked, and the part of them that it waited inside the driver.
+    blocked_seconds: float
+    driver_blocked_seconds: float
+    #: From the first record of the timed frames to the last.
+    seconds: float
+
+    @property
+    def share(self):
+        """The driver's part of the frame's time, from 0 to 1."""
+        whole = self.samples * SAMPLE_SECONDS + self.blocked_seconds
+        return (self.driver_samples * SAMPLE_SECONDS + self.driver_blocked_seconds) / whole
+
+    @property
+    def accounted(self):
+        """The part of the timed frames' time that the samples and the waits account for; preemption is the rest."""
+        return (self.samples * SAMPLE_SECONDS + self.blocked_seconds) / self.seconds
+
+
+def perf_refusal():
+    """Why perf cannot profile a program here, or None when it can."""
+    if not shutil.which("perf"):
+        return "perf is missing: scripts/install-packages bench"
+    with tempfile.TemporaryDirectory() as folder:
+        trial = [*PERF_RECORD, "--output", f"{folder}/{PROFILE_FILE}", "--", "true"]
+        result = subprocess.run(trial, capture_output=True, text=True)
+    if result.returncode == 0:
+        return None
+    paranoia = PARANOIA.read_text().strip() if PARANOIA.exists() else "unknown"
+    return f"perf cannot sample here ({perf_complaint(result)}; kernel.perf_event_paranoid is {paranoia})"
+
+
+def perf_complaint(result):
+    """perf's own reason for failing: what follows its "Error:", which may begin the next line."""
+    lines = [line.strip() for line in result.stderr.splitlines() if line.strip()]
+    for index, line in enumerate(lines):
+        if line.startswith(PERF_ERROR):
+            return line.removeprefix(PERF_ERROR).strip() or "".join(lines[index + 1:index + 2])
+    return lines[0] if lines else f"exit code {result.returncode}"
+
+
+def parse(lines):
+    """perf script's lines, as Records in the order of their times."""
+    record, calls = None, []
+
+    def finished():
+        symbols = frozenset(symbol for symbol, _ in calls)
+        in_driver = any(DRIVER_LIBRARY.search(pathlib.PurePath(library).name) for _, library in calls)
+        return dataclasses.replace(record, symbols=symbols, in_driver=in_driver)
+
+    for line in lines:
+        if call := CALL.match(line):
+            calls.append((call["symbol"], call["library"]))
+        elif header := HEADER.match(line):
+            if record:
+                yield finished()
+            record, calls = Record(int(header["pid"]), int(header["tid"]), float(header["time"]), header["what"]), []
+    if record:
+        yield finished()
+
+
+def main_thread(records):
+    """The thread that starts the process, and runs its frames, has the process's number."""
+    samples = {}
+    for record in records:
+        if record.pid == record.tid and PROCESSOR_SAMPLE.match(record.what):
+            samples[record.tid] = samples.get(record.tid, 0) + 1
+    if not samples:
+        raise Unmeasurable("the profile holds no samples of a main thread")
+    return max(samples, key=samples.get)
+
+
+def timed_frames(records):
+    """The main thread's records between the end of the demo's loading and the client leaving the demo."""
+    main = main_thread(records)
+    thread = [record for record in records if record.tid == main]
+    loaded = [index for index, record in enumerate(thread) if record.symbols & LOADING]
+    if not loaded:
+        raise Unmeasurable("the profile shows no demo loading; are the client's symbols there?")
+    frames = thread[loaded[-1] + 1:]
+    end = next((index for index, record in enumerate(frames) if record.symbols & ENDING), None)
+    if end is None:
+        raise Unmeasurable("the profile shows no end of the demo")
+    return frames[:end]
+
+
+def measure_share(records):
+    """Adds up the timed frames' samples, and the waits that begin at a blocked switch and end at the next switch in."""
+    samples = driver_samples = 0
+    blocked = driver_blocked = 0.0
+    blocked_since, blocked_in_driver, stack_in_driver = None, False, False
+    frames = timed_frames(list(records))
+    for record in frames:
+        switch = SWITCH.match(record.what)
+        if PROCESSOR_SAMPLE.match(record.what):
+            samples += 1
+            driver_samples += record.in_driver
+        elif SWITCH_SAMPLE.match(record.what):
+            stack_in_driver = record.in_driver
+        elif switch and switch["direction"] == "OUT":
+            blocked_since = None if switch["preempted"] else record.seconds
+            blocked_in_driver, stack_in_driver = stack_in_driver, False
+        elif switch and blocked_since is not None:
+            blocked += record.seconds - blocked_since
+            driver_blocked += (record.seconds - blocked_since) if blocked_in_driver else 0
+            blocked_since = None
+    if samples == 0:
+        raise Unmeasurable("the profile holds no samples of the timed frames")
+    return DriverShare(samples, driver_samples, blocked, driver_blocked, frames[-1].seconds - frames[0].seconds)
+
+
+def read_profile(profile):
+    """The profile's Records. perf's warnings go to a file, which cannot fill up while its script is read."""
+    with tempfile.TemporaryFile("w+", errors="replace") as complaints:
+        with subprocess.Popen([*PERF_SCRIPT, "--input", str(profile)], stdout=subprocess.PIPE, stderr=complaints,
+                              text=True, errors="replace") as script:
+            records = list(parse(script.stdout))
+        if script.returncode:
+            complaints.seek(0)
+            raise Unmeasurable(f"perf script failed: {complaints.read().strip()[:200]}")
+    return records
+
+
+def profile_timedemo(play, folder):
+    """Plays the demo once more under perf, through play(target), which gives the frame's time. Returns that time and
+    the driver's share of the frames."""
+    if refusal := perf_refusal():
+        raise Unmeasurable(refusal)
+    profile = pathlib.Path(folder) / PROFILE_FILE
+    try:
+        frame_ms = play(Profiled(OPTIMISED.preset, profile=profile))
+        return frame_ms, measure_share(read_profile(profile))
+    finally:
+        with contextlib.suppress(FileNotFoundError):
+            profile.unlink()

@@ -1,0 +1,92 @@
+"""The driver's share of a profiled timedemo, read from perf script's lines."""
+
+import subprocess
+
+import pytest
+
+import driver_share
+
+MAIN = "100/100"
+DRIVER_THREAD = "100/101"
+OTHER_PROCESS = "200/200"
+ZARN = "/stage/zarn"
+RENDERER = "/stage/zarn_glx_x86.so"
+DRI = "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"
+GLX = "/usr/lib/x86_64-linux-gnu/libGLX_mesa.so.0.0.0"
+X11 = "/usr/lib/x86_64-linux-gnu/libX11.so.6.4.0"
+XCB = "/usr/lib/x86_64-linux-gnu/libxcb.so.1.1.0"
+SDL = "/usr/lib/x86_64-linux-gnu/libSDL2-2.0.so.0.2600.5"
+OPENAL = "/usr/lib/x86_64-linux-gnu/libopenal.so.1.19.1"
+LIBC = "/usr/lib/x86_64-linux-gnu/libc.so.6"
+KERNEL = "[kernel.kallsyms]"
+PROCESSOR = "cpu-clock/period=1000000/:"
+SWITCH = "sched:sched_switch:"
+
+DRAWING = [("memcpy", LIBC), ("[unknown]", DRI), ("RB_DrawSurfaceList", RENDERER), ("CL_RunClientFrame", ZARN)]
+PUMPING_EVENTS = [("_XReply", X11), ("SDL_PumpEvents", SDL), ("CL_RunClientFrame", ZARN)]
+AWAITING_X = [("schedule", KERNEL), ("__poll", LIBC), ("xcb_wait_for_reply64", XCB), ("[unknown]", GLX),
+              ("RE_FinishFrame", RENDERER)]
+AWAITING_MIXER = [("futex_wait", KERNEL), ("__lll_lock_wait", LIBC), ("alSourcePlay", OPENAL),
+                  ("Snd_StartSoundScaled", ZARN)]
+
+
+def event(thread, seconds, what, calls=()):
+    lines = [f"zarn {thread} {seconds:.6f}: {what} "]
+    lines += [f"\t{address:x} {symbol} ({library})" for address, (symbol, library) in enumerate(calls, 0x1000)]
+    return "\n".join(lines) + "\n\n"
+
+
+def wait(seconds, until, calls):
+    return (event(MAIN, seconds, SWITCH, calls) + event(MAIN, seconds, "PERF_RECORD_SWITCH OUT")
+            + event(MAIN, until, "PERF_RECORD_SWITCH IN"))
+
+
+LOADING = event(MAIN, 1.0, PROCESSOR, [("R_LoadWorld", RENDERER), ("CL_ParseGamestate", ZARN)])
+ENDING = event(MAIN, 9.0, PROCESSOR, [("CL_OpenMainMenu", ZARN)])
+#: Loading, then the timed frames (two samples, a wait in the driver, a wait for the mixer and a preemption), then the
+#: end of the demo. The driver's thread and another process are busier than the main thread, and count for nothing.
+TIMEDEMO = [
+    event(MAIN, 0.5, PROCESSOR, DRAWING),
+    LOADING,
+    event(MAIN, 2.0, PROCESSOR, DRAWING),
+    event(MAIN, 3.0, PROCESSOR, PUMPING_EVENTS),
+    *(event(thread, 3.0 + tick / 10, PROCESSOR, DRAWING) for tick in range(5) for thread in (DRIVER_THREAD,
+                                                                                               OTHER_PROCESS)),
+    wait(4.0, 4.5, AWAITING_X),
+    wait(5.0, 5.25, AWAITING_MIXER),
+    event(MAIN, 6.0, SWITCH, AWAITING_X) + event(MAIN, 6.0, "PERF_RECORD_SWITCH OUT preempt"),
+    event(MAIN, 7.0, "PERF_RECORD_SWITCH IN"),
+    ENDING,
+    event(MAIN, 9.5, PROCESSOR, DRAWING),
+]
+
+
+def share_of(events):
+    return driver_share.measure_share(driver_share.parse("".join(events).splitlines(keepends=True)))
+
+
+def test_counts_the_main_threads_timed_frames_and_its_waits_by_where_they_are():
+    driver = share_of(TIMEDEMO)
+    assert (driver.samples, driver.driver_samples) == (2, 1)
+    assert driver.blocked_seconds == pytest.approx(0.75)
+    assert driver.driver_blocked_seconds == pytest.approx(0.5)
+    assert driver.share == pytest.approx((0.001 + 0.5) / (0.002 + 0.75))
+    assert driver.accounted == pytest.approx((0.002 + 0.75) / (7.0 - 2.0))
+
+
+@pytest.mark.parametrize("missing, reason", [(LOADING, "no demo loading"), (ENDING, "no end of the demo")])
+def test_a_profile_without_its_landmarks_is_unmeasurable(missing, reason):
+    with pytest.raises(driver_share.Unmeasurable, match=reason):
+        share_of([text for text in TIMEDEMO if text is not missing])
+
+
+@pytest.mark.parametrize("said, reason", [
+    ("event syntax error: 'sched:sched_switch'\n  \\___ can't access trace events\n\n"
+     "Error:\tNo permissions to read /sys/kernel/tracing/events/sched/sched_switch\nHint:\tTry mounting it\n",
+     "No permissions to read /sys/kernel/tracing/events/sched/sched_switch"),
+    ("Error:\nAccess to performance monitoring and observability operations is limited.\n",
+     "Access to performance monitoring and observability operations is limited."),
+    ("", "exit code 129"),
+])
+def test_says_why_perf_refused(said, reason):
+    assert driver_share.perf_complaint(subprocess.CompletedProcess([], 129, "", said)) == reason
