@@ -28,6 +28,23 @@ struct Slab : TriangleSurface {
     std::vector<uint32_t> triangle;
 };
 
+/// A strip of triangles with more vertices than the slab, the last of them short of a whole four.
+struct Strip : TriangleSurface {
+    static constexpr int kPoints = 13;
+    Strip() {
+        for (int i = 0; i < kPoints; ++i) {
+            const auto step = static_cast<float>(i);
+            points.push_back({{step * 10, (i % 2) * 20.0f, step}, {}, {}, {0.1f * step, 0, 1}});
+        }
+        for (uint32_t i = 0; i + 2 < kPoints; ++i) triangle.insert(triangle.end(), {i, i + 1, i + 2});
+        kind = SK_TRIANGLES;
+        vertices = points;
+        indexes = triangle;
+    }
+    std::vector<BspVertex> points;
+    std::vector<uint32_t> triangle;
+};
+
 class KeptCasterTest : public BackEndTest {
 protected:
     KeptCasterTest() {
@@ -37,10 +54,11 @@ protected:
     }
     ~KeptCasterTest() override { builtinShaders = {}; }
 
-    /// Where a batch of the slab, moved for the light as every caster batch is, puts its vertices.
-    std::vector<Vec4> MovedInABatch() {
+    /// Where a batch of a surface, moved for the light as every caster batch is, puts its vertices.
+    std::vector<Vec4> MovedInABatch() { return MovedInABatch(slab); }
+    std::vector<Vec4> MovedInABatch(const Surface& surface) {
         R_BeginTessSurface(*builtinShaders.missing, 0);
-        RB_TessSurface(slab);
+        RB_TessSurface(surface);
         RB_OffsetShadowCasterVertices();
         std::vector<Vec4> moved(tess.xyz.begin(), tess.xyz.begin() + tess.vertexCount);
         tess.Empty();
@@ -102,6 +120,21 @@ TEST_F(KeptCasterTest, AnEntityCasterIsPlacedOnceAViewAndTessellatedAgainOnlyFor
     entity.frame = 1;
     this->kept.BeginView();
     ExpectSame(kept(), MovedInABatch());
+}
+
+TEST_F(KeptCasterTest, AnEntityRecordHandedToALargerSurfaceOnceTheKeptAreDroppedHoldsItExactly) {
+    SceneEntity entity{};
+    backEnd.entity = &entity;
+    Place({5, -5, 5}, kIdentityAxis);
+    backEnd.view.origin = {10, -30, 50};
+    kept.BeginView();
+    // So many entities that the next view drops what was kept of them, and hands their records out again.
+    constexpr int kEntitiesToDropAll = 1025;
+    for (int number = 0; number < kEntitiesToDropAll; ++number) kept.Get(slab, CullType::kTwoSided, number);
+    kept.BeginView();
+    const Strip strip;
+    ExpectSame(kept.Get(strip, CullType::kTwoSided, kEntityNumber).Moved(), MovedInABatch(strip));
+    ExpectSame(kept.Get(slab, CullType::kTwoSided, kEntityNumber + 1).Moved(), MovedInABatch());
 }
 
 TEST_F(KeptCasterTest, ABrushModelCasterTakesTheLightsOfTheViewThatDrawsIt) {
