@@ -18,9 +18,6 @@ namespace {
 /// Of a geometry's block, fetched ahead of its use: its first values in the world.
 constexpr size_t kPrefetchedBlock = 8 * kCacheLineBytes;
 
-/// Entity surfaces kept from the views before; more are dropped when the next view begins.
-constexpr size_t kMaxKeptEntitySurfaces = 1024;
-
 void BeginCasterBatch(CullType cull) {
     R_BeginTessSurface(*builtinShaders.missing, 0);
     tess.worldBufferAllowed = false;
@@ -126,10 +123,9 @@ void Place(CasterGeometry& geometry, const ViewOrientation& space) {
     geometry.movedFor.reset();
 }
 
-/// How four vertices move off their surface: by `shift` along their normal where `moving`.
+/// How four vertices move off their surface: by `shift` along their normal, those that move.
 struct FourShifts {
     Four shift;
-    Four moving;      ///< All bits set in the lanes of the vertices that move.
     int movingLanes;  ///< Bit n for the vertex in lane n.
 };
 
@@ -146,7 +142,7 @@ FourShifts ShiftFour(const CasterGeometry& geometry, size_t first, Vec3 lightOri
     const Four normalLength = LoadFour(geometry, WorldValue::kNormalLength, first);
     const Four moving = _mm_and_ps(_mm_cmpneq_ps(normalLength, zero), _mm_cmpneq_ps(distance, zero));
     const int movingLanes = _mm_movemask_ps(moving);
-    if (movingLanes == 0) return {zero, zero, 0};
+    if (movingLanes == 0) return {zero, 0};
 
     const Four inverse = _mm_div_ps(one, distance);
     const Four along = Add(Add(Multiply(Multiply(x, inverse), LoadFour(geometry, WorldValue::kNormalX, first)),
@@ -156,34 +152,7 @@ FourShifts ShiftFour(const CasterGeometry& geometry, size_t first, Vec3 lightOri
     const Four share = Add(Splat4(kCasterShareFacingLight), Multiply(edgeOn, Splat4(kCasterShareAddedEdgeOn)));
     const Four shift = _mm_div_ps(Multiply(share, Splat4(bias)), normalLength);
     const Four awayFromLight = _mm_and_ps(_mm_cmplt_ps(along, zero), signBit);
-    return {_mm_xor_ps(shift, awayFromLight), moving, movingLanes};
-}
-
-/// `moved` where `pick` has its bits set, else `kept`.
-Four Select(Four pick, Four moved, Four kept) { return _mm_or_ps(_mm_and_ps(pick, moved), _mm_andnot_ps(pick, kept)); }
-
-/// Moves four vertices from `first` on by their shifts: a moved vertex is a point at its position plus its normal
-/// times its shift, as one by one; the others stay exactly as tessellated.
-void MoveFour(CasterGeometry& geometry, size_t first, const FourShifts& shifts) {
-    const std::span<const Vec4> positions = geometry.Positions();
-    const std::span<const Vec4> vertexNormals = geometry.Normals();
-    const std::span<Vec4> moved = geometry.Moved();
-    const size_t lanes = std::min(kLanes, positions.size() - first);
-    const auto row = [&](const Vec4& v) { return _mm_loadu_ps(&v.x); };
-    Four rows[kLanes];
-    Four normals[kLanes];
-    for (size_t lane = 0; lane < kLanes; ++lane) {
-        rows[lane] = lane < lanes ? row(positions[first + lane]) : _mm_setzero_ps();
-        normals[lane] = lane < lanes ? row(vertexNormals[first + lane]) : _mm_setzero_ps();
-    }
-    _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
-    _MM_TRANSPOSE4_PS(normals[0], normals[1], normals[2], normals[3]);
-    for (int axis = 0; axis < 3; ++axis) {
-        rows[axis] = Select(shifts.moving, Add(rows[axis], Multiply(normals[axis], shifts.shift)), rows[axis]);
-    }
-    rows[3] = Select(shifts.moving, Splat4(1), rows[3]);
-    _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
-    for (size_t lane = 0; lane < lanes; ++lane) _mm_storeu_ps(&moved[first + lane].x, rows[lane]);
+    return {_mm_xor_ps(shift, awayFromLight), movingLanes};
 }
 
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
@@ -203,13 +172,18 @@ void MoveOffSurface(CasterGeometry& geometry, Vec3 lightOrigin, float bias) {
                               SameBits(geometry.movedFor->bias, bias);
     if (movedAlready) return;
     const std::span<const Vec4> positions = geometry.Positions();
-    const size_t count = positions.size();
-    for (size_t first = 0; first < count; first += kLanes) {
-        const FourShifts shifts = bias != 0 ? ShiftFour(geometry, first, lightOrigin, bias) : FourShifts{};
-        if (shifts.movingLanes != 0) {
-            MoveFour(geometry, first, shifts);
-        } else {
-            std::copy_n(&positions[first], std::min(kLanes, count - first), &geometry.Moved()[first]);
+    const std::span<const Vec4> normals = geometry.Normals();
+    const std::span<Vec4> moved = geometry.Moved();
+    std::copy(positions.begin(), positions.end(), moved.begin());
+    for (size_t first = 0; bias != 0 && first < moved.size(); first += kLanes) {
+        const FourShifts shifts = ShiftFour(geometry, first, lightOrigin, bias);
+        if (shifts.movingLanes == 0) continue;
+        std::array<float, kLanes> shift;
+        _mm_storeu_ps(shift.data(), shifts.shift);
+        for (size_t lane = 0; lane < kLanes; ++lane) {
+            if (!(shifts.movingLanes & (1 << lane))) continue;
+            const size_t i = first + lane;
+            moved[i] = Vec4::From(positions[i].Xyz() + normals[i].Xyz() * shift[lane], 1);
         }
     }
     geometry.movedFor = CasterGeometry::MovedFor{lightOrigin, bias};
@@ -248,8 +222,9 @@ CasterLights R_CasterLightsNow(const Surface& surface, const CasterGeometry& geo
 
 void KeptCasters::BeginView() {
     ++view_;
-    // Entities come and go; what the views before the last one left of them is not kept without end.
-    if (entities_.Size() > kMaxKeptEntitySurfaces) entities_.Clear();
+    // Entities come and go, and their numbers with them: what the last view did not draw is dropped, and its records
+    // go to the surfaces of entities that come, with what they have allocated.
+    entities_.Retain([&](const Kept& kept) { return kept.view + 1 == view_; });
 }
 
 void KeptCasters::Forget() {

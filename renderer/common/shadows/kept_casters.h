@@ -17,8 +17,9 @@
 
 // What a caster tessellates to for a light's shadow map does not depend on the light. A world surface's, which never
 // moves, is kept for as long as the world is loaded. An entity's is kept for all the lights of a view, and into the
-// next views while the entity keeps its pose: then only its placement in the world is made again, when it moved.
-// Their positions moved off the surface are kept too while the light that moved them stays where it is.
+// next views while the entity is drawn in each and keeps its pose: then only its placement in the world is made
+// again, when it moved. Their positions moved off the surface are kept too while the light that moved them stays
+// where it is.
 
 /// What a caster's vertex holds besides its position and normal. A shadow map keeps only depth, so a batch reads these
 /// only when it is lit by projected lights, whose pass picks the lit vertices and faces them to the light.
@@ -114,6 +115,8 @@ CasterLights R_CasterLightsNow(const Surface& surface, const CasterGeometry& geo
 
 /// The casters tessellated for the maps of dynamic lights.
 class KeptCasters {
+    struct Kept;
+
 public:
     /// The lights of another view begin: its entities may be placed and posed anew.
     void BeginView();
@@ -127,7 +130,6 @@ public:
     // A light meets many casters, each read once a frame from memory that has gone cold since. Its casters are
     // therefore looked up in three sweeps, each starting to fetch what the next one reads: where the surface's record
     // is, then the record, then its geometry.
-    struct Kept;
     struct Found {
         Kept* kept;
         bool added;
@@ -147,8 +149,6 @@ private:
         float lodCurveError = 0;  ///< Chooses a grid's detail.
         bool operator==(const Pose& other) const;
     };
-
-public:
     /// A world surface's, or an entity's surface.
     struct Kept : CasterGeometry {
         uint32_t view = 0;  ///< Of an entity's surface, the last view that placed it.
@@ -156,8 +156,6 @@ public:
         Vec3 placedAt{};  ///< The entity's placement in that view.
         Axis placedAxis{};
     };
-
-private:
     using KeptGeometries = KeptTable<Kept>;
 
     KeptGeometries& TableFor(const Surface& surface, int entityNumber);

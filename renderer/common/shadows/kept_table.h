@@ -11,8 +11,8 @@
 #include "renderer/common/shadows/prefetch.h"
 
 /// Values kept for surfaces of entities, found through one flat table of slots that is probed in place. The values
-/// live in a store whose addresses hold while more are added; once the table is emptied, the values are handed out
-/// again with what they had allocated, so a table that is filled and emptied over and over allocates nothing.
+/// live in a store whose addresses hold while more are added; the values of keys that are dropped are handed out
+/// again with what they had allocated, so a table whose keys come and go soon allocates nothing more.
 template <typename Value>
 class KeptTable {
 public:
@@ -40,6 +40,19 @@ public:
         if (!slots_.empty()) R_Prefetch(&slots_[SlotOf(key)], sizeof(Slot));
     }
 
+    /// Keeps the keys whose values `keep` answers true for; the values of the others are handed out again.
+    template <typename Keep>
+    void Retain(Keep keep) {
+        size_t kept = 0;
+        for (size_t i = 0; i < used_; ++i) {
+            if (!keep(values_[i].value)) continue;
+            if (i != kept) std::swap(values_[i], values_[kept]);
+            ++kept;
+        }
+        Clear();
+        for (; used_ < kept; ++used_) Insert(values_[used_]);
+    }
+
     /// Forgets every key; the values stay to be handed out again.
     void Clear() {
         std::fill(slots_.begin(), slots_.end(), Slot{});
@@ -55,6 +68,10 @@ public:
     size_t Size() const { return used_; }
 
 private:
+    struct Entry {
+        Key key;
+        Value value;
+    };
     struct Slot {
         Key key{};
         Value* value = nullptr;  ///< Null for an empty slot.
@@ -79,22 +96,28 @@ private:
             return FindOrAdd(key).value;
         }
         if (used_ == values_.size()) values_.emplace_back();
-        Value& value = values_[used_++];
-        slots_[slot] = {key, &value};
-        return value;
+        Entry& entry = values_[used_++];
+        entry.key = key;
+        slots_[slot] = {key, &entry.value};
+        return entry.value;
     }
+
+    /// Puts a slot in the first free place from where the search for it begins.
+    void Place(const Slot& slot) {
+        size_t at = SlotOf(slot.key);
+        while (slots_[at].value) at = (at + 1) & (slots_.size() - 1);
+        slots_[at] = slot;
+    }
+    void Insert(Entry& entry) { Place({entry.key, &entry.value}); }
 
     void Resize(size_t slotCount) {
         std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slotCount));
         for (const Slot& slot : old) {
-            if (!slot.value) continue;
-            size_t at = SlotOf(slot.key);
-            while (slots_[at].value) at = (at + 1) & (slots_.size() - 1);
-            slots_[at] = slot;
+            if (slot.value) Place(slot);
         }
     }
 
     std::vector<Slot> slots_;
-    std::deque<Value> values_;  ///< The first `used_` belong to keys.
+    std::deque<Entry> values_;  ///< The first `used_` belong to keys.
     size_t used_ = 0;
 };

@@ -122,15 +122,16 @@ TEST_F(KeptCasterTest, AnEntityCasterIsPlacedOnceAViewAndTessellatedAgainOnlyFor
     ExpectSame(kept(), MovedInABatch());
 }
 
-TEST_F(KeptCasterTest, AnEntityRecordHandedToALargerSurfaceOnceTheKeptAreDroppedHoldsItExactly) {
+TEST_F(KeptCasterTest, AnEntityRecordHandedToALargerSurfaceOnceAViewHasNotDrawnItsOwnHoldsItExactly) {
     SceneEntity entity{};
     backEnd.entity = &entity;
     Place({5, -5, 5}, kIdentityAxis);
     backEnd.view.origin = {10, -30, 50};
     kept.BeginView();
-    // So many entities that the next view drops what was kept of them, and hands their records out again.
-    constexpr int kEntitiesToDropAll = 1025;
-    for (int number = 0; number < kEntitiesToDropAll; ++number) kept.Get(slab, CullType::kTwoSided, number);
+    // What was kept of entities is dropped once a view has not drawn them, and their records are handed out again.
+    constexpr int kEntities = 40;
+    for (int number = 0; number < kEntities; ++number) kept.Get(slab, CullType::kTwoSided, number);
+    kept.BeginView();
     kept.BeginView();
     const Strip strip;
     ExpectSame(kept.Get(strip, CullType::kTwoSided, kEntityNumber).Moved(), MovedInABatch(strip));
@@ -192,10 +193,20 @@ TEST(KeptTableTest, FindsWhatWasAddedThroughGrowthAndHandsOutValuesAgainOnceClea
         }
     }
 
+    // Keeping the second entity's keys hands the first's values out again, and still finds the second's.
+    table.Retain([](const std::vector<int>& value) { return value[0] == kEntityNumber; });
+    EXPECT_EQ(table.Size(), surfaces.size());
+    for (Surface& surface : surfaces) {
+        EXPECT_FALSE(table.FindOrAdd({&surface, kEntityNumber}).added);
+        EXPECT_EQ(table.FindOrAdd({&surface, kEntityNumber}).value, std::vector<int>{kEntityNumber});
+    }
+    const auto [again, addedAgain] = table.FindOrAdd({&surfaces[0], kWorldEntityNumber});
+    EXPECT_TRUE(addedAgain);
+    EXPECT_EQ(again, std::vector<int>{kWorldEntityNumber}) << "a value handed out again holds what it held";
+
     table.Clear();
     EXPECT_EQ(table.Size(), 0u);
     const auto [value, added] = table.FindOrAdd({&surfaces[7], kEntityNumber});
     EXPECT_TRUE(added);
-    EXPECT_EQ(&value, values[0]) << "the first value is handed out again, with what it holds";
-    EXPECT_EQ(value, std::vector<int>{kWorldEntityNumber});
+    EXPECT_EQ(value, std::vector<int>{kEntityNumber}) << "the first value is handed out again, with what it holds";
 }
