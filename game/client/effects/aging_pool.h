@@ -49,6 +49,7 @@ public:
         LinkAsNewest(sweepEnd_);
         for (visiting_ = ring_.next; visiting_ != &sweepEnd_;) {
             Record& record = *visiting_;
+            FetchAhead(record.next);
             const bool kept = keep(record);
             visiting_ = record.next;
             if (!kept) Release(record);
@@ -58,6 +59,15 @@ public:
     }
 
 private:
+    static constexpr size_t kCacheLine = 64;
+
+    /// The records of the ring lie all over the pool, so that each visit would otherwise begin by waiting for memory.
+    /// Only a hint: the visit may still release or relink that record.
+    static void FetchAhead(const Record* record) {
+        const char* bytes = reinterpret_cast<const char*>(record);
+        for (size_t offset = 0; offset < sizeof(Record); offset += kCacheLine) __builtin_prefetch(bytes + offset);
+    }
+
     void LinkAsNewest(Record& record) {
         record.prev = ring_.prev;
         record.next = &ring_;

@@ -12,6 +12,9 @@
 
 namespace {
 
+/// Well beyond the gap at which a sweep stops short of a box, and the rounding of moving into the box's frame.
+constexpr float kMissMargin = 1;
+
 /// Copies, because the snapshot that they came from may be overwritten first.
 FixedVector<entityState, kMaxCGameSnapshotEntities> solids;
 FixedVector<entityState, kMaxCGameSnapshotEntities> triggers;
@@ -27,17 +30,27 @@ bool IsTrigger(const entityState& state) {
 }
 
 /// Where an entity is drawn. One that is only in the next snapshot has not been drawn yet.
+Vec3 DrawnOrigin(const entityState& state) {
+    const ClientEntity& entity = clientEntities[state.number];
+    return entity.currentValid ? entity.drawOrigin : state.pos.trBase;
+}
+
 PlacedShape AsDrawn(const entityState& state, ClipHandle model) {
     const ClientEntity& entity = clientEntities[state.number];
-    if (!entity.currentValid) return {model, state.pos.trBase, state.apos.trBase};
-    return {model, entity.drawOrigin, entity.drawAngles};
+    return {model, DrawnOrigin(state), entity.currentValid ? entity.drawAngles : state.apos.trBase};
+}
+
+/// The box that an entity's packed size gives it, about its origin.
+Bounds PackedBox(int32_t solid) {
+    const auto byteAt = [solid](int shift) { return static_cast<float>(static_cast<uint8_t>(solid >> shift)); };
+    const float halfWidth = byteAt(0);
+    return {{-halfWidth, -halfWidth, -byteAt(kSolidDepthShift)},
+            {halfWidth, halfWidth, byteAt(kSolidHeightShift) - kSolidHeightBias}};
 }
 
 ClipHandle PackedBoxModel(int32_t solid) {
-    const auto byteAt = [solid](int shift) { return static_cast<float>(static_cast<uint8_t>(solid >> shift)); };
-    const float halfWidth = byteAt(0);
-    return CG_SysBoxModelHandle({-halfWidth, -halfWidth, -byteAt(kSolidDepthShift)},
-                                {halfWidth, halfWidth, byteAt(kSolidHeightShift) - kSolidHeightBias});
+    const Bounds box = PackedBox(solid);
+    return CG_SysBoxModelHandle(box.mins, box.maxs);
 }
 
 PlacedShape ShapeOf(const entityState& state) {
@@ -50,6 +63,25 @@ PlacedShape ShapeOf(const entityState& state) {
     PlacedShape shape = AsDrawn(state, CG_SysInlineModelHandle(state.modelindex));
     shape.origin = BG_EvaluateTrajectory(state.pos, cg.physicsTime);
     return shape;
+}
+
+/// The space that a sweep passes through.
+Bounds SweptSpace(Vec3 start, Vec3 end, Vec3 mins, Vec3 maxs) {
+    return {Min(start, end) + mins, Max(start, end) + maxs};
+}
+
+/// Whether a sweep through `swept` passes so far from an entity's box that it can neither touch it nor start in it.
+/// Most solids of a snapshot are players elsewhere on the map, and asking the engine about each would change nothing.
+/// Only a separation that the comparisons prove counts: a position that is not a number is left to the engine.
+bool ClearlyMisses(const Bounds& swept, const entityState& state) {
+    if (state.solid == kSolidBrushModel) return false;
+    const Bounds box = PackedBox(state.solid);
+    const Vec3 origin = DrawnOrigin(state);
+    for (int axis = 0; axis < 3; ++axis) {
+        if (swept.mins[axis] > origin[axis] + box.maxs[axis] + kMissMargin) return true;
+        if (swept.maxs[axis] < origin[axis] + box.mins[axis] - kMissMargin) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -79,9 +111,10 @@ void CG_CollectSolidEntities() {
 TraceResult CG_TraceWorldAndEntities(Vec3 start, Vec3 mins, Vec3 maxs, Vec3 end, int skipEntity, int mask) {
     TraceResult result = CG_SysSweepBox(start, end, mins, maxs, kClipWorld, mask);
     result.entityNum = result.fraction < 1 ? kEntityWorld : kEntityNone;
+    const Bounds swept = SweptSpace(start, end, mins, maxs);
     for (const entityState& state : solids) {
         if (result.allSolid) break;
-        if (state.number == skipEntity) continue;
+        if (state.number == skipEntity || ClearlyMisses(swept, state)) continue;
         const PlacedShape shape = ShapeOf(state);
         const TraceResult hit =
             CG_SysSweepTransformedBox(start, end, mins, maxs, shape.model, mask, shape.origin, shape.angles);

@@ -5,6 +5,7 @@
 #include "abi/game/powerups.h"
 #include "abi/game/weapons.h"
 #include "game/client/effects/local_entity.h"
+#include "game/client/prediction/collision.h"
 #include "game/client/state/state.h"
 #include "game/shared/animation.h"
 #include "tests/support/client_game/fake_client_engine.h"
@@ -150,6 +151,38 @@ TEST(Shots, PelletsStopAtAPlayerInTheWay) {
         engine.SendEvent(EV_SHOTGUN, {.pos = {.trBase = {0, 0, 40}}, .origin2 = {4096, 0, 40}, .otherEntityNum = 0});
         engine.Step();
         EXPECT_EQ(engine.Drew("bullet_mrk"), !blocked);
+    }
+}
+
+TEST(Traces, MeetThePlayersInTheirWayAndNoOthers) {
+    constexpr Vec3 kSmallBox = {4, 4, 4};
+    struct Case {
+        const char* what;
+        Vec3 start, end, halfSize;
+        int skip, entity;
+        bool startSolid;
+    };
+    const Case cases[] = {
+        {"through the middle", {-100, 0, 40}, {100, 0, 40}, kVecZero, kEntityNone, 1, false},
+        {"from far before to far beyond", {-4000, 0, 40}, {4000, 0, 40}, kVecZero, kEntityNone, 1, false},
+        {"a box whose side grazes a corner", {-100, 18, 40}, {100, 18, 40}, kSmallBox, kEntityNone, 1, false},
+        {"starting inside", {0, 0, 40}, {0, 100, 40}, kVecZero, kEntityNone, kEntityNone, true},
+        {"inside throughout", {0, 0, 30}, {0, 0, 40}, kVecZero, kEntityNone, 1, true},
+        {"beside", {-100, 40, 40}, {100, 40, 40}, kSmallBox, kEntityNone, kEntityNone, false},
+        {"above", {-100, 0, 70}, {100, 0, 70}, kSmallBox, kEntityNone, kEntityNone, false},
+        {"through the one it skips", {-100, 0, 40}, {100, 0, 40}, kVecZero, 1, kEntityNone, false},
+    };
+    FakeClientEngine engine;
+    engine.entities = {Player(1, {0, 0, 24}), Player(2, {2000, 0, 24})};
+    engine.Start();
+    engine.Step();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const TraceResult trace =
+            CG_TraceWorldAndEntities(test.start, -test.halfSize, test.halfSize, test.end, test.skip, kMaskPlayerSolid);
+        EXPECT_EQ(trace.entityNum, test.entity);
+        EXPECT_EQ(trace.startSolid, test.startSolid);
+        EXPECT_EQ(trace.fraction < 1, test.entity != kEntityNone);
     }
 }
 
