@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <emmintrin.h>
@@ -14,16 +15,35 @@
 
 namespace {
 
-using SineTable = std::span<const float, kWaveTableSize>;
+/// An MD3 normal is the product, axis by axis, of a factor for each of its two angles: (cos bearing, sin bearing, 1)
+/// and (sin tilt, sin tilt, cos tilt), each read from the sine table as the angle's step times four.
+class NormalFactors {
+public:
+    NormalFactors() {
+        constexpr size_t kEntriesPerStep = kWaveTableSize / kAngleSteps;
+        constexpr size_t kQuarterTurn = kWaveTableSize / 4;
+        for (size_t steps = 0; steps < kAngleSteps; ++steps) {
+            const float sine = R_SineTableEntry(steps * kEntriesPerStep);
+            const float cosine = R_SineTableEntry((steps * kEntriesPerStep + kQuarterTurn) % kWaveTableSize);
+            bearings_[steps] = {cosine, sine, 1, 0};
+            tilts_[steps] = {sine, sine, cosine, 0};
+        }
+    }
 
-/// Inlined into the blend, which decodes two normals for each vertex of every model drawn.
-[[gnu::always_inline]] inline Vec3 NormalOf(const Md3Vertex& vertex, SineTable sines) {
-    constexpr int kEntriesPerStep = kWaveTableSize / 256;
-    const auto sine = [&](int steps) { return sines[steps * kEntriesPerStep]; };
-    const auto cosine = [&](int steps) {
-        return sines[(steps * kEntriesPerStep + kWaveTableSize / 4) % kWaveTableSize];
-    };
-    return {cosine(vertex.bearing) * sine(vertex.tilt), sine(vertex.bearing) * sine(vertex.tilt), cosine(vertex.tilt)};
+    __m128 NormalOf(const Md3Vertex& vertex) const {
+        return _mm_mul_ps(_mm_load_ps(bearings_[vertex.bearing].data()), _mm_load_ps(tilts_[vertex.tilt].data()));
+    }
+
+private:
+    static constexpr size_t kAngleSteps = 256;
+
+    alignas(16) std::array<Vec4, kAngleSteps> bearings_;
+    alignas(16) std::array<Vec4, kAngleSteps> tilts_;
+};
+
+const NormalFactors& Md3NormalFactors() {
+    static const NormalFactors factors;
+    return factors;
 }
 
 /// One vertex of a surface posed between two frames.
@@ -33,18 +53,18 @@ struct BlendedVertex {
 };
 
 /// Blends a vertex between two frames with the three axes side by side. The operations, and their order, are those of
-/// Md3Vertex::Position, NormalOf, Lerp and Dot, so that what is blended here is what they would give to the bit.
+/// Md3Vertex::Position, Lerp and Dot, so that what is blended here is what they would give to the bit.
 class VertexBlender {
 public:
-    VertexBlender(float backLerp, SineTable sines)
-        : backLerp_(backLerp), fraction_(_mm_set1_ps(backLerp)), sines_(sines) {}
+    VertexBlender(float backLerp, const NormalFactors& normals)
+        : backLerp_(backLerp), fraction_(_mm_set1_ps(backLerp)), normals_(normals) {}
 
-    BlendedVertex Blend(const Md3Vertex& current, const Md3Vertex& old) const {
+    [[gnu::always_inline]] BlendedVertex Blend(const Md3Vertex& current, const Md3Vertex& old) const {
         __m128 position = PositionOf(current);
-        __m128 normal = NormalOf(current);
+        __m128 normal = normals_.NormalOf(current);
         if (backLerp_ != 0) {
             position = Lerp(position, PositionOf(old));
-            normal = Lerp(normal, NormalOf(old));
+            normal = Lerp(normal, normals_.NormalOf(old));
             normal = _mm_mul_ps(normal, _mm_set1_ps(B_QuickReciprocalSqrt(Dot(normal))));
         }
         BlendedVertex blended;
@@ -66,11 +86,6 @@ private:
         return _mm_mul_ps(_mm_cvtepi32_ps(steps), _mm_set1_ps(kMd3UnitsPerStep));
     }
 
-    __m128 NormalOf(const Md3Vertex& vertex) const {
-        const Vec3 normal = ::NormalOf(vertex, sines_);
-        return _mm_setr_ps(normal.x, normal.y, normal.z, 0);
-    }
-
     __m128 Lerp(__m128 from, __m128 to) const { return _mm_add_ps(from, _mm_mul_ps(_mm_sub_ps(to, from), fraction_)); }
 
     static float Dot(__m128 v) {
@@ -83,7 +98,7 @@ private:
 
     float backLerp_;
     __m128 fraction_;
-    SineTable sines_;
+    const NormalFactors& normals_;
 };
 
 /// Hands each of the surface's vertices, blended between the two frames, to `put` with its number.
@@ -92,9 +107,39 @@ void BlendSurface(const Md3Surface& surface, const FrameBlend& blend, Put put) {
     const size_t count = surface.VertexCount();
     const Md3Vertex* current = &surface.vertices[blend.frame * count];
     const Md3Vertex* old = &surface.vertices[blend.oldFrame * count];
-    const VertexBlender blender(blend.backLerp, TableForFunc(WaveFunction::kSin));
+    const VertexBlender blender(blend.backLerp, Md3NormalFactors());
     for (size_t i = 0; i < count; ++i) put(i, blender.Blend(current[i], old[i]));
 }
+
+/// The vertices of the poses of one view, one after the other. Room is not cleared as it is taken, since every vertex
+/// is written once it is blended.
+class PoseStore {
+public:
+    void Clear() { size_ = 0; }
+    size_t Size() const { return size_; }
+    const BlendedVertex* At(size_t first) const { return &vertices_[first]; }
+
+    /// Room for so many more vertices, which stays where it is until the store next grows.
+    BlendedVertex* Append(size_t count) {
+        if (size_ + count > capacity_) Grow(size_ + count);
+        BlendedVertex* room = &vertices_[size_];
+        size_ += count;
+        return room;
+    }
+
+private:
+    void Grow(size_t needed) {
+        const size_t capacity = std::max(needed, 2 * capacity_);
+        auto grown = std::make_unique_for_overwrite<BlendedVertex[]>(capacity);
+        std::copy_n(vertices_.get(), size_, grown.get());
+        vertices_ = std::move(grown);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<BlendedVertex[]> vertices_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
 
 /// The surfaces posed so far in the view that is drawn. One model is drawn in the same frames for the view, for each
 /// light that reaches it and for each light's shadow, so each pose is blended once and copied after that.
@@ -103,7 +148,7 @@ public:
     void Forget() {
         slots_.fill(kEmptySlot);
         poses_.clear();
-        vertices_.clear();
+        vertices_.Clear();
     }
 
     /// The surface's vertices in that pose, blended now unless they were already. Null once the view has posed more
@@ -113,7 +158,7 @@ public:
         for (size_t slot = Hash(key);; slot = (slot + 1) % kSlotCount) {
             if (slots_[slot] == kEmptySlot) return poses_.size() < kMostPoses ? Add(key, slot, blend) : nullptr;
             const Pose& pose = poses_[slots_[slot]];
-            if (pose.key == key) return &vertices_[pose.firstVertex];
+            if (pose.key == key) return vertices_.At(pose.firstVertex);
         }
     }
 
@@ -140,13 +185,12 @@ private:
     }
 
     const BlendedVertex* Add(const Key& key, size_t slot, const FrameBlend& blend) {
-        const size_t first = vertices_.size();
+        const size_t first = vertices_.Size();
         slots_[slot] = static_cast<uint32_t>(poses_.size());
         poses_.push_back({key, first});
-        vertices_.resize(first + key.surface->VertexCount());
-        BlendSurface(*key.surface, blend,
-                     [&](size_t i, const BlendedVertex& vertex) { vertices_[first + i] = vertex; });
-        return &vertices_[first];
+        BlendedVertex* pose = vertices_.Append(key.surface->VertexCount());
+        BlendSurface(*key.surface, blend, [&](size_t i, const BlendedVertex& vertex) { pose[i] = vertex; });
+        return pose;
     }
 
     static std::array<uint32_t, kSlotCount> EmptySlots() {
@@ -157,7 +201,7 @@ private:
 
     std::array<uint32_t, kSlotCount> slots_ = EmptySlots();
     std::vector<Pose> poses_;
-    std::vector<BlendedVertex> vertices_;
+    PoseStore vertices_;
 };
 
 BlendedPoses blendedPoses;

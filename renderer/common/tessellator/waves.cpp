@@ -45,7 +45,7 @@ void R_InitWaveTables() {
     constexpr size_t kHalf = kWaveTableSize / 2, kQuarter = kWaveTableSize / 4;
     for (size_t i = 0; i < kWaveTableSize; ++i) {
         const float period = static_cast<float>(i) / kWaveTableSize;
-        sineTable[i] = B_Sin(period * 360 * kPi / 180 + kSinePhase);
+        sineTable[i] = R_SineTableEntry(i);
         squareTable[i] = i < kHalf ? 1 : -1;
         sawtoothTable[i] = i == 0 ? kNearlyZero : period;
         inverseSawtoothTable[i] = 1 - sawtoothTable[i];
@@ -54,6 +54,11 @@ void R_InitWaveTables() {
                            : i < kHalf    ? 1 - triangleTable[i - kQuarter]
                                           : -triangleTable[i - kHalf];
     }
+}
+
+float R_SineTableEntry(size_t entry) {
+    const float period = static_cast<float>(entry) / kWaveTableSize;
+    return B_Sin(period * 360 * kPi / 180 + kSinePhase);
 }
 
 std::span<const float, kWaveTableSize> TableForFunc(WaveFunction function) {

@@ -8,6 +8,8 @@
 constexpr int kWaveTableSize = 1024;
 
 void R_InitWaveTables();
+/// What the sine table holds at that entry, for tables of its own that must agree with it to the bit.
+float R_SineTableEntry(size_t entry);
 /// A drop error for a function without a table.
 std::span<const float, kWaveTableSize> TableForFunc(WaveFunction function);
 

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <array>
+#include <cstring>
+
 #include "base/text/text.h"
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/models/md3.h"
@@ -106,6 +109,20 @@ TEST_F(Models, AnMd3NormalBetweenFramesIsRescaledByTheQuickEstimate) {
     // little short; exact normalisation would give 1.
     constexpr float kQuickLengthAtHalf = 0.99975f;
     EXPECT_NEAR(Length(tess.normal[0].Xyz()), kQuickLengthAtHalf, 2e-5);
+}
+
+TEST_F(Models, AnMd3PoseDrawnAgainInAViewIsTheOneBlendedFirst) {
+    const ModelHandle model = Register("m.md3", MakeMd3({}));
+    constexpr float kKeptBackLerp = 0.3f;
+    const auto posed = [] { return std::array{tess.xyz[0], tess.xyz[1], tess.xyz[2], tess.normal[0], tess.normal[2]}; };
+    Pose(model, 0, 1, kKeptBackLerp);
+    const auto first = posed();
+    // Enough other poses between the two that the store of the view's poses grows several times over.
+    constexpr int kOtherPoses = 20;
+    for (int i = 0; i < kOtherPoses; ++i) Pose(model, 0, 1, (i + 0.5f) / kOtherPoses);
+    Pose(model, 0, 1, kKeptBackLerp);
+    const auto again = posed();
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(std::memcmp(&first[i], &again[i], sizeof(Vec4)), 0) << i;
 }
 
 TEST_P(EachFormat, AnswersForTagsAndBounds) {
