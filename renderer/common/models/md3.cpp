@@ -216,36 +216,21 @@ void RB_LerpMD3Frames(const Md3Surface& surface, const FrameBlend& blend, size_t
     for (size_t i = 0; i < surface.VertexCount(); ++i) put(i, pose[i]);
 }
 
-size_t TagsPerFrame(const Md3Model& model) { return model.tags.size() / model.frames.size(); }
-
 /// Without measuring the tag's name: the loader ends every name within its field.
 bool IsNamed(const Md3Tag& tag, std::string_view name) {
     return name.size() < sizeof tag.name && std::memcmp(tag.name, name.data(), name.size()) == 0 &&
            tag.name[name.size()] == '\0';
 }
 
-bool HaveOneName(const Md3Tag& a, const Md3Tag& b) { return IsNamed(a, b.name); }
-
 }  // namespace
-
-bool R_MD3TagsKeepOneOrder(const Md3Model& model) {
-    const size_t count = TagsPerFrame(model);
-    const std::span<const Md3Tag> first = model.tags.first(count);
-    for (size_t frame = 1; frame < model.frames.size(); ++frame) {
-        if (!std::ranges::equal(model.tags.subspan(frame * count, count), first, HaveOneName)) return false;
-    }
-    return true;
-}
 
 const BoneMatrix* R_GetMD3Tag(const Md3Model& model, int frame, std::string_view name) {
     if (name.find('\0') != std::string_view::npos) return nullptr;
-    const size_t count = TagsPerFrame(model);
-    const size_t frameStart = R_NearestFrame(frame, model.frames.size()) * count;
-    // The first frame's names are read by every lookup and stay at hand; another frame's lie far apart.
-    const std::span<const Md3Tag> searched = model.tags.subspan(model.tagsKeepOneOrder ? 0 : frameStart, count);
-    const auto found = std::ranges::find_if(searched, [&](const Md3Tag& tag) { return IsNamed(tag, name); });
-    if (found == searched.end()) return nullptr;
-    return &model.tags[frameStart + static_cast<size_t>(found - searched.begin())].placement;
+    const size_t count = model.tags.size() / model.frames.size();
+    for (const Md3Tag& tag : model.tags.subspan(R_NearestFrame(frame, model.frames.size()) * count, count)) {
+        if (IsNamed(tag, name)) return &tag.placement;
+    }
+    return nullptr;
 }
 
 void RB_ForgetBlendedPoses() { blendedPoses.Forget(); }

@@ -35,15 +35,11 @@ struct Md3Tag {
 struct Md3Model {
     std::span<MeshFrame> frames;
     std::span<Md3Tag> tags;  ///< Frame after frame.
-    /// Every frame names its tags as the first does, so a tag's place in the first frame holds in all of them.
-    bool tagsKeepOneOrder = false;
     std::span<Md3Surface> surfaces;
     int fileSize;
 };
 
 /// Takes a file that begins with a whole header of this format. Null, after a warning, when it is broken.
 const Md3Model* R_LoadMD3(ByteSpan file, const char* modelName);
-/// Whether every frame lists the same tag names in the same order as the first.
-bool R_MD3TagsKeepOneOrder(const Md3Model& model);
 /// Null when there is no tag of exactly that name.
 const BoneMatrix* R_GetMD3Tag(const Md3Model& model, int frame, std::string_view name);

@@ -149,6 +149,5 @@ const Md3Model* R_LoadMD3(ByteSpan file, const char* modelName) {
     model.fileSize = header.endOffset;
     model.frames = R_ReadRecords(header.frameCount, [&] { return ReadFrame(frames); });
     model.tags = R_ReadRecords(tagCount, [&] { return ReadTag(tags); });
-    model.tagsKeepOneOrder = R_MD3TagsKeepOneOrder(model);
     return ReadSurfaces(data, header, modelName, model) ? &model : nullptr;
 }

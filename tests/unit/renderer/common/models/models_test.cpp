@@ -154,7 +154,6 @@ struct TaggedFrames {
         }
         model.frames = frames;
         model.tags = tags;
-        model.tagsKeepOneOrder = R_MD3TagsKeepOneOrder(model);
     }
 
     float Find(int frame, std::string_view name) const {
@@ -167,10 +166,6 @@ TEST(Md3Tags, AreFoundByNameInTheFrameAsked) {
     const TaggedFrames alike({"tag_head", "tag_weapon", "tag_head", "tag_weapon", "tag_head", "tag_weapon"});
     const TaggedFrames swapped({"tag_head", "tag_weapon", "tag_weapon", "tag_head", "tag_head", "tag_weapon"});
     const TaggedFrames twice({"tag_a", "tag_a", "tag_a", "tag_b", "tag_a", "tag_a"});
-    EXPECT_TRUE(alike.model.tagsKeepOneOrder);
-    EXPECT_FALSE(swapped.model.tagsKeepOneOrder);
-    EXPECT_FALSE(twice.model.tagsKeepOneOrder);
-
     struct Case {
         const TaggedFrames& model;
         int frame;
@@ -185,12 +180,6 @@ TEST(Md3Tags, AreFoundByNameInTheFrameAsked) {
         {twice, 0, "tag_a", 0},      {twice, 1, "tag_b", 3},        {twice, 1, "tag_a", 2},
     };
     for (const Case& c : cases) EXPECT_EQ(c.model.Find(c.frame, c.name), c.found) << c.frame << " " << c.name;
-}
-
-TEST_F(Models, ALoadedMd3KnowsWhetherItsTagsKeepOneOrder) {
-    const Model& model = R_ModelForHandle(Register("m.md3", MakeMd3()));
-    ASSERT_EQ(model.kind, ModelKind::kMd3);
-    EXPECT_TRUE(model.md3[0]->tagsKeepOneOrder);
 }
 
 TEST_P(EachFormat, IsCulledAndSkinned) {
