@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -216,19 +215,12 @@ void RB_LerpMD3Frames(const Md3Surface& surface, const FrameBlend& blend, size_t
     for (size_t i = 0; i < surface.VertexCount(); ++i) put(i, pose[i]);
 }
 
-/// Without measuring the tag's name: the loader ends every name within its field.
-bool IsNamed(const Md3Tag& tag, std::string_view name) {
-    return name.size() < sizeof tag.name && std::memcmp(tag.name, name.data(), name.size()) == 0 &&
-           tag.name[name.size()] == '\0';
-}
-
 }  // namespace
 
 const BoneMatrix* R_GetMD3Tag(const Md3Model& model, int frame, std::string_view name) {
-    if (name.find('\0') != std::string_view::npos) return nullptr;
     const size_t count = model.tags.size() / model.frames.size();
     for (const Md3Tag& tag : model.tags.subspan(R_NearestFrame(frame, model.frames.size()) * count, count)) {
-        if (IsNamed(tag, name)) return &tag.placement;
+        if (tag.name == name) return &tag.placement;
     }
     return nullptr;
 }

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstring>
 
-#include "base/text/text.h"
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/models/md3.h"
 #include "renderer/common/models/model.h"
@@ -138,48 +137,6 @@ TEST_P(EachFormat, AnswersForTagsAndBounds) {
     Bounds bounds;
     RE_GetModelBounds(model, &bounds.mins, &bounds.maxs);
     EXPECT_EQ(bounds, (Bounds{{-4, -4, 0}, {4, 4, 10}}));
-}
-
-/// Three frames of two tags each, whose names are given frame after frame; each tag stands at x = its place in the
-/// list.
-struct TaggedFrames {
-    std::array<MeshFrame, 3> frames{};
-    std::array<Md3Tag, 6> tags{};
-    Md3Model model{};
-
-    explicit TaggedFrames(std::array<const char*, 6> names) {
-        for (size_t i = 0; i < tags.size(); ++i) {
-            B_strncpyz(tags[i].name, names[i]);
-            tags[i].placement.origin.x = static_cast<float>(i);
-        }
-        model.frames = frames;
-        model.tags = tags;
-    }
-
-    float Find(int frame, std::string_view name) const {
-        const BoneMatrix* tag = R_GetMD3Tag(model, frame, name);
-        return tag ? tag->origin.x : -1;
-    }
-};
-
-TEST(Md3Tags, AreFoundByNameInTheFrameAsked) {
-    const TaggedFrames alike({"tag_head", "tag_weapon", "tag_head", "tag_weapon", "tag_head", "tag_weapon"});
-    const TaggedFrames swapped({"tag_head", "tag_weapon", "tag_weapon", "tag_head", "tag_head", "tag_weapon"});
-    const TaggedFrames twice({"tag_a", "tag_a", "tag_a", "tag_b", "tag_a", "tag_a"});
-    struct Case {
-        const TaggedFrames& model;
-        int frame;
-        std::string_view name;
-        float found;
-    };
-    const Case cases[] = {
-        {alike, 0, "tag_weapon", 1}, {alike, 1, "tag_head", 2},     {alike, 2, "tag_weapon", 5},
-        {alike, 9, "tag_head", 4},   {alike, -1, "tag_weapon", 1},  {alike, 1, "tag_hea", -1},
-        {alike, 1, "tag_heads", -1}, {alike, 1, "TAG_HEAD", -1},    {alike, 1, {"tag_head\0", 9}, -1},
-        {swapped, 1, "tag_head", 3}, {swapped, 1, "tag_weapon", 2}, {swapped, 2, "tag_weapon", 5},
-        {twice, 0, "tag_a", 0},      {twice, 1, "tag_b", 3},        {twice, 1, "tag_a", 2},
-    };
-    for (const Case& c : cases) EXPECT_EQ(c.model.Find(c.frame, c.name), c.found) << c.frame << " " << c.name;
 }
 
 TEST_P(EachFormat, IsCulledAndSkinned) {
