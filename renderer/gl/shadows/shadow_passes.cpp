@@ -9,6 +9,7 @@
 #include "renderer/common/shaders/registry.h"
 #include "renderer/common/shadows/shadow_keys.h"
 #include "renderer/common/shadows/shadow_views.h"
+#include "renderer/common/shadows/world_casters.h"
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/common/world/world.h"
 #include "renderer/gl/frame/view_state.h"
@@ -354,5 +355,6 @@ void RB_RenderShadowKind(ShadowPassKind kind, std::span<const DrawSurface> surfa
 
 void R_ForgetCachedShadows() {
     R_ForgetShadowCaches();
+    R_ForgetWorldCasterLists();
     RB_ForgetWorldCasterMeshes();
 }
