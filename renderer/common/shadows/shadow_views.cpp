@@ -1,6 +1,7 @@
 #include "renderer/common/shadows/shadow_views.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -142,4 +143,57 @@ bool R_WorldBoxOutsideView(const Bounds& box, const ViewSetup& view, float norma
 bool R_BoxCornersInLightSpace(const Bounds& bounds, const ViewOrientation& orientation, const ViewSetup& view,
                               float normalBias) {
     return R_CornersOutsideView(R_PlaceBoxCorners(bounds, orientation), view, normalBias);
+}
+
+namespace {
+
+/// Planes made alike, bit for bit, answer alike for every point.
+bool SamePlane(const ClipPlane& a, const ClipPlane& b) {
+    const auto bits = [](const ClipPlane& p) {
+        return std::array{std::bit_cast<uint32_t>(p.normal.x), std::bit_cast<uint32_t>(p.normal.y),
+                          std::bit_cast<uint32_t>(p.normal.z), std::bit_cast<uint32_t>(p.dist)};
+    };
+    return bits(a) == bits(b);
+}
+
+}  // namespace
+
+CubeFaceSides::CubeFaceSides(std::span<const ViewSetup, kCubeFaces> faces, float normalBias)
+    : margin_(CullMargin(normalBias)) {
+    for (int face = 0; face < kCubeFaces; ++face) {
+        for (const ClipPlane& side : faces[face].SidePlanes()) {
+            const auto same = std::ranges::find_if(sides_, [&](const ClipPlane& p) { return SamePlane(p, side); });
+            const size_t index = same != sides_.end() ? static_cast<size_t>(same - sides_.begin()) : sides_.size();
+            if (index == sides_.size()) sides_.push_back(side);
+            faceSides_[face] |= uint32_t{1} << index;
+        }
+    }
+}
+
+CubeFaceSides::FaceMask CubeFaceSides::FacesOf(uint32_t sidesBehind) const {
+    FaceMask outside = 0;
+    for (int face = 0; face < kCubeFaces; ++face) {
+        if (sidesBehind & faceSides_[face]) outside |= FaceMask{1} << face;
+    }
+    return outside;
+}
+
+CubeFaceSides::FaceMask CubeFaceSides::WorldBoxOutside(const Bounds& box) const {
+    uint32_t behind = 0;
+    for (size_t i = 0; i < sides_.size(); ++i) {
+        const ClipPlane& side = sides_[i];
+        if (side.DistanceTo(FurthestInFront(box, side.normal)) < -margin_) behind |= uint32_t{1} << i;
+    }
+    return FacesOf(behind);
+}
+
+CubeFaceSides::FaceMask CubeFaceSides::CornersOutside(const BoxCorners& corners) const {
+    uint32_t behind = 0;
+    for (size_t i = 0; i < sides_.size(); ++i) {
+        const ClipPlane& side = sides_[i];
+        if (std::ranges::all_of(corners, [&](Vec3 p) { return side.DistanceTo(p) < -margin_; })) {
+            behind |= uint32_t{1} << i;
+        }
+    }
+    return FacesOf(behind);
 }

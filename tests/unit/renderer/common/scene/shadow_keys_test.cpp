@@ -82,6 +82,41 @@ TEST_F(ShadowViews, AWorldBoxIsCulledByItsFurthestCornerExactlyAsByAllEight) {
     EXPECT_GT(kept, 1000);
 }
 
+TEST_F(ShadowViews, AllSixFacesAreTestedAtOnceExactlyAsOneByOne) {
+    uint32_t seed = 777;
+    const auto next = [&seed](float span) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * span - span / 2;
+    };
+    const ViewOrientation turned = {{30, -7, 2}, {{Normalized({1, 1, 0}), Normalized({-1, 1, 0}), {0, 0, 1}}}};
+    int culled = 0, kept = 0;
+    for (const Vec3 origin : {Vec3{10.5f, -3, 7}, Vec3{-250.25f, 1000, 0.125f}}) {
+        const DlightShadowRecord record = {.tileSize = 64, .range = 300};
+        std::array<ViewSetup, kCubeFaces> faces;
+        for (int face = 0; face < kCubeFaces; ++face) faces[face] = R_SetupDlightFaceView(origin, record, face, 512);
+        for (const float bias : {0.0f, 0.25f, 9.0f}) {
+            const CubeFaceSides sides(faces, bias);
+            for (int i = 0; i < 2000; ++i) {
+                const Vec3 corner = origin + Vec3{next(700), next(700), next(700)};
+                const Bounds box = {corner,
+                                    corner + Vec3{B_AbsFloat(next(90)), B_AbsFloat(next(90)), B_AbsFloat(next(3))}};
+                const BoxCorners placed = R_PlaceBoxCorners(box, turned);
+                const CubeFaceSides::FaceMask alongAxes = sides.WorldBoxOutside(box);
+                const CubeFaceSides::FaceMask turnedBox = sides.CornersOutside(placed);
+                for (int face = 0; face < kCubeFaces; ++face) {
+                    const bool outside = R_WorldBoxOutsideView(box, faces[face], bias);
+                    ASSERT_EQ(bool(alongAxes & (1 << face)), outside) << face << " " << i;
+                    ASSERT_EQ(bool(turnedBox & (1 << face)), R_CornersOutsideView(placed, faces[face], bias))
+                        << face << " " << i;
+                    ++(outside ? culled : kept);
+                }
+            }
+        }
+    }
+    EXPECT_GT(culled, 10000);
+    EXPECT_GT(kept, 10000);
+}
+
 TEST_F(ShadowViews, SpotConesAreClampedAndDefaulted) {
     SpotShadowRecord record = {.tile = {0, 0, 64, 64}, .direction = {0, 0, -2}, .range = 10};
     for (const auto& [angle, fov] : {std::pair{0.0f, 150.0f}, {100.0f, 170.0f}, {1.0f, 5.0f}, {30.0f, 60.0f}}) {
