@@ -122,22 +122,22 @@ Vec3 FurthestInFront(const Bounds& box, Vec3 normal) {
             normal.z < 0 ? box.mins.z : box.maxs.z};
 }
 
-}  // namespace
-
-bool R_CornersOutsideView(const BoxCorners& corners, const ViewSetup& view, float normalBias) {
-    const float margin = CullMargin(normalBias);
-    return std::ranges::any_of(view.SidePlanes(), [&](const ClipPlane& plane) {
-        return std::ranges::all_of(corners, [&](Vec3 p) { return plane.DistanceTo(p) < -margin; });
-    });
+bool AllBehind(const BoxCorners& corners, const ClipPlane& plane, float margin) {
+    return std::ranges::all_of(corners, [&](Vec3 p) { return plane.DistanceTo(p) < -margin; });
 }
 
 // Rounding keeps the order of products and sums, so no corner comes out further in front of a plane than the one
 // whose every coordinate lies furthest along its normal: testing that one gives the answer of all eight.
-bool R_WorldBoxOutsideView(const Bounds& box, const ViewSetup& view, float normalBias) {
+bool WorldBoxBehind(const Bounds& box, const ClipPlane& plane, float margin) {
+    return plane.DistanceTo(FurthestInFront(box, plane.normal)) < -margin;
+}
+
+}  // namespace
+
+bool R_CornersOutsideView(const BoxCorners& corners, const ViewSetup& view, float normalBias) {
     const float margin = CullMargin(normalBias);
-    return std::ranges::any_of(view.SidePlanes(), [&](const ClipPlane& plane) {
-        return plane.DistanceTo(FurthestInFront(box, plane.normal)) < -margin;
-    });
+    return std::ranges::any_of(view.SidePlanes(),
+                               [&](const ClipPlane& plane) { return AllBehind(corners, plane, margin); });
 }
 
 bool R_BoxCornersInLightSpace(const Bounds& bounds, const ViewOrientation& orientation, const ViewSetup& view,
@@ -181,8 +181,7 @@ CubeFaceSides::FaceMask CubeFaceSides::FacesOf(uint32_t sidesBehind) const {
 CubeFaceSides::FaceMask CubeFaceSides::WorldBoxOutside(const Bounds& box) const {
     uint32_t behind = 0;
     for (size_t i = 0; i < sides_.size(); ++i) {
-        const ClipPlane& side = sides_[i];
-        if (side.DistanceTo(FurthestInFront(box, side.normal)) < -margin_) behind |= uint32_t{1} << i;
+        if (WorldBoxBehind(box, sides_[i], margin_)) behind |= uint32_t{1} << i;
     }
     return FacesOf(behind);
 }
@@ -190,10 +189,7 @@ CubeFaceSides::FaceMask CubeFaceSides::WorldBoxOutside(const Bounds& box) const 
 CubeFaceSides::FaceMask CubeFaceSides::CornersOutside(const BoxCorners& corners) const {
     uint32_t behind = 0;
     for (size_t i = 0; i < sides_.size(); ++i) {
-        const ClipPlane& side = sides_[i];
-        if (std::ranges::all_of(corners, [&](Vec3 p) { return side.DistanceTo(p) < -margin_; })) {
-            behind |= uint32_t{1} << i;
-        }
+        if (AllBehind(corners, sides_[i], margin_)) behind |= uint32_t{1} << i;
     }
     return FacesOf(behind);
 }

@@ -30,8 +30,6 @@ BoxCorners R_PlaceBoxCorners(const Bounds& bounds, const ViewOrientation& orient
 /// Whether corners in the world lie wholly behind one side of the view, by more than the caster's move along its
 /// normal.
 bool R_CornersOutsideView(const BoxCorners& corners, const ViewSetup& view, float normalBias);
-/// The same answer for the corners of a box that lies along the world's axes, as placed by the world's orientation.
-bool R_WorldBoxOutsideView(const Bounds& box, const ViewSetup& view, float normalBias);
 /// Whether a box lies wholly behind one side of the view, by more than the caster's move along its normal.
 bool R_BoxCornersInLightSpace(const Bounds& bounds, const ViewOrientation& orientation, const ViewSetup& view,
                               float normalBias);
@@ -46,7 +44,8 @@ public:
     CubeFaceSides() = default;
     CubeFaceSides(std::span<const ViewSetup, kCubeFaces> faces, float normalBias);
 
-    /// For each face, the answer R_WorldBoxOutsideView gives for it.
+    /// For each face, the answer R_CornersOutsideView gives for the corners of a box that lies along the world's axes,
+    /// as the world's orientation places them.
     FaceMask WorldBoxOutside(const Bounds& box) const;
     /// For each face, the answer R_CornersOutsideView gives for it.
     FaceMask CornersOutside(const BoxCorners& corners) const;
