@@ -18,6 +18,8 @@ constexpr size_t kMaxDecalCorners = 64;
 constexpr size_t kMaxDecalSurfaces = 64;
 /// A triangle gains at most one corner from each plane.
 constexpr size_t kMaxFragmentCorners = kMaxDecalCorners + 2 + 3;
+/// A polygon cut up into this many corners is dropped rather than cut again.
+constexpr size_t kMostCornersToClip = 61;
 
 /// How far before and behind its polygon a decal reaches.
 constexpr float kReachBefore = 32;
@@ -45,6 +47,7 @@ enum class Cut { kNothing, kWhole, kPart };
 /// Keeps what lies in front of the plane. Only a part is written out: most planes leave a triangle whole, and it
 /// is then not copied.
 Cut R_ClipDecalPolygon(const Polygon& polygon, const ClipPlane& plane, Polygon& kept) {
+    if (polygon.size() > kMostCornersToClip) return Cut::kNothing;
     std::array<float, kMaxFragmentCorners> distances;
     std::array<int, kMaxFragmentCorners> sides;
     bool anyInFront = false, anyBehind = false;
@@ -154,7 +157,8 @@ public:
         const float winding = Dot(TwiceArea(sides), projection) < 0 ? -1.0f : 1.0f;
         for (size_t i = 0; i < sides.size(); ++i) {
             const Vec3 edge = sides[(i + 1) % sides.size()] - sides[i];
-            AddPlane(Normalized(Cross(edge, -projection)) * winding, sides[i], 0);
+            const Vec3 normal = Cross(edge, -projection);
+            AddPlane(normal * (B_QuickReciprocalSqrt(Dot(normal, normal)) * winding), sides[i], 0);
         }
         AddPlane(direction_, corners[0], kReachBefore);
         AddPlane(-direction_, corners[0], kReachBehind);

@@ -8,6 +8,7 @@
 #include "renderer/common/engine/memory.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/images/color_tables.h"
+#include "renderer/common/lights/light_submission.h"
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/scene/frame_data.h"
 #include "renderer/common/shaders/registry.h"
@@ -50,6 +51,7 @@ void SceneRig::Restart() {
     shaders.clear();
     sortedShaders.clear();
     models.clear();
+    R_ForgetMuzzleFlashModels();
     remaps.clear();
     builtinShaders = {.missing = &ShaderNamed("<default>")};
     R_AllocModel();
