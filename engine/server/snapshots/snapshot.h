@@ -6,7 +6,7 @@
 #include "abi/game/player_state.h"
 #include "abi/net/protocol.h"
 #include "abi/world/trace.h"
-#include "engine/server/entity_set.h"
+#include "engine/common/util/entity_set.h"
 
 struct msg_t;
 struct WorldFrame;

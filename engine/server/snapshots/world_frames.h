@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "abi/game/entity_state.h"
-#include "engine/server/entity_set.h"
+#include "engine/common/util/entity_set.h"
 
 /// The entities at one moment. Every client's snapshot of that moment is a subset, so each state is kept only once.
 struct WorldFrame {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/math/bounds.h"
-#include "engine/server/entity_set.h"
+#include "engine/common/util/entity_set.h"
 
 /// Cuts the map into strips along x and along y, and knows which entities touch each. Those near a box are the ones
 /// that are in its strips on both axes.

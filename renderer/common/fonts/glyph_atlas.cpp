@@ -57,7 +57,7 @@ const AtlasGlyph* GlyphAtlas::Add(const GlyphKey& key, const TrueTypeFace& face)
         while (!Place(glyph)) MakeRoom();
         face.Rasterize(index, key.Size(), ink, &coverage_[(glyph.atlasY + kBorder) * width_ + glyph.atlasX + kBorder],
                        width_);
-        MarkStale(glyph.atlasY, glyph.extent.height);
+        MarkStale({glyph.atlasX, glyph.atlasY, glyph.extent.width, glyph.extent.height});
     }
     return &(glyphs_[Packed(key)] = glyph);
 }
@@ -94,8 +94,9 @@ void GlyphAtlas::MakeRoom() {
         shelves_.clear();
         glyphs_.clear();
         recent_ = {};
+        ++generation_;
         std::ranges::fill(coverage_, 0);
-        MarkStale(0, height_);
+        MarkStale({0, 0, width_, height_});
     }
 }
 
@@ -112,20 +113,28 @@ void GlyphAtlas::R_RetailAtlasCreate(int width, int height) {
     coverage_ = std::move(larger);
     width_ = width;
     height_ = height;
-    MarkStale(0, height);
+    MarkStale({0, 0, width, height});
     R_RetailAtlasUpdate();
 }
 
-void GlyphAtlas::MarkStale(int top, int height) {
-    staleTop_ = staleTop_ < staleBottom_ ? std::min(staleTop_, top) : top;
-    staleBottom_ = std::max(staleBottom_, top + height);
+void GlyphAtlas::MarkStale(const PixelRect& area) {
+    const bool clean = staleLeft_ >= staleRight_ || staleTop_ >= staleBottom_;
+    staleLeft_ = clean ? area.x : std::min(staleLeft_, area.x);
+    staleTop_ = clean ? area.y : std::min(staleTop_, area.y);
+    staleRight_ = clean ? area.x + area.width : std::max(staleRight_, area.x + area.width);
+    staleBottom_ = clean ? area.y + area.height : std::max(staleBottom_, area.y + area.height);
 }
 
 void GlyphAtlas::R_RetailAtlasUpdate() {
-    const PixelRect area = {0, staleTop_, width_, staleBottom_ - staleTop_};
+    const PixelRect area = {staleLeft_, staleTop_, staleRight_ - staleLeft_, staleBottom_ - staleTop_};
     if (area.IsEmpty()) return;
-    staleTop_ = staleBottom_ = 0;
-    std::vector<ByteColor> texels(static_cast<size_t>(area.width) * area.height, kByteColorWhite);
-    for (size_t i = 0; i < texels.size(); ++i) texels[i].a = coverage_[area.y * width_ + i];
-    R_UploadSubImage(texels.data(), area, *image_);
+    staleLeft_ = staleTop_ = staleRight_ = staleBottom_ = 0;
+    updateTexels_.resize(static_cast<size_t>(area.width) * area.height);
+    ByteColor* texel = updateTexels_.data();
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const uint8_t* coverage = &coverage_[static_cast<size_t>(y) * width_ + area.x];
+        for (int x = 0; x < area.width; ++x)
+            *texel++ = {kByteColorWhite.r, kByteColorWhite.g, kByteColorWhite.b, coverage[x]};
+    }
+    R_UploadSubImage(updateTexels_.data(), area, *image_);
 }

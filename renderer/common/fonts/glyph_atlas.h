@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "abi/renderer/handles.h"
+#include "base/math/color.h"
 #include "renderer/common/fonts/truetype_face.h"
 
 struct Image;
@@ -37,6 +38,8 @@ public:
     ShaderHandle PageShader() const { return shader_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
+    /// Changes whenever the atlas starts afresh, which leaves every glyph returned before it gone.
+    uint32_t Generation() const { return generation_; }
 
     const AtlasGlyph* Find(const GlyphKey& key) const;
     /// Null for a glyph that is larger than any atlas. Glyphs that were returned before may be gone afterwards.
@@ -53,14 +56,18 @@ private:
     bool Place(AtlasGlyph& glyph);
     void MakeRoom();
     void R_RetailAtlasCreate(int width, int height);
-    void MarkStale(int top, int height);
+    void MarkStale(const PixelRect& area);
 
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> coverage_;
-    /// The rows that the texture has yet to get.
+    /// The part of the atlas that the texture has yet to get: its corners, first inclusive, last exclusive.
+    int staleLeft_ = 0;
     int staleTop_ = 0;
+    int staleRight_ = 0;
     int staleBottom_ = 0;
+    /// The texels of an update, kept so that updates allocate nothing once the largest has been made.
+    std::vector<ByteColor> updateTexels_;
     std::vector<Shelf> shelves_;
     /// Its entries stay where they are until the atlas starts afresh.
     std::unordered_map<uint64_t, AtlasGlyph> glyphs_;
@@ -76,6 +83,7 @@ private:
     static size_t RecentSlot(uint64_t packed);
     mutable std::array<RecentGlyph, kRecentGlyphs> recent_{};
 
+    uint32_t generation_ = 0;
     Image* image_ = nullptr;
     ShaderHandle shader_ = 0;
     int imageCount_ = 0;

@@ -4,11 +4,13 @@
 
 #include "abi/renderer/font.h"
 #include "renderer/common/fonts/glyph_atlas.h"
+#include "renderer/common/fonts/text_runs.h"
 
 /// The faces that text is drawn in straight from TrueType files.
 struct RetailFaces {
     std::array<std::unique_ptr<TrueTypeFace>, kFaceSlotCount> slots;  ///< At least one is filled.
     GlyphAtlas atlas;
+    TextRunCache runs;
 
     /// The slot itself when it has a face, or else the first that has.
     int R_RetailFaceForSlot(int slot) const;

@@ -60,22 +60,31 @@ std::optional<int> TakeColorCode(std::string_view& text) {
     return index;
 }
 
-GlyphKey StyleOf(const RetailFaces& faces, int slot, float size) {
+RunStyle StyleOf(const RetailFaces& faces, int slot, float size, int maxCharacters) {
     const int tenths = std::clamp(B_FloatToInt(size * 10), 0, INT16_MAX);
-    return {.faceSlot = faces.R_RetailFaceForSlot(slot), .sizeInTenths = static_cast<int16_t>(tenths)};
+    return {.glyphs = {.faceSlot = faces.R_RetailFaceForSlot(slot), .sizeInTenths = static_cast<int16_t>(tenths)},
+            .maxCharacters = maxCharacters};
 }
 
-/// Steps through the glyphs of a line of text.
+/// Steps through the glyphs of a line of text, and tells a recorder of each step when it is given one.
 class TextWalk {
 public:
-    TextWalk(RetailFaces& faces, GlyphKey style, std::string_view text, int maxCharacters, float x)
-        : faces_(faces), key_(style), text_(style.sizeInTenths > 0 ? text : ""), left_(maxCharacters), end_(x) {}
+    TextWalk(RetailFaces& faces, const RunStyle& style, std::string_view text, float x,
+             TextRunCache::Recorder* recorder = nullptr)
+        : faces_(faces),
+          key_(style.glyphs),
+          text_(style.glyphs.sizeInTenths > 0 ? text : ""),
+          left_(style.maxCharacters),
+          start_(x),
+          end_(x),
+          recorder_(recorder) {}
 
     /// Null at the end. The glyph is good until the next step.
     const AtlasGlyph* Next(bool applyColors) {
         while (!text_.empty() && left_ != 0) {
             if (const std::optional<int> color = TakeColorCode(text_)) {
                 if (applyColors) RE_SetDrawColor(B_TextColor(*color).data());
+                if (recorder_) recorder_->AddColorCode(*color);
                 continue;
             }
             const std::optional<char32_t> codepoint = R_RetailDecodeUtf8(text_);
@@ -99,6 +108,7 @@ private:
         end_ = pen_ + glyph.advance;
         previousFace_ = glyph.face;
         previousIndex_ = glyph.index;
+        if (recorder_) recorder_->AddGlyph(glyph, pen_ - start_);
         return glyph;
     }
 
@@ -106,19 +116,22 @@ private:
     GlyphKey key_;
     std::string_view text_;
     int left_;  ///< Negative without a limit.
+    float start_;
     float pen_ = 0;
     float end_;
     const TrueTypeFace* previousFace_ = nullptr;
     int previousIndex_ = 0;
+    TextRunCache::Recorder* recorder_;
 };
 
 Vec2 ToVec2(int x, int y) { return {static_cast<float>(x), static_cast<float>(y)}; }
 
-void R_RetailAtlasDraw(const GlyphAtlas& atlas, const AtlasGlyph& glyph, Vec2 pen) {
-    if (glyph.extent.IsEmpty()) return;
-    const Vec2 corner = pen + ToVec2(glyph.extent.x, glyph.extent.y);
-    const Vec2 size = ToVec2(glyph.extent.width, glyph.extent.height);
-    const Vec2 first = ToVec2(glyph.atlasX, glyph.atlasY);
+/// A glyph's quad, from where its ink lies in the atlas.
+void R_RetailAtlasDraw(const GlyphAtlas& atlas, const PixelRect& extent, int atlasX, int atlasY, Vec2 pen) {
+    if (extent.IsEmpty()) return;
+    const Vec2 corner = pen + ToVec2(extent.x, extent.y);
+    const Vec2 size = ToVec2(extent.width, extent.height);
+    const Vec2 first = ToVec2(atlasX, atlasY);
     const Vec2 last = first + size;
     const Vec2 whole = ToVec2(atlas.Width(), atlas.Height());
     RE_DrawStretchedPic(corner.x, corner.y, size.x, size.y, first.x / whole.x, first.y / whole.y, last.x / whole.x,
@@ -128,13 +141,42 @@ void R_RetailAtlasDraw(const GlyphAtlas& atlas, const AtlasGlyph& glyph, Vec2 pe
 /// A blank counts as a point on the baseline.
 TextBounds R_RetailTextBounds(TextWalk walk) {
     TextBounds bounds{};
-    while (const AtlasGlyph* glyph = walk.Next(false)) {
-        const Vec2 first = Vec2{walk.Pen(), 0} + ToVec2(glyph->extent.x, glyph->extent.y);
-        const Vec2 last = first + ToVec2(glyph->extent.width, glyph->extent.height);
-        bounds = {std::min(bounds.minX, first.x), std::min(bounds.minY, first.y), std::max(bounds.maxX, last.x),
-                  std::max(bounds.maxY, last.y)};
-    }
+    while (const AtlasGlyph* glyph = walk.Next(false)) bounds = R_AddGlyphToBounds(bounds, glyph->extent, walk.Pen());
     return bounds;
+}
+
+TextRunCache::Recorder RecorderFor(RetailFaces& faces, std::string_view text, const RunStyle& style) {
+    return {faces.runs, text, style, faces.slots[style.glyphs.faceSlot].get(), faces.atlas.Generation()};
+}
+
+/// A glyph whose advance would pass the right limit ends the text; the limit learns where the last one ended.
+bool StopsAtLimit(float* rightLimit, float reached, float end) {
+    if (!rightLimit || !(end > *rightLimit)) return false;
+    *rightLimit = reached;
+    return true;
+}
+
+void DrawKeptRun(const GlyphAtlas& atlas, const TextRun& run, Vec2 start, float* rightLimit, bool applyColors) {
+    float reached = start.x;
+    for (const RunStep& step : run.steps) {
+        if (!step.IsGlyph()) {
+            if (applyColors) RE_SetDrawColor(B_TextColor(step.colorCode).data());
+            continue;
+        }
+        const float pen = start.x + step.pen;
+        if (StopsAtLimit(rightLimit, reached, pen + step.advance)) return;
+        R_RetailAtlasDraw(atlas, step.extent, step.atlasX, step.atlasY, {pen, start.y});
+        reached = pen + step.advance;
+    }
+}
+
+/// True when the walk reached the end of the text.
+bool DrawWalkedText(RetailFaces& faces, TextWalk walk, Vec2 start, float* rightLimit, bool applyColors) {
+    for (float reached = start.x; const AtlasGlyph* glyph = walk.Next(applyColors); reached = walk.End()) {
+        if (StopsAtLimit(rightLimit, reached, walk.End())) return false;
+        R_RetailAtlasDraw(faces.atlas, glyph->extent, glyph->atlasX, glyph->atlasY, {walk.Pen(), start.y});
+    }
+    return true;
 }
 
 template <typename Value>
@@ -149,13 +191,14 @@ void RE_DrawTTFText(int x, int y, const char* text, int face, float size, int ma
     RetailFaces* faces = R_RetailFaces();
     if (!faces || !text) return;
     const Vec2 start = ToVec2(x, y);
-    TextWalk walk(*faces, StyleOf(*faces, face, size), text, maxCharacters, start.x);
-    for (float reached = start.x; const AtlasGlyph* glyph = walk.Next(!ignoreColorCodes); reached = walk.End()) {
-        if (rightLimit && walk.End() > *rightLimit) {
-            *rightLimit = reached;
-            break;
+    const RunStyle style = StyleOf(*faces, face, size, maxCharacters);
+    if (const std::optional<TextRun> run = faces->runs.Find(text, style, faces->atlas.Generation())) {
+        DrawKeptRun(faces->atlas, *run, start, rightLimit, !ignoreColorCodes);
+    } else {
+        TextRunCache::Recorder recorder = RecorderFor(*faces, text, style);
+        if (DrawWalkedText(*faces, {*faces, style, text, start.x, &recorder}, start, rightLimit, !ignoreColorCodes)) {
+            recorder.Finish(faces->atlas.Generation());
         }
-        R_RetailAtlasDraw(faces->atlas, *glyph, {walk.Pen(), start.y});
     }
     faces->atlas.R_RetailAtlasUpdate();
 }
@@ -164,16 +207,22 @@ void RE_MeasureTTFText(const char* text, const char* end, int face, float size, 
     SetIfWanted(bounds, {});
     RetailFaces* faces = R_RetailFaces();
     if (!faces || !text || !bounds) return;
-    const GlyphKey style = StyleOf(*faces, face, size);
+    const RunStyle style = StyleOf(*faces, face, size, maxCharacters);
     const std::string_view measured = end ? std::string_view(text, std::max(text, end)) : text;
-    *bounds = R_RetailTextBounds({*faces, style, measured, maxCharacters, 0});
-    bounds->ascent = faces->slots[style.faceSlot]->Metrics().ascender * size;
+    if (const std::optional<TextRun> run = faces->runs.Find(measured, style, faces->atlas.Generation())) {
+        *bounds = run->bounds;
+    } else {
+        TextRunCache::Recorder recorder = RecorderFor(*faces, measured, style);
+        *bounds = R_RetailTextBounds({*faces, style, measured, 0, &recorder});
+        recorder.Finish(faces->atlas.Generation());
+    }
+    bounds->ascent = faces->slots[style.glyphs.faceSlot]->Metrics().ascender * size;
 }
 
 bool RE_GetTTFMetrics(int face, float size, float* ascender, float* descender, float* lineHeight) {
     const RetailFaces* faces = R_RetailFaces();
     const bool known = faces && size > 0;
-    const GlyphKey style = known ? StyleOf(*faces, face, size) : GlyphKey{};
+    const GlyphKey style = known ? StyleOf(*faces, face, size, kWholeText).glyphs : GlyphKey{};
     const auto metrics = known ? faces->slots[style.faceSlot]->Metrics() : TrueTypeFace::LineMetrics{};
     SetIfWanted(ascender, metrics.ascender * style.Size());
     SetIfWanted(descender, metrics.descender * style.Size());

@@ -8,14 +8,15 @@
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
+#include "renderer/common/shadows/prefetch.h"
 #include "renderer/common/tessellator/stage_values.h"
 #include "renderer/common/tessellator/surfaces.h"
 #include "renderer/common/world/world_surface.h"
 
 namespace {
 
-/// Entity surfaces kept from the views before; more are dropped when the next view begins.
-constexpr size_t kMaxKeptEntitySurfaces = 1024;
+/// Of a geometry's block, fetched ahead of its use: its first values in the world.
+constexpr size_t kPrefetchedBlock = 8 * kCacheLineBytes;
 
 void BeginCasterBatch(CullType cull) {
     R_BeginTessSurface(*builtinShaders.missing, 0);
@@ -32,16 +33,17 @@ bool BatchIsLit() {
 /// Takes what the batch holds.
 void TakeBatch(CasterGeometry& geometry) {
     const auto count = static_cast<size_t>(tess.vertexCount);
+    geometry.Resize(static_cast<uint32_t>(count), static_cast<uint32_t>(tess.indexCount));
     geometry.kind = tess.surfaceKind;
     geometry.features = tess.surfaceFeatures;
     geometry.dlightMask = tess.dlightMask;
     geometry.lit = BatchIsLit();
-    geometry.indexes.assign(tess.indexes.begin(), tess.indexes.begin() + tess.indexCount);
-    geometry.positions.assign(tess.xyz.begin(), tess.xyz.begin() + count);
-    geometry.attributes.resize(count);
+    std::copy_n(tess.indexes.begin(), tess.indexCount, geometry.Indexes().begin());
+    std::copy_n(tess.xyz.begin(), count, geometry.Positions().begin());
+    std::copy_n(tess.normal.begin(), count, geometry.Normals().begin());
+    const std::span<CasterAttributes> attributes = geometry.Attributes();
     for (size_t i = 0; i < count; ++i) {
-        geometry.attributes[i] = {tess.normal[i], tess.texCoords0[i], tess.texCoords1[i], tess.vertexColors[i],
-                                  tess.vertexDlightMask[i]};
+        attributes[i] = {tess.texCoords0[i], tess.texCoords1[i], tess.vertexColors[i], tess.vertexDlightMask[i]};
     }
 }
 
@@ -50,8 +52,16 @@ constexpr size_t kLanes = sizeof(__m128) / sizeof(float);
 
 using Four = __m128;
 
-Four LoadFour(const std::vector<float>& values, size_t first) { return _mm_loadu_ps(values.data() + first); }
-void StoreFour(std::vector<float>& values, size_t first, Four four) { _mm_storeu_ps(values.data() + first, four); }
+static_assert(kLanes == CasterGeometry::kWorldLanes);
+
+using WorldValue = CasterGeometry::WorldValue;
+
+Four LoadFour(const CasterGeometry& geometry, WorldValue value, size_t first) {
+    return _mm_loadu_ps(geometry.World(value) + first);
+}
+void StoreFour(CasterGeometry& geometry, WorldValue value, size_t first, Four four) {
+    _mm_storeu_ps(geometry.World(value) + first, four);
+}
 Four Splat4(float value) { return _mm_set1_ps(value); }
 Four Add(Four a, Four b) { return _mm_add_ps(a, b); }
 Four Multiply(Four a, Four b) { return _mm_mul_ps(a, b); }
@@ -95,53 +105,54 @@ Four Normalize(FourVectors& v) {
 
 /// Places the vertices in the world as `space` does, four at a time, as ToWorld and R_PlaceCasterNormal would.
 void Place(CasterGeometry& geometry, const ViewOrientation& space) {
-    const size_t count = geometry.positions.size();
-    const size_t filled = (count + kLanes - 1) / kLanes * kLanes;
-    CasterGeometry::World& world = geometry.world;
-    for (std::vector<float>& values : world.position) values.resize(filled);
-    for (std::vector<float>& values : world.normal) values.resize(filled);
-    world.normalLength.resize(filled);
+    const size_t count = geometry.VertexCount();
+    const std::span<const Vec4> positions = geometry.Positions();
+    const std::span<const Vec4> normals = geometry.Normals();
     for (size_t first = 0; first < count; first += kLanes) {
         const FourVectors placed =
-            FromLocal(FourFrom(first, count, [&](size_t i) { return geometry.positions[i]; }), space.axis);
-        StoreFour(world.position[0], first, Add(Splat4(space.origin.x), placed.x));
-        StoreFour(world.position[1], first, Add(Splat4(space.origin.y), placed.y));
-        StoreFour(world.position[2], first, Add(Splat4(space.origin.z), placed.z));
-        FourVectors normal =
-            FromLocal(FourFrom(first, count, [&](size_t i) { return geometry.attributes[i].normal; }), space.axis);
-        StoreFour(world.normalLength, first, Normalize(normal));
-        StoreFour(world.normal[0], first, normal.x);
-        StoreFour(world.normal[1], first, normal.y);
-        StoreFour(world.normal[2], first, normal.z);
+            FromLocal(FourFrom(first, count, [&](size_t i) { return positions[i]; }), space.axis);
+        StoreFour(geometry, WorldValue::kX, first, Add(Splat4(space.origin.x), placed.x));
+        StoreFour(geometry, WorldValue::kY, first, Add(Splat4(space.origin.y), placed.y));
+        StoreFour(geometry, WorldValue::kZ, first, Add(Splat4(space.origin.z), placed.z));
+        FourVectors normal = FromLocal(FourFrom(first, count, [&](size_t i) { return normals[i]; }), space.axis);
+        StoreFour(geometry, WorldValue::kNormalLength, first, Normalize(normal));
+        StoreFour(geometry, WorldValue::kNormalX, first, normal.x);
+        StoreFour(geometry, WorldValue::kNormalY, first, normal.y);
+        StoreFour(geometry, WorldValue::kNormalZ, first, normal.z);
     }
     geometry.movedFor.reset();
 }
 
+/// How four vertices move off their surface: by `shift` along their normal, those that move.
+struct FourShifts {
+    Four shift;
+    int movingLanes;  ///< Bit n for the vertex in lane n.
+};
+
 /// R_CasterVertexShift for four vertices from `first` on, step for step, so that each of them gets exactly the shift
-/// that it gives. Answers the mask of the vertices that move (bit n for vertex first + n).
-int ShiftFour(const CasterGeometry::World& world, size_t first, Vec3 lightOrigin, float bias,
-              std::array<float, kLanes>& shifts) {
+/// that it gives.
+FourShifts ShiftFour(const CasterGeometry& geometry, size_t first, Vec3 lightOrigin, float bias) {
     const Four zero = _mm_setzero_ps();
     const Four one = Splat4(1);
     const Four signBit = Splat4(-0.0f);
-    const Four x = _mm_sub_ps(LoadFour(world.position[0], first), Splat4(lightOrigin.x));
-    const Four y = _mm_sub_ps(LoadFour(world.position[1], first), Splat4(lightOrigin.y));
-    const Four z = _mm_sub_ps(LoadFour(world.position[2], first), Splat4(lightOrigin.z));
+    const Four x = _mm_sub_ps(LoadFour(geometry, WorldValue::kX, first), Splat4(lightOrigin.x));
+    const Four y = _mm_sub_ps(LoadFour(geometry, WorldValue::kY, first), Splat4(lightOrigin.y));
+    const Four z = _mm_sub_ps(LoadFour(geometry, WorldValue::kZ, first), Splat4(lightOrigin.z));
     const Four distance = _mm_sqrt_ps(Add(Add(Multiply(x, x), Multiply(y, y)), Multiply(z, z)));
-    const Four normalLength = LoadFour(world.normalLength, first);
-    const int moves = _mm_movemask_ps(_mm_and_ps(_mm_cmpneq_ps(normalLength, zero), _mm_cmpneq_ps(distance, zero)));
-    if (moves == 0) return 0;
+    const Four normalLength = LoadFour(geometry, WorldValue::kNormalLength, first);
+    const Four moving = _mm_and_ps(_mm_cmpneq_ps(normalLength, zero), _mm_cmpneq_ps(distance, zero));
+    const int movingLanes = _mm_movemask_ps(moving);
+    if (movingLanes == 0) return {zero, 0};
 
     const Four inverse = _mm_div_ps(one, distance);
-    const Four along = Add(Add(Multiply(Multiply(x, inverse), LoadFour(world.normal[0], first)),
-                               Multiply(Multiply(y, inverse), LoadFour(world.normal[1], first))),
-                           Multiply(Multiply(z, inverse), LoadFour(world.normal[2], first)));
+    const Four along = Add(Add(Multiply(Multiply(x, inverse), LoadFour(geometry, WorldValue::kNormalX, first)),
+                               Multiply(Multiply(y, inverse), LoadFour(geometry, WorldValue::kNormalY, first))),
+                           Multiply(Multiply(z, inverse), LoadFour(geometry, WorldValue::kNormalZ, first)));
     const Four edgeOn = _mm_sub_ps(one, _mm_min_ps(one, _mm_andnot_ps(signBit, along)));
     const Four share = Add(Splat4(kCasterShareFacingLight), Multiply(edgeOn, Splat4(kCasterShareAddedEdgeOn)));
     const Four shift = _mm_div_ps(Multiply(share, Splat4(bias)), normalLength);
     const Four awayFromLight = _mm_and_ps(_mm_cmplt_ps(along, zero), signBit);
-    _mm_storeu_ps(shifts.data(), _mm_xor_ps(shift, awayFromLight));
-    return moves;
+    return {_mm_xor_ps(shift, awayFromLight), movingLanes};
 }
 
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
@@ -160,21 +171,43 @@ void MoveOffSurface(CasterGeometry& geometry, Vec3 lightOrigin, float bias) {
     const bool movedAlready = geometry.movedFor && SameBits(geometry.movedFor->lightOrigin, lightOrigin) &&
                               SameBits(geometry.movedFor->bias, bias);
     if (movedAlready) return;
-    geometry.moved = geometry.positions;
-    for (size_t first = 0; bias != 0 && first < geometry.moved.size(); first += kLanes) {
-        std::array<float, kLanes> shifts;
-        const int moves = ShiftFour(geometry.world, first, lightOrigin, bias, shifts);
+    const std::span<const Vec4> positions = geometry.Positions();
+    const std::span<const Vec4> normals = geometry.Normals();
+    const std::span<Vec4> moved = geometry.Moved();
+    std::copy(positions.begin(), positions.end(), moved.begin());
+    for (size_t first = 0; bias != 0 && first < moved.size(); first += kLanes) {
+        const FourShifts shifts = ShiftFour(geometry, first, lightOrigin, bias);
+        if (shifts.movingLanes == 0) continue;
+        std::array<float, kLanes> shift;
+        _mm_storeu_ps(shift.data(), shifts.shift);
         for (size_t lane = 0; lane < kLanes; ++lane) {
-            if (!(moves & (1 << lane))) continue;
+            if (!(shifts.movingLanes & (1 << lane))) continue;
             const size_t i = first + lane;
-            const Vec3 along = geometry.attributes[i].normal.Xyz() * shifts[lane];
-            geometry.moved[i] = Vec4::From(geometry.positions[i].Xyz() + along, 1);
+            moved[i] = Vec4::From(positions[i].Xyz() + normals[i].Xyz() * shift[lane], 1);
         }
     }
     geometry.movedFor = CasterGeometry::MovedFor{lightOrigin, bias};
 }
 
 }  // namespace
+
+void CasterGeometry::PrefetchValues() const { R_Prefetch(block_.get(), std::min(capacity_, kPrefetchedBlock)); }
+
+void CasterGeometry::Resize(uint32_t vertexCount, uint32_t indexCount) {
+    vertexCount_ = vertexCount;
+    indexCount_ = indexCount;
+    positionsAt_ = WorldAt(WorldValue::kCount);
+    normalsAt_ = positionsAt_ + vertexCount * sizeof(Vec4);
+    movedAt_ = normalsAt_ + vertexCount * sizeof(Vec4);
+    indexesAt_ = movedAt_ + vertexCount * sizeof(Vec4);
+    attributesAt_ = indexesAt_ + indexCount * sizeof(uint32_t);
+    const size_t size = attributesAt_ + vertexCount * sizeof(CasterAttributes);
+    if (capacity_ < size) {
+        capacity_ = std::bit_ceil(size);
+        block_ = std::make_unique_for_overwrite<std::byte[]>(capacity_);
+    }
+    movedFor.reset();
+}
 
 bool R_IsStaticWorldSurface(const Surface& surface, int entityNumber) {
     const bool worldKind = surface.kind == SK_FACE || surface.kind == SK_GRID || surface.kind == SK_TRIANGLES;
@@ -187,26 +220,46 @@ CasterLights R_CasterLightsNow(const Surface& surface, const CasterGeometry& geo
     return {mask, true, mask != 0};
 }
 
-size_t KeptCasters::EntitySurfaceHash::operator()(const EntitySurface& key) const {
-    return std::hash<const Surface*>()(key.surface) ^ std::hash<int>()(key.entityNumber);
-}
-
 void KeptCasters::BeginView() {
     ++view_;
-    // Entities come and go; what the views before the last one left of them is not kept without end.
-    if (entities_.size() > kMaxKeptEntitySurfaces) entities_.clear();
+    // Entities come and go, and their numbers with them: what the last view did not draw is dropped, and its records
+    // go to the surfaces of entities that come, with what they have allocated.
+    entities_.Retain([&](const Kept& kept) { return kept.view + 1 == view_; });
 }
 
 void KeptCasters::Forget() {
-    world_.clear();
-    entities_.clear();
+    world_.Release();
+    entities_.Release();
 }
 
 const CasterGeometry& KeptCasters::Get(const Surface& surface, CullType cull, int entityNumber) {
-    CasterGeometry& geometry = Tessellated(surface, cull, entityNumber);
+    return Get(Find(surface, entityNumber), surface, cull, entityNumber);
+}
+
+void KeptCasters::Prefetch(const Surface& surface, int entityNumber) const {
+    TableFor(surface, entityNumber).Prefetch({&surface, entityNumber});
+}
+
+KeptCasters::Found KeptCasters::Find(const Surface& surface, int entityNumber) {
+    const auto [kept, added] = TableFor(surface, entityNumber).FindOrAdd({&surface, entityNumber});
+    R_Prefetch(&kept, sizeof(Kept));
+    kept.PrefetchValues();
+    return {&kept, added};
+}
+
+const CasterGeometry& KeptCasters::Get(const Found& found, const Surface& surface, CullType cull, int entityNumber) {
+    CasterGeometry& geometry = Tessellated(found, surface, cull, entityNumber);
     const float bias = B_ClampFloat(0, kMaxCasterNormalBias, r_dlightShadowCasterNormalBias->value);
     MoveOffSurface(geometry, backEnd.view.origin, bias);
     return geometry;
+}
+
+KeptCasters::KeptGeometries& KeptCasters::TableFor(const Surface& surface, int entityNumber) {
+    return R_IsStaticWorldSurface(surface, entityNumber) ? world_ : entities_;
+}
+
+const KeptCasters::KeptGeometries& KeptCasters::TableFor(const Surface& surface, int entityNumber) const {
+    return R_IsStaticWorldSurface(surface, entityNumber) ? world_ : entities_;
 }
 
 bool KeptCasters::Pose::operator==(const Pose& other) const {
@@ -214,12 +267,13 @@ bool KeptCasters::Pose::operator==(const Pose& other) const {
            SameBits(lodCurveError, other.lodCurveError);
 }
 
-KeptCasters::Kept& KeptCasters::Tessellated(const Surface& surface, CullType cull, int entityNumber) {
+KeptCasters::Kept& KeptCasters::Tessellated(const Found& found, const Surface& surface, CullType cull,
+                                            int entityNumber) {
     const bool isWorld = R_IsStaticWorldSurface(surface, entityNumber);
     const refEntity& entity = *backEnd.entity;
     const Pose pose = {entity.frame, entity.oldFrame, entity.backLerp, r_lodCurveError->value};
-    const auto [at, added] = (isWorld ? world_ : entities_).try_emplace({&surface, entityNumber});
-    Kept& geometry = at->second;
+    Kept& geometry = *found.kept;
+    const bool added = found.added;
     const ViewOrientation& space = backEnd.orientation;
     if (!added && isWorld) {
         // Only a grid's detail may have changed since the world surface was kept.

@@ -1,59 +1,103 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 #include "renderer/common/scene/surface.h"
 #include "renderer/common/scene/view.h"
 #include "renderer/common/shaders/shader.h"
 #include "renderer/common/shadows/caster_offset.h"
+#include "renderer/common/shadows/kept_table.h"
 #include "renderer/common/tessellator/tessellator.h"
 
 // What a caster tessellates to for a light's shadow map does not depend on the light. A world surface's, which never
 // moves, is kept for as long as the world is loaded. An entity's is kept for all the lights of a view, and into the
-// next views while the entity keeps its pose: then only its placement in the world is made again, when it moved.
-// Their positions moved off the surface are kept too while the light that moved them stays where it is.
+// next views while the entity is drawn in each and keeps its pose: then only its placement in the world is made
+// again, when it moved. Their positions moved off the surface are kept too while the light that moved them stays
+// where it is.
 
-/// What a caster's vertex holds besides its position. A shadow map keeps only depth, so a batch reads these only
-/// when it is lit by projected lights, whose pass picks the lit vertices and faces them to the light.
+/// What a caster's vertex holds besides its position and normal. A shadow map keeps only depth, so a batch reads these
+/// only when it is lit by projected lights, whose pass picks the lit vertices and faces them to the light.
 struct CasterAttributes {
-    Vec4 normal;
     Vec2 texCoords0;
     Vec2 texCoords1;
     ByteColor colour;
     uint32_t dlightMask;
 };
 
-/// One surface as tessellated for a shadow map, with its vertices moved off it for one light.
-struct CasterGeometry {
-    std::vector<Vec4> positions;  ///< As tessellated.
-    std::vector<CasterAttributes> attributes;
-    std::vector<uint32_t> indexes;  ///< Counting from its first vertex.
+/// One surface as tessellated for a shadow map, with its vertices moved off it for one light. All that it holds for
+/// its vertices and indexes lies in one block, in the order that the faces of a light read it, so that each of the many
+/// small casters of a light is read in one sweep.
+class CasterGeometry {
+public:
     SurfaceKind kind = SK_BAD;
     uint32_t features = 0;
     uint32_t dlightMask = 0;  ///< Of the batch it was tessellated into.
     bool lit = false;         ///< Some of its vertices were marked for dynamic lights.
-    /// Of the vertices in the world, for moving them. Each value of all the vertices lies side by side, so that
-    /// they are moved four at a time; vertices without a normal fill up the last four.
-    struct World {
-        std::array<std::vector<float>, 3> position;  ///< x, y and z.
-        std::array<std::vector<float>, 3> normal;    ///< Unit length, or as placed when that length is 0.
-        std::vector<float> normalLength;             ///< Of the normal as placed; 0 for a vertex without one.
-    } world;
 
     /// The positions moved off the surface, and for what.
-    std::vector<Vec4> moved;
     struct MovedFor {
         Vec3 lightOrigin;
         float bias;
     };
     std::optional<MovedFor> movedFor;
 
-    uint32_t VertexCount() const { return static_cast<uint32_t>(positions.size()); }
-    uint32_t IndexCount() const { return static_cast<uint32_t>(indexes.size()); }
+    /// The values of the vertices placed in the world, for moving them. Each value of all the vertices lies side by
+    /// side, so that they are moved four at a time; the vertices that fill up the last four have no normal.
+    enum class WorldValue { kX, kY, kZ, kNormalX, kNormalY, kNormalZ, kNormalLength, kCount };
+    static constexpr size_t kWorldLanes = 4;
+
+    /// Starts fetching the first of the values from memory.
+    void PrefetchValues() const;
+    /// Makes room for a tessellation of this size; what was held before is to be written anew.
+    void Resize(uint32_t vertexCount, uint32_t indexCount);
+
+    uint32_t VertexCount() const { return vertexCount_; }
+    uint32_t IndexCount() const { return indexCount_; }
+    /// The vertices rounded up to whole fours.
+    size_t WorldCount() const { return (vertexCount_ + kWorldLanes - 1) / kWorldLanes * kWorldLanes; }
+
+    /// As tessellated.
+    std::span<Vec4> Positions() { return Part<Vec4>(positionsAt_, vertexCount_); }
+    std::span<const Vec4> Positions() const { return Part<Vec4>(positionsAt_, vertexCount_); }
+    std::span<Vec4> Normals() { return Part<Vec4>(normalsAt_, vertexCount_); }
+    std::span<const Vec4> Normals() const { return Part<Vec4>(normalsAt_, vertexCount_); }
+    std::span<Vec4> Moved() { return Part<Vec4>(movedAt_, vertexCount_); }
+    std::span<const Vec4> Moved() const { return Part<Vec4>(movedAt_, vertexCount_); }
+    /// Counting from its first vertex.
+    std::span<uint32_t> Indexes() { return Part<uint32_t>(indexesAt_, indexCount_); }
+    std::span<const uint32_t> Indexes() const { return Part<uint32_t>(indexesAt_, indexCount_); }
+    std::span<CasterAttributes> Attributes() { return Part<CasterAttributes>(attributesAt_, vertexCount_); }
+    std::span<const CasterAttributes> Attributes() const { return Part<CasterAttributes>(attributesAt_, vertexCount_); }
+    /// `WorldCount()` of one value. Unit length for a normal, or as placed when that length is 0; the length of the
+    /// normal as placed, 0 for a vertex without one.
+    float* World(WorldValue value) { return Part<float>(WorldAt(value), WorldCount()).data(); }
+    const float* World(WorldValue value) const { return Part<float>(WorldAt(value), WorldCount()).data(); }
+
+private:
+    size_t WorldAt(WorldValue value) const { return static_cast<size_t>(value) * WorldCount() * sizeof(float); }
+    template <typename Value>
+    std::span<Value> Part(size_t at, size_t count) {
+        return {reinterpret_cast<Value*>(block_.get() + at), count};
+    }
+    template <typename Value>
+    std::span<const Value> Part(size_t at, size_t count) const {
+        return {reinterpret_cast<const Value*>(block_.get() + at), count};
+    }
+
+    /// Grows to whole powers of two, and only when a tessellation needs more, so that a record handed to a new
+    /// surface seldom allocates.
+    std::unique_ptr<std::byte[]> block_;
+    size_t capacity_ = 0;
+    uint32_t vertexCount_ = 0;
+    uint32_t indexCount_ = 0;
+    /// Where each part begins in the block, in bytes; the values in the world come first.
+    size_t positionsAt_ = 0, normalsAt_ = 0, movedAt_ = 0, indexesAt_ = 0, attributesAt_ = 0;
 };
 
 /// A surface of the world itself, which never moves.
@@ -71,6 +115,8 @@ CasterLights R_CasterLightsNow(const Surface& surface, const CasterGeometry& geo
 
 /// The casters tessellated for the maps of dynamic lights.
 class KeptCasters {
+    struct Kept;
+
 public:
     /// The lights of another view begin: its entities may be placed and posed anew.
     void BeginView();
@@ -80,6 +126,20 @@ public:
     /// The surface of the current entity, tessellated and moved off its surface for the light of the back end's
     /// view. No batch may be open. It stays valid until the next view begins.
     const CasterGeometry& Get(const Surface& surface, CullType cull, int entityNumber);
+
+    // A light meets many casters, each read once a frame from memory that has gone cold since. Its casters are
+    // therefore looked up in three sweeps, each starting to fetch what the next one reads: where the surface's record
+    // is, then the record, then its geometry.
+    struct Found {
+        Kept* kept;
+        bool added;
+    };
+    /// Starts fetching where the record of a surface would be found.
+    void Prefetch(const Surface& surface, int entityNumber) const;
+    /// The record of a surface, whose geometry starts to be fetched; kept, or made, for the next view to use.
+    Found Find(const Surface& surface, int entityNumber);
+    /// Get, for a record that Find gave in this view.
+    const CasterGeometry& Get(const Found& found, const Surface& surface, CullType cull, int entityNumber);
 
 private:
     /// What the tessellation of a surface of an entity depends on.
@@ -96,17 +156,11 @@ private:
         Vec3 placedAt{};  ///< The entity's placement in that view.
         Axis placedAxis{};
     };
-    struct EntitySurface {
-        const Surface* surface;
-        int entityNumber;
-        bool operator==(const EntitySurface&) const = default;
-    };
-    struct EntitySurfaceHash {
-        size_t operator()(const EntitySurface& key) const;
-    };
-    using KeptGeometries = std::unordered_map<EntitySurface, Kept, EntitySurfaceHash>;
+    using KeptGeometries = KeptTable<Kept>;
 
-    Kept& Tessellated(const Surface& surface, CullType cull, int entityNumber);
+    KeptGeometries& TableFor(const Surface& surface, int entityNumber);
+    const KeptGeometries& TableFor(const Surface& surface, int entityNumber) const;
+    Kept& Tessellated(const Found& found, const Surface& surface, CullType cull, int entityNumber);
     static void PlaceKept(Kept& geometry, const ViewOrientation& space);
 
     uint32_t view_ = 0;  ///< Counts the views whose lights were drawn.

@@ -35,10 +35,11 @@ CullResult QueueIfVisible(const AdvertisementCell& cell) {
     const std::span<WorldSurface> surfaces = world->models[cell.modelIndex].surfaces;
     if (surfaces.empty() || !RE_PointInVisibleSet(view.pvsOrigin, cell.center)) return kCullOutside;
     WorldSurface& surface = surfaces.front();
-    if (surface.seenInView == frontEnd.viewCount) return cell.sighting.cull;
+    int& seenInView = world->SightOf(surface).seenInView;
+    if (seenInView == frontEnd.viewCount) return cell.sighting.cull;
     if (Dot(view.origin - cell.center, cell.normal) <= 0) return kCullOutside;
 
-    surface.seenInView = frontEnd.viewCount;
+    seenInView = frontEnd.viewCount;
     const CullResult cull = r_nocull->integer ? kCullClipped : R_CullPoints(cell.corners, view.SidePlanes());
     if (cull != kCullOutside) R_QueueDrawSurface(*surface.data, *surface.shader, surface.fogIndex, false);
     return cull;

@@ -18,6 +18,8 @@ constexpr size_t kMaxDecalCorners = 64;
 constexpr size_t kMaxDecalSurfaces = 64;
 /// A triangle gains at most one corner from each plane.
 constexpr size_t kMaxFragmentCorners = kMaxDecalCorners + 2 + 3;
+/// A polygon cut up into this many corners is dropped rather than cut again.
+constexpr size_t kMostCornersToClip = 61;
 
 /// How far before and behind its polygon a decal reaches.
 constexpr float kReachBefore = 32;
@@ -39,24 +41,34 @@ using Polygon = FixedVector<Vec3, kMaxFragmentCorners>;
 
 int SideOf(float distance) { return (distance > kOnPlaneTolerance) - (distance < -kOnPlaneTolerance); }
 
-/// Keeps what lies in front of the plane.
-void R_ClipDecalPolygon(const Polygon& polygon, const ClipPlane& plane, Polygon& kept) {
-    kept.clear();
+/// What a plane leaves of a polygon.
+enum class Cut { kNothing, kWhole, kPart };
+
+/// Keeps what lies in front of the plane. Only a part is written out: most planes leave a triangle whole, and it
+/// is then not copied.
+Cut R_ClipDecalPolygon(const Polygon& polygon, const ClipPlane& plane, Polygon& kept) {
+    if (polygon.size() > kMostCornersToClip) return Cut::kNothing;
     std::array<float, kMaxFragmentCorners> distances;
-    for (size_t i = 0; i < polygon.size(); ++i) distances[i] = plane.DistanceTo(polygon[i]);
-    bool anyInFront = false;
+    std::array<int, kMaxFragmentCorners> sides;
+    bool anyInFront = false, anyBehind = false;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        distances[i] = plane.DistanceTo(polygon[i]);
+        sides[i] = SideOf(distances[i]);
+        anyInFront |= sides[i] > 0;
+        anyBehind |= sides[i] < 0;
+    }
+    if (!anyInFront) return Cut::kNothing;
+    if (!anyBehind) return Cut::kWhole;
+
+    kept.clear();
     for (size_t i = 0; i < polygon.size(); ++i) {
         const size_t next = (i + 1) % polygon.size();
-        const float fromDistance = distances[i];
-        const float toDistance = distances[next];
-        const int side = SideOf(fromDistance);
-        anyInFront |= side > 0;
-        if (side >= 0) kept.push_back(polygon[i]);
-        if (side * SideOf(toDistance) < 0) {
-            kept.push_back(Lerp(polygon[i], polygon[next], fromDistance / (fromDistance - toDistance)));
+        if (sides[i] >= 0) kept.push_back(polygon[i]);
+        if (sides[i] * sides[next] < 0) {
+            kept.push_back(Lerp(polygon[i], polygon[next], distances[i] / (distances[i] - distances[next])));
         }
     }
-    if (!anyInFront) kept.clear();
+    return Cut::kPart;
 }
 
 /// The polygon's normal, as long as twice its area; it points along the projection when the corners run clockwise
@@ -67,10 +79,17 @@ Vec3 TwiceArea(std::span<const Vec3> polygon) {
     return sum;
 }
 
-/// A world surface that may take decals, with what the search asks of it at hand.
-struct DecalCandidate {
-    WorldSurface* surface;
+/// A world surface that may take decals, with its bounds at hand: most of the surfaces that a search finds lie wholly
+/// outside the decal, and are passed over without reading their geometry.
+struct DecalTarget {
     const WorldGeometry* geometry;
+    Bounds bounds;
+};
+
+/// One of a leaf's surfaces that may take decals, with what the search asks of it at hand.
+struct DecalCandidate {
+    SurfaceSight* sight;
+    const DecalTarget* target;
     SurfaceKind kind;
     ClipPlane facePlane;  ///< Only for a face.
 };
@@ -97,14 +116,17 @@ public:
 private:
     void Build(const WorldMap& map) {
         map_ = &map;
+        targets_.assign(map.surfaces.size(), {});
         candidates_.clear();
         firstOfLeaf_.assign(1, 0);
         for (const WorldNode& leaf : map.leaves) {
             for (WorldSurface* surface : leaf.surfaces) {
                 const WorldGeometry* geometry = surface->Geometry();
                 if (!geometry || RefusesDecals(*surface->shader)) continue;
+                DecalTarget& target = targets_[static_cast<size_t>(surface - map.surfaces.data())];
+                target = {geometry, geometry->bounds};
                 const ClipPlane plane = geometry->kind == SK_FACE ? geometry->As<PlanarSurface>().plane : ClipPlane{};
-                candidates_.push_back({surface, geometry, geometry->kind, plane});
+                candidates_.push_back({&map.SightOf(*surface), &target, geometry->kind, plane});
             }
             firstOfLeaf_.push_back(candidates_.size());
         }
@@ -113,6 +135,7 @@ private:
     static DecalCatalogue catalogue;
 
     const WorldMap* map_ = nullptr;
+    std::vector<DecalTarget> targets_;  ///< By the surface's number.
     std::vector<DecalCandidate> candidates_;
     std::vector<size_t> firstOfLeaf_;
 };
@@ -134,7 +157,8 @@ public:
         const float winding = Dot(TwiceArea(sides), projection) < 0 ? -1.0f : 1.0f;
         for (size_t i = 0; i < sides.size(); ++i) {
             const Vec3 edge = sides[(i + 1) % sides.size()] - sides[i];
-            AddPlane(Normalized(Cross(edge, -projection)) * winding, sides[i], 0);
+            const Vec3 normal = Cross(edge, -projection);
+            AddPlane(normal * (B_QuickReciprocalSqrt(Dot(normal, normal)) * winding), sides[i], 0);
         }
         AddPlane(direction_, corners[0], kReachBefore);
         AddPlane(-direction_, corners[0], kReachBehind);
@@ -142,7 +166,7 @@ public:
 
     int Run() {
         R_GatherDecalSurfaces(&world->nodes.front());
-        for (const WorldGeometry* geometry : surfaces_) ClipSurface(*geometry);
+        for (const DecalTarget* target : surfaces_) ClipSurface(*target);
         return static_cast<int>(fragmentCount_);
     }
 
@@ -168,14 +192,15 @@ private:
         }
         for (const DecalCandidate& candidate : catalogue_.InLeaf(*node)) {
             if (surfaces_.full()) return;
-            if (TakesDecal(candidate) && std::exchange(candidate.surface->seenInView, stamp_) != stamp_) {
-                surfaces_.push_back(candidate.geometry);
+            if (TakesDecal(candidate) && std::exchange(candidate.sight->seenInView, stamp_) != stamp_) {
+                surfaces_.push_back(candidate.target);
             }
         }
     }
 
-    void ClipSurface(const WorldGeometry& geometry) {
-        if (WhollyOutside(geometry.bounds)) return;
+    void ClipSurface(const DecalTarget& target) {
+        if (WhollyOutside(target.bounds)) return;
+        const WorldGeometry& geometry = *target.geometry;
         size_t number = 0;
         R_ForEachTriangle(geometry, [&](const Triangle& triangle) {
             if (fragmentCount_ == fragments_.size()) return;
@@ -210,9 +235,11 @@ private:
         polygon->clear();
         for (const BspVertex* corner : triangle.corners) polygon->push_back(corner->position);
         for (const ClipPlane& plane : planes_) {
-            R_ClipDecalPolygon(*polygon, plane, *spare);
-            std::swap(polygon, spare);
-            if (polygon->empty()) return;
+            switch (R_ClipDecalPolygon(*polygon, plane, *spare)) {
+                case Cut::kNothing: return;
+                case Cut::kWhole: break;
+                case Cut::kPart: std::swap(polygon, spare); break;
+            }
         }
         if (polygon->size() > points_.size() - pointCount_) return;
         fragments_[fragmentCount_++] = {static_cast<int32_t>(pointCount_), static_cast<int32_t>(polygon->size())};
@@ -225,7 +252,7 @@ private:
     const Vec3 direction_;
     Bounds bounds_ = Bounds::Empty();
     FixedVector<ClipPlane, kMaxDecalCorners + 2> planes_;
-    FixedVector<const WorldGeometry*, kMaxDecalSurfaces> surfaces_;
+    FixedVector<const DecalTarget*, kMaxDecalSurfaces> surfaces_;
     std::array<Polygon, 2> scratch_;
 
     const std::span<Vec3> points_;

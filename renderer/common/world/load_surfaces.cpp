@@ -9,6 +9,7 @@
 #include "renderer/common/world/lightmaps.h"
 #include "renderer/common/world/loading.h"
 #include "renderer/common/world/patch_mesh.h"
+#include "renderer/common/world/surface_dlights.h"
 #include "renderer/common/world/triangles.h"
 
 namespace {
@@ -51,18 +52,65 @@ void R_ComputeFaceVertexNormals(TriangleSurface& face) {
     for (size_t i = 0; i < sums.size(); ++i) face.vertices[i].normal = R_FlushTinyFloats(Normalized(sums[i]));
 }
 
+/// The records of one kind of mesh lie together, apart from their vertices, so that a view that reads hundreds of them
+/// reads few pages.
+template <typename Mesh>
+class MeshRecords {
+public:
+    void Reserve(size_t count) { records_ = R_HunkArray<Mesh>(count); }
+    Mesh& Next() { return records_[used_++]; }
+
+private:
+    std::span<Mesh> records_;
+    size_t used_ = 0;
+};
+
+SurfaceCull CullOfFace(CullType sides) {
+    switch (sides) {
+        case CullType::kFrontSided: return SurfaceCull::kFrontSided;
+        case CullType::kBackSided: return SurfaceCull::kBackSided;
+        case CullType::kTwoSided: return SurfaceCull::kNever;
+    }
+    return SurfaceCull::kNever;
+}
+
+SurfaceSight SightFor(const WorldSurface& surface) {
+    SurfaceSight sight = {.data = surface.data,
+                          .shader = surface.shader,
+                          .fogIndex = surface.fogIndex,
+                          .takesLitPasses = R_ShaderTakesLitPasses(*surface.shader)};
+    switch (surface.data->kind) {
+        case SK_FACE: {
+            const ClipPlane& plane = surface.data->As<PlanarSurface>().plane;
+            sight.cull = CullOfFace(surface.shader->cullType);
+            sight.faceNormal = plane.normal;
+            sight.faceDistance = plane.dist;
+            break;
+        }
+        case SK_GRID: sight.cull = SurfaceCull::kGrid; break;
+        case SK_TRIANGLES: sight.cull = SurfaceCull::kTriangles; break;
+        default: break;
+    }
+    return sight;
+}
+
 class SurfaceLoader {
 public:
     SurfaceLoader(WorldMap& map, const BspFile& file) : map_(map), file_(file) {}
 
     void Load() {
         map_.surfaces = R_HunkArray<WorldSurface>(file_.surfaces.size());
+        faces_.Reserve(static_cast<size_t>(Count(BspSurfaceKind::kPlanar)));
+        soups_.Reserve(static_cast<size_t>(Count(BspSurfaceKind::kTriangles)));
         for (size_t i = 0; i < map_.surfaces.size(); ++i) LoadSurface(map_.surfaces[i], file_.surfaces[i]);
         lightmaps.currentOffset = {};
 
         R_Print("stitched %d LoD cracks\n", R_StitchGridCracks(meshes_));
         R_ShareEdgeLodErrors(meshes_);
-        for (size_t i = 0; i < meshes_.size(); ++i) meshOwners_[i]->data = &R_MoveGridToHunk(meshes_[i]);
+        grids_.Reserve(meshes_.size());
+        for (size_t i = 0; i < meshes_.size(); ++i) meshOwners_[i]->data = &R_MoveGridToHunk(meshes_[i], grids_.Next());
+        map_.sights = R_HunkArray<SurfaceSight>(map_.surfaces.size());
+        std::ranges::transform(map_.surfaces, map_.sights.begin(), SightFor);
         R_Print("...loaded %d faces, %i meshes, %i trisurfs, %i flares\n", Count(BspSurfaceKind::kPlanar),
                 Count(BspSurfaceKind::kPatch), Count(BspSurfaceKind::kTriangles), Count(BspSurfaceKind::kFlare));
     }
@@ -108,8 +156,7 @@ private:
     }
 
     template <typename Mesh>
-    Mesh& BuildMesh(SurfaceKind kind, const BspSurface& record) const {
-        Mesh& mesh = R_HunkNew<Mesh>();
+    Mesh& BuildMesh(Mesh& mesh, SurfaceKind kind, const BspSurface& record) const {
         mesh.kind = kind;
         mesh.vertices = R_HunkCopy(ConvertVertices(record));
         mesh.indexes = CopyTriangles(BspSlice(file_.indexes, record.indexes), mesh.vertices.size());
@@ -117,22 +164,21 @@ private:
         return mesh;
     }
 
-    void R_BuildTriangleSurface(WorldSurface& surface, const BspSurface& record) const {
-        surface.data = &BuildMesh<TriangleSurface>(SK_TRIANGLES, record);
+    void R_BuildTriangleSurface(WorldSurface& surface, const BspSurface& record) {
+        surface.data = &BuildMesh(soups_.Next(), SK_TRIANGLES, record);
     }
 
-    void R_BuildPlanarSurface(WorldSurface& surface, BspSurface record) const {
+    void R_BuildPlanarSurface(WorldSurface& surface, BspSurface record) {
         if (record.vertices.count > kBspMaxPlanarPoints) {
             R_Warn("WARNING: MAX_FACE_POINTS exceeded: %i\n", record.vertices.count);
             record.vertices.count = kBspMaxPlanarPoints;
             surface.shader = builtinShaders.missing;
         }
-        PlanarSurface& face = BuildMesh<PlanarSurface>(SK_FACE, record);
+        PlanarSurface& face = BuildMesh(faces_.Next(), SK_FACE, record);
         surface.data = &face;
 
         const Vec3 normal = R_FlushTinyFloats(record.vectors[kNormal]);
         face.plane = B_MakePlane(normal, face.vertices.empty() ? 0 : Dot(normal, face.vertices[0].position));
-        surface.facePlane = face.plane;
         for (BspVertex& vertex : face.vertices) vertex.normal = normal;
         const Vec3 size = Abs(normal);
         if (surface.shader->HasDlightStage() && std::max({size.x, size.y, size.z}) < kMissingNormal) {
@@ -158,6 +204,9 @@ private:
 
     WorldMap& map_;
     const BspFile& file_;
+    MeshRecords<PlanarSurface> faces_;
+    MeshRecords<TriangleSurface> soups_;
+    MeshRecords<PatchGrid> grids_;
     std::vector<PatchMesh> meshes_;
     std::vector<WorldSurface*> meshOwners_;
 };

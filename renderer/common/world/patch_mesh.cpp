@@ -223,8 +223,7 @@ void R_GridAddRow(PatchMesh& mesh, int index, int pinnedColumn, Vec3 position, f
     AlongRows(mesh, [&] { R_GridAddColumn(mesh, index, pinnedColumn, position, error); });
 }
 
-PatchGrid& R_MoveGridToHunk(const PatchMesh& mesh) {
-    PatchGrid& grid = R_HunkNew<PatchGrid>();
+PatchGrid& R_MoveGridToHunk(const PatchMesh& mesh, PatchGrid& grid) {
     grid.kind = SK_GRID;
     grid.width = mesh.width;
     grid.height = mesh.height;

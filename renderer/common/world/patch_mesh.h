@@ -32,7 +32,8 @@ int R_StitchGridCracks(std::span<PatchMesh> meshes);
 /// Makes neighbours drop the points of their common edges at the same distance.
 void R_ShareEdgeLodErrors(std::span<PatchMesh> meshes);
 
-PatchGrid& R_MoveGridToHunk(const PatchMesh& mesh);
+/// Fills a grid record with the mesh, whose points and errors it copies to the hunk.
+PatchGrid& R_MoveGridToHunk(const PatchMesh& mesh, PatchGrid& grid);
 
 /// Clears components so small that arithmetic on them would be slow.
 Vec3 R_FlushTinyFloats(Vec3 v);

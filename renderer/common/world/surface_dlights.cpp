@@ -7,6 +7,7 @@
 #include "renderer/common/scene/front_end.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/shader.h"
+#include "renderer/common/world/world.h"
 
 namespace {
 
@@ -17,6 +18,14 @@ bool ProjectedLightReaches(const WorldGeometry& geometry, const DynamicLight& li
     if (R_LightOutsideBox(light, geometry.bounds)) return false;
     if (geometry.kind != SK_FACE) return true;
     return B_AbsFloat(geometry.As<PlanarSurface>().plane.DistanceTo(light.localOrigin)) <= light.radius;
+}
+
+void QueueLitPass(const WorldSurface& surface, DynamicLight& light) {
+    if (R_LightCullsSurface(*surface.data, light)) {
+        ++frontEnd.counters.litSurfacesCulled;
+    } else {
+        R_QueueLitSurface(light, *surface.data, *surface.shader, surface.fogIndex);
+    }
 }
 
 }  // namespace
@@ -53,18 +62,18 @@ void R_PackDlightsForGpu(std::span<const DynamicLight> lights) {
     Backend_SetProjectedLights(packed);
 }
 
+bool R_ShaderTakesLitPasses(const Shader& shader) { return TakesDlights(shader) && shader.HasDlightStage(); }
+
 void R_AddLitSurface(const WorldSurface& surface, DynamicLight& light) {
-    if (surface.queuedInView != frontEnd.viewCount || !surface.shader->HasDlightStage()) return;
-    if (R_LightCullsSurface(*surface.data, light)) {
-        ++frontEnd.counters.litSurfacesCulled;
-    } else {
-        R_QueueLitSurface(light, *surface.data, *surface.shader, surface.fogIndex);
-    }
+    if (world->SightOf(surface).queuedInView != frontEnd.viewCount || !surface.shader->HasDlightStage()) return;
+    QueueLitPass(surface, light);
 }
 
-void R_AddSurfaceLitPasses(WorldSurface& surface, uint32_t mask) {
-    if (!mask || !TakesDlights(*surface.shader)) return;
+void R_AddSurfaceLitPasses(WorldSurface& surface, const SurfaceSight& sight, uint32_t mask) {
+    // Whether the view queued the surface was settled when it first met it, before its first lit passes: one that it
+    // did not queue takes none now or later in the view.
+    if (!sight.takesLitPasses || sight.queuedInView != frontEnd.viewCount) return;
     for (uint64_t fresh = surface.litBy.Claim(frontEnd.viewCount, mask); fresh; fresh &= fresh - 1) {
-        R_AddLitSurface(surface, frontEnd.view.lights[std::countr_zero(fresh)]);
+        QueueLitPass(surface, frontEnd.view.lights[std::countr_zero(fresh)]);
     }
 }

@@ -29,7 +29,9 @@ uint32_t R_ProjectedLightsOnSurface(const WorldSurface& surface, uint32_t mask);
 /// Hands the scene's projected lights to the back end.
 void R_PackDlightsForGpu(std::span<const DynamicLight> lights);
 
+/// Whether the surfaces of a shader are drawn again for each per-pixel light that reaches them.
+bool R_ShaderTakesLitPasses(const Shader& shader);
 /// Puts a surface that the view has queued on the light's list, if the light reaches it.
 void R_AddLitSurface(const WorldSurface& surface, DynamicLight& light);
 /// The same for those of the view's lights in `mask` that have not met this surface of the world yet.
-void R_AddSurfaceLitPasses(WorldSurface& surface, uint32_t mask);
+void R_AddSurfaceLitPasses(WorldSurface& surface, const SurfaceSight& sight, uint32_t mask);

@@ -27,6 +27,7 @@ struct WorldNode {
 struct BrushModel {
     Bounds bounds{};
     std::span<WorldSurface> surfaces;
+    std::span<SurfaceSight> sights;  ///< One for each surface.
 };
 
 /// A box of fog.
@@ -55,6 +56,7 @@ struct WorldMap {
     char baseName[kMaxGamePath] = "";  ///< Without folder and extension.
 
     std::span<WorldSurface> surfaces;
+    std::span<SurfaceSight> sights;  ///< One for each surface.
     std::span<BrushModel> models;
     std::span<WorldNode> nodes;  ///< The root is the first, and the leaves are the last.
     std::span<WorldNode> leaves;
@@ -69,6 +71,10 @@ struct WorldMap {
 
     const char* entityText = "";
     const char* entityPosition = "";  ///< Where RE_ReadEntityToken goes on.
+
+    SurfaceSight& SightOf(const WorldSurface& surface) const {
+        return sights[static_cast<size_t>(&surface - surfaces.data())];
+    }
 };
 
 /// Null until a map is completely loaded.

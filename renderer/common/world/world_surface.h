@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <span>
 
 #include "abi/world/bsp_format.h"
@@ -67,15 +66,39 @@ struct LightStamp {
     }
 };
 
+/// How a view tells that it cannot see a surface. Chosen when the map is loaded, so that a view need read neither the
+/// surface's shader nor its data to cull a face.
+enum class SurfaceCull : uint8_t {
+    kNever,       ///< Flares, patches that are not drawn, and faces whose shader draws both sides.
+    kFrontSided,  ///< A face is out of sight from behind its plane,
+    kBackSided,   ///< or from in front of it.
+    kGrid,        ///< By the grid's sphere and box.
+    kTriangles,   ///< By the soup's box.
+};
+
+/// What a view's walk reads and records of a surface, kept apart from it: a walk passes thousands of surfaces, most of
+/// them met before in another leaf or culled, and the few bytes of each that it needs lie together here. The data, the
+/// shader and the fog are those of the surface, which keep them as well for everyone else.
+struct SurfaceSight {
+    Surface* data = nullptr;
+    Shader* shader = nullptr;
+    int fogIndex = 0;
+
+    int seenInView = 0;  ///< A surface lies in several leaves, and is dealt with once.
+    int queuedInView = 0;
+    SurfaceCull cull = SurfaceCull::kNever;
+    /// Clear while the geometry's mask of projected lights is known to be empty, so that it is not cleared again.
+    bool mayHoldDlightBits = false;
+    bool takesLitPasses = false;  ///< By its shader.
+    Vec3 faceNormal{};            ///< The plane of a face that is culled by side.
+    float faceDistance = 0;
+};
+
 struct WorldSurface {
     Surface* data = nullptr;
     Shader* shader = nullptr;
     int fogIndex = 0;
-    /// A face's plane, kept here as well, so that a face turned away is culled without reading the face itself.
-    std::optional<ClipPlane> facePlane;
 
-    int seenInView = 0;  ///< A surface lies in several leaves, and is dealt with once.
-    int queuedInView = 0;
     LightStamp litBy;
     LightStamp castsFor;
 

@@ -15,10 +15,10 @@ constexpr uint32_t kAllFrustumSides = (1u << kFrustumSideCount) - 1;
 /// Inside out, so that the first leaf replaces it, yet small enough to give a usable far distance when there is none.
 constexpr Bounds kNothingVisible = {Splat(99999), Splat(-99999)};
 
-bool FacesAway(const ClipPlane& plane, CullType sides) {
-    if (sides == CullType::kTwoSided || !r_facePlaneCull->integer) return false;
-    const float distance = plane.DistanceTo(frontEnd.orientation.viewOrigin);
-    return sides == CullType::kFrontSided ? distance < -kBackFaceSlack : distance > kBackFaceSlack;
+bool FacesAway(const SurfaceSight& sight) {
+    if (!r_facePlaneCull->integer) return false;
+    const float distance = Dot(sight.faceNormal, frontEnd.orientation.viewOrigin) - sight.faceDistance;
+    return sight.cull == SurfaceCull::kFrontSided ? distance < -kBackFaceSlack : distance > kBackFaceSlack;
 }
 
 bool GridIsOutside(const PatchGrid& grid) {
@@ -32,27 +32,37 @@ bool GridIsOutside(const PatchGrid& grid) {
     return box == kCullOutside;
 }
 
-bool IsCulled(const WorldSurface& surface) {
+bool IsCulled(const SurfaceSight& sight) {
     if (r_nocull->integer) return false;
-    if (surface.facePlane) return FacesAway(*surface.facePlane, surface.shader->cullType);
-    const Surface& data = *surface.data;
-    switch (data.kind) {
-        case SK_GRID: return GridIsOutside(data.As<PatchGrid>());
-        case SK_TRIANGLES: return R_CullEntityBox(data.As<TriangleSurface>().bounds) == kCullOutside;
-        default: return false;
+    switch (sight.cull) {
+        case SurfaceCull::kNever: return false;
+        case SurfaceCull::kFrontSided:
+        case SurfaceCull::kBackSided: return FacesAway(sight);
+        case SurfaceCull::kGrid: return GridIsOutside(sight.data->As<PatchGrid>());
+        case SurfaceCull::kTriangles: return R_CullEntityBox(sight.data->As<TriangleSurface>().bounds) == kCullOutside;
     }
+    return false;
 }
 
-/// Takes the mask of the projected lights that may reach it.
-void R_AddWorldSurface(WorldSurface& surface, uint32_t projectedLights) {
-    if (surface.seenInView == frontEnd.viewCount) return;
-    surface.seenInView = frontEnd.viewCount;
-    if (IsCulled(surface)) return;
+/// A surface that no projected light has reached keeps its clear mask without its data being written again.
+void SetProjectedLights(SurfaceSight& sight, uint32_t lights) {
+    if (!lights && !sight.mayHoldDlightBits) return;
+    sight.mayHoldDlightBits = lights != 0;
+    if (R_IsWorldGeometry(*sight.data)) sight.data->As<WorldGeometry>().dlightBits = lights;
+}
 
-    surface.queuedInView = frontEnd.viewCount;
-    const uint32_t lights = R_ProjectedLightsOnSurface(surface, projectedLights);
-    if (WorldGeometry* geometry = surface.Geometry()) geometry->dlightBits = lights;
-    R_QueueDrawSurface(*surface.data, *surface.shader, surface.fogIndex, lights != 0);
+/// Takes the mask of the projected lights that may reach it. Returns what the view has recorded of the surface.
+const SurfaceSight& R_AddWorldSurface(WorldSurface& surface, uint32_t projectedLights) {
+    SurfaceSight& sight = world->SightOf(surface);
+    if (sight.seenInView == frontEnd.viewCount) return sight;
+    sight.seenInView = frontEnd.viewCount;
+    if (IsCulled(sight)) return sight;
+
+    sight.queuedInView = frontEnd.viewCount;
+    const uint32_t lights = projectedLights ? R_ProjectedLightsOnSurface(surface, projectedLights) : 0;
+    SetProjectedLights(sight, lights);
+    R_QueueDrawSurface(*sight.data, *sight.shader, sight.fogIndex, lights != 0);
+    return sight;
 }
 
 /// Descends the tree, and carries along which sides of the frustum and which lights still matter.
@@ -98,8 +108,8 @@ private:
         ++frontEnd.counters.leaves;
         frontEnd.view.visibleBounds.Include(leaf.bounds);
         for (WorldSurface* surface : leaf.surfaces) {
-            R_AddWorldSurface(*surface, perPixel_ ? 0 : lights);
-            if (perPixel_) R_AddSurfaceLitPasses(*surface, lights);
+            const SurfaceSight& sight = R_AddWorldSurface(*surface, perPixel_ ? 0 : lights);
+            if (perPixel_ && lights) R_AddSurfaceLitPasses(*surface, sight, lights);
         }
     }
 

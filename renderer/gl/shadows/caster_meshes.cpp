@@ -8,6 +8,7 @@
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/commands/surface_walk.h"
 #include "renderer/common/settings/cvars.h"
+#include "renderer/common/shadows/prefetch.h"
 #include "renderer/common/shadows/shadow_keys.h"
 #include "renderer/common/world/world_surface.h"
 #include "renderer/gl/world_buffers/world_buffers.h"
@@ -15,6 +16,11 @@
 namespace {
 
 constexpr int kIndexesPerGridCell = 6;
+
+/// How far ahead of the caster being made the light's casters are looked up: where their records are found, and
+/// then the records themselves, so that memory answers while the casters before them are made.
+constexpr size_t kSlotsAhead = 16;
+constexpr size_t kRecordsAhead = 8;
 
 /// A grid too large for one batch would be drawn in pieces while it is being tessellated.
 bool FitsOneBatch(const Surface& surface) {
@@ -50,20 +56,43 @@ void RebaseIndexes(std::span<const uint32_t> indexes, uint32_t base, uint32_t* o
 
 void LightCasterMeshes::Build(const DynamicLight& light, double seconds) {
     if (std::exchange(built_, true)) return;
+    FindCasters(light);
+    const auto find = [&](size_t i) {
+        const LightCaster& caster = casters_[pending_[i].caster];
+        pending_[i].found = kept_.Find(*caster.entry->surface, caster.fields.entityNumber);
+    };
+    const auto prefetch = [&](size_t i) {
+        const LightCaster& caster = casters_[pending_[i].caster];
+        kept_.Prefetch(*caster.entry->surface, caster.fields.entityNumber);
+    };
+    const size_t count = pending_.size();
+    for (size_t i = 0; i < std::min(count, kSlotsAhead); ++i) prefetch(i);
+    for (size_t i = 0; i < std::min(count, kRecordsAhead); ++i) find(i);
+    int entityNumber = -1;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kSlotsAhead < count) prefetch(i + kSlotsAhead);
+        if (i + kRecordsAhead < count) find(i + kRecordsAhead);
+        const LightCaster& caster = casters_[pending_[i].caster];
+        if (caster.fields.entityNumber != entityNumber) {
+            RB_MakeEntityCurrent(caster.fields.entityNumber, seconds);
+            entityNumber = caster.fields.entityNumber;
+        }
+        meshes_[caster.index] =
+            Mesh(pending_[i].found, *caster.entry->surface, caster.fields.shader->Drawn().cullType, entityNumber);
+    }
+}
+
+void LightCasterMeshes::FindCasters(const DynamicLight& light) {
     casters_.clear();
     meshes_.clear();
-    int entityNumber = -1;
+    pending_.clear();
     int index = 0;
     for (const LitSurface* entry = light.firstSurface; entry; entry = entry->next, ++index) {
         meshes_.emplace_back();
         if (entry->use != SurfaceUse::kShadowOnly || !R_IsShadowCaster(*entry, CasterPass::kLight)) continue;
         const LightCaster& caster = casters_.emplace_back(LightCaster{entry, index, R_UnpackSortKey(entry->key)});
         if (!TakesMesh(caster)) continue;
-        if (caster.fields.entityNumber != entityNumber) {
-            RB_MakeEntityCurrent(caster.fields.entityNumber, seconds);
-            entityNumber = caster.fields.entityNumber;
-        }
-        meshes_.back() = Mesh(*entry->surface, caster.fields.shader->Drawn().cullType, entityNumber);
+        pending_.push_back({casters_.size() - 1, {}});
     }
 }
 
@@ -72,33 +101,45 @@ const CasterMesh* LightCasterMeshes::Find(int index) const {
     return &*meshes_[index];
 }
 
-CasterMesh LightCasterMeshes::Mesh(const Surface& surface, CullType cull, int entityNumber) {
-    const CasterGeometry& geometry = kept_.Get(surface, cull, entityNumber);
+CasterMesh LightCasterMeshes::Mesh(const KeptCasters::Found& found, const Surface& surface, CullType cull,
+                                   int entityNumber) {
+    const CasterGeometry& geometry = kept_.Get(found, surface, cull, entityNumber);
     const CasterLights lights = R_CasterLightsNow(surface, geometry);
-    return {&geometry, lights.mask, lights.uniform, lights.lit};
+    const std::span<const uint32_t> indexes = geometry.Indexes();
+    // The moved positions were just written; the indexes are read first by the faces.
+    R_Prefetch(indexes.data(), indexes.size_bytes());
+    return {.geometry = &geometry,
+            .moved = geometry.Moved(),
+            .indexes = indexes,
+            .kind = geometry.kind,
+            .features = geometry.features,
+            .dlightMask = lights.mask,
+            .uniformMask = lights.uniform,
+            .lit = lights.lit};
 }
 
 void LightCasterMeshes::Append(const CasterMesh& mesh) const {
-    const CasterGeometry& geometry = *mesh.geometry;
-    const uint32_t vertexCount = geometry.VertexCount();
-    const uint32_t indexCount = geometry.IndexCount();
+    const auto vertexCount = static_cast<uint32_t>(mesh.moved.size());
+    const auto indexCount = static_cast<uint32_t>(mesh.indexes.size());
     RB_CheckOverflow(static_cast<int>(vertexCount), static_cast<int>(indexCount));
     const auto base = static_cast<uint32_t>(tess.vertexCount);
-    RebaseIndexes(geometry.indexes, base, &tess.indexes[static_cast<size_t>(tess.indexCount)]);
+    RebaseIndexes(mesh.indexes, base, &tess.indexes[static_cast<size_t>(tess.indexCount)]);
     tess.indexCount += static_cast<int>(indexCount);
-    std::copy_n(geometry.moved.begin(), vertexCount, tess.xyz.begin() + base);
+    std::copy_n(mesh.moved.begin(), vertexCount, tess.xyz.begin() + base);
     tess.vertexCount += static_cast<int>(vertexCount);
     const bool batchWasLit = tess.dlightMask != 0;
-    tess.surfaceKind = geometry.kind;
+    tess.surfaceKind = mesh.kind;
     tess.dlightMask |= mesh.dlightMask;
-    tess.surfaceFeatures |= geometry.features;
+    tess.surfaceFeatures |= mesh.features;
     if (!mesh.lit && !batchWasLit) return;
+    const CasterGeometry& geometry = *mesh.geometry;
     // The meshes before this one in the batch are unlit, so only their marks need to be written.
     if (!batchWasLit) std::fill_n(tess.vertexDlightMask.begin(), base, 0u);
+    std::copy_n(geometry.Normals().begin(), vertexCount, tess.normal.begin() + base);
+    const std::span<const CasterAttributes> attributes = geometry.Attributes();
     for (uint32_t i = 0; i < vertexCount; ++i) {
-        const CasterAttributes& vertex = geometry.attributes[i];
+        const CasterAttributes& vertex = attributes[i];
         const uint32_t at = base + i;
-        tess.normal[at] = vertex.normal;
         tess.texCoords0[at] = vertex.texCoords0;
         tess.texCoords1[at] = vertex.texCoords1;
         tess.vertexColors[at] = vertex.colour;

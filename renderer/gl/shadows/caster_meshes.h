@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "renderer/common/lights/dynamic_light.h"
@@ -12,6 +13,11 @@
 /// One caster's share of a light's meshes.
 struct CasterMesh {
     const CasterGeometry* geometry;
+    /// What every face that draws it reads of its geometry, held here so that a face reads nothing else of it.
+    std::span<const Vec4> moved;
+    std::span<const uint32_t> indexes;
+    SurfaceKind kind;
+    uint32_t features;
     uint32_t dlightMask;  ///< Of the batch; of every vertex too when `uniformMask`.
     bool uniformMask;
     bool lit;  ///< Some of its vertices are marked for dynamic lights.
@@ -46,10 +52,19 @@ public:
     void Append(const CasterMesh& mesh) const;
 
 private:
-    CasterMesh Mesh(const Surface& surface, CullType cull, int entityNumber);
+    /// A caster that takes a mesh, and its record among the kept ones.
+    struct Pending {
+        size_t caster;  ///< In `casters_`.
+        KeptCasters::Found found;
+    };
+
+    /// The light's casters, starting to fetch the records of those that take meshes.
+    void FindCasters(const DynamicLight& light);
+    CasterMesh Mesh(const KeptCasters::Found& found, const Surface& surface, CullType cull, int entityNumber);
 
     bool built_ = false;
     std::vector<LightCaster> casters_;
+    std::vector<Pending> pending_;
     std::vector<std::optional<CasterMesh>> meshes_;  ///< By place in the light's list.
     KeptCasters kept_;
 };

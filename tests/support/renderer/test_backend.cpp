@@ -1,6 +1,7 @@
 #include "tests/support/renderer/test_backend.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "renderer/common/commands/render_commands.h"
 #include "renderer/common/settings/cvar_row.h"
@@ -55,7 +56,12 @@ void Backend_EndFrame() {}
 bool Backend_ApplyChangedSettings() { return false; }
 
 void RB_ExecuteCommandList(const RenderCommandBuffer& commands) {
-    commands.ForEach([](const auto& command) { testBackend.executed.push_back(command.kind); });
+    commands.ForEach([](const auto& command) {
+        testBackend.executed.push_back(command.kind);
+        if constexpr (std::is_same_v<std::decay_t<decltype(command)>, DrawPicCommand>) {
+            testBackend.pictures.push_back(command.quad);
+        }
+    });
 }
 
 void Backend_SetDepthRange(DepthRange) {}

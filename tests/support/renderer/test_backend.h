@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "renderer/common/backend.h"
+#include "renderer/common/commands/render_commands.h"
 #include "renderer/common/lights/dynamic_light.h"
 
 struct TextureLevel {
@@ -32,7 +33,8 @@ struct TestBackend {
     std::map<std::string, std::vector<TextureLevel>> textures;
     std::vector<PackedLight> projectedLights;
     int liveQueryPairs = 0;
-    std::vector<int> executed;  ///< The kinds of the render commands.
+    std::vector<int> executed;         ///< The kinds of the render commands.
+    std::vector<ScreenQuad> pictures;  ///< Of the picture commands among them.
     std::vector<DrawnBatch> batches;
     int worldBufferUnbinds = 0;
     float depth = 1;  ///< Of every pixel.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/sound/openal/cvars.h"
+#include "engine/sound/openal/device/told.h"
 
 namespace {
 
@@ -103,9 +104,14 @@ void OpenALEffects::Release() {
     slot_ = effect_ = 0;
 }
 
-ALuint OpenALEffects::CreateFilter() const {
+ALuint OpenALEffects::CreateFilter(FilterSettings& told) const {
+    told = {};
     const ALuint filter = FiltersUsable() ? al_.Generate(alGenFilters) : 0;
-    if (!filter || al_.Try([&] { alFilteri(filter, AL_FILTER_TYPE, AL_FILTER_LOWPASS); })) return filter;
+    if (!filter) return 0;
+    if (al_.Try([&] { alFilteri(filter, AL_FILTER_TYPE, AL_FILTER_LOWPASS); })) {
+        told.kind = FilterKind::kLowPass;
+        return filter;
+    }
     DeleteFilter(filter);
     return 0;
 }
@@ -114,26 +120,35 @@ void OpenALEffects::DeleteFilter(ALuint filter) const {
     if (filter) alDeleteFilters(1, &filter);
 }
 
-ALuint OpenALEffects::configureFilter(ALuint filter, FilterShape shape) const {
+ALuint OpenALEffects::configureFilter(ALuint filter, FilterShape shape, FilterSettings& told) const {
     if ((shape.kind == FilterKind::kBandPass && !bandPass) || (shape.kind == FilterKind::kHighPass && !highPass)) {
         shape = {FilterKind::kLowPass, shape.gain, 1, shape.gainHF};
     }
     if (!filter || !OpenAL_FilterShapeActive(shape) || (shape.kind == FilterKind::kLowPass && !lowPass)) return 0;
 
+    const auto set = [&](ALenum name, std::optional<float>& field, float value) {
+        if (OpenAL_Changes(field, value)) alFilterf(filter, name, value);
+    };
     const bool accepted = al_.Try([&] {
-        alFilteri(filter, AL_FILTER_TYPE, static_cast<ALint>(shape.kind));
+        if (OpenAL_Changes(told.kind, shape.kind)) {
+            alFilteri(filter, AL_FILTER_TYPE, static_cast<ALint>(shape.kind));
+            // Another type starts from gains of its own.
+            told = {shape.kind};
+        }
         if (shape.kind == FilterKind::kLowPass) {
-            alFilterf(filter, AL_LOWPASS_GAIN, shape.gain);
-            alFilterf(filter, AL_LOWPASS_GAINHF, shape.gainHF);
+            set(AL_LOWPASS_GAIN, told.gain, shape.gain);
+            set(AL_LOWPASS_GAINHF, told.gainHF, shape.gainHF);
         } else if (shape.kind == FilterKind::kHighPass) {
-            alFilterf(filter, AL_HIGHPASS_GAIN, shape.gain);
-            alFilterf(filter, AL_HIGHPASS_GAINLF, shape.gainLF);
+            set(AL_HIGHPASS_GAIN, told.gain, shape.gain);
+            set(AL_HIGHPASS_GAINLF, told.gainLF, shape.gainLF);
         } else {
-            alFilterf(filter, AL_BANDPASS_GAIN, shape.gain);
-            alFilterf(filter, AL_BANDPASS_GAINLF, shape.gainLF);
-            alFilterf(filter, AL_BANDPASS_GAINHF, shape.gainHF);
+            set(AL_BANDPASS_GAIN, told.gain, shape.gain);
+            set(AL_BANDPASS_GAINLF, told.gainLF, shape.gainLF);
+            set(AL_BANDPASS_GAINHF, told.gainHF, shape.gainHF);
         }
     });
+    // What a filter that refused a value holds is not known.
+    if (!accepted) told = {};
     return accepted ? filter : 0;
 }
 

@@ -25,6 +25,12 @@ struct FilterShape {
 
 bool OpenAL_FilterShapeActive(const FilterShape& shape);
 
+/// What a filter object was last told. The gains are those of its kind.
+struct FilterSettings {
+    std::optional<FilterKind> kind;
+    std::optional<float> gain, gainLF, gainHF;
+};
+
 /// Between two presets, for the reverb.
 struct PresetBlend {
     EnvironmentPreset from = kPresetSmallRoom;
@@ -43,10 +49,11 @@ public:
 
     bool FiltersUsable() const { return lowPass || highPass || bandPass; }
     /// One that changes nothing; 0 without filters.
-    ALuint CreateFilter() const;
+    ALuint CreateFilter(FilterSettings& told) const;
     void DeleteFilter(ALuint filter) const;
-    /// The filter, given that shape or the nearest that the runtime has; 0 when no filter is to be used.
-    ALuint configureFilter(ALuint filter, FilterShape shape) const;
+    /// The filter, given that shape or the nearest that the runtime has; 0 when no filter is to be used. Sends only
+    /// what differs from what the filter was told.
+    ALuint configureFilter(ALuint filter, FilterShape shape, FilterSettings& told) const;
 
     /// 0 without reverb.
     ALuint ReverbSlot() const { return slot_; }

@@ -4,6 +4,7 @@
 #include "engine/sound/backend.h"
 #include "engine/sound/openal/cvars.h"
 #include "engine/sound/openal/device/names.h"
+#include "engine/sound/openal/device/told.h"
 
 namespace {
 
@@ -21,41 +22,37 @@ SourcePool::~SourcePool() {
     }
 }
 
-ALuint SourcePool::genSource() {
+LentSource SourcePool::MakeSource() {
     ALuint source = 0;
     al_.alGetError();
     al_.alGenSources(1, &source);
     if (const ALenum error = al_.alGetError(); error != AL_NO_ERROR || source == 0) {
         Com_DeveloperPrintf("^3WARNING: OpenAL source allocation failed (%s)\n", OpenAL_AlErrorName(error));
-        return 0;
+        return {};
     }
-    resetSource(source);
     all_.push_back(source);
-    return source;
+    return {source, resetSource(source)};
 }
 
 bool SourcePool::GenerateVoiceSources() {
     for (; voiceCount_ < kMaxVoiceSources; ++voiceCount_) {
-        const ALuint source = genSource();
-        if (!source) break;
+        const LentSource source = MakeSource();
+        if (!source.name) break;
         free_.push_back(source);
     }
     return voiceCount_ > 0;
 }
 
-ALuint SourcePool::takeFreeSource() {
-    if (free_.empty()) return 0;
-    const ALuint source = free_.back();
+LentSource SourcePool::takeFreeSource() {
+    if (free_.empty()) return {};
+    const LentSource source = free_.back();
     free_.pop_back();
     return source;
 }
 
-void SourcePool::returnSource(ALuint source) {
-    resetSource(source);
-    free_.push_back(source);
-}
+void SourcePool::returnSource(ALuint source) { free_.push_back({source, resetSource(source)}); }
 
-void SourcePool::resetSource(ALuint source) const {
+SourcePlacement SourcePool::resetSource(ALuint source) const {
     al_.alSourceStop(source);
     al_.alSourcei(source, AL_BUFFER, 0);
     al_.alSourcei(source, AL_LOOPING, AL_FALSE);
@@ -65,26 +62,31 @@ void SourcePool::resetSource(ALuint source) const {
     }
     al_.alSourcef(source, AL_MIN_GAIN, 0);
     for (const ALenum factor : {AL_GAIN, AL_MAX_GAIN, AL_PITCH}) al_.alSourcef(source, factor, 1);
-    PlaceAtListener(source, 0, false);
+    SourcePlacement placement;
+    PlaceAtListener(source, 0, false, placement);
+    return placement;
 }
 
-void SourcePool::PlaceAtListener(ALuint source, float pan, bool directChannels) const {
-    setSpatialize(source, false);
-    setDirectChannels(source, directChannels);
-    al_.alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-    applyDistanceAttenuation(source, kNoAttenuation, 0);
-    al_.alSource3f(source, AL_POSITION, kPanWidth * pan, 0, -1);
-    al_.alSource3f(source, AL_VELOCITY, 0, 0, 0);
+void SourcePool::PlaceAtListener(ALuint source, float pan, bool directChannels, SourcePlacement& told) const {
+    setSpatialize(source, false, told);
+    setDirectChannels(source, directChannels, told);
+    if (OpenAL_Changes(told.relative, true)) al_.alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    applyDistanceAttenuation(source, kNoAttenuation, 0, told);
+    if (const Vec3 position = {kPanWidth * pan, 0, -1}; OpenAL_Changes(told.position, position))
+        al_.alSource3f(source, AL_POSITION, position.x, position.y, position.z);
+    if (OpenAL_Changes(told.velocity, kVecZero)) al_.alSource3f(source, AL_VELOCITY, 0, 0, 0);
 }
 
-void SourcePool::PlaceInWorld(ALuint source, Vec3 origin, Vec3 velocity, const Attenuation& attenuation) const {
-    setSpatialize(source, true);
-    setDirectChannels(source, false);
-    al_.alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
+void SourcePool::PlaceInWorld(ALuint source, Vec3 origin, Vec3 velocity, const Attenuation& attenuation,
+                              SourcePlacement& told) const {
+    setSpatialize(source, true, told);
+    setDirectChannels(source, false, told);
+    if (OpenAL_Changes(told.relative, false)) al_.alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
     const bool attenuates = device_.capabilities.AttenuatesByDistance();
-    applyDistanceAttenuation(source, attenuates ? attenuation : kNoAttenuation, alCvars.airAbsorption->value);
-    al_.alSource3f(source, AL_POSITION, origin.x, origin.y, origin.z);
-    al_.alSource3f(source, AL_VELOCITY, velocity.x, velocity.y, velocity.z);
+    applyDistanceAttenuation(source, attenuates ? attenuation : kNoAttenuation, alCvars.airAbsorption->value, told);
+    if (OpenAL_Changes(told.position, origin)) al_.alSource3f(source, AL_POSITION, origin.x, origin.y, origin.z);
+    if (OpenAL_Changes(told.velocity, velocity))
+        al_.alSource3f(source, AL_VELOCITY, velocity.x, velocity.y, velocity.z);
 }
 
 std::optional<ALint> SourcePool::Query(ALuint source, ALenum what) const {
@@ -93,19 +95,35 @@ std::optional<ALint> SourcePool::Query(ALuint source, ALenum what) const {
     return std::nullopt;
 }
 
-void SourcePool::setSpatialize(ALuint source, bool on) const {
-    if (device_.capabilities.sourceSpatialize) al_.alSourcei(source, AL_SOURCE_SPATIALIZE_SOFT, on);
+void SourcePool::QueryEach(std::span<const ALuint> sources, ALenum what, std::span<std::optional<ALint>> values) const {
+    al_.alGetError();
+    for (size_t i = 0; i < sources.size(); ++i) {
+        ALint value = 0;
+        al_.alGetSourcei(sources[i], what, &value);
+        values[i] = al_.alGetError() == AL_NO_ERROR ? std::optional(value) : std::nullopt;
+    }
 }
 
-void SourcePool::setDirectChannels(ALuint source, bool on) const {
+void SourcePool::setSpatialize(ALuint source, bool on, SourcePlacement& told) const {
+    if (device_.capabilities.sourceSpatialize && OpenAL_Changes(told.spatialize, on))
+        al_.alSourcei(source, AL_SOURCE_SPATIALIZE_SOFT, on);
+}
+
+void SourcePool::setDirectChannels(ALuint source, bool on, SourcePlacement& told) const {
     if (!device_.capabilities.directChannels) return;
     const ALint mode = device_.capabilities.directChannelsRemix ? AL_REMIX_UNMATCHED_SOFT : AL_DROP_UNMATCHED_SOFT;
-    al_.alSourcei(source, AL_DIRECT_CHANNELS_SOFT, on ? mode : AL_FALSE);
+    if (const ALint value = on ? mode : AL_FALSE; OpenAL_Changes(told.directChannels, value))
+        al_.alSourcei(source, AL_DIRECT_CHANNELS_SOFT, value);
 }
 
-void SourcePool::applyDistanceAttenuation(ALuint source, const Attenuation& attenuation, float airAbsorption) const {
-    al_.alSourcef(source, AL_REFERENCE_DISTANCE, attenuation.nearDistance);
-    al_.alSourcef(source, AL_MAX_DISTANCE, attenuation.farDistance);
-    al_.alSourcef(source, AL_ROLLOFF_FACTOR, attenuation.rolloff);
-    if (device_.effects.available) al_.alSourcef(source, AL_AIR_ABSORPTION_FACTOR, airAbsorption);
+void SourcePool::applyDistanceAttenuation(ALuint source, const Attenuation& attenuation, float airAbsorption,
+                                          SourcePlacement& told) const {
+    if (OpenAL_Changes(told.referenceDistance, attenuation.nearDistance))
+        al_.alSourcef(source, AL_REFERENCE_DISTANCE, attenuation.nearDistance);
+    if (OpenAL_Changes(told.maxDistance, attenuation.farDistance))
+        al_.alSourcef(source, AL_MAX_DISTANCE, attenuation.farDistance);
+    if (OpenAL_Changes(told.rolloff, attenuation.rolloff))
+        al_.alSourcef(source, AL_ROLLOFF_FACTOR, attenuation.rolloff);
+    if (device_.effects.available && OpenAL_Changes(told.airAbsorption, airAbsorption))
+        al_.alSourcef(source, AL_AIR_ABSORPTION_FACTOR, airAbsorption);
 }

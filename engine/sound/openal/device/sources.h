@@ -9,6 +9,21 @@ struct Attenuation {
     float rolloff;
 };
 
+/// What a source was last told about where it stands and how it is heard. A setting that is not known is sent.
+struct SourcePlacement {
+    std::optional<bool> spatialize;
+    std::optional<ALint> directChannels;
+    std::optional<bool> relative;
+    std::optional<float> referenceDistance, maxDistance, rolloff, airAbsorption;
+    std::optional<Vec3> position, velocity;
+};
+
+/// A source lent out by the pool, with what it was told when it was last reset.
+struct LentSource {
+    ALuint name = 0;  ///< 0 when none was free.
+    SourcePlacement placement;
+};
+
 /// Every source that the back end plays through, and the ways to set one up.
 class SourcePool {
 public:
@@ -17,32 +32,39 @@ public:
     ~SourcePool();
 
     /// One that is not lent out by takeFreeSource; 0 when the runtime has no more.
-    ALuint genSource();
+    ALuint genSource() { return MakeSource().name; }
     /// As many as the runtime gives, up to a limit. False without any.
     bool GenerateVoiceSources();
 
     int VoiceCount() const { return voiceCount_; }
     int FreeCount() const { return static_cast<int>(free_.size()); }
-    /// 0 when none is free.
-    ALuint takeFreeSource();
+    /// The last one given back.
+    LentSource takeFreeSource();
     void returnSource(ALuint source);
 
-    /// Stopped, empty, unfiltered and at the listener's head.
-    void resetSource(ALuint source) const;
+    /// Stopped, empty, unfiltered and at the listener's head. Tells what it left the source with.
+    SourcePlacement resetSource(ALuint source) const;
+    // These send only what differs from what the source was told, and note what they send.
     /// The source moves with the listener, to the right by `pan`. Direct channels go straight to their speakers.
-    void PlaceAtListener(ALuint source, float pan, bool directChannels) const;
-    void PlaceInWorld(ALuint source, Vec3 origin, Vec3 velocity, const Attenuation& attenuation) const;
+    void PlaceAtListener(ALuint source, float pan, bool directChannels, SourcePlacement& told) const;
+    void PlaceInWorld(ALuint source, Vec3 origin, Vec3 velocity, const Attenuation& attenuation,
+                      SourcePlacement& told) const;
+
     /// Nothing when it cannot be read.
     std::optional<ALint> Query(ALuint source, ALenum what) const;
+    /// The same for many sources at once: the error is cleared once, and then read after each of them.
+    void QueryEach(std::span<const ALuint> sources, ALenum what, std::span<std::optional<ALint>> values) const;
 
 private:
-    void setSpatialize(ALuint source, bool on) const;
-    void setDirectChannels(ALuint source, bool on) const;
-    void applyDistanceAttenuation(ALuint source, const Attenuation& attenuation, float airAbsorption) const;
+    LentSource MakeSource();
+    void setSpatialize(ALuint source, bool on, SourcePlacement& told) const;
+    void setDirectChannels(ALuint source, bool on, SourcePlacement& told) const;
+    void applyDistanceAttenuation(ALuint source, const Attenuation& attenuation, float airAbsorption,
+                                  SourcePlacement& told) const;
 
     const OpenALDevice& device_;
     const OpenALLibrary& al_;
     std::vector<ALuint> all_;
-    std::vector<ALuint> free_;
+    std::vector<LentSource> free_;
     int voiceCount_ = 0;
 };

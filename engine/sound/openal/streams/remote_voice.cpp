@@ -15,7 +15,7 @@ constexpr double kMaxQueuedSeconds = 32768.0 / 44100;
 RemoteVoice::RemoteVoice(const OpenALDevice& device, SourcePool& sources, StreamBufferPool& buffers) {
     const int reserve = std::clamp(sources.VoiceCount() / 2, 1, kMaxGameplayReserve);
     while (LaneCount() < kVoiceLaneCount && sources.FreeCount() > reserve) {
-        lanes_.push_back({{}, OpenALStream(device, sources, buffers, sources.takeFreeSource())});
+        lanes_.push_back({{}, OpenALStream(device, sources, buffers, sources.takeFreeSource().name)});
     }
     if (LaneCount() < kVoiceLaneCount) {
         Com_DeveloperPrintf("OpenAL remote voice: allocated %i of %i retail lanes to preserve gameplay sources\n",

@@ -85,8 +85,8 @@ void OpenALStream::reclaimProcessed() {
 }
 
 void OpenALStream::stop() {
-    sources_.resetSource(source_);
-    sources_.PlaceAtListener(source_, 0, true);
+    SourcePlacement placement = sources_.resetSource(source_);
+    sources_.PlaceAtListener(source_, 0, true, placement);
     for (const QueuedBuffer& buffer : queued_) buffers_.release(buffer.name);
     queued_.clear();
     waiting_ = false;

@@ -44,8 +44,13 @@ void OpenALSpatialState::Clear(OpenALVoice& voice) {
     voice = {};
 }
 
+void OpenALSpatialState::EndLoop(int entity) {
+    Clear(loops_[entity]);
+    activeLoops_.Remove(entity);
+}
+
 void OpenALSpatialState::EndAllLoops() {
-    for (OpenALVoice& loop : loops_) Clear(loop);
+    activeLoops_.ForEach([&](int entity) { EndLoop(entity); });
 }
 
 void OpenALSpatialState::stopAll() {
@@ -101,6 +106,7 @@ void OpenALSpatialState::addLoop(const LoopRequest& request, const OpenALSample&
     if (!sample.buffer) return;
     OpenALVoice& loop = loops_[request.entity];
     if (loop.sample != &sample) Clear(loop);
+    activeLoops_.Add(request.entity);
     loop.sample = &sample;
     loop.entity = request.entity;
     loop.looping = true;
@@ -112,7 +118,7 @@ void OpenALSpatialState::addLoop(const LoopRequest& request, const OpenALSample&
 
 void OpenALSpatialState::ExpireLoops(bool lastingToo) {
     lastingLoopsExpire_ |= lastingToo;
-    for (OpenALVoice& loop : loops_) loop.refreshed = false;
+    activeLoops_.ForEach([&](int entity) { loops_[entity].refreshed = false; });
 }
 
 void OpenALSpatialState::UpdateSurroundings(int now) {
@@ -138,7 +144,7 @@ bool OpenALSpatialState::PlayLoop(OpenALVoice& loop, const ListeningScene& scene
 }
 
 void OpenALSpatialState::UpdateLoop(OpenALVoice& loop, const ListeningScene& scene) {
-    if (!loop.refreshed && (loop.transient || lastingLoopsExpire_)) return Clear(loop);
+    if (!loop.refreshed && (loop.transient || lastingLoopsExpire_)) return EndLoop(loop.entity);
 
     if (loop.entity != listener_.entity && DistanceTo(loop) >= loop.sample->Range().farDistance) {
         // A loop that cannot be heard goes on without a source.
@@ -150,21 +156,30 @@ void OpenALSpatialState::UpdateLoop(OpenALVoice& loop, const ListeningScene& sce
     loop.refreshed = !loop.transient;
 }
 
+void OpenALSpatialState::ClearEndedOneShots() {
+    std::array<ALuint, kMaxOneShots> playing{};
+    std::array<std::optional<ALint>, kMaxOneShots> states;
+    size_t count = 0;
+    for (const OpenALVoice& voice : oneShots_) {
+        if (voice.Active()) playing[count++] = voice.Source();
+    }
+    sources_.QueryEach(std::span(playing).first(count), AL_SOURCE_STATE, states);
+
+    size_t next = 0;
+    for (OpenALVoice& voice : oneShots_) {
+        if (!voice.Active()) continue;
+        if (const std::optional<ALint> state = states[next++]; state != AL_PLAYING && state != AL_PAUSED) Clear(voice);
+    }
+}
+
 void OpenALSpatialState::updateVoices(bool muted) {
     const ListeningScene scene = {listener_, surroundings_.Current(), Sys_ElapsedMilliseconds(), muted};
+    ClearEndedOneShots();
     UpdateSurroundings(scene.now);
 
     for (OpenALVoice& voice : oneShots_) {
-        if (!voice.Active()) continue;
-        if (const std::optional<ALint> state = sources_.Query(voice.Source(), AL_SOURCE_STATE);
-            state == AL_PLAYING || state == AL_PAUSED) {
-            voice.updateVoice(device_, sources_, scene, PositionOf(voice));
-        } else {
-            Clear(voice);
-        }
+        if (voice.Active()) voice.updateVoice(device_, sources_, scene, PositionOf(voice));
     }
-    for (OpenALVoice& loop : loops_) {
-        if (loop.Active()) UpdateLoop(loop, scene);
-    }
+    activeLoops_.ForEach([&](int entity) { UpdateLoop(loops_[entity], scene); });
     lastingLoopsExpire_ = false;
 }

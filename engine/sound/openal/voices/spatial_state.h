@@ -1,6 +1,7 @@
 #pragma once
 
 #include "abi/game/limits.h"
+#include "engine/common/util/entity_set.h"
 #include "engine/sound/openal/space/listener.h"
 #include "engine/sound/openal/space/surroundings.h"
 #include "engine/sound/openal/voices/voice.h"
@@ -16,7 +17,7 @@ public:
     void addLoop(const LoopRequest& request, const OpenALSample& sample);
     /// Transient loops end at the next update unless they are added again; with `lastingToo`, so do the others.
     void ExpireLoops(bool lastingToo);
-    void EndLoop(int entity) { Clear(loops_[entity]); }
+    void EndLoop(int entity);
     void EndAllLoops();
     void stopAll();
 
@@ -37,6 +38,8 @@ private:
     }
     void Clear(OpenALVoice& voice);
     void UpdateSurroundings(int now);
+    /// Those whose source has played to the end, or can no longer be asked.
+    void ClearEndedOneShots();
     bool IsFlood(const OpenALVoice& wanted) const;
     bool IsOutOfEarshot(const OpenALVoice& wanted) const;
     OpenALVoice* findVictim();
@@ -50,6 +53,7 @@ private:
     Surroundings surroundings_;
     std::array<OpenALVoice, kMaxOneShots> oneShots_;
     std::array<OpenALVoice, kMaxGameEntities> loops_;
+    EntitySet activeLoops_;  ///< The entities whose loop record is active, so that the idle ones cost nothing.
     std::array<Vec3, kMaxGameEntities> entityOrigins_{};
     bool lastingLoopsExpire_ = false;
 };

@@ -39,10 +39,11 @@ bool SameShape(const FilterShape& a, const FilterShape& b) {
 
 }  // namespace
 
-void OpenALVoice::Acquire(const OpenALDevice& device, ALuint source) {
-    source_ = source;
-    directFilter_ = device.effects.CreateFilter();
-    sendFilter_ = device.effects.CreateFilter();
+void OpenALVoice::Acquire(const OpenALDevice& device, const LentSource& source) {
+    source_ = source.name;
+    placement_ = source.placement;
+    directFilter_ = device.effects.CreateFilter(directFilterTold_);
+    sendFilter_ = device.effects.CreateFilter(sendFilterTold_);
     device.al.alSourcei(source_, AL_BUFFER, static_cast<ALint>(sample->buffer));
     device.al.alSourcei(source_, AL_LOOPING, looping);
     device.al.alSourcef(source_, AL_PITCH, sample->rule.pitch);
@@ -50,8 +51,10 @@ void OpenALVoice::Acquire(const OpenALDevice& device, ALuint source) {
 
 void OpenALVoice::release(const OpenALDevice& device, SourcePool& sources) {
     if (source_) sources.returnSource(std::exchange(source_, 0));
+    placement_ = {};
     device.effects.DeleteFilter(std::exchange(directFilter_, 0));
     device.effects.DeleteFilter(std::exchange(sendFilter_, 0));
+    directFilterTold_ = sendFilterTold_ = {};
     appliedGain_.reset();
     appliedTone_.reset();
 }
@@ -94,9 +97,9 @@ void OpenALVoice::updateVoice(const OpenALDevice& device, const SourcePool& sour
                               Vec3 position) {
     Decide(device.capabilities, scene, position);
     if (mix.positional) {
-        sources.PlaceInWorld(source_, position, velocity, sample->Range());
+        sources.PlaceInWorld(source_, position, velocity, sample->Range(), placement_);
     } else {
-        sources.PlaceAtListener(source_, mix.pan, mix.directChannels);
+        sources.PlaceAtListener(source_, mix.pan, mix.directChannels, placement_);
     }
     applyVoiceGains(device);
 }
@@ -115,13 +118,13 @@ void OpenALVoice::applyVoiceGains(const OpenALDevice& device) {
     }
 }
 
-void OpenALVoice::ApplyFilters(const OpenALDevice& device) const {
+void OpenALVoice::ApplyFilters(const OpenALDevice& device) {
     const OpenALEffects& effects = device.effects;
     device.al.alSourcei(source_, AL_DIRECT_FILTER,
-                        static_cast<ALint>(effects.configureFilter(directFilter_, mix.tone.direct)));
+                        static_cast<ALint>(effects.configureFilter(directFilter_, mix.tone.direct, directFilterTold_)));
 
     // A send at full strength needs no filter, but is a send all the same.
     const ALuint slot = mix.wetGain > kMinWetGain ? effects.ReverbSlot() : AL_EFFECTSLOT_NULL;
-    const ALuint filter = slot ? effects.configureFilter(sendFilter_, mix.tone.send) : AL_FILTER_NULL;
+    const ALuint filter = slot ? effects.configureFilter(sendFilter_, mix.tone.send, sendFilterTold_) : AL_FILTER_NULL;
     device.al.alSource3i(source_, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(slot), 0, static_cast<ALint>(filter));
 }

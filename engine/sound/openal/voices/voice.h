@@ -30,7 +30,7 @@ public:
     ALuint Source() const { return source_; }
 
     /// Gives it a source, which it sets up for its sample.
-    void Acquire(const OpenALDevice& device, ALuint source);
+    void Acquire(const OpenALDevice& device, const LentSource& source);
     /// Falls silent, and gives its source back.
     void release(const OpenALDevice& device, SourcePool& sources);
     /// Decides how it sounds from that place, and tells its source.
@@ -54,11 +54,13 @@ public:
 private:
     void Decide(const OpenALCapabilities& capabilities, const ListeningScene& scene, Vec3 position);
     void applyVoiceGains(const OpenALDevice& device);
-    void ApplyFilters(const OpenALDevice& device) const;
+    void ApplyFilters(const OpenALDevice& device);
 
     ALuint source_ = 0;
+    SourcePlacement placement_;
     ALuint directFilter_ = 0;
     ALuint sendFilter_ = 0;
+    FilterSettings directFilterTold_, sendFilterTold_;
     /// What the source was last told.
     std::optional<float> appliedGain_;
     std::optional<VoiceTone> appliedTone_;

@@ -31,8 +31,17 @@ struct Complaint {
 };
 Complaint complaint;
 
-void KeyNameFor(const char* binding, std::span<char, 32> out) {
-    CG_SysKeyNameInto(CG_SysFindKeyForBinding(binding), out);
+/// The names of the keys bound to the answers, looked up only for a prompt that shows them.
+struct AnswerKeys {
+    char yes[32];
+    char no[32];
+};
+
+AnswerKeys LookUpAnswerKeys() {
+    AnswerKeys keys;
+    CG_SysKeyNameInto(CG_SysFindKeyForBinding("vote yes"), keys.yes);
+    CG_SysKeyNameInto(CG_SysFindKeyForBinding("vote no"), keys.no);
+    return keys;
 }
 
 /// The team games in which a team-killer can be complained about.
@@ -51,12 +60,14 @@ const char* ComplaintAnswer(int code) {
 int SecondsLeft(int end) { return std::max((end - cg.time) / kSecond, 0); }
 
 /// 0 when no complaint is to be shown.
-int ComplaintPrompt(std::span<char> first, std::span<char> second, const char* yes, const char* no) {
+int ComplaintPrompt(std::span<char> first, std::span<char> second) {
     if (!ComplaintsApply() || cg.time >= complaint.expiry) return 0;
     if (cg_complaintWarning.integer && complaint.value >= 0) {
         if (cg.demoPlayback || !IsClientNumber(complaint.value)) return 0;
         B_Format(first, "File complaint against %s for team-killing?", cgs.clients[complaint.value].name);
-        B_Format(second, "Press '%s' for Yes, or '%s' for No (%is)", yes, no, (complaint.expiry - cg.time) / kSecond);
+        const AnswerKeys keys = LookUpAnswerKeys();
+        B_Format(second, "Press '%s' for Yes, or '%s' for No (%is)", keys.yes, keys.no,
+                 (complaint.expiry - cg.time) / kSecond);
         return 2;
     }
     if (cg.demoPlayback || cg_complaintWarning.integer <= 0 || complaint.value >= 0) return 0;
@@ -94,13 +105,11 @@ void CG_ClearComplaint() { complaint = {kNoComplaint, 0}; }
 int CG_VotePromptText(std::span<char> first, std::span<char> second) {
     B_strncpyz(first, "");
     B_strncpyz(second, "");
-    char yes[32], no[32];
-    KeyNameFor("vote yes", yes);
-    KeyNameFor("vote no", no);
-    if (const int lines = ComplaintPrompt(first, second, yes, no)) return lines;
+    if (const int lines = ComplaintPrompt(first, second)) return lines;
     if (cgs.vote.time == 0) return 0;
-    B_Format(first, "VOTE(%is):%s Yes(%s):%i No(%s):%i", SecondsLeft(cgs.vote.time + kVoteDuration), cgs.vote.text, yes,
-             cgs.vote.yes, no, cgs.vote.no);
+    const AnswerKeys keys = LookUpAnswerKeys();
+    B_Format(first, "VOTE(%is):%s Yes(%s):%i No(%s):%i", SecondsLeft(cgs.vote.time + kVoteDuration), cgs.vote.text,
+             keys.yes, cgs.vote.yes, keys.no, cgs.vote.no);
     B_strncpyz(second, "or press ESC then click Vote");
     return 2;
 }

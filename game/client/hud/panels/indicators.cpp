@@ -1,3 +1,6 @@
+#include <bit>
+#include <cstdint>
+
 #include "base/text/format.h"
 #include "base/text/numbers.h"
 #include "game/client/hud/commands/commands.h"
@@ -31,11 +34,29 @@ void CG_DrawDemoKeyLabel(float x, const char* label, const char* key) {
 
 const char* ElapsedText() {
     constexpr int kMsPerMinute = 60000;
+    constexpr int kMsPerSecond = 1000;
     const int elapsed = cg.time - CG_EntryTime();
     const int magnitude = elapsed < 0 ? -elapsed : elapsed;
     const int millis = magnitude % kMsPerMinute;
-    return B_FormatTemp("%s%d:%s%.03f", elapsed < 0 ? "-" : "", magnitude / kMsPerMinute, millis < 10000 ? "0" : "",
-                        static_cast<double>(millis) / 1000);
+    // Seconds with three decimals, in whole numbers: the same text as printing millis / 1000, at less cost each frame.
+    return B_FormatTemp("%s%d:%02d.%03d", elapsed < 0 ? "-" : "", magnitude / kMsPerMinute, millis / kMsPerSecond,
+                        millis % kMsPerSecond);
+}
+
+/// The playback speed as last printed, which is printed again only when the speed changes in any bit.
+struct ShownTimescale {
+    uint32_t bits = 0;
+    char text[16] = "";
+};
+ShownTimescale shownTimescale;
+
+const char* TimescaleText() {
+    const auto bits = std::bit_cast<uint32_t>(timescale.value);
+    if (!shownTimescale.text[0] || bits != shownTimescale.bits) {
+        shownTimescale.bits = bits;
+        B_Format(shownTimescale.text, "%0.1fx", static_cast<double>(timescale.value));
+    }
+    return shownTimescale.text;
 }
 
 }  // namespace
@@ -91,8 +112,7 @@ void CG_DrawDemoControls() {
     } else {
         CG_DrawDemoKeyLabel(275, "-", "[LEFT]");
         CG_SelectHudFont(kHudFontSans);
-        CG_DrawStyledText(290, 395, 0.25f, kWhite, B_FormatTemp("%0.1fx", static_cast<double>(timescale.value)),
-                          kHudTextShadow);
+        CG_DrawStyledText(290, 395, 0.25f, kWhite, TimescaleText(), kHudTextShadow);
         CG_DrawDemoKeyLabel(330, "+", "[RIGHT]");
         CG_DrawDemoKeyLabel(370, "1.0x", "[DOWN]");
     }

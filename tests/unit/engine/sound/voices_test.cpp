@@ -186,6 +186,37 @@ TEST_F(Voices, ALoopWaitsForASpareSource) {
     EXPECT_NE(loop.Source(), 0U) << "with sources to spare it plays";
 }
 
+TEST_F(Voices, AFilterHoldsTheShapeItWasLastGiven) {
+    const OpenALEffects& effects = device.effects;
+    if (!effects.lowPass || !effects.bandPass) GTEST_SKIP() << "the runtime lacks the filters";
+    const auto getFilter = reinterpret_cast<LPALGETFILTERF>(device.al.alGetProcAddress("alGetFilterf"));
+    ASSERT_NE(getFilter, nullptr);
+    FilterSettings told;
+    const ALuint filter = effects.CreateFilter(told);
+    ASSERT_NE(filter, 0U);
+    // The gains that the filter holds after it is given the shape, as a shape of that kind.
+    const auto held = [&](FilterShape shape) {
+        EXPECT_EQ(effects.configureFilter(filter, shape, told), filter);
+        ALfloat gain = 0, gainLF = 1, gainHF = 0;
+        if (shape.kind == FilterKind::kBandPass) {
+            getFilter(filter, AL_BANDPASS_GAIN, &gain);
+            getFilter(filter, AL_BANDPASS_GAINLF, &gainLF);
+            getFilter(filter, AL_BANDPASS_GAINHF, &gainHF);
+        } else {
+            getFilter(filter, AL_LOWPASS_GAIN, &gain);
+            getFilter(filter, AL_LOWPASS_GAINHF, &gainHF);
+        }
+        return std::array{gain, gainLF, gainHF};
+    };
+    using testing::ElementsAre;
+    EXPECT_THAT(held({FilterKind::kBandPass, 0.5f, 0.7f, 0.9f}), ElementsAre(0.5f, 0.7f, 0.9f));
+    EXPECT_THAT(held({FilterKind::kBandPass, 0.5f, 0.6f, 0.9f}), ElementsAre(0.5f, 0.6f, 0.9f));
+    EXPECT_THAT(held({FilterKind::kLowPass, 0.8f, 1, 0.4f}), ElementsAre(0.8f, 1, 0.4f));
+    EXPECT_THAT(held({FilterKind::kBandPass, 0.5f, 0.6f, 0.9f}), ElementsAre(0.5f, 0.6f, 0.9f))
+        << "a change of type starts the filter from gains of its own";
+    effects.DeleteFilter(filter);
+}
+
 TEST_F(Voices, TheReverbFollowsTheBlend) {
     if (!device.effects.ReverbSlot()) GTEST_SKIP() << "the runtime has no reverb";
     device.effects.applyEnvironmentReverb({kPresetRoom, kPresetHall, 0.5f});
@@ -229,6 +260,50 @@ TEST_F(Voices, OtherPlayersSpeakOnFiveLanes) {
     EXPECT_THAT(core.TakeOutput(), testing::Not(HasSubstr("busy")));
     EXPECT_EQ(speech.ActiveCount(), 1);
     speech.resetLaneStreams();
+}
+
+TEST_F(Voices, ASourceIsWhereItsVoiceIsHeard) {
+    const auto getSource = reinterpret_cast<LPALGETSOURCEFV>(device.al.alGetProcAddress("alGetSourcefv"));
+    ASSERT_NE(getSource, nullptr);
+    const auto position = [&](const OpenALVoice& voice) {
+        std::array<ALfloat, 3> place{};
+        getSource(voice.Source(), AL_POSITION, place.data());
+        return Vec3{place[0], place[1], place[2]};
+    };
+    const auto relative = [&](const OpenALVoice& voice) { return sources.Query(voice.Source(), AL_SOURCE_RELATIVE); };
+    constexpr Vec3 kAtTheHead = {0, 0, -1};
+    constexpr Vec3 kAhead = {300, 0, 0}, kLeft = {0, 300, 0};
+
+    PlaceListener();
+    space->SetEntityOrigin(5, kAhead);
+    StartAtEntity(5);
+    const OpenALVoice& voice = *OneShotOf(5);
+    EXPECT_EQ(relative(voice), AL_FALSE);
+    EXPECT_EQ(position(voice), kAhead);
+    space->SetEntityOrigin(5, kLeft);
+    space->updateVoices(false);
+    EXPECT_EQ(position(voice), kLeft) << "it follows its entity";
+
+    space->SetListener({5, kVecZero, kIdentityAxis});
+    space->updateVoices(false);
+    EXPECT_EQ(relative(voice), AL_TRUE) << "the listener's own sound is at its head";
+    EXPECT_EQ(position(voice), kAtTheHead);
+    PlaceListener();
+    space->updateVoices(false);
+    EXPECT_EQ(relative(voice), AL_FALSE);
+    EXPECT_EQ(position(voice), kLeft) << "back where it was, though it was not moved since it was last there";
+
+    const ALuint source = voice.Source();
+    space->stopAll();
+    Start(6, kLeft);
+    const OpenALVoice& next = *OneShotOf(6);
+    ASSERT_EQ(next.Source(), source) << "the source is passed on";
+    EXPECT_EQ(relative(next), AL_FALSE);
+    EXPECT_EQ(position(next), kLeft) << "a source comes back from its reset at the listener's head";
+    space->stopAll();
+    StartAtEntity(7, kChannelInterface);
+    EXPECT_EQ(relative(*OneShotOf(7)), AL_TRUE);
+    EXPECT_EQ(position(*OneShotOf(7)), kAtTheHead);
 }
 
 TEST_F(Voices, EachVoiceIsShapedByItsPlace) {

@@ -2,6 +2,7 @@
 
 #include "renderer/common/shaders/registry.h"
 #include "renderer/common/shadows/kept_casters.h"
+#include "renderer/common/shadows/kept_table.h"
 #include "renderer/common/tessellator/stage_values.h"
 #include "renderer/common/tessellator/surfaces.h"
 #include "tests/unit/renderer/back_end/back_end_test.h"
@@ -27,6 +28,23 @@ struct Slab : TriangleSurface {
     std::vector<uint32_t> triangle;
 };
 
+/// A strip of triangles with more vertices than the slab, the last of them short of a whole four.
+struct Strip : TriangleSurface {
+    static constexpr int kPoints = 13;
+    Strip() {
+        for (int i = 0; i < kPoints; ++i) {
+            const auto step = static_cast<float>(i);
+            points.push_back({{step * 10, (i % 2) * 20.0f, step}, {}, {}, {0.1f * step, 0, 1}});
+        }
+        for (uint32_t i = 0; i + 2 < kPoints; ++i) triangle.insert(triangle.end(), {i, i + 1, i + 2});
+        kind = SK_TRIANGLES;
+        vertices = points;
+        indexes = triangle;
+    }
+    std::vector<BspVertex> points;
+    std::vector<uint32_t> triangle;
+};
+
 class KeptCasterTest : public BackEndTest {
 protected:
     KeptCasterTest() {
@@ -36,10 +54,11 @@ protected:
     }
     ~KeptCasterTest() override { builtinShaders = {}; }
 
-    /// Where a batch of the slab, moved for the light as every caster batch is, puts its vertices.
-    std::vector<Vec4> MovedInABatch() {
+    /// Where a batch of a surface, moved for the light as every caster batch is, puts its vertices.
+    std::vector<Vec4> MovedInABatch() { return MovedInABatch(slab); }
+    std::vector<Vec4> MovedInABatch(const Surface& surface) {
         R_BeginTessSurface(*builtinShaders.missing, 0);
-        RB_TessSurface(slab);
+        RB_TessSurface(surface);
         RB_OffsetShadowCasterVertices();
         std::vector<Vec4> moved(tess.xyz.begin(), tess.xyz.begin() + tess.vertexCount);
         tess.Empty();
@@ -48,7 +67,7 @@ protected:
 
     void Place(Vec3 origin, const Axis& axis) { backEnd.orientation = {origin, axis}; }
 
-    static void ExpectSame(const std::vector<Vec4>& kept, const std::vector<Vec4>& batch) {
+    static void ExpectSame(std::span<const Vec4> kept, std::span<const Vec4> batch) {
         ASSERT_EQ(kept.size(), batch.size());
         for (size_t i = 0; i < kept.size(); ++i) {
             EXPECT_EQ(kept[i].x, batch[i].x) << i;
@@ -67,8 +86,8 @@ TEST_F(KeptCasterTest, AWorldCasterMovesExactlyAsItsBatchWouldForEachPlaceOfTheL
     for (const Vec3 light : {Vec3{20, 10, 30}, Vec3{-50, 5, 2}, Vec3{20, 10, 30}, Vec3{40, 40, 8}}) {
         backEnd.view.origin = light;
         const CasterGeometry& geometry = kept.Get(slab, CullType::kFrontSided, kWorldEntityNumber);
-        ExpectSame(geometry.moved, MovedInABatch());
-        EXPECT_NE(geometry.moved[0].z, geometry.positions[0].z);
+        ExpectSame(geometry.Moved(), MovedInABatch());
+        EXPECT_NE(geometry.Moved()[0].z, geometry.Positions()[0].z);
         kept.BeginView();
     }
 }
@@ -78,7 +97,10 @@ TEST_F(KeptCasterTest, AnEntityCasterIsPlacedOnceAViewAndTessellatedAgainOnlyFor
     backEnd.entity = &entity;
     const Axis turned = {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}};
     backEnd.view.origin = {10, -30, 50};
-    const auto kept = [&] { return this->kept.Get(slab, CullType::kTwoSided, kEntityNumber).moved; };
+    const auto kept = [&] {
+        const std::span<const Vec4> moved = this->kept.Get(slab, CullType::kTwoSided, kEntityNumber).Moved();
+        return std::vector<Vec4>(moved.begin(), moved.end());
+    };
     this->kept.BeginView();
     Place({100, 0, 0}, turned);
     const std::vector<Vec4> first = MovedInABatch();
@@ -98,6 +120,22 @@ TEST_F(KeptCasterTest, AnEntityCasterIsPlacedOnceAViewAndTessellatedAgainOnlyFor
     entity.frame = 1;
     this->kept.BeginView();
     ExpectSame(kept(), MovedInABatch());
+}
+
+TEST_F(KeptCasterTest, AnEntityRecordHandedToALargerSurfaceOnceAViewHasNotDrawnItsOwnHoldsItExactly) {
+    SceneEntity entity{};
+    backEnd.entity = &entity;
+    Place({5, -5, 5}, kIdentityAxis);
+    backEnd.view.origin = {10, -30, 50};
+    kept.BeginView();
+    // What was kept of entities is dropped once a view has not drawn them, and their records are handed out again.
+    constexpr int kEntities = 40;
+    for (int number = 0; number < kEntities; ++number) kept.Get(slab, CullType::kTwoSided, number);
+    kept.BeginView();
+    kept.BeginView();
+    const Strip strip;
+    ExpectSame(kept.Get(strip, CullType::kTwoSided, kEntityNumber).Moved(), MovedInABatch(strip));
+    ExpectSame(kept.Get(slab, CullType::kTwoSided, kEntityNumber + 1).Moved(), MovedInABatch());
 }
 
 TEST_F(KeptCasterTest, ABrushModelCasterTakesTheLightsOfTheViewThatDrawsIt) {
@@ -126,7 +164,49 @@ TEST_F(KeptCasterTest, WithoutANormalBiasNothingMoves) {
     kept.BeginView();
     backEnd.view.origin = {20, 10, 30};
     const CasterGeometry& geometry = kept.Get(slab, CullType::kFrontSided, kWorldEntityNumber);
-    ExpectSame(geometry.moved, geometry.positions);
+    ExpectSame(geometry.Moved(), geometry.Positions());
 }
 
 }  // namespace
+
+TEST(KeptTableTest, FindsWhatWasAddedThroughGrowthAndHandsOutValuesAgainOnceCleared) {
+    KeptTable<std::vector<int>> table;
+    std::vector<Surface> surfaces(300);
+    std::vector<std::vector<int>*> values;
+    // Two entities share each surface; the table grows several times while it is filled.
+    for (const int entity : {kWorldEntityNumber, kEntityNumber}) {
+        for (Surface& surface : surfaces) {
+            const auto [value, added] = table.FindOrAdd({&surface, entity});
+            EXPECT_TRUE(added);
+            value.assign(1, entity);
+            values.push_back(&value);
+        }
+    }
+    EXPECT_EQ(table.Size(), 2 * surfaces.size());
+    size_t i = 0;
+    for (const int entity : {kWorldEntityNumber, kEntityNumber}) {
+        for (Surface& surface : surfaces) {
+            const auto [value, added] = table.FindOrAdd({&surface, entity});
+            EXPECT_FALSE(added);
+            EXPECT_EQ(&value, values[i++]) << "a value stays where it was as the table grows";
+            EXPECT_EQ(value, std::vector<int>{entity});
+        }
+    }
+
+    // Keeping the second entity's keys hands the first's values out again, and still finds the second's.
+    table.Retain([](const std::vector<int>& value) { return value[0] == kEntityNumber; });
+    EXPECT_EQ(table.Size(), surfaces.size());
+    for (Surface& surface : surfaces) {
+        EXPECT_FALSE(table.FindOrAdd({&surface, kEntityNumber}).added);
+        EXPECT_EQ(table.FindOrAdd({&surface, kEntityNumber}).value, std::vector<int>{kEntityNumber});
+    }
+    const auto [again, addedAgain] = table.FindOrAdd({&surfaces[0], kWorldEntityNumber});
+    EXPECT_TRUE(addedAgain);
+    EXPECT_EQ(again, std::vector<int>{kWorldEntityNumber}) << "a value handed out again holds what it held";
+
+    table.Clear();
+    EXPECT_EQ(table.Size(), 0u);
+    const auto [value, added] = table.FindOrAdd({&surfaces[7], kEntityNumber});
+    EXPECT_TRUE(added);
+    EXPECT_EQ(value, std::vector<int>{kEntityNumber}) << "the first value is handed out again, with what it holds";
+}

@@ -41,6 +41,19 @@ struct Fonts : testing::Test, AssetRig {
         R_FlushRenderCommands();
         return std::exchange(testBackend.executed, {});
     }
+    /// The corners and texture corners of each glyph of a text drawn at (x, 20).
+    static std::vector<std::array<float, 8>> Quads(int x, const char* text, float* limit = nullptr) {
+        testBackend.pictures.clear();
+        RE_DrawTTFText(x, 20, text, kFaceMono, 20, kWholeText, limit, false);
+        R_FlushRenderCommands();
+        testBackend.executed.clear();
+        std::vector<std::array<float, 8>> quads;
+        for (const ScreenQuad& quad : std::exchange(testBackend.pictures, {})) {
+            quads.push_back({quad.corner.x, quad.corner.y, quad.size.x, quad.size.y, quad.coordsFrom.x,
+                             quad.coordsFrom.y, quad.coordsTo.x, quad.coordsTo.y});
+        }
+        return quads;
+    }
     static TextBounds Measure(const char* text, float size = 20) {
         TextBounds bounds;
         RE_MeasureTTFText(text, nullptr, kFaceSans, size, kWholeText, &bounds);
@@ -107,6 +120,49 @@ TEST_F(Fonts, TheAtlasGrowsWithItsGlyphsAndThenStartsAfresh) {
     Measure("W", 3000);
     EXPECT_THAT(TakePrinted(), HasSubstr("Max font atlas size, flushing"));
     EXPECT_EQ(inkOfA(), ink);
+}
+
+TEST_F(Fonts, AKeptTextDrawsAndMeasuresAsWhenItWasWalked) {
+    constexpr const char* kText = "^1AV ^2Wa";
+    const auto walked = Quads(10, kText);
+    ASSERT_EQ(walked.size(), 4u);
+    const TextureLevel& atlas = TextureOf(RE_GetTTFStatus(nullptr, nullptr));
+    for (const auto& quad : walked) {
+        const auto texel = [&](float s, int side) {
+            return static_cast<int>(std::lround(s * static_cast<float>(side)));
+        };
+        EXPECT_GT(Ink(atlas, {texel(quad[4], atlas.width), texel(quad[5], atlas.height), static_cast<int>(quad[2]),
+                              static_cast<int>(quad[3])}),
+                  0);
+    }
+    EXPECT_EQ(Quads(10, kText), walked);
+    auto shifted = walked;
+    for (auto& quad : shifted) quad[0] += 27;
+    EXPECT_EQ(Quads(37, kText), shifted);
+    EXPECT_THAT(Draw(kText),
+                ElementsAre(CMD_SET_COLOR, CMD_DRAW_PIC, CMD_DRAW_PIC, CMD_SET_COLOR, CMD_DRAW_PIC, CMD_DRAW_PIC));
+    EXPECT_THAT(Draw(kText, 3), ElementsAre(CMD_SET_COLOR, CMD_DRAW_PIC, CMD_DRAW_PIC));
+    for (int pass = 0; pass < 2; ++pass) {
+        float limit = walked[2][0];
+        EXPECT_EQ(Quads(10, kText, &limit), std::vector(walked.begin(), walked.begin() + 2)) << pass;
+        EXPECT_LT(limit, walked[2][0]);
+        EXPECT_GT(limit, walked[1][0]);
+    }
+
+    const TextBounds first = Measure(kText);
+    const TextBounds again = Measure(kText);
+    EXPECT_EQ(std::tie(first.minX, first.minY, first.maxX, first.maxY, first.ascent),
+              std::tie(again.minX, again.minY, again.maxX, again.maxY, again.ascent));
+    EXPECT_GT(first.maxX, 0);
+
+    // The atlas starts afresh: the text is walked again, from the glyphs' new places, and kept anew.
+    Measure("ABCDEFGH", 500);
+    Measure("ABCDEFGH", 1000);
+    Measure("W", 3000);
+    EXPECT_THAT(TakePrinted(), HasSubstr("Max font atlas size, flushing"));
+    const auto afresh = Quads(10, kText);
+    EXPECT_NE(afresh, walked);
+    EXPECT_EQ(Quads(10, kText), afresh);
 }
 
 TEST(TrueTypeFaces, KerningStaysRightForEveryPairWhicheverWasAskedBefore) {

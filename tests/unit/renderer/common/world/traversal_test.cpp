@@ -88,11 +88,22 @@ TEST_F(Traversal, VisibilityDataHidesWhatTheClusterCannotSee) {
 
 TEST_F(Traversal, AFaceIsDrawnFromALittleBehind) {
     const int shelf = map.AddFloor("floor", {-500, 0, 200}, 100);
-    Load();
-    EXPECT_TRUE(Draws(shelf, CameraAt({-900, 0, 193})));
-    EXPECT_FALSE(Draws(shelf, CameraAt({-900, 0, 191})));
-    ShaderNamed("floor").cullType = CullType::kBackSided;
-    EXPECT_TRUE(Draws(shelf));
+    // The shelf faces up; the eye stands level with the shelf's edge, this high.
+    const struct {
+        CullType sides;
+        float eyeHeight;
+        bool drawn;
+    } kCases[] = {
+        {CullType::kFrontSided, 193, true}, {CullType::kFrontSided, 191, false}, {CullType::kBackSided, 100, true},
+        {CullType::kBackSided, 207, true},  {CullType::kBackSided, 209, false},  {CullType::kTwoSided, 100, true},
+    };
+    for (const auto& [sides, eyeHeight, drawn] : kCases) {
+        Restart();
+        ShaderNamed("floor").cullType = sides;
+        Load();
+        EXPECT_EQ(Draws(shelf, CameraAt({-900, 0, eyeHeight})), drawn)
+            << static_cast<int>(sides) << " from " << eyeHeight;
+    }
 }
 
 TEST_F(Traversal, ProjectedLightsMarkWorldAndBrushSurfacesByTheirOwnBits) {
@@ -113,6 +124,13 @@ TEST_F(Traversal, ProjectedLightsMarkWorldAndBrushSurfacesByTheirOwnBits) {
     EXPECT_TRUE(R_UnpackSortKey(view.Find(world->surfaces[lift])->key).dlit);
     EXPECT_TRUE(view.scene.entities[0].needsDlights);
     EXPECT_EQ(testBackend.projectedLights.size(), 32u);
+
+    // Lights drawn per pixel leave no projected marks behind.
+    SetCvar("r_dlightMode", "2");
+    NextFrame();
+    RE_AddDynamicLight({-500, 0, 10}, 100, 1, 1, 1);
+    Render(CameraAt(kWestEye));
+    EXPECT_EQ(world->surfaces[floor].Geometry()->dlightBits, 0u);
 }
 
 TEST_F(Traversal, PerPixelLightsListEachSurfaceOnceInDrawingOrder) {

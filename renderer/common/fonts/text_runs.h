@@ -1,0 +1,108 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "abi/renderer/font.h"
+#include "renderer/common/fonts/glyph_atlas.h"
+
+/// One step through a laid-out text: a colour code, or a glyph and where the pen stands for it. A glyph's place is
+/// copied from the atlas, so that drawing a kept text reads the steps alone.
+struct RunStep {
+    static constexpr int8_t kGlyph = -1;
+
+    float pen;      ///< From the text's start, in whole pixels.
+    float advance;  ///< In whole pixels.
+    /// From the pen, as in the atlas; empty for a glyph without ink.
+    PixelRect extent;
+    int16_t atlasX, atlasY;
+    int8_t colorCode;  ///< 0 to 7 for a colour code, else `kGlyph`.
+
+    bool IsGlyph() const { return colorCode == kGlyph; }
+};
+
+/// What a text is laid out for: its face, size and character limit.
+struct RunStyle {
+    GlyphKey glyphs;  ///< Without a character.
+    int maxCharacters;
+};
+
+/// A text laid out from a pen at 0, as it was walked: every colour code and glyph up to where the walk stopped.
+struct TextRun {
+    std::span<const RunStep> steps;
+    /// Of the glyphs' boxes, with a blank counting as a point on the baseline. The ascent is left 0.
+    TextBounds bounds;
+};
+
+/// Widens the bounds of a text by a glyph's extent, from its pen.
+TextBounds R_AddGlyphToBounds(const TextBounds& bounds, const PixelRect& extent, float pen);
+
+/// The texts that the screen draws and measures frame after frame, kept laid out. Walking a text asks the atlas and
+/// the face's kerning for every character; a kept text costs a hash of its bytes.
+class TextRunCache {
+public:
+    /// Longer texts are laid out afresh each time.
+    static constexpr size_t kMaxText = 64;
+
+    TextRunCache();
+    ~TextRunCache();
+
+    /// Nothing when the text is not kept, or its glyphs left the atlas since. The run is good until the next keep.
+    std::optional<TextRun> Find(std::string_view text, const RunStyle& style, uint32_t atlasGeneration);
+
+    /// Takes down the steps of one walk through a text, to be kept once the walk is over.
+    class Recorder {
+    public:
+        Recorder(TextRunCache& cache, std::string_view text, const RunStyle& style, const TrueTypeFace* ownFace,
+                 uint32_t atlasGeneration);
+        void AddColorCode(int code);
+        void AddGlyph(const AtlasGlyph& glyph, float pen);
+        /// Keeps the run, unless the atlas started afresh during the walk or the run could change on another walk.
+        void Finish(uint32_t atlasGeneration);
+
+    private:
+        void Add(const RunStep& step);
+
+        TextRunCache& cache_;
+        std::string_view text_;
+        RunStyle style_;
+        const TrueTypeFace* ownFace_;
+        uint32_t generation_;
+        bool keepable_;
+        size_t stepCount_ = 0;
+        std::array<RunStep, kMaxText> steps_;
+    };
+
+private:
+    /// What finds a kept text, apart from its bytes. The keys lie side by side so that a search reads little.
+    struct Key {
+        uint32_t hash;
+        uint32_t generation;
+        uint32_t lastUse;  ///< The count of finds and keeps when it was last used; 0 for a free entry.
+        RunStyle style;
+        uint8_t textLength;
+        uint8_t stepCount;
+    };
+    /// The bounds follow the text, so that measuring a kept text reads no further.
+    struct Run {
+        std::array<char, kMaxText> text;
+        TextBounds bounds;
+        std::array<RunStep, kMaxText> steps;
+    };
+    /// A text may be kept in any of the entries of the set that its hash picks; the one used longest ago gives way.
+    static constexpr size_t kWays = 4;
+    static constexpr size_t kSets = 64;
+    static constexpr size_t kEntries = kWays * kSets;
+
+    std::span<Key, kWays> SetOf(uint32_t hash);
+    size_t IndexOf(const Key& key) const { return static_cast<size_t>(&key - keys_.data()); }
+    void Keep(std::string_view text, const RunStyle& style, uint32_t generation, std::span<const RunStep> steps);
+
+    std::array<Key, kEntries> keys_{};
+    std::unique_ptr<std::array<Run, kEntries>> runs_;
+    uint32_t uses_ = 0;
+};
