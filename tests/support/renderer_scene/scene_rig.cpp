@@ -12,6 +12,7 @@
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/scene/frame_data.h"
 #include "renderer/common/shaders/registry.h"
+#include "renderer/common/shadows/world_casters.h"
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/common/world/triangles.h"
 #include "tools/datagen/formats/bsp_writer.h"
@@ -44,6 +45,7 @@ SceneRig::SceneRig() {
 
 void SceneRig::Restart() {
     NextFrame();
+    R_ForgetWorldCasterLists();
     R_ForgetWorld();
     RewindHunk();
     shaders.clear();
