@@ -1,5 +1,7 @@
 #include "renderer/common/models/mesh.h"
 
+#include <algorithm>
+
 #include "renderer/common/tessellator/tessellator.h"
 
 Bounds R_MeshFrameBox(std::span<const MeshFrame> frames, const refEntity& entity) {
@@ -19,6 +21,9 @@ size_t RB_AppendMeshSurface(const MeshSurface& surface) {
     const auto first = static_cast<uint32_t>(tess.vertexCount);
     RB_AppendIndexes(surface.indexes, first);
     std::ranges::copy(surface.texCoords, tess.texCoords0.begin() + first);
+    // A model brings no lights of its own; its vertices take those of the batch, which the slots must not keep from
+    // a surface drawn before.
+    std::fill_n(tess.vertexDlightMask.begin() + first, vertexCount, tess.dlightMask);
     tess.vertexCount += vertexCount;
     return first;
 }

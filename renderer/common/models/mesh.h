@@ -49,6 +49,6 @@ struct FrameBlend {
 /// The box around both of the entity's frames.
 Bounds R_MeshFrameBox(std::span<const MeshFrame> frames, const refEntity& entity);
 
-/// Adds a surface's triangles and texture coordinates to the batch. Returns the place of its first vertex there, for
-/// the caller to fill in the positions and normals.
+/// Adds a surface's triangles, texture coordinates and light marks to the batch. Returns the place of its first
+/// vertex there, for the caller to fill in the positions and normals.
 size_t RB_AppendMeshSurface(const MeshSurface& surface);

@@ -10,6 +10,7 @@
 #include "renderer/common/commands/command_list.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/images/color_tables.h"
+#include "renderer/common/models/md3.h"
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/common/tessellator/waves.h"
@@ -37,4 +38,21 @@ protected:
 
     FakeEngine engine;
     Shader shader{.name = "test", .sort = kSortOpaque, .needsNormals = true};
+};
+
+/// One frame of one triangle, facing up.
+struct Md3Triangle : Md3Surface {
+    Md3Triangle() {
+        constexpr int16_t kEdge = 8 / kMd3UnitsPerStep;
+        kind = SK_MD3;
+        vertices = points;
+        frameBounds = box;
+        indexes = triangle;
+        texCoords = coords;
+        points = {{{{0, 0, 0}, 0, 0}, {{0, kEdge, 0}, 0, 0}, {{kEdge, 0, 0}, 0, 0}}};
+    }
+    std::array<Md3Vertex, 3> points;
+    std::array<Bounds, 1> box{};
+    std::array<uint16_t, 3> triangle = {0, 1, 2};
+    std::array<Vec2, 3> coords{};
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "renderer/common/shaders/registry.h"
@@ -157,6 +158,18 @@ TEST_F(KeptCasterTest, ABrushModelCasterTakesTheLightsOfTheViewThatDrawsIt) {
         EXPECT_EQ(lights.lit, view.lit);
         EXPECT_TRUE(lights.uniform);
     }
+}
+
+TEST_F(KeptCasterTest, AModelCasterIsUnlitWhateverTheBatchHeldBefore) {
+    SceneEntity entity{};
+    backEnd.entity = &entity;
+    backEnd.view.origin = {20, 10, 30};
+    std::fill(tess.vertexDlightMask.begin(), tess.vertexDlightMask.end(), ~0u);
+    const Md3Triangle model;
+    kept.BeginView();
+    const CasterGeometry& geometry = kept.Get(model, CullType::kTwoSided, kEntityNumber);
+    EXPECT_FALSE(R_CasterLightsNow(model, geometry).lit);
+    for (const CasterAttributes& vertex : geometry.Attributes()) EXPECT_EQ(vertex.dlightMask, 0u);
 }
 
 TEST_F(KeptCasterTest, WithoutANormalBiasNothingMoves) {

@@ -275,6 +275,20 @@ TEST_F(Tessellation, AProjectedLightKeepsOnlyTheTrianglesThatItReaches) {
     EXPECT_EQ(light.culledIndexes, 3);
 }
 
+TEST_F(Tessellation, AModelSurfaceTakesTheLightsOfItsBatchWhateverTheSlotsHeldBefore) {
+    constexpr uint32_t kLight = 2;
+    const DynamicLight light = {.color = Splat(1), .radius = 100, .localOrigin = {0, 0, 75}};
+    std::fill(tess.vertexDlightMask.begin(), tess.vertexDlightMask.end(), ~0u);
+    const Md3Triangle model;
+    RB_TessSurface(model);
+    EXPECT_TRUE(RB_ProjectLightOntoBatch(light, kLight).indexes.empty());
+
+    // Once a lit surface is in the batch, a model that joins it is lit with it.
+    tess.dlightMask = kLight;
+    RB_TessSurface(model);
+    EXPECT_THAT(RB_ProjectLightOntoBatch(light, kLight).indexes, testing::ElementsAre(3, 4, 5));
+}
+
 TEST_F(Tessellation, CelBandsAndOutlineColours) {
     engine.SetCvar("r_celShadingSteps", "2");
     EXPECT_EQ(RB_CelQuantizeColor({180, 90, 0, 7}), (ByteColor{255, 127, 0, 7}));
