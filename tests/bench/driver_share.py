@@ -35,6 +35,8 @@ PERF_SCRIPT = ["perf", "script", "--fields", "comm,pid,tid,time,event,ip,sym,dso
 PROFILE_FILE = "timedemo.perf"
 PARANOIA = pathlib.Path("/proc/sys/kernel/perf_event_paranoid")
 PERF_ERROR = "Error:"
+#: As much of perf's complaint as the table shows when its script fails.
+COMPLAINT_CHARACTERS = 200
 
 #: The libraries of the OpenGL driver, by file name: the dispatching libraries, Mesa's GLX and its DRI or Gallium
 #: driver (which brings in LLVM).
@@ -204,7 +206,7 @@ def read_profile(profile):
             records = list(parse(script.stdout))
         if script.returncode:
             complaints.seek(0)
-            raise Unmeasurable(f"perf script failed: {complaints.read().strip()[:200]}")
+            raise Unmeasurable(f"perf script failed: {complaints.read().strip()[:COMPLAINT_CHARACTERS]}")
     return records
 
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "base/prefetch.h"
+
 /// A fixed set of records that knows the order in which they were taken. A record has the links `prev`, to the next
 /// older one, and `next`.
 template <typename Record, size_t Capacity>
@@ -49,7 +51,9 @@ public:
         LinkAsNewest(sweepEnd_);
         for (visiting_ = ring_.next; visiting_ != &sweepEnd_;) {
             Record& record = *visiting_;
-            FetchAhead(record.next);
+            // The records of the ring lie all over the pool, so that each visit would otherwise begin by waiting
+            // for memory. The visit may still release or relink the next record.
+            B_Prefetch(record.next, sizeof(Record));
             const bool kept = keep(record);
             visiting_ = record.next;
             if (!kept) Release(record);
@@ -59,15 +63,6 @@ public:
     }
 
 private:
-    static constexpr size_t kCacheLine = 64;
-
-    /// The records of the ring lie all over the pool, so that each visit would otherwise begin by waiting for memory.
-    /// Only a hint: the visit may still release or relink that record.
-    static void FetchAhead(const Record* record) {
-        const char* bytes = reinterpret_cast<const char*>(record);
-        for (size_t offset = 0; offset < sizeof(Record); offset += kCacheLine) __builtin_prefetch(bytes + offset);
-    }
-
     void LinkAsNewest(Record& record) {
         record.prev = ring_.prev;
         record.next = &ring_;

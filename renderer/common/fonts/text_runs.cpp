@@ -41,30 +41,31 @@ std::span<TextRunCache::Key, TextRunCache::kWays> TextRunCache::SetOf(uint32_t h
     return std::span(keys_).subspan((hash % kSets) * kWays).first<kWays>();
 }
 
+TextRunCache::Key* TextRunCache::EntryFor(uint32_t hash, std::string_view text, const RunStyle& style) {
+    const auto holds = [&](const Key& key) {
+        return key.lastUse && key.hash == hash && key.textLength == text.size() && SameStyle(key.style, style) &&
+               std::string_view((*runs_)[IndexOf(key)].text.data(), key.textLength) == text;
+    };
+    const std::span<Key, kWays> set = SetOf(hash);
+    const auto key = std::ranges::find_if(set, holds);
+    return key == set.end() ? nullptr : &*key;
+}
+
 std::optional<TextRun> TextRunCache::Find(std::string_view text, const RunStyle& style, uint32_t atlasGeneration) {
     if (text.size() > kMaxText) return std::nullopt;
-    const uint32_t hash = HashOf(text, style);
-    for (Key& key : SetOf(hash)) {
-        if (!key.lastUse || key.hash != hash || key.textLength != text.size() || !SameStyle(key.style, style)) continue;
-        const Run& run = (*runs_)[IndexOf(key)];
-        if (std::string_view(run.text.data(), key.textLength) != text) continue;
-        if (key.generation != atlasGeneration) return std::nullopt;
-        key.lastUse = ++uses_;
-        return TextRun{{run.steps.data(), key.stepCount}, run.bounds};
-    }
-    return std::nullopt;
+    Key* key = EntryFor(HashOf(text, style), text, style);
+    if (!key || key->generation != atlasGeneration) return std::nullopt;
+    key->lastUse = ++uses_;
+    const Run& run = (*runs_)[IndexOf(*key)];
+    return TextRun{{run.steps.data(), key->stepCount}, run.bounds};
 }
 
 void TextRunCache::Keep(std::string_view text, const RunStyle& style, uint32_t generation,
                         std::span<const RunStep> steps) {
     const uint32_t hash = HashOf(text, style);
-    const std::span<Key, kWays> set = SetOf(hash);
     // A text that is kept again, because its glyphs left the atlas, takes its own entry back.
-    const auto same = std::ranges::find_if(set, [&](const Key& key) {
-        return key.lastUse && key.hash == hash && key.textLength == text.size() && SameStyle(key.style, style) &&
-               std::string_view((*runs_)[IndexOf(key)].text.data(), key.textLength) == text;
-    });
-    Key& key = same != set.end() ? *same : *std::ranges::min_element(set, {}, &Key::lastUse);
+    Key* same = EntryFor(hash, text, style);
+    Key& key = same ? *same : *std::ranges::min_element(SetOf(hash), {}, &Key::lastUse);
     key = {.hash = hash,
            .generation = generation,
            .lastUse = ++uses_,

@@ -100,6 +100,8 @@ private:
 
     std::span<Key, kWays> SetOf(uint32_t hash);
     size_t IndexOf(const Key& key) const { return static_cast<size_t>(&key - keys_.data()); }
+    /// The entry that keeps this text in this style, whatever the atlas has done since; null when none does.
+    Key* EntryFor(uint32_t hash, std::string_view text, const RunStyle& style);
     void Keep(std::string_view text, const RunStyle& style, uint32_t generation, std::span<const RunStep> steps);
 
     std::array<Key, kEntries> keys_{};

@@ -123,7 +123,7 @@ private:
             for (WorldSurface* surface : leaf.surfaces) {
                 const WorldGeometry* geometry = surface->Geometry();
                 if (!geometry || RefusesDecals(*surface->shader)) continue;
-                DecalTarget& target = targets_[static_cast<size_t>(surface - map.surfaces.data())];
+                DecalTarget& target = targets_[map.NumberOf(*surface)];
                 target = {geometry, geometry->bounds};
                 const ClipPlane plane = geometry->kind == SK_FACE ? geometry->As<PlanarSurface>().plane : ClipPlane{};
                 candidates_.push_back({&map.SightOf(*surface), &target, geometry->kind, plane});

@@ -27,7 +27,6 @@ struct WorldNode {
 struct BrushModel {
     Bounds bounds{};
     std::span<WorldSurface> surfaces;
-    std::span<SurfaceSight> sights;  ///< One for each surface.
 };
 
 /// A box of fog.
@@ -72,9 +71,9 @@ struct WorldMap {
     const char* entityText = "";
     const char* entityPosition = "";  ///< Where RE_ReadEntityToken goes on.
 
-    SurfaceSight& SightOf(const WorldSurface& surface) const {
-        return sights[static_cast<size_t>(&surface - surfaces.data())];
-    }
+    /// Where the surface, which is one of the map's, lies among them.
+    size_t NumberOf(const WorldSurface& surface) const { return static_cast<size_t>(&surface - surfaces.data()); }
+    SurfaceSight& SightOf(const WorldSurface& surface) const { return sights[NumberOf(surface)]; }
 };
 
 /// Null until a map is completely loaded.

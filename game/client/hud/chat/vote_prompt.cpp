@@ -1,6 +1,7 @@
 #include "base/text/format.h"
 #include "base/text/info.h"
 #include "base/text/text.h"
+#include "base/time_units.h"
 #include "game/client/hud/chat/chat.h"
 #include "game/client/hud/drawing.h"
 #include "game/client/hud/hud.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int kSecond = 1000;
 /// How long a vote runs on the server, from the time it was called.
 constexpr int kVoteDuration = 30000;
 /// The vote at the end of a match is shorter.
@@ -33,8 +33,9 @@ Complaint complaint;
 
 /// The names of the keys bound to the answers, looked up only for a prompt that shows them.
 struct AnswerKeys {
-    char yes[32];
-    char no[32];
+    static constexpr size_t kNameSize = 32;
+    char yes[kNameSize];
+    char no[kNameSize];
 };
 
 AnswerKeys LookUpAnswerKeys() {
@@ -57,7 +58,7 @@ const char* ComplaintAnswer(int code) {
     }
 }
 
-int SecondsLeft(int end) { return std::max((end - cg.time) / kSecond, 0); }
+int SecondsLeft(int end) { return std::max((end - cg.time) / kMsecPerSecond, 0); }
 
 /// 0 when no complaint is to be shown.
 int ComplaintPrompt(std::span<char> first, std::span<char> second) {
@@ -67,7 +68,7 @@ int ComplaintPrompt(std::span<char> first, std::span<char> second) {
         B_Format(first, "File complaint against %s for team-killing?", cgs.clients[complaint.value].name);
         const AnswerKeys keys = LookUpAnswerKeys();
         B_Format(second, "Press '%s' for Yes, or '%s' for No (%is)", keys.yes, keys.no,
-                 (complaint.expiry - cg.time) / kSecond);
+                 (complaint.expiry - cg.time) / kMsecPerSecond);
         return 2;
     }
     if (cg.demoPlayback || cg_complaintWarning.integer <= 0 || complaint.value >= 0) return 0;
@@ -88,7 +89,7 @@ void DrawOptionText(const char* text, float x, float y, int align, float scale, 
 }
 
 const char* MapVoteTimeText() {
-    const int seconds = (cgs.vote.time - cg.time + kMapVoteDuration) / kSecond;
+    const int seconds = (cgs.vote.time - cg.time + kMapVoteDuration) / kMsecPerSecond;
     if (seconds <= 0) return "Voting has ended.";
     return B_FormatTemp(seconds == 1 ? "Voting ends in %i second." : "Voting ends in %i seconds.", seconds);
 }

@@ -3,6 +3,7 @@
 
 #include "base/text/format.h"
 #include "base/text/numbers.h"
+#include "base/time_units.h"
 #include "game/client/hud/commands/commands.h"
 #include "game/client/hud/drawing.h"
 #include "game/client/hud/panels/panels.h"
@@ -33,20 +34,20 @@ void CG_DrawDemoKeyLabel(float x, const char* label, const char* key) {
 }
 
 const char* ElapsedText() {
-    constexpr int kMsPerMinute = 60000;
-    constexpr int kMsPerSecond = 1000;
+    constexpr int kMsPerMinute = kSecondsPerMinute * kMsecPerSecond;
     const int elapsed = cg.time - CG_EntryTime();
     const int magnitude = elapsed < 0 ? -elapsed : elapsed;
     const int millis = magnitude % kMsPerMinute;
-    // Seconds with three decimals, in whole numbers: the same text as printing millis / 1000, at less cost each frame.
-    return B_FormatTemp("%s%d:%02d.%03d", elapsed < 0 ? "-" : "", magnitude / kMsPerMinute, millis / kMsPerSecond,
-                        millis % kMsPerSecond);
+    // Seconds and thousandths are printed as whole numbers, which costs less each frame than printing a fraction.
+    return B_FormatTemp("%s%d:%02d.%03d", elapsed < 0 ? "-" : "", magnitude / kMsPerMinute, millis / kMsecPerSecond,
+                        millis % kMsecPerSecond);
 }
 
 /// The playback speed as last printed, which is printed again only when the speed changes in any bit.
 struct ShownTimescale {
+    static constexpr size_t kTextSize = 16;
     uint32_t bits = 0;
-    char text[16] = "";
+    char text[kTextSize] = "";
 };
 ShownTimescale shownTimescale;
 
