@@ -38,7 +38,7 @@ bool IsMuzzleFlashModel(ModelHandle handle) {
     FlashModel& known = flashModels[handle];
     if (known == FlashModel::kUnknown) {
         const Model& model = R_ModelForHandle(handle);
-        // A handle not yet given out names the bad model for now, and a real one later.
+        // A handle not yet given out names the bad model until a model takes it, so it is not remembered.
         if (model.index != handle) return false;
         known = KindOf(model);
     }

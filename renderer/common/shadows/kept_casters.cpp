@@ -5,10 +5,10 @@
 
 #include <xmmintrin.h>
 
+#include "base/prefetch.h"
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
-#include "renderer/common/shadows/prefetch.h"
 #include "renderer/common/tessellator/stage_values.h"
 #include "renderer/common/tessellator/surfaces.h"
 #include "renderer/common/world/world_surface.h"
@@ -191,7 +191,7 @@ void MoveOffSurface(CasterGeometry& geometry, Vec3 lightOrigin, float bias) {
 
 }  // namespace
 
-void CasterGeometry::PrefetchValues() const { R_Prefetch(block_.get(), std::min(capacity_, kPrefetchedBlock)); }
+void CasterGeometry::PrefetchValues() const { B_Prefetch(block_.get(), std::min(capacity_, kPrefetchedBlock)); }
 
 void CasterGeometry::Resize(uint32_t vertexCount, uint32_t indexCount) {
     vertexCount_ = vertexCount;
@@ -242,7 +242,7 @@ void KeptCasters::Prefetch(const Surface& surface, int entityNumber) const {
 
 KeptCasters::Found KeptCasters::Find(const Surface& surface, int entityNumber) {
     const auto [kept, added] = TableFor(surface, entityNumber).FindOrAdd({&surface, entityNumber});
-    R_Prefetch(&kept, sizeof(Kept));
+    B_Prefetch(&kept, sizeof(Kept));
     kept.PrefetchValues();
     return {&kept, added};
 }

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/prefetch.h"
 #include "renderer/common/scene/surface.h"
-#include "renderer/common/shadows/prefetch.h"
 
 /// Values kept for surfaces of entities, found through one flat table of slots that is probed in place. The values
 /// live in a store whose addresses hold while more are added; the values of keys that are dropped are handed out
@@ -37,7 +37,7 @@ public:
 
     /// Starts fetching the slot where the search for `key` begins.
     void Prefetch(const Key& key) const {
-        if (!slots_.empty()) R_Prefetch(&slots_[SlotOf(key)], sizeof(Slot));
+        if (!slots_.empty()) B_Prefetch(&slots_[SlotOf(key)], sizeof(Slot));
     }
 
     /// Keeps the keys whose values `keep` answers true for; the values of the others are handed out again.

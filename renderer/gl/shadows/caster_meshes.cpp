@@ -5,10 +5,10 @@
 
 #include <emmintrin.h>
 
+#include "base/prefetch.h"
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/commands/surface_walk.h"
 #include "renderer/common/settings/cvars.h"
-#include "renderer/common/shadows/prefetch.h"
 #include "renderer/common/shadows/shadow_keys.h"
 #include "renderer/common/world/world_surface.h"
 #include "renderer/gl/world_buffers/world_buffers.h"
@@ -107,7 +107,7 @@ CasterMesh LightCasterMeshes::Mesh(const KeptCasters::Found& found, const Surfac
     const CasterLights lights = R_CasterLightsNow(surface, geometry);
     const std::span<const uint32_t> indexes = geometry.Indexes();
     // The moved positions were just written; the indexes are read first by the faces.
-    R_Prefetch(indexes.data(), indexes.size_bytes());
+    B_Prefetch(indexes.data(), indexes.size_bytes());
     return {.geometry = &geometry,
             .moved = geometry.Moved(),
             .indexes = indexes,
