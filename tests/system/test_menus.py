@@ -35,6 +35,8 @@ VALUE_CLICK, VALUE_WIDTH = 12, 100
 MENU_COLOURS = 200
 #: Pixels are alike when no channel differs by more than this.
 LIKENESS = 24
+#: How long a row must look the same to be read.
+STEADY_SECONDS = 1
 
 
 def navigation(row):
@@ -169,14 +171,15 @@ def shown_row(player, left, row, elsewhere):
     """A row's value once the pointer rests on another row, so that the row is drawn without the focus."""
     player.point(value_place(left, elsewhere))
     box = value_box(left, row)
-    # The focus fades; the row is read once two pictures a moment apart agree.
-    previous = [None]
+    # The focus fades; the row is read once it has looked the same for a while. Two pictures a moment apart can agree
+    # while the fade goes on, when the client draws slowly.
+    previous = [None, 0.0]
 
     def settled():
         picture = player.screen().crop(box)
-        steady = previous[0] is not None and unlike(picture, previous[0]) == 0
-        previous[0] = picture
-        return steady and picture
+        if previous[0] is None or unlike(picture, previous[0]) != 0:
+            previous[:] = [picture, time.monotonic()]
+        return time.monotonic() - previous[1] >= STEADY_SECONDS and picture
 
     return wait_until(settled, "a steady picture of the row")
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <span>
 
 #include "engine/client/net/snapshots.h"
 #include "engine/client/state/active.h"
@@ -27,13 +28,21 @@ void Fill(Record& out, const ClientSnapshot& snapshot, const char* caller) {
     for (int index = 0; index < out.entityCount; ++index) out.entities[index] = clActive.EntityOf(snapshot, index);
 }
 
+/// The module sees zeros in all that filling leaves alone. The filled part, most of it on a busy map, is written once.
+void ClearUnfilled(CGameSnapshot& out) {
+    std::memset(out.reserved, 0, sizeof out.reserved);
+    const auto unused = std::span(out.entities).subspan(static_cast<size_t>(out.entityCount));
+    std::memset(unused.data(), 0, unused.size_bytes());
+    out.serverCommandCount = 0;
+}
+
 }  // namespace
 
 int CL_GetRetailNativeSnapshot(int number, CGameSnapshot* out) {
     const ClientSnapshot* snapshot = out ? CL_GetSnapshot(number) : nullptr;
     if (!snapshot) return false;
-    std::memset(out, 0, sizeof(*out));
     Fill(*out, *snapshot, __func__);
+    ClearUnfilled(*out);
     return true;
 }
 

@@ -82,7 +82,7 @@ private:
     struct Key {
         uint32_t hash;
         uint32_t generation;
-        uint32_t lastUse;  ///< The count of finds and keeps when it was last used; 0 for a free entry.
+        uint64_t lastUse;  ///< The count of finds and keeps when it was last used; 0 for a free entry. Never wraps.
         RunStyle style;
         uint8_t textLength;
         uint8_t stepCount;
@@ -104,5 +104,5 @@ private:
 
     std::array<Key, kEntries> keys_{};
     std::unique_ptr<std::array<Run, kEntries>> runs_;
-    uint32_t uses_ = 0;
+    uint64_t uses_ = 0;
 };

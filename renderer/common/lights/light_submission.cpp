@@ -1,6 +1,7 @@
 #include "renderer/common/lights/light_submission.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -23,6 +24,26 @@ struct MuzzleFlashRecord {
     Vec3 forward;
 };
 std::optional<MuzzleFlashRecord> muzzleFlash;
+
+/// What is known of a model handle: the check runs for every entity, and a model's name never changes.
+enum class FlashModel : uint8_t { kUnknown, kFlash, kOther };
+std::array<FlashModel, kMaxModels> flashModels{};
+
+FlashModel KindOf(const Model& model) {
+    return B_HasSuffix(model.name, kMuzzleFlashSuffix) ? FlashModel::kFlash : FlashModel::kOther;
+}
+
+bool IsMuzzleFlashModel(ModelHandle handle) {
+    if (handle <= 0 || handle >= kMaxModels) return false;
+    FlashModel& known = flashModels[handle];
+    if (known == FlashModel::kUnknown) {
+        const Model& model = R_ModelForHandle(handle);
+        // A handle not yet given out names the bad model for now, and a real one later.
+        if (model.index != handle) return false;
+        known = KindOf(model);
+    }
+    return known == FlashModel::kFlash;
+}
 
 /// Moves a muzzle flash's light out of the barrel, which would otherwise shadow it.
 bool R_MatchMuzzleFlashLight(Vec3& origin) {
@@ -83,9 +104,11 @@ void AddGameLight(Vec3 origin, float intensity, Vec3 color, bool additive) {
 
 void R_ForgetMuzzleFlash() { muzzleFlash.reset(); }
 
+void R_ForgetMuzzleFlashModels() { flashModels.fill(FlashModel::kUnknown); }
+
 void R_WatchForMuzzleFlash(const refEntity& entity) {
     muzzleFlash.reset();
-    if (entity.reType != kRefModel || !B_HasSuffix(R_ModelForHandle(entity.model).name, kMuzzleFlashSuffix)) return;
+    if (entity.reType != kRefModel || !IsMuzzleFlashModel(entity.model)) return;
     Vec3 forward = entity.axis[kAxisForward];
     if (IsFinite(forward) && IsFinite(entity.origin) && B_VecNormalize(forward) > kShortestAxis) {
         muzzleFlash = {entity.origin, forward};

@@ -12,6 +12,8 @@ std::span<DynamicLight> R_CopyLightsForView(std::span<const DynamicLight> lights
 /// The light that directly follows the model of a muzzle flash, at the same place, is taken for the flash's own.
 void R_WatchForMuzzleFlash(const refEntity& entity);
 void R_ForgetMuzzleFlash();
+/// The model table starts afresh: a handle may come to name another model.
+void R_ForgetMuzzleFlashModels();
 
 /// The limits of DynamicLight::shadowRange.
 constexpr float kMinShadowRange = 64;

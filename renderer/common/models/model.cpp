@@ -6,6 +6,7 @@
 #include "renderer/common/engine/files.h"
 #include "renderer/common/engine/memory.h"
 #include "renderer/common/engine/services.h"
+#include "renderer/common/lights/light_submission.h"
 #include "renderer/common/models/iqm.h"
 #include "renderer/common/models/md3.h"
 #include "renderer/common/models/mdr.h"
@@ -137,6 +138,7 @@ int DistinctMd3Levels(const Model& model) {
 void R_InitModelTable() {
     models.clear();
     RB_ForgetBlendedPoses();
+    R_ForgetMuzzleFlashModels();
     R_AllocModel();
 }
 

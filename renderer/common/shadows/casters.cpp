@@ -9,7 +9,7 @@
 #include "renderer/common/scene/front_end.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shadows/shadow_plan.h"
-#include "renderer/common/world/surface_dlights.h"
+#include "renderer/common/shadows/world_casters.h"
 #include "renderer/common/world/world.h"
 
 namespace {
@@ -25,18 +25,12 @@ bool QueueCaster(ShadowCasterContext& context, const Surface& surface, const Sha
     return !context.overflowed;
 }
 
-/// `reach` is the light as large as its shadow range, in the world's space.
-void R_CollectWorldShadowCasters(const WorldNode* node, const DynamicLight& reach, uint64_t lightBit,
-                                 ShadowCasterContext& context) {
-    while (!node->IsLeaf()) {
-        const BoxSide sides = R_LightSides(reach, *node->plane);
-        if (sides == kBoxOnBothSides) R_CollectWorldShadowCasters(node->front, reach, lightBit, context);
-        node = sides == kBoxInFront ? node->front : node->back;
-    }
-    for (WorldSurface* surface : node->surfaces) {
-        if (surface->castsFor.Claim(frontEnd.viewCount, lightBit) && !R_LightCullsSurface(*surface->data, reach)) {
-            QueueCaster(context, *surface->data, *surface->shader, surface->fogIndex);
-        }
+/// The world's casters are queued in the order of the tree, as the walk that found them met them.
+void QueueWorldCasters(ShadowCasterContext& context, int lightIndex) {
+    R_MakeWorldCurrent();
+    const uint64_t lightBit = uint64_t{1} << lightIndex;
+    for (const WorldSurface* surface : R_WorldCastersNear(context.light.origin, context.range, lightBit)) {
+        if (!QueueCaster(context, *surface->data, *surface->shader, surface->fogIndex)) return;
     }
 }
 
@@ -83,11 +77,7 @@ bool CollectCasters(const DlightShadowRecord& record) {
     const size_t litBefore = frameData.litSurfaces.Count();
 
     ShadowCasterContext context = {light, record.range};
-    if (r_drawworld->integer) {
-        R_MakeWorldCurrent();
-        const DynamicLight reach = {.radius = record.range, .localOrigin = light.origin, .localEnd = light.origin};
-        R_CollectWorldShadowCasters(&world->nodes.front(), reach, uint64_t{1} << record.lightIndex, context);
-    }
+    if (r_drawworld->integer) QueueWorldCasters(context, record.lightIndex);
     CollectEntityCasters(context);
     if (!context.overflowed) return true;
 

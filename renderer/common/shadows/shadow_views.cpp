@@ -1,6 +1,7 @@
 #include "renderer/common/shadows/shadow_views.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -121,25 +122,74 @@ Vec3 FurthestInFront(const Bounds& box, Vec3 normal) {
             normal.z < 0 ? box.mins.z : box.maxs.z};
 }
 
-}  // namespace
-
-bool R_CornersOutsideView(const BoxCorners& corners, const ViewSetup& view, float normalBias) {
-    const float margin = CullMargin(normalBias);
-    return std::ranges::any_of(view.SidePlanes(), [&](const ClipPlane& plane) {
-        return std::ranges::all_of(corners, [&](Vec3 p) { return plane.DistanceTo(p) < -margin; });
-    });
+bool AllBehind(const BoxCorners& corners, const ClipPlane& plane, float margin) {
+    return std::ranges::all_of(corners, [&](Vec3 p) { return plane.DistanceTo(p) < -margin; });
 }
 
 // Rounding keeps the order of products and sums, so no corner comes out further in front of a plane than the one
 // whose every coordinate lies furthest along its normal: testing that one gives the answer of all eight.
-bool R_WorldBoxOutsideView(const Bounds& box, const ViewSetup& view, float normalBias) {
+bool WorldBoxBehind(const Bounds& box, const ClipPlane& plane, float margin) {
+    return plane.DistanceTo(FurthestInFront(box, plane.normal)) < -margin;
+}
+
+}  // namespace
+
+bool R_CornersOutsideView(const BoxCorners& corners, const ViewSetup& view, float normalBias) {
     const float margin = CullMargin(normalBias);
-    return std::ranges::any_of(view.SidePlanes(), [&](const ClipPlane& plane) {
-        return plane.DistanceTo(FurthestInFront(box, plane.normal)) < -margin;
-    });
+    return std::ranges::any_of(view.SidePlanes(),
+                               [&](const ClipPlane& plane) { return AllBehind(corners, plane, margin); });
 }
 
 bool R_BoxCornersInLightSpace(const Bounds& bounds, const ViewOrientation& orientation, const ViewSetup& view,
                               float normalBias) {
     return R_CornersOutsideView(R_PlaceBoxCorners(bounds, orientation), view, normalBias);
+}
+
+namespace {
+
+/// Planes made alike, bit for bit, answer alike for every point.
+bool SamePlane(const ClipPlane& a, const ClipPlane& b) {
+    const auto bits = [](const ClipPlane& p) {
+        return std::array{std::bit_cast<uint32_t>(p.normal.x), std::bit_cast<uint32_t>(p.normal.y),
+                          std::bit_cast<uint32_t>(p.normal.z), std::bit_cast<uint32_t>(p.dist)};
+    };
+    return bits(a) == bits(b);
+}
+
+}  // namespace
+
+CubeFaceSides::CubeFaceSides(std::span<const ViewSetup, kCubeFaces> faces, float normalBias)
+    : margin_(CullMargin(normalBias)) {
+    for (int face = 0; face < kCubeFaces; ++face) {
+        for (const ClipPlane& side : faces[face].SidePlanes()) {
+            const auto same = std::ranges::find_if(sides_, [&](const ClipPlane& p) { return SamePlane(p, side); });
+            const size_t index = same != sides_.end() ? static_cast<size_t>(same - sides_.begin()) : sides_.size();
+            if (index == sides_.size()) sides_.push_back(side);
+            faceSides_[face] |= uint32_t{1} << index;
+        }
+    }
+}
+
+CubeFaceSides::FaceMask CubeFaceSides::FacesOf(uint32_t sidesBehind) const {
+    FaceMask outside = 0;
+    for (int face = 0; face < kCubeFaces; ++face) {
+        if (sidesBehind & faceSides_[face]) outside |= FaceMask{1} << face;
+    }
+    return outside;
+}
+
+CubeFaceSides::FaceMask CubeFaceSides::WorldBoxOutside(const Bounds& box) const {
+    uint32_t behind = 0;
+    for (size_t i = 0; i < sides_.size(); ++i) {
+        if (WorldBoxBehind(box, sides_[i], margin_)) behind |= uint32_t{1} << i;
+    }
+    return FacesOf(behind);
+}
+
+CubeFaceSides::FaceMask CubeFaceSides::CornersOutside(const BoxCorners& corners) const {
+    uint32_t behind = 0;
+    for (size_t i = 0; i < sides_.size(); ++i) {
+        if (AllBehind(corners, sides_[i], margin_)) behind |= uint32_t{1} << i;
+    }
+    return FacesOf(behind);
 }

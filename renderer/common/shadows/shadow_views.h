@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
+
+#include "base/fixed_vector.h"
 
 #include "renderer/common/scene/view.h"
 #include "renderer/common/shadows/shadow_plan.h"
@@ -26,8 +30,33 @@ BoxCorners R_PlaceBoxCorners(const Bounds& bounds, const ViewOrientation& orient
 /// Whether corners in the world lie wholly behind one side of the view, by more than the caster's move along its
 /// normal.
 bool R_CornersOutsideView(const BoxCorners& corners, const ViewSetup& view, float normalBias);
-/// The same answer for the corners of a box that lies along the world's axes, as placed by the world's orientation.
-bool R_WorldBoxOutsideView(const Bounds& box, const ViewSetup& view, float normalBias);
 /// Whether a box lies wholly behind one side of the view, by more than the caster's move along its normal.
 bool R_BoxCornersInLightSpace(const Bounds& bounds, const ViewOrientation& orientation, const ViewSetup& view,
                               float normalBias);
+
+/// The sides of a light's six cube faces, against which a caster is tested for all six at once. Neighbouring faces
+/// share a side; it is tested once for both.
+class CubeFaceSides {
+public:
+    /// Bit f is set for face f.
+    using FaceMask = uint8_t;
+
+    CubeFaceSides() = default;
+    CubeFaceSides(std::span<const ViewSetup, kCubeFaces> faces, float normalBias);
+
+    /// For each face, the answer R_CornersOutsideView gives for the corners of a box that lies along the world's axes,
+    /// as the world's orientation places them.
+    FaceMask WorldBoxOutside(const Bounds& box) const;
+    /// For each face, the answer R_CornersOutsideView gives for it.
+    FaceMask CornersOutside(const BoxCorners& corners) const;
+    /// How many different planes bound the six faces.
+    size_t DistinctSides() const { return sides_.size(); }
+
+private:
+    /// Takes the mask of the sides that a box lies wholly behind.
+    FaceMask FacesOf(uint32_t sidesBehind) const;
+
+    FixedVector<ClipPlane, kCubeFaces * kFrustumSideCount> sides_;
+    std::array<uint32_t, kCubeFaces> faceSides_{};  ///< Bit i is set when `sides_[i]` bounds the face.
+    float margin_ = 0;
+};

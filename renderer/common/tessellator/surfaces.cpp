@@ -9,6 +9,7 @@
 #include "renderer/common/models/model.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/tessellator/tessellator.h"
+#include "renderer/common/world/world.h"
 
 namespace {
 
@@ -73,22 +74,11 @@ void RB_TessTriangles(const Surface& surface) {
     AppendVertices(mesh.vertices, mesh.dlightBits);
 }
 
-float LodError(const PatchGrid& grid) {
-    const float limit = r_lodCurveError->value;
-    // A further pass must meet the depth that the world buffers left.
-    const bool overWorldBuffers =
-        grid.bufferItem && ((tess.lightPass && tess.shader->inWorldBuffers) || tess.sunReceiverBatch);
-    if (overWorldBuffers || (backEnd.view.flags & kViewShadowMap)) return limit;
-    if (limit < 0) return 0;
-    const Vec3 fromEye = backEnd.orientation.ToWorld(grid.lodOrigin) - backEnd.view.origin;
-    return limit / std::max(1.0f, B_AbsFloat(Dot(fromEye, backEnd.view.axis[kAxisForward])) - grid.lodRadius);
-}
-
 void RB_TessGrid(const Surface& surface) {
     const auto& grid = surface.As<PatchGrid>();
     if (QueuedFromWorldBuffers(grid)) return;
     RB_LeaveWorldBufferMode();
-    const GridDetail detail = R_ComputeGridLodSteps(grid, LodError(grid));
+    const GridDetail detail = R_ComputeGridLodSteps(grid, RB_GridLodError(grid));
     for (size_t row = 0; (row = RB_AppendGridStrips(grid, detail, row)) + 1 < detail.rows.size();) {
         RB_FlushAndRestartBatch();
     }
@@ -122,6 +112,16 @@ constexpr void (*rb_tessHandlers[kSurfaceKindCount])(const Surface&) = {
     RB_TessIQM,        RB_TessFlare,          RB_TessEntity,
 };
 
+/// The world buffers hold a grid at the full detail. They are built so while the map loads, and a pass that draws
+/// over them with an equal depth test must meet that detail.
+bool AtWorldBufferDetail(const PatchGrid& grid) {
+    if (!grid.bufferItem) return false;
+    if (R_WorldIsLoading()) return true;
+    if (tess.lightPass) return tess.shader->inWorldBuffers;
+    // The sun's shade falls on the view's own depth, where a grid without dynamic lights came from the buffers.
+    return tess.sunReceiverBatch && grid.dlightBits == 0;
+}
+
 void KeepLines(FixedVector<uint8_t, kMaxGridSize>& kept, int count, std::span<const float> errors, float lodError) {
     for (int i = 0; i < count; ++i) {
         if (i == 0 || i == count - 1 || errors[i] <= lodError) kept.push_back(static_cast<uint8_t>(i));
@@ -142,6 +142,14 @@ GridDetail R_ComputeGridLodSteps(const PatchGrid& grid, float lodError) {
     KeepLines(detail.columns, grid.width, grid.columnErrors, lodError);
     KeepLines(detail.rows, grid.height, grid.rowErrors, lodError);
     return detail;
+}
+
+float RB_GridLodError(const PatchGrid& grid) {
+    const float limit = r_lodCurveError->value;
+    if (AtWorldBufferDetail(grid) || (backEnd.view.flags & kViewShadowMap)) return limit;
+    if (limit < 0) return 0;
+    const Vec3 fromEye = backEnd.orientation.ToWorld(grid.lodOrigin) - backEnd.view.origin;
+    return limit / std::max(1.0f, B_AbsFloat(Dot(fromEye, backEnd.view.axis[kAxisForward])) - grid.lodRadius);
 }
 
 size_t RB_AppendGridStrips(const PatchGrid& grid, const GridDetail& detail, size_t firstRow) {

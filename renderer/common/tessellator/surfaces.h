@@ -34,6 +34,9 @@ struct GridDetail {
     FixedVector<uint8_t, kMaxGridSize> columns;
     FixedVector<uint8_t, kMaxGridSize> rows;
 };
+/// The error up to which a grid keeps a column or row: the full r_lodCurveError where the grid is drawn as the world
+/// buffers hold it, else less with distance from the view.
+float RB_GridLodError(const PatchGrid& grid);
 /// Keeps those whose error is at most this.
 GridDetail R_ComputeGridLodSteps(const PatchGrid& grid, float lodError);
 /// Appends as many strips as the batch has room for, from the one that starts at a row. Gives the next such row.

@@ -1,5 +1,7 @@
 #include "renderer/gl/shading/stages.h"
 
+#include <span>
+
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/lights/dynamic_light.h"
@@ -78,21 +80,30 @@ void RB_DrawMultitexturedStage(const ShaderPass& stage) {
     GL_SelectTexture(0);
 }
 
+/// Computes the stage's colours and coordinates and points the arrays at them.
+void SetStageArrays(const ShaderPass& stage) {
+    RB_ComputeStageColors(stage);
+    for (int i = 0; i < stage.bundleCount; ++i) RB_ComputeStageTexCoords(i, stage.bundles[i]);
+    PointAtStageValues(stage.IsMultitextured());
+}
+
 void RB_DrawBatchStages() {
-    // Locking pays only when the positions are drawn again, and must cover no array that the stages refill.
-    const bool locks = tess.shader->stages.size() > 1 && !GLX_StreamDrawEnabled();
-    if (locks) {
+    // A lone stage sets its arrays once, before the lock. With several, each stage refills them, so they are off
+    // while the lock is taken and it covers the positions alone.
+    const std::span<const ShaderPass> stages = tess.shader->stages;
+    const bool setOnce = stages.size() <= 1;
+    if (!setOnce) {
         GL_SetClientArrays(1, kNoArrays);
         GL_SetClientArrays(0, kNoArrays);
+    } else if (!stages.empty()) {
+        SetStageArrays(stages.front());
     }
     RB_PointAtBatchPositions();
-    const ScopedLockedArrays locked(locks);
+    const ScopedLockedArrays locked(!GLX_StreamDrawEnabled());
 
-    for (const ShaderPass& stage : tess.shader->stages) {
+    for (const ShaderPass& stage : stages) {
         RB_RecordStageDraw(stage, GLxStageKind::kGeneric, tess.vertexCount, tess.indexCount);
-        RB_ComputeStageColors(stage);
-        for (int i = 0; i < stage.bundleCount; ++i) RB_ComputeStageTexCoords(i, stage.bundles[i]);
-        PointAtStageValues(stage.IsMultitextured());
+        if (!setOnce) SetStageArrays(stage);
         GL_SelectTexture(0);
         RB_BindBaseImage(stage);
         stage.IsMultitextured() ? RB_DrawMultitexturedStage(stage) : DrawStageTriangles(stage);

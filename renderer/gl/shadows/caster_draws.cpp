@@ -24,59 +24,50 @@ constexpr int kHardFilterTaps = 1;
 
 LightCasterMeshes lightMeshes;
 
-/// The boxes of one light's casters, placed in the world once for all its cube faces: a caster's placement does not
-/// change with the face.
-class LightCasterCorners {
+/// Which cube faces of one light each of its casters lies outside of, found once for all six faces: a caster's
+/// placement does not change with the face.
+class LightCasterFaces {
 public:
-    /// Another light begins.
-    void Forget() { boxes_.clear(); }
+    /// Another light begins, whose faces look out of these views.
+    void Begin(std::span<const ViewSetup, kCubeFaces> faces) {
+        sides_ = CubeFaceSides(faces, r_dlightShadowCasterNormalBias->value);
+        outside_.clear();
+    }
 
-    /// Whether the light's `index`th caster, of the back end's current entity, lies outside the current face. One
-    /// without a box never does.
-    bool OutsideView(int index, const Surface& surface, int entityNumber, const refEntity* entity, float normalBias) {
-        const Placed& placed = Find(index, surface, entityNumber, entity);
-        if (!placed.valid) return false;
-        return placed.inWorldSpace ? R_WorldBoxOutsideView(placed.box, backEnd.view, normalBias)
-                                   : R_CornersOutsideView(placed.corners, backEnd.view, normalBias);
+    /// Whether the light's `index`th caster, of the back end's current entity, lies outside the face. One without a
+    /// box never does.
+    bool Outside(int index, int face, const Surface& surface, int entityNumber, const refEntity* entity) {
+        if (index >= std::ssize(outside_)) outside_.resize(index + 1);
+        std::optional<CubeFaceSides::FaceMask>& faces = outside_[index];
+        if (!faces) faces = FacesOutside(shadowCaches.casterBounds.Get(index, surface, entityNumber, entity));
+        return *faces & (CubeFaceSides::FaceMask{1} << face);
     }
 
 private:
-    struct Placed {
-        bool valid;
-        bool inWorldSpace;  ///< The box was in the world already; its corners are not placed.
-        Bounds box;
-        BoxCorners corners;
-    };
-
     static bool IsWorldSpace(const ViewOrientation& space) {
         return space.origin == Vec3{} && space.axis == kIdentityAxis;
     }
 
-    const Placed& Find(int index, const Surface& surface, int entityNumber, const refEntity* entity) {
-        if (index >= std::ssize(boxes_)) boxes_.resize(index + 1);
-        std::optional<Placed>& placed = boxes_[index];
-        if (!placed) placed = Place(shadowCaches.casterBounds.Get(index, surface, entityNumber, entity));
-        return *placed;
-    }
-
-    static Placed Place(const std::optional<Bounds>& bounds) {
-        if (!bounds) return {};
+    CubeFaceSides::FaceMask FacesOutside(const std::optional<Bounds>& bounds) const {
+        if (!bounds) return 0;
         const ViewOrientation& space = backEnd.orientation;
-        if (IsWorldSpace(space)) return {.valid = true, .inWorldSpace = true, .box = *bounds};
-        return {.valid = true, .box = *bounds, .corners = R_PlaceBoxCorners(*bounds, space)};
+        if (IsWorldSpace(space)) return sides_.WorldBoxOutside(*bounds);
+        return sides_.CornersOutside(R_PlaceBoxCorners(*bounds, space));
     }
 
-    std::vector<std::optional<Placed>> boxes_;
+    CubeFaceSides sides_;
+    std::vector<std::optional<CubeFaceSides::FaceMask>> outside_;
 };
 
-LightCasterCorners lightCorners;
+LightCasterFaces lightFaces;
 
 /// Draws casters depth only: static world surfaces straight from the world buffers, moved off their surfaces by the
 /// caster program, and the rest through batches of the default shader.
 class CasterDrawer {
 public:
-    /// `meshes`, when given, holds the casters of the light that is drawn.
-    CasterDrawer(double sceneSeconds, const LightCasterMeshes* meshes) : seconds_(sceneSeconds), meshes_(meshes) {}
+    /// `meshes`, when given, holds the casters of the light whose cube `face` is drawn.
+    CasterDrawer(double sceneSeconds, const LightCasterMeshes* meshes, int face = -1)
+        : seconds_(sceneSeconds), meshes_(meshes), face_(face) {}
     ~CasterDrawer() {
         Flush();
         LeaveOffsetMode();
@@ -107,10 +98,10 @@ public:
 private:
     bool Culled(const Surface& surface, int index) {
         const refEntity* entity = backEnd.DrawsWorldEntity() ? nullptr : backEnd.entity;
-        const float bias = r_dlightShadowCasterNormalBias->value;
-        if (index >= 0) return lightCorners.OutsideView(index, surface, entityNumber_, entity, bias);
+        if (index >= 0) return lightFaces.Outside(index, face_, surface, entityNumber_, entity);
         const std::optional<Bounds> bounds = R_GetSurfaceBounds(surface, entity);
-        return bounds && R_BoxCornersInLightSpace(*bounds, backEnd.orientation, backEnd.view, bias);
+        return bounds && R_BoxCornersInLightSpace(*bounds, backEnd.orientation, backEnd.view,
+                                                  r_dlightShadowCasterNormalBias->value);
     }
 
     bool DrawFromWorldBuffers(const Shader& shader, int item) {
@@ -157,6 +148,7 @@ private:
 
     double seconds_;
     const LightCasterMeshes* meshes_;
+    int face_;
     int entityNumber_ = -1;
     int drawn_ = 0;
     bool batchOpen_ = false;
@@ -169,17 +161,17 @@ void RB_ForgetWorldCasterMeshes() { lightMeshes.ForgetWorld(); }
 
 void RB_BeginLightCasterView() { lightMeshes.BeginView(); }
 
-void RB_ForgetLightCasterMeshes() {
+void RB_BeginLightCasterFaces(std::span<const ViewSetup, kCubeFaces> faces) {
     lightMeshes.Forget();
-    lightCorners.Forget();
+    lightFaces.Begin(faces);
 }
 
-int RB_DrawDlightShadowCasters(DynamicLight& light) {
+int RB_DrawDlightShadowCasters(DynamicLight& light, int face) {
     const double seconds = backEnd.scene.seconds;
     int drawn = 0;
     lightMeshes.Build(light, seconds);
     {
-        CasterDrawer drawer(seconds, &lightMeshes);
+        CasterDrawer drawer(seconds, &lightMeshes, face);
         for (const LightCaster& caster : lightMeshes.Casters()) drawer.Add(*caster.entry, caster.fields, caster.index);
         drawn = drawer.Drawn();
     }

@@ -13,10 +13,11 @@
 void RB_ForgetWorldCasterMeshes();
 /// The lights of another view begin: its entities may have moved since the last.
 void RB_BeginLightCasterView();
-/// A new light's faces begin: the casters held for the last light are no longer drawn.
-void RB_ForgetLightCasterMeshes();
-/// The casters in the light's own list. The faces of one light tessellate them once.
-int RB_DrawDlightShadowCasters(DynamicLight& light);
+/// A new light's faces begin, looking out of these views: the casters held for the last light are no longer drawn.
+void RB_BeginLightCasterFaces(std::span<const ViewSetup, kCubeFaces> faces);
+/// The casters in the light's own list, into one of its faces, which is the back end's view. The faces of one light
+/// tessellate them once.
+int RB_DrawDlightShadowCasters(DynamicLight& light, int face);
 /// The casters among the view's surfaces.
 int RB_DrawSpotShadowCasters(std::span<const DrawSurface> surfaces, double sceneSeconds);
 

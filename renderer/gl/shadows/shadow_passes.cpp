@@ -9,6 +9,7 @@
 #include "renderer/common/shaders/registry.h"
 #include "renderer/common/shadows/shadow_keys.h"
 #include "renderer/common/shadows/shadow_views.h"
+#include "renderer/common/shadows/world_casters.h"
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/common/world/world.h"
 #include "renderer/gl/frame/view_state.h"
@@ -246,14 +247,18 @@ int FaceSlot(const DlightShadowRecord& record, int face) {
 void RenderCubeFaces(DynamicLight& light, const DlightShadowRecord& record, int atlasHeight, uint32_t generation,
                      double seconds) {
     shadowCaches.casterBounds.NextLight();
-    RB_ForgetLightCasterMeshes();
+    std::array<ViewSetup, kCubeFaces> faceViews;
+    for (int face = 0; face < kCubeFaces; ++face) {
+        faceViews[face] = R_SetupDlightFaceView(light.origin, record, face, atlasHeight);
+    }
+    RB_BeginLightCasterFaces(faceViews);
     const std::optional<uint64_t> key =
         R_DlightShadowCacheKey(light, record, world ? std::string_view(world->baseName) : std::string_view());
     const ShadowAtlasLayout& layout = R_ShadowAtlasLayout(ShadowAtlasKind::kDlight);
     ShadowPassCounters& counters = shadowCaches.counters;
     bool anyDrawn = false;
     for (int face = 0; face < kCubeFaces; ++face) {
-        const ViewSetup faceView = R_SetupDlightFaceView(light.origin, record, face, atlasHeight);
+        const ViewSetup& faceView = faceViews[face];
         const int slot = FaceSlot(record, face);
         const FaceRecordArgs recordArgs = {light, &record, face, layout, generation, faceView};
         if (slot >= 0 && shadowCaches.faces[slot].Holds(generation, key)) {
@@ -262,7 +267,7 @@ void RenderCubeFaces(DynamicLight& light, const DlightShadowRecord& record, int 
         }
         EnterShadowView(faceView, seconds);
         ClearTileDepth(faceView);
-        const int surfaces = RB_DrawDlightShadowCasters(light);
+        const int surfaces = RB_DrawDlightShadowCasters(light, face);
         if (slot >= 0) shadowCaches.faces[slot].Store(generation, key);
         RB_RecordDlightShadowFace(recordArgs, false, true, surfaces);
         ++counters.dlightFaces;
@@ -354,5 +359,6 @@ void RB_RenderShadowKind(ShadowPassKind kind, std::span<const DrawSurface> surfa
 
 void R_ForgetCachedShadows() {
     R_ForgetShadowCaches();
+    R_ForgetWorldCasterLists();
     RB_ForgetWorldCasterMeshes();
 }

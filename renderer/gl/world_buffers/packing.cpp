@@ -40,7 +40,7 @@ public:
             return RB_StoreWorldBufferItem();
         }
         const PatchGrid& grid = geometry.As<PatchGrid>();
-        const GridDetail detail = R_ComputeGridLodSteps(grid, r_lodCurveError->value);
+        const GridDetail detail = R_ComputeGridLodSteps(grid, RB_GridLodError(grid));
         for (size_t row = 0; row + 1 < detail.rows.size(); RB_StoreWorldBufferItem()) {
             row = RB_AppendGridStrips(grid, detail, row);
         }

@@ -8,9 +8,11 @@
 #include "renderer/common/engine/memory.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/images/color_tables.h"
+#include "renderer/common/lights/light_submission.h"
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/scene/frame_data.h"
 #include "renderer/common/shaders/registry.h"
+#include "renderer/common/shadows/world_casters.h"
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/common/world/triangles.h"
 #include "tools/datagen/formats/bsp_writer.h"
@@ -43,11 +45,13 @@ SceneRig::SceneRig() {
 
 void SceneRig::Restart() {
     NextFrame();
+    R_ForgetWorldCasterLists();
     R_ForgetWorld();
     RewindHunk();
     shaders.clear();
     sortedShaders.clear();
     models.clear();
+    R_ForgetMuzzleFlashModels();
     remaps.clear();
     builtinShaders = {.missing = &ShaderNamed("<default>")};
     R_AllocModel();

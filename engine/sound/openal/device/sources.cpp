@@ -1,5 +1,7 @@
 #include "engine/sound/openal/device/sources.h"
 
+#include <algorithm>
+
 #include "engine/common/print.h"
 #include "engine/sound/backend.h"
 #include "engine/sound/openal/cvars.h"
@@ -36,8 +38,8 @@ LentSource SourcePool::MakeSource() {
 
 bool SourcePool::GenerateVoiceSources() {
     for (; voiceCount_ < kMaxVoiceSources; ++voiceCount_) {
-        const LentSource source = MakeSource();
-        if (!source.name) break;
+        const ALuint source = MakeSource().name;
+        if (!source) break;
         free_.push_back(source);
     }
     return voiceCount_ > 0;
@@ -45,12 +47,15 @@ bool SourcePool::GenerateVoiceSources() {
 
 LentSource SourcePool::takeFreeSource() {
     if (free_.empty()) return {};
-    const LentSource source = free_.back();
+    const ALuint source = free_.back();
     free_.pop_back();
-    return source;
+    return {source, resetSource(source)};
 }
 
-void SourcePool::returnSource(ALuint source) { free_.push_back({source, resetSource(source)}); }
+void SourcePool::returnSource(ALuint source) {
+    resetSource(source);
+    if (std::ranges::find(free_, source) == free_.end()) free_.push_back(source);
+}
 
 SourcePlacement SourcePool::resetSource(ALuint source) const {
     al_.alSourceStop(source);

@@ -18,7 +18,7 @@ struct SourcePlacement {
     std::optional<Vec3> position, velocity;
 };
 
-/// A source lent out by the pool, with what it was told when it was last reset.
+/// A source lent out by the pool, with what its reset on lending left it with.
 struct LentSource {
     ALuint name = 0;  ///< 0 when none was free.
     SourcePlacement placement;
@@ -38,8 +38,9 @@ public:
 
     int VoiceCount() const { return voiceCount_; }
     int FreeCount() const { return static_cast<int>(free_.size()); }
-    /// The last one given back.
+    /// The last one given back, reset again: whatever it went through while it was free is undone.
     LentSource takeFreeSource();
+    /// Silences it at once. A source that is already free stays listed once.
     void returnSource(ALuint source);
 
     /// Stopped, empty, unfiltered and at the listener's head. Tells what it left the source with.
@@ -65,6 +66,6 @@ private:
     const OpenALDevice& device_;
     const OpenALLibrary& al_;
     std::vector<ALuint> all_;
-    std::vector<LentSource> free_;
+    std::vector<ALuint> free_;
     int voiceCount_ = 0;
 };

@@ -32,6 +32,13 @@ float DistanceFade(float distance, const Attenuation& range) {
     return 1 - SmoothStep(B_ClampFloat(0, 1, (distance / range.farDistance - kFadeStart) / (1 - kFadeStart)));
 }
 
+SourceGains GainsOf(const VoiceMix& mix) {
+    const float gain = B_ClampFloat(0, kMaxVolume, B_ClampFloat(0, 1, mix.directGain) * mix.finalGain);
+    return {gain, B_ClampFloat(1, kMaxVolume, gain)};
+}
+
+bool GainMoved(float wanted, float told) { return B_AbsFloat(wanted - told) > kGainTolerance; }
+
 bool SameShape(const FilterShape& a, const FilterShape& b) {
     return a.kind == b.kind && std::max({B_AbsFloat(a.gain - b.gain), B_AbsFloat(a.gainLF - b.gainLF),
                                          B_AbsFloat(a.gainHF - b.gainHF)}) <= kShapeTolerance;
@@ -55,8 +62,7 @@ void OpenALVoice::release(const OpenALDevice& device, SourcePool& sources) {
     device.effects.DeleteFilter(std::exchange(directFilter_, 0));
     device.effects.DeleteFilter(std::exchange(sendFilter_, 0));
     directFilterTold_ = sendFilterTold_ = {};
-    appliedGain_.reset();
-    appliedTone_.reset();
+    applied_.reset();
 }
 
 void OpenALVoice::Decide(const OpenALCapabilities& capabilities, const ListeningScene& scene, Vec3 position) {
@@ -105,17 +111,22 @@ void OpenALVoice::updateVoice(const OpenALDevice& device, const SourcePool& sour
 }
 
 void OpenALVoice::applyVoiceGains(const OpenALDevice& device) {
-    if (const float gain = mix.directGain * mix.finalGain;
-        !appliedGain_ || B_AbsFloat(gain - *appliedGain_) > kGainTolerance) {
-        appliedGain_ = gain;
-        device.al.alSourcef(source_, AL_MAX_GAIN, std::max(gain, 1.0f));
-        device.al.alSourcef(source_, AL_GAIN, gain);
+    const SourceGains gains = GainsOf(mix);
+    if (applied_ && SameShape(mix.tone.direct, applied_->tone.direct) &&
+        SameShape(mix.tone.send, applied_->tone.send)) {
+        // The filters keep their shapes, so only a gain that has moved enough is sent.
+        const auto sendMoved = [&](ALenum name, float wanted, float& told) {
+            if (GainMoved(wanted, told)) device.al.alSourcef(source_, name, told = wanted);
+        };
+        sendMoved(AL_MAX_GAIN, gains.maxGain, applied_->gains.maxGain);
+        sendMoved(AL_GAIN, gains.gain, applied_->gains.gain);
+        return;
     }
-    if (!appliedTone_ || !SameShape(mix.tone.direct, appliedTone_->direct) ||
-        !SameShape(mix.tone.send, appliedTone_->send)) {
-        appliedTone_ = mix.tone;
-        if (device.effects.available) ApplyFilters(device);
-    }
+    // A new shape goes together with both gains.
+    device.al.alSourcef(source_, AL_MAX_GAIN, gains.maxGain);
+    device.al.alSourcef(source_, AL_GAIN, gains.gain);
+    applied_ = {gains, mix.tone};
+    if (device.effects.available) ApplyFilters(device);
 }
 
 void OpenALVoice::ApplyFilters(const OpenALDevice& device) {

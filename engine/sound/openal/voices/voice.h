@@ -15,6 +15,17 @@ struct VoiceMix {
     VoiceTone tone;
 };
 
+/// The levels that a voice's source is given.
+struct SourceGains {
+    float gain;     ///< 0..2.
+    float maxGain;  ///< 1..2: a voice louder than 1 is not held back.
+};
+
+struct AppliedLevels {
+    SourceGains gains;
+    VoiceTone tone;
+};
+
 /// What a voice is heard in.
 struct ListeningScene {
     const Listener& listener;
@@ -61,7 +72,6 @@ private:
     ALuint directFilter_ = 0;
     ALuint sendFilter_ = 0;
     FilterSettings directFilterTold_, sendFilterTold_;
-    /// What the source was last told.
-    std::optional<float> appliedGain_;
-    std::optional<VoiceTone> appliedTone_;
+    /// The levels and filter shapes that the source was last given; none since it was lent.
+    std::optional<AppliedLevels> applied_;
 };

@@ -49,7 +49,11 @@ protected:
         if (tone.buffer) device.al.alDeleteBuffers(1, &tone.buffer);
         std::filesystem::remove(WaveOutputPath());
     }
-    void SetUp() override { ASSERT_TRUE(space) << core.TakeOutput(); }
+    void SetUp() override {
+        ASSERT_TRUE(space) << core.TakeOutput();
+        getSourcef = reinterpret_cast<LPALGETSOURCEF>(device.al.alGetProcAddress("alGetSourcef"));
+        ASSERT_NE(getSourcef, nullptr);
+    }
 
     OpenALSample Tone(const char* name) const {
         std::vector<int16_t> values(kRate * kLongToneMs / 1000);
@@ -82,11 +86,37 @@ protected:
         return voice == space->OneShots().end() ? nullptr : &*voice;
     }
 
+    float SourceFloat(ALuint source, ALenum what) const {
+        ALfloat value = -1;
+        getSourcef(source, what, &value);
+        return value;
+    }
+    /// What the runtime holds of the source's gains and placement is what the voice last decided.
+    void ExpectSourceHolds(const OpenALVoice& voice) const {
+        SCOPED_TRACE(voice.entity);
+        const VoiceMix& mix = voice.mix;
+        const float gain = mix.finalGain * std::min(mix.directGain, 1.0f);
+        constexpr float kSent = 0.0005f;  // Smaller moves of a gain are not sent.
+        EXPECT_NEAR(SourceFloat(voice.Source(), AL_GAIN), gain, kSent);
+        EXPECT_NEAR(SourceFloat(voice.Source(), AL_MAX_GAIN), std::max(gain, 1.0f), kSent);
+        EXPECT_EQ(sources.Query(voice.Source(), AL_SOURCE_RELATIVE), mix.positional ? AL_FALSE : AL_TRUE);
+        const Attenuation range = mix.positional ? voice.sample->Range() : Attenuation{1, kSoundFarDistance, 0};
+        EXPECT_EQ(SourceFloat(voice.Source(), AL_REFERENCE_DISTANCE), range.nearDistance);
+        EXPECT_EQ(SourceFloat(voice.Source(), AL_MAX_DISTANCE), range.farDistance);
+        EXPECT_EQ(SourceFloat(voice.Source(), AL_ROLLOFF_FACTOR), range.rolloff);
+        EXPECT_EQ(SourceFloat(voice.Source(), AL_PITCH), voice.sample->rule.pitch);
+        if (device.effects.available) {
+            EXPECT_EQ(SourceFloat(voice.Source(), AL_AIR_ABSORPTION_FACTOR),
+                      mix.positional ? alCvars.airAbsorption->value : 0);
+        }
+    }
+
     TestCore core;
     OpenALDevice device;
     SourcePool sources{device};
     std::optional<OpenALSpatialState> space;
     OpenALSample tone;
+    LPALGETSOURCEF getSourcef = nullptr;
 };
 
 TEST_F(Voices, TheListenerStartsAtTheOriginFacingAlongX) {
@@ -333,6 +363,85 @@ TEST_F(Voices, EachVoiceIsShapedByItsPlace) {
     EXPECT_EQ(sources.Query(world.Source(), AL_SOURCE_STATE), AL_PLAYING) << "but it plays on";
     space->updateVoices(false);
     EXPECT_EQ(world.mix.finalGain, 1);
+}
+
+TEST_F(Voices, ASourceIsResetWhenItIsLent) {
+    PlaceListener();
+    StartAtEntity(5, kChannelInterface);
+    const ALuint source = OneShotOf(5)->Source();
+    space->stopAll();
+    // Whatever happened to it while it was free does not reach the next voice.
+    device.al.alSourcef(source, AL_ROLLOFF_FACTOR, 5);
+    device.al.alSource3f(source, AL_POSITION, 7, 7, 7);
+    device.al.alSourcef(source, AL_PITCH, 1.5f);
+    StartAtEntity(6, kChannelInterface);
+    const OpenALVoice& next = *OneShotOf(6);
+    ASSERT_EQ(next.Source(), source);
+    ExpectSourceHolds(next);
+
+    const int free = sources.FreeCount();
+    space->stopAll();
+    sources.returnSource(source);
+    EXPECT_EQ(sources.FreeCount(), free + 1) << "a source given back twice is listed once";
+}
+
+TEST_F(Voices, GainsGoWithANewFilterShape) {
+    PlaceListener();
+    OpenALVoice voice;
+    voice.sample = &tone;
+    voice.entity = 5;
+    voice.channel = kChannelInterface;
+    voice.Acquire(device, sources.takeFreeSource());
+    EnvironmentState plain;
+    voice.updateVoice(device, sources, {space->CurrentListener(), plain, 0, false}, kVecZero);
+    ExpectSourceHolds(voice);
+    const FilterShape before = voice.mix.tone.direct;
+
+    // Too small a change to be sent alone, but the shape changes with it.
+    EnvironmentState dull = plain;
+    dull.directLF = 0.5f;
+    voice.volume = 1.0003f;
+    voice.updateVoice(device, sources, {space->CurrentListener(), dull, 0, false}, kVecZero);
+    ASSERT_NE(voice.mix.tone.direct.gainLF, before.gainLF);
+    EXPECT_EQ(SourceFloat(voice.Source(), AL_GAIN), voice.mix.finalGain);
+    EXPECT_EQ(SourceFloat(voice.Source(), AL_MAX_GAIN), voice.mix.finalGain);
+
+    voice.volume = 1.0006f;
+    voice.updateVoice(device, sources, {space->CurrentListener(), dull, 0, false}, kVecZero);
+    EXPECT_EQ(SourceFloat(voice.Source(), AL_GAIN), 1.0003f) << "the shape stayed, and the gain moved too little";
+    voice.volume = 1.25f;
+    voice.updateVoice(device, sources, {space->CurrentListener(), dull, 0, false}, kVecZero);
+    ExpectSourceHolds(voice);
+    voice.release(device, sources);
+}
+
+TEST_F(Voices, SourcesHoldWhatTheirVoicesDecided) {
+    PlaceListener();
+    Start(5, {300, 0, 0});
+    StartAtEntity(kListenerEntity, kChannelInterface);
+    space->addLoop({700, {0, 200, 0}, kVecZero, 0, true}, tone);
+    space->updateVoices(false);
+    const auto expectAllHold = [&] {
+        for (const OpenALVoice& voice : space->OneShots()) {
+            if (voice.Active()) ExpectSourceHolds(voice);
+        }
+        ExpectSourceHolds(space->Loops()[700]);
+    };
+    expectAllHold();
+
+    // A loop out of earshot gives its source back and takes one again when it is heard.
+    space->addLoop({700, {5000, 0, 0}, kVecZero, 0, true}, tone);
+    space->updateVoices(false);
+    EXPECT_EQ(space->Loops()[700].Source(), 0U);
+    Start(6, {0, -300, 0});
+    space->addLoop({700, {0, 200, 0}, kVecZero, 0, true}, tone);
+    space->updateVoices(false);
+    expectAllHold();
+
+    // The context and everything in it outlive a move to another output.
+    device.RecoverOnRequest(true);
+    space->updateVoices(false);
+    expectAllHold();
 }
 
 }  // namespace

@@ -122,6 +122,30 @@ TEST_F(Tessellation, AGridLosesDetailWithDistanceButNotInAShadowMap) {
     EXPECT_EQ(verticesAt(800, 0), 25);
     EXPECT_EQ(verticesAt(1000, 0), 4);
     EXPECT_EQ(verticesAt(1000, kViewShadowMap), 25);
+
+    // A pass drawn over the world buffers with an equal depth test must meet their full detail.
+    struct Case {
+        const char* pass;
+        int bufferItem;
+        bool lightPass, staticShader, sunReceiver;
+        uint32_t dlightBits;
+        int vertices;
+    };
+    constexpr Case kCases[] = {
+        {"light pass over a static shader", 1, true, true, false, 0, 25},
+        {"light pass over another shader", 1, true, false, false, 0, 4},
+        {"sun receiver over the buffers", 1, false, false, true, 0, 25},
+        {"sun receiver over a dynamically lit grid", 1, false, false, true, 1, 4},
+        {"sun receiver over a grid outside the buffers", 0, false, false, true, 0, 4},
+    };
+    for (const Case& test : kCases) {
+        grid.bufferItem = test.bufferItem;
+        grid.dlightBits = test.dlightBits;
+        tess.lightPass = test.lightPass;
+        tess.sunReceiverBatch = test.sunReceiver;
+        shader.inWorldBuffers = test.staticShader;
+        EXPECT_EQ(verticesAt(1000, 0), test.vertices) << test.pass;
+    }
 }
 
 TEST_F(Tessellation, RailRingsFollowTheSegmentLength) {

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <span>
+
 #include <gmock/gmock.h>
 
 #include "engine/client/client.h"
@@ -154,6 +157,28 @@ TEST(Snapshots, TheClientGameGetsAsManyEntitiesAsItsRecordHolds) {
     // Twenty more of these fill the entity ring, although the first snapshot keeps its slot.
     for (int i = 0; i < 20; ++i) client.Deliver(ServerMessage().Snapshot(1050 + i, 1, {}));
     EXPECT_FALSE(CL_GetRetailNativeSnapshot(number, native.get()));
+}
+
+TEST(Snapshots, TheNativeRecordHoldsZerosWhereverItIsNotFilled) {
+    TestClient client;
+    client.EnterGame({Entity(3, 30), Entity(7, 70)});
+    const int32_t number = clActive.snapshot.messageNum;
+
+    const auto native = std::make_unique<CGameSnapshot>();
+    const auto bytes = std::as_writable_bytes(std::span(native.get(), 1));
+    std::ranges::fill(bytes, std::byte{0xAB});
+    ASSERT_TRUE(CL_GetRetailNativeSnapshot(number, native.get()));
+    EXPECT_THAT(NumbersAndFrames(clActive.snapshot), ElementsAre(Pair(3, 30), Pair(7, 70)));
+    EXPECT_EQ(native->entityCount, 2);
+    EXPECT_EQ(native->entities[1].frame, 70);
+    EXPECT_EQ(native->serverTime, clActive.snapshot.serverTime);
+
+    const auto zero = [](std::span<const std::byte> span) {
+        return std::ranges::all_of(span, [](std::byte b) { return b == std::byte{0}; });
+    };
+    EXPECT_TRUE(zero(std::as_bytes(std::span(native->reserved))));
+    EXPECT_TRUE(zero(std::as_bytes(std::span(native->entities).subspan(2))));
+    EXPECT_EQ(native->serverCommandCount, 0);
 }
 
 TEST(ServerCommands, PiecesOfAConfigstringReachTheClientGameAsOne) {

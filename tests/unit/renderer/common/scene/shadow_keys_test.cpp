@@ -57,29 +57,42 @@ TEST_F(ShadowViews, CubeFacesLookAlongTheAxes) {
     EXPECT_NEAR(far.clip.z / far.clip.w, 1, 1e-4);
 }
 
-TEST_F(ShadowViews, AWorldBoxIsCulledByItsFurthestCornerExactlyAsByAllEight) {
-    DlightShadowRecord record = {.tileSize = 64, .range = 200};
-    const ViewOrientation worldSpace = {{}, kIdentityAxis};
-    uint32_t seed = 12345;
+// A box along the world's axes is tested by its furthest corner, a placed one by all eight: both must answer for
+// each face exactly as all eight corners tested against that face alone.
+TEST_F(ShadowViews, AllSixFacesAreTestedAtOnceExactlyAsOneByOne) {
+    uint32_t seed = 777;
     const auto next = [&seed](float span) {
         seed = seed * 1664525u + 1013904223u;
         return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * span - span / 2;
     };
+    const ViewOrientation worldSpace = {{}, kIdentityAxis};
+    const ViewOrientation turned = {{30, -7, 2}, {{Normalized({1, 1, 0}), Normalized({-1, 1, 0}), {0, 0, 1}}}};
     int culled = 0, kept = 0;
-    for (int face = 0; face < kCubeFaces; ++face) {
-        const ViewSetup view = R_SetupDlightFaceView({10.5f, -3, 7}, record, face, 512);
-        for (int i = 0; i < 500; ++i) {
-            const Vec3 corner = {next(600), next(600), next(600)};
-            const Bounds box = {corner, corner + Vec3{B_AbsFloat(next(80)), B_AbsFloat(next(80)), B_AbsFloat(next(2))}};
-            for (const float bias : {0.0f, 0.25f, 9.0f}) {
-                const bool outside = R_CornersOutsideView(R_PlaceBoxCorners(box, worldSpace), view, bias);
-                ASSERT_EQ(R_WorldBoxOutsideView(box, view, bias), outside) << face << " " << i;
-                ++(outside ? culled : kept);
+    for (const Vec3 origin : {Vec3{10.5f, -3, 7}, Vec3{-250.25f, 1000, 0.125f}}) {
+        const DlightShadowRecord record = {.tileSize = 64, .range = 300};
+        std::array<ViewSetup, kCubeFaces> faces;
+        for (int face = 0; face < kCubeFaces; ++face) faces[face] = R_SetupDlightFaceView(origin, record, face, 512);
+        for (const float bias : {0.0f, 0.25f, 9.0f}) {
+            const CubeFaceSides sides(faces, bias);
+            for (int i = 0; i < 2000; ++i) {
+                const Vec3 corner = origin + Vec3{next(700), next(700), next(700)};
+                const Bounds box = {corner,
+                                    corner + Vec3{B_AbsFloat(next(90)), B_AbsFloat(next(90)), B_AbsFloat(next(3))}};
+                const BoxCorners placed = R_PlaceBoxCorners(box, turned);
+                const CubeFaceSides::FaceMask alongAxes = sides.WorldBoxOutside(box);
+                const CubeFaceSides::FaceMask turnedBox = sides.CornersOutside(placed);
+                for (int face = 0; face < kCubeFaces; ++face) {
+                    const bool outside = R_CornersOutsideView(R_PlaceBoxCorners(box, worldSpace), faces[face], bias);
+                    ASSERT_EQ(bool(alongAxes & (1 << face)), outside) << face << " " << i;
+                    ASSERT_EQ(bool(turnedBox & (1 << face)), R_CornersOutsideView(placed, faces[face], bias))
+                        << face << " " << i;
+                    ++(outside ? culled : kept);
+                }
             }
         }
     }
-    EXPECT_GT(culled, 1000);
-    EXPECT_GT(kept, 1000);
+    EXPECT_GT(culled, 10000);
+    EXPECT_GT(kept, 10000);
 }
 
 TEST_F(ShadowViews, SpotConesAreClampedAndDefaulted) {

@@ -1,5 +1,6 @@
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/scene/frame_data.h"
+#include "renderer/common/shadows/world_casters.h"
 #include "tests/support/renderer_scene/scene_test.h"
 
 namespace {
@@ -121,6 +122,75 @@ TEST_F(ShadowPlanning, SpotLightsGetTilesByTheirImportance) {
     EXPECT_EQ(plan.spots.records[1].tile, (PixelRect{256 + 96, 96, 64, 64}));
     EXPECT_EQ(plan.spots.counters.outOfView, 1);
     EXPECT_TRUE(plan.passMask & kShadowPassSpots);
+}
+
+}  // namespace
+
+namespace {
+
+/// The world casters of a light are kept while it stays put; what they give must always be what a new walk gives.
+class KeptWorldCasters : public ShadowPlanning {
+protected:
+    std::vector<const Surface*> Casters(Vec3 light, float radius) {
+        NextFrame();
+        RE_AddDynamicLight(light, radius, 1, 1, 1);
+        const QueuedView& view = Render(CameraAt(kEye));
+        std::vector<const Surface*> casters;
+        if (view.view.lights.empty()) return casters;
+        for (const LitSurface* entry = view.view.lights[0].firstSurface; entry; entry = entry->next) {
+            if (entry->use == SurfaceUse::kShadowOnly) casters.push_back(entry->surface);
+        }
+        return casters;
+    }
+    std::vector<const Surface*> FreshCasters(Vec3 light, float radius) {
+        R_ForgetWorldCasterLists();
+        return Casters(light, radius);
+    }
+};
+
+TEST_F(KeptWorldCasters, AKeptListAnswersAsANewWalkWhateverChanged) {
+    map.AddFace("near", {100, 0, 60}, {0, 20, 0}, {0, 0, 20});
+    map.AddFace("far", {400, 0, 60}, {0, 20, 0}, {0, 0, 20});
+    map.AddPatch("curve", 2, {{-50, -50, 40}, {50, -50, 40}, {-50, 50, 40}, {50, 50, 40}});
+    Load();
+    const Vec3 light = {0, 0, 100};
+    const std::vector<const Surface*> first = Casters(light, 200);
+    EXPECT_EQ(first.size(), 3u) << "the floor, the near face and the curve";
+    EXPECT_EQ(Casters(light, 200), first) << "kept";
+    EXPECT_EQ(FreshCasters(light, 200), first);
+
+    const std::vector<const Surface*> wider = Casters(light, 900);
+    EXPECT_EQ(wider.size(), 4u) << "a longer reach";
+    EXPECT_EQ(FreshCasters(light, 900), wider);
+    EXPECT_EQ(Casters(light, 200), first) << "the shorter reach is still kept";
+
+    const std::vector<const Surface*> moved = Casters({400, 0, 100}, 200);
+    EXPECT_EQ(FreshCasters({400, 0, 100}, 200), moved);
+    EXPECT_NE(moved, first);
+
+    SetCvar("r_nocurves", "1");
+    EXPECT_EQ(Casters(light, 200).size(), 2u) << "curves cast no more";
+    EXPECT_EQ(FreshCasters(light, 200).size(), 2u);
+    SetCvar("r_nocurves", "0");
+    ShaderNamed("near").polygonOffset = true;
+    EXPECT_EQ(Casters(light, 200).size(), 2u) << "a shader that no longer casts";
+    ShaderNamed("near").polygonOffset = false;
+    EXPECT_EQ(Casters(light, 200), first);
+
+    SetCvar("r_drawworld", "0");
+    EXPECT_TRUE(Casters(light, 200).empty());
+}
+
+TEST_F(KeptWorldCasters, ANewLevelIsWalkedAnew) {
+    Load();
+    const std::vector<const Surface*> before = Casters({0, 0, 100}, 200);
+    ASSERT_EQ(before.size(), 1u);
+    Restart();
+    TestMap other;
+    other.AddFloor("floor", {0, 0, 10}, 300);
+    other.AddFloor("floor", {0, 0, 20}, 300);
+    LoadMap(other);
+    EXPECT_EQ(Casters({0, 0, 100}, 200).size(), 2u);
 }
 
 }  // namespace

@@ -114,6 +114,28 @@ TEST_F(Submission, TheFirstLightAtAMuzzleFlashMovesOutOfTheBarrel) {
     EXPECT_EQ(lights[1].shadowRange, 256);
 }
 
+TEST_F(Submission, AMuzzleFlashIsKnownByTheModelThatAHandleNamesNow) {
+    const auto lightMoves = [](ModelHandle model) {
+        RE_ResetScene();
+        Add(EntityAt({}, kRefModel, model));
+        RE_AddDynamicLight({}, 300, 1, 1, 1);
+        return frameData.lights.Scene().back().origin != kVecZero;
+    };
+    const ModelHandle future = R_AllocModel()->index + 1;
+    EXPECT_FALSE(lightMoves(future));
+    Model& flash = *R_AllocModel();
+    B_strncpyz(flash.name, "models/a_flash.md3");
+    ASSERT_EQ(flash.index, future);
+    EXPECT_TRUE(lightMoves(flash.index));
+
+    Restart();
+    while (R_AllocModel()->index != future - 1) {
+    }
+    Model& other = *R_AllocModel();
+    B_strncpyz(other.name, "models/a.md3");
+    EXPECT_FALSE(lightMoves(other.index));
+}
+
 TEST_F(Submission, LightColoursAreGradedInLinearLight) {
     RE_AddDynamicLight({}, 100, 1, 0, 0);
     SetCvar("r_dlightSaturation", "1");
