@@ -8,9 +8,11 @@
 #include "base/text/path.h"
 #include "base/text/text.h"
 #include "game/shared/items/items.h"
+#include "renderer/common/models/md3.h"
 #include "renderer/common/models/model.h"
 #include "renderer/common/models/skin.h"
 #include "renderer/common/shaders/shader.h"
+#include "renderer/common/shaders/shader_pass.h"
 #include "tests/support/renderer_assets/asset_rig.h"
 #include "tools/datagen/drawings/drawings.h"
 #include "tools/datagen/drawings/typeface.h"
@@ -112,6 +114,20 @@ TEST_F(SampleModels, EveryLevelSkinPaintsAllItsSurfaces) {
         ASSERT_NE(handle, 0) << path;
         for (const SkinSurface& surface : R_SkinForHandle(handle).surfaces) {
             EXPECT_FALSE(surface.shader->isDefault) << path << ' ' << surface.name;
+        }
+    }
+    EXPECT_EQ(rig.TakePrinted(), "");
+}
+
+/// The client game fades the teleporter's pop by its entity's colour. A shader that ignored it would stay at full
+/// strength until the pop vanished, and the pop surrounds the eye of the player who arrives.
+TEST_F(SampleModels, TheTeleportersPopFadesWithItsEntitysColour) {
+    const Model& model = R_ModelForHandle(RE_RegisterModel("models/powerups/pop.md3"));
+    ASSERT_NE(model.md3[0], nullptr);
+    for (const Md3Surface& surface : model.md3[0]->surfaces) {
+        for (const Shader* shader : surface.shaders) {
+            ASSERT_FALSE(shader->stages.empty()) << surface.name;
+            EXPECT_EQ(shader->stages[0].colors[0].colorSource, ColourSource::kEntity) << surface.name;
         }
     }
     EXPECT_EQ(rig.TakePrinted(), "");
