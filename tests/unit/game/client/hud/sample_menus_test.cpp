@@ -262,6 +262,39 @@ TEST(SampleHud, AFollowersViewKeepsTheNameThePrintsAndTheWeaponsApart) {
     }
 }
 
+/// A player who holds every weapon has them listed down the left edge; the chat's older lines rise beside the list.
+TEST(SampleHud, TheChatKeepsRightOfTheWeaponList) {
+    constexpr int kChatLines = 6;
+    FakeBotHost scripts;
+    FakeClientEngine engine(kGameFreeForAll);
+    CopySampleMenus(engine, scripts);
+    engine.Start();
+    ASSERT_TRUE(engine.RunConsoleCommand("loadhud"));
+    for (int weapon = kWeaponGauntlet; weapon < kWeaponCount; ++weapon) {
+        engine.player.stats[kStatWeapons] |= WeaponBit(weapon);
+        engine.player.ammo[weapon] = 199;
+    }
+    for (int line = 0; line < kChatLines; ++line)
+        engine.SendServerCommand("print \"Ada: said " + std::to_string(line) + "\"");
+    ASSERT_TRUE(engine.RunConsoleCommand("+chat"));
+    engine.record = {};
+    engine.Step();
+
+    // The chosen weapon's box is the widest part of the list.
+    float listRight = 0;
+    for (const FakeClientEngine::Picture& picture : engine.record.pictures) {
+        if (picture.width == 52 && picture.height == 20) listRight = std::max(listRight, picture.x + picture.width);
+    }
+    ASSERT_GT(listRight, 0);
+    int lines = 0;
+    for (const FakeClientEngine::Text& text : engine.record.texts) {
+        if (!text.text.starts_with("Ada: said")) continue;
+        ++lines;
+        EXPECT_GE(text.x, listRight) << text.text;
+    }
+    EXPECT_GE(lines, kChatLines);
+}
+
 /// On a 4:3 screen the title of a coming match or round, its countdown and a server's print under them run out to
 /// the right of the screen, so a team game's panels there stand above or below them.
 TEST(SampleHud, TeamPanelsLeaveTheCountdownClearOnA4By3Screen) {
