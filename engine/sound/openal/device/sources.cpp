@@ -113,7 +113,7 @@ void SourcePool::QueryEach(std::span<const ALuint> sources, ALenum what, std::sp
 }
 
 bool SourcePool::IsPlaying(ALuint source) const {
-    // A source that cannot be asked leaves the answer as it was.
+    // A source that cannot be asked writes nothing, and so counts as stopped.
     ALint state = AL_STOPPED;
     al_.alGetSourcei(source, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
