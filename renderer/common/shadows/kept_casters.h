@@ -17,9 +17,9 @@
 
 // What a caster tessellates to for a light's shadow map does not depend on the light. A world surface's, which never
 // moves, is kept for as long as the world is loaded. An entity's is kept for all the lights of a view, and into the
-// next views while the entity is drawn in each and keeps its pose: then only its placement in the world is made
-// again, when it moved. Their positions moved off the surface are kept too while the light that moved them stays
-// where it is.
+// next views while the entity is drawn in each and keeps its pose, even under another number: then only its placement
+// in the world is made again, when it moved. Their positions moved off the surface are kept too while the light that
+// moved them stays where it is.
 
 /// What a caster's vertex holds besides its position and normal. A shadow map keeps only depth, so a batch reads these
 /// only when it is lit by projected lights, whose pass picks the lit vertices and faces them to the light.
@@ -153,17 +153,29 @@ private:
     struct Kept : CasterGeometry {
         uint32_t view = 0;  ///< Of an entity's surface, the last view that placed it.
         Pose pose;
-        Vec3 placedAt{};  ///< The entity's placement in that view.
+        bool posed = false;  ///< Holds its surface tessellated in `pose`; not once that went to another entity.
+        Vec3 placedAt{};     ///< The entity's placement in that view.
         Axis placedAxis{};
     };
     using KeptGeometries = KeptTable<Kept>;
+
+    /// An entity's surface as the last view placed it, which an entity of this view that is posed alike may take
+    /// over: entities' numbers shift as others come and go, and with them the keys of what they keep.
+    struct Spare {
+        const Surface* surface;
+        Kept* kept;
+    };
 
     KeptGeometries& TableFor(const Surface& surface, int entityNumber);
     const KeptGeometries& TableFor(const Surface& surface, int entityNumber) const;
     Kept& Tessellated(const Found& found, const Surface& surface, CullType cull, int entityNumber);
     static void PlaceKept(Kept& geometry, const ViewOrientation& space);
+    /// Whether `geometry` holds `surface` in `pose` as tessellated in an earlier view, by itself or taken over from
+    /// another entity that this view does not draw that way.
+    bool HoldsPose(const Found& found, const Surface& surface, const Pose& pose);
 
     uint32_t view_ = 0;  ///< Counts the views whose lights were drawn.
     KeptGeometries world_;
     KeptGeometries entities_;
+    std::vector<Spare> spares_;  ///< Those of `entities_` that the last view placed.
 };

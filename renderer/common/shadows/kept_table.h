@@ -53,6 +53,12 @@ public:
         for (; used_ < kept; ++used_) Insert(values_[used_]);
     }
 
+    /// Hands each key and its value to `visit`.
+    template <typename Visit>
+    void ForEach(Visit visit) {
+        for (size_t i = 0; i < used_; ++i) visit(values_[i].key, values_[i].value);
+    }
+
     /// Forgets every key; the values stay to be handed out again.
     void Clear() {
         std::fill(slots_.begin(), slots_.end(), Slot{});
