@@ -227,7 +227,7 @@ void KeptCasters::BeginView() {
     // go to the surfaces of entities that come, with what they have allocated.
     entities_.Retain([&](const Kept& kept) { return kept.view + 1 == view_; });
     spares_.clear();
-    entities_.ForEach([&](const KeptGeometries::Key& key, Kept& kept) { spares_.push_back({key.surface, &kept}); });
+    entities_.ForEach([&](const EntitySurfaceKey& key, Kept& kept) { spares_.push_back({key.surface, &kept}); });
 }
 
 void KeptCasters::Forget() {
@@ -241,14 +241,19 @@ const CasterGeometry& KeptCasters::Get(const Surface& surface, CullType cull, in
 }
 
 void KeptCasters::Prefetch(const Surface& surface, int entityNumber) const {
-    TableFor(surface, entityNumber).Prefetch({&surface, entityNumber});
+    if (R_IsStaticWorldSurface(surface, entityNumber)) return world_.Prefetch({&surface});
+    entities_.Prefetch({&surface, entityNumber});
 }
 
 KeptCasters::Found KeptCasters::Find(const Surface& surface, int entityNumber) {
-    const auto [kept, added] = TableFor(surface, entityNumber).FindOrAdd({&surface, entityNumber});
-    B_Prefetch(&kept, sizeof(Kept));
-    kept.PrefetchValues();
-    return {&kept, added};
+    const auto find = [](auto& table, const auto& key) {
+        const auto [kept, added] = table.FindOrAdd(key);
+        B_Prefetch(&kept, sizeof(Kept));
+        kept.PrefetchValues();
+        return Found{&kept, added};
+    };
+    if (R_IsStaticWorldSurface(surface, entityNumber)) return find(world_, WorldSurfaceKey{&surface});
+    return find(entities_, EntitySurfaceKey{&surface, entityNumber});
 }
 
 const CasterGeometry& KeptCasters::Get(const Found& found, const Surface& surface, CullType cull, int entityNumber) {
@@ -256,14 +261,6 @@ const CasterGeometry& KeptCasters::Get(const Found& found, const Surface& surfac
     const float bias = B_ClampFloat(0, kMaxCasterNormalBias, r_dlightShadowCasterNormalBias->value);
     MoveOffSurface(geometry, backEnd.view.origin, bias);
     return geometry;
-}
-
-KeptCasters::KeptGeometries& KeptCasters::TableFor(const Surface& surface, int entityNumber) {
-    return R_IsStaticWorldSurface(surface, entityNumber) ? world_ : entities_;
-}
-
-const KeptCasters::KeptGeometries& KeptCasters::TableFor(const Surface& surface, int entityNumber) const {
-    return R_IsStaticWorldSurface(surface, entityNumber) ? world_ : entities_;
 }
 
 bool KeptCasters::Pose::operator==(const Pose& other) const {

@@ -157,7 +157,8 @@ private:
         Vec3 placedAt{};     ///< The entity's placement in that view.
         Axis placedAxis{};
     };
-    using KeptGeometries = KeptTable<Kept>;
+    using KeptWorld = KeptTable<WorldSurfaceKey, Kept>;
+    using KeptEntities = KeptTable<EntitySurfaceKey, Kept>;
 
     /// An entity's surface as the last view placed it, which an entity of this view that is posed alike may take
     /// over: entities' numbers shift as others come and go, and with them the keys of what they keep.
@@ -166,8 +167,6 @@ private:
         Kept* kept;
     };
 
-    KeptGeometries& TableFor(const Surface& surface, int entityNumber);
-    const KeptGeometries& TableFor(const Surface& surface, int entityNumber) const;
     Kept& Tessellated(const Found& found, const Surface& surface, CullType cull, int entityNumber);
     static void PlaceKept(Kept& geometry, const ViewOrientation& space);
     /// Whether `geometry` holds `surface` in `pose` as tessellated in an earlier view, by itself or taken over from
@@ -175,7 +174,7 @@ private:
     bool HoldsPose(const Found& found, const Surface& surface, const Pose& pose);
 
     uint32_t view_ = 0;  ///< Counts the views whose lights were drawn.
-    KeptGeometries world_;
-    KeptGeometries entities_;
+    KeptWorld world_;
+    KeptEntities entities_;
     std::vector<Spare> spares_;  ///< Those of `entities_` that the last view placed.
 };

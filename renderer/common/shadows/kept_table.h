@@ -10,17 +10,34 @@
 #include "base/prefetch.h"
 #include "renderer/common/scene/surface.h"
 
-/// Values kept for surfaces of entities, found through one flat table of slots that is probed in place. The values
-/// live in a store whose addresses hold while more are added; the values of keys that are dropped are handed out
-/// again with what they had allocated, so a table whose keys come and go soon allocates nothing more.
-template <typename Value>
+/// The key of what is kept for a surface of one entity.
+struct EntitySurfaceKey {
+    const Surface* surface;
+    int entityNumber;
+    bool operator==(const EntitySurfaceKey&) const = default;
+
+    uint64_t HashBits() const {
+        constexpr int kEntityShift = 32;
+        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(surface)) ^
+               (static_cast<uint64_t>(static_cast<uint32_t>(entityNumber)) << kEntityShift);
+    }
+};
+
+/// The key of what is kept for a surface of the world, which is always the same entity: half the size of the other,
+/// so that a line of the cache holds twice as many of the slots that a search reads.
+struct WorldSurfaceKey {
+    const Surface* surface;
+    bool operator==(const WorldSurfaceKey&) const = default;
+
+    uint64_t HashBits() const { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(surface)); }
+};
+
+/// Values kept for surfaces, found through one flat table of slots that is probed in place. The values live in a store
+/// whose addresses hold while more are added; the values of keys that are dropped are handed out again with what they
+/// had allocated, so a table whose keys come and go soon allocates nothing more.
+template <typename Key, typename Value>
 class KeptTable {
 public:
-    struct Key {
-        const Surface* surface;
-        int entityNumber;
-        bool operator==(const Key&) const = default;
-    };
     struct Found {
         Value& value;
         bool added;  ///< The value is new to the key, and holds what an earlier key left in it.
@@ -87,13 +104,10 @@ private:
     static constexpr size_t kSlotsPerKey = 2;
     static constexpr uint64_t kFibonacciMultiplier = 0x9e3779b97f4a7c15ull;
     static constexpr int kHashBits = 64;
-    static constexpr int kEntityShift = 32;
 
     size_t SlotOf(const Key& key) const {
-        const uint64_t bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key.surface)) ^
-                              (static_cast<uint64_t>(static_cast<uint32_t>(key.entityNumber)) << kEntityShift);
         const int slotBits = std::countr_zero(slots_.size());
-        return static_cast<size_t>((bits * kFibonacciMultiplier) >> (kHashBits - slotBits));
+        return static_cast<size_t>((key.HashBits() * kFibonacciMultiplier) >> (kHashBits - slotBits));
     }
 
     Value& Add(const Key& key, size_t slot) {

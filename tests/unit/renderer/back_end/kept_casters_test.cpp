@@ -215,7 +215,7 @@ TEST_F(KeptCasterTest, WithoutANormalBiasNothingMoves) {
 }  // namespace
 
 TEST(KeptTableTest, FindsWhatWasAddedThroughGrowthAndHandsOutValuesAgainOnceCleared) {
-    KeptTable<std::vector<int>> table;
+    KeptTable<EntitySurfaceKey, std::vector<int>> table;
     std::vector<Surface> surfaces(300);
     std::vector<std::vector<int>*> values;
     // Two entities share each surface; the table grows several times while it is filled.
