@@ -21,6 +21,28 @@
 // in the world is made again, when it moved. Their positions moved off the surface are kept too while the light that
 // moved them stays where it is.
 
+/// The key of what is kept for a surface of one entity.
+struct EntitySurfaceKey {
+    const Surface* surface;
+    int entityNumber;
+    bool operator==(const EntitySurfaceKey&) const = default;
+
+    uint64_t HashBits() const {
+        constexpr int kEntityShift = 32;
+        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(surface)) ^
+               (static_cast<uint64_t>(static_cast<uint32_t>(entityNumber)) << kEntityShift);
+    }
+};
+
+/// The key of what is kept for a surface of the world, which is always the same entity: half the size of the other,
+/// so that a line of the cache holds twice as many of the slots that a search reads.
+struct WorldSurfaceKey {
+    const Surface* surface;
+    bool operator==(const WorldSurfaceKey&) const = default;
+
+    uint64_t HashBits() const { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(surface)); }
+};
+
 /// What a caster's vertex holds besides its position and normal. A shadow map keeps only depth, so a batch reads these
 /// only when it is lit by projected lights, whose pass picks the lit vertices and faces them to the light.
 struct CasterAttributes {

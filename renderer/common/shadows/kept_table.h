@@ -8,33 +8,11 @@
 #include <vector>
 
 #include "base/prefetch.h"
-#include "renderer/common/scene/surface.h"
 
-/// The key of what is kept for a surface of one entity.
-struct EntitySurfaceKey {
-    const Surface* surface;
-    int entityNumber;
-    bool operator==(const EntitySurfaceKey&) const = default;
-
-    uint64_t HashBits() const {
-        constexpr int kEntityShift = 32;
-        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(surface)) ^
-               (static_cast<uint64_t>(static_cast<uint32_t>(entityNumber)) << kEntityShift);
-    }
-};
-
-/// The key of what is kept for a surface of the world, which is always the same entity: half the size of the other,
-/// so that a line of the cache holds twice as many of the slots that a search reads.
-struct WorldSurfaceKey {
-    const Surface* surface;
-    bool operator==(const WorldSurfaceKey&) const = default;
-
-    uint64_t HashBits() const { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(surface)); }
-};
-
-/// Values kept for surfaces, found through one flat table of slots that is probed in place. The values live in a store
-/// whose addresses hold while more are added; the values of keys that are dropped are handed out again with what they
-/// had allocated, so a table whose keys come and go soon allocates nothing more.
+/// Values kept under keys, found through one flat table of slots that is probed in place. A key is compared with ==
+/// and spread over the slots by its HashBits(). The values live in a store whose addresses hold while more are added;
+/// the values of keys that are dropped are handed out again with what they had allocated, so a table whose keys come
+/// and go soon allocates nothing more.
 template <typename Key, typename Value>
 class KeptTable {
 public:
