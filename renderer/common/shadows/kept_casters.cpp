@@ -249,12 +249,13 @@ KeptCasters::Found KeptCasters::Find(const Surface& surface, int entityNumber) {
     const auto find = [](auto& table, const auto& key) {
         const auto [kept, added] = table.FindOrAdd(key);
         B_Prefetch(&kept, sizeof(Kept));
-        kept.PrefetchValues();
         return Found{&kept, added};
     };
     if (R_IsStaticWorldSurface(surface, entityNumber)) return find(world_, WorldSurfaceKey{&surface});
     return find(entities_, EntitySurfaceKey{&surface, entityNumber});
 }
+
+void KeptCasters::PrefetchGeometry(const Found& found) { found.kept->PrefetchValues(); }
 
 const CasterGeometry& KeptCasters::Get(const Found& found, const Surface& surface, CullType cull, int entityNumber) {
     CasterGeometry& geometry = Tessellated(found, surface, cull, entityNumber);

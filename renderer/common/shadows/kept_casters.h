@@ -158,8 +158,10 @@ public:
     };
     /// Starts fetching where the record of a surface would be found.
     void Prefetch(const Surface& surface, int entityNumber) const;
-    /// The record of a surface, whose geometry starts to be fetched; kept, or made, for the next view to use.
+    /// The record of a surface, which starts to be fetched; kept, or made, for the next view to use.
     Found Find(const Surface& surface, int entityNumber);
+    /// Starts fetching the geometry of a record that Find gave, once the record itself has arrived.
+    static void PrefetchGeometry(const Found& found);
     /// Get, for a record that Find gave in this view.
     const CasterGeometry& Get(const Found& found, const Surface& surface, CullType cull, int entityNumber);
 
