@@ -83,15 +83,16 @@ struct Runtime {
     bool backendOpen = false;
     bool backendResultReceived = false;
     double backendMilliseconds = 0;
-    GLxTimeText backendText{"n/a"};
 } runtime;
+
+/// Filled by each call of the status text, which hands it out.
+GLxTimeText backendText{};
 
 GLxTimingLifetime& lifetime = glxTiming.lifetime;
 
 void Sample(GLxPassRecord& record, double milliseconds) {
     GLX_Add(record.samples, 1);
     record.lastMilliseconds = milliseconds;
-    B_Format(record.text, "%.3fms", milliseconds);
 }
 
 bool Available(GLuint query) {
@@ -123,7 +124,6 @@ bool CollectBackend() {
         const double milliseconds = static_cast<double>(Result(runtime.backendQueries[i])) / kNanosecondsPerMillisecond;
         runtime.backendResultReceived = true;
         runtime.backendMilliseconds = milliseconds;
-        B_Format(runtime.backendText, "%.3fms", milliseconds);
         Sample(glxTiming.passes[0], milliseconds);
         runtime.backendPending[i] = false;
     }
@@ -159,10 +159,7 @@ Waiting Collect() {
     return {.backend = CollectBackend(), .passes = CollectPasses()};
 }
 
-void ForgetRuntime() {
-    runtime = {};
-    B_Format(runtime.backendText, "n/a");
-}
+void ForgetRuntime() { runtime = {}; }
 
 void DeleteQueries() {
     if (!runtime.gl.remove) return;
@@ -290,7 +287,11 @@ void GLX_GpuTimingEndFrame() {
 const char* GLX_GpuTimingStatusText() {
     if (!runtime.backendQueriesAllocated) return "unavailable";
     if (!r_glxGpuTiming->integer) return "disabled";
-    return runtime.backendResultReceived ? runtime.backendText : "pending";
+    if (!runtime.backendResultReceived) return "pending";
+    GLX_FormatTime(backendText, runtime.backendMilliseconds);
+    return backendText;
 }
+
+void GLX_FormatTime(GLxTimeText& text, double milliseconds) { B_Format(text, "%.3fms", milliseconds); }
 
 bool GLX_GpuTimingPassQueriesAllocated() { return runtime.passQueriesAllocated; }

@@ -305,8 +305,9 @@ void GLX_GpuTimingPrintPasses(const char* lead) {
     B_Format(text, "%s", lead);
     for (int pass = 0; pass < kGLxGpuPasses; ++pass) {
         const GLxPassRecord& record = glxTiming.passes[pass];
-        B_AppendFormat(text, " %s=%s/%u", GLX_GpuPassName(static_cast<GLxPass>(pass)),
-                       record.samples ? record.text : "n/a", record.samples);
+        GLxTimeText time = "n/a";
+        if (record.samples) GLX_FormatTime(time, record.lastMilliseconds);
+        B_AppendFormat(text, " %s=%s/%u", GLX_GpuPassName(static_cast<GLxPass>(pass)), time, record.samples);
     }
     R_Print("%s\n", text);
 }

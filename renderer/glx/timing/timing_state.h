@@ -28,11 +28,14 @@ struct GLxPostPassCounters {
     uint32_t fullscreenPasses = 0;
 };
 
+/// A pass's time is put in words only when a report reads it, and not as each frame's result arrives.
 struct GLxPassRecord {
     uint32_t samples = 0;
     double lastMilliseconds = 0;
-    GLxTimeText text{};
 };
+
+/// "%.3fms", as the reports print a time.
+void GLX_FormatTime(GLxTimeText& text, double milliseconds);
 
 struct GLxCallTally {
     uint32_t calls = 0;

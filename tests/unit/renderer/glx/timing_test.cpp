@@ -81,7 +81,11 @@ TEST_F(GLxTiming, PassesNestEightDeepAndCloseTheInnermost) {
     const uint32_t samplesBefore = glxTiming.passes[static_cast<int>(GLxPass::kBloom)].samples;
     GLX_GpuTimingEndFrame();
     EXPECT_EQ(glxTiming.passes[static_cast<int>(GLxPass::kBloom)].samples, samplesBefore + 1);
-    EXPECT_STREQ(glxTiming.passes[static_cast<int>(GLxPass::kBloom)].text, "1.000ms");
+    engine.TakePrinted();
+    GLX_GpuTimingPrintPasses("  pass GPU timings:");
+    const std::string printed = engine.TakePrinted();
+    EXPECT_NE(printed.find(" bloom=1.000ms/" + std::to_string(samplesBefore + 1)), std::string::npos) << printed;
+    EXPECT_NE(printed.find(" flare=n/a/0"), std::string::npos) << printed;
 }
 
 TEST_F(GLxTiming, BackendTimerFollowsItsCvar) {
