@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/prefetch.h"
+
 #include "renderer/common/backend.h"
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/engine/services.h"
@@ -15,6 +17,16 @@ namespace {
 
 constexpr int kIndexesPerCell = 6;
 constexpr size_t kMaxParticleVertices = 4;
+/// Of a surface's vertices or indexes, no more is fetched ahead: the hardware follows a longer run by itself.
+constexpr size_t kMostBytesFetchedAhead = 8 * kCacheLineBytes;
+
+void PrefetchStart(const void* first, size_t size) { B_Prefetch(first, std::min(size, kMostBytesFetchedAhead)); }
+
+/// A static surface without lights is drawn from the world buffers, where they are built, and its vertices are not
+/// read.
+bool LikelyInWorldBuffers(const WorldGeometry& geometry) {
+    return geometry.bufferItem != 0 && geometry.dlightBits == 0;
+}
 
 /// Queues a static surface by its number in place of its vertices, where the batch allows that.
 bool QueuedFromWorldBuffers(const WorldGeometry& geometry) {
@@ -131,6 +143,22 @@ void KeepLines(FixedVector<uint8_t, kMaxGridSize>& kept, int count, std::span<co
 }  // namespace
 
 void RB_TessSurface(const Surface& surface) { rb_tessHandlers[surface.kind](surface); }
+
+void RB_PrefetchSurfaceRecord(const Surface& surface) { B_Prefetch(&surface, sizeof(PlanarSurface)); }
+
+void RB_PrefetchSurfaceGeometry(const Surface& surface) {
+    if (!R_IsWorldGeometry(surface)) return;
+    const auto& geometry = surface.As<WorldGeometry>();
+    if (LikelyInWorldBuffers(geometry)) return;
+    PrefetchStart(geometry.vertices.data(), geometry.vertices.size_bytes());
+    if (surface.kind != SK_GRID) {
+        const std::span<const uint32_t> indexes = surface.As<TriangleSurface>().indexes;
+        return PrefetchStart(indexes.data(), indexes.size_bytes());
+    }
+    const auto& grid = surface.As<PatchGrid>();
+    PrefetchStart(grid.columnErrors.data(), grid.columnErrors.size_bytes());
+    PrefetchStart(grid.rowErrors.data(), grid.rowErrors.size_bytes());
+}
 
 SurfaceFeature RB_PolygonFeature(size_t vertexCount) {
     if (tess.shader->polygonOffset || tess.shader->sort <= kSortDecal) return kFeatureMark;
