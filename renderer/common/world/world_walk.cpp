@@ -18,6 +18,7 @@ constexpr float kBackFaceSlack = 8;
 /// How many surfaces of a leaf ahead of the one at hand have their records fetched: enough to cover the wait for
 /// memory while the few before them are dealt with.
 constexpr size_t kSightsFetchedAhead = 8;
+constexpr size_t kGeometryFetchedAhead = kSightsFetchedAhead / 2;
 constexpr uint32_t kAllFrustumSides = (1u << kFrustumSideCount) - 1;
 /// Inside out, so that the first leaf replaces it, yet small enough to give a usable far distance when there is none.
 constexpr Bounds kNothingVisible = {Splat(99999), Splat(-99999)};
@@ -124,17 +125,29 @@ private:
         frontEnd.view.visibleBounds.Include(leaf.bounds);
         // A leaf's surfaces lie scattered through their records, and each would otherwise be waited for in turn.
         const std::span<WorldSurface* const> surfaces = leaf.surfaces;
-        for (size_t i = 0; i < std::min(surfaces.size(), kSightsFetchedAhead); ++i) {
-            PrefetchRecord(world->SightOf(*surfaces[i]));
-        }
+        const bool lit = perPixel_ && lights;
+        for (size_t i = 0; i < std::min(surfaces.size(), kSightsFetchedAhead); ++i) Prefetch(*surfaces[i], lit);
         for (size_t i = 0; i < surfaces.size(); ++i) {
-            if (i + kSightsFetchedAhead < surfaces.size()) {
-                PrefetchRecord(world->SightOf(*surfaces[i + kSightsFetchedAhead]));
-            }
+            if (i + kSightsFetchedAhead < surfaces.size()) Prefetch(*surfaces[i + kSightsFetchedAhead], lit);
+            if (lit && i + kGeometryFetchedAhead < surfaces.size())
+                PrefetchLitGeometry(*surfaces[i + kGeometryFetchedAhead]);
             WorldSurface& surface = *surfaces[i];
             const SurfaceSight& sight = R_AddWorldSurface(surface, perPixel_ ? 0 : lights);
-            if (perPixel_ && lights) R_AddSurfaceLitPasses(surface, sight, lights);
+            if (lit) R_AddSurfaceLitPasses(surface, sight, lights);
         }
+    }
+
+    /// A lit pass also reads the surface's own record.
+    [[gnu::always_inline]] static void Prefetch(const WorldSurface& surface, bool lit) {
+        PrefetchRecord(world->SightOf(surface));
+        if (lit) PrefetchRecord(surface);
+    }
+
+    /// Lit passes test the light against the geometry, found through the record fetched before.
+    [[gnu::always_inline]] static void PrefetchLitGeometry(const WorldSurface& surface) {
+        const SurfaceSight& sight = world->SightOf(surface);
+        // The bounds and the plane of a face, the largest of the kinds that take lit passes, lie in its first bytes.
+        if (sight.takesLitPasses) B_Prefetch(sight.data, sizeof(PlanarSurface));
     }
 
     const int stamp_ = R_MarkVisibleLeaves();
