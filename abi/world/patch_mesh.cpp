@@ -43,7 +43,7 @@ std::vector<float> CutPositions(int length, int breadth, float tolerance, Point 
 
 }  // namespace
 
-BspVertex Patch_Evaluate(const PatchMesh& control, float column, float row) {
+BspVertex Patch_Evaluate(const PatchPointGrid& control, float column, float row) {
     const SpanWeights across = WeightsAt(column, control.width);
     const SpanWeights down = WeightsAt(row, control.height);
     // Summing offsets from the first point keeps a coordinate that all the points share exact.
@@ -63,14 +63,14 @@ BspVertex Patch_Evaluate(const PatchMesh& control, float column, float row) {
     return sum;
 }
 
-PatchMesh Patch_Tessellate(const PatchMesh& control, float tolerance) {
+PatchPointGrid Patch_Tessellate(const PatchPointGrid& control, float tolerance) {
     if (control.width < kSpanPoints || control.height < kSpanPoints) return {};
     const std::vector<float> columns = CutPositions(control.width, control.height, tolerance, [&](int column, int row) {
         return control.At(column, row).position;
     });
     const std::vector<float> rows = CutPositions(control.height, control.width, tolerance,
                                                  [&](int row, int column) { return control.At(column, row).position; });
-    PatchMesh mesh = {static_cast<int>(columns.size()), static_cast<int>(rows.size())};
+    PatchPointGrid mesh = {static_cast<int>(columns.size()), static_cast<int>(rows.size())};
     for (const float row : rows) {
         for (const float column : columns) mesh.vertices.push_back(Patch_Evaluate(control, column, row));
     }

@@ -6,7 +6,7 @@
 #include "abi/world/bsp_format.h"
 
 /// A grid of vertices, row by row: the control points of a curved patch, or points on its surface.
-struct PatchMesh {
+struct PatchPointGrid {
     int width = 0;
     int height = 0;
     std::vector<BspVertex> vertices;
@@ -15,7 +15,7 @@ struct PatchMesh {
 };
 
 /// The point of a patch at a column and row of its control grid, which need not be whole. Needs 3 by 3 points or more.
-BspVertex Patch_Evaluate(const PatchMesh& control, float column, float row);
+BspVertex Patch_Evaluate(const PatchPointGrid& control, float column, float row);
 
 /// A grid on the patch's surface that strays from it by about `tolerance` at most. Empty for a grid below 3 by 3.
-PatchMesh Patch_Tessellate(const PatchMesh& control, float tolerance);
+PatchPointGrid Patch_Tessellate(const PatchPointGrid& control, float tolerance);

@@ -91,7 +91,7 @@ private:
         if (shader.surfaceFlags & kSurfaceNonSolid) return true;
 
         const std::span<const BspVertex> control = BspSlice(file_.vertices, surface.vertices);
-        const PatchMesh mesh = Patch_Tessellate(
+        const PatchPointGrid mesh = Patch_Tessellate(
             {surface.patchWidth, surface.patchHeight, {control.begin(), control.end()}}, kPatchTolerance);
         for (int row = 0; row + 1 < mesh.height; ++row) {
             for (int column = 0; column + 1 < mesh.width; ++column) {

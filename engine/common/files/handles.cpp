@@ -20,7 +20,7 @@ constexpr int kHandleCount = 64;
 struct FileHandleRecord {
     std::unique_ptr<ByteSource> source;
     std::FILE* output;
-    OutputKind outputKind;
+    FileOutputKind outputKind;
     FileOwner owner;
     std::string name;
 
@@ -36,7 +36,7 @@ FileHandleRecord* Lookup(FileHandle handle) {
 bool Close(FileHandleRecord file) {
     if (!file.output) return true;
     const bool intact = !std::ferror(file.output);
-    return (file.outputKind == OutputKind::kPipe ? Sys_ClosePipe(file.output) : std::fclose(file.output) == 0) &&
+    return (file.outputKind == FileOutputKind::kPipe ? Sys_ClosePipe(file.output) : std::fclose(file.output) == 0) &&
            intact;
 }
 
@@ -74,7 +74,7 @@ int FS_AdoptSource(std::unique_ptr<ByteSource> source, std::string_view name, Fi
     return *handle == kNoFile ? -1 : length;
 }
 
-FileHandle FS_AdoptOutput(std::FILE* stream, OutputKind kind, std::string_view name) {
+FileHandle FS_AdoptOutput(std::FILE* stream, FileOutputKind kind, std::string_view name) {
     return stream ? Adopt({.output = stream, .outputKind = kind, .name = std::string(name)}) : kNoFile;
 }
 
@@ -88,7 +88,7 @@ int FS_Write(const void* data, int length, FileHandle handle) {
     const FileHandleRecord* file = Lookup(handle);
     if (!file || !file->output || length <= 0) return 0;
     const bool whole = std::fwrite(data, 1, static_cast<size_t>(length), file->output) == static_cast<size_t>(length);
-    if (whole && (file->outputKind != OutputKind::kFlushedFile || std::fflush(file->output) == 0)) return length;
+    if (whole && (file->outputKind != FileOutputKind::kFlushedFile || std::fflush(file->output) == 0)) return length;
     Com_ConsolePrintf("FS_Write: 0 bytes written\n");
     return 0;
 }

@@ -13,5 +13,5 @@
 /// Returns the length, or -1 for a null source. Without a place for the handle the source is closed again.
 int FS_AdoptSource(std::unique_ptr<ByteSource> source, std::string_view name, FileHandle* handle);
 
-enum class OutputKind { kFile, kFlushedFile, kPipe };
-FileHandle FS_AdoptOutput(std::FILE* stream, OutputKind kind, std::string_view name);
+enum class FileOutputKind { kFile, kFlushedFile, kPipe };
+FileHandle FS_AdoptOutput(std::FILE* stream, FileOutputKind kind, std::string_view name);

@@ -95,23 +95,23 @@ bool FS_WriteFile(const char* path, const void* data, int length) {
 }
 
 FileHandle FS_FOpenFileWrite(const char* path) {
-    return FS_AdoptOutput(Create(GamePath(path), "wb"), OutputKind::kFile, B_TextOrEmpty(path));
+    return FS_AdoptOutput(Create(GamePath(path), "wb"), FileOutputKind::kFile, B_TextOrEmpty(path));
 }
 
 FileHandle FS_FOpenFileAppend(const char* path) {
-    return FS_AdoptOutput(Create(GamePath(path), "ab"), OutputKind::kFile, B_TextOrEmpty(path));
+    return FS_AdoptOutput(Create(GamePath(path), "ab"), FileOutputKind::kFile, B_TextOrEmpty(path));
 }
 
 FileHandle FS_SV_FOpenFileWrite(const char* path) {
     const std::string systemPath = HomePath(path);
-    return MarkIfPak(systemPath) ? FS_AdoptOutput(Create(systemPath, "wb"), OutputKind::kFile, path) : kNoFile;
+    return MarkIfPak(systemPath) ? FS_AdoptOutput(Create(systemPath, "wb"), FileOutputKind::kFile, path) : kNoFile;
 }
 
 FileHandle FS_PipeOpenWrite(std::vector<std::string> arguments, const char* name) {
     const std::string systemPath = GamePath(name);
     if (systemPath.empty() || !FS_CreateParentDirectories(systemPath.c_str())) return kNoFile;
     arguments.push_back(systemPath);
-    return FS_AdoptOutput(Sys_OpenPipe(arguments, systemPath + "-log.txt"), OutputKind::kPipe, name);
+    return FS_AdoptOutput(Sys_OpenPipe(arguments, systemPath + "-log.txt"), FileOutputKind::kPipe, name);
 }
 
 int FSH_FOpenFile(const char* path, FileHandle* handle, FileMode mode) {
@@ -121,7 +121,7 @@ int FSH_FOpenFile(const char* path, FileHandle* handle, FileMode mode) {
         case kFileWrite: *handle = FS_FOpenFileWrite(path); break;
         case kFileAppend: *handle = FS_FOpenFileAppend(path); break;
         case kFileAppendSync:
-            *handle = FS_AdoptOutput(Create(GamePath(path), "ab"), OutputKind::kFlushedFile, B_TextOrEmpty(path));
+            *handle = FS_AdoptOutput(Create(GamePath(path), "ab"), FileOutputKind::kFlushedFile, B_TextOrEmpty(path));
             break;
         default: *handle = kNoFile;
     }

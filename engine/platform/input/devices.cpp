@@ -9,7 +9,7 @@
 #include "engine/platform/window/activity.h"
 #include "engine/platform/window/native.h"
 
-InputCvars inCvars;
+DeviceCvars inCvars;
 
 namespace {
 

@@ -5,7 +5,7 @@
 /// "in_mouse".
 enum MouseSource { kMouseSystem = -1, kMouseOff = 0, kMouseDirectInput = 1, kMouseRaw = 2 };
 
-struct InputCvars {
+struct DeviceCvars {
     CvarRecord* mouse;
     CvarRecord* noGrab;
     CvarRecord* lagged;  ///< Motion is queued once a frame, and not as it comes.
@@ -15,7 +15,7 @@ struct InputCvars {
 };
 
 /// Null until the first window has been shown.
-extern InputCvars inCvars;
+extern DeviceCvars inCvars;
 
 void IN_Initialize();
 void IN_ShutdownDevices();

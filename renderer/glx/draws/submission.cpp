@@ -144,6 +144,7 @@ bool IndirectCandidate(const GLxDrawRecord& draw, const GLxLightUpload& upload, 
     const auto offset = reinterpret_cast<uintptr_t>(draw.indexes);
     if (draw.upload.source != GLxUploadSource::kStreamSlice || !indexSize || offset % indexSize) return false;
     candidate = {.command = {.count = static_cast<uint32_t>(draw.count),
+                             .instanceCount = 1,
                              .firstIndex = static_cast<uint32_t>(offset / indexSize)},
                  .mode = draw.mode,
                  .indexType = draw.indexType,

@@ -3,18 +3,9 @@
 #include <cstdint>
 
 #include "renderer/gl/api/opengl.h"
+#include "renderer/glx/core/indirect_command.h"
 
 // Projected-light draws gathered into one indirect multi-draw.
-
-/// One indirect draw of indexes, as the driver reads it: 20 bytes.
-struct GLxIndirectCommand {
-    uint32_t count = 0;
-    uint32_t instances = 1;
-    uint32_t firstIndex = 0;
-    int32_t baseVertex = 0;
-    uint32_t baseInstance = 0;
-};
-static_assert(sizeof(GLxIndirectCommand) == 20);
 
 constexpr int kGLxIndirectRingSlots = 256;
 

@@ -5,6 +5,7 @@
 
 #include "abi/common/cvar.h"
 #include "renderer/gl/api/opengl.h"
+#include "renderer/glx/core/indirect_command.h"
 
 // What the static world's files share: the packet manifest of the world buffers, its lookup, the GLx copies of the
 // buffers and the indirect commands, and the statistics of every draw. It lives for the context.
@@ -39,19 +40,6 @@ struct GLxStaticWorldCvars {
     CvarRecord* multiDrawIndirectCompact;
     CvarRecord* multiDrawIndirectSpans;
 };
-
-/// OpenGL's record of one indirect indexed draw, as the draw-indirect buffer holds it.
-struct GLxIndirectCommand {
-    uint32_t count = 0;
-    uint32_t instanceCount = 0;
-    uint32_t firstIndex = 0;
-    int32_t baseVertex = 0;
-    uint32_t baseInstance = 0;
-
-    bool Drawable() const { return count && instanceCount; }
-};
-static_assert(sizeof(GLxIndirectCommand) == 20);
-constexpr int kGLxCommandBytes = sizeof(GLxIndirectCommand);
 
 /// How often the queues and the draws met a packet.
 struct GLxPacketUsage {

@@ -96,7 +96,7 @@ void AddPatch(Obstacles& obstacles, const Patch& patch) {
         if (facet) AddSolid(obstacles, *facet);
         return facet.has_value();
     };
-    const PatchMesh mesh = Patch_Tessellate(patch.control, kPatchTolerance);
+    const PatchPointGrid mesh = Patch_Tessellate(patch.control, kPatchTolerance);
     for (int row = 0; row + 1 < mesh.height; ++row) {
         for (int column = 0; column + 1 < mesh.width; ++column) {
             const Polygon cell = {mesh.At(column, row).position, mesh.At(column, row + 1).position,

@@ -141,6 +141,7 @@ TEST_F(GLxIndirectLightDraws, StorageLitDrawsBecomeCandidatesAndDrawIndirectlyWh
     std::memcpy(&command, fakeBuffers.contents[indirect.commandBuffer].data() + indirect.offset, sizeof(command));
     EXPECT_EQ(command.count, 6u);
     EXPECT_EQ(command.firstIndex, 16u + 12u);
+    EXPECT_EQ(command.instanceCount, 1u);
     EXPECT_EQ(GLX_IrCounters().dynamicDraws, 2u);
     // The second command went on where the first ended, so the two could have been one multi-draw.
     EXPECT_EQ(GLX_DlightMergeFigures().runLength, 2);

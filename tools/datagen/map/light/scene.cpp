@@ -74,7 +74,7 @@ void Scene::AddTriangle(const Surface& surface, const BspVertex& a, const BspVer
 }
 
 void Scene::AddPatch(const Surface& surface) {
-    const PatchMesh mesh =
+    const PatchPointGrid mesh =
         Patch_Tessellate({surface.record.patchWidth, surface.record.patchHeight, surface.vertices}, kPatchTolerance);
     for (int row = 0; row + 1 < mesh.height; ++row) {
         for (int column = 0; column + 1 < mesh.width; ++column) {

@@ -7,7 +7,7 @@
 namespace datagen {
 
 struct Patch {
-    PatchMesh control;  ///< Only the positions are set.
+    PatchPointGrid control;  ///< Only the positions are set.
     const Material* material;
 };
 
@@ -38,7 +38,7 @@ struct Flare {
 };
 
 /// Gives another material to the walls of rooms inside a volume.
-struct Paint {
+struct RoomPaint {
     Brush volume;
     const Material* walls;
     const Material* floors;
@@ -56,7 +56,7 @@ struct MapSource {
     std::vector<Brush> rock;
     /// The first is the world. The others that have a model are the inline models, in this order.
     std::vector<Entity> entities;
-    std::vector<Paint> paints;
+    std::vector<RoomPaint> paints;
     std::vector<Lamp> lamps;
     std::vector<Flare> flares;
 

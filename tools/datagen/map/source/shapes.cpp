@@ -149,7 +149,7 @@ constexpr CommandEntry<ShapeTarget> kShapes[] = {
     {"box", AddBox}, {"ramp", AddRamp}, {"stairs", AddStairs}, {"prism", AddPrism}, {"hull", AddHull},
 };
 
-void ReadPatchRow(const Frame& frame, Command& command, PatchMesh& control) {
+void ReadPatchRow(const Frame& frame, Command& command, PatchPointGrid& control) {
     if (command.Name() != "row") Fail(command.Where(), "a patch holds only rows");
     std::vector<BspVertex> row;
     while (command.HasMore()) row.push_back({frame.Point(command.Vector())});

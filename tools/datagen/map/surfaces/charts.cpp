@@ -101,7 +101,7 @@ Chart FlatChart(const Face& face, float luxelSize, TextureMapping& toLuxels) {
     return chart;
 }
 
-Vec3 PatchNormal(const PatchMesh& control, float column, float row) {
+Vec3 PatchNormal(const PatchPointGrid& control, float column, float row) {
     // Measuring a little inside the patch avoids edges that are drawn together into a point.
     constexpr float kStep = 0.05f;
     column = B_ClampFloat(2 * kStep, static_cast<float>(control.width - 1) - 2 * kStep, column);
@@ -110,7 +110,7 @@ Vec3 PatchNormal(const PatchMesh& control, float column, float row) {
     return Normalized(Cross(at(kStep, 0) - at(-kStep, 0), at(0, kStep) - at(0, -kStep)));
 }
 
-Chart PatchChart(const PatchMesh& control, int width, int height) {
+Chart PatchChart(const PatchPointGrid& control, int width, int height) {
     // The outermost luxels measure a little inside the edge, and all of them clear of the facets that cast shadows.
     constexpr float kBorder = 0.15f;
     constexpr float kLift = 1;

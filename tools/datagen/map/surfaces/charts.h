@@ -29,10 +29,10 @@ constexpr int kMaxChartSpan = kBspLightmapSize - 4;
 /// world, so they meet those of the next face in the same plane.
 Chart FlatChart(const Face& face, float luxelSize, TextureMapping& toLuxels);
 /// The chart covers the control grid evenly.
-Chart PatchChart(const PatchMesh& control, int width, int height);
+Chart PatchChart(const PatchPointGrid& control, int width, int height);
 
 /// The direction in which a patch faces at a column and row of its control grid.
-Vec3 PatchNormal(const PatchMesh& control, float column, float row);
+Vec3 PatchNormal(const PatchPointGrid& control, float column, float row);
 
 /// Gives each chart its place, and returns the number of pages.
 int PackCharts(std::vector<Chart>& charts);

@@ -37,7 +37,7 @@ void RemoveInside(Face& face, const Brush& brush) {
     CutAt(face, brush, [](const Fragment&, std::vector<Fragment>&) {});
 }
 
-void ApplyPaint(Face& face, const Paint& paint) {
+void ApplyPaint(Face& face, const RoomPaint& paint) {
     const float rise = face.plane.normal.z;
     const Material* material = rise > kFloorNormal ? paint.floors : rise < -kFloorNormal ? paint.ceilings : paint.walls;
     if (!material) return;
@@ -129,7 +129,7 @@ std::vector<Face> RoomFaces(const MapSource& map) {
 std::vector<Face> WorldFaces(const MapSource& map, std::vector<Face> faces) {
     const std::vector<Brush>& brushes = map.World().brushes;
     for (Face& face : faces) {
-        for (const Paint& paint : map.paints) ApplyPaint(face, paint);
+        for (const RoomPaint& paint : map.paints) ApplyPaint(face, paint);
         YieldTo(face, brushes);
     }
     AddBrushFaces(brushes, faces);

@@ -216,7 +216,7 @@ private:
     }
 
     void AddPatch(const Patch& patch) {
-        const PatchMesh& control = patch.control;
+        const PatchPointGrid& control = patch.control;
         const std::vector<float> across = CurveDistances(
             control.width, control.height, [&](float x, float y) { return Patch_Evaluate(control, x, y).position; });
         const std::vector<float> down = CurveDistances(

@@ -80,7 +80,7 @@ std::vector<Obstacle> ObstaclesOf(const datagen::MapSource& map) {
         }
     }
     for (const datagen::Patch& patch : map.World().patches) {
-        const PatchMesh mesh = Patch_Tessellate(patch.control, 1);
+        const PatchPointGrid mesh = Patch_Tessellate(patch.control, 1);
         for (int y = 1; y < mesh.height; ++y) {
             for (int x = 1; x < mesh.width; ++x) {
                 for (const Vec3 third : {mesh.At(x - 1, y).position, mesh.At(x, y - 1).position}) {
