@@ -146,7 +146,7 @@ private:
     /// Lit passes test the light against the geometry, found through the record fetched before.
     [[gnu::always_inline]] static void PrefetchLitGeometry(const WorldSurface& surface) {
         const SurfaceSight& sight = world->SightOf(surface);
-        // The bounds and the plane of a face, the largest of the kinds that take lit passes, lie in its first bytes.
+        // What a lit pass reads of any kind, the bounds and the plane of a face, lies within the size of a face.
         if (sight.takesLitPasses) B_Prefetch(sight.data, sizeof(PlanarSurface));
     }
 
