@@ -224,7 +224,7 @@ public:
           facing_(FacingCandidates::For(catalogue_, direction_)),
           points_(points),
           fragments_(fragments) {
-        // A search counts as a view, as it always has, though it no longer marks the surfaces that it meets.
+        // A search takes a number of the view count, as a view does and as a search answered again does.
         ++frontEnd.viewCount;
         for (const Vec3 corner : corners) {
             for (const Vec3 offset : {kVecZero, projection, direction_ * -kSearchBefore})
