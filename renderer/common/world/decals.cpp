@@ -215,6 +215,12 @@ private:
 
 std::array<FacingCandidates, FacingCandidates::kHeldDirections> FacingCandidates::directions;
 
+/// As many planes as a vertex has bits to tell which it lies behind.
+constexpr size_t kMarkedPlanes = 64;
+/// By the vertex's number in the surface at hand. Kept from one decal to the next, so that none needs memory of its
+/// own.
+std::vector<uint64_t> verticesBehind;
+
 /// The prism that a decal's polygon sweeps out, and the pieces of the world that have been found inside it.
 class DecalProjection {
 public:
@@ -286,11 +292,12 @@ private:
     void ClipSurface(const DecalTarget& target) {
         if (WhollyOutside(target.bounds)) return;
         const WorldGeometry& geometry = *target.geometry;
+        const bool marked = MarkVerticesBehind(geometry);
         size_t number = 0;
         R_ForEachTriangle(geometry, [&](const Triangle& triangle) {
             if (fragmentCount_ == fragments_.size()) return;
             const float limit = kGridCosines[number++ % std::size(kGridCosines)];
-            if (WhollyOutside(triangle)) return;
+            if (marked ? PlanesBehindAll(geometry, triangle) != 0 : WhollyOutside(triangle)) return;
             if (geometry.kind != SK_GRID || Dot(Normalized(triangle.FrontNormal()), direction_) < limit)
                 ClipTriangle(triangle);
         });
@@ -304,6 +311,29 @@ private:
                 farthest[axis] = plane.normal[axis] > 0 ? box.maxs[axis] : box.mins[axis];
             return plane.DistanceTo(farthest) < -kWhollyBehind;
         });
+    }
+
+    /// Marks each of the surface's vertices with the planes that it lies wholly behind, a bit for each: a vertex
+    /// serves several triangles. False when there are more planes than bits.
+    bool MarkVerticesBehind(const WorldGeometry& geometry) const {
+        if (planes_.size() > kMarkedPlanes) return false;
+        verticesBehind.resize(geometry.vertices.size());
+        for (size_t vertex = 0; vertex < geometry.vertices.size(); ++vertex) {
+            uint64_t behind = 0;
+            for (size_t plane = 0; plane < planes_.size(); ++plane) {
+                if (planes_[plane].DistanceTo(geometry.vertices[vertex].position) < -kWhollyBehind)
+                    behind |= 1ull << plane;
+            }
+            verticesBehind[vertex] = behind;
+        }
+        return true;
+    }
+
+    /// The planes that all of the triangle's corners lie wholly behind, once its surface's vertices are marked.
+    static uint64_t PlanesBehindAll(const WorldGeometry& geometry, const Triangle& triangle) {
+        uint64_t behind = ~uint64_t{0};
+        for (const BspVertex* corner : triangle.corners) behind &= verticesBehind[corner - geometry.vertices.data()];
+        return behind;
     }
 
     bool WhollyOutside(const Triangle& triangle) const {
