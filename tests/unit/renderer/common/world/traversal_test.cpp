@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "base/math/trig.h"
 #include "base/text/format.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/world/decals.h"
@@ -165,6 +166,38 @@ TEST_F(Traversal, ADecalIsCutToItsPolygonOnSurfacesThatFaceIt) {
     }
     EXPECT_EQ(Decal({0, 0, 1}, {0, 0, -20}, points, std::span(fragments, 1)), 1);
     EXPECT_EQ(Decal({0, 0, 1}, {0, 0, -20}, std::span(points, 2), fragments), 0);
+}
+
+TEST_F(Traversal, ADecalOfManyCornersIsBoundedByItsFirstSixtyFour) {
+    map.AddFloor("floor", {}, 100);
+    Load();
+    constexpr int kCorners = 70, kSides = 64;
+    std::vector<Vec3> corners;
+    for (int i = 0; i < kCorners; ++i) {
+        const SineCosine angle = B_SinCos(i * 2 * kPiDouble / kCorners);
+        corners.push_back({40 * angle.cosine, 40 * angle.sine, 1});
+    }
+    struct Found {
+        std::array<Vec3, 256> points;
+        std::array<DecalFragment, 16> fragments;
+        int count;
+    };
+    const auto mark = [&](int cornerCount) {
+        Found found;
+        found.count = RE_ClipDecalFragments(cornerCount, corners.data(), {0, 0, -20}, 256, found.points.data(), 16,
+                                            found.fragments.data());
+        return found;
+    };
+    const Found all = mark(kCorners), first = mark(kSides);
+    ASSERT_GT(all.count, 0);
+    ASSERT_EQ(all.count, first.count);
+    for (int i = 0; i < all.count; ++i) {
+        ASSERT_EQ(all.fragments[i].pointCount, first.fragments[i].pointCount);
+        for (int point = 0; point < all.fragments[i].pointCount; ++point) {
+            const int at = all.fragments[i].firstPoint + point;
+            EXPECT_EQ(all.points[at], first.points[at]);
+        }
+    }
 }
 
 TEST_F(Traversal, ADecalAskedAgainIsAnsweredAsBeforeUntilAnotherMapIsLoaded) {
