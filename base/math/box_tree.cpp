@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "base/host.h"
+
 namespace {
 
 constexpr int kBinCount = 12;
@@ -67,12 +69,15 @@ Split CheapestSplit(std::span<const BoxTree::Item> items) {
 
 BoxTree::BoxTree(std::vector<Item> items) {
     if (items.empty()) return;
+    for (const Item& item : items) {
+        if (item.id < 0 || item.id > kMaxId) B_HostError("BoxTree: item id %d is out of range", item.id);
+    }
     nodes_.reserve(2 * items.size() - 1);
     Build(items, 0);
 }
 
 void BoxTree::Build(std::span<Item> items, int depth) {
-    if (items.size() == 1) return nodes_.push_back({items[0], kLeaf});
+    if (items.size() == 1) return nodes_.push_back(Node::Leaf(items[0]));
 
     const Split split = depth < kDeepestFreeSplit ? CheapestSplit(items) : Split{};
     size_t lowerCount = items.size() / 2;
@@ -87,7 +92,7 @@ void BoxTree::Build(std::span<Item> items, int depth) {
     const auto upper = static_cast<int32_t>(nodes_.size());
     Build(items.subspan(lowerCount), depth + 1);
 
-    Node branch = {{nodes_[upper].bounds, upper, nodes_[upper].kinds | nodes_[index + 1].kinds}, split.axis};
-    branch.bounds.Include(nodes_[index + 1].bounds);
-    nodes_[index] = branch;
+    Bounds bounds = nodes_[upper].bounds;
+    bounds.Include(nodes_[index + 1].bounds);
+    nodes_[index] = Node::Branch(bounds, nodes_[upper].kinds | nodes_[index + 1].kinds, upper, split.axis);
 }

@@ -67,9 +67,14 @@ bool ServerMaySet(const char* name, const CvarRecord* cvar) {
     return std::ranges::count_if(Cvar_All(), byServer) < kMaxServerCreatedCvars;
 }
 
+/// A refused value that the client holds already changes nothing, so it is no news: a client game that
+/// keeps its own copy of a cvar the server publishes would otherwise hear of it on every join.
+bool RefusalChangesNothing(const CvarRecord* cvar, const char* value) { return cvar && B_SameText(cvar->text, value); }
+
 void ApplyCvar(const char* name, const char* value) {
     const CvarRecord* cvar = Cvar_Find(name);
     if (!ServerMaySet(name, cvar)) {
+        if (RefusalChangesNothing(cvar, value)) return;
         Com_ConsolePrintf("^3WARNING: server is not allowed to set %s=%s\n", name, value);
     } else if (cvar) {
         Cvar_StoreRestrictedStrict(name, value);

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
-#include <vector>
 
 #include <emmintrin.h>
 
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/models/model.h"
+#include "renderer/common/shadows/kept_table.h"
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/common/tessellator/waves.h"
 
@@ -145,61 +145,39 @@ private:
 class BlendedPoses {
 public:
     void Forget() {
-        slots_.fill(kEmptySlot);
-        poses_.clear();
+        poses_.Clear();
         vertices_.Clear();
     }
 
-    /// The surface's vertices in that pose, blended now unless they were already. Null once the view has posed more
-    /// surfaces than are held: the caller then blends them itself.
+    /// The surface's vertices in that pose, blended now unless they were already.
     const BlendedVertex* Get(const Md3Surface& surface, const FrameBlend& blend) {
-        const Key key = {&surface, blend.frame, blend.oldFrame, std::bit_cast<uint32_t>(blend.backLerp)};
-        for (size_t slot = Hash(key);; slot = (slot + 1) % kSlotCount) {
-            if (slots_[slot] == kEmptySlot) return poses_.size() < kMostPoses ? Add(key, slot, blend) : nullptr;
-            const Pose& pose = poses_[slots_[slot]];
-            if (pose.key == key) return vertices_.At(pose.firstVertex);
-        }
+        const Key key = {&surface, static_cast<uint32_t>(blend.frame), static_cast<uint32_t>(blend.oldFrame),
+                         std::bit_cast<uint32_t>(blend.backLerp)};
+        const auto found = poses_.FindOrAdd(key);
+        if (!found.added) return vertices_.At(found.value);
+        found.value = vertices_.Size();
+        BlendedVertex* pose = vertices_.Append(surface.VertexCount());
+        BlendSurface(surface, blend, [&](size_t i, const BlendedVertex& vertex) { pose[i] = vertex; });
+        return pose;
     }
 
 private:
     struct Key {
         const Md3Surface* surface;
-        size_t frame, oldFrame;
-        uint32_t backLerpBits;  ///< A blend is reused only for exactly the same weight.
+        uint32_t frame, oldFrame;  ///< A model has far fewer frames than these can count.
+        uint32_t backLerpBits;     ///< A blend is reused only for exactly the same weight.
         bool operator==(const Key&) const = default;
+
+        uint64_t HashBits() const {
+            constexpr int kOldFrameShift = 16;
+            constexpr int kFrameShift = 32;
+            return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(surface)) ^
+                   (static_cast<uint64_t>(frame) << kFrameShift) ^ (static_cast<uint64_t>(oldFrame) << kOldFrameShift) ^
+                   backLerpBits;
+        }
     };
-    struct Pose {
-        Key key;
-        size_t firstVertex;
-    };
-    static constexpr size_t kSlotCount = 1024;
-    /// Keeps the table no more than half full, so that a search ends soon.
-    static constexpr size_t kMostPoses = kSlotCount / 2;
-    static constexpr uint32_t kEmptySlot = UINT32_MAX;
-    static constexpr size_t kFrameMixer = 0x9e3779b1;
 
-    static size_t Hash(const Key& key) {
-        const size_t address = std::bit_cast<uintptr_t>(key.surface) / alignof(Md3Surface);
-        return (address ^ (key.frame * kFrameMixer) ^ (key.oldFrame << 16) ^ key.backLerpBits) % kSlotCount;
-    }
-
-    const BlendedVertex* Add(const Key& key, size_t slot, const FrameBlend& blend) {
-        const size_t first = vertices_.Size();
-        slots_[slot] = static_cast<uint32_t>(poses_.size());
-        poses_.push_back({key, first});
-        BlendedVertex* pose = vertices_.Append(key.surface->VertexCount());
-        BlendSurface(*key.surface, blend, [&](size_t i, const BlendedVertex& vertex) { pose[i] = vertex; });
-        return pose;
-    }
-
-    static std::array<uint32_t, kSlotCount> EmptySlots() {
-        std::array<uint32_t, kSlotCount> slots;
-        slots.fill(kEmptySlot);
-        return slots;
-    }
-
-    std::array<uint32_t, kSlotCount> slots_ = EmptySlots();
-    std::vector<Pose> poses_;
+    KeptTable<Key, size_t> poses_;  ///< The first vertex of each pose.
     PoseStore vertices_;
 };
 
@@ -211,7 +189,6 @@ void RB_LerpMD3Frames(const Md3Surface& surface, const FrameBlend& blend, size_t
         tess.normal[firstVertex + i] = vertex.normal;
     };
     const BlendedVertex* pose = blendedPoses.Get(surface, blend);
-    if (!pose) return BlendSurface(surface, blend, put);
     for (size_t i = 0; i < surface.VertexCount(); ++i) put(i, pose[i]);
 }
 

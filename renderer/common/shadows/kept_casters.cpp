@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 #include <xmmintrin.h>
 
@@ -225,11 +226,14 @@ void KeptCasters::BeginView() {
     // Entities come and go, and their numbers with them: what the last view did not draw is dropped, and its records
     // go to the surfaces of entities that come, with what they have allocated.
     entities_.Retain([&](const Kept& kept) { return kept.view + 1 == view_; });
+    spares_.clear();
+    entities_.ForEach([&](const EntitySurfaceKey& key, Kept& kept) { spares_.push_back({key.surface, &kept}); });
 }
 
 void KeptCasters::Forget() {
     world_.Release();
     entities_.Release();
+    spares_.clear();
 }
 
 const CasterGeometry& KeptCasters::Get(const Surface& surface, CullType cull, int entityNumber) {
@@ -237,29 +241,27 @@ const CasterGeometry& KeptCasters::Get(const Surface& surface, CullType cull, in
 }
 
 void KeptCasters::Prefetch(const Surface& surface, int entityNumber) const {
-    TableFor(surface, entityNumber).Prefetch({&surface, entityNumber});
+    if (R_IsStaticWorldSurface(surface, entityNumber)) return world_.Prefetch({&surface});
+    entities_.Prefetch({&surface, entityNumber});
 }
 
 KeptCasters::Found KeptCasters::Find(const Surface& surface, int entityNumber) {
-    const auto [kept, added] = TableFor(surface, entityNumber).FindOrAdd({&surface, entityNumber});
-    B_Prefetch(&kept, sizeof(Kept));
-    kept.PrefetchValues();
-    return {&kept, added};
+    const auto find = [](auto& table, const auto& key) {
+        const auto [kept, added] = table.FindOrAdd(key);
+        B_Prefetch(&kept, sizeof(Kept));
+        return Found{&kept, added};
+    };
+    if (R_IsStaticWorldSurface(surface, entityNumber)) return find(world_, WorldSurfaceKey{&surface});
+    return find(entities_, EntitySurfaceKey{&surface, entityNumber});
 }
+
+void KeptCasters::PrefetchGeometry(const Found& found) { found.kept->PrefetchValues(); }
 
 const CasterGeometry& KeptCasters::Get(const Found& found, const Surface& surface, CullType cull, int entityNumber) {
     CasterGeometry& geometry = Tessellated(found, surface, cull, entityNumber);
     const float bias = B_ClampFloat(0, kMaxCasterNormalBias, r_dlightShadowCasterNormalBias->value);
     MoveOffSurface(geometry, backEnd.view.origin, bias);
     return geometry;
-}
-
-KeptCasters::KeptGeometries& KeptCasters::TableFor(const Surface& surface, int entityNumber) {
-    return R_IsStaticWorldSurface(surface, entityNumber) ? world_ : entities_;
-}
-
-const KeptCasters::KeptGeometries& KeptCasters::TableFor(const Surface& surface, int entityNumber) const {
-    return R_IsStaticWorldSurface(surface, entityNumber) ? world_ : entities_;
 }
 
 bool KeptCasters::Pose::operator==(const Pose& other) const {
@@ -280,7 +282,7 @@ KeptCasters::Kept& KeptCasters::Tessellated(const Found& found, const Surface& s
         if (surface.kind != SK_GRID || SameBits(geometry.pose.lodCurveError, pose.lodCurveError)) return geometry;
     } else if (!added && geometry.view == view_) {
         return geometry;
-    } else if (!added && TessellatesByPose(surface) && geometry.pose == pose) {
+    } else if (!isWorld && HoldsPose(found, surface, pose)) {
         // An entity posed as before, perhaps elsewhere.
         if (!SameBits(geometry.placedAt, space.origin) || !SameBits(geometry.placedAxis, space.axis)) {
             PlaceKept(geometry, space);
@@ -295,7 +297,25 @@ KeptCasters::Kept& KeptCasters::Tessellated(const Found& found, const Surface& s
     PlaceKept(geometry, space);
     geometry.view = view_;
     geometry.pose = pose;
+    geometry.posed = true;
     return geometry;
+}
+
+bool KeptCasters::HoldsPose(const Found& found, const Surface& surface, const Pose& pose) {
+    if (!TessellatesByPose(surface)) return false;
+    Kept& geometry = *found.kept;
+    if (!found.added && geometry.posed && geometry.pose == pose) return true;
+    // Only a record that no entity of this view has used yet is taken over, so that no mesh handed out in it changes.
+    const auto alike = [&](const Spare& spare) {
+        const Kept& other = *spare.kept;
+        return spare.surface == &surface && &other != &geometry && other.view + 1 == view_ && other.posed &&
+               other.pose == pose;
+    };
+    const auto spare = std::ranges::find_if(spares_, alike);
+    if (spare == spares_.end()) return false;
+    std::swap(geometry, *spare->kept);
+    spare->kept->posed = false;
+    return true;
 }
 
 void KeptCasters::PlaceKept(Kept& geometry, const ViewOrientation& space) {

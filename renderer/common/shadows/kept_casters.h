@@ -17,9 +17,31 @@
 
 // What a caster tessellates to for a light's shadow map does not depend on the light. A world surface's, which never
 // moves, is kept for as long as the world is loaded. An entity's is kept for all the lights of a view, and into the
-// next views while the entity is drawn in each and keeps its pose: then only its placement in the world is made
-// again, when it moved. Their positions moved off the surface are kept too while the light that moved them stays
-// where it is.
+// next views while the entity is drawn in each and keeps its pose, even under another number: then only its placement
+// in the world is made again, when it moved. Their positions moved off the surface are kept too while the light that
+// moved them stays where it is.
+
+/// The key of what is kept for a surface of one entity.
+struct EntitySurfaceKey {
+    const Surface* surface;
+    int entityNumber;
+    bool operator==(const EntitySurfaceKey&) const = default;
+
+    uint64_t HashBits() const {
+        constexpr int kEntityShift = 32;
+        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(surface)) ^
+               (static_cast<uint64_t>(static_cast<uint32_t>(entityNumber)) << kEntityShift);
+    }
+};
+
+/// The key of what is kept for a surface of the world, which is always the same entity: half the size of the other,
+/// so that a line of the cache holds twice as many of the slots that a search reads.
+struct WorldSurfaceKey {
+    const Surface* surface;
+    bool operator==(const WorldSurfaceKey&) const = default;
+
+    uint64_t HashBits() const { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(surface)); }
+};
 
 /// What a caster's vertex holds besides its position and normal. A shadow map keeps only depth, so a batch reads these
 /// only when it is lit by projected lights, whose pass picks the lit vertices and faces them to the light.
@@ -136,8 +158,10 @@ public:
     };
     /// Starts fetching where the record of a surface would be found.
     void Prefetch(const Surface& surface, int entityNumber) const;
-    /// The record of a surface, whose geometry starts to be fetched; kept, or made, for the next view to use.
+    /// The record of a surface, which starts to be fetched; kept, or made, for the next view to use.
     Found Find(const Surface& surface, int entityNumber);
+    /// Starts fetching the geometry of a record that Find gave, once the record itself has arrived.
+    static void PrefetchGeometry(const Found& found);
     /// Get, for a record that Find gave in this view.
     const CasterGeometry& Get(const Found& found, const Surface& surface, CullType cull, int entityNumber);
 
@@ -153,17 +177,28 @@ private:
     struct Kept : CasterGeometry {
         uint32_t view = 0;  ///< Of an entity's surface, the last view that placed it.
         Pose pose;
-        Vec3 placedAt{};  ///< The entity's placement in that view.
+        bool posed = false;  ///< Holds its surface tessellated in `pose`; not once that went to another entity.
+        Vec3 placedAt{};     ///< The entity's placement in that view.
         Axis placedAxis{};
     };
-    using KeptGeometries = KeptTable<Kept>;
+    using KeptWorld = KeptTable<WorldSurfaceKey, Kept>;
+    using KeptEntities = KeptTable<EntitySurfaceKey, Kept>;
 
-    KeptGeometries& TableFor(const Surface& surface, int entityNumber);
-    const KeptGeometries& TableFor(const Surface& surface, int entityNumber) const;
+    /// An entity's surface as the last view placed it, which an entity of this view that is posed alike may take
+    /// over: entities' numbers shift as others come and go, and with them the keys of what they keep.
+    struct Spare {
+        const Surface* surface;
+        Kept* kept;
+    };
+
     Kept& Tessellated(const Found& found, const Surface& surface, CullType cull, int entityNumber);
     static void PlaceKept(Kept& geometry, const ViewOrientation& space);
+    /// Whether `geometry` holds `surface` in `pose` as tessellated in an earlier view, by itself or taken over from
+    /// another entity that this view does not draw that way.
+    bool HoldsPose(const Found& found, const Surface& surface, const Pose& pose);
 
     uint32_t view_ = 0;  ///< Counts the views whose lights were drawn.
-    KeptGeometries world_;
-    KeptGeometries entities_;
+    KeptWorld world_;
+    KeptEntities entities_;
+    std::vector<Spare> spares_;  ///< Those of `entities_` that the last view placed.
 };

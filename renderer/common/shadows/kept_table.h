@@ -8,19 +8,14 @@
 #include <vector>
 
 #include "base/prefetch.h"
-#include "renderer/common/scene/surface.h"
 
-/// Values kept for surfaces of entities, found through one flat table of slots that is probed in place. The values
-/// live in a store whose addresses hold while more are added; the values of keys that are dropped are handed out
-/// again with what they had allocated, so a table whose keys come and go soon allocates nothing more.
-template <typename Value>
+/// Values kept under keys, found through one flat table of slots that is probed in place. A key is compared with ==
+/// and spread over the slots by its HashBits(). The values live in a store whose addresses hold while more are added;
+/// the values of keys that are dropped are handed out again with what they had allocated, so a table whose keys come
+/// and go soon allocates nothing more.
+template <typename Key, typename Value>
 class KeptTable {
 public:
-    struct Key {
-        const Surface* surface;
-        int entityNumber;
-        bool operator==(const Key&) const = default;
-    };
     struct Found {
         Value& value;
         bool added;  ///< The value is new to the key, and holds what an earlier key left in it.
@@ -53,6 +48,12 @@ public:
         for (; used_ < kept; ++used_) Insert(values_[used_]);
     }
 
+    /// Hands each key and its value to `visit`.
+    template <typename Visit>
+    void ForEach(Visit visit) {
+        for (size_t i = 0; i < used_; ++i) visit(values_[i].key, values_[i].value);
+    }
+
     /// Forgets every key; the values stay to be handed out again.
     void Clear() {
         std::fill(slots_.begin(), slots_.end(), Slot{});
@@ -81,13 +82,10 @@ private:
     static constexpr size_t kSlotsPerKey = 2;
     static constexpr uint64_t kFibonacciMultiplier = 0x9e3779b97f4a7c15ull;
     static constexpr int kHashBits = 64;
-    static constexpr int kEntityShift = 32;
 
     size_t SlotOf(const Key& key) const {
-        const uint64_t bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key.surface)) ^
-                              (static_cast<uint64_t>(static_cast<uint32_t>(key.entityNumber)) << kEntityShift);
         const int slotBits = std::countr_zero(slots_.size());
-        return static_cast<size_t>((bits * kFibonacciMultiplier) >> (kHashBits - slotBits));
+        return static_cast<size_t>((key.HashBits() * kFibonacciMultiplier) >> (kHashBits - slotBits));
     }
 
     Value& Add(const Key& key, size_t slot) {

@@ -42,6 +42,11 @@ public:
         if (!faces) faces = FacesOutside(shadowCaches.casterBounds.Get(index, surface, entityNumber, entity));
         return *faces & (CubeFaceSides::FaceMask{1} << face);
     }
+    /// Whether the light's `index`th caster is already known to lie outside the face.
+    bool KnownOutside(int index, int face) const {
+        if (index >= std::ssize(outside_) || !outside_[index]) return false;
+        return *outside_[index] & (CubeFaceSides::FaceMask{1} << face);
+    }
 
 private:
     static bool IsWorldSpace(const ViewOrientation& space) {
@@ -94,6 +99,8 @@ public:
     }
 
     int Drawn() const { return drawn_; }
+    /// The entity whose casters are drawn now; -1 before the first.
+    int EntityNumber() const { return entityNumber_; }
 
 private:
     bool Culled(const Surface& surface, int index) {
@@ -172,7 +179,14 @@ int RB_DrawDlightShadowCasters(DynamicLight& light, int face) {
     lightMeshes.Build(light, seconds);
     {
         CasterDrawer drawer(seconds, &lightMeshes, face);
-        for (const LightCaster& caster : lightMeshes.Casters()) drawer.Add(*caster.entry, caster.fields, caster.index);
+        const bool culls = !r_nocull->integer;
+        for (const LightCaster& caster : lightMeshes.Casters()) {
+            // Most casters lie outside most faces; once an earlier face has found that out, adding one of them to the
+            // entity that is current would do nothing.
+            const bool sameEntity = caster.fields.entityNumber == drawer.EntityNumber();
+            if (culls && sameEntity && lightFaces.KnownOutside(caster.index, face)) continue;
+            drawer.Add(*caster.entry, caster.fields, caster.index);
+        }
         drawn = drawer.Drawn();
     }
     RB_MakeEntityCurrent(kWorldEntityNumber, seconds);

@@ -17,10 +17,12 @@ namespace {
 
 constexpr int kIndexesPerGridCell = 6;
 
-/// How far ahead of the caster being made the light's casters are looked up: where their records are found, and
-/// then the records themselves, so that memory answers while the casters before them are made.
+/// How far ahead of the caster being made the light's casters are looked up: where their records are found, then the
+/// records themselves, and then the geometries that the records lead to, so that memory answers each while the
+/// casters before them are made.
 constexpr size_t kSlotsAhead = 16;
 constexpr size_t kRecordsAhead = 8;
+constexpr size_t kGeometriesAhead = 4;
 
 /// A grid too large for one batch would be drawn in pieces while it is being tessellated.
 bool FitsOneBatch(const Surface& surface) {
@@ -65,13 +67,16 @@ void LightCasterMeshes::Build(const DynamicLight& light, double seconds) {
         const LightCaster& caster = casters_[pending_[i].caster];
         kept_.Prefetch(*caster.entry->surface, caster.fields.entityNumber);
     };
+    const auto fetchGeometry = [&](size_t i) { KeptCasters::PrefetchGeometry(pending_[i].found); };
     const size_t count = pending_.size();
     for (size_t i = 0; i < std::min(count, kSlotsAhead); ++i) prefetch(i);
     for (size_t i = 0; i < std::min(count, kRecordsAhead); ++i) find(i);
+    for (size_t i = 0; i < std::min(count, kGeometriesAhead); ++i) fetchGeometry(i);
     int entityNumber = -1;
     for (size_t i = 0; i < count; ++i) {
         if (i + kSlotsAhead < count) prefetch(i + kSlotsAhead);
         if (i + kRecordsAhead < count) find(i + kRecordsAhead);
+        if (i + kGeometriesAhead < count) fetchGeometry(i + kGeometriesAhead);
         const LightCaster& caster = casters_[pending_[i].caster];
         if (caster.fields.entityNumber != entityNumber) {
             RB_MakeEntityCurrent(caster.fields.entityNumber, seconds);

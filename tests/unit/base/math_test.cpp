@@ -8,6 +8,7 @@
 #include "base/bytes/hash.h"
 #include "base/math/angles.h"
 #include "base/math/axis.h"
+#include "base/math/box_tree.h"
 #include "base/math/directions.h"
 #include "base/math/random.h"
 #include "base/math/trig.h"
@@ -104,6 +105,62 @@ TEST(Bytes, Crc32OfARunEqualsThatOfItsPieces) {
         }
     }
     EXPECT_EQ(B_Crc32(std::vector<uint8_t>(1 << 20)), 0xA738EA1C);
+}
+
+// A box that a move crosses is one whose three slabs it is inside of at once; a box touched is one that overlaps.
+TEST(BoxTree, FindsWhatAMoveCrossesAndWhatABoxTouches) {
+    uint32_t seed = 3;
+    const auto draw = [&](float scale) {
+        return Vec3{B_SeededRandom(seed), B_SeededRandom(seed), B_SeededRandom(seed)} * scale;
+    };
+    std::vector<BoxTree::Item> items;
+    for (int32_t id = 0; id < 300; ++id) {
+        const Vec3 corner = draw(1000);
+        items.push_back({{corner, corner + draw(60)}, id, 1 << (id % 3)});
+    }
+    const BoxTree tree(items);
+    const auto sorted = [](std::vector<int32_t> ids) {
+        std::ranges::sort(ids);
+        return ids;
+    };
+
+    const Vec3 extents = {4, 4, 8};
+    for (int move = 0; move < 200; ++move) {
+        const Vec3 start = draw(1000);
+        const Vec3 travel = draw(1200) - Splat(600);
+        const int32_t mask = move % 2 ? 1 : 6;
+        std::vector<int32_t> expected;
+        for (const BoxTree::Item& item : items) {
+            if (!(item.kinds & mask)) continue;
+            float enter = 0, leave = 1;
+            for (int axis = 0; axis < 3; ++axis) {
+                const float low = (item.bounds.mins[axis] - extents[axis] - start[axis]) / travel[axis];
+                const float high = (item.bounds.maxs[axis] + extents[axis] - start[axis]) / travel[axis];
+                enter = std::max(enter, std::min(low, high));
+                leave = std::min(leave, std::max(low, high));
+            }
+            if (enter <= leave) expected.push_back(item.id);
+        }
+        std::vector<int32_t> found;
+        const float reach = 1;
+        tree.Along(start, travel, extents, mask, reach, [&](int32_t id) { found.push_back(id); });
+        EXPECT_EQ(sorted(found), expected) << "move " << move;
+    }
+
+    for (int query = 0; query < 200; ++query) {
+        const Vec3 corner = draw(1000);
+        const Bounds box = {corner, corner + draw(100)};
+        std::vector<int32_t> expected;
+        for (const BoxTree::Item& item : items) {
+            if ((item.kinds & 5) && item.bounds.Overlaps(box)) expected.push_back(item.id);
+        }
+        std::vector<int32_t> found;
+        tree.Touching(box, 5, [&](int32_t id) { found.push_back(id); });
+        EXPECT_EQ(sorted(found), expected) << "box " << query;
+    }
+
+    EXPECT_THROW(BoxTree({{{}, BoxTree::kMaxId + 1}}), std::runtime_error);
+    EXPECT_THROW(BoxTree({{{}, -1}}), std::runtime_error);
 }
 
 }  // namespace

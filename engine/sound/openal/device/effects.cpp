@@ -43,6 +43,30 @@ constexpr ReverbProperty kReverbProperties[] = {
 };
 // clang-format on
 
+/// A gain of a filter type, and where it is noted.
+struct FilterGain {
+    ALenum name;
+    float FilterShape::*wanted;
+    std::optional<float> FilterSettings::*told;
+};
+constexpr FilterGain kLowPassGains[] = {{AL_LOWPASS_GAIN, &FilterShape::gain, &FilterSettings::gain},
+                                        {AL_LOWPASS_GAINHF, &FilterShape::gainHF, &FilterSettings::gainHF}};
+constexpr FilterGain kHighPassGains[] = {{AL_HIGHPASS_GAIN, &FilterShape::gain, &FilterSettings::gain},
+                                         {AL_HIGHPASS_GAINLF, &FilterShape::gainLF, &FilterSettings::gainLF}};
+constexpr FilterGain kBandPassGains[] = {{AL_BANDPASS_GAIN, &FilterShape::gain, &FilterSettings::gain},
+                                         {AL_BANDPASS_GAINLF, &FilterShape::gainLF, &FilterSettings::gainLF},
+                                         {AL_BANDPASS_GAINHF, &FilterShape::gainHF, &FilterSettings::gainHF}};
+
+std::span<const FilterGain> GainsOfKind(FilterKind kind) {
+    switch (kind) {
+        case FilterKind::kLowPass: return kLowPassGains;
+        case FilterKind::kHighPass: return kHighPassGains;
+        case FilterKind::kBandPass: return kBandPassGains;
+        case FilterKind::kNone: break;
+    }
+    return {};
+}
+
 }  // namespace
 
 const char* FilterShape::KindName() const {
@@ -120,36 +144,30 @@ void OpenALEffects::DeleteFilter(ALuint filter) const {
     if (filter) alDeleteFilters(1, &filter);
 }
 
-ALuint OpenALEffects::configureFilter(ALuint filter, FilterShape shape, FilterSettings& told) const {
+ConfiguredFilter OpenALEffects::configureFilter(ALuint filter, FilterShape shape, FilterSettings& told) const {
     if ((shape.kind == FilterKind::kBandPass && !bandPass) || (shape.kind == FilterKind::kHighPass && !highPass)) {
         shape = {FilterKind::kLowPass, shape.gain, 1, shape.gainHF};
     }
-    if (!filter || !OpenAL_FilterShapeActive(shape) || (shape.kind == FilterKind::kLowPass && !lowPass)) return 0;
+    if (!filter || !OpenAL_FilterShapeActive(shape) || (shape.kind == FilterKind::kLowPass && !lowPass)) return {};
 
-    const auto set = [&](ALenum name, std::optional<float>& field, float value) {
-        if (OpenAL_Changes(field, value)) alFilterf(filter, name, value);
-    };
+    // Another type starts from gains of its own.
+    const bool retyped = OpenAL_Differs(told.kind, shape.kind);
+    if (retyped) told = {};
+    const std::span<const FilterGain> gains = GainsOfKind(shape.kind);
+    const auto differs = [&](const FilterGain& gain) { return OpenAL_Differs(told.*gain.told, shape.*gain.wanted); };
+    // A filter that is told nothing cannot refuse anything.
+    if (!retyped && std::ranges::none_of(gains, differs)) return {filter, false};
+
     const bool accepted = al_.Try([&] {
-        if (OpenAL_Changes(told.kind, shape.kind)) {
-            alFilteri(filter, AL_FILTER_TYPE, static_cast<ALint>(shape.kind));
-            // Another type starts from gains of its own.
-            told = {shape.kind};
-        }
-        if (shape.kind == FilterKind::kLowPass) {
-            set(AL_LOWPASS_GAIN, told.gain, shape.gain);
-            set(AL_LOWPASS_GAINHF, told.gainHF, shape.gainHF);
-        } else if (shape.kind == FilterKind::kHighPass) {
-            set(AL_HIGHPASS_GAIN, told.gain, shape.gain);
-            set(AL_HIGHPASS_GAINLF, told.gainLF, shape.gainLF);
-        } else {
-            set(AL_BANDPASS_GAIN, told.gain, shape.gain);
-            set(AL_BANDPASS_GAINLF, told.gainLF, shape.gainLF);
-            set(AL_BANDPASS_GAINHF, told.gainHF, shape.gainHF);
+        if (OpenAL_Changes(told.kind, shape.kind)) alFilteri(filter, AL_FILTER_TYPE, static_cast<ALint>(shape.kind));
+        for (const FilterGain& gain : gains) {
+            if (OpenAL_Changes(told.*gain.told, shape.*gain.wanted)) alFilterf(filter, gain.name, shape.*gain.wanted);
         }
     });
+    if (accepted) return {filter, true};
     // What a filter that refused a value holds is not known.
-    if (!accepted) told = {};
-    return accepted ? filter : 0;
+    told = {};
+    return {};
 }
 
 void OpenALEffects::applyEnvironmentReverb(const PresetBlend& presets) {

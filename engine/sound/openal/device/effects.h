@@ -31,6 +31,12 @@ struct FilterSettings {
     std::optional<float> gain, gainLF, gainHF;
 };
 
+/// A filter that has been given a shape.
+struct ConfiguredFilter {
+    ALuint name = AL_FILTER_NULL;  ///< None when no filter is to be used.
+    bool changed = false;          ///< It was told something, which a source that holds a copy of it has yet to take.
+};
+
 /// Between two presets, for the reverb.
 struct PresetBlend {
     EnvironmentPreset from = kPresetSmallRoom;
@@ -51,9 +57,9 @@ public:
     /// One that changes nothing; 0 without filters.
     ALuint CreateFilter(FilterSettings& told) const;
     void DeleteFilter(ALuint filter) const;
-    /// The filter, given that shape or the nearest that the runtime has; 0 when no filter is to be used. Sends only
-    /// what differs from what the filter was told.
-    ALuint configureFilter(ALuint filter, FilterShape shape, FilterSettings& told) const;
+    /// Gives the filter that shape or the nearest that the runtime has. Sends only what differs from what the filter
+    /// was told.
+    ConfiguredFilter configureFilter(ALuint filter, FilterShape shape, FilterSettings& told) const;
 
     /// 0 without reverb.
     ALuint ReverbSlot() const { return slot_; }

@@ -105,8 +105,18 @@ void SourcePool::QueryEach(std::span<const ALuint> sources, ALenum what, std::sp
     for (size_t i = 0; i < sources.size(); ++i) {
         ALint value = 0;
         al_.alGetSourcei(sources[i], what, &value);
-        values[i] = al_.alGetError() == AL_NO_ERROR ? std::optional(value) : std::nullopt;
+        values[i] = value;
     }
+    // An error stays until it is read, so one read tells whether any of them failed. Only then is each asked alone.
+    if (al_.alGetError() == AL_NO_ERROR) return;
+    for (size_t i = 0; i < sources.size(); ++i) values[i] = Query(sources[i], what);
+}
+
+bool SourcePool::IsPlaying(ALuint source) const {
+    // A source that cannot be asked writes nothing, and so counts as stopped.
+    ALint state = AL_STOPPED;
+    al_.alGetSourcei(source, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
 }
 
 void SourcePool::setSpatialize(ALuint source, bool on, SourcePlacement& told) const {

@@ -53,8 +53,10 @@ public:
 
     /// Nothing when it cannot be read.
     std::optional<ALint> Query(ALuint source, ALenum what) const;
-    /// The same for many sources at once: the error is cleared once, and then read after each of them.
+    /// The same for many sources at once.
     void QueryEach(std::span<const ALuint> sources, ALenum what, std::span<std::optional<ALint>> values) const;
+    /// Not when it cannot be asked. Any error it raises is left for the next one who clears it.
+    bool IsPlaying(ALuint source) const;
 
 private:
     LentSource MakeSource();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "base/math/vec3.h"
 
@@ -17,11 +18,21 @@ inline bool OpenAL_SameBits(Vec3 a, Vec3 b) {
 template <typename Value>
 requires std::is_integral_v<Value> || std::is_enum_v<Value>
 bool OpenAL_SameBits(Value a, Value b) { return a == b; }
+template <typename First, typename Second>
+bool OpenAL_SameBits(const std::pair<First, Second>& a, const std::pair<First, Second>& b) {
+    return OpenAL_SameBits(a.first, b.first) && OpenAL_SameBits(a.second, b.second);
+}
 
-/// Notes the value, and tells whether it has to be sent. Nothing is known of a value that was never told.
+/// Whether the value has to be sent. Nothing is known of a value that was never told.
+template <typename Value>
+bool OpenAL_Differs(const std::optional<Value>& told, Value value) {
+    return !told || !OpenAL_SameBits(*told, value);
+}
+
+/// Notes the value, and tells whether it has to be sent.
 template <typename Value>
 bool OpenAL_Changes(std::optional<Value>& told, Value value) {
-    if (told && OpenAL_SameBits(*told, value)) return false;
+    if (!OpenAL_Differs(told, value)) return false;
     told = value;
     return true;
 }

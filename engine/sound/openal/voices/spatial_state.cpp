@@ -139,7 +139,7 @@ bool OpenALSpatialState::PlayLoop(OpenALVoice& loop, const ListeningScene& scene
         loop.Acquire(device_, sources_.takeFreeSource());
     }
     loop.updateVoice(device_, sources_, scene, PositionOf(loop));
-    if (sources_.Query(loop.Source(), AL_SOURCE_STATE) != AL_PLAYING) device_.al.alSourcePlay(loop.Source());
+    if (!sources_.IsPlaying(loop.Source())) device_.al.alSourcePlay(loop.Source());
     return true;
 }
 

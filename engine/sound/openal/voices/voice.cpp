@@ -5,6 +5,7 @@
 
 #include "engine/sound/audibility.h"
 #include "engine/sound/cvars.h"
+#include "engine/sound/openal/device/told.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ void OpenALVoice::release(const OpenALDevice& device, SourcePool& sources) {
     device.effects.DeleteFilter(std::exchange(directFilter_, 0));
     device.effects.DeleteFilter(std::exchange(sendFilter_, 0));
     directFilterTold_ = sendFilterTold_ = {};
+    attached_ = {};
     applied_.reset();
 }
 
@@ -94,9 +96,17 @@ void OpenALVoice::Decide(const OpenALCapabilities& capabilities, const Listening
     mix.finalGain = B_ClampFloat(0, kMaxVolume, gain * sample->rule.volume * volume);
     mix.directGain = levels.directGain;
     mix.wetGain = levels.wetGain;
-    const SoundClass soundClass =
-        OpenAL_ClassifyVoice(*sample, channel, isListener, mix.positional, scene.environment.underwater);
+    const SoundClass soundClass = ClassOf(isListener, mix.positional, scene.environment.underwater);
     mix.tone = OpenAL_ShapeTone(soundClass, mix.positional, levels, scene.environment);
+}
+
+SoundClass OpenALVoice::ClassOf(bool isListener, bool positional, bool underwater) {
+    if (!class_ || class_->isListener != isListener || class_->positional != positional ||
+        class_->underwater != underwater) {
+        class_ = {isListener, positional, underwater,
+                  OpenAL_ClassifyVoice(*sample, channel, isListener, positional, underwater)};
+    }
+    return class_->soundClass;
 }
 
 void OpenALVoice::updateVoice(const OpenALDevice& device, const SourcePool& sources, const ListeningScene& scene,
@@ -112,30 +122,41 @@ void OpenALVoice::updateVoice(const OpenALDevice& device, const SourcePool& sour
 
 void OpenALVoice::applyVoiceGains(const OpenALDevice& device) {
     const SourceGains gains = GainsOf(mix);
-    if (applied_ && SameShape(mix.tone.direct, applied_->tone.direct) &&
-        SameShape(mix.tone.send, applied_->tone.send)) {
-        // The filters keep their shapes, so only a gain that has moved enough is sent.
-        const auto sendMoved = [&](ALenum name, float wanted, float& told) {
-            if (GainMoved(wanted, told)) device.al.alSourcef(source_, name, told = wanted);
-        };
-        sendMoved(AL_MAX_GAIN, gains.maxGain, applied_->gains.maxGain);
-        sendMoved(AL_GAIN, gains.gain, applied_->gains.gain);
+    if (!applied_) {
+        device.al.alSourcef(source_, AL_MAX_GAIN, gains.maxGain);
+        device.al.alSourcef(source_, AL_GAIN, gains.gain);
+        applied_ = {gains, mix.tone};
+        if (device.effects.available) ApplyFilters(device);
         return;
     }
-    // A new shape goes together with both gains.
-    device.al.alSourcef(source_, AL_MAX_GAIN, gains.maxGain);
-    device.al.alSourcef(source_, AL_GAIN, gains.gain);
-    applied_ = {gains, mix.tone};
+    // While the filters keep their shapes, only a gain that has moved enough is sent; a new shape takes both as they
+    // are.
+    const bool reshaped =
+        !SameShape(mix.tone.direct, applied_->tone.direct) || !SameShape(mix.tone.send, applied_->tone.send);
+    const auto send = [&](ALenum name, float wanted, float& told) {
+        if (reshaped ? !OpenAL_SameBits(wanted, told) : GainMoved(wanted, told))
+            device.al.alSourcef(source_, name, told = wanted);
+    };
+    send(AL_MAX_GAIN, gains.maxGain, applied_->gains.maxGain);
+    send(AL_GAIN, gains.gain, applied_->gains.gain);
+    if (!reshaped) return;
+    applied_->tone = mix.tone;
     if (device.effects.available) ApplyFilters(device);
 }
 
 void OpenALVoice::ApplyFilters(const OpenALDevice& device) {
     const OpenALEffects& effects = device.effects;
-    device.al.alSourcei(source_, AL_DIRECT_FILTER,
-                        static_cast<ALint>(effects.configureFilter(directFilter_, mix.tone.direct, directFilterTold_)));
+    // A source holds a copy of each filter: one that was told something is handed to it again.
+    const ConfiguredFilter direct = effects.configureFilter(directFilter_, mix.tone.direct, directFilterTold_);
+    if (OpenAL_Changes(attached_.direct, direct.name) || direct.changed)
+        device.al.alSourcei(source_, AL_DIRECT_FILTER, static_cast<ALint>(direct.name));
 
     // A send at full strength needs no filter, but is a send all the same.
     const ALuint slot = mix.wetGain > kMinWetGain ? effects.ReverbSlot() : AL_EFFECTSLOT_NULL;
-    const ALuint filter = slot ? effects.configureFilter(sendFilter_, mix.tone.send, sendFilterTold_) : AL_FILTER_NULL;
-    device.al.alSource3i(source_, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(slot), 0, static_cast<ALint>(filter));
+    const ConfiguredFilter send =
+        slot ? effects.configureFilter(sendFilter_, mix.tone.send, sendFilterTold_) : ConfiguredFilter{};
+    if (OpenAL_Changes(attached_.send, std::pair(slot, send.name)) || send.changed) {
+        device.al.alSource3i(source_, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(slot), 0,
+                             static_cast<ALint>(send.name));
+    }
 }

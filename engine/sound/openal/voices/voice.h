@@ -26,6 +26,20 @@ struct AppliedLevels {
     VoiceTone tone;
 };
 
+/// The filters that a source holds copies of, as it was last told them.
+struct AttachedFilters {
+    std::optional<ALuint> direct;
+    std::optional<std::pair<ALuint, ALuint>> send;  ///< The effect slot, and the filter on the way to it.
+};
+
+/// A voice's class, and what it was found from that may change while the voice plays.
+struct NotedClass {
+    bool isListener;
+    bool positional;
+    bool underwater;
+    SoundClass soundClass;
+};
+
 /// What a voice is heard in.
 struct ListeningScene {
     const Listener& listener;
@@ -66,12 +80,17 @@ private:
     void Decide(const OpenALCapabilities& capabilities, const ListeningScene& scene, Vec3 position);
     void applyVoiceGains(const OpenALDevice& device);
     void ApplyFilters(const OpenALDevice& device);
+    /// Its sample and its channel stay as they are while it plays, so the class is found again only when the rest
+    /// changes.
+    SoundClass ClassOf(bool isListener, bool positional, bool underwater);
 
     ALuint source_ = 0;
     SourcePlacement placement_;
     ALuint directFilter_ = 0;
     ALuint sendFilter_ = 0;
     FilterSettings directFilterTold_, sendFilterTold_;
+    AttachedFilters attached_;
+    std::optional<NotedClass> class_;
     /// The levels and filter shapes that the source was last given; none since it was lent.
     std::optional<AppliedLevels> applied_;
 };

@@ -297,7 +297,9 @@ bool CG_DrawMatchInfoOwnerDraw(const OwnerDrawCall& call) {
 
 bool CG_IsWinning() {
     if (!cg.snap || CG_ViewedTeam() == kTeamSpectator || !IsClientNumber(CG_ViewedClient())) return false;
-    if (!CG_IsTeamGame() || cgs.gameType == kGameRedRover) return cg.snap->player.persistant[kPersistRank] == 0;
+    // A player tied for first leads as much as the other.
+    if (!CG_IsTeamGame() || cgs.gameType == kGameRedRover)
+        return (cg.snap->player.persistant[kPersistRank] & ~kRankTied) == 0;
     const int team = CG_ViewedTeam();
     if (team == kTeamRed) return FirstScore() >= SecondScore();
     if (team == kTeamBlue) return FirstScore() < SecondScore();

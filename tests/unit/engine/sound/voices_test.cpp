@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 #include "abi/client/sound.h"
 #include "engine/common/collision/collision.h"
@@ -24,6 +25,42 @@ constexpr int kLongToneMs = 3000;
 constexpr int kRate = 48000;
 /// Loops leave this many sources to the sounds that play once.
 constexpr int kOneShotReserve = 12;
+
+/// The source settings that reach the runtime, by name, and how often its error is read.
+struct SentCalls {
+    std::vector<ALenum> settings;
+    int errorReads = 0;
+};
+SentCalls sent;
+decltype(&alSourcef) realSourcef;
+decltype(&alSourcei) realSourcei;
+decltype(&alSource3f) realSource3f;
+decltype(&alSource3i) realSource3i;
+decltype(&alGetError) realGetError;
+
+void CountSentCalls(OpenALLibrary& al) {
+    realSourcef = std::exchange(al.alSourcef, [](ALuint source, ALenum name, ALfloat value) {
+        sent.settings.push_back(name);
+        realSourcef(source, name, value);
+    });
+    realSourcei = std::exchange(al.alSourcei, [](ALuint source, ALenum name, ALint value) {
+        sent.settings.push_back(name);
+        realSourcei(source, name, value);
+    });
+    realSource3f = std::exchange(al.alSource3f, [](ALuint source, ALenum name, ALfloat x, ALfloat y, ALfloat z) {
+        sent.settings.push_back(name);
+        realSource3f(source, name, x, y, z);
+    });
+    realSource3i = std::exchange(al.alSource3i, [](ALuint source, ALenum name, ALint x, ALint y, ALint z) {
+        sent.settings.push_back(name);
+        realSource3i(source, name, x, y, z);
+    });
+    realGetError = std::exchange(al.alGetError, [] {
+        ++sent.errorReads;
+        return realGetError();
+    });
+    sent = {};
+}
 
 class Voices : public testing::Test {
 protected:
@@ -226,7 +263,7 @@ TEST_F(Voices, AFilterHoldsTheShapeItWasLastGiven) {
     ASSERT_NE(filter, 0U);
     // The gains that the filter holds after it is given the shape, as a shape of that kind.
     const auto held = [&](FilterShape shape) {
-        EXPECT_EQ(effects.configureFilter(filter, shape, told), filter);
+        EXPECT_EQ(effects.configureFilter(filter, shape, told).name, filter);
         ALfloat gain = 0, gainLF = 1, gainHF = 0;
         if (shape.kind == FilterKind::kBandPass) {
             getFilter(filter, AL_BANDPASS_GAIN, &gain);
@@ -412,6 +449,59 @@ TEST_F(Voices, GainsGoWithANewFilterShape) {
     voice.volume = 1.25f;
     voice.updateVoice(device, sources, {space->CurrentListener(), dull, 0, false}, kVecZero);
     ExpectSourceHolds(voice);
+    voice.release(device, sources);
+}
+
+TEST_F(Voices, TheStatesOfManySourcesAreReadTogether) {
+    PlaceListener();
+    Start(5, {300, 0, 0});
+    const LentSource idle = sources.takeFreeSource();
+    constexpr ALuint kNoSuchSource = 0xDEAD;
+    std::array<std::optional<ALint>, 3> states;
+
+    sources.QueryEach(std::array{OneShotOf(5)->Source(), idle.name, OneShotOf(5)->Source()}, AL_SOURCE_STATE, states);
+    EXPECT_THAT(states, testing::ElementsAre(AL_PLAYING, testing::Ne(AL_PLAYING), AL_PLAYING));
+    sources.QueryEach(std::array{OneShotOf(5)->Source(), kNoSuchSource, idle.name}, AL_SOURCE_STATE, states);
+    EXPECT_THAT(states, testing::ElementsAre(AL_PLAYING, std::nullopt, testing::Ne(AL_PLAYING)))
+        << "only the one that cannot be asked has no answer";
+    sources.returnSource(idle.name);
+}
+
+TEST_F(Voices, AVoiceThatStaysAsItWasIsToldNothing) {
+    PlaceListener();
+    for (int entity = 5; entity < 10; ++entity) Start(entity, {300, 100.0f * entity, 0});
+    space->updateVoices(false);
+
+    CountSentCalls(device.al);
+    space->updateVoices(false);
+    EXPECT_THAT(sent.settings, testing::IsEmpty());
+    EXPECT_EQ(sent.errorReads, 2) << "the play states are read together";
+    EXPECT_EQ(Playing(), 5);
+}
+
+TEST_F(Voices, ANewShapeSendsOnlyWhatChanged) {
+    if (!device.effects.bandPass) GTEST_SKIP() << "the runtime lacks the filters";
+    PlaceListener();
+    OpenALVoice voice;
+    voice.sample = &tone;
+    voice.entity = 5;
+    voice.channel = kChannelInterface;
+    voice.Acquire(device, sources.takeFreeSource());
+    EnvironmentState plain;
+    voice.updateVoice(device, sources, {space->CurrentListener(), plain, 0, false}, kVecZero);
+
+    // The direct path darkens at the same gains, and nothing goes to the reverb before or after.
+    CountSentCalls(device.al);
+    EnvironmentState dull = plain;
+    dull.directLF = 0.5f;
+    voice.updateVoice(device, sources, {space->CurrentListener(), dull, 0, false}, kVecZero);
+    EXPECT_THAT(sent.settings, testing::ElementsAre(AL_DIRECT_FILTER)) << "a source holds a copy of its filter";
+    ExpectSourceHolds(voice);
+
+    sent = {};
+    voice.updateVoice(device, sources, {space->CurrentListener(), dull, 0, false}, kVecZero);
+    EXPECT_THAT(sent.settings, testing::IsEmpty());
+    EXPECT_EQ(sent.errorReads, 0) << "a filter that is told nothing cannot refuse anything";
     voice.release(device, sources);
 }
 

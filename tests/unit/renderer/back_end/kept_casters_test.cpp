@@ -123,6 +123,38 @@ TEST_F(KeptCasterTest, AnEntityCasterIsPlacedOnceAViewAndTessellatedAgainOnlyFor
     ExpectSame(kept(), MovedInABatch());
 }
 
+TEST_F(KeptCasterTest, AnEntityWhoseNumberShiftedTakesOverWhatItKeptUnderItsOldNumberOnce) {
+    SceneEntity entity{};
+    backEnd.entity = &entity;
+    backEnd.view.origin = {10, -30, 50};
+    const auto kept = [&](int number) {
+        const std::span<const Vec4> moved = this->kept.Get(slab, CullType::kTwoSided, number).Moved();
+        return std::vector<Vec4>(moved.begin(), moved.end());
+    };
+    this->kept.BeginView();
+    Place({100, 0, 0}, kIdentityAxis);
+    kept(kEntityNumber);
+
+    // A tessellation now would show the first point moved.
+    this->kept.BeginView();
+    const float before = slab.points[0].position.x;
+    const Axis turned = {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}};
+    Place({0, 50, 0}, turned);
+    const std::vector<Vec4> shifted = kept(kEntityNumber + 1);
+    const std::vector<Vec4> placedHere = MovedInABatch();
+    ExpectSame(shifted, placedHere);
+    slab.points[0].position.x += 4;
+    // The record went to the other number; the old number, posed alike in the same view, is tessellated anew.
+    EXPECT_EQ(kept(kEntityNumber)[0].x, before + 4);
+    EXPECT_EQ(kept(kEntityNumber + 2)[0].x, before + 4) << "a record is taken over by one entity only";
+    EXPECT_EQ(kept(kEntityNumber + 1)[0].x, before) << "what was taken over stays for the rest of the view";
+
+    // A pose that no record of the last view holds is tessellated.
+    this->kept.BeginView();
+    entity.frame = 1;
+    EXPECT_EQ(kept(kEntityNumber + 3)[0].x, before + 4);
+}
+
 TEST_F(KeptCasterTest, AnEntityRecordHandedToALargerSurfaceOnceAViewHasNotDrawnItsOwnHoldsItExactly) {
     SceneEntity entity{};
     backEnd.entity = &entity;
@@ -183,7 +215,7 @@ TEST_F(KeptCasterTest, WithoutANormalBiasNothingMoves) {
 }  // namespace
 
 TEST(KeptTableTest, FindsWhatWasAddedThroughGrowthAndHandsOutValuesAgainOnceCleared) {
-    KeptTable<std::vector<int>> table;
+    KeptTable<EntitySurfaceKey, std::vector<int>> table;
     std::vector<Surface> surfaces(300);
     std::vector<std::vector<int>*> values;
     // Two entities share each surface; the table grows several times while it is filled.

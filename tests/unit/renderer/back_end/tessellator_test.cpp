@@ -3,6 +3,7 @@
 #include "renderer/common/flares/flares.h"
 #include "renderer/common/lights/dynamic_light.h"
 #include "renderer/common/lights/projected_light.h"
+#include "renderer/common/models/model.h"
 #include "renderer/common/shaders/registry.h"
 #include "renderer/common/tessellator/cel_shading.h"
 #include "renderer/common/tessellator/model_shadows.h"
@@ -287,6 +288,50 @@ TEST_F(Tessellation, AModelSurfaceTakesTheLightsOfItsBatchWhateverTheSlotsHeldBe
     tess.dlightMask = kLight;
     RB_TessSurface(model);
     EXPECT_THAT(RB_ProjectLightOntoBatch(light, kLight).indexes, testing::ElementsAre(3, 4, 5));
+}
+
+/// A triangle in two frames, the second moved along x.
+struct TwoFrameTriangle : Md3Surface {
+    static constexpr int16_t kEdge = 8 / kMd3UnitsPerStep;
+    TwoFrameTriangle() {
+        kind = SK_MD3;
+        vertices = points;
+        frameBounds = boxes;
+        indexes = triangle;
+        texCoords = coords;
+    }
+    std::array<Md3Vertex, 6> points = {{{{0, 0, 0}, 0, 0},
+                                        {{0, kEdge, 0}, 0, 0},
+                                        {{kEdge, 0, 0}, 0, 0},
+                                        {{kEdge, 0, 0}, 0, 0},
+                                        {{kEdge, kEdge, 0}, 0, 0},
+                                        {{2 * kEdge, 0, 0}, 0, 0}}};
+    std::array<Bounds, 2> boxes{};
+    std::array<uint16_t, 3> triangle = {0, 1, 2};
+    std::array<Vec2, 3> coords{};
+};
+
+TEST_F(Tessellation, AModelPoseIsBlendedOncePerViewForExactlyItsFramesAndWeight) {
+    SceneEntity entity{};
+    entity.frame = 1;
+    backEnd.entity = &entity;
+    const auto firstX = [&](const Md3Surface& surface, float backLerp) {
+        entity.backLerp = backLerp;
+        tess.Empty();
+        RB_TessSurface(surface);
+        return tess.xyz[0].x;
+    };
+    RB_ForgetBlendedPoses();
+    // More poses than a view used to hold, each found again.
+    std::vector<TwoFrameTriangle> models(600);
+    for (const TwoFrameTriangle& model : models) EXPECT_EQ(firstX(model, 0.25f), 6);
+    for (TwoFrameTriangle& model : models) model.points[3].steps[0] = 0;
+    for (const TwoFrameTriangle& model : models) EXPECT_EQ(firstX(model, 0.25f), 6) << "blended once in the view";
+    EXPECT_EQ(firstX(models[0], 0.5f), 0) << "another weight is another pose";
+    RB_ForgetBlendedPoses();
+    EXPECT_EQ(firstX(models[1], 0.25f), 0) << "the next view blends again";
+    tess.Empty();
+    backEnd.entity = &backEnd.worldEntity;
 }
 
 TEST_F(Tessellation, CelBandsAndOutlineColours) {

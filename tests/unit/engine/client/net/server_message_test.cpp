@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <span>
 
 #include <gmock/gmock.h>
@@ -15,10 +16,12 @@
 #include "engine/common/cmd/args.h"
 #include "engine/common/cvar/cvar.h"
 #include "engine/common/files/filesystem.h"
+#include "engine/common/print.h"
 #include "tests/support/client/test_client.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 using testing::Optional;
 using testing::Pair;
 
@@ -85,6 +88,23 @@ TEST(SystemInfo, SetsOnlyWhatAServerMay) {
     EXPECT_STREQ(Cvar_TextOf("nextdemo"), "mine");
     for (const char* name : {"rconAddress", "nextmap", "cl_mapConfig_default", "fs_game"})
         EXPECT_STREQ(Cvar_TextOf(name), "") << name;
+}
+
+TEST(SystemInfo, WarnsOnlyOfARefusalThatKeepsAValueFromChanging) {
+    TestClient client;
+    client.Connect();
+    Cvar_Get("ownSame", "0", 0);
+    Cvar_Get("ownOther", "0", 0);
+    static std::string printed;
+    printed.clear();
+    std::array<char, 4096> buffer{};
+    Com_StartPrintCapture(buffer, [](const char* text) { printed += text; });
+    client.Deliver(ServerMessage().GameState({{1, "\\ownSame\\0\\ownOther\\1"}}));
+    Com_StopPrintCapture();
+
+    EXPECT_EQ(Cvar_IntOf("ownOther"), 0);
+    EXPECT_THAT(printed, HasSubstr("server is not allowed to set ownOther=1"));
+    EXPECT_THAT(printed, Not(HasSubstr("ownSame")));
 }
 
 TEST(SystemInfo, CannotFillTheCvarTable) {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/client/hud/boards/boards.h"
 #include "game/client/hud/menu_services.h"
+#include "game/client/hud/owner_draws/owner_draws.h"
 #include "game/client/state/state.h"
 #include "tests/support/client_game/fake_client_engine.h"
 
@@ -139,6 +141,28 @@ TEST(ScoreBoxes, PutTheLeadingTeamFirst) {
     EXPECT_TRUE(engine.Wrote("Blue Team"));
     EXPECT_TRUE(engine.Wrote("7"));
     EXPECT_FALSE(engine.Wrote("Red Team"));
+}
+
+TEST(ScoreBoxes, NameBothPlayersTiedForFirst) {
+    FakeClientEngine engine(kGameFreeForAll);
+    engine.Start();
+    engine.SetConfigstring(kConfigFirstScore, "5");
+    engine.SetConfigstring(kConfigSecondScore, "5");
+    engine.SetConfigstring(kConfigFirstName, "Ann");
+    engine.SetConfigstring(kConfigSecondName, "Bob");
+    engine.player.persistant[kPersistRank] = kRankTied;
+    engine.player.persistant[kPersistScore] = 5;
+    engine.Step();
+    EXPECT_TRUE(CG_IsWinning());
+
+    const auto box = [&](int ownerDraw) {
+        engine.record = {};
+        CG_DrawOwnerItem({.rect = {10, 20, 200, 20}, .ownerDraw = ownerDraw, .scale = 0.25f, .colour = {1, 1, 1, 1}});
+        return std::pair{engine.Wrote("Ann"), engine.Wrote("Bob")};
+    };
+    EXPECT_EQ(box(84), std::pair(true, false));
+    EXPECT_EQ(box(87), std::pair(false, true));
+    EXPECT_TRUE(engine.Wrote("1. "));
 }
 
 TEST(OwnerDraws, DrawSafelyInEveryGameType) {

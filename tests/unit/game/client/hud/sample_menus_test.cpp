@@ -15,6 +15,7 @@
 #include "abi/game/configstrings.h"
 #include "abi/game/game_type.h"
 #include "abi/game/player_state.h"
+#include "abi/game/weapons.h"
 #include "engine/botlib/script/script_handles.h"
 #include "game/client/hud/boards/boards.h"
 #include "game/client/hud/menu_services.h"
@@ -204,6 +205,94 @@ TEST(SampleHud, CornerAndClockKeepClearOfWhatTheClientGameDrawsThere) {
         // Owner-drawn texts stand on the top of their rectangles.
         EXPECT_GT(followed->layoutRect.y - followed->layoutRect.h, clockLine->layoutRect.y) << line;
     }
+}
+
+/// Whether two rectangles share any area.
+bool Overlap(float ax, float ay, float aw, float ah, float bx, float by, float bw, float bh) {
+    return ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah;
+}
+
+/// A spectator who follows a player with every weapon sees the weapon row, the status bar, the followed name and a
+/// server's print of two lines apart from each other.
+TEST(SampleHud, AFollowersViewKeepsTheNameThePrintsAndTheWeaponsApart) {
+    constexpr const char* kPrint = "Dart joined the battle.\nBrick joined the battle.";
+    FakeBotHost scripts;
+    FakeClientEngine engine(kGameFreeForAll);
+    CopySampleMenus(engine, scripts);
+    engine.Start();
+    ASSERT_TRUE(engine.RunConsoleCommand("loadhud"));
+    engine.player.pm_type = kPlayerSpectator;
+    engine.player.pm_flags |= kMoveFollowing;
+    engine.player.clientNum = 1;
+    for (int weapon = kWeaponGauntlet; weapon < kWeaponCount; ++weapon) {
+        engine.player.stats[kStatWeapons] |= WeaponBit(weapon);
+        engine.player.ammo[weapon] = 25;
+    }
+    engine.Step();
+    engine.SendServerCommand(std::string("cp \"") + kPrint + "\"");
+    engine.record = {};
+    engine.Step();
+
+    const auto& texts = engine.record.texts;
+    const auto followed =
+        std::ranges::find_if(texts, [](const auto& text) { return text.text.starts_with("Following"); });
+    ASSERT_NE(followed, texts.end());
+    int printLines = 0;
+    for (const FakeClientEngine::Text& text : texts) {
+        if (!text.text.ends_with("joined the battle.")) continue;
+        ++printLines;
+        EXPECT_TRUE(text.y <= followed->y - followed->size || text.y - text.size >= followed->y)
+            << text.text << " at " << text.y << ", the followed name at " << followed->y;
+    }
+    EXPECT_GE(printLines, 2);  // A shadowed text is drawn twice.
+
+    // The status bar's panels are the only pictures as wide as 112 units; the row's icons are 16 units square.
+    std::vector<FakeClientEngine::Picture> panels, icons;
+    for (const FakeClientEngine::Picture& picture : engine.record.pictures) {
+        if (picture.width == 112 && picture.height == 40) panels.push_back(picture);
+        if (picture.width == 16 && picture.height == 16) icons.push_back(picture);
+    }
+    EXPECT_EQ(panels.size(), 3u);
+    EXPECT_GE(icons.size(), 13u);
+    for (const auto& panel : panels) {
+        for (const auto& icon : icons) {
+            EXPECT_FALSE(Overlap(panel.x, panel.y, panel.width, panel.height, icon.x, icon.y, icon.width, icon.height))
+                << icon.shader << " at " << icon.x << " " << icon.y << " on the panel at " << panel.x << " " << panel.y;
+        }
+    }
+}
+
+/// A player who holds every weapon has them listed down the left edge; the chat's older lines rise beside the list.
+TEST(SampleHud, TheChatKeepsRightOfTheWeaponList) {
+    constexpr int kChatLines = 6;
+    FakeBotHost scripts;
+    FakeClientEngine engine(kGameFreeForAll);
+    CopySampleMenus(engine, scripts);
+    engine.Start();
+    ASSERT_TRUE(engine.RunConsoleCommand("loadhud"));
+    for (int weapon = kWeaponGauntlet; weapon < kWeaponCount; ++weapon) {
+        engine.player.stats[kStatWeapons] |= WeaponBit(weapon);
+        engine.player.ammo[weapon] = 199;
+    }
+    for (int line = 0; line < kChatLines; ++line)
+        engine.SendServerCommand("print \"Ada: said " + std::to_string(line) + "\"");
+    ASSERT_TRUE(engine.RunConsoleCommand("+chat"));
+    engine.record = {};
+    engine.Step();
+
+    // The chosen weapon's box is the widest part of the list.
+    float listRight = 0;
+    for (const FakeClientEngine::Picture& picture : engine.record.pictures) {
+        if (picture.width == 52 && picture.height == 20) listRight = std::max(listRight, picture.x + picture.width);
+    }
+    ASSERT_GT(listRight, 0);
+    int lines = 0;
+    for (const FakeClientEngine::Text& text : engine.record.texts) {
+        if (!text.text.starts_with("Ada: said")) continue;
+        ++lines;
+        EXPECT_GE(text.x, listRight) << text.text;
+    }
+    EXPECT_GE(lines, kChatLines);
 }
 
 /// On a 4:3 screen the title of a coming match or round, its countdown and a server's print under them run out to
