@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "base/math/trig.h"
-#include "base/prefetch.h"
 #include "renderer/common/engine/memory.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/scene/scene.h"
@@ -75,21 +74,6 @@ const BspGridPoint* CornerOf(const LightGrid& grid, const GridCell& cell, int co
     return IsInsideWall(point) ? nullptr : &point;
 }
 
-/// The eight corners lie in four rows of the grid, far apart. Fetching all of them first lets the waits for memory
-/// overlap rather than follow one another.
-[[gnu::always_inline]] inline void PrefetchCorners(const LightGrid& grid, const GridCell& cell) {
-    const auto [x, y, z] = cell.first;
-    const int lastX = std::min(x + 1, grid.counts[0] - 1);
-    for (int row = y; row <= std::min(y + 1, grid.counts[1] - 1); ++row) {
-        for (int layer = z; layer <= std::min(z + 1, grid.counts[2] - 1); ++layer) {
-            const size_t rowStart = (static_cast<size_t>(layer) * grid.counts[1] + row) * grid.counts[0];
-            const BspGridPoint* first = grid.points.data() + rowStart;
-            B_Prefetch(first + x, 1);
-            B_Prefetch(reinterpret_cast<const std::byte*>(first + lastX + 1) - 1, 1);
-        }
-    }
-}
-
 }  // namespace
 
 void R_LoadLightGrid(LightGrid& grid, const Bounds& worldBounds, ByteSpan lump) {
@@ -113,7 +97,6 @@ void R_LoadLightGrid(LightGrid& grid, const Bounds& worldBounds, ByteSpan lump) 
 
 LightSample R_SampleLightGrid(const LightGrid& grid, Vec3 point) {
     const GridCell cell = CellAround(grid, point);
-    PrefetchCorners(grid, cell);
     LightSample sum{};
     float totalWeight = 0;
     for (int corner = 0; corner < kBoxCorners; ++corner) {
