@@ -1,14 +1,35 @@
 #include "renderer/common/fonts/text_runs.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
-#include "base/bytes/hash.h"
+#include "base/prefetch.h"
 
 namespace {
 
+/// Eight bytes at a time, since every find hashes its text: a chain of one multiply per byte would be most of a find's
+/// cost. Each mix folds the product's high half, which every bit reaches, into the low bits that pick the set.
 uint32_t HashOf(std::string_view text, const RunStyle& style) {
-    const int32_t words[] = {style.glyphs.faceSlot, style.glyphs.sizeInTenths, style.maxCharacters};
-    return B_Fnv32(AsBytes(text), B_Fnv32({reinterpret_cast<const uint8_t*>(words), sizeof words}));
+    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    constexpr int kHalf = 32;
+    const auto mix = [](uint64_t hash, uint64_t word) {
+        hash = (hash ^ word) * kMultiplier;
+        return hash ^ hash >> kHalf;
+    };
+    const uint64_t face = static_cast<uint32_t>(style.glyphs.faceSlot);
+    const uint64_t size = static_cast<uint16_t>(style.glyphs.sizeInTenths);
+    uint64_t hash = mix(face << kHalf | size,
+                        static_cast<uint64_t>(static_cast<uint32_t>(style.maxCharacters)) << kHalf | text.size());
+    for (; text.size() >= sizeof(uint64_t); text.remove_prefix(sizeof(uint64_t))) {
+        uint64_t word;
+        std::memcpy(&word, text.data(), sizeof word);
+        hash = mix(hash, word);
+    }
+    uint64_t rest = 0;
+    if (!text.empty()) std::memcpy(&rest, text.data(), text.size());
+    return static_cast<uint32_t>(mix(hash, rest));
 }
 
 bool SameStyle(const RunStyle& a, const RunStyle& b) {
@@ -34,48 +55,66 @@ TextBounds R_AddGlyphToBounds(const TextBounds& bounds, const PixelRect& extent,
             std::max(bounds.maxY, top + static_cast<float>(extent.height)), bounds.ascent};
 }
 
-TextRunCache::TextRunCache() : runs_(std::make_unique<std::array<Run, kEntries>>()) {}
+TextRunCache::TextRunCache() : entries_(std::make_unique<std::array<Entry, kEntries>>()) {}
 TextRunCache::~TextRunCache() = default;
 
-std::span<TextRunCache::Key, TextRunCache::kWays> TextRunCache::SetOf(uint32_t hash) {
-    return std::span(keys_).subspan((hash % kSets) * kWays).first<kWays>();
-}
-
-TextRunCache::Key* TextRunCache::EntryFor(uint32_t hash, std::string_view text, const RunStyle& style) {
-    const auto holds = [&](const Key& key) {
-        return key.lastUse && key.hash == hash && key.textLength == text.size() && SameStyle(key.style, style) &&
-               std::string_view((*runs_)[IndexOf(key)].text.data(), key.textLength) == text;
-    };
-    const std::span<Key, kWays> set = SetOf(hash);
-    const auto key = std::ranges::find_if(set, holds);
-    return key == set.end() ? nullptr : &*key;
+size_t TextRunCache::IndexFor(uint32_t hash, std::string_view text, const RunStyle& style) const {
+    const size_t first = SetStart(hash);
+    for (size_t index = first; index < first + kWays; ++index) {
+        if (hashes_[index] != hash) continue;
+        const Entry& entry = (*entries_)[index];
+        if (entry.lastUse && entry.textLength == text.size() && SameStyle(entry.style, style) &&
+            std::string_view(entry.text.data(), entry.textLength) == text) {
+            return index;
+        }
+    }
+    return kEntries;
 }
 
 std::optional<TextRun> TextRunCache::Find(std::string_view text, const RunStyle& style, uint32_t atlasGeneration) {
     if (text.size() > kMaxText) return std::nullopt;
-    Key* key = EntryFor(HashOf(text, style), text, style);
-    if (!key || key->generation != atlasGeneration) return std::nullopt;
-    key->lastUse = ++uses_;
-    const Run& run = (*runs_)[IndexOf(*key)];
-    return TextRun{{run.steps.data(), key->stepCount}, run.bounds};
+    const size_t index = IndexFor(HashOf(text, style), text, style);
+    if (index == kEntries) return std::nullopt;
+    Entry& entry = (*entries_)[index];
+    if (entry.generation != atlasGeneration) return std::nullopt;
+    entry.lastUse = ++uses_;
+    NoteUse(index);
+    return TextRun{{entry.steps.data(), entry.stepCount}, entry.bounds};
 }
 
 void TextRunCache::Keep(std::string_view text, const RunStyle& style, uint32_t generation,
                         std::span<const RunStep> steps) {
     const uint32_t hash = HashOf(text, style);
     // A text that is kept again, because its glyphs left the atlas, takes its own entry back.
-    Key* same = EntryFor(hash, text, style);
-    Key& key = same ? *same : *std::ranges::min_element(SetOf(hash), {}, &Key::lastUse);
-    key = {.hash = hash,
-           .generation = generation,
-           .lastUse = ++uses_,
-           .style = style,
-           .textLength = static_cast<uint8_t>(text.size()),
-           .stepCount = static_cast<uint8_t>(steps.size())};
-    Run& run = (*runs_)[IndexOf(key)];
-    std::ranges::copy(text, run.text.begin());
-    std::ranges::copy(steps, run.steps.begin());
-    run.bounds = BoundsOf(steps);
+    size_t index = IndexFor(hash, text, style);
+    if (index == kEntries) {
+        const auto set = std::span(*entries_).subspan(SetStart(hash), kWays);
+        index = static_cast<size_t>(&*std::ranges::min_element(set, {}, &Entry::lastUse) - entries_->data());
+    }
+    hashes_[index] = hash;
+    Entry& entry = (*entries_)[index];
+    entry.lastUse = ++uses_;
+    entry.style = style;
+    entry.bounds = BoundsOf(steps);
+    entry.generation = generation;
+    entry.textLength = static_cast<uint8_t>(text.size());
+    entry.stepCount = static_cast<uint8_t>(steps.size());
+    std::ranges::copy(text, entry.text.begin());
+    std::ranges::copy(steps, entry.steps.begin());
+    entry.successor = kEntries;
+    NoteUse(index);
+}
+
+void TextRunCache::NoteUse(size_t index) {
+    if (index == lastUsed_) return;
+    Entry& entry = (*entries_)[index];
+    if (lastUsed_ != kEntries) {
+        Entry& previous = (*entries_)[lastUsed_];
+        previous.successor = static_cast<uint16_t>(index);
+        previous.successorBytes = static_cast<uint16_t>(offsetof(Entry, steps) + entry.stepCount * sizeof(RunStep));
+    }
+    lastUsed_ = index;
+    if (entry.successor != kEntries) B_Prefetch(&(*entries_)[entry.successor], entry.successorBytes);
 }
 
 TextRunCache::Recorder::Recorder(TextRunCache& cache, std::string_view text, const RunStyle& style,

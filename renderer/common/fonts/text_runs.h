@@ -78,33 +78,41 @@ public:
     };
 
 private:
-    /// What finds a kept text, apart from its bytes. The keys lie side by side so that a search reads little.
-    struct Key {
-        uint32_t hash;
-        uint32_t generation;
-        uint64_t lastUse;  ///< The count of finds and keeps when it was last used; 0 for a free entry. Never wraps.
-        RunStyle style;
-        uint8_t textLength;
-        uint8_t stepCount;
-    };
-    /// The bounds follow the text, so that measuring a kept text reads no further.
-    struct Run {
-        std::array<char, kMaxText> text;
-        TextBounds bounds;
-        std::array<RunStep, kMaxText> steps;
-    };
     /// A text may be kept in any of the entries of the set that its hash picks; the one used longest ago gives way.
     static constexpr size_t kWays = 4;
     static constexpr size_t kSets = 64;
     static constexpr size_t kEntries = kWays * kSets;
 
-    std::span<Key, kWays> SetOf(uint32_t hash);
-    size_t IndexOf(const Key& key) const { return static_cast<size_t>(&key - keys_.data()); }
-    /// The entry that keeps this text in this style, whatever the atlas has done since; null when none does.
-    Key* EntryFor(uint32_t hash, std::string_view text, const RunStyle& style);
-    void Keep(std::string_view text, const RunStyle& style, uint32_t generation, std::span<const RunStep> steps);
+    /// A kept text and its steps, one after the other, so that finding, measuring and drawing it read one stretch
+    /// of memory.
+    struct Entry {
+        uint64_t lastUse;  ///< The count of finds and keeps when it was last used; 0 for a free entry. Never wraps.
+        RunStyle style;
+        TextBounds bounds;
+        uint32_t generation;
+        uint8_t textLength;
+        uint8_t stepCount;
+        /// The entry used after this one the last time, or kEntries; and how many of its bytes its text and steps
+        /// fill.
+        uint16_t successor;
+        uint16_t successorBytes;
+        std::array<char, kMaxText> text;
+        std::array<RunStep, kMaxText> steps;
+    };
 
-    std::array<Key, kEntries> keys_{};
-    std::unique_ptr<std::array<Run, kEntries>> runs_;
+    /// The first entry of the set that a hash picks.
+    static size_t SetStart(uint32_t hash) { return (hash % kSets) * kWays; }
+    /// The entry that keeps this text in this style, whatever the atlas has done since; kEntries when none does.
+    size_t IndexFor(uint32_t hash, std::string_view text, const RunStyle& style) const;
+    void Keep(std::string_view text, const RunStyle& style, uint32_t generation, std::span<const RunStep> steps);
+    /// The screen draws much the same texts in the same order every frame, and the rest of the frame pushes them out
+    /// of the caches in between: each use of an entry asks for the one used after it last time to be fetched.
+    void NoteUse(size_t index);
+
+    /// By entry, side by side, so that searching a set reads a few bytes of one line and only a matching entry is
+    /// read further.
+    std::array<uint32_t, kEntries> hashes_{};
+    std::unique_ptr<std::array<Entry, kEntries>> entries_;
     uint64_t uses_ = 0;
+    size_t lastUsed_ = kEntries;
 };

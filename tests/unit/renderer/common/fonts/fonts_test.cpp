@@ -2,10 +2,13 @@
 
 #include <gmock/gmock.h>
 
+#include <string>
+
 #include "renderer/common/commands/command_list.h"
 #include "renderer/common/commands/render_commands.h"
 #include "renderer/common/fonts/font_files.h"
 #include "renderer/common/fonts/retail_faces.h"
+#include "renderer/common/fonts/text_runs.h"
 #include "renderer/common/fonts/truetype_face.h"
 #include "renderer/common/shaders/registry.h"
 #include "tests/support/renderer_assets/asset_rig.h"
@@ -163,6 +166,37 @@ TEST_F(Fonts, AKeptTextDrawsAndMeasuresAsWhenItWasWalked) {
     const auto afresh = Quads(10, kText);
     EXPECT_NE(afresh, walked);
     EXPECT_EQ(Quads(10, kText), afresh);
+}
+
+TEST(TextRunCaches, EachFoundTextGetsItsOwnStepsWhileTextsComeAndGo) {
+    constexpr uint32_t kGeneration = 7;
+    constexpr int kTexts = 300;  // More than the cache holds.
+    const RunStyle style = {.glyphs = {.faceSlot = 0, .codepoint = 0, .sizeInTenths = 200}, .maxCharacters = -1};
+    TextRunCache cache;
+    const auto name = [](int n) { return "text " + std::to_string(n); };
+    for (int n = 0; n < kTexts; ++n) {
+        const std::string text = name(n);
+        TextRunCache::Recorder recorder(cache, text, style, nullptr, kGeneration);
+        for (int i = 0; i <= n % 3; ++i) {
+            recorder.AddGlyph(
+                {.face = nullptr, .index = i, .advance = 9, .extent = {0, -8, 6, 8}, .atlasX = n, .atlasY = i},
+                static_cast<float>(9 * i));
+        }
+        recorder.Finish(kGeneration);
+    }
+    // A set keeps its most recent texts, so the last few are surely kept, and they are found again and again.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int n = kTexts - 4; n < kTexts; ++n) {
+            const std::optional<TextRun> run = cache.Find(name(n), style, kGeneration);
+            ASSERT_TRUE(run) << n;
+            ASSERT_EQ(run->steps.size(), static_cast<size_t>(n % 3 + 1)) << n;
+            EXPECT_EQ(run->steps.back().atlasX, n);
+            EXPECT_EQ(run->bounds.maxX, static_cast<float>(9 * (n % 3) + 6)) << n;
+        }
+    }
+    EXPECT_FALSE(cache.Find(name(kTexts), style, kGeneration));
+    EXPECT_FALSE(cache.Find(name(kTexts - 1), style, kGeneration + 1));
+    EXPECT_FALSE(cache.Find(name(kTexts - 1), {.glyphs = style.glyphs, .maxCharacters = 2}, kGeneration));
 }
 
 TEST(TrueTypeFaces, KerningStaysRightForEveryPairWhicheverWasAskedBefore) {
