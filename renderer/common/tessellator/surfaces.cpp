@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/prefetch.h"
+
 #include "renderer/common/backend.h"
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/engine/services.h"
@@ -15,6 +17,16 @@ namespace {
 
 constexpr int kIndexesPerCell = 6;
 constexpr size_t kMaxParticleVertices = 4;
+/// Of a surface's vertices or indexes, no more is fetched ahead: the hardware follows a longer run by itself.
+constexpr size_t kMostBytesFetchedAhead = 8 * kCacheLineBytes;
+
+void PrefetchStart(const void* first, size_t size) { B_Prefetch(first, std::min(size, kMostBytesFetchedAhead)); }
+
+/// A static surface without lights is drawn from the world buffers, where they are built, and its vertices are not
+/// read.
+bool LikelyInWorldBuffers(const WorldGeometry& geometry) {
+    return geometry.bufferItem != 0 && geometry.dlightBits == 0;
+}
 
 /// Queues a static surface by its number in place of its vertices, where the batch allows that.
 bool QueuedFromWorldBuffers(const WorldGeometry& geometry) {
@@ -78,8 +90,8 @@ void RB_TessGrid(const Surface& surface) {
     const auto& grid = surface.As<PatchGrid>();
     if (QueuedFromWorldBuffers(grid)) return;
     RB_LeaveWorldBufferMode();
-    const GridDetail detail = R_ComputeGridLodSteps(grid, RB_GridLodError(grid));
-    for (size_t row = 0; (row = RB_AppendGridStrips(grid, detail, row)) + 1 < detail.rows.size();) {
+    const GridDetail& detail = RB_GridDetailAt(grid, RB_GridLodError(grid));
+    for (size_t row = 0; (row = RB_AppendGridStrips(grid, detail, row)) + 1 < detail.Rows().size();) {
         RB_FlushAndRestartBatch();
     }
 }
@@ -122,26 +134,72 @@ bool AtWorldBufferDetail(const PatchGrid& grid) {
     return tess.sunReceiverBatch && grid.dlightBits == 0;
 }
 
-void KeepLines(FixedVector<uint8_t, kMaxGridSize>& kept, int count, std::span<const float> errors, float lodError) {
-    for (int i = 0; i < count; ++i) {
-        if (i == 0 || i == count - 1 || errors[i] <= lodError) kept.push_back(static_cast<uint8_t>(i));
+/// Appends the indexes of a strip's cells, whose upper row starts at that vertex.
+uint32_t* AppendCellIndexes(uint32_t* to, uint32_t upper, uint32_t width) {
+    for (const uint32_t end = upper + width - 1; upper < end; ++upper) {
+        const uint32_t lower = upper + width;
+        *to++ = upper, *to++ = lower, *to++ = upper + 1;
+        *to++ = upper + 1, *to++ = lower, *to++ = lower + 1;
     }
+    return to;
 }
 
 }  // namespace
 
 void RB_TessSurface(const Surface& surface) { rb_tessHandlers[surface.kind](surface); }
 
+void RB_PrefetchSurfaceRecord(const Surface& surface) { B_Prefetch(&surface, sizeof(PlanarSurface)); }
+
+void RB_PrefetchSurfaceGeometry(const Surface& surface) {
+    if (!R_IsWorldGeometry(surface)) return;
+    const auto& geometry = surface.As<WorldGeometry>();
+    if (LikelyInWorldBuffers(geometry)) return;
+    PrefetchStart(geometry.vertices.data(), geometry.vertices.size_bytes());
+    if (surface.kind != SK_GRID) {
+        const std::span<const uint32_t> indexes = surface.As<TriangleSurface>().indexes;
+        return PrefetchStart(indexes.data(), indexes.size_bytes());
+    }
+    const auto& grid = surface.As<PatchGrid>();
+    PrefetchStart(grid.columnErrors.data(), grid.columnErrors.size_bytes());
+    PrefetchStart(grid.rowErrors.data(), grid.rowErrors.size_bytes());
+}
+
 SurfaceFeature RB_PolygonFeature(size_t vertexCount) {
     if (tess.shader->polygonOffset || tess.shader->sort <= kSortDecal) return kFeatureMark;
     return vertexCount <= kMaxParticleVertices && tess.shader->sort >= kSortBlend ? kFeatureParticle : kFeaturePolygon;
 }
 
+uint8_t GridDetail::KeepLines(int count, std::span<const float> errors, float lodError, uint8_t* kept) {
+    uint8_t keptCount = 0;
+    for (int i = 0; i < count; ++i) {
+        const bool inner = i != 0 && i != count - 1;
+        if (!inner || errors[i] <= lodError) {
+            kept[keptCount++] = static_cast<uint8_t>(i);
+            if (inner) keptUpTo_ = std::max(keptUpTo_, errors[i]);
+        } else if (errors[i] < droppedFrom_) {
+            // An error that is not a number drops its line at every level, and bounds nothing.
+            droppedFrom_ = errors[i];
+        }
+    }
+    return keptCount;
+}
+
+void GridDetail::Choose(const PatchGrid& grid, float lodError) {
+    keptUpTo_ = -std::numeric_limits<float>::infinity();
+    droppedFrom_ = std::numeric_limits<float>::infinity();
+    columnCount_ = KeepLines(grid.width, grid.columnErrors, lodError, lines_.data());
+    rowCount_ = KeepLines(grid.height, grid.rowErrors, lodError, lines_.data() + columnCount_);
+}
+
 GridDetail R_ComputeGridLodSteps(const PatchGrid& grid, float lodError) {
     GridDetail detail;
-    KeepLines(detail.columns, grid.width, grid.columnErrors, lodError);
-    KeepLines(detail.rows, grid.height, grid.rowErrors, lodError);
+    detail.Choose(grid, lodError);
     return detail;
+}
+
+const GridDetail& RB_GridDetailAt(const PatchGrid& grid, float lodError) {
+    if (!grid.drawnDetail.KeepsTheSameAt(lodError)) grid.drawnDetail.Choose(grid, lodError);
+    return grid.drawnDetail;
 }
 
 float RB_GridLodError(const PatchGrid& grid) {
@@ -153,28 +211,28 @@ float RB_GridLodError(const PatchGrid& grid) {
 }
 
 size_t RB_AppendGridStrips(const PatchGrid& grid, const GridDetail& detail, size_t firstRow) {
-    const auto width = static_cast<int>(detail.columns.size());
+    const std::span<const uint8_t> columns = detail.Columns(), rows = detail.Rows();
+    const auto width = static_cast<int>(columns.size());
     const int strips = std::min({(SHADER_MAX_VERTEXES - tess.vertexCount) / width - 1,
                                  (SHADER_MAX_INDEXES - tess.indexCount) / (kIndexesPerCell * width),
-                                 static_cast<int>(detail.rows.size() - 1 - firstRow)});
+                                 static_cast<int>(rows.size() - 1 - firstRow)});
     if (strips < 1) return firstRow;
     tess.surfaceKind = SK_GRID;
     tess.dlightMask |= grid.dlightBits;
 
-    for (int strip = 0; strip < strips; ++strip) {
-        for (int column = 0; column + 1 < width; ++column) {
-            const auto upper = static_cast<uint32_t>(tess.vertexCount + strip * width + column);
-            const uint32_t lower = upper + width;
-            AppendTriangle(upper, lower, upper + 1);
-            AppendTriangle(upper + 1, lower, lower + 1);
-        }
-    }
-    auto next = static_cast<size_t>(tess.vertexCount);
+    const auto first = static_cast<uint32_t>(tess.vertexCount);
+    uint32_t* to = tess.indexes.data() + tess.indexCount;
+    for (int strip = 0; strip < strips; ++strip) to = AppendCellIndexes(to, first + strip * width, width);
+    tess.indexCount = static_cast<int>(to - tess.indexes.data());
+
+    auto next = static_cast<size_t>(first);
     tess.vertexCount += (strips + 1) * width;
-    const bool normals = tess.needsNormals;
+    const bool normals = tess.needsNormals, wholeRows = detail.AllColumnsKept(grid.width);
     for (size_t row = firstRow; row <= firstRow + strips; ++row) {
-        for (const uint8_t column : detail.columns) {
-            WriteVertex(next++, grid.At(detail.rows[row], column), grid.dlightBits, normals);
+        const BspVertex* line = &grid.At(rows[row], 0);
+        if (row < firstRow + strips) B_Prefetch(&grid.At(rows[row + 1], 0), grid.width * sizeof(BspVertex));
+        for (int i = 0; i < width; ++i) {
+            WriteVertex(next++, line[wholeRows ? i : columns[i]], grid.dlightBits, normals);
         }
     }
     return firstRow + strips;

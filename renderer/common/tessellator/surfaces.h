@@ -29,15 +29,12 @@ void RB_AppendQuadVertices(const std::array<QuadVertex, 4>& vertices, const Quad
 /// The shape of the back end's current entity, which is not a model.
 void RB_TessEntity(const Surface& surface);
 
-/// The columns and rows of a curved surface that are drawn.
-struct GridDetail {
-    FixedVector<uint8_t, kMaxGridSize> columns;
-    FixedVector<uint8_t, kMaxGridSize> rows;
-};
 /// The error up to which a grid keeps a column or row: the full r_lodCurveError where the grid is drawn as the world
 /// buffers hold it, else less with distance from the view.
 float RB_GridLodError(const PatchGrid& grid);
 /// Keeps those whose error is at most this.
 GridDetail R_ComputeGridLodSteps(const PatchGrid& grid, float lodError);
+/// The same, kept with the grid while the level keeps the same lines.
+const GridDetail& RB_GridDetailAt(const PatchGrid& grid, float lodError);
 /// Appends as many strips as the batch has room for, from the one that starts at a row. Gives the next such row.
 size_t RB_AppendGridStrips(const PatchGrid& grid, const GridDetail& detail, size_t firstRow);

@@ -93,6 +93,10 @@ void RB_AppendIndexes(std::span<const uint32_t> indexes, uint32_t firstVertex);
 void RB_AppendIndexes(std::span<const uint16_t> indexes, uint32_t firstVertex);
 /// Appends a surface of any kind, which belongs to the back end's current entity.
 void RB_TessSurface(const Surface& surface);
+/// A list of surfaces is drawn faster when what each one reads is fetched while those before it are drawn: first
+/// its record, and once that has come in, the vertices and indexes it points at.
+void RB_PrefetchSurfaceRecord(const Surface& surface);
+void RB_PrefetchSurfaceGeometry(const Surface& surface);
 /// Draws the batch, and opens it again for the same shader, fog and pass.
 void RB_FlushAndRestartBatch();
 /// The bit that stands for an entity's kind among the SurfaceFeature bits.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/bytes/hash.h"
+#include "base/prefetch.h"
 #include "renderer/common/scene/front_end.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/world/triangles.h"
@@ -86,20 +87,20 @@ struct DecalTarget {
     Bounds bounds;
 };
 
-/// One of a leaf's surfaces that may take decals, with what the search asks of it at hand.
-struct DecalCandidate {
-    SurfaceSight* sight;
-    const DecalTarget* target;
-    SurfaceKind kind;
-    ClipPlane facePlane;  ///< Only for a face.
-};
-
 bool RefusesDecals(const Shader& shader) {
     return (shader.surfaceFlags & (kSurfaceNoImpact | kSurfaceNoMarks)) || (shader.contentFlags & kContentsFog);
 }
 
-/// Each leaf's surfaces less those that never take a decal, in the leaf's order. A leaf holds hundreds of surfaces,
-/// so that a search would otherwise spend its time reading the shaders and faces of each.
+/// One of a leaf's surfaces that may take decals, with what the search asks of every one at hand: a leaf holds
+/// hundreds, and few of them are kept.
+struct DecalCandidate {
+    ClipPlane facePlane;  ///< Only for a face.
+    uint32_t target;      ///< The surface's number.
+    SurfaceKind kind;
+};
+
+/// Each leaf's surfaces less those that never take a decal, in the leaf's order, each once. A leaf holds hundreds of
+/// surfaces, so that a search would otherwise spend its time reading the shaders and faces of each.
 class DecalCatalogue {
 public:
     static const DecalCatalogue& Of(const WorldMap& map) {
@@ -108,10 +109,14 @@ public:
     }
     static void Forget() { catalogue = {}; }
 
-    std::span<const DecalCandidate> InLeaf(const WorldNode& leaf) const {
-        const size_t number = static_cast<size_t>(&leaf - map_->leaves.data());
-        return std::span(candidates_).subspan(firstOfLeaf_[number], firstOfLeaf_[number + 1] - firstOfLeaf_[number]);
+    size_t LeafCount() const { return firstOfLeaf_.size() - 1; }
+    size_t NumberOf(const WorldNode& leaf) const { return static_cast<size_t>(&leaf - map_->leaves.data()); }
+
+    std::span<const DecalCandidate> InLeaf(size_t leaf) const {
+        return std::span(candidates_).subspan(firstOfLeaf_[leaf], firstOfLeaf_[leaf + 1] - firstOfLeaf_[leaf]);
     }
+
+    const DecalTarget& TargetOf(const DecalCandidate& candidate) const { return targets_[candidate.target]; }
 
 private:
     void Build(const WorldMap& map) {
@@ -119,14 +124,18 @@ private:
         targets_.assign(map.surfaces.size(), {});
         candidates_.clear();
         firstOfLeaf_.assign(1, 0);
-        for (const WorldNode& leaf : map.leaves) {
-            for (WorldSurface* surface : leaf.surfaces) {
+        // A surface that a leaf lists twice would be met twice, and is taken once.
+        std::vector<size_t> listedInLeaf(map.surfaces.size(), SIZE_MAX);
+        for (size_t leaf = 0; leaf < map.leaves.size(); ++leaf) {
+            for (WorldSurface* surface : map.leaves[leaf].surfaces) {
                 const WorldGeometry* geometry = surface->Geometry();
-                if (!geometry || RefusesDecals(*surface->shader)) continue;
-                DecalTarget& target = targets_[map.NumberOf(*surface)];
-                target = {geometry, geometry->bounds};
+                const size_t number = map.NumberOf(*surface);
+                if (!geometry || RefusesDecals(*surface->shader) || std::exchange(listedInLeaf[number], leaf) == leaf) {
+                    continue;
+                }
+                targets_[number] = {geometry, geometry->bounds};
                 const ClipPlane plane = geometry->kind == SK_FACE ? geometry->As<PlanarSurface>().plane : ClipPlane{};
-                candidates_.push_back({&map.SightOf(*surface), &target, geometry->kind, plane});
+                candidates_.push_back({plane, static_cast<uint32_t>(number), geometry->kind});
             }
             firstOfLeaf_.push_back(candidates_.size());
         }
@@ -142,12 +151,87 @@ private:
 
 DecalCatalogue DecalCatalogue::catalogue;
 
+bool FacesProjection(const DecalCandidate& candidate, Vec3 direction) {
+    return candidate.kind != SK_FACE || Dot(candidate.facePlane.normal, direction) <= kFaceCosine;
+}
+
+/// Each leaf's candidates less the faces that turn away from one direction of projection, found when a search in
+/// that direction first comes to the leaf. Most decals are the shadows of players, cast straight down, and so they
+/// pass over the walls and ceilings of each leaf, most of its faces, without reading them.
+class FacingCandidates {
+public:
+    FacingCandidates() = default;
+
+    static FacingCandidates& For(const DecalCatalogue& catalogue, Vec3 direction) {
+        ++useCount;
+        for (FacingCandidates& held : directions) {
+            if (held.catalogue_ == &catalogue && std::memcmp(&held.direction_, &direction, sizeof direction) == 0) {
+                held.lastUse_ = useCount;
+                return held;
+            }
+        }
+        FacingCandidates& oldest = *std::ranges::min_element(directions, {}, &FacingCandidates::lastUse_);
+        oldest = FacingCandidates(catalogue, direction);
+        return oldest;
+    }
+    static void Forget() { directions = {}; }
+
+    /// The leaf's candidates that may take a decal in this direction, in the leaf's order.
+    std::span<const DecalCandidate> InLeaf(size_t leaf) {
+        Range& range = ofLeaf_[leaf];
+        if (!range.found) range = Find(leaf);
+        return std::span(candidates_).subspan(range.first, range.count);
+    }
+
+private:
+    static constexpr size_t kHeldDirections = 4;
+
+    struct Range {
+        uint32_t first = 0;
+        uint32_t count = 0;
+        bool found = false;
+    };
+
+    FacingCandidates(const DecalCatalogue& catalogue, Vec3 direction)
+        : catalogue_(&catalogue), direction_(direction), lastUse_(useCount), ofLeaf_(catalogue.LeafCount()) {}
+
+    Range Find(size_t leaf) {
+        const auto first = static_cast<uint32_t>(candidates_.size());
+        for (const DecalCandidate& candidate : catalogue_->InLeaf(leaf)) {
+            if (FacesProjection(candidate, direction_)) candidates_.push_back(candidate);
+        }
+        return {first, static_cast<uint32_t>(candidates_.size()) - first, true};
+    }
+
+    static std::array<FacingCandidates, kHeldDirections> directions;
+    static inline uint64_t useCount = 0;
+
+    const DecalCatalogue* catalogue_ = nullptr;  ///< Null for a slot not yet taken.
+    Vec3 direction_{};
+    uint64_t lastUse_ = 0;
+    std::vector<Range> ofLeaf_;               ///< By the leaf's number.
+    std::vector<DecalCandidate> candidates_;  ///< Copied, so that a search reads them one after another.
+};
+
+std::array<FacingCandidates, FacingCandidates::kHeldDirections> FacingCandidates::directions;
+
+/// As many planes as a vertex has bits to tell which it lies behind.
+constexpr size_t kMarkedPlanes = 64;
+/// By the vertex's number in the surface at hand. Kept from one decal to the next, so that none needs memory of its
+/// own.
+std::vector<uint64_t> verticesBehind;
+
 /// The prism that a decal's polygon sweeps out, and the pieces of the world that have been found inside it.
 class DecalProjection {
 public:
     DecalProjection(std::span<const Vec3> corners, Vec3 projection, std::span<Vec3> points,
                     std::span<DecalFragment> fragments)
-        : direction_(Normalized(projection)), points_(points), fragments_(fragments) {
+        : direction_(Normalized(projection)),
+          facing_(FacingCandidates::For(catalogue_, direction_)),
+          points_(points),
+          fragments_(fragments) {
+        // A search takes a number of the view count, as a view does and as a search answered again does.
+        ++frontEnd.viewCount;
         for (const Vec3 corner : corners) {
             for (const Vec3 offset : {kVecZero, projection, direction_ * -kSearchBefore})
                 bounds_.Include(corner + offset);
@@ -177,11 +261,11 @@ private:
 
     BoxSide SidesOf(const ClipPlane& plane) const { return B_BoxPlaneSide(bounds_.mins, bounds_.maxs, plane); }
 
+    /// The candidate faces the projection.
     bool TakesDecal(const DecalCandidate& candidate) const {
         if (candidate.kind == SK_TRIANGLES) return meshesTakeMarks_;
         if (candidate.kind == SK_GRID) return true;
-        return Dot(candidate.facePlane.normal, direction_) <= kFaceCosine &&
-               SidesOf(candidate.facePlane) == kBoxOnBothSides;
+        return SidesOf(candidate.facePlane) == kBoxOnBothSides;
     }
 
     void R_GatherDecalSurfaces(const WorldNode* node) {
@@ -190,22 +274,30 @@ private:
             if (sides == kBoxOnBothSides) R_GatherDecalSurfaces(node->front);
             node = sides == kBoxInFront ? node->front : node->back;
         }
-        for (const DecalCandidate& candidate : catalogue_.InLeaf(*node)) {
+        // A surface lies in each leaf that it crosses, once in each: only those that earlier leaves gave can come
+        // again. They are at hand, where a mark on the surface's record would be fetched from memory.
+        const size_t foundBefore = surfaces_.size();
+        for (const DecalCandidate& candidate : facing_.InLeaf(catalogue_.NumberOf(*node))) {
             if (surfaces_.full()) return;
-            if (TakesDecal(candidate) && std::exchange(candidate.sight->seenInView, stamp_) != stamp_) {
-                surfaces_.push_back(candidate.target);
-            }
+            if (!TakesDecal(candidate)) continue;
+            const DecalTarget* target = &catalogue_.TargetOf(candidate);
+            const auto before = surfaces_.begin() + static_cast<ptrdiff_t>(foundBefore);
+            if (std::find(surfaces_.begin(), before, target) != before) continue;
+            // Its bounds are read once the search is over, by when they have come.
+            B_Prefetch(target, sizeof *target);
+            surfaces_.push_back(target);
         }
     }
 
     void ClipSurface(const DecalTarget& target) {
         if (WhollyOutside(target.bounds)) return;
         const WorldGeometry& geometry = *target.geometry;
+        const bool marked = MarkVerticesBehind(geometry);
         size_t number = 0;
         R_ForEachTriangle(geometry, [&](const Triangle& triangle) {
             if (fragmentCount_ == fragments_.size()) return;
             const float limit = kGridCosines[number++ % std::size(kGridCosines)];
-            if (WhollyOutside(triangle)) return;
+            if (marked ? PlanesBehindAll(geometry, triangle) != 0 : WhollyOutside(triangle)) return;
             if (geometry.kind != SK_GRID || Dot(Normalized(triangle.FrontNormal()), direction_) < limit)
                 ClipTriangle(triangle);
         });
@@ -219,6 +311,29 @@ private:
                 farthest[axis] = plane.normal[axis] > 0 ? box.maxs[axis] : box.mins[axis];
             return plane.DistanceTo(farthest) < -kWhollyBehind;
         });
+    }
+
+    /// Marks each of the surface's vertices with the planes that it lies wholly behind, a bit for each: a vertex
+    /// serves several triangles. False when there are more planes than bits.
+    bool MarkVerticesBehind(const WorldGeometry& geometry) const {
+        if (planes_.size() > kMarkedPlanes) return false;
+        verticesBehind.resize(geometry.vertices.size());
+        for (size_t vertex = 0; vertex < geometry.vertices.size(); ++vertex) {
+            uint64_t behind = 0;
+            for (size_t plane = 0; plane < planes_.size(); ++plane) {
+                if (planes_[plane].DistanceTo(geometry.vertices[vertex].position) < -kWhollyBehind)
+                    behind |= 1ull << plane;
+            }
+            verticesBehind[vertex] = behind;
+        }
+        return true;
+    }
+
+    /// The planes that all of the triangle's corners lie wholly behind, once its surface's vertices are marked.
+    static uint64_t PlanesBehindAll(const WorldGeometry& geometry, const Triangle& triangle) {
+        uint64_t behind = ~uint64_t{0};
+        for (const BspVertex* corner : triangle.corners) behind &= verticesBehind[corner - geometry.vertices.data()];
+        return behind;
     }
 
     bool WhollyOutside(const Triangle& triangle) const {
@@ -248,8 +363,8 @@ private:
 
     const DecalCatalogue& catalogue_ = DecalCatalogue::Of(*world);
     const bool meshesTakeMarks_ = r_marksOnTriangleMeshes->integer != 0;
-    const int stamp_ = ++frontEnd.viewCount;
     const Vec3 direction_;
+    FacingCandidates& facing_;
     Bounds bounds_ = Bounds::Empty();
     FixedVector<ClipPlane, kMaxDecalCorners + 2> planes_;
     FixedVector<const DecalTarget*, kMaxDecalSurfaces> surfaces_;
@@ -331,6 +446,7 @@ void Hold(const DecalQuestion& question, std::span<const Vec3> points, std::span
 
 void R_ForgetDecalAnswers() {
     DecalCatalogue::Forget();
+    FacingCandidates::Forget();
     for (DecalAnswer& answer : answers) answer.held = false;
 }
 

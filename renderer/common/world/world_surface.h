@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <limits>
 #include <span>
 
 #include "abi/world/bsp_format.h"
@@ -26,6 +28,33 @@ struct PlanarSurface : TriangleSurface {
 
 constexpr int kMaxGridSize = 129;
 
+struct PatchGrid;
+
+/// The columns and rows of a grid that are drawn at one level of detail, with the range of levels that keep the same
+/// ones. A line is kept when its error is at most the level, so the same lines stay while the level is at least the
+/// largest error of the inner lines kept and below the smallest of those dropped.
+class GridDetail {
+public:
+    std::span<const uint8_t> Columns() const { return {lines_.data(), columnCount_}; }
+    std::span<const uint8_t> Rows() const { return {lines_.data() + columnCount_, rowCount_}; }
+    bool AllColumnsKept(int width) const { return columnCount_ == width; }
+
+    /// Never for the record that nothing has been kept in yet.
+    bool KeepsTheSameAt(float lodError) const { return lodError >= keptUpTo_ && lodError < droppedFrom_; }
+    /// Keeps the first and last column and row of the grid, and those between whose error is at most the level.
+    void Choose(const PatchGrid& grid, float lodError);
+
+private:
+    /// Appends the lines kept of so many, and gives their count.
+    uint8_t KeepLines(int count, std::span<const float> errors, float lodError, uint8_t* kept);
+
+    float keptUpTo_ = std::numeric_limits<float>::infinity();
+    float droppedFrom_ = -std::numeric_limits<float>::infinity();
+    uint8_t columnCount_ = 0;
+    uint8_t rowCount_ = 0;
+    std::array<uint8_t, 2 * kMaxGridSize> lines_{};
+};
+
 /// A curved surface as rows of vertices. Inner rows and columns are dropped with distance.
 struct PatchGrid : WorldGeometry {
     int width = 0;  ///< At least 2, as is the height.
@@ -40,6 +69,9 @@ struct PatchGrid : WorldGeometry {
     float lodRadius = 0;
 
     const BspVertex& At(int row, int column) const { return vertices[row * width + column]; }
+
+    /// What the back end drew it with last, which it draws again while the level of detail keeps the same lines.
+    mutable GridDetail drawnDetail;
 };
 
 struct FlareSurface : Surface {

@@ -1,5 +1,9 @@
 #include "renderer/common/world/world_walk.h"
 
+#include <algorithm>
+
+#include "base/prefetch.h"
+
 #include "renderer/common/lights/entity_lighting.h"
 #include "renderer/common/scene/culling.h"
 #include "renderer/common/scene/draw_surface.h"
@@ -11,9 +15,21 @@ namespace {
 
 /// Rounding, and the shader's deformations, can show a face from a little behind its plane.
 constexpr float kBackFaceSlack = 8;
+/// How many surfaces of a leaf ahead of the one at hand have their records fetched: enough to cover the wait for
+/// memory while the few before them are dealt with.
+constexpr size_t kSightsFetchedAhead = 8;
+constexpr size_t kGeometryFetchedAhead = kSightsFetchedAhead / 2;
 constexpr uint32_t kAllFrustumSides = (1u << kFrustumSideCount) - 1;
 /// Inside out, so that the first leaf replaces it, yet small enough to give a usable far distance when there is none.
 constexpr Bounds kNothingVisible = {Splat(99999), Splat(-99999)};
+
+/// Both ends of a record that may straddle two cache lines. Always inlined: a function that only prefetches counts as
+/// one without effects, and a call of it would be dropped.
+template <typename Record>
+[[gnu::always_inline]] inline void PrefetchRecord(const Record& record) {
+    B_Prefetch(&record, 1);
+    B_Prefetch(reinterpret_cast<const std::byte*>(&record + 1) - 1, 1);
+}
 
 bool FacesAway(const SurfaceSight& sight) {
     if (!r_facePlaneCull->integer) return false;
@@ -107,10 +123,31 @@ private:
     void AddLeaf(const WorldNode& leaf, uint32_t lights) const {
         ++frontEnd.counters.leaves;
         frontEnd.view.visibleBounds.Include(leaf.bounds);
-        for (WorldSurface* surface : leaf.surfaces) {
-            const SurfaceSight& sight = R_AddWorldSurface(*surface, perPixel_ ? 0 : lights);
-            if (perPixel_ && lights) R_AddSurfaceLitPasses(*surface, sight, lights);
+        // A leaf's surfaces lie scattered through their records, and each would otherwise be waited for in turn.
+        const std::span<WorldSurface* const> surfaces = leaf.surfaces;
+        const bool lit = perPixel_ && lights;
+        for (size_t i = 0; i < std::min(surfaces.size(), kSightsFetchedAhead); ++i) Prefetch(*surfaces[i], lit);
+        for (size_t i = 0; i < surfaces.size(); ++i) {
+            if (i + kSightsFetchedAhead < surfaces.size()) Prefetch(*surfaces[i + kSightsFetchedAhead], lit);
+            if (lit && i + kGeometryFetchedAhead < surfaces.size())
+                PrefetchLitGeometry(*surfaces[i + kGeometryFetchedAhead]);
+            WorldSurface& surface = *surfaces[i];
+            const SurfaceSight& sight = R_AddWorldSurface(surface, perPixel_ ? 0 : lights);
+            if (lit) R_AddSurfaceLitPasses(surface, sight, lights);
         }
+    }
+
+    /// A lit pass also reads the surface's own record.
+    [[gnu::always_inline]] static void Prefetch(const WorldSurface& surface, bool lit) {
+        PrefetchRecord(world->SightOf(surface));
+        if (lit) PrefetchRecord(surface);
+    }
+
+    /// Lit passes test the light against the geometry, found through the record fetched before.
+    [[gnu::always_inline]] static void PrefetchLitGeometry(const WorldSurface& surface) {
+        const SurfaceSight& sight = world->SightOf(surface);
+        // What a lit pass reads of any kind, the bounds and the plane of a face, lies within the size of a face.
+        if (sight.takesLitPasses) B_Prefetch(sight.data, sizeof(PlanarSurface));
     }
 
     const int stamp_ = R_MarkVisibleLeaves();

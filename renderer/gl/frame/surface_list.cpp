@@ -25,6 +25,11 @@ using Surfaces = std::span<const DrawSurface>;
 /// From here on, surfaces are drawn over the lights.
 constexpr float kFirstTranslucentSort = kSortFog;
 
+/// How far ahead of the surface being drawn its followers' records and then their geometry are fetched into the
+/// cache. A surface takes a few hundred nanoseconds to draw, about as long as its data takes to arrive.
+constexpr size_t kRecordsFetchedAhead = 8;
+constexpr size_t kGeometryFetchedAhead = 4;
+
 template <typename Test>
 bool AnyDrawn(Surfaces surfaces, Test test) {
     return std::any_of(surfaces.begin(), surfaces.end(), [&](const DrawSurface& entry) {
@@ -54,7 +59,11 @@ public:
     }
 
     void Draw() {
+        for (size_t i = 0; i < std::min(kRecordsFetchedAhead, surfaces_.size()); ++i) {
+            RB_PrefetchSurfaceRecord(*surfaces_[i].surface);
+        }
         for (size_t i = 0; i < surfaces_.size(); ++i) {
+            FetchAhead(i);
             const DrawSurface& entry = surfaces_[i];
             if (entry.use != SurfaceUse::kDrawn) continue;
             if (walk_.Continues(entry)) {
@@ -76,6 +85,15 @@ public:
     bool OutlinedWorld() const { return outlined_; }
 
 private:
+    void FetchAhead(size_t drawn) const {
+        if (drawn + kRecordsFetchedAhead < surfaces_.size()) {
+            RB_PrefetchSurfaceRecord(*surfaces_[drawn + kRecordsFetchedAhead].surface);
+        }
+        if (drawn + kGeometryFetchedAhead < surfaces_.size()) {
+            RB_PrefetchSurfaceGeometry(*surfaces_[drawn + kGeometryFetchedAhead].surface);
+        }
+    }
+
     template <typename Pass>
     void Run(Pass pass) {
         walk_.Suspend();

@@ -41,7 +41,7 @@ public:
         }
         const PatchGrid& grid = geometry.As<PatchGrid>();
         const GridDetail detail = R_ComputeGridLodSteps(grid, RB_GridLodError(grid));
-        for (size_t row = 0; row + 1 < detail.rows.size(); RB_StoreWorldBufferItem()) {
+        for (size_t row = 0; row + 1 < detail.Rows().size(); RB_StoreWorldBufferItem()) {
             row = RB_AppendGridStrips(grid, detail, row);
         }
     }

@@ -149,6 +149,28 @@ TEST_F(Tessellation, AGridLosesDetailWithDistanceButNotInAShadowMap) {
     }
 }
 
+TEST_F(Tessellation, AGridDrawnAgainKeepsTheLinesOfItsNewDetail) {
+    // The outer lines stay whatever their error; the inner ones go, one by one, as the level falls past theirs.
+    FlatGrid grid(6, 0);
+    grid.errors = {9, 0.5f, 0.25f, std::numeric_limits<float>::quiet_NaN(), 0.25f, 0};
+    grid.columnErrors = grid.rowErrors = grid.errors;
+    const auto keptAt = [&](float distance) {
+        grid.lodOrigin = {distance, 0, 0};
+        tess.Empty();
+        RB_TessSurface(grid);
+        return tess.vertexCount;
+    };
+    // r_lodCurveError 250 over the distance: 500 gives 0.5, 1000 gives 0.25, 2000 gives 0.125.
+    const std::pair<float, int> kDistancesAndLines[] = {{2000, 2}, {1000, 4}, {999, 4},  {500, 5}, {501, 4},
+                                                        {2000, 2}, {500, 5},  {1001, 2}, {1000, 4}};
+    for (const auto& [distance, lines] : kDistancesAndLines) {
+        EXPECT_EQ(keptAt(distance), lines * lines) << "at " << distance;
+        const GridDetail fresh = R_ComputeGridLodSteps(grid, RB_GridLodError(grid));
+        EXPECT_TRUE(std::ranges::equal(grid.drawnDetail.Rows(), fresh.Rows())) << "at " << distance;
+        EXPECT_TRUE(std::ranges::equal(grid.drawnDetail.Columns(), fresh.Columns())) << "at " << distance;
+    }
+}
+
 TEST_F(Tessellation, RailRingsFollowTheSegmentLength) {
     SceneEntity rail{};
     rail.reType = kRefRailRings;

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "base/math/trig.h"
 #include "base/text/format.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/world/decals.h"
@@ -167,6 +168,38 @@ TEST_F(Traversal, ADecalIsCutToItsPolygonOnSurfacesThatFaceIt) {
     EXPECT_EQ(Decal({0, 0, 1}, {0, 0, -20}, std::span(points, 2), fragments), 0);
 }
 
+TEST_F(Traversal, ADecalOfManyCornersIsBoundedByItsFirstSixtyFour) {
+    map.AddFloor("floor", {}, 100);
+    Load();
+    constexpr int kCorners = 70, kSides = 64;
+    std::vector<Vec3> corners;
+    for (int i = 0; i < kCorners; ++i) {
+        const SineCosine angle = B_SinCos(i * 2 * kPiDouble / kCorners);
+        corners.push_back({40 * angle.cosine, 40 * angle.sine, 1});
+    }
+    struct Found {
+        std::array<Vec3, 256> points;
+        std::array<DecalFragment, 16> fragments;
+        int count;
+    };
+    const auto mark = [&](int cornerCount) {
+        Found found;
+        found.count = RE_ClipDecalFragments(cornerCount, corners.data(), {0, 0, -20}, 256, found.points.data(), 16,
+                                            found.fragments.data());
+        return found;
+    };
+    const Found all = mark(kCorners), first = mark(kSides);
+    ASSERT_GT(all.count, 0);
+    ASSERT_EQ(all.count, first.count);
+    for (int i = 0; i < all.count; ++i) {
+        ASSERT_EQ(all.fragments[i].pointCount, first.fragments[i].pointCount);
+        for (int point = 0; point < all.fragments[i].pointCount; ++point) {
+            const int at = all.fragments[i].firstPoint + point;
+            EXPECT_EQ(all.points[at], first.points[at]);
+        }
+    }
+}
+
 TEST_F(Traversal, ADecalAskedAgainIsAnsweredAsBeforeUntilAnotherMapIsLoaded) {
     map.AddFloor("floor", {}, 100);
     map.AddFloor("floor", {8, 0, 0}, 100);
@@ -192,6 +225,38 @@ TEST_F(Traversal, ADecalAskedAgainIsAnsweredAsBeforeUntilAnotherMapIsLoaded) {
     map.AddFloor("floor", {0, 0, 50}, 100);
     Load();
     EXPECT_EQ(Decal({0, 0, 1}, {0, 0, -20}, first, firstFragments), 0);
+}
+
+TEST_F(Traversal, ADecalFindsTheFacesTurnedToItsDirectionWhateverWasAskedBefore) {
+    // A box in a room whose six sides face in: more directions than a search keeps lists for.
+    struct Side {
+        Vec3 center, right, up;
+    };
+    const Side sides[] = {{{0, 0, -40}, {40, 0, 0}, {0, 40, 0}}, {{0, 0, 40}, {0, 40, 0}, {40, 0, 0}},
+                          {{-40, 0, 0}, {0, 40, 0}, {0, 0, 40}}, {{40, 0, 0}, {0, 0, 40}, {0, 40, 0}},
+                          {{0, -40, 0}, {0, 0, 40}, {40, 0, 0}}, {{0, 40, 0}, {40, 0, 0}, {0, 0, 40}}};
+    constexpr Vec3 kBoxCenter = {0, 0, 100};
+    for (const Side& side : sides) map.AddFace("floor", kBoxCenter + side.center, side.right, side.up);
+    Load();
+    // The area that a 16-unit square a little in front of the side covers when cast onto it.
+    const auto markedArea = [](const Side& side, float depth) {
+        const Vec3 u = side.right * 0.2f, v = side.up * 0.2f;
+        const Vec3 inward = Normalized(Cross(side.right, side.up));
+        const Vec3 center = kBoxCenter + side.center + inward;
+        const Vec3 corners[] = {center - u - v, center - u + v, center + u + v, center + u - v};
+        Vec3 points[32];
+        DecalFragment fragments[8];
+        const int count = RE_ClipDecalFragments(4, corners, inward * -depth, 32, points, 8, fragments);
+        float area = 0;
+        for (const DecalFragment& fragment : std::span(fragments, count)) {
+            const Vec3* at = points + fragment.firstPoint;
+            for (int i = 2; i < fragment.pointCount; ++i) area += Length(R_FrontNormal(at[0], at[i - 1], at[i])) / 2;
+        }
+        return area;
+    };
+    for (size_t i = 0; i < std::size(sides); ++i) EXPECT_NEAR(markedArea(sides[i], 20), 256, 0.1) << i;
+    // Again the other way round, cast a little deeper so that no answer is repeated from before.
+    for (size_t i = std::size(sides); i-- > 0;) EXPECT_NEAR(markedArea(sides[i], 21), 256, 0.1) << i;
 }
 
 TEST_F(Traversal, AdvertisementsAreDrawnWhenSeenAndQueriedWhenWhole) {
