@@ -1,14 +1,12 @@
 #include "renderer/common/lights/entity_lighting.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "renderer/common/engine/services.h"
 #include "renderer/common/images/color_tables.h"
 #include "renderer/common/lights/light_grid.h"
 #include "renderer/common/lights/sun.h"
-#include "renderer/common/scene/front_end.h"
 #include "renderer/common/settings/cvars.h"
 
 namespace {
@@ -21,33 +19,8 @@ constexpr float kAddedAmbient = 32;
 constexpr float kPowerAtRadius = 16;
 constexpr float kNearestLightDistance = 16;
 
-/// The parts of one player, and what it carries, are lit from one point: the grid is read there once a view.
-class KeptGridSample {
-public:
-    LightSample At(const LightGrid& grid, Vec3 point) {
-        if (frontEnd.viewCount != viewCount_ || grid.points.data() != points_ || !SameBits(point, point_)) {
-            viewCount_ = frontEnd.viewCount;
-            points_ = grid.points.data();
-            point_ = point;
-            sample_ = R_SampleLightGrid(grid, point);
-        }
-        return sample_;
-    }
-
-private:
-    /// By bits, so that a coordinate that is not a number finds its sample again too.
-    static bool SameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-    int viewCount_ = 0;
-    const BspGridPoint* points_ = nullptr;
-    Vec3 point_{};
-    LightSample sample_{};
-};
-
-KeptGridSample keptGridSample;
-
 LightSample StaticLightAt(const SceneState& scene, Vec3 point) {
-    if (scene.HasWorld() && !world->lightGrid.points.empty()) return keptGridSample.At(world->lightGrid, point);
+    if (scene.HasWorld() && !world->lightGrid.points.empty()) return R_SampleLightGrid(world->lightGrid, point);
     const Vec3 light = Splat(overbright.identityLight * kDefaultLight);
     return {light, light, sunLight.direction};
 }

@@ -6,7 +6,6 @@
 #include "renderer/common/lights/map_lights.h"
 #include "renderer/common/lights/sun.h"
 #include "renderer/common/lights/test_lights.h"
-#include "renderer/common/scene/front_end.h"
 #include "tests/support/renderer_scene/scene_test.h"
 
 namespace {
@@ -36,30 +35,6 @@ TEST_F(Lights, TheGridIsBlendedOverItsPointsOutsideWalls) {
     EXPECT_THAT(direction, IsNear(Normalized({1, 1, 0})));
     RE_SampleLightAtPoint({-INFINITY, 1e30f, 0}, &ambient, &directed, &direction);
     EXPECT_THAT(ambient, IsNear({40, 0, 0}));
-}
-
-TEST_F(Lights, EntitiesAreLitFromTheGridWhereTheyStandInEachView) {
-    SetCvar("r_mapOverBrightBits", "0");
-    SetCvar("r_ambientScale", "1");
-    const BspGridPoint points[] = {{{40, 0, 0}, {0, 100, 0}, 64, 0}, {{80, 0, 0}, {0, 200, 0}, 64, 64}};
-    std::memcpy(map.lightGrid.data(), points, sizeof(points));
-    Load();
-    SceneState scene{};
-    const auto ambientAt = [&](Vec3 point) {
-        SceneEntity entity = {EntityAt(point, kRefModel)};
-        R_LightSceneEntity(scene, entity);
-        return entity.lighting.ambient.x;
-    };
-    const Vec3 between = {-512, 0, 512};
-    const Vec3 atFirst = {-4096, 0, 512};
-    const float first = ambientAt(between);
-    EXPECT_NE(ambientAt(atFirst), first);
-    EXPECT_NE(ambientAt(between + Vec3{1, 0, 0}), first) << "a step along the grid";
-    EXPECT_EQ(ambientAt(between), first);
-
-    SetCvar("r_ambientScale", "0.5");
-    ++frontEnd.viewCount;
-    EXPECT_LT(ambientAt(between), first) << "a setting changed for the next view";
 }
 
 TEST_F(Lights, DynamicLightsAddToAModelUnlessTheyAreDrawnOnItPerPixel) {
