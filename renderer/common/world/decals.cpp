@@ -160,8 +160,6 @@ bool FacesProjection(const DecalCandidate& candidate, Vec3 direction) {
 /// pass over the walls and ceilings of each leaf, most of its faces, without reading them.
 class FacingCandidates {
 public:
-    FacingCandidates() = default;
-
     static FacingCandidates& For(const DecalCatalogue& catalogue, Vec3 direction) {
         ++useCount;
         for (FacingCandidates& held : directions) {
@@ -171,7 +169,7 @@ public:
             }
         }
         FacingCandidates& oldest = *std::ranges::min_element(directions, {}, &FacingCandidates::lastUse_);
-        oldest = FacingCandidates(catalogue, direction);
+        oldest.Take(catalogue, direction);
         return oldest;
     }
     static void Forget() { directions = {}; }
@@ -192,8 +190,15 @@ private:
         bool found = false;
     };
 
-    FacingCandidates(const DecalCatalogue& catalogue, Vec3 direction)
-        : catalogue_(&catalogue), direction_(direction), lastUse_(useCount), ofLeaf_(catalogue.LeafCount()) {}
+    /// Starts over for another direction. The lists keep their memory, so that a mark cast in a new direction
+    /// allocates nothing once the first few have been.
+    void Take(const DecalCatalogue& catalogue, Vec3 direction) {
+        catalogue_ = &catalogue;
+        direction_ = direction;
+        lastUse_ = useCount;
+        ofLeaf_.assign(catalogue.LeafCount(), {});
+        candidates_.clear();
+    }
 
     Range Find(size_t leaf) {
         const auto first = static_cast<uint32_t>(candidates_.size());

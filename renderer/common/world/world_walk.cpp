@@ -23,14 +23,6 @@ constexpr uint32_t kAllFrustumSides = (1u << kFrustumSideCount) - 1;
 /// Inside out, so that the first leaf replaces it, yet small enough to give a usable far distance when there is none.
 constexpr Bounds kNothingVisible = {Splat(99999), Splat(-99999)};
 
-/// Both ends of a record that may straddle two cache lines. Always inlined: a function that only prefetches counts as
-/// one without effects, and a call of it would be dropped.
-template <typename Record>
-[[gnu::always_inline]] inline void PrefetchRecord(const Record& record) {
-    B_Prefetch(&record, 1);
-    B_Prefetch(reinterpret_cast<const std::byte*>(&record + 1) - 1, 1);
-}
-
 bool FacesAway(const SurfaceSight& sight) {
     if (!r_facePlaneCull->integer) return false;
     const float distance = Dot(sight.faceNormal, frontEnd.orientation.viewOrigin) - sight.faceDistance;
@@ -138,13 +130,14 @@ private:
     }
 
     /// A lit pass also reads the surface's own record.
-    [[gnu::always_inline]] static void Prefetch(const WorldSurface& surface, bool lit) {
-        PrefetchRecord(world->SightOf(surface));
-        if (lit) PrefetchRecord(surface);
+    static void Prefetch(const WorldSurface& surface, bool lit) {
+        const SurfaceSight& sight = world->SightOf(surface);
+        B_Prefetch(&sight, sizeof sight);
+        if (lit) B_Prefetch(&surface, sizeof surface);
     }
 
     /// Lit passes test the light against the geometry, found through the record fetched before.
-    [[gnu::always_inline]] static void PrefetchLitGeometry(const WorldSurface& surface) {
+    static void PrefetchLitGeometry(const WorldSurface& surface) {
         const SurfaceSight& sight = world->SightOf(surface);
         // What a lit pass reads of any kind, the bounds and the plane of a face, lies within the size of a face.
         if (sight.takesLitPasses) B_Prefetch(sight.data, sizeof(PlanarSurface));
