@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "base/bytes/hash.h"
 #include "renderer/common/scene/surface.h"
 #include "renderer/common/scene/view.h"
 #include "renderer/common/shaders/shader.h"
@@ -29,8 +30,7 @@ struct EntitySurfaceKey {
 
     uint64_t HashBits() const {
         constexpr int kEntityShift = 32;
-        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(surface)) ^
-               (static_cast<uint64_t>(static_cast<uint32_t>(entityNumber)) << kEntityShift);
+        return B_AddressBits(surface) ^ (static_cast<uint64_t>(static_cast<uint32_t>(entityNumber)) << kEntityShift);
     }
 };
 
@@ -40,7 +40,7 @@ struct WorldSurfaceKey {
     const Surface* surface;
     bool operator==(const WorldSurfaceKey&) const = default;
 
-    uint64_t HashBits() const { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(surface)); }
+    uint64_t HashBits() const { return B_AddressBits(surface); }
 };
 
 /// What a caster's vertex holds besides its position and normal. A shadow map keeps only depth, so a batch reads these
