@@ -7,9 +7,9 @@
 #include <emmintrin.h>
 
 #include "base/bytes/hash.h"
+#include "base/kept_table.h"
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/models/model.h"
-#include "renderer/common/shadows/kept_table.h"
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/common/tessellator/waves.h"
 

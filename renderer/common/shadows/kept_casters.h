@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "base/bytes/hash.h"
+#include "base/kept_table.h"
 #include "renderer/common/scene/surface.h"
 #include "renderer/common/scene/view.h"
 #include "renderer/common/shaders/shader.h"
 #include "renderer/common/shadows/caster_offset.h"
-#include "renderer/common/shadows/kept_table.h"
 #include "renderer/common/tessellator/tessellator.h"
 
 // What a caster tessellates to for a light's shadow map does not depend on the light. A world surface's, which never
