@@ -1,12 +1,15 @@
 #include "game/client/overlays/name_tags.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "abi/client/client_state.h"
 #include "abi/game/powerups.h"
 #include "base/text/format.h"
 #include "base/text/text.h"
 #include "game/client/hud/text.h"
+#include "game/client/hud/text/screen.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/overlays/player_looks.h"
 #include "game/client/overlays/screen.h"
@@ -59,17 +62,65 @@ bool IsAimedAt(Vec2 place) { return place.x > 0.4f && place.x < 0.6f && place.y 
 
 int NameWidth(const char* name) { return CG_WidthOfTextFont(name, kHudFontNormal, kTagScale); }
 
-void ShortenName(const ClientInfo& client, std::span<char> name) {
+/// A player's name as its tag shows it, with its measures in virtual units.
+struct ShownName {
+    char text[sizeof ClientInfo::name + sizeof "..."];
+    int width;
+    int height;
+};
+
+ShownName ShortenName(const ClientInfo& client) {
+    ShownName shown;
+    std::span<char> name = shown.text;
     B_strncpyz(name, client.name);
     CG_StripColours(name.data());
     const auto tooWide = [&] { return NameWidth(name.data()) > cg_overheadNamesWidth.integer; };
-    if (!tooWide()) return;
-    for (size_t length = std::string_view(name.data()).size(); length > 1 && tooWide();) name[--length] = '\0';
-    B_strcat(name, "...");
+    if (tooWide()) {
+        for (size_t length = std::string_view(name.data()).size(); length > 1 && tooWide();) name[--length] = '\0';
+        B_strcat(name, "...");
+    }
+    shown.width = NameWidth(name.data());
+    shown.height = CG_HeightOfText(name.data(), kHudFontNormal, kTagScale);
+    return shown;
 }
 
-void DrawName(const Tag& tag, const ClientInfo& client, const char* name, float top, float vitalsHeight) {
-    const float width = static_cast<float>(NameWidth(name));
+/// Measuring a name walks its glyphs in the engine, so each player's is kept for as long as the name, the width it
+/// must fit and the size of the font on the screen stay the same.
+class ShownNames {
+public:
+    const ShownName& Of(int clientNum, const ClientInfo& client) {
+        Kept& kept = kept_[static_cast<size_t>(clientNum)];
+        const Measure measure = {cg_overheadNamesWidth.integer, CG_FontPixelSize(kTagScale), cgs.screen.xScale,
+                                 cgs.screen.yScale};
+        if (!kept.valid || kept.measure != measure || std::strcmp(kept.name, client.name) != 0) {
+            kept = {true, {}, measure, ShortenName(client)};
+            B_strncpyz(kept.name, client.name);
+        }
+        return kept.shown;
+    }
+
+private:
+    struct Measure {
+        int widthLimit;
+        float pixelSize;
+        float xScale;
+        float yScale;
+        bool operator==(const Measure&) const = default;
+    };
+    struct Kept {
+        bool valid;
+        char name[sizeof ClientInfo::name];
+        Measure measure;
+        ShownName shown;
+    };
+    std::array<Kept, kMaxClients> kept_{};
+};
+
+ShownNames shownNames;
+
+void DrawName(const Tag& tag, const ClientInfo& client, const ShownName& shown, float top, float vitalsHeight) {
+    const char* name = shown.text;
+    const float width = static_cast<float>(shown.width);
     const float boxWidth = std::max(width, kVitalsWidth) + 2;
     tag.Rect(-boxWidth / 2, top - vitalsHeight - 1, boxWidth, vitalsHeight - top + 2, kTagBackground, cgs.media.white);
 
@@ -134,9 +185,8 @@ void CG_DrawOverheadName(const ClientEntity& entity) {
     if (!anchor || !place || std::min(place->x, place->y) < 0 || std::max(place->x, place->y) > 1) return;
 
     const Tag tag = {*anchor};
-    char name[sizeof client->name + sizeof "..."];
-    ShortenName(*client, name);
-    const float nameTop = -static_cast<float>(CG_HeightOfText(name, kHudFontNormal, kTagScale));
+    const ShownName& name = shownNames.Of(state.clientNum, *client);
+    const float nameTop = -static_cast<float>(name.height);
     const bool hasVitals = display != kNamesOff && !(state.powerups & PowerupBit(kPowerupFrozen));
     const float vitalsHeight = hasVitals ? kVitalsHeight : 0;
     const bool nameShown = display == kNamesAlways || (display == kNamesWhenAimedAt && IsAimedAt(*place));

@@ -30,7 +30,13 @@ void AudioZoneSet::load() {
 
 bool AudioZoneSet::syncAudioZones() {
     const bool enabled = alCvars.audioZones->integer != 0;
-    const std::string_view map = B_WithoutExtension(Snd_Host().mapPath());
+    const char* mapPath = Snd_Host().mapPath();
+    if (followed_ && enabled == followedEnabled_ && followedMap_ == mapPath) return false;
+    followed_ = true;
+    followedEnabled_ = enabled;
+    followedMap_ = mapPath;
+
+    const std::string_view map = B_WithoutExtension(mapPath);
     char wanted[kMaxGamePath] = "";
     if (enabled && !map.empty()) B_Format(wanted, "%.*s.azb", ZARN_VIEW_ARGS(map));
     if (path == wanted) return false;

@@ -12,6 +12,11 @@ struct AudioZoneSet {
 
 private:
     void load();
+
+    /// What the path was last made from: the same map and setting give the same path, which is not formatted again.
+    std::string followedMap_;
+    bool followedEnabled_ = false;
+    bool followed_ = false;
 };
 
 /// Follows the listener from place to place, and glides from one environment to the next.

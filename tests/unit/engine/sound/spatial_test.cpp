@@ -7,6 +7,7 @@
 #include <set>
 
 #include "abi/client/sound.h"
+#include "base/text/text.h"
 #include "engine/common/collision/collision.h"
 #include "engine/sound/host.h"
 #include "engine/sound/openal/cvars.h"
@@ -195,14 +196,18 @@ TEST_F(Spatial, EnvironmentsBlendAndDiffer) {
 
 // The zone file of a map, as the listener moves through it.
 
+/// Rewritten in place when the map changes, as the client keeps it.
+char zonedMapPath[kMaxGamePath];
+
 class ZonedMap : public Spatial {
 protected:
     ZonedMap() {
+        B_strncpyz(zonedMapPath, "maps/zoned.bsp");
         Snd_SetHost({
             .windowIsActive = [] { return true; },
             .windowIsMinimized = [] { return false; },
             .nativeWindow = []() -> void* { return nullptr; },
-            .mapPath = [] { return "maps/zoned.bsp"; },
+            .mapPath = []() -> const char* { return zonedMapPath; },
             .captureFrameRate = [] { return 0.0f; },
         });
     }
@@ -253,6 +258,32 @@ TEST_F(ZonedMap, TheListenerGlidesFromZoneToZone) {
     Hear({250, 50, 50}, 1);
     EXPECT_THAT(core.TakeOutput(), testing::HasSubstr("Audio zones disabled"));
     EXPECT_FALSE(Settle({250, 50, 50}).inZone);
+}
+
+TEST_F(ZonedMap, TheZonesFollowTheMapAndTheSetting) {
+    for (const char* map : {"zoned", "other"}) {
+        core.AddFile(std::string("maps/") + map + ".audiozones",
+                     std::string("audiozones 1\nzone ") + map + " { bounds 0 0 0 100 100 100 environment room }\n");
+        ASSERT_EQ(Compile(core.PathOf(std::string("maps/") + map + ".audiozones") + " >/dev/null"), 0);
+    }
+    const auto zoneAfter = [&](const char* mapPath) {
+        if (mapPath) B_strncpyz(zonedMapPath, mapPath);
+        return std::string(Settle({50, 50, 50}).zoneName.data());
+    };
+    EXPECT_EQ(zoneAfter(nullptr), "zoned");
+    core.TakeOutput();
+    EXPECT_EQ(zoneAfter(nullptr), "zoned");
+    EXPECT_THAT(core.TakeOutput(), testing::Not(testing::HasSubstr("Loaded"))) << "the same map is not read again";
+    EXPECT_EQ(zoneAfter("maps/other.bsp"), "other") << "the same text rewritten for the next map";
+    EXPECT_EQ(zoneAfter(""), "") << "outside a level";
+    EXPECT_EQ(zoneAfter("maps/zoned.bsp"), "zoned");
+
+    core.Run("set s_alAudioZones 0");
+    EXPECT_EQ(zoneAfter(nullptr), "");
+    core.Run("set s_alAudioZones 1");
+    core.TakeOutput();
+    EXPECT_EQ(zoneAfter(nullptr), "zoned");
+    EXPECT_THAT(core.TakeOutput(), testing::HasSubstr("Loaded 1 audio zones from maps/zoned.azb"));
 }
 
 TEST_F(ZonedMap, TheSampleMapsZonesPickThePlace) {

@@ -56,6 +56,16 @@ HudEngine::HudEngine(int videoWidth, int videoHeight) {
     imports_.AllArgumentsInto = [](char* buffer, int size) { CopyOut(Joined(engine->arguments, 1), buffer, size); };
     imports_.RegisterUnmippedShader = [](const char*) -> ShaderHandle { return 1; };
     imports_.StartLocalSound = [](SoundHandle, int) {};
+    // From the origin down the x axis, with a field of view of 90 degrees both ways.
+    imports_.ProjectionMatrices = [](const Vec3& point, Vec4& eye, Vec4& clip) {
+        eye = {point.x, point.y, point.z, 1};
+        clip = {-point.y, point.z, 0, point.x};
+    };
+    imports_.ProjectToScreen = [](const Vec4& clip, Vec4& device, Vec4& screen) {
+        device = {clip.x / clip.w, clip.y / clip.w, 0, 1};
+        screen = {(device.x + 1) / 2 * static_cast<float>(cgs.glConfig.videoWidth),
+                  (device.y + 1) / 2 * static_cast<float>(cgs.glConfig.videoHeight), 0, 1};
+    };
     CG_UseImports(&imports_);
     CG_ClearState();
     Resize(videoWidth, videoHeight);
