@@ -1,3 +1,4 @@
+#include "base/prefetch.h"
 #include "base/scope_exit.h"
 #include "renderer/common/backend.h"
 #include "renderer/common/commands/back_end_state.h"
@@ -73,6 +74,8 @@ void R_BeginTessSurface(const Shader& shader, int fogIndex) {
     tess.needsNormals = NeedsNormals();
     RB_UpdateShaderTime();
     Backend_BatchOpened();
+    // The stages are read only when the batch is drawn, after its surfaces are in: they can come in meanwhile.
+    B_Prefetch(drawn.stages.data(), drawn.stages.size_bytes());
 }
 
 void RB_UpdateShaderTime() {

@@ -1,6 +1,7 @@
 #include "renderer/common/tessellator/sky.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "base/math/trig.h"
@@ -85,25 +86,38 @@ void RB_ProjectSkyPolygon(std::span<const Vec3> points) {
     }
 }
 
+/// Where a point lies against a clipping plane: in front, behind or on it.
+enum class PlaneSide { kFront, kBack, kOn };
+
+PlaneSide SideOf(float distance) {
+    if (distance > kOnPlane) return PlaneSide::kFront;
+    return distance < -kOnPlane ? PlaneSide::kBack : PlaneSide::kOn;
+}
+
 /// The points are relative to the eye.
 void ClipSkyPolygon(std::span<const Vec3> points, size_t plane) {
     if (points.size() > kMaxClipPoints - 2) R_Drop("ClipSkyPolygon: MAX_CLIP_VERTS");
     if (plane == std::size(kEdgePlanes)) return RB_ProjectSkyPolygon(points);
 
-    const auto distance = [&](Vec3 point) { return Dot(point, kEdgePlanes[plane]); };
-    const auto inFront = [&](Vec3 point) { return distance(point) > kOnPlane; };
-    const auto behind = [&](Vec3 point) { return distance(point) < -kOnPlane; };
-    if (std::none_of(points.begin(), points.end(), inFront) || std::none_of(points.begin(), points.end(), behind)) {
-        return ClipSkyPolygon(points, plane + 1);
+    // Each point's distance is taken once, and the polygon is split only when it lies on both sides.
+    std::array<float, kMaxClipPoints> distances;
+    std::array<PlaneSide, kMaxClipPoints> sides;
+    bool anyInFront = false, anyBehind = false;
+    for (size_t i = 0; i < points.size(); ++i) {
+        distances[i] = Dot(points[i], kEdgePlanes[plane]);
+        sides[i] = SideOf(distances[i]);
+        anyInFront |= sides[i] == PlaneSide::kFront;
+        anyBehind |= sides[i] == PlaneSide::kBack;
     }
+    if (!anyInFront || !anyBehind) return ClipSkyPolygon(points, plane + 1);
 
     SkyPolygon front, back;
     for (size_t i = 0; i < points.size(); ++i) {
-        const Vec3 point = points[i], next = points[(i + 1) % points.size()];
-        if (!behind(point)) front.push_back(point);
-        if (!inFront(point)) back.push_back(point);
-        if ((inFront(point) && behind(next)) || (behind(point) && inFront(next))) {
-            const Vec3 crossing = Lerp(point, next, distance(point) / (distance(point) - distance(next)));
+        const size_t next = (i + 1) % points.size();
+        if (sides[i] != PlaneSide::kBack) front.push_back(points[i]);
+        if (sides[i] != PlaneSide::kFront) back.push_back(points[i]);
+        if (sides[i] != PlaneSide::kOn && sides[next] != PlaneSide::kOn && sides[i] != sides[next]) {
+            const Vec3 crossing = Lerp(points[i], points[next], distances[i] / (distances[i] - distances[next]));
             front.push_back(crossing);
             back.push_back(crossing);
         }

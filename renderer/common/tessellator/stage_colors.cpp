@@ -48,6 +48,44 @@ void SetColors(Colors colors, ColorOf colorOf) {
     for (size_t i = 0; i < colors.size(); ++i) colors[i] = colorOf(i);
 }
 
+/// The vertex colours, as they are or inverted, four to a vector.
+template <bool kInvert>
+__m128i FourVertexColors(size_t i) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&tess.vertexColors[i]));
+    return kInvert ? _mm_xor_si128(four, _mm_set1_epi32(-1)) : four;
+}
+
+/// One colour, widened to a float for each byte, scaled, and cut back to bytes as Dimmed cuts them.
+__m128i DimmedWords(__m128i words, __m128 factors) {
+    return _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(words), factors));
+}
+
+/// Four colours of Dimmed at once: each byte goes through the same float product, so the bytes are the same. The
+/// alpha is scaled by one, which keeps it exactly.
+__m128i DimmedFour(__m128i four, __m128 factors) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_unpacklo_epi8(four, zero), high = _mm_unpackhi_epi8(four, zero);
+    const __m128i first = DimmedWords(_mm_unpacklo_epi16(low, zero), factors);
+    const __m128i second = DimmedWords(_mm_unpackhi_epi16(low, zero), factors);
+    const __m128i third = DimmedWords(_mm_unpacklo_epi16(high, zero), factors);
+    const __m128i fourth = DimmedWords(_mm_unpackhi_epi16(high, zero), factors);
+    return _mm_packus_epi16(_mm_packs_epi32(first, second), _mm_packs_epi32(third, fourth));
+}
+
+/// The vertex colours (inverted first when asked), with their red, green and blue dimmed by a factor in 0..1.
+template <bool kInvert>
+void SetDimmedVertexColors(Colors colors, float factor) {
+    const __m128 factors = _mm_setr_ps(factor, factor, factor, 1);
+    size_t i = 0;
+    for (; i + kColorsPerVector <= colors.size(); i += kColorsPerVector) {
+        _mm_storeu_si128(VectorAt(colors, i), DimmedFour(FourVertexColors<kInvert>(i), factors));
+    }
+    for (; i < colors.size(); ++i) {
+        const ByteColor vertex = tess.vertexColors[i];
+        colors[i] = Dimmed(kInvert ? Inverted(vertex) : vertex, factor);
+    }
+}
+
 template <typename AlphaOf>
 void SetAlphas(Colors colors, AlphaOf alphaOf) {
     for (size_t i = 0; i < colors.size(); ++i) colors[i].a = alphaOf(i);
@@ -167,9 +205,8 @@ void GenerateColors(const PassColor& source, Colors colors) {
         case ColourSource::kEntity: return Fill(colors, backEnd.entity->shaderColor);
         case ColourSource::kOneMinusEntity: return Fill(colors, Inverted(backEnd.entity->shaderColor));
         case ColourSource::kExactVertex: return SetColors(colors, [&](size_t i) { return vertex[i]; });
-        case ColourSource::kVertex: return SetColors(colors, [&](size_t i) { return Dimmed(vertex[i], light); });
-        case ColourSource::kOneMinusVertex:
-            return SetColors(colors, [&](size_t i) { return Dimmed(Inverted(vertex[i]), light); });
+        case ColourSource::kVertex: return SetDimmedVertexColors<false>(colors, light);
+        case ColourSource::kOneMinusVertex: return SetDimmedVertexColors<true>(colors, light);
         case ColourSource::kWave: return Fill(colors, RB_ColorFromWave(source.colorWave));
         case ColourSource::kLightingDiffuse: return RB_ColorFromDiffuseLighting(colors);
         case ColourSource::kFog: return Fill(colors, FogColor());

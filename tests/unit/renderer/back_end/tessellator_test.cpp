@@ -228,6 +228,29 @@ TEST_F(Tessellation, VertexAlphaSurvivesOnlyWithoutOverbright) {
     EXPECT_EQ(tess.stageColors[0][1], (ByteColor{5, 10, 15, 255}));
 }
 
+TEST_F(Tessellation, DimmedVertexColoursTruncateEachByteAlike) {
+    // Every byte value in each channel; an odd count, so that some vertices are dimmed in a group and some after it.
+    constexpr int kVertices = 255;
+    tess.vertexCount = kVertices;
+    for (int i = 0; i < kVertices; ++i) {
+        tess.vertexColors[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), uint8_t(i * 13)};
+    }
+    const auto dimmed = [](uint8_t value, float light) { return uint8_t(float(value) * light); };
+    for (const float light : {1.0f, 0.5f, 0.25f, 0.3f}) {
+        overbright.identityLight = light;
+        for (const ColourSource source : {ColourSource::kVertex, ColourSource::kOneMinusVertex}) {
+            RB_ComputeStageColors({.colors = {{{.colorSource = source, .alphaSource = AlphaSource::kSkip}}}});
+            const bool inverted = source == ColourSource::kOneMinusVertex;
+            for (int i = 0; i < kVertices; ++i) {
+                ByteColor in = tess.vertexColors[i];
+                if (inverted) in = {uint8_t(~in.r), uint8_t(~in.g), uint8_t(~in.b), uint8_t(~in.a)};
+                const ByteColor expected = {dimmed(in.r, light), dimmed(in.g, light), dimmed(in.b, light), in.a};
+                ASSERT_EQ(tess.stageColors[0][i], expected) << light << " " << inverted << " " << i;
+            }
+        }
+    }
+}
+
 TEST_F(Tessellation, AFilledColourOrAlphaReachesEveryVertexAndKeepsTheRest) {
     // Six, so that some vertices are filled in a group and some after it.
     constexpr int kVertices = 6;
