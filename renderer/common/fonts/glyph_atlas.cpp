@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <limits>
 
+#include "base/bytes/hash.h"
 #include "base/text/format.h"
 #include "renderer/common/commands/command_list.h"
 #include "renderer/common/engine/services.h"
@@ -26,14 +26,11 @@ uint64_t Packed(const GlyphKey& key) {
            static_cast<uint16_t>(key.sizeInTenths);
 }
 
-/// Spreads the keys, whose low bits mostly repeat, over the slots.
-constexpr uint64_t kSlotMixer = 0x9e3779b97f4a7c15u;
-
 }  // namespace
 
 size_t GlyphAtlas::RecentSlot(uint64_t packed) {
     constexpr int kSlotBits = std::countr_zero(kRecentGlyphs);
-    return static_cast<size_t>((packed * kSlotMixer) >> (std::numeric_limits<uint64_t>::digits - kSlotBits));
+    return B_SpreadToSlots(packed, kSlotBits);
 }
 
 GlyphAtlas::GlyphAtlas() { R_RetailAtlasCreate(kFirstSide, kFirstSide); }

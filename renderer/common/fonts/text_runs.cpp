@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/bytes/hash.h"
 #include "base/prefetch.h"
 
 namespace {
@@ -12,10 +13,9 @@ namespace {
 /// Eight bytes at a time, since every find hashes its text: a chain of one multiply per byte would be most of a find's
 /// cost. Each mix folds the product's high half, which every bit reaches, into the low bits that pick the set.
 uint32_t HashOf(std::string_view text, const RunStyle& style) {
-    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
     constexpr int kHalf = 32;
     const auto mix = [](uint64_t hash, uint64_t word) {
-        hash = (hash ^ word) * kMultiplier;
+        hash = (hash ^ word) * kGoldenRatio64;
         return hash ^ hash >> kHalf;
     };
     const uint64_t face = static_cast<uint32_t>(style.glyphs.faceSlot);

@@ -6,9 +6,10 @@
 
 #include <emmintrin.h>
 
+#include "base/bytes/hash.h"
+#include "base/kept_table.h"
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/models/model.h"
-#include "renderer/common/shadows/kept_table.h"
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/common/tessellator/waves.h"
 
@@ -171,9 +172,8 @@ private:
         uint64_t HashBits() const {
             constexpr int kOldFrameShift = 16;
             constexpr int kFrameShift = 32;
-            return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(surface)) ^
-                   (static_cast<uint64_t>(frame) << kFrameShift) ^ (static_cast<uint64_t>(oldFrame) << kOldFrameShift) ^
-                   backLerpBits;
+            return B_AddressBits(surface) ^ (static_cast<uint64_t>(frame) << kFrameShift) ^
+                   (static_cast<uint64_t>(oldFrame) << kOldFrameShift) ^ backLerpBits;
         }
     };
 

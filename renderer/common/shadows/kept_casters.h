@@ -8,11 +8,12 @@
 #include <span>
 #include <vector>
 
+#include "base/bytes/hash.h"
+#include "base/kept_table.h"
 #include "renderer/common/scene/surface.h"
 #include "renderer/common/scene/view.h"
 #include "renderer/common/shaders/shader.h"
 #include "renderer/common/shadows/caster_offset.h"
-#include "renderer/common/shadows/kept_table.h"
 #include "renderer/common/tessellator/tessellator.h"
 
 // What a caster tessellates to for a light's shadow map does not depend on the light. A world surface's, which never
@@ -29,8 +30,7 @@ struct EntitySurfaceKey {
 
     uint64_t HashBits() const {
         constexpr int kEntityShift = 32;
-        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(surface)) ^
-               (static_cast<uint64_t>(static_cast<uint32_t>(entityNumber)) << kEntityShift);
+        return B_AddressBits(surface) ^ (static_cast<uint64_t>(static_cast<uint32_t>(entityNumber)) << kEntityShift);
     }
 };
 
@@ -40,7 +40,7 @@ struct WorldSurfaceKey {
     const Surface* surface;
     bool operator==(const WorldSurfaceKey&) const = default;
 
-    uint64_t HashBits() const { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(surface)); }
+    uint64_t HashBits() const { return B_AddressBits(surface); }
 };
 
 /// What a caster's vertex holds besides its position and normal. A shadow map keeps only depth, so a batch reads these

@@ -22,15 +22,15 @@ constexpr size_t kMostBytesFetchedAhead = 8 * kCacheLineBytes;
 
 void PrefetchStart(const void* first, size_t size) { B_Prefetch(first, std::min(size, kMostBytesFetchedAhead)); }
 
-/// A static surface without lights is drawn from the world buffers, where they are built, and its vertices are not
-/// read.
-bool LikelyInWorldBuffers(const WorldGeometry& geometry) {
+/// A static surface without lights can be drawn from the world buffers, where it was built, and then its vertices
+/// are not read.
+bool DrawableFromWorldBuffers(const WorldGeometry& geometry) {
     return geometry.bufferItem != 0 && geometry.dlightBits == 0;
 }
 
 /// Queues a static surface by its number in place of its vertices, where the batch allows that.
 bool QueuedFromWorldBuffers(const WorldGeometry& geometry) {
-    if (!tess.worldBufferAllowed || geometry.bufferItem == 0 || geometry.dlightBits != 0) return false;
+    if (!tess.worldBufferAllowed || !DrawableFromWorldBuffers(geometry)) return false;
     const bool first = !tess.worldBufferMode;
     if (first) {
         if (tess.indexCount > 0) RB_FlushAndRestartBatch();
@@ -153,7 +153,7 @@ void RB_PrefetchSurfaceRecord(const Surface& surface) { B_Prefetch(&surface, siz
 void RB_PrefetchSurfaceGeometry(const Surface& surface) {
     if (!R_IsWorldGeometry(surface)) return;
     const auto& geometry = surface.As<WorldGeometry>();
-    if (LikelyInWorldBuffers(geometry)) return;
+    if (DrawableFromWorldBuffers(geometry)) return;
     PrefetchStart(geometry.vertices.data(), geometry.vertices.size_bytes());
     if (surface.kind != SK_GRID) {
         const std::span<const uint32_t> indexes = surface.As<TriangleSurface>().indexes;

@@ -235,8 +235,6 @@ public:
           facing_(FacingCandidates::For(catalogue_, direction_)),
           points_(points),
           fragments_(fragments) {
-        // A search takes a number of the view count, as a view does and as a search answered again does.
-        ++frontEnd.viewCount;
         for (const Vec3 corner : corners) {
             for (const Vec3 offset : {kVecZero, projection, direction_ * -kSearchBefore})
                 bounds_.Include(corner + offset);
@@ -458,13 +456,14 @@ void R_ForgetDecalAnswers() {
 int RE_ClipDecalFragments(int pointCount, const Vec3* points, Vec3 projection, int maxPoints, Vec3* pointBuffer,
                           int maxFragments, DecalFragment* fragments) {
     if (!world || pointCount <= 0 || maxPoints <= 0 || maxFragments <= 0) return 0;
+    // Each question takes a number of the view count, as a view does, whether it is searched or answered again, so
+    // that the count runs the same either way.
+    ++frontEnd.viewCount;
     const std::span<const Vec3> corners(points, points + pointCount);
     const std::optional<DecalQuestion> question = AskedAs(corners, projection, maxPoints, maxFragments);
     if (question) {
         const DecalAnswer& answer = SlotOf(*question);
         if (answer.held && answer.question == *question) {
-            // A question answered again still takes its visit stamp, so that the count of views runs as it would.
-            ++frontEnd.viewCount;
             return Repeat(answer, pointBuffer, fragments);
         }
     }

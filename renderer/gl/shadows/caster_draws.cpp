@@ -40,15 +40,18 @@ public:
         if (index >= std::ssize(outside_)) outside_.resize(index + 1);
         std::optional<CubeFaceSides::FaceMask>& faces = outside_[index];
         if (!faces) faces = FacesOutside(shadowCaches.casterBounds.Get(index, surface, entityNumber, entity));
-        return *faces & (CubeFaceSides::FaceMask{1} << face);
+        return Includes(*faces, face);
     }
     /// Whether the light's `index`th caster is already known to lie outside the face.
     bool KnownOutside(int index, int face) const {
         if (index >= std::ssize(outside_) || !outside_[index]) return false;
-        return *outside_[index] & (CubeFaceSides::FaceMask{1} << face);
+        return Includes(*outside_[index], face);
     }
 
 private:
+    static bool Includes(CubeFaceSides::FaceMask faces, int face) {
+        return faces & (CubeFaceSides::FaceMask{1} << face);
+    }
     static bool IsWorldSpace(const ViewOrientation& space) {
         return space.origin == Vec3{} && space.axis == kIdentityAxis;
     }

@@ -111,6 +111,18 @@ protected:
         space->startVoice({nullptr, entity, channel, 0, 1}, tone);
     }
     void PlaceListener() { space->SetListener({kListenerEntity, kVecZero, kIdentityAxis}); }
+    /// Where a voice that the spatial state does not hold is updated.
+    ListeningScene SceneIn(const EnvironmentState& environment) const {
+        return {space->CurrentListener(), environment, 0, false};
+    }
+    /// An interface voice of the tone on a source of its own, updated once.
+    void StartInterfaceVoice(OpenALVoice& voice, const EnvironmentState& environment) {
+        voice.sample = &tone;
+        voice.entity = 5;
+        voice.channel = kChannelInterface;
+        voice.Acquire(device, sources.takeFreeSource());
+        voice.updateVoice(device, sources, SceneIn(environment), kVecZero);
+    }
 
     int Playing(int entity = -1) const {
         return static_cast<int>(std::ranges::count_if(space->OneShots(), [&](const OpenALVoice& voice) {
@@ -425,12 +437,8 @@ TEST_F(Voices, ASourceIsResetWhenItIsLent) {
 TEST_F(Voices, GainsGoWithANewFilterShape) {
     PlaceListener();
     OpenALVoice voice;
-    voice.sample = &tone;
-    voice.entity = 5;
-    voice.channel = kChannelInterface;
-    voice.Acquire(device, sources.takeFreeSource());
-    EnvironmentState plain;
-    voice.updateVoice(device, sources, {space->CurrentListener(), plain, 0, false}, kVecZero);
+    const EnvironmentState plain;
+    StartInterfaceVoice(voice, plain);
     ExpectSourceHolds(voice);
     const FilterShape before = voice.mix.tone.direct;
 
@@ -438,16 +446,16 @@ TEST_F(Voices, GainsGoWithANewFilterShape) {
     EnvironmentState dull = plain;
     dull.directLF = 0.5f;
     voice.volume = 1.0003f;
-    voice.updateVoice(device, sources, {space->CurrentListener(), dull, 0, false}, kVecZero);
+    voice.updateVoice(device, sources, SceneIn(dull), kVecZero);
     ASSERT_NE(voice.mix.tone.direct.gainLF, before.gainLF);
     EXPECT_EQ(SourceFloat(voice.Source(), AL_GAIN), voice.mix.finalGain);
     EXPECT_EQ(SourceFloat(voice.Source(), AL_MAX_GAIN), voice.mix.finalGain);
 
     voice.volume = 1.0006f;
-    voice.updateVoice(device, sources, {space->CurrentListener(), dull, 0, false}, kVecZero);
+    voice.updateVoice(device, sources, SceneIn(dull), kVecZero);
     EXPECT_EQ(SourceFloat(voice.Source(), AL_GAIN), 1.0003f) << "the shape stayed, and the gain moved too little";
     voice.volume = 1.25f;
-    voice.updateVoice(device, sources, {space->CurrentListener(), dull, 0, false}, kVecZero);
+    voice.updateVoice(device, sources, SceneIn(dull), kVecZero);
     ExpectSourceHolds(voice);
     voice.release(device, sources);
 }
@@ -483,23 +491,19 @@ TEST_F(Voices, ANewShapeSendsOnlyWhatChanged) {
     if (!device.effects.bandPass) GTEST_SKIP() << "the runtime lacks the filters";
     PlaceListener();
     OpenALVoice voice;
-    voice.sample = &tone;
-    voice.entity = 5;
-    voice.channel = kChannelInterface;
-    voice.Acquire(device, sources.takeFreeSource());
-    EnvironmentState plain;
-    voice.updateVoice(device, sources, {space->CurrentListener(), plain, 0, false}, kVecZero);
+    const EnvironmentState plain;
+    StartInterfaceVoice(voice, plain);
 
     // The direct path darkens at the same gains, and nothing goes to the reverb before or after.
     CountSentCalls(device.al);
     EnvironmentState dull = plain;
     dull.directLF = 0.5f;
-    voice.updateVoice(device, sources, {space->CurrentListener(), dull, 0, false}, kVecZero);
+    voice.updateVoice(device, sources, SceneIn(dull), kVecZero);
     EXPECT_THAT(sent.settings, testing::ElementsAre(AL_DIRECT_FILTER)) << "a source holds a copy of its filter";
     ExpectSourceHolds(voice);
 
     sent = {};
-    voice.updateVoice(device, sources, {space->CurrentListener(), dull, 0, false}, kVecZero);
+    voice.updateVoice(device, sources, SceneIn(dull), kVecZero);
     EXPECT_THAT(sent.settings, testing::IsEmpty());
     EXPECT_EQ(sent.errorReads, 0) << "a filter that is told nothing cannot refuse anything";
     voice.release(device, sources);

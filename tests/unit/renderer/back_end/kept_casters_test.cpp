@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/kept_table.h"
 #include "renderer/common/shaders/registry.h"
 #include "renderer/common/shadows/kept_casters.h"
-#include "renderer/common/shadows/kept_table.h"
 #include "renderer/common/tessellator/stage_values.h"
 #include "renderer/common/tessellator/surfaces.h"
 #include "tests/unit/renderer/back_end/back_end_test.h"

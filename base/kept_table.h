@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/bytes/hash.h"
 #include "base/prefetch.h"
 
 /// Values kept under keys, found through one flat table of slots that is probed in place. A key is compared with ==
@@ -80,13 +81,8 @@ private:
     static constexpr size_t kFirstSlotCount = 64;
     /// Keeps the table at most half full, so that a search ends soon.
     static constexpr size_t kSlotsPerKey = 2;
-    static constexpr uint64_t kFibonacciMultiplier = 0x9e3779b97f4a7c15ull;
-    static constexpr int kHashBits = 64;
 
-    size_t SlotOf(const Key& key) const {
-        const int slotBits = std::countr_zero(slots_.size());
-        return static_cast<size_t>((key.HashBits() * kFibonacciMultiplier) >> (kHashBits - slotBits));
-    }
+    size_t SlotOf(const Key& key) const { return B_SpreadToSlots(key.HashBits(), std::countr_zero(slots_.size())); }
 
     Value& Add(const Key& key, size_t slot) {
         if ((used_ + 1) * kSlotsPerKey > slots_.size()) {
