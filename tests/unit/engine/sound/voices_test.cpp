@@ -520,6 +520,26 @@ TEST_F(Voices, TheFiltersOfAFrameShareOneErrorCheck) {
     EXPECT_NEAR(sendGainHeld(*OneShotOf(7)), OneShotOf(7)->mix.tone.send.gain, kShapeTolerance);
 }
 
+TEST_F(Voices, AnIdleStreamIsToldOnlyANewGain) {
+    StreamBufferPool buffers(device.al);
+    ASSERT_TRUE(buffers.Prepare());
+    const LentSource source = sources.takeFreeSource();
+    OpenALStream stream(device, sources, buffers, source.name);
+
+    CountSentCalls(device.al);
+    stream.setGain(1, true);
+    stream.setGain(0.5f, true);
+    stream.setGain(0.5f, true);
+    EXPECT_THAT(sent.settings, testing::ElementsAre(AL_GAIN)) << "a stopped stream holds the gain 1";
+    EXPECT_EQ(sent.errorReads, 0) << "with nothing queued, nothing can have been played";
+    EXPECT_EQ(SourceFloat(source.name, AL_GAIN), 0.5f);
+
+    stream.stop();
+    stream.setGain(0.5f, true);
+    EXPECT_EQ(SourceFloat(source.name, AL_GAIN), 0.5f) << "stopping it reset the gain";
+    sources.returnSource(source.name);
+}
+
 TEST_F(Voices, ANewShapeSendsOnlyWhatChanged) {
     if (!device.effects.bandPass) GTEST_SKIP() << "the runtime lacks the filters";
     PlaceListener();
