@@ -6,7 +6,7 @@
 #include "game/client/hud/owner_draws/item_text.h"
 #include "game/client/hud/owner_draws/owner_draws.h"
 #include "game/client/hud/text.h"
-#include "game/client/hud/text/kept_number.h"
+#include "game/client/hud/text/kept_text.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/state/state.h"
 
