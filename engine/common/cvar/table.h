@@ -5,11 +5,13 @@
 #include <string_view>
 
 #include "abi/common/cvar.h"
+#include "base/prefetch.h"
 
 // The storage of cvars, for the files of this folder.
 
-/// A cvar with the texts that its record points into.
-struct Cvar : CvarRecord {
+/// A cvar with the texts that its record points into. Each starts a cache line, so that the fields a module's
+/// refresh compares every frame (name, flags, modification count) are fetched in one line.
+struct alignas(kCacheLineBytes) Cvar : CvarRecord {
     std::string nameStore;
     std::string textStore;
     std::string defaultStore;

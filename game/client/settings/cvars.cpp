@@ -2,13 +2,15 @@
 
 #include <string_view>
 
+#include "base/prefetch.h"
 #include "base/text/numbers.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/startup/startup.h"
 #include "game/client/state/state.h"
 
 #define CVAR_GROUP(flags)
-#define CVAR(name, defaultText) ModuleCvarHandle name;
+// Each handle starts a cache line: the refresh of every frame reads its first words, which then share one line.
+#define CVAR(name, defaultText) alignas(kCacheLineBytes) ModuleCvarHandle name;
 #define RANGED_CVAR(name, defaultText, minimum, maximum) CVAR(name, defaultText)
 #include "game/client/settings/cvar_list.inc"
 #undef RANGED_CVAR
