@@ -141,8 +141,9 @@ private:
     size_t capacity_ = 0;
 };
 
-/// The surfaces posed so far in the view that is drawn. One model is drawn in the same frames for the view, for each
-/// light that reaches it and for each light's shadow, so each pose is blended once and copied after that.
+/// The surfaces posed between two frames so far in the view that is drawn. One model is drawn in the same frames for
+/// the view, for each light that reaches it and for each light's shadow, so each such pose is blended once, straight
+/// into the batch and into the store, and copied from the store after that.
 class BlendedPoses {
 public:
     void Forget() {
@@ -150,16 +151,23 @@ public:
         vertices_.Clear();
     }
 
-    /// The surface's vertices in that pose, blended now unless they were already.
-    const BlendedVertex* Get(const Md3Surface& surface, const FrameBlend& blend) {
+    /// Hands the surface's vertices in that pose to `put`, blended now unless they were already.
+    template <typename Put>
+    void Pose(const Md3Surface& surface, const FrameBlend& blend, Put put) {
         const Key key = {&surface, static_cast<uint32_t>(blend.frame), static_cast<uint32_t>(blend.oldFrame),
                          std::bit_cast<uint32_t>(blend.backLerp)};
         const auto found = poses_.FindOrAdd(key);
-        if (!found.added) return vertices_.At(found.value);
+        if (!found.added) {
+            const BlendedVertex* pose = vertices_.At(found.value);
+            for (size_t i = 0; i < surface.VertexCount(); ++i) put(i, pose[i]);
+            return;
+        }
         found.value = vertices_.Size();
         BlendedVertex* pose = vertices_.Append(surface.VertexCount());
-        BlendSurface(surface, blend, [&](size_t i, const BlendedVertex& vertex) { pose[i] = vertex; });
-        return pose;
+        BlendSurface(surface, blend, [&](size_t i, const BlendedVertex& vertex) {
+            pose[i] = vertex;
+            put(i, vertex);
+        });
     }
 
 private:
@@ -188,8 +196,10 @@ void RB_LerpMD3Frames(const Md3Surface& surface, const FrameBlend& blend, size_t
         tess.xyz[firstVertex + i] = vertex.position;
         tess.normal[firstVertex + i] = vertex.normal;
     };
-    const BlendedVertex* pose = blendedPoses.Get(surface, blend);
-    for (size_t i = 0; i < surface.VertexCount(); ++i) put(i, pose[i]);
+    // A pose of one frame alone is decoded each time it is drawn: that is little more work than a copy, and its packed
+    // vertices are a quarter of the bytes that a kept copy would take to write and read again.
+    if (blend.backLerp == 0) return BlendSurface(surface, blend, put);
+    blendedPoses.Pose(surface, blend, put);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/sound/openal/device/effects.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/sound/openal/cvars.h"
 #include "engine/sound/openal/device/told.h"
@@ -144,7 +145,23 @@ void OpenALEffects::DeleteFilter(ALuint filter) const {
     if (filter) alDeleteFilters(1, &filter);
 }
 
+void FilterCheck::BeforeTelling() {
+    if (!std::exchange(open_, true)) al_.alGetError();
+}
+
+bool FilterCheck::Passed() { return !std::exchange(open_, false) || al_.alGetError() == AL_NO_ERROR; }
+
 ConfiguredFilter OpenALEffects::configureFilter(ALuint filter, FilterShape shape, FilterSettings& told) const {
+    FilterCheck check(al_);
+    const ConfiguredFilter configured = TellFilter(filter, shape, told, check);
+    if (check.Passed()) return configured;
+    // What a filter that refused a value holds is not known.
+    told = {};
+    return {};
+}
+
+ConfiguredFilter OpenALEffects::TellFilter(ALuint filter, FilterShape shape, FilterSettings& told,
+                                           FilterCheck& check) const {
     if ((shape.kind == FilterKind::kBandPass && !bandPass) || (shape.kind == FilterKind::kHighPass && !highPass)) {
         shape = {FilterKind::kLowPass, shape.gain, 1, shape.gainHF};
     }
@@ -158,16 +175,12 @@ ConfiguredFilter OpenALEffects::configureFilter(ALuint filter, FilterShape shape
     // A filter that is told nothing cannot refuse anything.
     if (!retyped && std::ranges::none_of(gains, differs)) return {filter, false};
 
-    const bool accepted = al_.Try([&] {
-        if (OpenAL_Changes(told.kind, shape.kind)) alFilteri(filter, AL_FILTER_TYPE, static_cast<ALint>(shape.kind));
-        for (const FilterGain& gain : gains) {
-            if (OpenAL_Changes(told.*gain.told, shape.*gain.wanted)) alFilterf(filter, gain.name, shape.*gain.wanted);
-        }
-    });
-    if (accepted) return {filter, true};
-    // What a filter that refused a value holds is not known.
-    told = {};
-    return {};
+    check.BeforeTelling();
+    if (OpenAL_Changes(told.kind, shape.kind)) alFilteri(filter, AL_FILTER_TYPE, static_cast<ALint>(shape.kind));
+    for (const FilterGain& gain : gains) {
+        if (OpenAL_Changes(told.*gain.told, shape.*gain.wanted)) alFilterf(filter, gain.name, shape.*gain.wanted);
+    }
+    return {filter, true};
 }
 
 void OpenALEffects::applyEnvironmentReverb(const PresetBlend& presets) {

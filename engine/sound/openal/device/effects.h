@@ -31,6 +31,22 @@ struct FilterSettings {
     std::optional<float> gain, gainLF, gainHF;
 };
 
+/// One error check for filters that are told their shapes one after another. The error is cleared before the first
+/// of them is told anything, and read once after the last; it stays until it is read, so one that any of them raised
+/// is seen then.
+class FilterCheck {
+public:
+    explicit FilterCheck(const OpenALLibrary& al) : al_(al) {}
+
+    void BeforeTelling();
+    /// Also when none of them was told anything.
+    bool Passed();
+
+private:
+    const OpenALLibrary& al_;
+    bool open_ = false;
+};
+
 /// A filter that has been given a shape.
 struct ConfiguredFilter {
     ALuint name = AL_FILTER_NULL;  ///< None when no filter is to be used.
@@ -60,6 +76,9 @@ public:
     /// Gives the filter that shape or the nearest that the runtime has. Sends only what differs from what the filter
     /// was told.
     ConfiguredFilter configureFilter(ALuint filter, FilterShape shape, FilterSettings& told) const;
+    /// The same under a check that it shares with other filters. Until that check has passed, the filter is not known
+    /// to hold its shape.
+    ConfiguredFilter TellFilter(ALuint filter, FilterShape shape, FilterSettings& told, FilterCheck& check) const;
 
     /// 0 without reverb.
     ALuint ReverbSlot() const { return slot_; }

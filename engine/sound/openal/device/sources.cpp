@@ -66,7 +66,7 @@ SourcePlacement SourcePool::resetSource(ALuint source) const {
         al_.alSource3i(source, AL_AUXILIARY_SEND_FILTER, AL_EFFECTSLOT_NULL, 0, AL_FILTER_NULL);
     }
     al_.alSourcef(source, AL_MIN_GAIN, 0);
-    for (const ALenum factor : {AL_GAIN, AL_MAX_GAIN, AL_PITCH}) al_.alSourcef(source, factor, 1);
+    for (const ALenum factor : {AL_GAIN, AL_MAX_GAIN, AL_PITCH}) al_.alSourcef(source, factor, kResetSourceFactor);
     SourcePlacement placement;
     PlaceAtListener(source, 0, false, placement);
     return placement;

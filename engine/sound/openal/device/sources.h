@@ -2,6 +2,9 @@
 
 #include "engine/sound/openal/device/device.h"
 
+/// A source's gain, maximum gain and pitch once it is reset.
+constexpr float kResetSourceFactor = 1;
+
 /// How a sound fades with distance, in map units.
 struct Attenuation {
     float nearDistance;

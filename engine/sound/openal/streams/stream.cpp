@@ -1,5 +1,7 @@
 #include "engine/sound/openal/streams/stream.h"
 
+#include "engine/sound/openal/device/told.h"
+
 namespace {
 
 constexpr int kPreparedBuffers = 48;
@@ -72,8 +74,8 @@ OpenALStream::Queued OpenALStream::queueStreamPcm(const PcmView& pcm, float volu
 }
 
 void OpenALStream::reclaimProcessed() {
-    // A stopped source counts every buffer as processed, also those that it has yet to play.
-    if (waiting_) return;
+    // A stopped source counts every buffer as processed, also those that it has yet to play. Of none, none is.
+    if (waiting_ || queued_.empty()) return;
     const OpenALLibrary& al = device_.al;
     for (int count = sources_.Query(source_, AL_BUFFERS_PROCESSED).value_or(0); count > 0 && !queued_.empty();
          --count) {
@@ -86,6 +88,7 @@ void OpenALStream::reclaimProcessed() {
 
 void OpenALStream::stop() {
     SourcePlacement placement = sources_.resetSource(source_);
+    toldGain_ = kResetSourceFactor;
     sources_.PlaceAtListener(source_, 0, true, placement);
     for (const QueuedBuffer& buffer : queued_) buffers_.release(buffer.name);
     queued_.clear();
@@ -93,7 +96,7 @@ void OpenALStream::stop() {
 }
 
 void OpenALStream::setGain(float gain, bool allowPlay) {
-    device_.al.alSourcef(source_, AL_GAIN, gain);
+    if (OpenAL_Changes(toldGain_, gain)) device_.al.alSourcef(source_, AL_GAIN, gain);
     reclaimProcessed();
     if (allowPlay && !queued_.empty()) Resume();
 }

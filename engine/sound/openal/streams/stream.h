@@ -64,5 +64,6 @@ private:
     ALuint source_;
     FixedVector<QueuedBuffer, StreamBufferPool::kMaxBuffers> queued_;  ///< The oldest first.
     bool waiting_ = false;                                             ///< What is queued has not been started.
+    std::optional<float> toldGain_;                                    ///< What the source was last given.
     std::vector<int16_t> converted_;                                   ///< Kept for its storage.
 };

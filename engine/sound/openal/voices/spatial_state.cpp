@@ -172,14 +172,24 @@ void OpenALSpatialState::ClearEndedOneShots() {
     }
 }
 
+void OpenALSpatialState::UpdateOneShots(const ListeningScene& scene) {
+    // They are all playing already, so their sources may take their filters once all of them are told.
+    FilterCheck check(device_.al);
+    for (OpenALVoice& voice : oneShots_) {
+        if (voice.Active()) voice.UpdateSharingCheck(device_, sources_, scene, PositionOf(voice), check);
+    }
+    const bool passed = check.Passed();
+    for (OpenALVoice& voice : oneShots_) {
+        if (voice.Active()) voice.HandFiltersOver(device_, passed);
+    }
+}
+
 void OpenALSpatialState::updateVoices(bool muted) {
     const ListeningScene scene = {listener_, surroundings_.Current(), Sys_ElapsedMilliseconds(), muted};
     ClearEndedOneShots();
     UpdateSurroundings(scene.now);
 
-    for (OpenALVoice& voice : oneShots_) {
-        if (voice.Active()) voice.updateVoice(device_, sources_, scene, PositionOf(voice));
-    }
+    UpdateOneShots(scene);
     activeLoops_.ForEach([&](int entity) { UpdateLoop(loops_[entity], scene); });
     lastingLoopsExpire_ = false;
 }

@@ -43,6 +43,7 @@ private:
     bool IsFlood(const OpenALVoice& wanted) const;
     bool IsOutOfEarshot(const OpenALVoice& wanted) const;
     OpenALVoice* findVictim();
+    void UpdateOneShots(const ListeningScene& scene);
     void UpdateLoop(OpenALVoice& loop, const ListeningScene& scene);
     /// False when it has no source and none can be spared for it.
     bool PlayLoop(OpenALVoice& loop, const ListeningScene& scene);

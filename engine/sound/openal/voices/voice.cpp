@@ -64,6 +64,7 @@ void OpenALVoice::release(const OpenALDevice& device, SourcePool& sources) {
     device.effects.DeleteFilter(std::exchange(sendFilter_, 0));
     directFilterTold_ = sendFilterTold_ = {};
     attached_ = {};
+    pending_.reset();
     applied_.reset();
 }
 
@@ -111,22 +112,29 @@ SoundClass OpenALVoice::ClassOf(bool isListener, bool positional, bool underwate
 
 void OpenALVoice::updateVoice(const OpenALDevice& device, const SourcePool& sources, const ListeningScene& scene,
                               Vec3 position) {
+    FilterCheck check(device.al);
+    UpdateSharingCheck(device, sources, scene, position, check);
+    HandFiltersOver(device, check.Passed());
+}
+
+void OpenALVoice::UpdateSharingCheck(const OpenALDevice& device, const SourcePool& sources, const ListeningScene& scene,
+                                     Vec3 position, FilterCheck& check) {
     Decide(device.capabilities, scene, position);
     if (mix.positional) {
         sources.PlaceInWorld(source_, position, velocity, sample->Range(), placement_);
     } else {
         sources.PlaceAtListener(source_, mix.pan, mix.directChannels, placement_);
     }
-    applyVoiceGains(device);
+    applyVoiceGains(device, check);
 }
 
-void OpenALVoice::applyVoiceGains(const OpenALDevice& device) {
+void OpenALVoice::applyVoiceGains(const OpenALDevice& device, FilterCheck& check) {
     const SourceGains gains = GainsOf(mix);
     if (!applied_) {
         device.al.alSourcef(source_, AL_MAX_GAIN, gains.maxGain);
         device.al.alSourcef(source_, AL_GAIN, gains.gain);
         applied_ = {gains, mix.tone};
-        if (device.effects.available) ApplyFilters(device);
+        if (device.effects.available) TellFilters(device, check);
         return;
     }
     // While the filters keep their shapes, only a gain that has moved enough is sent; a new shape takes both as they
@@ -141,20 +149,36 @@ void OpenALVoice::applyVoiceGains(const OpenALDevice& device) {
     send(AL_GAIN, gains.gain, applied_->gains.gain);
     if (!reshaped) return;
     applied_->tone = mix.tone;
-    if (device.effects.available) ApplyFilters(device);
+    if (device.effects.available) TellFilters(device, check);
 }
 
-void OpenALVoice::ApplyFilters(const OpenALDevice& device) {
+void OpenALVoice::TellFilters(const OpenALDevice& device, FilterCheck& check) {
     const OpenALEffects& effects = device.effects;
-    // A source holds a copy of each filter: one that was told something is handed to it again.
-    const ConfiguredFilter direct = effects.configureFilter(directFilter_, mix.tone.direct, directFilterTold_);
-    if (OpenAL_Changes(attached_.direct, direct.name) || direct.changed)
-        device.al.alSourcei(source_, AL_DIRECT_FILTER, static_cast<ALint>(direct.name));
-
     // A send at full strength needs no filter, but is a send all the same.
     const ALuint slot = mix.wetGain > kMinWetGain ? effects.ReverbSlot() : AL_EFFECTSLOT_NULL;
-    const ConfiguredFilter send =
-        slot ? effects.configureFilter(sendFilter_, mix.tone.send, sendFilterTold_) : ConfiguredFilter{};
+    pending_ = {effects.TellFilter(directFilter_, mix.tone.direct, directFilterTold_, check), slot,
+                slot ? effects.TellFilter(sendFilter_, mix.tone.send, sendFilterTold_, check) : ConfiguredFilter{}};
+}
+
+void OpenALVoice::RetellFilters(const OpenALDevice& device) {
+    const OpenALEffects& effects = device.effects;
+    const auto retell = [&](ConfiguredFilter& configured, ALuint filter, const FilterShape& shape,
+                            FilterSettings& told) {
+        if (!configured.changed) return;
+        told = {};
+        configured = effects.configureFilter(filter, shape, told);
+    };
+    retell(pending_->direct, directFilter_, mix.tone.direct, directFilterTold_);
+    retell(pending_->send, sendFilter_, mix.tone.send, sendFilterTold_);
+}
+
+void OpenALVoice::HandFiltersOver(const OpenALDevice& device, bool checkPassed) {
+    if (!pending_) return;
+    if (!checkPassed) RetellFilters(device);
+    // A source holds a copy of each filter: one that was told something is handed to it again.
+    const auto [direct, slot, send] = *std::exchange(pending_, std::nullopt);
+    if (OpenAL_Changes(attached_.direct, direct.name) || direct.changed)
+        device.al.alSourcei(source_, AL_DIRECT_FILTER, static_cast<ALint>(direct.name));
     if (OpenAL_Changes(attached_.send, std::pair(slot, send.name)) || send.changed) {
         device.al.alSource3i(source_, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(slot), 0,
                              static_cast<ALint>(send.name));

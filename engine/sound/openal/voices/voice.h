@@ -53,6 +53,8 @@ class OpenALVoice {
 public:
     bool Active() const { return sample != nullptr; }
     ALuint Source() const { return source_; }
+    /// The filter on its way to the reverb; 0 without one.
+    ALuint SendFilter() const { return sendFilter_; }
 
     /// Gives it a source, which it sets up for its sample.
     void Acquire(const OpenALDevice& device, const LentSource& source);
@@ -60,6 +62,12 @@ public:
     void release(const OpenALDevice& device, SourcePool& sources);
     /// Decides how it sounds from that place, and tells its source.
     void updateVoice(const OpenALDevice& device, const SourcePool& sources, const ListeningScene& scene, Vec3 position);
+    /// The same, but its filters are told their shapes under a check that it shares with other voices, and its source
+    /// takes them only in HandFiltersOver, once that check is done.
+    void UpdateSharingCheck(const OpenALDevice& device, const SourcePool& sources, const ListeningScene& scene,
+                            Vec3 position, FilterCheck& check);
+    /// Where the check failed, each filter that was told something is told everything again, under a check of its own.
+    void HandFiltersOver(const OpenALDevice& device, bool checkPassed);
 
     const OpenALSample* sample = nullptr;
     int entity = 0;
@@ -78,8 +86,9 @@ public:
 
 private:
     void Decide(const OpenALCapabilities& capabilities, const ListeningScene& scene, Vec3 position);
-    void applyVoiceGains(const OpenALDevice& device);
-    void ApplyFilters(const OpenALDevice& device);
+    void applyVoiceGains(const OpenALDevice& device, FilterCheck& check);
+    void TellFilters(const OpenALDevice& device, FilterCheck& check);
+    void RetellFilters(const OpenALDevice& device);
     /// Its sample and its channel stay as they are while it plays, so the class is found again only when the rest
     /// changes.
     SoundClass ClassOf(bool isListener, bool positional, bool underwater);
@@ -90,6 +99,13 @@ private:
     ALuint sendFilter_ = 0;
     FilterSettings directFilterTold_, sendFilterTold_;
     AttachedFilters attached_;
+    /// What its filters were told by the last update, which its source has yet to take.
+    struct PendingFilters {
+        ConfiguredFilter direct;
+        ALuint slot;  ///< The reverb's, or none when the voice sends nothing to it.
+        ConfiguredFilter send;
+    };
+    std::optional<PendingFilters> pending_;
     std::optional<NotedClass> class_;
     /// The levels and filter shapes that the source was last given; none since it was lent.
     std::optional<AppliedLevels> applied_;

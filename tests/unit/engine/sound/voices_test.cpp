@@ -487,6 +487,59 @@ TEST_F(Voices, AVoiceThatStaysAsItWasIsToldNothing) {
     EXPECT_EQ(Playing(), 5);
 }
 
+TEST_F(Voices, TheFiltersOfAFrameShareOneErrorCheck) {
+    if (!device.effects.ReverbSlot()) GTEST_SKIP() << "the runtime has no reverb";
+    const auto getFilter = reinterpret_cast<LPALGETFILTERF>(device.al.alGetProcAddress("alGetFilterf"));
+    ASSERT_NE(getFilter, nullptr);
+    constexpr float kShapeTolerance = 0.002f;  // Smaller changes of a shape are not sent.
+    const auto sendGainHeld = [&](const OpenALVoice& voice) {
+        ALfloat gain = -1;
+        getFilter(voice.SendFilter(), AL_LOWPASS_GAIN, &gain);
+        return gain;
+    };
+    PlaceListener();
+    for (int entity = 5; entity < 8; ++entity) Start(entity, {100 + 50.0f * (entity - 5), 0, 0});
+    space->updateVoices(false);
+
+    // Farther away, each of them sends more to the reverb.
+    space->SetListener({kListenerEntity, {-100, 0, 0}, kIdentityAxis});
+    CountSentCalls(device.al);
+    space->updateVoices(false);
+    EXPECT_EQ(sent.errorReads, 4) << "two for the play states, and two for all the filters";
+    for (int entity = 5; entity < 8; ++entity) {
+        ASSERT_EQ(OneShotOf(entity)->mix.tone.send.kind, FilterKind::kLowPass);
+        EXPECT_NEAR(sendGainHeld(*OneShotOf(entity)), OneShotOf(entity)->mix.tone.send.gain, kShapeTolerance);
+    }
+
+    // A filter that refuses what it is told is found, and its source is not handed it.
+    device.effects.DeleteFilter(OneShotOf(6)->SendFilter());
+    space->SetListener({kListenerEntity, {-200, 0, 0}, kIdentityAxis});
+    space->updateVoices(false);
+    EXPECT_EQ(device.al.alGetError(), AL_NO_ERROR);
+    EXPECT_NEAR(sendGainHeld(*OneShotOf(5)), OneShotOf(5)->mix.tone.send.gain, kShapeTolerance);
+    EXPECT_NEAR(sendGainHeld(*OneShotOf(7)), OneShotOf(7)->mix.tone.send.gain, kShapeTolerance);
+}
+
+TEST_F(Voices, AnIdleStreamIsToldOnlyANewGain) {
+    StreamBufferPool buffers(device.al);
+    ASSERT_TRUE(buffers.Prepare());
+    const LentSource source = sources.takeFreeSource();
+    OpenALStream stream(device, sources, buffers, source.name);
+
+    CountSentCalls(device.al);
+    stream.setGain(1, true);
+    stream.setGain(0.5f, true);
+    stream.setGain(0.5f, true);
+    EXPECT_THAT(sent.settings, testing::ElementsAre(AL_GAIN)) << "a stopped stream holds the gain 1";
+    EXPECT_EQ(sent.errorReads, 0) << "with nothing queued, nothing can have been played";
+    EXPECT_EQ(SourceFloat(source.name, AL_GAIN), 0.5f);
+
+    stream.stop();
+    stream.setGain(0.5f, true);
+    EXPECT_EQ(SourceFloat(source.name, AL_GAIN), 0.5f) << "stopping it reset the gain";
+    sources.returnSource(source.name);
+}
+
 TEST_F(Voices, ANewShapeSendsOnlyWhatChanged) {
     if (!device.effects.bandPass) GTEST_SKIP() << "the runtime lacks the filters";
     PlaceListener();

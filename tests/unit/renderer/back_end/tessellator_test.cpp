@@ -379,6 +379,38 @@ TEST_F(Tessellation, AModelPoseIsBlendedOncePerViewForExactlyItsFramesAndWeight)
     backEnd.entity = &backEnd.worldEntity;
 }
 
+TEST_F(Tessellation, AModelPoseIsTheSameBlendedNowOrCopiedAndStillPosesFollowTheirFrame) {
+    TwoFrameTriangle model;
+    for (size_t i = 0; i < model.points.size(); ++i) {
+        model.points[i].tilt = static_cast<uint8_t>(17 * i + 5);
+        model.points[i].bearing = static_cast<uint8_t>(40 * i + 3);
+    }
+    SceneEntity entity{};
+    entity.frame = 1;
+    backEnd.entity = &entity;
+    const auto pose = [&](float backLerp) {
+        entity.backLerp = backLerp;
+        tess.Empty();
+        RB_TessSurface(model);
+        return std::pair(std::vector(tess.xyz.begin(), tess.xyz.begin() + 3),
+                         std::vector(tess.normal.begin(), tess.normal.begin() + 3));
+    };
+    RB_ForgetBlendedPoses();
+    const auto blended = pose(0.25f);
+    EXPECT_EQ(pose(0.25f), blended) << "the copy of the pose is what its first draw took";
+    EXPECT_NE(pose(0.5f), blended);
+
+    // Without weight on the older frame, the pose is the frame's own, whatever the older frame is.
+    const auto still = pose(0);
+    entity.oldFrame = 1;
+    EXPECT_EQ(pose(0), still);
+    EXPECT_FLOAT_EQ(still.first[0].x, 8);
+    EXPECT_FLOAT_EQ(still.first[0].w, 1);
+    EXPECT_NEAR(Length(Vec3{still.second[1].x, still.second[1].y, still.second[1].z}), 1, 1e-5f);
+    tess.Empty();
+    backEnd.entity = &backEnd.worldEntity;
+}
+
 TEST_F(Tessellation, CelBandsAndOutlineColours) {
     engine.SetCvar("r_celShadingSteps", "2");
     EXPECT_EQ(RB_CelQuantizeColor({180, 90, 0, 7}), (ByteColor{255, 127, 0, 7}));
