@@ -22,6 +22,7 @@ bool Item_TestCvarCondition(const CvarCondition& condition, ConditionEffect allo
 }
 
 bool Item_TestCvarConditions(const MenuItem& item, ConditionEffect allows, ConditionEffect forbids) {
+    if (!(item.conditionEffects & (allows | forbids))) return true;
     for (const CvarCondition& condition : item.conditions) {
         if (!Item_TestCvarCondition(condition, allows, forbids)) return false;
     }

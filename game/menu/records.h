@@ -209,6 +209,8 @@ struct MenuItem : MenuWindow {
     /// `y` is the text's bottom line. A width of 0 has the text measured again.
     MenuRect textBox{};
     MenuControl type = kControlText;
+    /// The ConditionEffect bits of the conditions that name both a cvar and values: those that can say no.
+    uint32_t conditionEffects = 0;
     int32_t alignment = 0;  ///< Only handed to the host's owner draw.
     int32_t font = 0;
     int32_t widescreen = 0;

@@ -16,6 +16,11 @@ void CG_SelectHudFont(int font);
 /// The width of a text, or its height with `wantHeight`, in whole virtual units as the engine measures it: 0 for an
 /// empty text or a scale that cannot be drawn, and the largest integer for a measure too large to hold.
 int CG_MeasureText(const char* text, int font, float scale, int limit, bool wantHeight);
+/// A text's width and height together, from one measure, in the units and with the rules of CG_MeasureText.
+struct HudTextSize {
+    int width, height;
+};
+HudTextSize CG_SizeOfText(const char* text, float scale, int limit = 0);
 /// In the selected font.
 int CG_WidthOfText(const char* text, float scale, int limit = 0);
 int CG_HeightOfHudText(const char* text, float scale, int limit = 0);

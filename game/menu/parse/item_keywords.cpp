@@ -77,15 +77,24 @@ bool ListColour(MenuItem& item, int source) {
     return Script_ReadVec4(source, list->*Colour);
 }
 
+/// Sums up the item's conditions, so that painting passes over an item whose conditions cannot fail.
+bool NoteConditionEffects(MenuItem& item, bool read) {
+    item.conditionEffects = 0;
+    for (const CvarCondition& condition : item.conditions) {
+        if (condition.cvar && condition.values) item.conditionEffects |= condition.effect;
+    }
+    return read;
+}
+
 template <size_t Index>
 bool ConditionCvar(MenuItem& item, int source) {
-    return Script_ReadString(source, item.conditions[Index].cvar);
+    return NoteConditionEffects(item, Script_ReadString(source, item.conditions[Index].cvar));
 }
 
 template <size_t Index, ConditionEffect Effect>
 bool ConditionValues(MenuItem& item, int source) {
     item.conditions[Index].effect = Effect;
-    return Script_ReadScriptBlock(source, item.conditions[Index].values);
+    return NoteConditionEffects(item, Script_ReadScriptBlock(source, item.conditions[Index].values));
 }
 
 bool ReadType(MenuItem& item, int source) { return ReadValue(source, item.type) && Item_EnsureTypeData(item); }

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 
+#include <xmmintrin.h>
+
 namespace {
 
 constexpr float kNearPlane = 1;
@@ -116,20 +118,8 @@ float CullMargin(float normalBias) {
     return kMoveShare * B_ClampFloat(0, kMaxNormalBias, normalBias) + kLeastMargin;
 }
 
-/// The corner of a box along the world's axes that lies furthest in front of a plane.
-Vec3 FurthestInFront(const Bounds& box, Vec3 normal) {
-    return {normal.x < 0 ? box.mins.x : box.maxs.x, normal.y < 0 ? box.mins.y : box.maxs.y,
-            normal.z < 0 ? box.mins.z : box.maxs.z};
-}
-
 bool AllBehind(const BoxCorners& corners, const ClipPlane& plane, float margin) {
     return std::ranges::all_of(corners, [&](Vec3 p) { return plane.DistanceTo(p) < -margin; });
-}
-
-// Rounding keeps the order of products and sums, so no corner comes out further in front of a plane than the one
-// whose every coordinate lies furthest along its normal: testing that one gives the answer of all eight.
-bool WorldBoxBehind(const Bounds& box, const ClipPlane& plane, float margin) {
-    return plane.DistanceTo(FurthestInFront(box, plane.normal)) < -margin;
 }
 
 }  // namespace
@@ -168,6 +158,15 @@ CubeFaceSides::CubeFaceSides(std::span<const ViewSetup, kCubeFaces> faces, float
             faceSides_[face] |= uint32_t{1} << index;
         }
     }
+    for (size_t i = 0; i < sides_.size(); ++i) {
+        if (i % kSidesAtOnce == 0) fourSides_.push_back({{}, {}, {}, {}});
+        FourSides& four = fourSides_.back();
+        const size_t lane = i % kSidesAtOnce;
+        four.normalX[lane] = sides_[i].normal.x;
+        four.normalY[lane] = sides_[i].normal.y;
+        four.normalZ[lane] = sides_[i].normal.z;
+        four.dist[lane] = sides_[i].dist;
+    }
 }
 
 CubeFaceSides::FaceMask CubeFaceSides::FacesOf(uint32_t sidesBehind) const {
@@ -178,12 +177,30 @@ CubeFaceSides::FaceMask CubeFaceSides::FacesOf(uint32_t sidesBehind) const {
     return outside;
 }
 
+// Rounding keeps the order of products and sums, so no corner comes out further in front of a side than the one
+// whose every coordinate lies furthest along its normal: testing that one gives the answer of all eight. Four sides are
+// tested at a time, each with the products and sums of ClipPlane::DistanceTo.
 CubeFaceSides::FaceMask CubeFaceSides::WorldBoxOutside(const Bounds& box) const {
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 least = _mm_set1_ps(-margin_);
+    const auto furthest = [&](__m128 normal, float min, float max) {
+        const __m128 towardsMin = _mm_cmplt_ps(normal, zero);
+        return _mm_or_ps(_mm_and_ps(towardsMin, _mm_set1_ps(min)), _mm_andnot_ps(towardsMin, _mm_set1_ps(max)));
+    };
     uint32_t behind = 0;
-    for (size_t i = 0; i < sides_.size(); ++i) {
-        if (WorldBoxBehind(box, sides_[i], margin_)) behind |= uint32_t{1} << i;
+    for (size_t group = 0; group < fourSides_.size(); ++group) {
+        const FourSides& four = fourSides_[group];
+        const __m128 x = _mm_loadu_ps(four.normalX.data());
+        const __m128 y = _mm_loadu_ps(four.normalY.data());
+        const __m128 z = _mm_loadu_ps(four.normalZ.data());
+        const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, furthest(x, box.mins.x, box.maxs.x)),
+                                                 _mm_mul_ps(y, furthest(y, box.mins.y, box.maxs.y))),
+                                      _mm_mul_ps(z, furthest(z, box.mins.z, box.maxs.z)));
+        const __m128 distance = _mm_sub_ps(dot, _mm_loadu_ps(four.dist.data()));
+        const auto lanes = static_cast<uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(distance, least)));
+        behind |= lanes << (group * kSidesAtOnce);
     }
-    return FacesOf(behind);
+    return FacesOf(behind & ((uint64_t{1} << sides_.size()) - 1));
 }
 
 CubeFaceSides::FaceMask CubeFaceSides::CornersOutside(const BoxCorners& corners) const {

@@ -56,7 +56,16 @@ private:
     /// Takes the mask of the sides that a box lies wholly behind.
     FaceMask FacesOf(uint32_t sidesBehind) const;
 
-    FixedVector<ClipPlane, kCubeFaces * kFrustumSideCount> sides_;
+    static constexpr size_t kMaxSides = kCubeFaces * kFrustumSideCount;
+    /// A box along the world's axes is tested against this many sides at once.
+    static constexpr size_t kSidesAtOnce = 4;
+    /// The values of four sides, value by value; a side past the last lies behind no box.
+    struct FourSides {
+        std::array<float, kSidesAtOnce> normalX, normalY, normalZ, dist;
+    };
+
+    FixedVector<ClipPlane, kMaxSides> sides_;
+    FixedVector<FourSides, kMaxSides / kSidesAtOnce> fourSides_;
     std::array<uint32_t, kCubeFaces> faceSides_{};  ///< Bit i is set when `sides_[i]` bounds the face.
     float margin_ = 0;
 };

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdint>
+#include <type_traits>
 
 #include "renderer/common/engine/memory.h"
 #include "renderer/common/engine/services.h"
@@ -94,12 +96,25 @@ SurfaceSight SightFor(const WorldSurface& surface) {
     return sight;
 }
 
+/// Records that each fill whole lines of the cache. The hunk does not align to lines, so one more record is taken to
+/// make room.
+template <typename Record>
+std::span<Record> HunkArrayOfLines(size_t count) {
+    static_assert(alignof(Record) == kCacheLineBytes && std::is_trivially_destructible_v<Record>);
+    if (count == 0) return {};
+    auto address = reinterpret_cast<uintptr_t>(R_HunkBytes(count + 1, sizeof(Record)));
+    address = (address + kCacheLineBytes - 1) & ~uintptr_t{kCacheLineBytes - 1};
+    auto* records = reinterpret_cast<Record*>(address);
+    for (size_t i = 0; i < count; ++i) new (records + i) Record;
+    return {records, count};
+}
+
 class SurfaceLoader {
 public:
     SurfaceLoader(WorldMap& map, const BspFile& file) : map_(map), file_(file) {}
 
     void Load() {
-        map_.surfaces = R_HunkArray<WorldSurface>(file_.surfaces.size());
+        map_.surfaces = HunkArrayOfLines<WorldSurface>(file_.surfaces.size());
         faces_.Reserve(static_cast<size_t>(Count(BspSurfaceKind::kPlanar)));
         soups_.Reserve(static_cast<size_t>(Count(BspSurfaceKind::kTriangles)));
         for (size_t i = 0; i < map_.surfaces.size(); ++i) LoadSurface(map_.surfaces[i], file_.surfaces[i]);
@@ -109,7 +124,7 @@ public:
         R_ShareEdgeLodErrors(meshes_);
         grids_.Reserve(meshes_.size());
         for (size_t i = 0; i < meshes_.size(); ++i) meshOwners_[i]->data = &R_MoveGridToHunk(meshes_[i], grids_.Next());
-        map_.sights = R_HunkArray<SurfaceSight>(map_.surfaces.size());
+        map_.sights = HunkArrayOfLines<SurfaceSight>(map_.surfaces.size());
         std::ranges::transform(map_.surfaces, map_.sights.begin(), SightFor);
         R_Print("...loaded %d faces, %i meshes, %i trisurfs, %i flares\n", Count(BspSurfaceKind::kPlanar),
                 Count(BspSurfaceKind::kPatch), Count(BspSurfaceKind::kTriangles), Count(BspSurfaceKind::kFlare));

@@ -6,6 +6,7 @@
 
 #include "abi/world/bsp_format.h"
 #include "base/math/plane.h"
+#include "base/prefetch.h"
 #include "renderer/common/scene/surface.h"
 
 struct Shader;
@@ -109,9 +110,9 @@ enum class SurfaceCull : uint8_t {
 };
 
 /// What a view's walk reads and records of a surface, kept apart from it: a walk passes thousands of surfaces, most of
-/// them met before in another leaf or culled, and the few bytes of each that it needs lie together here. The data, the
-/// shader and the fog are those of the surface, which keep them as well for everyone else.
-struct SurfaceSight {
+/// them met before in another leaf or culled, and the few bytes of each that it needs lie together here, in one line
+/// of the cache. The data, the shader and the fog are those of the surface, which keep them as well for everyone else.
+struct alignas(kCacheLineBytes) SurfaceSight {
     Surface* data = nullptr;
     Shader* shader = nullptr;
     int fogIndex = 0;
@@ -125,8 +126,10 @@ struct SurfaceSight {
     Vec3 faceNormal{};            ///< The plane of a face that is culled by side.
     float faceDistance = 0;
 };
+static_assert(sizeof(SurfaceSight) == kCacheLineBytes, "a sight that outgrows its line is waited for twice");
 
-struct WorldSurface {
+/// A line of the cache each, so that a lit pass, which reads the whole record, waits for one line.
+struct alignas(kCacheLineBytes) WorldSurface {
     Surface* data = nullptr;
     Shader* shader = nullptr;
     int fogIndex = 0;
@@ -137,3 +140,4 @@ struct WorldSurface {
     /// Null for a flare or a surface that is skipped.
     WorldGeometry* Geometry() const { return R_IsWorldGeometry(*data) ? &data->As<WorldGeometry>() : nullptr; }
 };
+static_assert(sizeof(WorldSurface) == kCacheLineBytes, "a record that outgrows its line is waited for twice");

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "base/scope_exit.h"
@@ -30,11 +31,17 @@ constexpr float kFirstTranslucentSort = kSortFog;
 constexpr size_t kRecordsFetchedAhead = 8;
 constexpr size_t kGeometryFetchedAhead = 4;
 
+/// The test reads only what a sort key names, so each run of surfaces of one key, which sorting puts side by side, is
+/// asked once.
 template <typename Test>
 bool AnyDrawn(Surfaces surfaces, Test test) {
-    return std::any_of(surfaces.begin(), surfaces.end(), [&](const DrawSurface& entry) {
-        return entry.use == SurfaceUse::kDrawn && test(R_UnpackSortKey(entry.key));
-    });
+    std::optional<uint32_t> keyAsked;
+    for (const DrawSurface& entry : surfaces) {
+        if (entry.use != SurfaceUse::kDrawn || entry.key == keyAsked) continue;
+        if (test(R_UnpackSortKey(entry.key))) return true;
+        keyAsked = entry.key;
+    }
+    return false;
 }
 
 bool FadesByDepth(const SortKeyFields& fields) {

@@ -58,6 +58,7 @@ void Backend_BatchOpened() {
 }
 
 void Backend_DrawBatch() {
+    RB_PrefetchStageImages();
     Shade();
     // What the world buffers drew is not in the batch's arrays.
     if (RB_WorldVertexBufferBound()) return;

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "base/prefetch.h"
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/lights/dynamic_light.h"
@@ -137,6 +138,16 @@ bool TakesProjectedLights() {
 }
 
 }  // namespace
+
+void RB_PrefetchStageImages() {
+    for (const ShaderPass& stage : tess.shader->stages) {
+        for (int i = 0; i < stage.bundleCount; ++i) {
+            const PassTexture& texture = stage.bundles[i];
+            if (texture.isVideo || texture.samplesScreen) continue;
+            if (const Image* image = texture.images[AnimationFrame(texture)]) B_Prefetch(image, sizeof(Image));
+        }
+    }
+}
 
 void RB_BindStageImage(const PassTexture& texture) {
     if (texture.isVideo) {

@@ -6,6 +6,9 @@
 /// The stage iterator of every shader but the skies.
 void RB_DrawBatchGeneric();
 
+/// Starts fetching the records of the images that the batch's stages bind, which are read only as each stage is
+/// drawn: they come in while the batch is counted and its first stage's arrays are filled.
+void RB_PrefetchStageImages();
 /// Binds the texture's current frame on the selected unit.
 void RB_BindStageImage(const PassTexture& texture);
 /// The same for a stage's first texture, which r_lightmap may replace by white.

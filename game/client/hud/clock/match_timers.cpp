@@ -11,6 +11,7 @@
 #include "game/client/hud/commands/commands.h"
 #include "game/client/hud/hud.h"
 #include "game/client/hud/text.h"
+#include "game/client/hud/text/kept_text.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/settings/cvars.h"
 #include "game/client/state/state.h"
@@ -111,7 +112,9 @@ constexpr TimerReader kReaders[] = {
 int64_t ClockNow() { return timers.pauseStart != 0 ? timers.pauseStart : cg.time; }
 int64_t TimeLimitMs() { return timers.timeLimit * kMinute; }
 
-void LevelTimerText(std::span<char> out) {
+KeptNumbersText<2> levelTimerText;
+
+const char* LevelTimerText() {
     int64_t elapsed = ClockNow() - timers.levelStart;
     if (timers.startTime != 0 && !(CG_IsRoundBasedGametype(cgs.gameType) && timers.round != 0)) elapsed = 0;
     if (const int64_t limit = TimeLimitMs(); limit > 0) {
@@ -122,7 +125,7 @@ void LevelTimerText(std::span<char> out) {
         }
     }
     elapsed = std::max<int64_t>(elapsed, 0);
-    B_Format(out, "%" PRId64 ":%02d", elapsed / kMinute, static_cast<int>(elapsed / kSecond % 60));
+    return levelTimerText.Print("%" PRId64 ":%02d", elapsed / kMinute, static_cast<int>(elapsed / kSecond % 60));
 }
 
 void RoundCountdownText(std::span<char> out) {
@@ -235,9 +238,10 @@ int CG_MatchTurn() { return timers.turn; }
 
 bool CG_DrawMatchClockItem(int item, float x, float y, int align, float scale, const Color& colour, int style) {
     char text[64] = "";
+    const char* shown = text;
     const bool rounds = CG_IsRoundBasedGametype(cgs.gameType);
     switch (item) {
-        case kClockLevelTimer: LevelTimerText(text); break;
+        case kClockLevelTimer: shown = LevelTimerText(); break;
         case kClockRoundLabel:
             if (rounds && timers.round > 0) B_Format(text, "Round %d", timers.round);
             if (rounds && timers.round <= 0) B_strncpyz(text, "Warmup");
@@ -247,9 +251,9 @@ bool CG_DrawMatchClockItem(int item, float x, float y, int align, float scale, c
         case kClockLocalTime: LocalTimeText(text); break;
         default: return false;
     }
-    if (!text[0]) return true;
+    if (!shown[0]) return true;
     CG_SelectHudFont(kHudFontNormal);
-    CG_DrawStyledText(CG_AlignedX(x, text, scale, align), y, scale, colour, text, style);
+    CG_DrawStyledText(CG_AlignedX(x, shown, scale, align), y, scale, colour, shown, style);
     return true;
 }
 

@@ -113,28 +113,60 @@ void DrawAt(const OwnerDrawCall& call, float y, const char* text, ItemFont font 
 
 const char* CG_GametypeTitle() { return GameTypeLongName(cgs.gameType); }
 
-const char* CG_StandingText() {
-    static char text[128];
-    text[0] = '\0';
+namespace {
+
+/// What the standing line says, with the figures it says it with.
+enum class Standing { kNone, kTeamsTied, kRedLeads, kBlueLeads, kPlace };
+struct StandingInputs {
+    Standing standing = Standing::kNone;
+    int first = 0, second = 0;
+    bool operator==(const StandingInputs&) const = default;
+};
+
+StandingInputs CurrentStanding() {
     if (CG_IsTeamGame()) {
         // The team scores that the server publishes with every change, as the score boxes show them: those of the
         // last score list are only as fresh as the last time the board was asked for.
         const int red = cgs.firstScore, blue = cgs.secondScore;
-        if (red == blue) {
-            B_Format(text, "Teams are tied at %i", red);
-        } else if (red > blue) {
-            B_Format(text, "Red leads Blue, %i to %i", red, blue);
-        } else {
-            B_Format(text, "Blue leads Red, %i to %i", blue, red);
-        }
-    } else if (cg.snap && CG_ViewedTeam() != kTeamSpectator) {
-        const playerState& player = cg.snap->player;
-        const int score = player.persistant[kPersistScore];
-        if (!HasNoRaceTime(score)) {
-            B_Format(text, "%s place with %i", CG_PlaceText(player.persistant[kPersistRank] + 1), score);
-        }
+        if (red == blue) return {Standing::kTeamsTied, red, blue};
+        return red > blue ? StandingInputs{Standing::kRedLeads, red, blue}
+                          : StandingInputs{Standing::kBlueLeads, blue, red};
     }
-    return text;
+    if (!cg.snap || CG_ViewedTeam() == kTeamSpectator) return {};
+    const playerState& player = cg.snap->player;
+    const int score = player.persistant[kPersistScore];
+    if (HasNoRaceTime(score)) return {};
+    return {Standing::kPlace, player.persistant[kPersistRank] + 1, score};
+}
+
+void PrintStanding(std::span<char> text, const StandingInputs& inputs) {
+    text[0] = '\0';
+    switch (inputs.standing) {
+        case Standing::kNone: break;
+        case Standing::kTeamsTied: B_Format(text, "Teams are tied at %i", inputs.first); break;
+        case Standing::kRedLeads: B_Format(text, "Red leads Blue, %i to %i", inputs.first, inputs.second); break;
+        case Standing::kBlueLeads: B_Format(text, "Blue leads Red, %i to %i", inputs.first, inputs.second); break;
+        case Standing::kPlace: B_Format(text, "%s place with %i", CG_PlaceText(inputs.first), inputs.second); break;
+    }
+}
+
+/// The standing line as last printed, which is printed again only when what it says changes.
+struct KeptStanding {
+    bool printed = false;
+    StandingInputs inputs;
+    char text[128] = "";
+};
+KeptStanding keptStanding;
+
+}  // namespace
+
+const char* CG_StandingText() {
+    const StandingInputs inputs = CurrentStanding();
+    if (!keptStanding.printed || inputs != keptStanding.inputs) {
+        keptStanding = {.printed = true, .inputs = inputs};
+        PrintStanding(keptStanding.text, inputs);
+    }
+    return keptStanding.text;
 }
 
 const char* CG_FraggedByText() {

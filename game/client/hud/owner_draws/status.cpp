@@ -6,6 +6,7 @@
 #include "game/client/hud/owner_draws/item_text.h"
 #include "game/client/hud/owner_draws/owner_draws.h"
 #include "game/client/hud/text.h"
+#include "game/client/hud/text/kept_text.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/state/state.h"
 
@@ -38,22 +39,25 @@ int MaxHealth() {
     return maximum > 0 ? maximum : kDefaultMaxHealth;
 }
 
+/// The status figures that are drawn as numbers, each of which keeps its text between frames.
+enum StatusFigure { kFigureArmor, kFigureHealth, kFigureAmmo, kFigureCount };
+KeptNumberText figureTexts[kFigureCount];
+
 /// A number, or the item's picture in its place.
-void DrawValue(const OwnerDrawCall& call, int value) {
+void DrawValue(const OwnerDrawCall& call, StatusFigure figure, int value) {
     if (call.shader)
         return CG_DrawColouredIcon(call.rect.x, call.rect.y, call.rect.w, call.rect.h, call.colour, call.shader);
-    const char* text = B_FormatTemp("%i", value);
-    const float width = static_cast<float>(CG_WidthOfText(text, call.scale));
-    const float height = static_cast<float>(CG_HeightOfHudText(text, call.scale));
-    CG_DrawStyledText(CG_PlacedX(call.rect.x, width, call.alignment), call.rect.y + height, call.scale, call.colour,
-                      text, call.textStyle);
+    const char* text = figureTexts[figure].TextOf(value);
+    const HudTextSize size = CG_SizeOfText(text, call.scale);
+    CG_DrawStyledText(CG_PlacedX(call.rect.x, static_cast<float>(size.width), call.alignment),
+                      call.rect.y + static_cast<float>(size.height), call.scale, call.colour, text, call.textStyle);
 }
 
 void DrawAmmo(const OwnerDrawCall& call) {
     const int weapon = CG_CurrentWeapon();
     if (weapon == kWeaponNone || weapon == kWeaponGauntlet || weapon == kWeaponHook) return;
     const int ammo = CG_CurrentWeaponAmmo();
-    if (ammo >= 0) return DrawValue(call, ammo);
+    if (ammo >= 0) return DrawValue(call, kFigureAmmo, ammo);
     if (ammo != kUnlimitedAmmo) return;
     const float side = call.rect.h;
     const float x = CG_PlacedX(call.rect.x, call.rect.w, call.alignment);
@@ -112,8 +116,8 @@ bool CG_DrawStatusOwnerDraw(const OwnerDrawCall& call) {
     }
     if (!cg.snap || !IsFiniteRect(call.rect)) return true;
     switch (call.ownerDraw) {
-        case kStatusArmor: DrawValue(call, Viewed().stats[kStatArmor]); break;
-        case kStatusHealth: DrawValue(call, Viewed().stats[kStatHealth]); break;
+        case kStatusArmor: DrawValue(call, kFigureArmor, Viewed().stats[kStatArmor]); break;
+        case kStatusHealth: DrawValue(call, kFigureHealth, Viewed().stats[kStatHealth]); break;
         case kStatusAmmo: DrawAmmo(call); break;
         case kStatusTeamPicture:
             CG_DrawColouredIcon(call.rect.x, call.rect.y, call.rect.w, call.rect.h, CG_TeamColour(call.colour.a),

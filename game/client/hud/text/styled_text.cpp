@@ -45,15 +45,25 @@ float ShadowOffsetOf(int style) {
 
 void CG_SelectHudFont(int font) { hudFont = ValidFont(font); }
 
-int CG_MeasureText(const char* text, int font, float scale, int limit, bool wantHeight) {
-    if (!text || !text[0]) return 0;
+namespace {
+
+HudTextSize SizeOfText(const char* text, int font, float scale, int limit) {
+    if (!text || !text[0]) return {};
     const float size = CG_FontPixelSize(scale);
-    if (size <= 0) return 0;
+    if (size <= 0) return {};
     const TextBounds bounds = CG_SysMeasureFontText(text, ValidFont(font), size, limit);
-    const double value =
-        wantHeight ? bounds.ascent / cgs.screen.yScale : (bounds.maxX - bounds.minX) / cgs.screen.xScale;
-    return B_FloatToInt(value);
+    return {B_FloatToInt((bounds.maxX - bounds.minX) / cgs.screen.xScale),
+            B_FloatToInt(bounds.ascent / cgs.screen.yScale)};
 }
+
+}  // namespace
+
+int CG_MeasureText(const char* text, int font, float scale, int limit, bool wantHeight) {
+    const HudTextSize size = SizeOfText(text, font, scale, limit);
+    return wantHeight ? size.height : size.width;
+}
+
+HudTextSize CG_SizeOfText(const char* text, float scale, int limit) { return SizeOfText(text, hudFont, scale, limit); }
 
 int CG_WidthOfText(const char* text, float scale, int limit) {
     return CG_MeasureText(text, hudFont, scale, limit, false);

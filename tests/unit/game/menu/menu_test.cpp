@@ -101,6 +101,19 @@ TEST_F(Menu, ConditionsHideAndDisable) {
     EXPECT_EQ(executed, "go ; ");
 }
 
+TEST_F(Menu, ConditionsHoldInEitherOrderAndOnlyWhenWhole) {
+    StartWithItems(
+        R"(itemDef { text late visible 1 decoration hideCvar { 1 } cvarTest a }
+                      itemDef { text bare visible 1 decoration cvarTest a }
+                      itemDef { text open visible 1 decoration showCvar { 1 } })");
+    SetCvar("a", "0");
+    Frame();
+    EXPECT_THAT(DrawnTexts(), ElementsAre("late", "bare", "open"));
+    SetCvar("a", "1");
+    Frame();
+    EXPECT_THAT(DrawnTexts(), ElementsAre("bare", "open"));
+}
+
 TEST_F(Menu, TextWrapsAtWordsAndAligns) {
     StartWithItems(R"(itemDef { rect 100 0 80 99 visible 1 autowrapped textalign 2 textalignx 80
                                 text "one two three unbreakableword\nx" })");

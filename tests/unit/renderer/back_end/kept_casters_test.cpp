@@ -106,9 +106,14 @@ TEST_F(KeptCasterTest, AnEntityCasterIsPlacedOnceAViewAndTessellatedAgainOnlyFor
     Place({100, 0, 0}, turned);
     const std::vector<Vec4> first = MovedInABatch();
     ExpectSame(kept(), first);
-    // Within a view the entity stays where it was placed.
+    // Within a view the entity stays where it was placed, also for another light.
     Place({0, 0, 0}, kIdentityAxis);
     ExpectSame(kept(), first);
+    backEnd.view.origin = {-20, 60, 5};
+    const std::vector<Vec4> second = kept();
+    Place({100, 0, 0}, turned);
+    ExpectSame(second, MovedInABatch());
+    backEnd.view.origin = {10, -30, 50};
 
     // In the next view it is placed anew; what it tessellates to is kept while its pose is the same.
     this->kept.BeginView();
