@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "abi/common/files.h"
 #include "abi/common/limits.h"
+#include "abi/net/protocol.h"
 
 struct DemoRecording {
     FileHandle file;
@@ -35,4 +37,6 @@ struct DemoState {
     bool playing;
     DemoRecording record;
     DemoPlayback playback;
+    /// The played message being parsed. It is too large for the stack of a routine that runs each frame.
+    std::array<uint8_t, kMaxMessageBytes> playedMessage;
 };

@@ -100,8 +100,7 @@ void CL_PlayDemo_f() {
 void CL_ReadDemoMessage() {
     if (demo.playback.file == kNoFile) return CL_NextDemo();
 
-    uint8_t buffer[kMaxMessageBytes];
-    const DemoRecord record = CL_ReadDemoRecord(demo.playback.file, buffer);
+    const DemoRecord record = CL_ReadDemoRecord(demo.playback.file, demo.playedMessage);
     if (record.status == DemoRecord::Status::kBadLength) {
         Com_RaiseError(kErrorDrop, "CL_ReadDemoMessage: invalid demo message length %d", record.length);
     }
@@ -113,7 +112,7 @@ void CL_ReadDemoMessage() {
     demo.record.lastCommandWritten = clConnection.serverCommands.sequence;
 
     msg_t msg;
-    MSG_Init(msg, buffer);
+    MSG_Init(msg, demo.playedMessage);
     msg.size = record.length;
     CL_ParseServerMessage(msg);
     CL_RecordPlayedMessage();

@@ -81,7 +81,7 @@ void CL_ParseServerMessage(msg_t& msg) {
     if (oldDemo) {
         MSG_UseRawBits(msg);
     } else {
-        MSG_UseHuffmanBits(msg);
+        MSG_BeginHuffmanReading(msg);
     }
     if (!CL_OldDemoNeedsConversion())
         clConnection.reliable.acknowledge = CL_ValidateReliableAcknowledge(MSG_ReadInt32(msg));

@@ -132,12 +132,10 @@ void RunFrame(bool unpaced) {
                       clientMsec - frontEnd - backEnd, frontEnd, backEnd);
 }
 
-}  // namespace
-
-void Com_EventLoop() {
-    DispatchEvents();
-
-    // On the stack, because the client runs this loop again while it is still reading a packet.
+/// The buffer is on the stack, because the client runs the event loop again while it is still reading a packet. It
+/// is kept out of the caller's frame, where the window's events are handled, so that a sampled stack of those still
+/// reaches the frame loop.
+[[gnu::noinline]] void DeliverLoopbackPackets() {
     uint8_t buffer[kReceiveBufferBytes];
     net_address_t from;
     msg_t packet;
@@ -149,6 +147,13 @@ void Com_EventLoop() {
     while (take(kServerSide)) {
         if (comCvars.serverRunning->integer) Com_Server().PacketEvent(from, packet);
     }
+}
+
+}  // namespace
+
+void Com_EventLoop() {
+    DispatchEvents();
+    DeliverLoopbackPackets();
 }
 
 void Com_RunFrame(bool unpaced) {

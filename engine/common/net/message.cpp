@@ -6,6 +6,7 @@
 #include "abi/game/limits.h"
 #include "base/bytes/byte_bits.h"
 #include "base/bytes/hash.h"
+#include "base/prefetch.h"
 #include "base/text/info.h"
 #include "engine/common/net/huffman.h"
 
@@ -66,6 +67,12 @@ void AppendBitsNearTheEnd(msg_t& msg, const uint8_t* bits, int count) {
 }  // namespace
 
 void MSG_Init(msg_t& msg, uint8_t* buffer, int capacity) { msg = {.data = buffer, .capacity = capacity}; }
+
+void MSG_BeginHuffmanReading(msg_t& msg) {
+    MSG_UseHuffmanBits(msg);
+    B_Prefetch(kWireCode.matches.data(), sizeof(kWireCode.matches));
+    B_Prefetch(decodedByteCounts.data(), sizeof(decodedByteCounts));
+}
 
 void MSG_StartReadingOOB(msg_t& msg) {
     MSG_SeekByte(msg, 0);

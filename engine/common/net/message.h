@@ -25,6 +25,9 @@ inline void MSG_Init(msg_t& msg, std::span<uint8_t> buffer) {
 }
 inline void MSG_UseHuffmanBits(msg_t& msg) { msg.huffman = true; }
 inline void MSG_UseRawBits(msg_t& msg) { msg.huffman = false; }
+/// Huffman mode, for reading a whole message. Each byte's look-up in the code's table waits on the one before, so the
+/// table is fetched into the cache in one go beforehand rather than a line at a time as the bytes come to need it.
+void MSG_BeginHuffmanReading(msg_t& msg);
 /// Goes back to the first byte, in raw mode.
 void MSG_StartReadingOOB(msg_t& msg);
 /// Puts the read cursor at the start of a byte.
