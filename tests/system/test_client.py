@@ -14,7 +14,7 @@ import pytest
 
 from harness.net import Stranger
 from harness.program import TIMEOUT, wait_until, write_game_files
-from harness.targets import NATIVE
+from harness.targets import NATIVE, OPTIMISED
 
 #: The server stays in warmup, so that a lone player keeps the match from being forfeited.
 SERVER = {"g_doWarmup": 1, "sv_statsJournal": "stats.jsonl"}
@@ -195,7 +195,8 @@ SOUND_BACK_ENDS = {
 @pytest.mark.parametrize("input_open", [True, False], ids=["input", "no-input"])
 def test_a_termination_signal_ends_the_client_in_order(start_engine, display, playing, input_open):
     commands = ["map atrium ffa"] if playing else []
-    player = Player(start_engine, display, NATIVE, "zarn-ending", cvars={"g_doWarmup": 1}, commands=commands)
+    # The build that players and operators run.
+    player = Player(start_engine, display, OPTIMISED, "zarn-ending", cvars={"g_doWarmup": 1}, commands=commands)
     player.wait_for_log(r"CL_InitCGame" if playing else r"UI menu load time", "the menu or the match")
     if not input_open:
         player.engine.process.stdin.close()
