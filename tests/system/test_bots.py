@@ -106,6 +106,25 @@ def players_in(frame):
     return sum(1 for slot in range(abi.kMaxClients) if frame.configstrings[abi.kConfigPlayers + slot])
 
 
+def teams_in(frame):
+    """The team of every player, by client number."""
+    teams = {}
+    for slot in range(abi.kMaxClients):
+        fields = frame.configstrings[abi.kConfigPlayers + slot].split("\\")
+        if len(fields) > 1:
+            teams[slot] = int(dict(zip(fields[0::2], fields[1::2]))["t"])
+    return teams
+
+
+def test_bots_added_to_a_free_for_all_share_both_sides_after_a_change_to_capture_the_flag(run_lockstep):
+    script = with_bots(Script(), BOTS[:7]).command(frames_of(10), "map bastion ctf")
+    run = run_lockstep(script, frames_of(25), "atrium ffa", cvars={**ENDLESS, "g_doWarmup": 1}, devmap=False)
+
+    teams = list(teams_in(run.recording.frames[-1]).values())
+    red, blue = teams.count(abi.kTeamRed), teams.count(abi.kTeamBlue)
+    assert (red + blue, abs(red - blue)) == (7, 1), teams
+
+
 def test_sixty_four_bots_join_and_play_on_through_a_restart_and_a_map_change(run_lockstep):
     script = Script()
     for slot in range(abi.kMaxClients):

@@ -5,6 +5,7 @@ import array
 import json
 import math
 import re
+import signal
 import struct
 import subprocess
 import time
@@ -13,7 +14,7 @@ import pytest
 
 from harness.net import Stranger
 from harness.program import TIMEOUT, wait_until, write_game_files
-from harness.targets import NATIVE
+from harness.targets import NATIVE, OPTIMISED
 
 #: The server stays in warmup, so that a lone player keeps the match from being forfeited.
 SERVER = {"g_doWarmup": 1, "sv_statsJournal": "stats.jsonl"}
@@ -47,8 +48,8 @@ def journal(server, kind):
 class Player:
     """A client in a window of its own, played with xdotool."""
 
-    def __init__(self, start_engine, screen, target, title, server=None, cvars=None, environment=None):
-        commands = [f"connect 127.0.0.1:{server.port}"] if server else []
+    def __init__(self, start_engine, screen, target, title, server=None, cvars=None, environment=None, commands=()):
+        commands = [f"connect 127.0.0.1:{server.port}"] if server else list(commands)
         self.screen = screen
         self.engine = start_engine("zarn", *commands, target=target,
                                    environment={**screen.environment, **(environment or {})},
@@ -188,6 +189,21 @@ SOUND_BACK_ENDS = {
     "legacy": ({"s_initsound": 1, "s_backend": "legacy"}, {"SDL_AUDIODRIVER": "disk"}, True),
     "openal": ({"s_initsound": 1, "s_backend": "openal"}, {"ALSOFT_DRIVERS": "null"}, False),
 }
+
+
+@pytest.mark.parametrize("playing", [False, True], ids=["menu", "match"])
+@pytest.mark.parametrize("input_open", [True, False], ids=["input", "no-input"])
+def test_a_termination_signal_ends_the_client_in_order(start_engine, display, playing, input_open):
+    commands = ["map atrium ffa"] if playing else []
+    # The build that players and operators run.
+    player = Player(start_engine, display, OPTIMISED, "zarn-ending", cvars={"g_doWarmup": 1}, commands=commands)
+    player.wait_for_log(r"CL_InitCGame" if playing else r"UI menu load time", "the menu or the match")
+    if not input_open:
+        player.engine.process.stdin.close()
+    player.engine.process.send_signal(signal.SIGTERM)
+    assert player.engine.wait() == 0, player.engine.output[-3000:]
+    ending = ["Server Shutdown (Server quit)"] * playing + ["Client Shutdown (Client quit)"]
+    assert [line for line in ending if line in player.engine.output] == ending, player.engine.output[-3000:]
 
 
 @pytest.mark.parametrize("back_end", SOUND_BACK_ENDS)

@@ -16,6 +16,8 @@ constexpr float kEnterGameChatWindow = 8;
 constexpr float kGrenadeAvoidRadius = 160;
 constexpr int kMaxUserinfo = 1024;
 constexpr char kTeamCommand[] = "team %s";
+/// Names no side, so the team logic places the bot where a new player would go.
+constexpr char kAnySide[] = "free";
 
 /// Training modes in which bots do not hunt with insta-gib.
 bool InTraining() { return bot_training.integer >= 1 && bot_training.integer <= 3; }
@@ -27,6 +29,10 @@ bool AsksForTeam(const BotState& bot) {
     return !bot.mapRestart || bot.curPs.persistant[kPersistTeam] == kTeamSpectator;
 }
 
+/// The team a bot was added with belongs to the game type it was added in: after a change of game type the team
+/// logic places it, or every bot added to a free-for-all would crowd onto the red side.
+const char* TeamAskedFor(const BotState& bot) { return bot.mapRestart ? kAnySide : bot.settings.team; }
+
 /// The bot says who it is and takes its team, once its first thinks have passed.
 void CompleteSetup(BotState& bot) {
     char gender[kBotTraitTextSize];
@@ -36,7 +42,7 @@ void CompleteSetup(BotState& bot) {
     Info_SetValueForKey(userinfo, "sex", gender);
     G_SysStoreUserinfo(bot.client, userinfo);
 
-    if (AsksForTeam(bot)) G_SysBotInputCommand(bot.client, B_FormatTemp(kTeamCommand, bot.settings.team));
+    if (AsksForTeam(bot)) G_SysBotInputCommand(bot.client, B_FormatTemp(kTeamCommand, TeamAskedFor(bot)));
 
     const int chatGender = gender[0] == 'm' ? kChatMale : gender[0] == 'f' ? kChatFemale : kChatNeuter;
     G_SysBotChatGender(bot.chatState, chatGender);
