@@ -74,7 +74,8 @@ OpenALStream::Queued OpenALStream::queueStreamPcm(const PcmView& pcm, float volu
 }
 
 void OpenALStream::reclaimProcessed() {
-    // A stopped source counts every buffer as processed, also those that it has yet to play. Of none, none is.
+    // A stopped source counts every buffer as processed, also those that it has yet to play. With nothing queued,
+    // nothing can have been played.
     if (waiting_ || queued_.empty()) return;
     const OpenALLibrary& al = device_.al;
     for (int count = sources_.Query(source_, AL_BUFFERS_PROCESSED).value_or(0); count > 0 && !queued_.empty();
