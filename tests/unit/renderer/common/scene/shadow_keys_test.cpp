@@ -68,10 +68,20 @@ TEST_F(ShadowViews, AllSixFacesAreTestedAtOnceExactlyAsOneByOne) {
     const ViewOrientation worldSpace = {{}, kIdentityAxis};
     const ViewOrientation turned = {{30, -7, 2}, {{Normalized({1, 1, 0}), Normalized({-1, 1, 0}), {0, 0, 1}}}};
     int culled = 0, kept = 0;
-    for (const Vec3 origin : {Vec3{10.5f, -3, 7}, Vec3{-250.25f, 1000, 0.125f}}) {
+    const Vec3 a = {10.5f, -3, 7}, b = {-250.25f, 1000, 0.125f};
+    // Each light's own faces share their sides; the third set takes two faces of one light and four of another, so
+    // that the count of sides is not a multiple of the four tested at once.
+    using FaceOrigins = std::array<Vec3, kCubeFaces>;
+    for (const FaceOrigins& origins :
+         {FaceOrigins{a, a, a, a, a, a}, FaceOrigins{b, b, b, b, b, b}, FaceOrigins{a, b, a, b, b, b}}) {
+        const Vec3 origin = origins[0];
         const DlightShadowRecord record = {.tileSize = 64, .range = 300};
         std::array<ViewSetup, kCubeFaces> faces;
-        for (int face = 0; face < kCubeFaces; ++face) faces[face] = R_SetupDlightFaceView(origin, record, face, 512);
+        for (int face = 0; face < kCubeFaces; ++face) {
+            faces[face] = R_SetupDlightFaceView(origins[face], record, face, 512);
+        }
+        const bool mixed = origins[1] != origin;
+        EXPECT_EQ(CubeFaceSides(faces, 0).DistinctSides() % 4 != 0, mixed);
         for (const float bias : {0.0f, 0.25f, 9.0f}) {
             const CubeFaceSides sides(faces, bias);
             for (int i = 0; i < 2000; ++i) {
