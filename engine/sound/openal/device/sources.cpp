@@ -57,8 +57,8 @@ void SourcePool::returnSource(ALuint source) {
     if (std::ranges::find(free_, source) == free_.end()) free_.push_back(source);
 }
 
-SourcePlacement SourcePool::resetSource(ALuint source) const {
-    al_.alSourceStop(source);
+SourcePlacement SourcePool::resetSource(ALuint source) {
+    if (stopped_.insert(source).second) al_.alSourceStop(source);
     al_.alSourcei(source, AL_BUFFER, 0);
     al_.alSourcei(source, AL_LOOPING, AL_FALSE);
     if (device_.effects.available) {
@@ -70,6 +70,11 @@ SourcePlacement SourcePool::resetSource(ALuint source) const {
     SourcePlacement placement;
     PlaceAtListener(source, 0, false, placement);
     return placement;
+}
+
+void SourcePool::Play(ALuint source) {
+    stopped_.erase(source);
+    al_.alSourcePlay(source);
 }
 
 void SourcePool::PlaceAtListener(ALuint source, float pan, bool directChannels, SourcePlacement& told) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_set>
+
 #include "engine/sound/openal/device/device.h"
 
 /// A source's gain, maximum gain and pitch once it is reset.
@@ -47,7 +49,11 @@ public:
     void returnSource(ALuint source);
 
     /// Stopped, empty, unfiltered and at the listener's head. Tells what it left the source with.
-    SourcePlacement resetSource(ALuint source) const;
+    SourcePlacement resetSource(ALuint source);
+    /// Starts it; from now on it may be playing.
+    void Play(ALuint source);
+    /// Its state was read as stopped or not yet played. Only a play can change that.
+    void NoteStopped(ALuint source) { stopped_.insert(source); }
     // These send only what differs from what the source was told, and note what they send.
     /// The source moves with the listener, to the right by `pan`. Direct channels go straight to their speakers.
     void PlaceAtListener(ALuint source, float pan, bool directChannels, SourcePlacement& told) const;
@@ -72,5 +78,8 @@ private:
     const OpenALLibrary& al_;
     std::vector<ALuint> all_;
     std::vector<ALuint> free_;
+    /// Those known to be stopped: stopped here or seen so, and not played since. Stopping one again would change
+    /// nothing, yet the runtime's stop waits for its mixer to finish the block that it is mixing.
+    std::unordered_set<ALuint> stopped_;
     int voiceCount_ = 0;
 };

@@ -30,8 +30,7 @@ ALuint StreamBufferPool::Take() {
     return buffer;
 }
 
-OpenALStream::OpenALStream(const OpenALDevice& device, const SourcePool& sources, StreamBufferPool& buffers,
-                           ALuint source)
+OpenALStream::OpenALStream(const OpenALDevice& device, SourcePool& sources, StreamBufferPool& buffers, ALuint source)
     : device_(device), sources_(sources), buffers_(buffers), source_(source) {
     stop();
 }
@@ -104,7 +103,7 @@ void OpenALStream::setGain(float gain, bool allowPlay) {
 
 void OpenALStream::Resume() {
     waiting_ = false;
-    if (sources_.Query(source_, AL_SOURCE_STATE).value_or(AL_PLAYING) != AL_PLAYING) device_.al.alSourcePlay(source_);
+    if (sources_.Query(source_, AL_SOURCE_STATE).value_or(AL_PLAYING) != AL_PLAYING) sources_.Play(source_);
 }
 
 double OpenALStream::QueuedSeconds() const {

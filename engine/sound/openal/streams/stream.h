@@ -33,7 +33,7 @@ private:
 /// A source that plays a queue of buffers straight to the speakers.
 class OpenALStream {
 public:
-    OpenALStream(const OpenALDevice& device, const SourcePool& sources, StreamBufferPool& buffers, ALuint source);
+    OpenALStream(const OpenALDevice& device, SourcePool& sources, StreamBufferPool& buffers, ALuint source);
 
     /// Queues 16-bit values as they are, and does not start the source.
     bool queue(std::span<const int16_t> values, int channels, int rate);
@@ -59,7 +59,7 @@ private:
     };
 
     const OpenALDevice& device_;
-    const SourcePool& sources_;
+    SourcePool& sources_;
     StreamBufferPool& buffers_;
     ALuint source_;
     FixedVector<QueuedBuffer, StreamBufferPool::kMaxBuffers> queued_;  ///< The oldest first.

@@ -99,7 +99,7 @@ void OpenALSpatialState::startVoice(const OneShotRequest& request, const OpenALS
     voice->Acquire(device_, sources_.takeFreeSource());
     voice->updateVoice(device_, sources_, {listener_, surroundings_.Current(), wanted.startTime, Snd_IsFocusMuted()},
                        PositionOf(*voice));
-    device_.al.alSourcePlay(voice->Source());
+    sources_.Play(voice->Source());
 }
 
 void OpenALSpatialState::addLoop(const LoopRequest& request, const OpenALSample& sample) {
@@ -139,7 +139,7 @@ bool OpenALSpatialState::PlayLoop(OpenALVoice& loop, const ListeningScene& scene
         loop.Acquire(device_, sources_.takeFreeSource());
     }
     loop.updateVoice(device_, sources_, scene, PositionOf(loop));
-    if (!sources_.IsPlaying(loop.Source())) device_.al.alSourcePlay(loop.Source());
+    if (!sources_.IsPlaying(loop.Source())) sources_.Play(loop.Source());
     return true;
 }
 
@@ -168,7 +168,10 @@ void OpenALSpatialState::ClearEndedOneShots() {
     size_t next = 0;
     for (OpenALVoice& voice : oneShots_) {
         if (!voice.Active()) continue;
-        if (const std::optional<ALint> state = states[next++]; state != AL_PLAYING && state != AL_PAUSED) Clear(voice);
+        const std::optional<ALint> state = states[next++];
+        if (state == AL_PLAYING || state == AL_PAUSED) continue;
+        if (state) sources_.NoteStopped(voice.Source());
+        Clear(voice);
     }
 }
 

@@ -92,8 +92,8 @@ protected:
         ASSERT_NE(getSourcef, nullptr);
     }
 
-    OpenALSample Tone(const char* name) const {
-        std::vector<int16_t> values(kRate * kLongToneMs / 1000);
+    OpenALSample Tone(const char* name, int milliseconds = kLongToneMs) const {
+        std::vector<int16_t> values(kRate * milliseconds / 1000);
         for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int16_t>(8000 * std::sin(0.05 * i));
         OpenALSample sample;
         sample.name = name;
@@ -432,6 +432,41 @@ TEST_F(Voices, ASourceIsResetWhenItIsLent) {
     space->stopAll();
     sources.returnSource(source);
     EXPECT_EQ(sources.FreeCount(), free + 1) << "a source given back twice is listed once";
+}
+
+int stopCalls = 0;
+decltype(&alSourceStop) realSourceStop;
+
+TEST_F(Voices, OnlyASourceThatMayBePlayingIsStopped) {
+    realSourceStop = std::exchange(device.al.alSourceStop, [](ALuint source) {
+        ++stopCalls;
+        realSourceStop(source);
+    });
+    constexpr int kBlipMs = 20;
+    constexpr auto kPatience = std::chrono::seconds(5);
+    OpenALSample blip = Tone("sound/world/blip.wav", kBlipMs);
+    PlaceListener();
+    stopCalls = 0;
+    Start(5, kVecZero, kChannelInterface, &blip);
+    StartAtEntity(6, kChannelInterface);
+    EXPECT_EQ(stopCalls, 0) << "the free sources were stopped when they were given back";
+
+    for (const auto until = std::chrono::steady_clock::now() + kPatience;
+         OneShotOf(5) && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kBlipMs));
+        space->updateVoices(false);
+    }
+    ASSERT_EQ(OneShotOf(5), nullptr) << "the blip ended";
+    EXPECT_EQ(stopCalls, 0) << "a source seen stopped is not stopped again";
+
+    const ALuint playing = OneShotOf(6)->Source();
+    space->stopAll();
+    EXPECT_EQ(stopCalls, 1) << "the tone still played";
+    EXPECT_EQ(sources.Query(playing, AL_SOURCE_STATE), AL_STOPPED);
+    StartAtEntity(7, kChannelInterface);
+    space->stopAll();
+    EXPECT_EQ(stopCalls, 2) << "a source played again may be playing";
+    device.al.alDeleteBuffers(1, &blip.buffer);
 }
 
 TEST_F(Voices, GainsGoWithANewFilterShape) {
