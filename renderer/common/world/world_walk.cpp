@@ -25,17 +25,18 @@ constexpr Bounds kNothingVisible = {Splat(99999), Splat(-99999)};
 
 bool FacesAway(const SurfaceSight& sight) {
     if (!r_facePlaneCull->integer) return false;
-    const float distance = Dot(sight.faceNormal, frontEnd.orientation.viewOrigin) - sight.faceDistance;
+    const SurfaceSight::FacePlane& face = sight.shape.face;
+    const float distance = Dot(face.normal, frontEnd.orientation.viewOrigin) - face.distance;
     return sight.cull == SurfaceCull::kFrontSided ? distance < -kBackFaceSlack : distance > kBackFaceSlack;
 }
 
-bool GridIsOutside(const PatchGrid& grid) {
+bool GridIsOutside(const SurfaceSight::CullVolume& grid) {
     if (r_nocurves->integer) return true;
     CullCounters& counters = frontEnd.counters.patches;
-    const CullResult sphere = R_CullEntitySphere(grid.cullCenter, grid.cullRadius);
+    const CullResult sphere = R_CullEntitySphere(grid.box.Center(), grid.sphereRadius);
     ++counters.sphere[sphere];
     if (sphere != kCullClipped) return sphere == kCullOutside;
-    const CullResult box = R_CullEntityBox(grid.bounds);
+    const CullResult box = R_CullEntityBox(grid.box);
     ++counters.box[box];
     return box == kCullOutside;
 }
@@ -46,8 +47,8 @@ bool IsCulled(const SurfaceSight& sight) {
         case SurfaceCull::kNever: return false;
         case SurfaceCull::kFrontSided:
         case SurfaceCull::kBackSided: return FacesAway(sight);
-        case SurfaceCull::kGrid: return GridIsOutside(sight.data->As<PatchGrid>());
-        case SurfaceCull::kTriangles: return R_CullEntityBox(sight.data->As<TriangleSurface>().bounds) == kCullOutside;
+        case SurfaceCull::kGrid: return GridIsOutside(sight.shape.volume);
+        case SurfaceCull::kTriangles: return R_CullEntityBox(sight.shape.volume.box) == kCullOutside;
     }
     return false;
 }
