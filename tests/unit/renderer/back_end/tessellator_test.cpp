@@ -10,6 +10,7 @@
 #include "renderer/common/tessellator/sky.h"
 #include "renderer/common/tessellator/stage_values.h"
 #include "renderer/common/tessellator/surfaces.h"
+#include "renderer/common/tessellator/waves.h"
 #include "renderer/common/world/triangles.h"
 #include "tests/unit/renderer/back_end/back_end_test.h"
 
@@ -407,6 +408,55 @@ TEST_F(Tessellation, AModelPoseIsTheSameBlendedNowOrCopiedAndStillPosesFollowThe
     EXPECT_FLOAT_EQ(still.first[0].x, 8);
     EXPECT_FLOAT_EQ(still.first[0].w, 1);
     EXPECT_NEAR(Length(Vec3{still.second[1].x, still.second[1].y, still.second[1].z}), 1, 1e-5f);
+    tess.Empty();
+    backEnd.entity = &backEnd.worldEntity;
+}
+
+/// The unit normal of a packed vertex, from the sine table.
+Vec3 PackedNormal(const Md3Vertex& vertex) {
+    constexpr size_t kEntriesPerStep = kWaveTableSize / 256;
+    const auto sine = [](size_t steps) { return R_SineTableEntry(steps * kEntriesPerStep); };
+    const auto cosine = [](size_t steps) { return R_SineTableEntry((steps * kEntriesPerStep + 256) % kWaveTableSize); };
+    return {cosine(vertex.bearing) * sine(vertex.tilt), sine(vertex.bearing) * sine(vertex.tilt), cosine(vertex.tilt)};
+}
+
+TEST_F(Tessellation, EveryVertexOfAModelIsBlendedAsTheScalarFormulaBlendsIt) {
+    // Nine vertices: blended four at a time and one at a time, each compared to the bit.
+    constexpr size_t kVertices = 9;
+    std::array<Md3Vertex, 2 * kVertices> points;
+    for (size_t i = 0; i < points.size(); ++i) {
+        points[i] = {{static_cast<int16_t>(37 * i - 300), static_cast<int16_t>(1000 - 91 * i), static_cast<int16_t>(i)},
+                     static_cast<uint8_t>(29 * i + 7),
+                     static_cast<uint8_t>(53 * i + 11)};
+    }
+    std::array<Bounds, 2> boxes{};
+    std::array<Vec2, kVertices> coords{};
+    std::array<uint16_t, 3> triangle = {0, 1, 2};
+    Md3Surface model;
+    model.kind = SK_MD3;
+    model.vertices = points;
+    model.frameBounds = boxes;
+    model.indexes = triangle;
+    model.texCoords = coords;
+
+    SceneEntity entity{};
+    entity.frame = 1;
+    entity.backLerp = 0.3f;
+    backEnd.entity = &entity;
+    RB_ForgetBlendedPoses();
+    for (int draw = 0; draw < 2; ++draw) {  // blended, then copied from the view's store
+        tess.Empty();
+        RB_TessSurface(model);
+        for (size_t i = 0; i < kVertices; ++i) {
+            const Md3Vertex& current = points[kVertices + i];
+            const Md3Vertex& old = points[i];
+            const Vec3 position = Lerp(current.Position(), old.Position(), entity.backLerp);
+            const Vec3 mixed = Lerp(PackedNormal(current), PackedNormal(old), entity.backLerp);
+            const Vec3 normal = mixed * B_QuickReciprocalSqrt(Dot(mixed, mixed));
+            EXPECT_EQ(tess.xyz[i], Vec4::From(position, 1)) << "vertex " << i;
+            EXPECT_EQ(tess.normal[i], Vec4::From(normal, 0)) << "vertex " << i;
+        }
+    }
     tess.Empty();
     backEnd.entity = &backEnd.worldEntity;
 }
