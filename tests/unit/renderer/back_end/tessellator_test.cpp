@@ -322,6 +322,28 @@ TEST_F(Tessellation, AProjectedLightKeepsOnlyTheTrianglesThatItReaches) {
     EXPECT_EQ(light.culledIndexes, 3);
 }
 
+/// Two frames of nine vertices, each with a position and a normal of its own.
+struct NineVertexModel : Md3Surface {
+    static constexpr size_t kVertices = 9;
+    NineVertexModel() {
+        for (size_t i = 0; i < points.size(); ++i) {
+            const auto step = [&](int a, int b) { return static_cast<int16_t>(a * static_cast<int>(i) + b); };
+            points[i] = {{step(37, -300), step(-91, 1000), step(1, 0)},
+                         static_cast<uint8_t>(29 * i + 7),
+                         static_cast<uint8_t>(53 * i + 11)};
+        }
+        kind = SK_MD3;
+        vertices = points;
+        frameBounds = boxes;
+        indexes = triangle;
+        texCoords = coords;
+    }
+    std::array<Md3Vertex, 2 * kVertices> points;
+    std::array<Bounds, 2> boxes{};
+    std::array<uint16_t, 3> triangle = {0, 1, 2};
+    std::array<Vec2, kVertices> coords{};
+};
+
 TEST_F(Tessellation, AModelSurfaceTakesTheLightsOfItsBatchWhateverTheSlotsHeldBefore) {
     constexpr uint32_t kLight = 2;
     const DynamicLight light = {.color = Splat(1), .radius = 100, .localOrigin = {0, 0, 75}};
@@ -334,6 +356,12 @@ TEST_F(Tessellation, AModelSurfaceTakesTheLightsOfItsBatchWhateverTheSlotsHeldBe
     tess.dlightMask = kLight;
     RB_TessSurface(model);
     EXPECT_THAT(RB_ProjectLightOntoBatch(light, kLight).indexes, testing::ElementsAre(3, 4, 5));
+
+    // A larger surface marks each of its slots, and none beyond them.
+    const NineVertexModel larger;
+    RB_TessSurface(larger);
+    EXPECT_THAT(std::span(tess.vertexDlightMask).subspan(6, NineVertexModel::kVertices), testing::Each(kLight));
+    EXPECT_EQ(tess.vertexDlightMask[6 + NineVertexModel::kVertices], ~0u);
 }
 
 /// A triangle in two frames, the second moved along x.
@@ -422,23 +450,9 @@ Vec3 PackedNormal(const Md3Vertex& vertex) {
 
 TEST_F(Tessellation, EveryVertexOfAModelIsBlendedAsTheScalarFormulaBlendsIt) {
     // Nine vertices: blended four at a time and one at a time, each compared to the bit.
-    constexpr size_t kVertices = 9;
-    std::array<Md3Vertex, 2 * kVertices> points;
-    for (size_t i = 0; i < points.size(); ++i) {
-        points[i] = {{static_cast<int16_t>(37 * i - 300), static_cast<int16_t>(1000 - 91 * i), static_cast<int16_t>(i)},
-                     static_cast<uint8_t>(29 * i + 7),
-                     static_cast<uint8_t>(53 * i + 11)};
-    }
-    std::array<Bounds, 2> boxes{};
-    std::array<Vec2, kVertices> coords{};
-    std::array<uint16_t, 3> triangle = {0, 1, 2};
-    Md3Surface model;
-    model.kind = SK_MD3;
-    model.vertices = points;
-    model.frameBounds = boxes;
-    model.indexes = triangle;
-    model.texCoords = coords;
-
+    NineVertexModel model;
+    const auto& points = model.points;
+    constexpr size_t kVertices = NineVertexModel::kVertices;
     SceneEntity entity{};
     entity.frame = 1;
     entity.backLerp = 0.3f;
