@@ -4,6 +4,7 @@
 #include <bit>
 #include <utility>
 
+#include <emmintrin.h>
 #include <xmmintrin.h>
 
 #include "base/prefetch.h"
@@ -57,9 +58,6 @@ static_assert(kLanes == CasterGeometry::kWorldLanes);
 
 using WorldValue = CasterGeometry::WorldValue;
 
-Four LoadFour(const CasterGeometry& geometry, WorldValue value, size_t first) {
-    return _mm_loadu_ps(geometry.World(value) + first);
-}
 void StoreFour(CasterGeometry& geometry, WorldValue value, size_t first, Four four) {
     _mm_storeu_ps(geometry.World(value) + first, four);
 }
@@ -124,36 +122,80 @@ void Place(CasterGeometry& geometry, const ViewOrientation& space) {
     geometry.movedFor.reset();
 }
 
+/// What the move of a geometry's vertices reads, found once for all of them.
+struct MoveSource {
+    std::array<const float*, static_cast<size_t>(WorldValue::kCount)> world;
+    const Vec4* positions;
+    const Vec4* normals;
+    size_t count;
+
+    explicit MoveSource(const CasterGeometry& geometry)
+        : positions(geometry.Positions().data()), normals(geometry.Normals().data()), count(geometry.VertexCount()) {
+        for (size_t value = 0; value < world.size(); ++value) world[value] = geometry.World(WorldValue(value));
+    }
+    Four Load(WorldValue value, size_t first) const { return _mm_loadu_ps(world[static_cast<size_t>(value)] + first); }
+};
+
 /// How four vertices move off their surface: by `shift` along their normal, those that move.
 struct FourShifts {
     Four shift;
     int movingLanes;  ///< Bit n for the vertex in lane n.
 };
+constexpr int kAllLanesMoving = (1 << kLanes) - 1;
 
 /// R_CasterVertexShift for four vertices from `first` on, step for step, so that each of them gets exactly the shift
 /// that it gives.
-FourShifts ShiftFour(const CasterGeometry& geometry, size_t first, Vec3 lightOrigin, float bias) {
+FourShifts ShiftFour(const MoveSource& source, size_t first, Vec3 lightOrigin, float bias) {
     const Four zero = _mm_setzero_ps();
     const Four one = Splat4(1);
     const Four signBit = Splat4(-0.0f);
-    const Four x = _mm_sub_ps(LoadFour(geometry, WorldValue::kX, first), Splat4(lightOrigin.x));
-    const Four y = _mm_sub_ps(LoadFour(geometry, WorldValue::kY, first), Splat4(lightOrigin.y));
-    const Four z = _mm_sub_ps(LoadFour(geometry, WorldValue::kZ, first), Splat4(lightOrigin.z));
+    const Four x = _mm_sub_ps(source.Load(WorldValue::kX, first), Splat4(lightOrigin.x));
+    const Four y = _mm_sub_ps(source.Load(WorldValue::kY, first), Splat4(lightOrigin.y));
+    const Four z = _mm_sub_ps(source.Load(WorldValue::kZ, first), Splat4(lightOrigin.z));
     const Four distance = _mm_sqrt_ps(Add(Add(Multiply(x, x), Multiply(y, y)), Multiply(z, z)));
-    const Four normalLength = LoadFour(geometry, WorldValue::kNormalLength, first);
+    const Four normalLength = source.Load(WorldValue::kNormalLength, first);
     const Four moving = _mm_and_ps(_mm_cmpneq_ps(normalLength, zero), _mm_cmpneq_ps(distance, zero));
     const int movingLanes = _mm_movemask_ps(moving);
     if (movingLanes == 0) return {zero, 0};
 
     const Four inverse = _mm_div_ps(one, distance);
-    const Four along = Add(Add(Multiply(Multiply(x, inverse), LoadFour(geometry, WorldValue::kNormalX, first)),
-                               Multiply(Multiply(y, inverse), LoadFour(geometry, WorldValue::kNormalY, first))),
-                           Multiply(Multiply(z, inverse), LoadFour(geometry, WorldValue::kNormalZ, first)));
+    const Four along = Add(Add(Multiply(Multiply(x, inverse), source.Load(WorldValue::kNormalX, first)),
+                               Multiply(Multiply(y, inverse), source.Load(WorldValue::kNormalY, first))),
+                           Multiply(Multiply(z, inverse), source.Load(WorldValue::kNormalZ, first)));
     const Four edgeOn = _mm_sub_ps(one, _mm_min_ps(one, _mm_andnot_ps(signBit, along)));
     const Four share = Add(Splat4(kCasterShareFacingLight), Multiply(edgeOn, Splat4(kCasterShareAddedEdgeOn)));
     const Four shift = _mm_div_ps(Multiply(share, Splat4(bias)), normalLength);
     const Four awayFromLight = _mm_and_ps(_mm_cmplt_ps(along, zero), signBit);
     return {_mm_xor_ps(shift, awayFromLight), movingLanes};
+}
+
+/// One vertex moved by `shift` along its normal, value by value as Vec3 sums do it, with a `w` of 1.
+template <int kLane>
+void MoveLane(const MoveSource& source, size_t i, Four shifts, Vec4* out) {
+    const Four shift = _mm_shuffle_ps(shifts, shifts, _MM_SHUFFLE(kLane, kLane, kLane, kLane));
+    const Four moved =
+        Add(_mm_loadu_ps(source.positions[i].data()), Multiply(_mm_loadu_ps(source.normals[i].data()), shift));
+    const Four xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    _mm_storeu_ps(out[i].data(), _mm_or_ps(_mm_and_ps(moved, xyz), _mm_set_ps(1, 0, 0, 0)));
+}
+
+/// Writes the four vertices from `first` on, or those of them that there are: each moved by its shift, or as it was.
+void MoveFour(const MoveSource& source, size_t first, const FourShifts& shifts, Vec4* out) {
+    if (shifts.movingLanes == kAllLanesMoving && first + kLanes <= source.count) {
+        MoveLane<0>(source, first, shifts.shift, out);
+        MoveLane<1>(source, first + 1, shifts.shift, out);
+        MoveLane<2>(source, first + 2, shifts.shift, out);
+        MoveLane<3>(source, first + 3, shifts.shift, out);
+        return;
+    }
+    std::array<float, kLanes> shift;
+    _mm_storeu_ps(shift.data(), shifts.shift);
+    for (size_t lane = 0; lane < kLanes && first + lane < source.count; ++lane) {
+        const size_t i = first + lane;
+        const bool moves = shifts.movingLanes & (1 << lane);
+        out[i] = moves ? Vec4::From(source.positions[i].Xyz() + source.normals[i].Xyz() * shift[lane], 1)
+                       : source.positions[i];
+    }
 }
 
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
@@ -172,19 +214,14 @@ void MoveOffSurface(CasterGeometry& geometry, Vec3 lightOrigin, float bias) {
     const bool movedAlready = geometry.movedFor && SameBits(geometry.movedFor->lightOrigin, lightOrigin) &&
                               SameBits(geometry.movedFor->bias, bias);
     if (movedAlready) return;
-    const std::span<const Vec4> positions = geometry.Positions();
-    const std::span<const Vec4> normals = geometry.Normals();
-    const std::span<Vec4> moved = geometry.Moved();
-    std::copy(positions.begin(), positions.end(), moved.begin());
-    for (size_t first = 0; bias != 0 && first < moved.size(); first += kLanes) {
-        const FourShifts shifts = ShiftFour(geometry, first, lightOrigin, bias);
-        if (shifts.movingLanes == 0) continue;
-        std::array<float, kLanes> shift;
-        _mm_storeu_ps(shift.data(), shifts.shift);
-        for (size_t lane = 0; lane < kLanes; ++lane) {
-            if (!(shifts.movingLanes & (1 << lane))) continue;
-            const size_t i = first + lane;
-            moved[i] = Vec4::From(positions[i].Xyz() + normals[i].Xyz() * shift[lane], 1);
+    const MoveSource source(geometry);
+    Vec4* const moved = geometry.Moved().data();
+    if (bias == 0) {
+        std::copy_n(source.positions, source.count, moved);
+    } else {
+        // Each vertex is written once, moved or not.
+        for (size_t first = 0; first < source.count; first += kLanes) {
+            MoveFour(source, first, ShiftFour(source, first, lightOrigin, bias), moved);
         }
     }
     geometry.movedFor = CasterGeometry::MovedFor{lightOrigin, bias};
