@@ -58,9 +58,6 @@ static_assert(kLanes == CasterGeometry::kWorldLanes);
 
 using WorldValue = CasterGeometry::WorldValue;
 
-void StoreFour(CasterGeometry& geometry, WorldValue value, size_t first, Four four) {
-    _mm_storeu_ps(geometry.World(value) + first, four);
-}
 Four Splat4(float value) { return _mm_set1_ps(value); }
 Four Add(Four a, Four b) { return _mm_add_ps(a, b); }
 Four Multiply(Four a, Four b) { return _mm_mul_ps(a, b); }
@@ -71,23 +68,42 @@ struct FourVectors {
 };
 
 /// The vectors of four vertices from `first` on; those past the last are zero.
-template <typename VectorOf>
-FourVectors FourFrom(size_t first, size_t count, VectorOf vectorOf) {
+FourVectors FourFrom(const Vec4* vectors, size_t first, size_t count) {
     const auto row = [&](size_t lane) {
-        return first + lane < count ? _mm_loadu_ps(vectorOf(first + lane).data()) : _mm_setzero_ps();
+        return first + lane < count ? _mm_loadu_ps(vectors[first + lane].data()) : _mm_setzero_ps();
     };
-    Four x = row(0), y = row(1), z = row(2), w = row(3);
+    Four x, y, z, w;
+    if (first + kLanes <= count) {
+        x = _mm_loadu_ps(vectors[first].data());
+        y = _mm_loadu_ps(vectors[first + 1].data());
+        z = _mm_loadu_ps(vectors[first + 2].data());
+        w = _mm_loadu_ps(vectors[first + 3].data());
+    } else {
+        x = row(0), y = row(1), z = row(2), w = row(3);
+    }
     _MM_TRANSPOSE4_PS(x, y, z, w);
     return {x, y, z};
 }
 
+/// An orientation's values, each in all four lanes, made once for all the vertices that it places.
+struct FourSpace {
+    std::array<FourVectors, 3> axis;  ///< By row of the axis.
+    FourVectors origin;
+
+    explicit FourSpace(const ViewOrientation& space)
+        : axis{SplatEach(space.axis[0]), SplatEach(space.axis[1]), SplatEach(space.axis[2])},
+          origin(SplatEach(space.origin)) {}
+
+private:
+    static FourVectors SplatEach(Vec3 v) { return {Splat4(v.x), Splat4(v.y), Splat4(v.z)}; }
+};
+
 /// B_VecFromLocal for four vectors at a time, with the same products and sums.
-FourVectors FromLocal(const FourVectors& v, const Axis& axis) {
-    const auto value = [&](int i) {
-        return Add(Add(Multiply(Splat4(axis[0][i]), v.x), Multiply(Splat4(axis[1][i]), v.y)),
-                   Multiply(Splat4(axis[2][i]), v.z));
-    };
-    return {value(0), value(1), value(2)};
+FourVectors FromLocal(const FourVectors& v, const FourSpace& space) {
+    const auto& [a, b, c] = space.axis;
+    return {Add(Add(Multiply(a.x, v.x), Multiply(b.x, v.y)), Multiply(c.x, v.z)),
+            Add(Add(Multiply(a.y, v.x), Multiply(b.y, v.y)), Multiply(c.y, v.z)),
+            Add(Add(Multiply(a.z, v.x), Multiply(b.z, v.y)), Multiply(c.z, v.z))};
 }
 
 /// B_VecNormalize for four vectors at a time: a vector of length 0 stays as it is. Answers the lengths.
@@ -102,22 +118,34 @@ Four Normalize(FourVectors& v) {
     return length;
 }
 
+/// Where each of the values of the vertices in the world lies, found once for all the vertices.
+template <typename Geometry>
+auto WorldValues(Geometry& geometry) {
+    std::array<decltype(geometry.World(WorldValue::kX)), static_cast<size_t>(WorldValue::kCount)> values;
+    for (size_t value = 0; value < values.size(); ++value) values[value] = geometry.World(WorldValue(value));
+    return values;
+}
+
 /// Places the vertices in the world as `space` does, four at a time, as ToWorld and R_PlaceCasterNormal would.
 void Place(CasterGeometry& geometry, const ViewOrientation& space) {
     const size_t count = geometry.VertexCount();
-    const std::span<const Vec4> positions = geometry.Positions();
-    const std::span<const Vec4> normals = geometry.Normals();
+    const Vec4* const positions = geometry.Positions().data();
+    const Vec4* const normals = geometry.Normals().data();
+    const auto world = WorldValues(geometry);
+    const auto store = [&](WorldValue value, size_t first, Four four) {
+        _mm_storeu_ps(world[static_cast<size_t>(value)] + first, four);
+    };
+    const FourSpace four(space);
     for (size_t first = 0; first < count; first += kLanes) {
-        const FourVectors placed =
-            FromLocal(FourFrom(first, count, [&](size_t i) { return positions[i]; }), space.axis);
-        StoreFour(geometry, WorldValue::kX, first, Add(Splat4(space.origin.x), placed.x));
-        StoreFour(geometry, WorldValue::kY, first, Add(Splat4(space.origin.y), placed.y));
-        StoreFour(geometry, WorldValue::kZ, first, Add(Splat4(space.origin.z), placed.z));
-        FourVectors normal = FromLocal(FourFrom(first, count, [&](size_t i) { return normals[i]; }), space.axis);
-        StoreFour(geometry, WorldValue::kNormalLength, first, Normalize(normal));
-        StoreFour(geometry, WorldValue::kNormalX, first, normal.x);
-        StoreFour(geometry, WorldValue::kNormalY, first, normal.y);
-        StoreFour(geometry, WorldValue::kNormalZ, first, normal.z);
+        const FourVectors placed = FromLocal(FourFrom(positions, first, count), four);
+        store(WorldValue::kX, first, Add(four.origin.x, placed.x));
+        store(WorldValue::kY, first, Add(four.origin.y, placed.y));
+        store(WorldValue::kZ, first, Add(four.origin.z, placed.z));
+        FourVectors normal = FromLocal(FourFrom(normals, first, count), four);
+        store(WorldValue::kNormalLength, first, Normalize(normal));
+        store(WorldValue::kNormalX, first, normal.x);
+        store(WorldValue::kNormalY, first, normal.y);
+        store(WorldValue::kNormalZ, first, normal.z);
     }
     geometry.movedFor.reset();
 }
@@ -130,9 +158,10 @@ struct MoveSource {
     size_t count;
 
     explicit MoveSource(const CasterGeometry& geometry)
-        : positions(geometry.Positions().data()), normals(geometry.Normals().data()), count(geometry.VertexCount()) {
-        for (size_t value = 0; value < world.size(); ++value) world[value] = geometry.World(WorldValue(value));
-    }
+        : world(WorldValues(geometry)),
+          positions(geometry.Positions().data()),
+          normals(geometry.Normals().data()),
+          count(geometry.VertexCount()) {}
     Four Load(WorldValue value, size_t first) const { return _mm_loadu_ps(world[static_cast<size_t>(value)] + first); }
 };
 
