@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "base/text/format.h"
 
@@ -36,4 +37,30 @@ public:
 
 private:
     KeptNumbersText<1, 12> text_;
+};
+
+/// The width of a text in the selected HUD font, as CG_WidthOfText gives it, measured again only when the text, the
+/// font, the scale or the screen changes, for a label drawn at one place every frame. A text too long to keep is
+/// measured each time.
+class KeptTextWidth {
+public:
+    int WidthOf(const char* text, float scale);
+
+private:
+    static constexpr size_t kMaxText = 31;
+
+    /// What a measure depends on besides the text.
+    struct Measure {
+        int font;
+        uint32_t scaleBits;
+        uint32_t screenScaleBits;
+        int videoHeight;
+        bool operator==(const Measure&) const = default;
+    };
+
+    bool known_ = false;
+    Measure measure_{};
+    int width_ = 0;
+    uint8_t length_ = 0;
+    std::array<char, kMaxText> text_{};
 };
