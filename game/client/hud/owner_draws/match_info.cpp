@@ -183,7 +183,7 @@ const char* BoxValueText(const ScoreBox& box, bool second) {
 /// every frame.
 struct KeptRankedBox {
     KeptNumbersText<1, 16> rank, value;
-    KeptTextWidth rankWidth, valueWidth, ellipsisWidth;
+    KeptTextSize rankWidth, valueWidth, ellipsisWidth;
 };
 std::array<KeptRankedBox, 2> keptRankedBoxes;
 

@@ -29,7 +29,7 @@ int demoFrames;
 /// The places of the demo controls' key labels, each of which keeps the widths of what it shows.
 enum DemoKeyPlace { kPlayKey, kAdvanceKey, kSlowerKey, kFasterKey, kNormalSpeedKey, kHideKey, kDemoKeyPlaces };
 struct DemoKeyWidths {
-    KeptTextWidth label, key;
+    KeptTextSize label, key;
 };
 std::array<DemoKeyWidths, kDemoKeyPlaces> demoKeyWidths;
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/text/format.h"
+#include "game/client/hud/text.h"
 
 /// A text printed from whole numbers, printed again only when the format or one of the numbers changes, for HUD
 /// figures that are drawn every frame and change seldom.
@@ -39,15 +40,17 @@ private:
     KeptNumbersText<1, 12> text_;
 };
 
-/// The width of a text in the selected HUD font, as CG_WidthOfText gives it, measured again only when the text, the
-/// font, the scale or the screen changes, for a label drawn at one place every frame. A text too long to keep is
-/// measured each time.
-class KeptTextWidth {
+/// The size of a text in the selected HUD font, as CG_SizeOfText gives it, measured again only when the text, the
+/// font, the scale or the screen changes, for a text drawn at one place every frame that seldom changes. A text too
+/// long to keep is measured each time.
+class KeptTextSize {
 public:
-    int WidthOf(const char* text, float scale);
+    HudTextSize SizeOf(const char* text, float scale);
+    int WidthOf(const char* text, float scale) { return SizeOf(text, scale).width; }
+    int HeightOf(const char* text, float scale) { return SizeOf(text, scale).height; }
 
 private:
-    static constexpr size_t kMaxText = 31;
+    static constexpr size_t kMaxText = 39;
 
     /// What a measure depends on besides the text.
     struct Measure {
@@ -60,7 +63,7 @@ private:
 
     bool known_ = false;
     Measure measure_{};
-    int width_ = 0;
+    HudTextSize size_{};
     uint8_t length_ = 0;
     std::array<char, kMaxText> text_{};
 };

@@ -72,19 +72,19 @@ int CG_WidthOfText(const char* text, float scale, int limit) {
     return CG_MeasureText(text, hudFont, scale, limit, false);
 }
 
-int KeptTextWidth::WidthOf(const char* text, float scale) {
+HudTextSize KeptTextSize::SizeOf(const char* text, float scale) {
     const std::string_view wanted = text ? text : "";
-    if (wanted.size() > kMaxText) return CG_WidthOfText(text, scale);
+    if (wanted.size() > kMaxText) return CG_SizeOfText(text, scale);
     const Measure measure = {hudFont, std::bit_cast<uint32_t>(scale), std::bit_cast<uint32_t>(cgs.screen.xScale),
                              cgs.glConfig.videoHeight};
     if (!known_ || measure != measure_ || wanted != std::string_view(text_.data(), length_)) {
-        width_ = CG_WidthOfText(text, scale);
+        size_ = CG_SizeOfText(text, scale);
         known_ = true;
         measure_ = measure;
         length_ = static_cast<uint8_t>(wanted.size());
         std::ranges::copy(wanted, text_.begin());
     }
-    return width_;
+    return size_;
 }
 
 int CG_HeightOfHudText(const char* text, float scale, int limit) {

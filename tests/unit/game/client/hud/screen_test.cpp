@@ -103,9 +103,9 @@ TEST(StyledText, MeasuresInVirtualUnitsAndLeavesEmptyTextsToItself) {
     EXPECT_FLOAT_EQ(CG_AlignedX(100, "abcd", 0.5f, 0), 100);
 }
 
-TEST(KeptTextWidth, FollowsTheTextTheScaleAndTheScreen) {
+TEST(KeptTextSize, FollowsTheTextTheScaleAndTheScreen) {
     HudEngine engine(1280, 960);
-    KeptTextWidth kept;
+    KeptTextSize kept;
     char label[] = "abcd";
     EXPECT_EQ(kept.WidthOf(label, 0.5f), 60);
     // The same place may show another text from the same buffer.
@@ -116,7 +116,8 @@ TEST(KeptTextWidth, FollowsTheTextTheScaleAndTheScreen) {
     engine.Resize(1280, 1024);
     EXPECT_EQ(kept.WidthOf(label, 0.25f), 16);
     EXPECT_EQ(kept.WidthOf("", 0.5f), 0);
-    const char* const longer = "a text longer than the thirty-one bytes kept";
+    EXPECT_EQ(kept.HeightOf(label, 0.25f), CG_HeightOfHudText(label, 0.25f));
+    const char* const longer = "a text longer than the forty bytes that are kept";
     EXPECT_EQ(kept.WidthOf(longer, 0.5f), CG_WidthOfText(longer, 0.5f));
 }
 
