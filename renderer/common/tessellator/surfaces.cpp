@@ -242,10 +242,16 @@ void RB_AppendQuadVertices(const std::array<QuadVertex, 4>& vertices, const Quad
     RB_LeaveWorldBufferMode();
     RB_CheckOverflow(static_cast<int>(vertices.size()), static_cast<int>(indexes.size()));
     tess.surfaceKind = SK_TRIANGLES;
-    const auto base = static_cast<uint32_t>(tess.vertexCount);
-    for (const uint32_t index : indexes) tess.indexes[tess.indexCount++] = base + index;
+    const auto first = static_cast<size_t>(tess.vertexCount);
+    RB_AppendIndexes(indexes, static_cast<uint32_t>(first));
+    // Counted once, as the colours' bytes would have the count read again for every vertex.
+    tess.vertexCount += static_cast<int>(vertices.size());
+    const bool normals = tess.needsNormals;
     const Vec3 normal = -backEnd.view.axis[kAxisForward];
-    for (const auto& [position, coords, color] : vertices) AppendVertex({position, coords, coords, normal, color}, 0);
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const auto& [position, coords, color] = vertices[i];
+        WriteVertex(first + i, {position, coords, coords, normal, color}, 0, normals);
+    }
 }
 
 void RB_AppendQuad(const ScreenQuad& quad, ByteColor color) {
