@@ -1,6 +1,9 @@
 #include "renderer/common/tessellator/surfaces.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cstddef>
 
 #include "base/prefetch.h"
 
@@ -43,28 +46,54 @@ bool QueuedFromWorldBuffers(const WorldGeometry& geometry) {
     return true;
 }
 
+/// Keeps the first three floats of four and clears the fourth, as the batch holds a direction; a point's fourth is 1.
+__m128 FirstThree(__m128 four) { return _mm_and_ps(four, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0))); }
+__m128 AsPoint(__m128 four) { return _mm_or_ps(FirstThree(four), _mm_setr_ps(0, 0, 0, 1)); }
+
+/// The four floats of a world vertex from one of its fields on. Each field that is read so is followed by at least a
+/// float of the same vertex.
+__m128 LoadFour(const float& first) { return _mm_loadu_ps(&first); }
+
 /// Fills slot i, which the caller has counted already. It is the body of every loop that copies the world's
-/// vertices, which runs for thousands of them a frame: inlined, the loops keep the batch's arrays at hand.
+/// vertices, which runs for thousands of them a frame: inlined, the loops keep the batch's arrays at hand. The
+/// vertex is read in three loads of four floats, each of which holds one or two of the batch's values.
 [[gnu::always_inline]] inline void WriteVertex(size_t i, const BspVertex& vertex, uint32_t dlightBits, bool normals) {
+    static_assert(offsetof(BspVertex, st) == offsetof(BspVertex, position) + sizeof(Vec3));
+    static_assert(offsetof(BspVertex, lightmap) == offsetof(BspVertex, st) + sizeof(Vec2));
+    static_assert(offsetof(BspVertex, color) == offsetof(BspVertex, normal) + sizeof(Vec3));
+    const __m128 position = LoadFour(vertex.position.x), coords = LoadFour(vertex.st.x);
+    _mm_store_ps(&tess.xyz[i].x, AsPoint(position));
+    if (normals) _mm_store_ps(&tess.normal[i].x, FirstThree(LoadFour(vertex.normal.x)));
+    _mm_storel_pi(reinterpret_cast<__m64*>(&tess.texCoords0[i]), coords);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&tess.texCoords1[i]), coords);
+    tess.vertexColors[i] = vertex.color;
+    tess.vertexDlightMask[i] = dlightBits;
+}
+
+/// A vertex made up by the caller, field by field, is appended field by field: it has just been stored, and a load
+/// of four floats across its fields would have to wait until the stores are done.
+void AppendVertex(const BspVertex& vertex, uint32_t dlightBits) {
+    const auto i = static_cast<size_t>(tess.vertexCount++);
     tess.xyz[i] = Vec4::From(vertex.position, 1);
-    if (normals) tess.normal[i] = Vec4::From(vertex.normal, 0);
+    if (tess.needsNormals) tess.normal[i] = Vec4::From(vertex.normal, 0);
     tess.texCoords0[i] = vertex.st;
     tess.texCoords1[i] = vertex.lightmap;
     tess.vertexColors[i] = vertex.color;
     tess.vertexDlightMask[i] = dlightBits;
 }
 
-void AppendVertex(const BspVertex& vertex, uint32_t dlightBits) {
-    WriteVertex(static_cast<size_t>(tess.vertexCount++), vertex, dlightBits, tess.needsNormals);
+template <bool kNormals>
+void WriteVertices(size_t first, std::span<const BspVertex> vertices, uint32_t dlightBits) {
+    for (size_t i = 0; i < vertices.size(); ++i) WriteVertex(first + i, vertices[i], dlightBits, kNormals);
 }
 
 /// The colours are bytes, which may alias anything: counting once, outside the loop, keeps the loop from reading the
-/// tessellator's count and flags again for every vertex.
+/// tessellator's count and flags again for every vertex. Whether normals are copied is asked once too.
 void AppendVertices(std::span<const BspVertex> vertices, uint32_t dlightBits) {
     const auto first = static_cast<size_t>(tess.vertexCount);
     tess.vertexCount += static_cast<int>(vertices.size());
-    const bool normals = tess.needsNormals;
-    for (size_t i = 0; i < vertices.size(); ++i) WriteVertex(first + i, vertices[i], dlightBits, normals);
+    tess.needsNormals ? WriteVertices<true>(first, vertices, dlightBits)
+                      : WriteVertices<false>(first, vertices, dlightBits);
 }
 
 void AppendTriangle(uint32_t a, uint32_t b, uint32_t c) {
