@@ -70,16 +70,20 @@ __m128 LoadFour(const float& first) { return _mm_loadu_ps(&first); }
     tess.vertexDlightMask[i] = dlightBits;
 }
 
-/// A vertex made up by the caller, field by field, is appended field by field: it has just been stored, and a load
-/// of four floats across its fields would have to wait until the stores are done.
-void AppendVertex(const BspVertex& vertex, uint32_t dlightBits) {
-    const auto i = static_cast<size_t>(tess.vertexCount++);
+/// The fields of a vertex that is not the world's, such as a polygon's or a quad's corner, for slot i, which the
+/// caller has counted already. Inlined, the fields go from where they are straight into the batch's arrays.
+struct MadeVertex {
+    Vec3 position;
+    Vec2 texCoords0, texCoords1;
+    ByteColor color;
+};
+[[gnu::always_inline]] inline void WriteMadeVertex(size_t i, const MadeVertex& vertex, const Vec3* normal) {
     tess.xyz[i] = Vec4::From(vertex.position, 1);
-    if (tess.needsNormals) tess.normal[i] = Vec4::From(vertex.normal, 0);
-    tess.texCoords0[i] = vertex.st;
-    tess.texCoords1[i] = vertex.lightmap;
+    if (normal) tess.normal[i] = Vec4::From(*normal, 0);
+    tess.texCoords0[i] = vertex.texCoords0;
+    tess.texCoords1[i] = vertex.texCoords1;
     tess.vertexColors[i] = vertex.color;
-    tess.vertexDlightMask[i] = dlightBits;
+    tess.vertexDlightMask[i] = 0;
 }
 
 template <bool kNormals>
@@ -96,8 +100,18 @@ void AppendVertices(std::span<const BspVertex> vertices, uint32_t dlightBits) {
                       : WriteVertices<false>(first, vertices, dlightBits);
 }
 
-void AppendTriangle(uint32_t a, uint32_t b, uint32_t c) {
-    for (const uint32_t index : {a, b, c}) tess.indexes[tess.indexCount++] = index;
+/// Appends the triangles of a fan around the first of so many vertices, from that vertex of the batch on.
+void AppendFan(uint32_t first, uint32_t count) {
+    uint32_t* to = tess.indexes.data() + tess.indexCount;
+    for (uint32_t i = 1; i + 1 < count; ++i) *to++ = first, *to++ = first + i, *to++ = first + i + 1;
+    tess.indexCount = static_cast<int>(to - tess.indexes.data());
+}
+
+/// One normal serves a whole polygon, whose vertices are at least three: that of its first three, or straight up
+/// where they make none.
+Vec3 PolygonNormal(std::span<const PolyVertex> vertices) {
+    Vec3 normal = Cross(vertices[1].position - vertices[0].position, vertices[2].position - vertices[0].position);
+    return B_VecNormalize(normal) == 0 ? kVecUp : normal;
 }
 
 void RB_TessBadSurface(const Surface&) { R_Print("Bad surface tesselated.\n"); }
@@ -133,13 +147,15 @@ void RB_TessPolygon(const Surface& surface) {
     tess.surfaceKind = SK_POLYGON;
     tess.surfaceFeatures |= RB_PolygonFeature(count);
 
-    Vec3 normal = Cross(vertices[1].position - vertices[0].position, vertices[2].position - vertices[0].position);
-    if (tess.needsNormals && B_VecNormalize(normal) == 0) normal = kVecUp;
     const auto base = static_cast<uint32_t>(tess.vertexCount);
-    for (const PolyVertex& vertex : vertices) {
-        AppendVertex({vertex.position, vertex.texCoord, {}, normal, vertex.color}, 0);
+    tess.vertexCount += static_cast<int>(count);
+    const Vec3 normal = tess.needsNormals ? PolygonNormal(vertices) : kVecUp;
+    const Vec3* normals = tess.needsNormals ? &normal : nullptr;
+    for (uint32_t i = 0; i < count; ++i) {
+        const PolyVertex& vertex = vertices[i];
+        WriteMadeVertex(base + i, {vertex.position, vertex.texCoord, {}, vertex.color}, normals);
     }
-    for (uint32_t i = 1; i + 1 < count; ++i) AppendTriangle(base, base + i, base + i + 1);
+    AppendFan(base, count);
 }
 
 void RB_TessFlare(const Surface& surface) {
@@ -272,9 +288,16 @@ void RB_AppendQuadVertices(const std::array<QuadVertex, 4>& vertices, const Quad
     RB_CheckOverflow(static_cast<int>(vertices.size()), static_cast<int>(indexes.size()));
     tess.surfaceKind = SK_TRIANGLES;
     const auto base = static_cast<uint32_t>(tess.vertexCount);
-    for (const uint32_t index : indexes) tess.indexes[tess.indexCount++] = base + index;
+    uint32_t* to = tess.indexes.data() + tess.indexCount;
+    for (size_t i = 0; i < indexes.size(); ++i) to[i] = base + indexes[i];
+    tess.indexCount += static_cast<int>(indexes.size());
+    tess.vertexCount += static_cast<int>(vertices.size());
     const Vec3 normal = -backEnd.view.axis[kAxisForward];
-    for (const auto& [position, coords, color] : vertices) AppendVertex({position, coords, coords, normal, color}, 0);
+    const Vec3* normals = tess.needsNormals ? &normal : nullptr;
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const auto& [position, coords, color] = vertices[i];
+        WriteMadeVertex(base + i, {position, coords, coords, color}, normals);
+    }
 }
 
 void RB_AppendQuad(const ScreenQuad& quad, ByteColor color) {
