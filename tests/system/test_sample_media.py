@@ -23,8 +23,9 @@ GAME_TYPES = [
     ("ad", "bastion", "r"),
 ]
 
-#: Developer prints carry most reports of missing media.
-COMMON = {"developer": 1, "g_doWarmup": 0, "bot_enable": 1, "bot_minplayers": 4}
+#: Developer prints carry most reports of missing media. The client's scripted moves come faster than anyone types,
+#: and the server's flood protection would drop some of them, so that a match that its moves end could run for minutes.
+COMMON = {"developer": 1, "g_doWarmup": 0, "bot_enable": 1, "bot_minplayers": 4, "sv_floodProtect": 0}
 #: OpenAL Soft's silent output, so that the sounds are really loaded.
 SILENT_SOUND = {"ALSOFT_DRIVERS": "null"}
 #: Client frames of play after the client has entered the game: long enough to see shots, deaths and pickups.
