@@ -70,13 +70,15 @@ __m128 LoadFour(const float& first) { return _mm_loadu_ps(&first); }
     tess.vertexDlightMask[i] = dlightBits;
 }
 
-/// The fields of a vertex that is not the world's, such as a polygon's or a quad's corner, for slot i, which the
-/// caller has counted already. Inlined, the fields go from where they are straight into the batch's arrays.
+/// A vertex that is not the world's, such as a polygon's or a quad's corner. It reaches no projected light.
 struct MadeVertex {
     Vec3 position;
     Vec2 texCoords0, texCoords1;
     ByteColor color;
 };
+
+/// Fills slot i, which the caller has counted already, with the normal where one is given. Inlined, the fields go
+/// from where they are straight into the batch's arrays.
 [[gnu::always_inline]] inline void WriteMadeVertex(size_t i, const MadeVertex& vertex, const Vec3* normal) {
     tess.xyz[i] = Vec4::From(vertex.position, 1);
     if (normal) tess.normal[i] = Vec4::From(*normal, 0);
