@@ -23,6 +23,7 @@ void CopyOut(const Cvar& cvar, Handle& handle) {
 
 template <typename Handle>
 void Update(Handle* handle, CvarFlags hidden) {
+    if (handle) CvarTable_NoteRefresh(handle->handle);
     const Cvar* cvar = handle ? CvarTable_FromHandle(handle->handle) : nullptr;
     if (!cvar || (cvar->flags & hidden)) return;
     if constexpr (std::is_same_v<Handle, ModuleCvarHandle>) handle->flags = cvar->flags;

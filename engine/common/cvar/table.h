@@ -41,6 +41,9 @@ void CvarTable_Clear();
 /// A module's handle is the place in the table plus one, so a handle that was never filled names nothing.
 int CvarTable_HandleOf(const Cvar& cvar);
 Cvar* CvarTable_FromHandle(int handle);
+/// Notes that a module refreshes the cvar of this handle, and starts fetching the record that it refreshed a few
+/// calls after this one the last time. A handle that names nothing is ignored.
+void CvarTable_NoteRefresh(int handle);
 
 /// The nearest text that the cvar's validation accepts. Says so when that is not the given one.
 std::string Cvar_Validated(const CvarRecord& cvar, const char* text);

@@ -1,5 +1,6 @@
 #include "game/client/settings/cvars.h"
 
+#include <cstddef>
 #include <string_view>
 
 #include "base/prefetch.h"
@@ -54,6 +55,11 @@ constexpr std::array<CvarTableRow, kRowCount> kRows = [] {
     return rows;
 }();
 
+/// The refresh reads and writes a handle up to its flags. The handles of the rows this many ahead are fetched
+/// while the engine compares the others, since the rest of the frame has evicted them all.
+constexpr size_t kRefreshLookahead = 8;
+constexpr size_t kRefreshedBytes = offsetof(ModuleCvarHandle, flags) + sizeof(ModuleCvarHandle::flags);
+
 /// Changes whenever a cvar does that forces how other players look.
 int ForcedLooksStamp() {
     return cg_forceModel.modificationCount + cg_enemyModel.modificationCount + cg_enemyColors.modificationCount +
@@ -81,7 +87,10 @@ void CG_RegisterSettings() {
 }
 
 void CG_RefreshSettings() {
-    for (const CvarTableRow& row : kRows) CG_SysRefreshCvar(row.handle);
+    for (size_t row = 0; row < kRows.size(); ++row) {
+        if (row + kRefreshLookahead < kRows.size()) B_Prefetch(kRows[row + kRefreshLookahead].handle, kRefreshedBytes);
+        CG_SysRefreshCvar(kRows[row].handle);
+    }
     if (appliedLooksStamp == ForcedLooksStamp()) return;
     appliedLooksStamp = ForcedLooksStamp();
     CG_RefreshAllClientInfo();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 #include "base/math/trig.h"
 #include "renderer/common/engine/memory.h"
 #include "renderer/common/engine/services.h"
@@ -15,63 +17,89 @@ namespace {
 constexpr int kAngleSteps = 256;
 /// When points inside walls leave less weight than this, the others make up for them.
 constexpr float kFullWeight = 0.99f;
+/// Where a point's directed colour starts among its bytes.
+constexpr int kDirectedByte = 3;
 
 using Rgb = std::array<uint8_t, 3>;
 
-const std::array<SineCosine, kAngleSteps> kAngles = [] {
-    std::array<SineCosine, kAngleSteps> angles;
-    for (int i = 0; i < kAngleSteps; ++i) angles[i] = B_SinCos(i * 2 * kPiDouble / kAngleSteps);
-    return angles;
-}();
+/// A point's direction is the product, axis by axis, of a factor for each of its angles: (cos azimuth, sin azimuth, 1)
+/// and (sin polar, sin polar, cos polar).
+struct DirectionFactors {
+    alignas(16) std::array<Vec4, kAngleSteps> azimuths;
+    alignas(16) std::array<Vec4, kAngleSteps> polars;
+
+    DirectionFactors() {
+        for (int i = 0; i < kAngleSteps; ++i) {
+            const SineCosine angle = B_SinCos(i * 2 * kPiDouble / kAngleSteps);
+            azimuths[i] = {angle.cosine, angle.sine, 1, 0};
+            polars[i] = {angle.sine, angle.sine, angle.cosine, 0};
+        }
+    }
+
+    __m128 Of(const BspGridPoint& point) const {
+        return _mm_mul_ps(_mm_load_ps(&azimuths[point.azimuth].x), _mm_load_ps(&polars[point.polar].x));
+    }
+};
+
+const DirectionFactors kDirections;
 
 Rgb ReadColor(ByteReader& reader) {
     const ByteColor color = R_ApplyMapOverbright({reader.U8(), reader.U8(), reader.U8()});
     return {color.r, color.g, color.b};
 }
 
-Vec3 ToVector(const Rgb& rgb) {
-    return {static_cast<float>(rgb[0]), static_cast<float>(rgb[1]), static_cast<float>(rgb[2])};
-}
-
-Vec3 DirectionOf(const BspGridPoint& point) {
-    const SineCosine polar = kAngles[point.polar];
-    const SineCosine azimuth = kAngles[point.azimuth];
-    return {azimuth.cosine * polar.sine, azimuth.sine * polar.sine, polar.cosine};
-}
-
 /// Such a point has no light at all. Byte by byte: a comparison of the arrays calls out to the library for each corner.
 bool IsInsideWall(const BspGridPoint& point) { return (point.ambient[0] | point.ambient[1] | point.ambient[2]) == 0; }
 
-/// The box of eight points around a position.
+/// The four bytes from the first, as numbers.
+__m128 BytesToFloats(__m128i bytes) {
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+}
+
+Vec3 ToVec3(__m128 v) {
+    alignas(16) std::array<float, 4> lanes;
+    _mm_store_ps(lanes.data(), v);
+    return {lanes[0], lanes[1], lanes[2]};
+}
+
+/// The box of eight points around a position: the first corner's place and, on each axis, the weights of this point and
+/// of the next, which a position on the last point of an axis does not have.
 struct GridCell {
-    std::array<int, 3> first;
-    Vec3 fraction;
+    size_t first;
+    std::array<size_t, 3> strides;
+    std::array<std::array<float, 2>, 3> weights;
+    int lastAxes = 0;  ///< The axes without a next point, as bits.
 };
 
 GridCell CellAround(const LightGrid& grid, Vec3 point) {
     GridCell cell;
+    size_t stride = 1;
+    cell.first = 0;
     for (size_t axis = 0; axis < 3; ++axis) {
         const float position = (point[axis] - grid.origin[axis]) / grid.spacing[axis];
         const float whole = std::floor(position);
-        cell.first[axis] = std::clamp(B_FloatToInt(whole), 0, grid.counts[axis] - 1);
-        cell.fraction[axis] = B_ClampFloat(0, 1, position - whole);
+        const int first = std::clamp(B_FloatToInt(whole), 0, grid.counts[axis] - 1);
+        const float fraction = B_ClampFloat(0, 1, position - whole);
+        cell.first += static_cast<size_t>(first) * stride;
+        cell.strides[axis] = stride;
+        cell.weights[axis] = {1 - fraction, fraction};
+        if (first + 1 >= grid.counts[axis]) cell.lastAxes |= 1 << axis;
+        stride *= static_cast<size_t>(grid.counts[axis]);
     }
     return cell;
 }
 
-/// Null for a corner that lies beyond the grid or inside a wall.
-const BspGridPoint* CornerOf(const LightGrid& grid, const GridCell& cell, int corner, float& weight) {
-    size_t index = 0;
-    weight = 1;
-    for (size_t axis = 3; axis-- > 0;) {
-        const int step = corner >> axis & 1;
-        const int position = cell.first[axis] + step;
-        if (position >= grid.counts[axis]) return nullptr;
-        index = index * grid.counts[axis] + position;
-        weight *= step ? cell.fraction[axis] : 1 - cell.fraction[axis];
-    }
-    const BspGridPoint& point = grid.points[index];
-    return IsInsideWall(point) ? nullptr : &point;
+/// Corner bit k steps to the next point on axis k. The weight takes the axes from the last to the first.
+float CornerWeight(const GridCell& cell, int corner) {
+    const auto step = [&](size_t axis) { return corner >> axis & 1; };
+    return cell.weights[2][step(2)] * cell.weights[1][step(1)] * cell.weights[0][step(0)];
+}
+
+size_t CornerIndex(const GridCell& cell, int corner) {
+    size_t index = cell.first;
+    for (size_t axis = 0; axis < 3; ++axis) index += (corner >> axis & 1) * cell.strides[axis];
+    return index;
 }
 
 }  // namespace
@@ -97,20 +125,23 @@ void R_LoadLightGrid(LightGrid& grid, const Bounds& worldBounds, ByteSpan lump) 
 
 LightSample R_SampleLightGrid(const LightGrid& grid, Vec3 point) {
     const GridCell cell = CellAround(grid, point);
-    LightSample sum{};
+    __m128 ambient = _mm_setzero_ps(), directed = _mm_setzero_ps(), direction = _mm_setzero_ps();
     float totalWeight = 0;
     for (int corner = 0; corner < kBoxCorners; ++corner) {
-        float weight;
-        const BspGridPoint* sample = CornerOf(grid, cell, corner, weight);
-        if (!sample) continue;
+        if (corner & cell.lastAxes) continue;
+        const BspGridPoint& sample = grid.points[CornerIndex(cell, corner)];
+        if (IsInsideWall(sample)) continue;
+        const float weight = CornerWeight(cell, corner);
         totalWeight += weight;
-        sum.ambient += ToVector(sample->ambient) * weight;
-        sum.directed += ToVector(sample->directed) * weight;
-        sum.direction += DirectionOf(*sample) * weight;
+        const __m128 weights = _mm_set1_ps(weight);
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&sample));
+        ambient = _mm_add_ps(ambient, _mm_mul_ps(BytesToFloats(bytes), weights));
+        directed = _mm_add_ps(directed, _mm_mul_ps(BytesToFloats(_mm_srli_si128(bytes, kDirectedByte)), weights));
+        direction = _mm_add_ps(direction, _mm_mul_ps(kDirections.Of(sample), weights));
     }
     const float makeUp = totalWeight > 0 && totalWeight < kFullWeight ? 1 / totalWeight : 1;
-    return {sum.ambient * (makeUp * r_ambientScale->value), sum.directed * (makeUp * r_directedScale->value),
-            Normalized(sum.direction)};
+    return {ToVec3(ambient) * (makeUp * r_ambientScale->value), ToVec3(directed) * (makeUp * r_directedScale->value),
+            Normalized(ToVec3(direction))};
 }
 
 bool RE_SampleLightAtPoint(Vec3 point, Vec3* ambient, Vec3* directed, Vec3* direction) {

@@ -16,7 +16,8 @@
 namespace {
 
 /// An MD3 normal is the product, axis by axis, of a factor for each of its two angles: (cos bearing, sin bearing, 1)
-/// and (sin tilt, sin tilt, cos tilt), each read from the sine table as the angle's step times four.
+/// and (sin tilt, sin tilt, cos tilt), each read from the sine table as the angle's step times four. Both factors hold
+/// 0 as a fourth, so that a normal, and any blend of normals, has 0 there without being masked.
 class NormalFactors {
 public:
     NormalFactors() {
@@ -46,6 +47,9 @@ const NormalFactors& Md3NormalFactors() {
     return factors;
 }
 
+/// Vertices blended between two frames side by side, so that their normals are rescaled together.
+constexpr size_t kBlendGroup = 4;
+
 /// One vertex of a surface posed between two frames.
 struct BlendedVertex {
     Vec4 position;
@@ -56,28 +60,54 @@ struct BlendedVertex {
 /// Md3Vertex::Position, Lerp and Dot, so that what is blended here is what they would give to the bit.
 class VertexBlender {
 public:
-    VertexBlender(float backLerp, const NormalFactors& normals)
-        : backLerp_(backLerp), fraction_(_mm_set1_ps(backLerp)), normals_(normals) {}
+    VertexBlender(float backLerp, const NormalFactors& normals) : fraction_(_mm_set1_ps(backLerp)), normals_(normals) {}
+
+    /// A vertex in one frame alone, whose normal needs no rescaling.
+    [[gnu::always_inline]] BlendedVertex Decode(const Md3Vertex& vertex) const {
+        return Finished(PositionOf(vertex), normals_.NormalOf(vertex));
+    }
 
     [[gnu::always_inline]] BlendedVertex Blend(const Md3Vertex& current, const Md3Vertex& old) const {
-        __m128 position = PositionOf(current);
-        __m128 normal = normals_.NormalOf(current);
-        if (backLerp_ != 0) {
-            position = Lerp(position, PositionOf(old));
-            normal = Lerp(normal, normals_.NormalOf(old));
-            normal = _mm_mul_ps(normal, _mm_set1_ps(B_QuickReciprocalSqrt(Dot(normal))));
+        const __m128 position = Lerp(PositionOf(current), PositionOf(old));
+        const __m128 normal = Lerp(normals_.NormalOf(current), normals_.NormalOf(old));
+        return Finished(position, _mm_mul_ps(normal, _mm_set1_ps(B_QuickReciprocalSqrt(Dot(normal)))));
+    }
+
+    /// Blends four vertices between two frames, rescaling their normals together.
+    [[gnu::always_inline]] std::array<BlendedVertex, kBlendGroup> BlendGroup(const Md3Vertex* current,
+                                                                             const Md3Vertex* old) const {
+        __m128 positions[kBlendGroup], normals[kBlendGroup];
+#pragma GCC unroll 4
+        for (size_t i = 0; i < kBlendGroup; ++i) {
+            positions[i] = Lerp(PositionOf(current[i]), PositionOf(old[i]));
+            normals[i] = Lerp(normals_.NormalOf(current[i]), normals_.NormalOf(old[i]));
         }
-        BlendedVertex blended;
-        _mm_storeu_ps(&blended.position.x, _mm_or_ps(_mm_and_ps(position, AxesOnly()), _mm_setr_ps(0, 0, 0, 1)));
-        _mm_storeu_ps(&blended.normal.x, _mm_and_ps(normal, AxesOnly()));
+        alignas(16) std::array<float, kBlendGroup> scales;
+        _mm_store_ps(scales.data(), QuickReciprocalSqrts(SquaredLengths(normals)));
+        std::array<BlendedVertex, kBlendGroup> blended;
+#pragma GCC unroll 4
+        for (size_t i = 0; i < kBlendGroup; ++i) {
+            blended[i] = Finished(positions[i], _mm_mul_ps(normals[i], _mm_set1_ps(scales[i])));
+        }
         return blended;
     }
 
 private:
     static_assert(sizeof(Md3Vertex) == 4 * sizeof(int16_t), "the three steps are read with the angles as a fourth");
     static constexpr int kHalfWordBits = 16;
+    // Those of B_QuickReciprocalSqrt, which the blends four at a time must match to the bit.
+    static constexpr uint32_t kQuickSqrtGuessBase = 0x5f3759df;
+    static constexpr float kQuickSqrtThreeHalves = 1.5f;
+    static constexpr float kQuickSqrtHalf = 0.5f;
 
     static __m128 AxesOnly() { return _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)); }
+
+    static BlendedVertex Finished(__m128 position, __m128 normal) {
+        BlendedVertex blended;
+        _mm_storeu_ps(&blended.position.x, _mm_or_ps(_mm_and_ps(position, AxesOnly()), _mm_setr_ps(0, 0, 0, 1)));
+        _mm_storeu_ps(&blended.normal.x, normal);
+        return blended;
+    }
 
     static __m128 PositionOf(const Md3Vertex& vertex) {
         const __m128i halves = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&vertex));
@@ -96,7 +126,27 @@ private:
         return x + y + z;
     }
 
-    float backLerp_;
+    /// The squared lengths of four vectors, each summed in the order that Dot sums one.
+    static __m128 SquaredLengths(const __m128 (&v)[kBlendGroup]) {
+        const __m128 xy01 = _mm_unpacklo_ps(v[0], v[1]);
+        const __m128 xy23 = _mm_unpacklo_ps(v[2], v[3]);
+        const __m128 zw01 = _mm_unpackhi_ps(v[0], v[1]);
+        const __m128 zw23 = _mm_unpackhi_ps(v[2], v[3]);
+        const __m128 x = _mm_movelh_ps(xy01, xy23);
+        const __m128 y = _mm_movehl_ps(xy23, xy01);
+        const __m128 z = _mm_movelh_ps(zw01, zw23);
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
+    }
+
+    /// B_QuickReciprocalSqrt of four values at once, with its guess and its one Newton step in the same order.
+    static __m128 QuickReciprocalSqrts(__m128 values) {
+        const __m128i halved = _mm_srli_epi32(_mm_castps_si128(values), 1);
+        const __m128i base = _mm_set1_epi32(static_cast<int>(kQuickSqrtGuessBase));
+        const __m128 guess = _mm_castsi128_ps(_mm_sub_epi32(base, halved));
+        const __m128 step = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(kQuickSqrtHalf), values), guess), guess);
+        return _mm_mul_ps(guess, _mm_sub_ps(_mm_set1_ps(kQuickSqrtThreeHalves), step));
+    }
+
     __m128 fraction_;
     const NormalFactors& normals_;
 };
@@ -108,7 +158,17 @@ void BlendSurface(const Md3Surface& surface, const FrameBlend& blend, Put put) {
     const Md3Vertex* current = &surface.vertices[blend.frame * count];
     const Md3Vertex* old = &surface.vertices[blend.oldFrame * count];
     const VertexBlender blender(blend.backLerp, Md3NormalFactors());
-    for (size_t i = 0; i < count; ++i) put(i, blender.Blend(current[i], old[i]));
+    if (blend.backLerp == 0) {
+        for (size_t i = 0; i < count; ++i) put(i, blender.Decode(current[i]));
+        return;
+    }
+    size_t i = 0;
+    for (; i + kBlendGroup <= count; i += kBlendGroup) {
+        const auto group = blender.BlendGroup(&current[i], &old[i]);
+#pragma GCC unroll 4
+        for (size_t k = 0; k < kBlendGroup; ++k) put(i + k, group[k]);
+    }
+    for (; i < count; ++i) put(i, blender.Blend(current[i], old[i]));
 }
 
 /// The vertices of the poses of one view, one after the other. Room is not cleared as it is taken, since every vertex

@@ -1,5 +1,8 @@
 #include "engine/common/cvar/cvar.h"
 
+#include <string>
+#include <vector>
+
 #include <gmock/gmock.h>
 
 #include "engine/common/cvar/module_cvars.h"
@@ -145,6 +148,27 @@ TEST_F(Cvars, ModulesFollowTheirCvarsButSeeNoSecret) {
     EXPECT_STREQ(secret.text, "");
     EXPECT_THAT(core.Run("token; cvarlist tok*; vstr token; sets token hunter2"), Not(HasSubstr("hunter2")));
     EXPECT_THAT(Cvar_BuildInfo(kCvarServerInfo), Not(HasSubstr("hunter2")));
+}
+
+TEST_F(Cvars, HandlesFollowTheirCvarsWhateverOrderTheyAreRefreshedIn) {
+    constexpr int kCount = 12;
+    std::vector<ModuleCvarHandle> handles(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        Cvar_RegisterModuleVar(&handles[i], ("order" + std::to_string(i)).c_str(), "0", 0, kCvarPrivate);
+    }
+    ModuleCvarHandle nothing{}, negative{.handle = -3}, beyond{.handle = 1 << 20};
+    for (int round = 1; round <= 4; ++round) {
+        for (int i = 0; i < kCount; ++i)
+            Cvar_Store(("order" + std::to_string(i)).c_str(), std::to_string(round * i).c_str());
+        // Forwards, backwards and by odd steps, with handles that name nothing in between.
+        for (int step = 0; step < kCount; ++step) {
+            const int i = round % 2 ? step : (round == 2 ? kCount - 1 - step : (step * 5) % kCount);
+            Cvar_Update(&handles[i], kCvarPrivate);
+            Cvar_Update(step % 3 ? &nothing : (step % 2 ? &negative : &beyond), kCvarPrivate);
+        }
+        for (int i = 0; i < kCount; ++i) EXPECT_EQ(handles[i].integer, round * i) << "round " << round;
+    }
+    EXPECT_EQ(nothing.modificationCount, 0);
 }
 
 }  // namespace

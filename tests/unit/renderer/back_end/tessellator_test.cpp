@@ -10,6 +10,7 @@
 #include "renderer/common/tessellator/sky.h"
 #include "renderer/common/tessellator/stage_values.h"
 #include "renderer/common/tessellator/surfaces.h"
+#include "renderer/common/tessellator/waves.h"
 #include "renderer/common/world/triangles.h"
 #include "tests/unit/renderer/back_end/back_end_test.h"
 
@@ -426,6 +427,28 @@ TEST_F(Tessellation, AProjectedLightKeepsOnlyTheTrianglesThatItReaches) {
     EXPECT_EQ(light.culledIndexes, 3);
 }
 
+/// Two frames of nine vertices, each with a position and a normal of its own.
+struct NineVertexModel : Md3Surface {
+    static constexpr size_t kVertices = 9;
+    NineVertexModel() {
+        for (size_t i = 0; i < points.size(); ++i) {
+            const auto step = [&](int a, int b) { return static_cast<int16_t>(a * static_cast<int>(i) + b); };
+            points[i] = {{step(37, -300), step(-91, 1000), step(1, 0)},
+                         static_cast<uint8_t>(29 * i + 7),
+                         static_cast<uint8_t>(53 * i + 11)};
+        }
+        kind = SK_MD3;
+        vertices = points;
+        frameBounds = boxes;
+        indexes = triangle;
+        texCoords = coords;
+    }
+    std::array<Md3Vertex, 2 * kVertices> points;
+    std::array<Bounds, 2> boxes{};
+    std::array<uint16_t, 3> triangle = {0, 1, 2};
+    std::array<Vec2, kVertices> coords{};
+};
+
 TEST_F(Tessellation, AModelSurfaceTakesTheLightsOfItsBatchWhateverTheSlotsHeldBefore) {
     constexpr uint32_t kLight = 2;
     const DynamicLight light = {.color = Splat(1), .radius = 100, .localOrigin = {0, 0, 75}};
@@ -438,6 +461,12 @@ TEST_F(Tessellation, AModelSurfaceTakesTheLightsOfItsBatchWhateverTheSlotsHeldBe
     tess.dlightMask = kLight;
     RB_TessSurface(model);
     EXPECT_THAT(RB_ProjectLightOntoBatch(light, kLight).indexes, testing::ElementsAre(3, 4, 5));
+
+    // A larger surface marks each of its slots, and none beyond them.
+    const NineVertexModel larger;
+    RB_TessSurface(larger);
+    EXPECT_THAT(std::span(tess.vertexDlightMask).subspan(6, NineVertexModel::kVertices), testing::Each(kLight));
+    EXPECT_EQ(tess.vertexDlightMask[6 + NineVertexModel::kVertices], ~0u);
 }
 
 /// A triangle in two frames, the second moved along x.
@@ -512,6 +541,41 @@ TEST_F(Tessellation, AModelPoseIsTheSameBlendedNowOrCopiedAndStillPosesFollowThe
     EXPECT_FLOAT_EQ(still.first[0].x, 8);
     EXPECT_FLOAT_EQ(still.first[0].w, 1);
     EXPECT_NEAR(Length(Vec3{still.second[1].x, still.second[1].y, still.second[1].z}), 1, 1e-5f);
+    tess.Empty();
+    backEnd.entity = &backEnd.worldEntity;
+}
+
+/// The unit normal of a packed vertex, from the sine table.
+Vec3 PackedNormal(const Md3Vertex& vertex) {
+    constexpr size_t kEntriesPerStep = kWaveTableSize / 256;
+    const auto sine = [](size_t steps) { return R_SineTableEntry(steps * kEntriesPerStep); };
+    const auto cosine = [](size_t steps) { return R_SineTableEntry((steps * kEntriesPerStep + 256) % kWaveTableSize); };
+    return {cosine(vertex.bearing) * sine(vertex.tilt), sine(vertex.bearing) * sine(vertex.tilt), cosine(vertex.tilt)};
+}
+
+TEST_F(Tessellation, EveryVertexOfAModelIsBlendedAsTheScalarFormulaBlendsIt) {
+    // Nine vertices: blended four at a time and one at a time, each compared to the bit.
+    NineVertexModel model;
+    const auto& points = model.points;
+    constexpr size_t kVertices = NineVertexModel::kVertices;
+    SceneEntity entity{};
+    entity.frame = 1;
+    entity.backLerp = 0.3f;
+    backEnd.entity = &entity;
+    RB_ForgetBlendedPoses();
+    for (int draw = 0; draw < 2; ++draw) {  // blended, then copied from the view's store
+        tess.Empty();
+        RB_TessSurface(model);
+        for (size_t i = 0; i < kVertices; ++i) {
+            const Md3Vertex& current = points[kVertices + i];
+            const Md3Vertex& old = points[i];
+            const Vec3 position = Lerp(current.Position(), old.Position(), entity.backLerp);
+            const Vec3 mixed = Lerp(PackedNormal(current), PackedNormal(old), entity.backLerp);
+            const Vec3 normal = mixed * B_QuickReciprocalSqrt(Dot(mixed, mixed));
+            EXPECT_EQ(tess.xyz[i], Vec4::From(position, 1)) << "vertex " << i;
+            EXPECT_EQ(tess.normal[i], Vec4::From(normal, 0)) << "vertex " << i;
+        }
+    }
     tess.Empty();
     backEnd.entity = &backEnd.worldEntity;
 }

@@ -1,11 +1,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/math/trig.h"
 #include "renderer/common/images/color_tables.h"
 #include "renderer/common/lights/entity_lighting.h"
+#include "renderer/common/lights/light_grid.h"
 #include "renderer/common/lights/map_lights.h"
 #include "renderer/common/lights/sun.h"
 #include "renderer/common/lights/test_lights.h"
+#include "renderer/common/settings/cvars.h"
 #include "tests/support/renderer_scene/scene_test.h"
 
 namespace {
@@ -35,6 +38,65 @@ TEST_F(Lights, TheGridIsBlendedOverItsPointsOutsideWalls) {
     EXPECT_THAT(direction, IsNear(Normalized({1, 1, 0})));
     RE_SampleLightAtPoint({-INFINITY, 1e30f, 0}, &ambient, &directed, &direction);
     EXPECT_THAT(ambient, IsNear({40, 0, 0}));
+}
+
+/// The grid's answer worked out corner by corner, one axis after another, from the last axis to the first.
+LightSample SampleByCorners(const LightGrid& grid, Vec3 point) {
+    std::array<int, 3> first;
+    Vec3 fraction;
+    for (size_t axis = 0; axis < 3; ++axis) {
+        const float position = (point[axis] - grid.origin[axis]) / grid.spacing[axis];
+        first[axis] = std::clamp(B_FloatToInt(std::floor(position)), 0, grid.counts[axis] - 1);
+        fraction[axis] = B_ClampFloat(0, 1, position - std::floor(position));
+    }
+    LightSample sum{};
+    float total = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        size_t index = 0;
+        float weight = 1;
+        bool onGrid = true;
+        for (size_t axis = 3; axis-- > 0;) {
+            const int step = corner >> axis & 1;
+            onGrid = onGrid && first[axis] + step < grid.counts[axis];
+            index = index * grid.counts[axis] + first[axis] + step;
+            weight *= step ? fraction[axis] : 1 - fraction[axis];
+        }
+        if (!onGrid) continue;
+        const BspGridPoint& p = grid.points[index];
+        if (p.ambient[0] + p.ambient[1] + p.ambient[2] == 0) continue;
+        const auto color = [](const std::array<uint8_t, 3>& c) { return Vec3{float(c[0]), float(c[1]), float(c[2])}; };
+        const SineCosine polar = B_SinCos(p.polar * 2 * kPiDouble / 256);
+        const SineCosine azimuth = B_SinCos(p.azimuth * 2 * kPiDouble / 256);
+        total += weight;
+        sum.ambient += color(p.ambient) * weight;
+        sum.directed += color(p.directed) * weight;
+        sum.direction += Vec3{azimuth.cosine * polar.sine, azimuth.sine * polar.sine, polar.cosine} * weight;
+    }
+    const float makeUp = total > 0 && total < 0.99f ? 1 / total : 1;
+    return {sum.ambient * (makeUp * r_ambientScale->value), sum.directed * (makeUp * r_directedScale->value),
+            Normalized(sum.direction)};
+}
+
+TEST_F(Lights, TheGridGivesItsCornerByCornerAnswerToTheBit) {
+    SetCvar("r_ambientScale", "0.6");
+    std::vector<BspGridPoint> points(3 * 2 * 4);
+    for (size_t i = 0; i < points.size(); ++i) {
+        const auto byte = [&](size_t k) { return static_cast<uint8_t>((i * 37 + k * 101) % 251); };
+        points[i] = {{byte(0), byte(1), byte(2)}, {byte(3), byte(4), byte(5)}, byte(6), byte(7)};
+    }
+    points[4].ambient = {};  // inside a wall
+    points[17].ambient = {};
+    const LightGrid grid = {{-64, 0, 32}, {64, 64, 128}, {3, 2, 4}, points};
+    for (const Vec3& point :
+         {Vec3{-64, 0, 32}, Vec3{-10.37f, 20.91f, 100.3f}, Vec3{30.11f, 50.7f, 300.9f}, Vec3{100, 100, 500},
+          Vec3{-500, -7.3f, 90.1f}, Vec3{12.5f, 63.9f, 415.2f}, Vec3{0.7f, 32.3f, 160.6f}}) {
+        const LightSample expected = SampleByCorners(grid, point);
+        const LightSample sample = R_SampleLightGrid(grid, point);
+        SCOPED_TRACE(testing::Message() << point.x << " " << point.y << " " << point.z);
+        EXPECT_EQ(sample.ambient, expected.ambient);
+        EXPECT_EQ(sample.directed, expected.directed);
+        EXPECT_EQ(sample.direction, expected.direction);
+    }
 }
 
 TEST_F(Lights, DynamicLightsAddToAModelUnlessTheyAreDrawnOnItPerPixel) {
