@@ -52,6 +52,8 @@ SILENT_SOUND = {"ALSOFT_DRIVERS": "null"}
 CLIENT_OPPONENTS = 7
 CLIENT_MATCH_SECONDS = 60
 CLIENT_DEMO = "clientbench"
+#: The client's answer to the record command once it records.
+RECORDING = "recording to"
 #: Each timed playback of the demo: the shortest of them is the figure.
 CLIENT_RUNS = 5
 CLIENT_NOOP_FRAME = "whole client frame under Mesa's noop driver, atrium with 8 players"
@@ -194,7 +196,9 @@ def record_match(home, environment):
     with contextlib.closing(Engine(OPTIMISED, "zarn", home, free_port(), ["map atrium ffa", *bots], cvars,
                                    environment)) as client:
         wait_until(lambda: players_begun(client) == 1 + CLIENT_OPPONENTS, "eight players in the game")
-        client.run(f"record {CLIENT_DEMO}")
+        # The server logs the client's begin a moment before the client itself is in the level, and only then does it
+        # record.
+        wait_until(lambda: RECORDING in client.run(f"record {CLIENT_DEMO}"), "the client to record its demo")
         time.sleep(CLIENT_MATCH_SECONDS)
         client.run("stop")
         client.quit()

@@ -1,9 +1,12 @@
 #include "engine/client/screen/drawing.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 
 #include "abi/client/client_state.h"
+#include "base/bytes/hash.h"
 #include "base/text/color_codes.h"
 #include "base/text/text.h"
 #include "engine/client/video/renderer.h"
@@ -62,6 +65,43 @@ void DrawEachCharacter(float x, int y, const char* text, float size, Color color
     });
 }
 
+/// Whether the renderer draws a face at a size holds from its start to its shutdown, and every text drawn or measured
+/// asks: the last answers are kept by face and size, so that the renderer is asked once for each.
+class TrueTypeAnswers {
+public:
+    bool HasTrueType(int font, float size) {
+        const uint32_t sizeBits = std::bit_cast<uint32_t>(size);
+        const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(font)) << kBitsOfSize | sizeBits;
+        Answer& answer = answers_[B_SpreadToSlots(key, kSlotBits)];
+        if (!answer.known || answer.font != font || answer.sizeBits != sizeBits) {
+            answer = {.known = true, .hasTrueType = AskRenderer(font, size), .font = font, .sizeBits = sizeBits};
+        }
+        return answer.hasTrueType;
+    }
+
+    void Forget() { answers_ = {}; }
+
+private:
+    static constexpr int kSlotBits = 6;
+    static constexpr int kBitsOfSize = 32;
+
+    struct Answer {
+        bool known;
+        bool hasTrueType;
+        int font;
+        uint32_t sizeBits;
+    };
+
+    static bool AskRenderer(int font, float size) {
+        float ascender = 0, descender = 0, lineHeight = 0;
+        return clRenderer.RE_DrawTTFText && clRenderer.RE_MeasureTTFText && clRenderer.RE_GetTTFMetrics &&
+               clRenderer.RE_GetTTFMetrics(font, size, &ascender, &descender, &lineHeight) && lineHeight > 0;
+    }
+
+    std::array<Answer, size_t{1} << kSlotBits> answers_{};
+};
+TrueTypeAnswers trueTypeAnswers;
+
 }  // namespace
 
 ScreenRect SCR_WindowRect() {
@@ -97,11 +137,9 @@ void SCR_FillRect(ScreenRect rect, const Color& color) {
     CL_ResetDrawColor();
 }
 
-bool SCR_HasTrueType(int font, float size) {
-    float ascender = 0, descender = 0, lineHeight = 0;
-    return clRenderer.RE_DrawTTFText && clRenderer.RE_MeasureTTFText && clRenderer.RE_GetTTFMetrics &&
-           clRenderer.RE_GetTTFMetrics(font, size, &ascender, &descender, &lineHeight) && lineHeight > 0;
-}
+bool SCR_HasTrueType(int font, float size) { return trueTypeAnswers.HasTrueType(font, size); }
+
+void SCR_ForgetTrueTypeAnswers() { trueTypeAnswers.Forget(); }
 
 void SCR_DrawStringExt(int x, int y, const char* text, int font, float size, int maxChars, float* clipX,
                        bool forceColor, const Color& color) {

@@ -36,6 +36,8 @@ ScreenRect SCR_WindowRect();
 
 /// Whether the renderer can draw a RetailFaceSlot at this size. Without it, text comes from the glyph sheet.
 bool SCR_HasTrueType(int font, float size);
+/// For a renderer that starts or stops: what it can draw is asked again.
+void SCR_ForgetTrueTypeAnswers();
 
 /// These two are on the virtual screen.
 void SCR_FillRect(ScreenRect rect, const Color& color);

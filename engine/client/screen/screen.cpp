@@ -154,12 +154,16 @@ void PaceRepeatedUpdates() {
 }  // namespace
 
 void SCR_Init() {
+    SCR_ForgetTrueTypeAnswers();
     SCR_RegisterOverlayCvars();
     screen.connectBackdrop = clRenderer.RE_GetShaderHandleNoMips("ui/assets/backscreen_smoke");
     screen.initialized = true;
 }
 
-void SCR_MarkUninitialized() { screen.initialized = false; }
+void SCR_MarkUninitialized() {
+    screen.initialized = false;
+    SCR_ForgetTrueTypeAnswers();
+}
 
 void SCR_UpdateScreen() {
     if (!screen.initialized || !CL_UIModule()) return;

@@ -6,6 +6,7 @@
 #include "base/text/text.h"
 #include "game/client/hud/drawing.h"
 #include "game/client/hud/text.h"
+#include "game/client/hud/text/kept_text.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/overlays/player_looks.h"
 #include "game/client/settings/cvars.h"
@@ -29,6 +30,8 @@ struct FragFeedEntry {
     ShownName victim;
     ShownName killer;
     ShaderHandle icon;
+    /// The line is drawn every frame while it shows, its names unchanged.
+    KeptTextSize victimSize, killerSize;
 };
 
 /// The oldest first.
@@ -43,15 +46,15 @@ ShownName Shown(FragFeedName player) {
 }
 
 /// Gives the line's height.
-float DrawLine(const FragFeedEntry& entry, float x, float y, float scale) {
+float DrawLine(FragFeedEntry& entry, float x, float y, float scale) {
     const float alpha = B_ClampFloat(0, 1, static_cast<float>(kLineLifetime - (cg.time - entry.time)) / kLineFade);
     const auto drawName = [&](const ShownName& name, float left) {
         CG_DrawStyledText(left, y, scale, CG_TeamTextColor(name.team).WithAlpha(alpha), name.text, kHudTextShadow);
     };
-    const float height = static_cast<float>(CG_HeightOfText(entry.victim.text, kHudFontNormal, scale));
+    const float height = static_cast<float>(entry.victimSize.HeightOf(entry.victim.text, scale));
     if (entry.killer.text[0]) {
         drawName(entry.killer, x);
-        x += static_cast<float>(CG_WidthOfTextFont(entry.killer.text, kHudFontNormal, scale));
+        x += static_cast<float>(entry.killerSize.WidthOf(entry.killer.text, scale));
     }
     if (entry.icon) {
         const Color tint = kColorWhite.WithAlpha(alpha);
@@ -67,7 +70,7 @@ float DrawLine(const FragFeedEntry& entry, float x, float y, float scale) {
 
 void CG_PushFragFeed(FragFeedName victim, FragFeedName killer, ShaderHandle icon) {
     if (feed.full()) feed.erase_at(0);
-    feed.push_back({cg.time, Shown(victim), Shown(killer), icon});
+    feed.push_back({.time = cg.time, .victim = Shown(victim), .killer = Shown(killer), .icon = icon});
     while (static_cast<int>(feed.size()) > std::max(cg_obituaryRowSize.integer, 0)) feed.erase_at(0);
 }
 
@@ -75,7 +78,7 @@ void CG_DrawFragFeed(float x, float y, float scale) {
     if (!(B_AbsFloat(y) <= kFarthestFeedY)) return;
     while (!feed.empty() && cg.time - feed[0].time > kLineLifetime) feed.erase_at(0);
     CG_SelectHudFont(kHudFontNormal);
-    for (const FragFeedEntry& entry : feed) y += DrawLine(entry, x, y, scale) + kLineGap;
+    for (FragFeedEntry& entry : feed) y += DrawLine(entry, x, y, scale) + kLineGap;
 }
 
 void CG_ClearFragFeed() { feed.clear(); }

@@ -1,8 +1,11 @@
 #include "renderer/common/shadows/casters.h"
 
 #include <algorithm>
-#include "base/fixed_vector.h"
+#include <array>
 
+#include <xmmintrin.h>
+
+#include "base/fixed_vector.h"
 #include "renderer/common/models/model.h"
 #include "renderer/common/scene/entity_surfaces.h"
 #include "renderer/common/scene/frame_data.h"
@@ -16,6 +19,30 @@ namespace {
 
 bool R_EntityTransformIsFinite(const refEntity& entity) {
     return IsFinite(entity.origin) && std::ranges::all_of(entity.axis, [](Vec3 v) { return IsFinite(v); });
+}
+
+/// How far each corner of a box lies from its centre once `axis` turns and scales it: the length of
+/// B_VecFromLocal(corner - centre, axis), worked out four corners at a time with the same products and sums.
+std::array<float, kBoxCorners> CornerDistances(const Bounds& bounds, const Axis& axis) {
+    const Vec3 center = bounds.Center();
+    // A corner's offset from the centre takes each of its values from one of these two.
+    const Vec3 low = bounds.mins - center, high = bounds.maxs - center;
+    const auto spread = [](Vec3 v) { return std::array{_mm_set1_ps(v.x), _mm_set1_ps(v.y), _mm_set1_ps(v.z)}; };
+    const auto [a, b, c] = std::array{spread(axis[0]), spread(axis[1]), spread(axis[2])};
+    // Corners 0 to 3 lie on the low side in z, 4 to 7 on the high side; x and y go through both sides alike.
+    const __m128 x = _mm_setr_ps(low.x, high.x, low.x, high.x);
+    const __m128 y = _mm_setr_ps(low.y, low.y, high.y, high.y);
+    const auto distances = [&](__m128 z) {
+        const auto turned = [&](int i) {
+            return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a[i], x), _mm_mul_ps(b[i], y)), _mm_mul_ps(c[i], z));
+        };
+        const __m128 tx = turned(0), ty = turned(1), tz = turned(2);
+        return _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(tx, tx), _mm_mul_ps(ty, ty)), _mm_mul_ps(tz, tz)));
+    };
+    std::array<float, kBoxCorners> out;
+    _mm_storeu_ps(&out[0], distances(_mm_set1_ps(low.z)));
+    _mm_storeu_ps(&out[kBoxCorners / 2], distances(_mm_set1_ps(high.z)));
+    return out;
 }
 
 bool QueueCaster(ShadowCasterContext& context, const Surface& surface, const Shader& shader, int fogIndex) {
@@ -106,9 +133,7 @@ bool R_IsLightCasterEntity(const refEntity& entity) {
 std::optional<CasterReach> R_CasterReach(const refEntity& entity, const Bounds& bounds) {
     const Vec3 center = entity.origin + B_VecFromLocal(bounds.Center(), entity.axis);
     float radius = 0;
-    for (int i = 0; i < kBoxCorners; ++i) {
-        radius = std::max(radius, Length(B_VecFromLocal(bounds.Corner(i) - bounds.Center(), entity.axis)));
-    }
+    for (const float distance : CornerDistances(bounds, entity.axis)) radius = std::max(radius, distance);
     if (!IsFinite(center) || !B_IsFinite(radius)) return std::nullopt;
     return CasterReach{center, radius};
 }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <utility>
 
+#include <emmintrin.h>
 #include <xmmintrin.h>
 
 #include "base/prefetch.h"
@@ -57,12 +58,6 @@ static_assert(kLanes == CasterGeometry::kWorldLanes);
 
 using WorldValue = CasterGeometry::WorldValue;
 
-Four LoadFour(const CasterGeometry& geometry, WorldValue value, size_t first) {
-    return _mm_loadu_ps(geometry.World(value) + first);
-}
-void StoreFour(CasterGeometry& geometry, WorldValue value, size_t first, Four four) {
-    _mm_storeu_ps(geometry.World(value) + first, four);
-}
 Four Splat4(float value) { return _mm_set1_ps(value); }
 Four Add(Four a, Four b) { return _mm_add_ps(a, b); }
 Four Multiply(Four a, Four b) { return _mm_mul_ps(a, b); }
@@ -73,23 +68,42 @@ struct FourVectors {
 };
 
 /// The vectors of four vertices from `first` on; those past the last are zero.
-template <typename VectorOf>
-FourVectors FourFrom(size_t first, size_t count, VectorOf vectorOf) {
+FourVectors FourFrom(const Vec4* vectors, size_t first, size_t count) {
     const auto row = [&](size_t lane) {
-        return first + lane < count ? _mm_loadu_ps(vectorOf(first + lane).data()) : _mm_setzero_ps();
+        return first + lane < count ? _mm_loadu_ps(vectors[first + lane].data()) : _mm_setzero_ps();
     };
-    Four x = row(0), y = row(1), z = row(2), w = row(3);
+    Four x, y, z, w;
+    if (first + kLanes <= count) {
+        x = _mm_loadu_ps(vectors[first].data());
+        y = _mm_loadu_ps(vectors[first + 1].data());
+        z = _mm_loadu_ps(vectors[first + 2].data());
+        w = _mm_loadu_ps(vectors[first + 3].data());
+    } else {
+        x = row(0), y = row(1), z = row(2), w = row(3);
+    }
     _MM_TRANSPOSE4_PS(x, y, z, w);
     return {x, y, z};
 }
 
+/// An orientation's values, each in all four lanes, made once for all the vertices that it places.
+struct FourSpace {
+    std::array<FourVectors, 3> axis;  ///< By row of the axis.
+    FourVectors origin;
+
+    explicit FourSpace(const ViewOrientation& space)
+        : axis{SplatEach(space.axis[0]), SplatEach(space.axis[1]), SplatEach(space.axis[2])},
+          origin(SplatEach(space.origin)) {}
+
+private:
+    static FourVectors SplatEach(Vec3 v) { return {Splat4(v.x), Splat4(v.y), Splat4(v.z)}; }
+};
+
 /// B_VecFromLocal for four vectors at a time, with the same products and sums.
-FourVectors FromLocal(const FourVectors& v, const Axis& axis) {
-    const auto value = [&](int i) {
-        return Add(Add(Multiply(Splat4(axis[0][i]), v.x), Multiply(Splat4(axis[1][i]), v.y)),
-                   Multiply(Splat4(axis[2][i]), v.z));
-    };
-    return {value(0), value(1), value(2)};
+FourVectors FromLocal(const FourVectors& v, const FourSpace& space) {
+    const auto& [a, b, c] = space.axis;
+    return {Add(Add(Multiply(a.x, v.x), Multiply(b.x, v.y)), Multiply(c.x, v.z)),
+            Add(Add(Multiply(a.y, v.x), Multiply(b.y, v.y)), Multiply(c.y, v.z)),
+            Add(Add(Multiply(a.z, v.x), Multiply(b.z, v.y)), Multiply(c.z, v.z))};
 }
 
 /// B_VecNormalize for four vectors at a time: a vector of length 0 stays as it is. Answers the lengths.
@@ -104,56 +118,113 @@ Four Normalize(FourVectors& v) {
     return length;
 }
 
+/// Where each of the values of the vertices in the world lies, found once for all the vertices.
+template <typename Geometry>
+auto WorldValues(Geometry& geometry) {
+    std::array<decltype(geometry.World(WorldValue::kX)), static_cast<size_t>(WorldValue::kCount)> values;
+    for (size_t value = 0; value < values.size(); ++value) values[value] = geometry.World(WorldValue(value));
+    return values;
+}
+
 /// Places the vertices in the world as `space` does, four at a time, as ToWorld and R_PlaceCasterNormal would.
 void Place(CasterGeometry& geometry, const ViewOrientation& space) {
     const size_t count = geometry.VertexCount();
-    const std::span<const Vec4> positions = geometry.Positions();
-    const std::span<const Vec4> normals = geometry.Normals();
+    const Vec4* const positions = geometry.Positions().data();
+    const Vec4* const normals = geometry.Normals().data();
+    const auto world = WorldValues(geometry);
+    const auto store = [&](WorldValue value, size_t first, Four four) {
+        _mm_storeu_ps(world[static_cast<size_t>(value)] + first, four);
+    };
+    const FourSpace four(space);
     for (size_t first = 0; first < count; first += kLanes) {
-        const FourVectors placed =
-            FromLocal(FourFrom(first, count, [&](size_t i) { return positions[i]; }), space.axis);
-        StoreFour(geometry, WorldValue::kX, first, Add(Splat4(space.origin.x), placed.x));
-        StoreFour(geometry, WorldValue::kY, first, Add(Splat4(space.origin.y), placed.y));
-        StoreFour(geometry, WorldValue::kZ, first, Add(Splat4(space.origin.z), placed.z));
-        FourVectors normal = FromLocal(FourFrom(first, count, [&](size_t i) { return normals[i]; }), space.axis);
-        StoreFour(geometry, WorldValue::kNormalLength, first, Normalize(normal));
-        StoreFour(geometry, WorldValue::kNormalX, first, normal.x);
-        StoreFour(geometry, WorldValue::kNormalY, first, normal.y);
-        StoreFour(geometry, WorldValue::kNormalZ, first, normal.z);
+        const FourVectors placed = FromLocal(FourFrom(positions, first, count), four);
+        store(WorldValue::kX, first, Add(four.origin.x, placed.x));
+        store(WorldValue::kY, first, Add(four.origin.y, placed.y));
+        store(WorldValue::kZ, first, Add(four.origin.z, placed.z));
+        FourVectors normal = FromLocal(FourFrom(normals, first, count), four);
+        store(WorldValue::kNormalLength, first, Normalize(normal));
+        store(WorldValue::kNormalX, first, normal.x);
+        store(WorldValue::kNormalY, first, normal.y);
+        store(WorldValue::kNormalZ, first, normal.z);
     }
     geometry.movedFor.reset();
 }
+
+/// What the move of a geometry's vertices reads, found once for all of them.
+struct MoveSource {
+    std::array<const float*, static_cast<size_t>(WorldValue::kCount)> world;
+    const Vec4* positions;
+    const Vec4* normals;
+    size_t count;
+
+    explicit MoveSource(const CasterGeometry& geometry)
+        : world(WorldValues(geometry)),
+          positions(geometry.Positions().data()),
+          normals(geometry.Normals().data()),
+          count(geometry.VertexCount()) {}
+    Four Load(WorldValue value, size_t first) const { return _mm_loadu_ps(world[static_cast<size_t>(value)] + first); }
+};
 
 /// How four vertices move off their surface: by `shift` along their normal, those that move.
 struct FourShifts {
     Four shift;
     int movingLanes;  ///< Bit n for the vertex in lane n.
 };
+constexpr int kAllLanesMoving = (1 << kLanes) - 1;
 
 /// R_CasterVertexShift for four vertices from `first` on, step for step, so that each of them gets exactly the shift
 /// that it gives.
-FourShifts ShiftFour(const CasterGeometry& geometry, size_t first, Vec3 lightOrigin, float bias) {
+FourShifts ShiftFour(const MoveSource& source, size_t first, Vec3 lightOrigin, float bias) {
     const Four zero = _mm_setzero_ps();
     const Four one = Splat4(1);
     const Four signBit = Splat4(-0.0f);
-    const Four x = _mm_sub_ps(LoadFour(geometry, WorldValue::kX, first), Splat4(lightOrigin.x));
-    const Four y = _mm_sub_ps(LoadFour(geometry, WorldValue::kY, first), Splat4(lightOrigin.y));
-    const Four z = _mm_sub_ps(LoadFour(geometry, WorldValue::kZ, first), Splat4(lightOrigin.z));
+    const Four x = _mm_sub_ps(source.Load(WorldValue::kX, first), Splat4(lightOrigin.x));
+    const Four y = _mm_sub_ps(source.Load(WorldValue::kY, first), Splat4(lightOrigin.y));
+    const Four z = _mm_sub_ps(source.Load(WorldValue::kZ, first), Splat4(lightOrigin.z));
     const Four distance = _mm_sqrt_ps(Add(Add(Multiply(x, x), Multiply(y, y)), Multiply(z, z)));
-    const Four normalLength = LoadFour(geometry, WorldValue::kNormalLength, first);
+    const Four normalLength = source.Load(WorldValue::kNormalLength, first);
     const Four moving = _mm_and_ps(_mm_cmpneq_ps(normalLength, zero), _mm_cmpneq_ps(distance, zero));
     const int movingLanes = _mm_movemask_ps(moving);
     if (movingLanes == 0) return {zero, 0};
 
     const Four inverse = _mm_div_ps(one, distance);
-    const Four along = Add(Add(Multiply(Multiply(x, inverse), LoadFour(geometry, WorldValue::kNormalX, first)),
-                               Multiply(Multiply(y, inverse), LoadFour(geometry, WorldValue::kNormalY, first))),
-                           Multiply(Multiply(z, inverse), LoadFour(geometry, WorldValue::kNormalZ, first)));
+    const Four along = Add(Add(Multiply(Multiply(x, inverse), source.Load(WorldValue::kNormalX, first)),
+                               Multiply(Multiply(y, inverse), source.Load(WorldValue::kNormalY, first))),
+                           Multiply(Multiply(z, inverse), source.Load(WorldValue::kNormalZ, first)));
     const Four edgeOn = _mm_sub_ps(one, _mm_min_ps(one, _mm_andnot_ps(signBit, along)));
     const Four share = Add(Splat4(kCasterShareFacingLight), Multiply(edgeOn, Splat4(kCasterShareAddedEdgeOn)));
     const Four shift = _mm_div_ps(Multiply(share, Splat4(bias)), normalLength);
     const Four awayFromLight = _mm_and_ps(_mm_cmplt_ps(along, zero), signBit);
     return {_mm_xor_ps(shift, awayFromLight), movingLanes};
+}
+
+/// One vertex moved by `shift` along its normal, value by value as Vec3 sums do it, with a `w` of 1.
+template <int kLane>
+void MoveLane(const MoveSource& source, size_t i, Four shifts, Vec4* out) {
+    const Four shift = _mm_shuffle_ps(shifts, shifts, _MM_SHUFFLE(kLane, kLane, kLane, kLane));
+    const Four moved =
+        Add(_mm_loadu_ps(source.positions[i].data()), Multiply(_mm_loadu_ps(source.normals[i].data()), shift));
+    const Four xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    _mm_storeu_ps(out[i].data(), _mm_or_ps(_mm_and_ps(moved, xyz), _mm_set_ps(1, 0, 0, 0)));
+}
+
+/// Writes the four vertices from `first` on, or those of them that there are: each moved by its shift, or as it was.
+void MoveFour(const MoveSource& source, size_t first, const FourShifts& shifts, Vec4* out) {
+    if (shifts.movingLanes == kAllLanesMoving && first + kLanes <= source.count) {
+        MoveLane<0>(source, first, shifts.shift, out);
+        MoveLane<1>(source, first + 1, shifts.shift, out);
+        MoveLane<2>(source, first + 2, shifts.shift, out);
+        MoveLane<3>(source, first + 3, shifts.shift, out);
+        return;
+    }
+    std::array<float, kLanes> shift;
+    _mm_storeu_ps(shift.data(), shifts.shift);
+    for (size_t lane = 0; lane < kLanes && first + lane < source.count; ++lane) {
+        const size_t i = first + lane;
+        const bool moves = shifts.movingLanes & (1 << lane);
+        out[i] = moves ? Vec4::From(source.positions[i].Xyz() + source.normals[i].Xyz() * shift[lane], 1)
+                       : source.positions[i];
+    }
 }
 
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
@@ -172,19 +243,14 @@ void MoveOffSurface(CasterGeometry& geometry, Vec3 lightOrigin, float bias) {
     const bool movedAlready = geometry.movedFor && SameBits(geometry.movedFor->lightOrigin, lightOrigin) &&
                               SameBits(geometry.movedFor->bias, bias);
     if (movedAlready) return;
-    const std::span<const Vec4> positions = geometry.Positions();
-    const std::span<const Vec4> normals = geometry.Normals();
-    const std::span<Vec4> moved = geometry.Moved();
-    std::copy(positions.begin(), positions.end(), moved.begin());
-    for (size_t first = 0; bias != 0 && first < moved.size(); first += kLanes) {
-        const FourShifts shifts = ShiftFour(geometry, first, lightOrigin, bias);
-        if (shifts.movingLanes == 0) continue;
-        std::array<float, kLanes> shift;
-        _mm_storeu_ps(shift.data(), shifts.shift);
-        for (size_t lane = 0; lane < kLanes; ++lane) {
-            if (!(shifts.movingLanes & (1 << lane))) continue;
-            const size_t i = first + lane;
-            moved[i] = Vec4::From(positions[i].Xyz() + normals[i].Xyz() * shift[lane], 1);
+    const MoveSource source(geometry);
+    Vec4* const moved = geometry.Moved().data();
+    if (bias == 0) {
+        std::copy_n(source.positions, source.count, moved);
+    } else {
+        // Each vertex is written once, moved or not.
+        for (size_t first = 0; first < source.count; first += kLanes) {
+            MoveFour(source, first, ShiftFour(source, first, lightOrigin, bias), moved);
         }
     }
     geometry.movedFor = CasterGeometry::MovedFor{lightOrigin, bias};

@@ -107,10 +107,7 @@ void RB_FlushAndRestartBatch() {
     tess.dlightMask = 0;
 }
 
-void RB_CheckOverflow(int vertexCount, int indexCount) {
-    if (vertexCount <= SHADER_MAX_VERTEXES - tess.vertexCount && indexCount <= SHADER_MAX_INDEXES - tess.indexCount) {
-        return;
-    }
+void RB_OverflowBatch(int vertexCount, int indexCount) {
     RB_FlushAndRestartBatch();
     if (vertexCount > SHADER_MAX_VERTEXES) {
         R_Drop("RB_CheckOverflow: verts > MAX (%d > %d)", vertexCount, SHADER_MAX_VERTEXES);

@@ -1,6 +1,9 @@
 #include "renderer/common/tessellator/surfaces.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cstddef>
 
 #include "base/prefetch.h"
 
@@ -43,32 +46,74 @@ bool QueuedFromWorldBuffers(const WorldGeometry& geometry) {
     return true;
 }
 
+/// Keeps the first three floats of four and clears the fourth, as the batch holds a direction; a point's fourth is 1.
+__m128 FirstThree(__m128 four) { return _mm_and_ps(four, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0))); }
+__m128 AsPoint(__m128 four) { return _mm_or_ps(FirstThree(four), _mm_setr_ps(0, 0, 0, 1)); }
+
+/// The four floats of a world vertex from one of its fields on. Each field that is read so is followed by at least a
+/// float of the same vertex.
+__m128 LoadFour(const float& first) { return _mm_loadu_ps(&first); }
+
 /// Fills slot i, which the caller has counted already. It is the body of every loop that copies the world's
-/// vertices, which runs for thousands of them a frame: inlined, the loops keep the batch's arrays at hand.
+/// vertices, which runs for thousands of them a frame: inlined, the loops keep the batch's arrays at hand. The
+/// vertex is read in three loads of four floats, each of which holds one or two of the batch's values.
 [[gnu::always_inline]] inline void WriteVertex(size_t i, const BspVertex& vertex, uint32_t dlightBits, bool normals) {
-    tess.xyz[i] = Vec4::From(vertex.position, 1);
-    if (normals) tess.normal[i] = Vec4::From(vertex.normal, 0);
-    tess.texCoords0[i] = vertex.st;
-    tess.texCoords1[i] = vertex.lightmap;
+    static_assert(offsetof(BspVertex, st) == offsetof(BspVertex, position) + sizeof(Vec3));
+    static_assert(offsetof(BspVertex, lightmap) == offsetof(BspVertex, st) + sizeof(Vec2));
+    static_assert(offsetof(BspVertex, color) == offsetof(BspVertex, normal) + sizeof(Vec3));
+    const __m128 position = LoadFour(vertex.position.x), coords = LoadFour(vertex.st.x);
+    _mm_store_ps(&tess.xyz[i].x, AsPoint(position));
+    if (normals) _mm_store_ps(&tess.normal[i].x, FirstThree(LoadFour(vertex.normal.x)));
+    _mm_storel_pi(reinterpret_cast<__m64*>(&tess.texCoords0[i]), coords);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&tess.texCoords1[i]), coords);
     tess.vertexColors[i] = vertex.color;
     tess.vertexDlightMask[i] = dlightBits;
 }
 
-void AppendVertex(const BspVertex& vertex, uint32_t dlightBits) {
-    WriteVertex(static_cast<size_t>(tess.vertexCount++), vertex, dlightBits, tess.needsNormals);
+/// A vertex that is not the world's, such as a polygon's or a quad's corner. It reaches no projected light.
+struct MadeVertex {
+    Vec3 position;
+    Vec2 texCoords0, texCoords1;
+    ByteColor color;
+};
+
+/// Fills slot i, which the caller has counted already, with the normal where one is given. Inlined, the fields go
+/// from where they are straight into the batch's arrays.
+[[gnu::always_inline]] inline void WriteMadeVertex(size_t i, const MadeVertex& vertex, const Vec3* normal) {
+    tess.xyz[i] = Vec4::From(vertex.position, 1);
+    if (normal) tess.normal[i] = Vec4::From(*normal, 0);
+    tess.texCoords0[i] = vertex.texCoords0;
+    tess.texCoords1[i] = vertex.texCoords1;
+    tess.vertexColors[i] = vertex.color;
+    tess.vertexDlightMask[i] = 0;
+}
+
+template <bool kNormals>
+void WriteVertices(size_t first, std::span<const BspVertex> vertices, uint32_t dlightBits) {
+    for (size_t i = 0; i < vertices.size(); ++i) WriteVertex(first + i, vertices[i], dlightBits, kNormals);
 }
 
 /// The colours are bytes, which may alias anything: counting once, outside the loop, keeps the loop from reading the
-/// tessellator's count and flags again for every vertex.
+/// tessellator's count and flags again for every vertex. Whether normals are copied is asked once too.
 void AppendVertices(std::span<const BspVertex> vertices, uint32_t dlightBits) {
     const auto first = static_cast<size_t>(tess.vertexCount);
     tess.vertexCount += static_cast<int>(vertices.size());
-    const bool normals = tess.needsNormals;
-    for (size_t i = 0; i < vertices.size(); ++i) WriteVertex(first + i, vertices[i], dlightBits, normals);
+    tess.needsNormals ? WriteVertices<true>(first, vertices, dlightBits)
+                      : WriteVertices<false>(first, vertices, dlightBits);
 }
 
-void AppendTriangle(uint32_t a, uint32_t b, uint32_t c) {
-    for (const uint32_t index : {a, b, c}) tess.indexes[tess.indexCount++] = index;
+/// Appends the triangles of a fan around the first of so many vertices, from that vertex of the batch on.
+void AppendFan(uint32_t first, uint32_t count) {
+    uint32_t* to = tess.indexes.data() + tess.indexCount;
+    for (uint32_t i = 1; i + 1 < count; ++i) *to++ = first, *to++ = first + i, *to++ = first + i + 1;
+    tess.indexCount = static_cast<int>(to - tess.indexes.data());
+}
+
+/// One normal serves a whole polygon, whose vertices are at least three: that of its first three, or straight up
+/// where they make none.
+Vec3 PolygonNormal(std::span<const PolyVertex> vertices) {
+    Vec3 normal = Cross(vertices[1].position - vertices[0].position, vertices[2].position - vertices[0].position);
+    return B_VecNormalize(normal) == 0 ? kVecUp : normal;
 }
 
 void RB_TessBadSurface(const Surface&) { R_Print("Bad surface tesselated.\n"); }
@@ -104,13 +149,15 @@ void RB_TessPolygon(const Surface& surface) {
     tess.surfaceKind = SK_POLYGON;
     tess.surfaceFeatures |= RB_PolygonFeature(count);
 
-    Vec3 normal = Cross(vertices[1].position - vertices[0].position, vertices[2].position - vertices[0].position);
-    if (tess.needsNormals && B_VecNormalize(normal) == 0) normal = kVecUp;
     const auto base = static_cast<uint32_t>(tess.vertexCount);
-    for (const PolyVertex& vertex : vertices) {
-        AppendVertex({vertex.position, vertex.texCoord, {}, normal, vertex.color}, 0);
+    tess.vertexCount += static_cast<int>(count);
+    const Vec3 normal = tess.needsNormals ? PolygonNormal(vertices) : kVecUp;
+    const Vec3* normals = tess.needsNormals ? &normal : nullptr;
+    for (uint32_t i = 0; i < count; ++i) {
+        const PolyVertex& vertex = vertices[i];
+        WriteMadeVertex(base + i, {vertex.position, vertex.texCoord, {}, vertex.color}, normals);
     }
-    for (uint32_t i = 1; i + 1 < count; ++i) AppendTriangle(base, base + i, base + i + 1);
+    AppendFan(base, count);
 }
 
 void RB_TessFlare(const Surface& surface) {
@@ -242,10 +289,16 @@ void RB_AppendQuadVertices(const std::array<QuadVertex, 4>& vertices, const Quad
     RB_LeaveWorldBufferMode();
     RB_CheckOverflow(static_cast<int>(vertices.size()), static_cast<int>(indexes.size()));
     tess.surfaceKind = SK_TRIANGLES;
-    const auto base = static_cast<uint32_t>(tess.vertexCount);
-    for (const uint32_t index : indexes) tess.indexes[tess.indexCount++] = base + index;
+    const auto first = static_cast<size_t>(tess.vertexCount);
+    RB_AppendIndexes(indexes, static_cast<uint32_t>(first));
+    // Counted once, as the colours' bytes would have the count read again for every vertex.
+    tess.vertexCount += static_cast<int>(vertices.size());
     const Vec3 normal = -backEnd.view.axis[kAxisForward];
-    for (const auto& [position, coords, color] : vertices) AppendVertex({position, coords, coords, normal, color}, 0);
+    const Vec3* normals = tess.needsNormals ? &normal : nullptr;
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const auto& [position, coords, color] = vertices[i];
+        WriteMadeVertex(first + i, {position, coords, coords, color}, normals);
+    }
 }
 
 void RB_AppendQuad(const ScreenQuad& quad, ByteColor color) {

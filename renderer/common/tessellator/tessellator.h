@@ -83,8 +83,15 @@ inline Tessellator tess;
 void R_BeginTessSurface(const Shader& shader, int fogIndex);
 /// Draws the batch and empties it.
 void RB_EndSurface();
-/// Makes room for so many more, by drawing the batch and opening it again if need be.
-void RB_CheckOverflow(int vertexCount, int indexCount);
+/// Draws the batch and opens it again, to make room for so many more; raises an error when they could never fit.
+void RB_OverflowBatch(int vertexCount, int indexCount);
+/// Makes room for so many more, by drawing the batch and opening it again if need be. Every surface asks, and most
+/// fit: the test is inlined.
+inline void RB_CheckOverflow(int vertexCount, int indexCount) {
+    if (vertexCount > SHADER_MAX_VERTEXES - tess.vertexCount || indexCount > SHADER_MAX_INDEXES - tess.indexCount) {
+        RB_OverflowBatch(vertexCount, indexCount);
+    }
+}
 /// Draws a batch of world-buffer items, if one is open. Whatever appends vertices calls this first.
 void RB_LeaveWorldBufferMode();
 /// Appends a surface's triangles, whose indexes count from its first vertex, which is the batch's vertex so numbered.

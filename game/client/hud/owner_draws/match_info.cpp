@@ -12,6 +12,7 @@
 #include "game/client/hud/owner_draws/owner_draws.h"
 #include "game/client/hud/score_list.h"
 #include "game/client/hud/text.h"
+#include "game/client/hud/text/kept_text.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/overlays/race_run.h"
 #include "game/client/settings/cvars.h"
@@ -178,15 +179,29 @@ const char* BoxValueText(const ScoreBox& box, bool second) {
     return B_FormatTemp(" %d:%02d.%03d", time / kMsPerMinute, time % kMsPerMinute / 1000, time % 1000);
 }
 
+/// A ranked box's texts and widths as last printed and measured: they change with the scores, and the box is drawn
+/// every frame.
+struct KeptRankedBox {
+    KeptNumbersText<1, 16> rank, value;
+    KeptTextSize rankWidth, valueWidth, ellipsisWidth;
+};
+std::array<KeptRankedBox, 2> keptRankedBoxes;
+
+const char* BoxValueText(KeptRankedBox& kept, const ScoreBox& box, bool second) {
+    if (cgs.gameType != kGameRace) return kept.value.Print(" %d", box.value);
+    return BoxValueText(box, second);
+}
+
 void DrawRankedScoreBox(const OwnerDrawCall& call, const ScoreBox& box, bool second) {
     const float x = call.rect.x, y = call.rect.y;
-    const char* rank = B_FormatTemp("%d. ", box.rank);
+    KeptRankedBox& kept = keptRankedBoxes[second];
+    const char* rank = kept.rank.Print("%d. ", box.rank);
     CG_DrawStyledText(x, y, call.scale, call.colour, rank, call.textStyle);
     char value[48];
-    B_strncpyz(value, BoxValueText(box, second));
-    const float rankWidth = static_cast<float>(CG_WidthOfText(rank, call.scale));
-    const float valueWidth = static_cast<float>(CG_WidthOfText(value, call.scale));
-    const float ellipsis = static_cast<float>(CG_WidthOfText("...", call.scale));
+    B_strncpyz(value, BoxValueText(kept, box, second));
+    const float rankWidth = static_cast<float>(kept.rankWidth.WidthOf(rank, call.scale));
+    const float valueWidth = static_cast<float>(kept.valueWidth.WidthOf(value, call.scale));
+    const float ellipsis = static_cast<float>(kept.ellipsisWidth.WidthOf("...", call.scale));
     const float nameX = x + rankWidth;
     float limit = nameX + std::trunc(call.rect.w - rankWidth - valueWidth - ellipsis);
     const float valueX = limit + ellipsis;

@@ -1,3 +1,4 @@
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -8,6 +9,7 @@
 #include "game/client/hud/drawing.h"
 #include "game/client/hud/panels/panels.h"
 #include "game/client/hud/text.h"
+#include "game/client/hud/text/kept_text.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/settings/cvars.h"
 #include "game/client/state/state.h"
@@ -24,12 +26,20 @@ constexpr int kSpeakingMemory = 500;
 constexpr int kFrozenLookFrames = 4;
 int demoFrames;
 
-void CG_DrawDemoKeyLabel(float x, const char* label, const char* key) {
+/// The places of the demo controls' key labels, each of which keeps the widths of what it shows.
+enum DemoKeyPlace { kPlayKey, kAdvanceKey, kSlowerKey, kFasterKey, kNormalSpeedKey, kHideKey, kDemoKeyPlaces };
+struct DemoKeyWidths {
+    KeptTextSize label, key;
+};
+std::array<DemoKeyWidths, kDemoKeyPlaces> demoKeyWidths;
+
+void CG_DrawDemoKeyLabel(DemoKeyPlace place, float x, const char* label, const char* key) {
     constexpr float kLabelScale = 0.25f, kKeyScale = 0.15f;
     CG_SelectHudFont(kHudFontSans);
-    const float labelWidth = static_cast<float>(CG_WidthOfText(label, kLabelScale));
+    DemoKeyWidths& widths = demoKeyWidths[place];
+    const float labelWidth = static_cast<float>(widths.label.WidthOf(label, kLabelScale));
     CG_DrawStyledText(x - labelWidth / 2, 395, kLabelScale, kWhite, label, kHudTextShadow);
-    const float keyWidth = static_cast<float>(CG_WidthOfText(key, kKeyScale));
+    const float keyWidth = static_cast<float>(widths.key.WidthOf(key, kKeyScale));
     CG_DrawStyledText(x - keyWidth / 2, 405, kKeyScale, kKeyColour, key, kHudTextShadow);
 }
 
@@ -107,17 +117,17 @@ void CG_DrawDemoControls() {
     CG_FillRectVirtual(210, 355, 220, 60, {0, 0, 0, 0.5f});
     CG_SelectHudFont(kHudFontMono);
     CG_DrawStyledText(288, 375, 0.3f, kWhite, ElapsedText(), kHudTextShadow);
-    CG_DrawDemoKeyLabel(235, frozen ? "Play" : "Pause", "[SPACE]");
+    CG_DrawDemoKeyLabel(kPlayKey, 235, frozen ? "Play" : "Pause", "[SPACE]");
     if (frozen) {
-        CG_DrawDemoKeyLabel(320, "Advance", "[RIGHT]");
+        CG_DrawDemoKeyLabel(kAdvanceKey, 320, "Advance", "[RIGHT]");
     } else {
-        CG_DrawDemoKeyLabel(275, "-", "[LEFT]");
+        CG_DrawDemoKeyLabel(kSlowerKey, 275, "-", "[LEFT]");
         CG_SelectHudFont(kHudFontSans);
         CG_DrawStyledText(290, 395, 0.25f, kWhite, TimescaleText(), kHudTextShadow);
-        CG_DrawDemoKeyLabel(330, "+", "[RIGHT]");
-        CG_DrawDemoKeyLabel(370, "1.0x", "[DOWN]");
+        CG_DrawDemoKeyLabel(kFasterKey, 330, "+", "[RIGHT]");
+        CG_DrawDemoKeyLabel(kNormalSpeedKey, 370, "1.0x", "[DOWN]");
     }
-    CG_DrawDemoKeyLabel(410, "Hide", "[DEL]");
+    CG_DrawDemoKeyLabel(kHideKey, 410, "Hide", "[DEL]");
     CG_SelectHudFont(kHudFontNormal);
     CG_SetWidescreenAlignment(previous);
 }

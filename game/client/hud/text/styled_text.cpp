@@ -1,12 +1,15 @@
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 #include "abi/client/client_state.h"
 #include "base/math/scalar.h"
 #include "base/text/text.h"
 #include "game/client/hud/text.h"
+#include "game/client/hud/text/kept_text.h"
 #include "game/client/hud/text/screen.h"
 #include "game/client/module/engine_calls.h"
 
@@ -67,6 +70,21 @@ HudTextSize CG_SizeOfText(const char* text, float scale, int limit) { return Siz
 
 int CG_WidthOfText(const char* text, float scale, int limit) {
     return CG_MeasureText(text, hudFont, scale, limit, false);
+}
+
+HudTextSize KeptTextSize::SizeOf(const char* text, float scale) {
+    const std::string_view wanted = text ? text : "";
+    if (wanted.size() > kMaxText) return CG_SizeOfText(text, scale);
+    const Measure measure = {hudFont, std::bit_cast<uint32_t>(scale), std::bit_cast<uint32_t>(cgs.screen.xScale),
+                             cgs.glConfig.videoHeight};
+    if (!known_ || measure != measure_ || wanted != std::string_view(text_.data(), length_)) {
+        size_ = CG_SizeOfText(text, scale);
+        known_ = true;
+        measure_ = measure;
+        length_ = static_cast<uint8_t>(wanted.size());
+        std::ranges::copy(wanted, text_.begin());
+    }
+    return size_;
 }
 
 int CG_HeightOfHudText(const char* text, float scale, int limit) {

@@ -1,5 +1,6 @@
 #include "game/client/hud/weapon_bar/weapon_bar.h"
 
+#include <array>
 #include <climits>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "game/client/hud/drawing.h"
 #include "game/client/hud/text.h"
 #include "game/client/hud/text/bitmap_font.h"
+#include "game/client/hud/text/kept_text.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/settings/cvars.h"
 #include "game/client/state/state.h"
@@ -80,6 +82,14 @@ BarLayout LayoutFor(int layout, int count, bool spectating) {
     return placed;
 }
 
+/// Each weapon's ammo count as last printed and measured: the bar shows every owned weapon's count every frame, and
+/// they change only with shots and pickups.
+struct KeptAmmo {
+    KeptNumberText text;
+    KeptTextSize width;
+};
+std::array<KeptAmmo, kWeaponCount> keptAmmo;
+
 void DrawAmmo(const BarLayout& layout, float x, float y, const AmmoShown& shown) {
     if (shown.ammo < 0) {
         if (cgs.media.unlimitedAmmoIcon) {
@@ -87,9 +97,10 @@ void DrawAmmo(const BarLayout& layout, float x, float y, const AmmoShown& shown)
         }
         return;
     }
-    const char* text = B_FormatTemp("%i", shown.ammo);
+    KeptAmmo& kept = keptAmmo[static_cast<size_t>(shown.weapon)];
+    const char* text = kept.text.TextOf(shown.ammo);
     float textX = x + layout.ammoTextOffset;
-    if (layout.ammoTextRightAligned) textX -= static_cast<float>(CG_WidthOfText(text, kAmmoTextScale));
+    if (layout.ammoTextRightAligned) textX -= static_cast<float>(kept.width.WidthOf(text, kAmmoTextScale));
     CG_DrawStyledText(textX, y + kAmmoTextDrop, kAmmoTextScale, CG_WeaponBarAmmoColour(shown), text, kHudTextPlain);
 }
 

@@ -103,6 +103,111 @@ TEST_F(Tessellation, DebugFiltersHideBatchesBySizeAndSort) {
     EXPECT_EQ(testBackend.batches.size(), 1u) << "the excepted sort is drawn";
 }
 
+/// A world vertex whose every field differs from those of the others, with a negative zero among them.
+BspVertex DistinctVertex(int n) {
+    const auto f = static_cast<float>(n);
+    return {.position = {f, -0.0f, f + 0.5f},
+            .st = {f + 0.25f, -f},
+            .lightmap = {f / 8, f + 2},
+            .normal = {-f, f + 0.125f, 1},
+            .color = {static_cast<uint8_t>(n), 2, static_cast<uint8_t>(255 - n), 4}};
+}
+
+template <typename Value>
+bool SameBytes(const Value& a, const Value& b) {
+    return std::memcmp(&a, &b, sizeof(Value)) == 0;
+}
+
+/// Whether the batch's slot holds the vertex as the batch keeps it, and holds a normal only where it takes them.
+testing::AssertionResult SlotHolds(size_t slot, const BspVertex& vertex, uint32_t dlightBits, bool normals) {
+    constexpr Vec4 kUntouched = {7, 7, 7, 7};
+    const bool same = SameBytes(tess.xyz[slot], Vec4::From(vertex.position, 1)) &&
+                      SameBytes(tess.normal[slot], normals ? Vec4::From(vertex.normal, 0) : kUntouched) &&
+                      SameBytes(tess.texCoords0[slot], vertex.st) &&
+                      SameBytes(tess.texCoords1[slot], vertex.lightmap) &&
+                      SameBytes(tess.vertexColors[slot], vertex.color) && tess.vertexDlightMask[slot] == dlightBits;
+    return same ? testing::AssertionSuccess() : testing::AssertionFailure() << "slot " << slot;
+}
+
+TEST_F(Tessellation, WorldSurfacesCopyEachFieldOfTheirVerticesIntoTheBatch) {
+    // Three by three, so that a grid keeps either every column or, without the middle one, two of each row.
+    std::vector<BspVertex> vertices;
+    for (int i = 0; i < 9; ++i) vertices.push_back(DistinctVertex(i + 1));
+    std::vector<uint32_t> indexes = {0, 1, 2};
+    TriangleSurface soup;
+    soup.kind = SK_TRIANGLES;
+    soup.vertices = std::span(vertices).first(3);
+    soup.indexes = indexes;
+    soup.dlightBits = 5;
+    std::vector<float> rowErrors(3, 0), columnErrors = rowErrors;
+    PatchGrid grid;
+    grid.kind = SK_GRID;
+    grid.vertices = vertices;
+    grid.width = grid.height = 3;
+    grid.rowErrors = rowErrors;
+    grid.columnErrors = columnErrors;
+    grid.dlightBits = 6;
+    backEnd.view.flags = kViewShadowMap;  // Keeps every line whose error is within r_lodCurveError.
+
+    for (const bool normals : {false, true}) {
+        for (const float middleColumnError : {0.0f, 1e9f}) {
+            std::ranges::fill(tess.normal, Vec4{7, 7, 7, 7});
+            tess.Empty();
+            tess.needsNormals = normals;
+            columnErrors[1] = middleColumnError;
+            grid.drawnDetail = {};
+            RB_TessSurface(soup);
+            RB_TessSurface(grid);
+            const std::vector<int> gridColumns = middleColumnError == 0 ? std::vector{0, 1, 2} : std::vector{0, 2};
+            ASSERT_EQ(tess.vertexCount, static_cast<int>(3 + 3 * gridColumns.size()));
+            for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(SlotHolds(i, vertices[i], 5, normals)) << normals;
+            size_t slot = 3;
+            for (int row = 0; row < 3; ++row) {
+                for (const int column : gridColumns) {
+                    EXPECT_TRUE(SlotHolds(slot++, grid.At(row, column), 6, normals)) << normals << middleColumnError;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(Tessellation, APolygonAndAQuadWriteTheirCornersWithOneNormal) {
+    for (const bool normals : {false, true}) {
+        std::ranges::fill(tess.normal, Vec4{7, 7, 7, 7});
+        tess.Empty();
+        tess.needsNormals = normals;
+        tess.vertexDlightMask.fill(9);
+        tess.texCoords1.fill({3, 3});
+        AddPolygon({{0, 0, 0}, {0, 8, 0}, {8, 0, 0}, {8, 8, 1}});
+        // As AddPolygon gives each corner.
+        const Vec2 polygonCoords = {0.75f, 0.5f};
+        const ByteColor polygonColor = {10, 20, 30, 40};
+        ASSERT_EQ(tess.vertexCount, 4);
+        EXPECT_THAT(tess.Indexes(), testing::ElementsAre(0, 1, 2, 0, 2, 3));
+        const Vec4 polygonNormal = normals ? Vec4{0, 0, -1, 0} : Vec4{7, 7, 7, 7};
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_TRUE(SameBytes(tess.normal[i], polygonNormal)) << i;
+            EXPECT_TRUE(SameBytes(tess.texCoords0[i], polygonCoords)) << i;
+            EXPECT_TRUE(SameBytes(tess.texCoords1[i], Vec2{})) << i;
+            EXPECT_TRUE(SameBytes(tess.vertexColors[i], polygonColor)) << i;
+            EXPECT_EQ(tess.vertexDlightMask[i], 0u) << i;
+        }
+        EXPECT_TRUE(SameBytes(tess.xyz[3], Vec4{8, 8, 1, 1}));
+
+        RB_AppendBillboardExt({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 2, 3, 4}, {0.25f, 0.5f}, {0.75f, 1});
+        ASSERT_EQ(tess.vertexCount, 8);
+        EXPECT_THAT(tess.Indexes().subspan(6), testing::ElementsAre(4, 5, 7, 7, 5, 6));
+        const Vec4 quadNormal = normals ? Vec4::From(-backEnd.view.axis[kAxisForward], 0) : Vec4{7, 7, 7, 7};
+        const Vec2 corner = {0.75f, 0.5f};
+        EXPECT_TRUE(SameBytes(tess.xyz[5], Vec4{-1, 0, 1, 1}));
+        EXPECT_TRUE(SameBytes(tess.texCoords0[5], corner));
+        EXPECT_TRUE(SameBytes(tess.texCoords1[5], corner));
+        EXPECT_TRUE(SameBytes(tess.normal[5], quadNormal));
+        EXPECT_TRUE(SameBytes(tess.vertexColors[5], ByteColor{1, 2, 3, 4}));
+        EXPECT_EQ(tess.vertexDlightMask[5], 0u);
+    }
+}
+
 TEST_F(Tessellation, AGridIsCutIntoBatchesWithoutLosingACell) {
     AddTriangle();
     RB_TessSurface(FlatGrid(kMaxGridSize, 0));

@@ -3,6 +3,7 @@
 #include "game/client/hud/drawing.h"
 #include "game/client/hud/text.h"
 #include "game/client/hud/text/bitmap_font.h"
+#include "game/client/hud/text/kept_text.h"
 #include "game/client/hud/text/screen.h"
 #include "game/client/state/state.h"
 #include "tests/unit/game/client/hud/hud_engine.h"
@@ -100,6 +101,24 @@ TEST(StyledText, MeasuresInVirtualUnitsAndLeavesEmptyTextsToItself) {
     EXPECT_FLOAT_EQ(CG_AlignedX(100, "abcd", 0.5f, 1), 70);
     EXPECT_FLOAT_EQ(CG_AlignedX(100, "abcd", 0.5f, 2), 40);
     EXPECT_FLOAT_EQ(CG_AlignedX(100, "abcd", 0.5f, 0), 100);
+}
+
+TEST(KeptTextSize, FollowsTheTextTheScaleAndTheScreen) {
+    HudEngine engine(1280, 960);
+    KeptTextSize kept;
+    char label[] = "abcd";
+    EXPECT_EQ(kept.WidthOf(label, 0.5f), 60);
+    // The same place may show another text from the same buffer.
+    label[2] = '\0';
+    EXPECT_EQ(kept.WidthOf(label, 0.5f), 30);
+    EXPECT_EQ(kept.WidthOf(label, 0.25f), CG_WidthOfText(label, 0.25f));
+    // A screen taller than four by three has larger text for its width.
+    engine.Resize(1280, 1024);
+    EXPECT_EQ(kept.WidthOf(label, 0.25f), 16);
+    EXPECT_EQ(kept.WidthOf("", 0.5f), 0);
+    EXPECT_EQ(kept.HeightOf(label, 0.25f), CG_HeightOfHudText(label, 0.25f));
+    const char* const longer = "a text longer than the forty bytes that are kept";
+    EXPECT_EQ(kept.WidthOf(longer, 0.5f), CG_WidthOfText(longer, 0.5f));
 }
 
 TEST(BigCharText, RightAlignedTextEndsAtItsXEvenAtTheScreensEdge) {

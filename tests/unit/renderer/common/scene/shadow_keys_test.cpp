@@ -1,3 +1,7 @@
+#include <cmath>
+#include <limits>
+
+#include "renderer/common/shadows/casters.h"
 #include "renderer/common/shadows/shadow_keys.h"
 #include "renderer/common/shadows/shadow_views.h"
 #include "tests/support/renderer_scene/scene_test.h"
@@ -37,6 +41,35 @@ TEST(ShadowKeys, AnEntryHoldsOnlyItsFingerprintInItsAtlas) {
     EXPECT_FALSE(entry.Holds(1, std::nullopt));
     entry.Store(1, std::nullopt);
     EXPECT_FALSE(entry.Holds(1, 5u));
+}
+
+TEST(ShadowCasters, AnEntityReachesAsFarAsTheFurthestCornerOfItsPlacedBox) {
+    const Axis turned = {{{0.6f, 0.8f, 0}, {-0.8f, 0.6f, 0}, {0, 0, 1}}};
+    const Axis skewed = {{{-0.11f, 0.88f, 1.52f}, {0.86f, 1.68f, -0.42f}, {1.2f, -0.22f, 1.74f}}};
+    const struct {
+        Bounds box;
+        const Axis& axis;
+    } cases[] = {{{{-16, -16, -24}, {16, 16, 32}}, kIdentityAxis},
+                 {{{-3.3f, 0.1f, -7}, {11.7f, 2.9f, 0.25f}}, turned},
+                 {{{-30, -2, -5.5f}, {1, 40, 18}}, skewed},
+                 {{{4, 4, 4}, {4, 4, 4}}, skewed}};
+    for (const auto& [box, axis] : cases) {
+        refEntity entity{};
+        entity.origin = {100, -20, 7};
+        entity.axis = axis;
+        float radius = 0;
+        for (int i = 0; i < kBoxCorners; ++i) {
+            radius = std::max(radius, Length(B_VecFromLocal(box.Corner(i) - box.Center(), axis)));
+        }
+        const std::optional<CasterReach> reach = R_CasterReach(entity, box);
+        ASSERT_TRUE(reach);
+        EXPECT_EQ(reach->radius, radius) << "the same sums as corner by corner";
+        EXPECT_EQ(reach->center, entity.origin + B_VecFromLocal(box.Center(), axis));
+    }
+    refEntity lost{};
+    lost.axis = kIdentityAxis;
+    lost.origin.x = std::numeric_limits<float>::infinity();
+    EXPECT_FALSE(R_CasterReach(lost, {{-1, -1, -1}, {1, 1, 1}}));
 }
 
 class ShadowViews : public SceneTest {};
