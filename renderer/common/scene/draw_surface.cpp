@@ -1,6 +1,7 @@
 #include "renderer/common/scene/draw_surface.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 
 #include "renderer/common/scene/frame_data.h"
@@ -19,25 +20,48 @@ uint32_t SortKey(const Shader& shader, int fogIndex) {
            static_cast<uint32_t>(fogIndex) << kSortKeyFogShift;
 }
 
-constexpr int kDigits = kKeyBits / kDigitBits;
+constexpr int kMaxDigits = kKeyBits / kDigitBits;
 
 using DigitCounts = std::array<uint32_t, kDigitValues>;
 
-uint32_t Digit(uint32_t key, int digit) { return key >> (digit * kDigitBits) & (kDigitValues - 1); }
+/// Where each digit of the keys starts. The digits cover only the bits in which some keys differ: a view's keys
+/// share their highest bits, and mostly their fog and light bits too, so that fewer digits cover the rest.
+struct DigitPlaces {
+    std::array<int, kMaxDigits> shifts{};
+    int count = 0;
+};
+
+uint32_t Digit(uint32_t key, int shift) { return key >> shift & (kDigitValues - 1); }
+
+DigitPlaces PlacesOfDigits(std::span<const DrawSurface> surfaces) {
+    uint32_t anySet = 0, allSet = ~0u;
+    for (const DrawSurface& entry : surfaces) {
+        anySet |= entry.key;
+        allSet &= entry.key;
+    }
+    const uint32_t differing = anySet ^ allSet;
+    DigitPlaces places;
+    if (!differing) return places;
+    const int highest = kKeyBits - 1 - std::countl_zero(differing);
+    for (int shift = std::countr_zero(differing); shift <= highest; shift += kDigitBits)
+        places.shifts[places.count++] = shift;
+    return places;
+}
 
 /// How many keys have each value of each digit, all counted in one reading of the keys.
-std::array<DigitCounts, kDigits> CountDigits(std::span<const DrawSurface> surfaces) {
-    std::array<DigitCounts, kDigits> counts{};
+std::array<DigitCounts, kMaxDigits> CountDigits(std::span<const DrawSurface> surfaces, const DigitPlaces& places) {
+    std::array<DigitCounts, kMaxDigits> counts;
+    for (int digit = 0; digit < places.count; ++digit) counts[digit].fill(0);
     for (const DrawSurface& entry : surfaces) {
-        for (int digit = 0; digit < kDigits; ++digit) ++counts[digit][Digit(entry.key, digit)];
+        for (int digit = 0; digit < places.count; ++digit) ++counts[digit][Digit(entry.key, places.shifts[digit])];
     }
     return counts;
 }
 
 /// A stable counting sort by one digit of the keys.
-void R_SortKeyRadixPass(int digit, DigitCounts next, std::span<const DrawSurface> from, std::span<DrawSurface> to) {
+void R_SortKeyRadixPass(int shift, DigitCounts next, std::span<const DrawSurface> from, std::span<DrawSurface> to) {
     std::exclusive_scan(next.begin(), next.end(), next.begin(), 0u);
-    for (const DrawSurface& entry : from) to[next[Digit(entry.key, digit)]++] = entry;
+    for (const DrawSurface& entry : from) to[next[Digit(entry.key, shift)]++] = entry;
 }
 
 template <typename Entry>
@@ -84,12 +108,14 @@ void R_QueueScenePolygons() {
 
 void R_SortDrawSurfs(std::span<DrawSurface> surfaces) {
     if (surfaces.size() < 2) return;
-    const std::array<DigitCounts, kDigits> counts = CountDigits(surfaces);
+    const DigitPlaces places = PlacesOfDigits(surfaces);
+    const std::array<DigitCounts, kMaxDigits> counts = CountDigits(surfaces, places);
     std::span<DrawSurface> from = surfaces, to = frameData.sortScratch.first(surfaces.size());
-    for (int digit = 0; digit < kDigits; ++digit) {
-        // A digit that all keys share would leave the order as it is: the world's entity and fog digits mostly do.
-        if (counts[digit][Digit(from.front().key, digit)] == surfaces.size()) continue;
-        R_SortKeyRadixPass(digit, counts[digit], from, to);
+    for (int digit = 0; digit < places.count; ++digit) {
+        const int shift = places.shifts[digit];
+        // A digit that all keys share would leave the order as it is.
+        if (counts[digit][Digit(from.front().key, shift)] == surfaces.size()) continue;
+        R_SortKeyRadixPass(shift, counts[digit], from, to);
         std::swap(from, to);
     }
     if (from.data() != surfaces.data()) std::ranges::copy(from, surfaces.begin());

@@ -17,12 +17,18 @@ bool warnedOfNan;
 
 bool HasNan(Vec3 v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
 
+/// A map without fog volumes leaves the polygon's bounds unwanted.
+int FogOfPolygon(std::span<const PolyVertex> vertices) {
+    if (!world || world->fogs.size() <= 1) return 0;
+    Bounds bounds = Bounds::Empty();
+    for (const PolyVertex& vertex : vertices) bounds.Include(vertex.position);
+    return R_FogForBounds(bounds);
+}
+
 void AddPolygon(ShaderHandle shader, std::span<const PolyVertex> vertices) {
     const std::span<PolyVertex> stored = frameData.polygonVertices.Add(vertices.size());
     std::ranges::copy(vertices, stored.begin());
-    Bounds bounds = Bounds::Empty();
-    for (const PolyVertex& vertex : vertices) bounds.Include(vertex.position);
-    frameData.polygons.Add() = {{SK_POLYGON}, shader, R_FogForBounds(bounds), stored};
+    frameData.polygons.Add() = {{SK_POLYGON}, shader, FogOfPolygon(vertices), stored};
 }
 
 }  // namespace

@@ -85,12 +85,19 @@ SurfaceSight SightFor(const WorldSurface& surface) {
         case SK_FACE: {
             const ClipPlane& plane = surface.data->As<PlanarSurface>().plane;
             sight.cull = CullOfFace(surface.shader->cullType);
-            sight.faceNormal = plane.normal;
-            sight.faceDistance = plane.dist;
+            sight.shape.face = {plane.normal, plane.dist};
             break;
         }
-        case SK_GRID: sight.cull = SurfaceCull::kGrid; break;
-        case SK_TRIANGLES: sight.cull = SurfaceCull::kTriangles; break;
+        case SK_GRID: {
+            const Bounds& box = surface.data->As<PatchGrid>().bounds;
+            sight.cull = SurfaceCull::kGrid;
+            sight.shape.volume = {box, Distance(box.Center(), box.mins)};
+            break;
+        }
+        case SK_TRIANGLES:
+            sight.cull = SurfaceCull::kTriangles;
+            sight.shape.volume = {surface.data->As<TriangleSurface>().bounds, 0};
+            break;
         default: break;
     }
     return sight;

@@ -232,8 +232,6 @@ PatchGrid& R_MoveGridToHunk(const PatchMesh& mesh, PatchGrid& grid) {
     grid.columnErrors = R_HunkCopy(mesh.columnErrors);
     grid.rowErrors = R_HunkCopy(mesh.rowErrors);
     grid.bounds = mesh.bounds;
-    grid.cullCenter = mesh.bounds.Center();
-    grid.cullRadius = Distance(grid.cullCenter, mesh.bounds.mins);
     grid.lodOrigin = mesh.lodOrigin;
     grid.lodRadius = mesh.lodRadius;
     return grid;

@@ -63,8 +63,6 @@ struct PatchGrid : WorldGeometry {
     /// One over the distance by which the surface would move without that column or row.
     std::span<float> columnErrors;
     std::span<float> rowErrors;
-    Vec3 cullCenter{};
-    float cullRadius = 0;
     /// Grids that share these two change their detail together, so that no cracks open between them.
     Vec3 lodOrigin{};
     float lodRadius = 0;
@@ -100,7 +98,7 @@ struct LightStamp {
 };
 
 /// How a view tells that it cannot see a surface. Chosen when the map is loaded, so that a view need read neither the
-/// surface's shader nor its data to cull a face.
+/// surface's shader nor its data to cull it.
 enum class SurfaceCull : uint8_t {
     kNever,       ///< Flares, patches that are not drawn, and faces whose shader draws both sides.
     kFrontSided,  ///< A face is out of sight from behind its plane,
@@ -123,8 +121,22 @@ struct alignas(kCacheLineBytes) SurfaceSight {
     /// Clear while the geometry's mask of projected lights is known to be empty, so that it is not cleared again.
     bool mayHoldDlightBits = false;
     bool takesLitPasses = false;  ///< By its shader.
-    Vec3 faceNormal{};            ///< The plane of a face that is culled by side.
-    float faceDistance = 0;
+
+    /// The plane of a face that is culled by side.
+    struct FacePlane {
+        Vec3 normal;
+        float distance;
+    };
+    /// A grid is culled by the sphere around its box and then by the box, a triangle soup by its box alone.
+    struct CullVolume {
+        Bounds box;
+        float sphereRadius;
+    };
+    /// A copy of what the cull test reads of the surface's data, whose record would otherwise be waited for.
+    union {
+        FacePlane face;
+        CullVolume volume;
+    } shape{};
 };
 static_assert(sizeof(SurfaceSight) == kCacheLineBytes, "a sight that outgrows its line is waited for twice");
 

@@ -25,17 +25,18 @@ constexpr Bounds kNothingVisible = {Splat(99999), Splat(-99999)};
 
 bool FacesAway(const SurfaceSight& sight) {
     if (!r_facePlaneCull->integer) return false;
-    const float distance = Dot(sight.faceNormal, frontEnd.orientation.viewOrigin) - sight.faceDistance;
+    const SurfaceSight::FacePlane& face = sight.shape.face;
+    const float distance = Dot(face.normal, frontEnd.orientation.viewOrigin) - face.distance;
     return sight.cull == SurfaceCull::kFrontSided ? distance < -kBackFaceSlack : distance > kBackFaceSlack;
 }
 
-bool GridIsOutside(const PatchGrid& grid) {
+bool GridIsOutside(const SurfaceSight::CullVolume& grid) {
     if (r_nocurves->integer) return true;
     CullCounters& counters = frontEnd.counters.patches;
-    const CullResult sphere = R_CullEntitySphere(grid.cullCenter, grid.cullRadius);
+    const CullResult sphere = R_CullEntitySphere(grid.box.Center(), grid.sphereRadius);
     ++counters.sphere[sphere];
     if (sphere != kCullClipped) return sphere == kCullOutside;
-    const CullResult box = R_CullEntityBox(grid.bounds);
+    const CullResult box = R_CullEntityBox(grid.box);
     ++counters.box[box];
     return box == kCullOutside;
 }
@@ -46,8 +47,8 @@ bool IsCulled(const SurfaceSight& sight) {
         case SurfaceCull::kNever: return false;
         case SurfaceCull::kFrontSided:
         case SurfaceCull::kBackSided: return FacesAway(sight);
-        case SurfaceCull::kGrid: return GridIsOutside(sight.data->As<PatchGrid>());
-        case SurfaceCull::kTriangles: return R_CullEntityBox(sight.data->As<TriangleSurface>().bounds) == kCullOutside;
+        case SurfaceCull::kGrid: return GridIsOutside(sight.shape.volume);
+        case SurfaceCull::kTriangles: return R_CullEntityBox(sight.shape.volume.box) == kCullOutside;
     }
     return false;
 }
@@ -99,16 +100,30 @@ private:
         return true;
     }
 
-    uint32_t LightsOnSide(uint32_t mask, const ClipPlane& plane, BoxSide side) const {
-        return R_FilterLights(mask, [&](int i) { return R_LightSides(lights_[i], plane) & side; });
+    struct SplitLights {
+        uint32_t inFront = 0;
+        uint32_t behind = 0;
+    };
+
+    /// Each light is placed against the plane once, for both sides.
+    SplitLights LightsOnSides(uint32_t mask, const ClipPlane& plane) const {
+        SplitLights split;
+        for (uint32_t rest = mask; rest; rest &= rest - 1) {
+            const int index = std::countr_zero(rest);
+            const BoxSide sides = R_LightSides(lights_[index], plane);
+            if (sides & kBoxInFront) split.inFront |= 1u << index;
+            if (sides & kBoxBehind) split.behind |= 1u << index;
+        }
+        return split;
     }
 
     void R_WalkWorldNode(const WorldNode* node, uint32_t sides, uint32_t lights) {
         for (; node->visibleStamp == stamp_ && NarrowFrustum(node->bounds, sides); node = node->back) {
             lights = R_FilterLights(lights, [&](int i) { return !R_LightOutsideBox(lights_[i], node->bounds); });
             if (node->IsLeaf()) return AddLeaf(*node, lights);
-            R_WalkWorldNode(node->front, sides, LightsOnSide(lights, *node->plane, kBoxInFront));
-            lights = LightsOnSide(lights, *node->plane, kBoxBehind);
+            const SplitLights split = LightsOnSides(lights, *node->plane);
+            R_WalkWorldNode(node->front, sides, split.inFront);
+            lights = split.behind;
         }
     }
 

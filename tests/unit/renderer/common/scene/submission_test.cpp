@@ -23,11 +23,15 @@ protected:
 };
 
 TEST_F(Submission, DrawSurfacesSortStablyByKey) {
-    // Keys that differ in one digit only, in two, and in all four; the payload tells equal keys apart.
+    // Keys that differ in one byte only, in two, and in all four, in bits that straddle the bytes, as a view's
+    // entity and shader fields do, and only in the highest bits; the payload tells equal keys apart.
     const std::vector<std::vector<uint32_t>> cases = {
         {0x00000300, 0x00000100, 0x00000300, 0x00000200},
         {0x00050000, 0x00010007, 0x00050001, 0x00010007, 0x00050000},
         {0x01020304, 0x04030201, 0x01020304, 0xFFFFFFFF, 0x00000000, 0x80000001},
+        {0x03FFFFC0, 0x00000040, 0x03FFFFC0, 0x02000000, 0x00FFF000, 0x00000040},
+        {0x00002020, 0x00000020, 0x00002000, 0x00000000, 0x00002020},
+        {0xE0000000, 0x20000000, 0xE0000000, 0x40000000},
         {7, 7, 7},
     };
     Load();
