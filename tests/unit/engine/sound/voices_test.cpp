@@ -575,6 +575,22 @@ TEST_F(Voices, AnIdleStreamIsToldOnlyANewGain) {
     sources.returnSource(source.name);
 }
 
+TEST_F(Voices, AStreamPlayedAgainAfterItsStopIsStoppedAgain) {
+    StreamBufferPool buffers(device.al);
+    ASSERT_TRUE(buffers.Prepare());
+    const LentSource source = sources.takeFreeSource();
+    OpenALStream stream(device, sources, buffers, source.name);
+    const std::vector<int16_t> second(kRate, 1000);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(stream.queue(second, 1, kRate));
+        stream.setGain(1, true);
+        EXPECT_EQ(sources.Query(source.name, AL_SOURCE_STATE), AL_PLAYING) << "round " << round;
+        stream.stop();
+        EXPECT_EQ(sources.Query(source.name, AL_SOURCE_STATE), AL_STOPPED) << "round " << round;
+    }
+    sources.returnSource(source.name);
+}
+
 TEST_F(Voices, ANewShapeSendsOnlyWhatChanged) {
     if (!device.effects.bandPass) GTEST_SKIP() << "the runtime lacks the filters";
     PlaceListener();
