@@ -468,6 +468,13 @@ TEST_F(Tessellation, AModelSurfaceTakesTheLightsOfItsBatchWhateverTheSlotsHeldBe
     RB_TessSurface(larger);
     EXPECT_THAT(std::span(tess.vertexDlightMask).subspan(6, NineVertexModel::kVertices), testing::Each(kLight));
     EXPECT_EQ(tess.vertexDlightMask[6 + NineVertexModel::kVertices], ~0u);
+
+    // A model surface without vertices fits even a full batch, and marks nothing.
+    tess.vertexCount = SHADER_MAX_VERTEXES;
+    const MeshSurface empty{};
+    EXPECT_EQ(RB_AppendMeshSurface(empty), size_t{SHADER_MAX_VERTEXES});
+    EXPECT_EQ(tess.vertexCount, SHADER_MAX_VERTEXES);
+    tess.Empty();
 }
 
 /// A triangle in two frames, the second moved along x.
