@@ -12,12 +12,16 @@ constexpr float kDegreesPerRadian = static_cast<float>(180 / kPiDouble);
 inline float B_Sqrt(float value) { return __builtin_sqrtf(value); }
 /// 1 / sqrt(value) within 0.2% for a positive value, and 0 times a finite number for 0: a first guess taken from
 /// the float's bits (halving the exponent), refined by one Newton step.
+/// Its constants, which any form that works on several values at once must share to give the same bits.
+struct QuickReciprocalSqrt {
+    static constexpr uint32_t kGuessBase = 0x5f3759df;
+    static constexpr float kNewtonThreeHalves = 1.5f;
+    static constexpr float kNewtonHalf = 0.5f;
+};
 constexpr float B_QuickReciprocalSqrt(float value) {
-    constexpr uint32_t kGuessBase = 0x5f3759df;
-    constexpr float kNewtonThreeHalves = 1.5f;
-    constexpr float kNewtonHalf = 0.5f;
-    const float guess = std::bit_cast<float>(kGuessBase - (std::bit_cast<uint32_t>(value) >> 1));
-    return guess * (kNewtonThreeHalves - (kNewtonHalf * value * guess) * guess);
+    using Q = QuickReciprocalSqrt;
+    const float guess = std::bit_cast<float>(Q::kGuessBase - (std::bit_cast<uint32_t>(value) >> 1));
+    return guess * (Q::kNewtonThreeHalves - (Q::kNewtonHalf * value * guess) * guess);
 }
 constexpr float B_AbsFloat(float value) { return __builtin_fabsf(value); }
 constexpr bool B_IsFinite(float value) { return __builtin_isfinite(value); }

@@ -95,10 +95,6 @@ public:
 private:
     static_assert(sizeof(Md3Vertex) == 4 * sizeof(int16_t), "the three steps are read with the angles as a fourth");
     static constexpr int kHalfWordBits = 16;
-    // Those of B_QuickReciprocalSqrt, which the blends four at a time must match to the bit.
-    static constexpr uint32_t kQuickSqrtGuessBase = 0x5f3759df;
-    static constexpr float kQuickSqrtThreeHalves = 1.5f;
-    static constexpr float kQuickSqrtHalf = 0.5f;
 
     static __m128 AxesOnly() { return _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)); }
 
@@ -140,11 +136,12 @@ private:
 
     /// B_QuickReciprocalSqrt of four values at once, with its guess and its one Newton step in the same order.
     static __m128 QuickReciprocalSqrts(__m128 values) {
+        using Q = QuickReciprocalSqrt;
         const __m128i halved = _mm_srli_epi32(_mm_castps_si128(values), 1);
-        const __m128i base = _mm_set1_epi32(static_cast<int>(kQuickSqrtGuessBase));
+        const __m128i base = _mm_set1_epi32(static_cast<int>(Q::kGuessBase));
         const __m128 guess = _mm_castsi128_ps(_mm_sub_epi32(base, halved));
-        const __m128 step = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(kQuickSqrtHalf), values), guess), guess);
-        return _mm_mul_ps(guess, _mm_sub_ps(_mm_set1_ps(kQuickSqrtThreeHalves), step));
+        const __m128 step = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(Q::kNewtonHalf), values), guess), guess);
+        return _mm_mul_ps(guess, _mm_sub_ps(_mm_set1_ps(Q::kNewtonThreeHalves), step));
     }
 
     __m128 fraction_;

@@ -41,7 +41,7 @@ size_t RB_AppendMeshSurface(const MeshSurface& surface) {
     std::ranges::copy(surface.texCoords, tess.texCoords0.begin() + first);
     // A model brings no lights of its own; its vertices take those of the batch, which the slots must not keep from
     // a surface drawn before.
-    FillLightMarks(&tess.vertexDlightMask[first], static_cast<size_t>(vertexCount), tess.dlightMask);
+    FillLightMarks(tess.vertexDlightMask.data() + first, static_cast<size_t>(vertexCount), tess.dlightMask);
     tess.vertexCount += vertexCount;
     return first;
 }

@@ -285,7 +285,13 @@ size_t RB_AppendGridStrips(const PatchGrid& grid, const GridDetail& detail, size
     return firstRow + strips;
 }
 
-void RB_AppendQuadVertices(const std::array<QuadVertex, 4>& vertices, const QuadIndexes& indexes) {
+namespace {
+
+/// Whether a quad's corners take its normal only when the batch takes normals, or always: a billboard faces the
+/// viewer whatever the batch is for.
+enum class QuadNormal : uint8_t { kWhenNeeded, kAlways };
+
+void AppendQuad(const std::array<QuadVertex, 4>& vertices, const QuadIndexes& indexes, QuadNormal written) {
     RB_LeaveWorldBufferMode();
     RB_CheckOverflow(static_cast<int>(vertices.size()), static_cast<int>(indexes.size()));
     tess.surfaceKind = SK_TRIANGLES;
@@ -294,11 +300,17 @@ void RB_AppendQuadVertices(const std::array<QuadVertex, 4>& vertices, const Quad
     // Counted once, as the colours' bytes would have the count read again for every vertex.
     tess.vertexCount += static_cast<int>(vertices.size());
     const Vec3 normal = -backEnd.view.axis[kAxisForward];
-    const Vec3* normals = tess.needsNormals ? &normal : nullptr;
+    const Vec3* normals = tess.needsNormals || written == QuadNormal::kAlways ? &normal : nullptr;
     for (size_t i = 0; i < vertices.size(); ++i) {
         const auto& [position, coords, color] = vertices[i];
         WriteMadeVertex(first + i, {position, coords, coords, color}, normals);
     }
+}
+
+}  // namespace
+
+void RB_AppendQuadVertices(const std::array<QuadVertex, 4>& vertices, const QuadIndexes& indexes) {
+    AppendQuad(vertices, indexes, QuadNormal::kWhenNeeded);
 }
 
 void RB_AppendQuad(const ScreenQuad& quad, ByteColor color) {
@@ -313,11 +325,11 @@ void RB_AppendQuad(const ScreenQuad& quad, ByteColor color) {
 }
 
 void RB_AppendBillboardExt(Vec3 origin, Vec3 left, Vec3 up, ByteColor color, Vec2 from, Vec2 to) {
-    RB_AppendQuadVertices({{{origin + left + up, from, color},
-                            {origin - left + up, {to.x, from.y}, color},
-                            {origin - left - up, to, color},
-                            {origin + left - up, {from.x, to.y}, color}}},
-                          kQuadAround);
+    AppendQuad({{{origin + left + up, from, color},
+                 {origin - left + up, {to.x, from.y}, color},
+                 {origin - left - up, to, color},
+                 {origin + left - up, {from.x, to.y}, color}}},
+               kQuadAround, QuadNormal::kAlways);
 }
 
 void RB_AppendBillboard(Vec3 origin, Vec3 left, Vec3 up, ByteColor color) {

@@ -197,7 +197,8 @@ TEST_F(Tessellation, APolygonAndAQuadWriteTheirCornersWithOneNormal) {
         RB_AppendBillboardExt({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 2, 3, 4}, {0.25f, 0.5f}, {0.75f, 1});
         ASSERT_EQ(tess.vertexCount, 8);
         EXPECT_THAT(tess.Indexes().subspan(6), testing::ElementsAre(4, 5, 7, 7, 5, 6));
-        const Vec4 quadNormal = normals ? Vec4::From(-backEnd.view.axis[kAxisForward], 0) : Vec4{7, 7, 7, 7};
+        // A billboard faces the viewer even in a batch that takes no normals.
+        const Vec4 quadNormal = Vec4::From(-backEnd.view.axis[kAxisForward], 0);
         const Vec2 corner = {0.75f, 0.5f};
         EXPECT_TRUE(SameBytes(tess.xyz[5], Vec4{-1, 0, 1, 1}));
         EXPECT_TRUE(SameBytes(tess.texCoords0[5], corner));
@@ -467,6 +468,13 @@ TEST_F(Tessellation, AModelSurfaceTakesTheLightsOfItsBatchWhateverTheSlotsHeldBe
     RB_TessSurface(larger);
     EXPECT_THAT(std::span(tess.vertexDlightMask).subspan(6, NineVertexModel::kVertices), testing::Each(kLight));
     EXPECT_EQ(tess.vertexDlightMask[6 + NineVertexModel::kVertices], ~0u);
+
+    // A model surface without vertices fits even a full batch, and marks nothing.
+    tess.vertexCount = SHADER_MAX_VERTEXES;
+    const MeshSurface empty{};
+    EXPECT_EQ(RB_AppendMeshSurface(empty), size_t{SHADER_MAX_VERTEXES});
+    EXPECT_EQ(tess.vertexCount, SHADER_MAX_VERTEXES);
+    tess.Empty();
 }
 
 /// A triangle in two frames, the second moved along x.
