@@ -67,13 +67,17 @@ void AddLightSettings(WordHash& hash) {
 }
 
 /// False when an entity casts.
-bool AddWorldCaster(WordHash& hash, const DrawSurface& entry) {
-    const SortKeyFields fields = R_UnpackSortKey(entry.key);
+bool AddWorldCaster(WordHash& hash, const DrawSurface& entry, const SortKeyFields& fields) {
     if (fields.entityNumber != kWorldEntityNumber) return false;
     hash.Add(entry.key);
     hash.Add(static_cast<int>(fields.shader->Drawn().cullType));
     hash.Add(entry.surface);
     return true;
+}
+
+bool AnEntityCasts(std::span<const LightCaster> casters) {
+    return std::ranges::any_of(
+        casters, [](const LightCaster& caster) { return caster.fields.entityNumber != kWorldEntityNumber; });
 }
 
 }  // namespace
@@ -177,14 +181,26 @@ std::optional<uint32_t> R_HashSpotShadowCasters(const SpotShadowPlan& plan, int 
         }
     }
     for (const DrawSurface& entry : surfaces) {
-        if (R_IsShadowCaster(entry, CasterPass::kLight) && !AddWorldCaster(hash, entry)) return std::nullopt;
+        if (R_IsShadowCaster(entry, CasterPass::kLight) && !AddWorldCaster(hash, entry, R_UnpackSortKey(entry.key))) {
+            return std::nullopt;
+        }
     }
     return hash.Hash32();
 }
 
+void R_FindLightCasters(const DynamicLight& light, std::vector<LightCaster>& out) {
+    out.clear();
+    int index = 0;
+    for (const LitSurface* entry = light.firstSurface; entry; entry = entry->next, ++index) {
+        if (entry->use != SurfaceUse::kShadowOnly || !R_IsShadowCaster(*entry, CasterPass::kLight)) continue;
+        out.push_back({entry, index, R_UnpackSortKey(entry->key)});
+    }
+}
+
 std::optional<uint64_t> R_DlightShadowCacheKey(const DynamicLight& light, const DlightShadowRecord& record,
-                                               std::string_view worldBaseName) {
-    if (light.linear || record.tileSize <= 0 || record.firstTile < 0) return std::nullopt;
+                                               std::string_view worldBaseName, std::span<const LightCaster> casters) {
+    // An entity among the casters leaves the light without a key, so it is looked for before anything is hashed.
+    if (light.linear || record.tileSize <= 0 || record.firstTile < 0 || AnEntityCasts(casters)) return std::nullopt;
     WordHash hash;
     hash.Add(light.origin);
     hash.Add(record.range);
@@ -193,10 +209,7 @@ std::optional<uint64_t> R_DlightShadowCacheKey(const DynamicLight& light, const 
     hash.Add(r_shadowCorrectness->integer ? 1 : 0);
     hash.AddBytes(worldBaseName);
     hash.Add(0);
-    for (const LitSurface* entry = light.firstSurface; entry; entry = entry->next) {
-        if (entry->use != SurfaceUse::kShadowOnly || !R_IsShadowCaster(*entry, CasterPass::kLight)) continue;
-        if (!AddWorldCaster(hash, *entry)) return std::nullopt;
-    }
+    for (const LightCaster& caster : casters) AddWorldCaster(hash, *caster.entry, caster.fields);
     return hash.Hash64();
 }
 
