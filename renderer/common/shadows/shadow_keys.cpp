@@ -103,8 +103,11 @@ bool R_IsShadowCasterSurface(const Surface& surface, CasterPass pass) {
 }
 
 bool R_IsShadowCaster(const DrawSurface& entry, CasterPass pass) {
+    return R_IsShadowCaster(entry, R_UnpackSortKey(entry.key), pass);
+}
+
+bool R_IsShadowCaster(const DrawSurface& entry, const SortKeyFields& fields, CasterPass pass) {
     if (!entry.surface) return false;
-    const SortKeyFields fields = R_UnpackSortKey(entry.key);
     if (const SceneEntity* entity = EntityOf(fields.entityNumber)) {
         if (pass == CasterPass::kSun ? !R_IsSunCasterEntity(*entity) : !R_IsLightCasterEntity(*entity)) return false;
     } else if (fields.entityNumber != kWorldEntityNumber) {
@@ -149,8 +152,8 @@ std::optional<uint32_t> R_HashSunShadowCasters(const SunShadowPlan& plan, std::s
     hash.Add(plan.casterSlopeBias);
     for (const SunCascade& cascade : plan.cascades) AddCascade(hash, cascade);
     for (const DrawSurface& entry : surfaces) {
-        if (!R_IsShadowCaster(entry, CasterPass::kSun)) continue;
         const SortKeyFields fields = R_UnpackSortKey(entry.key);
+        if (!R_IsShadowCaster(entry, fields, CasterPass::kSun)) continue;
         if (!fields.shader->Drawn().deforms.empty()) return std::nullopt;
         hash.Add(entry.key);
         hash.Add(entry.surface);
@@ -181,7 +184,8 @@ std::optional<uint32_t> R_HashSpotShadowCasters(const SpotShadowPlan& plan, int 
         }
     }
     for (const DrawSurface& entry : surfaces) {
-        if (R_IsShadowCaster(entry, CasterPass::kLight) && !AddWorldCaster(hash, entry, R_UnpackSortKey(entry.key))) {
+        const SortKeyFields fields = R_UnpackSortKey(entry.key);
+        if (R_IsShadowCaster(entry, fields, CasterPass::kLight) && !AddWorldCaster(hash, entry, fields)) {
             return std::nullopt;
         }
     }
@@ -192,8 +196,9 @@ void R_FindLightCasters(const DynamicLight& light, std::vector<LightCaster>& out
     out.clear();
     int index = 0;
     for (const LitSurface* entry = light.firstSurface; entry; entry = entry->next, ++index) {
-        if (entry->use != SurfaceUse::kShadowOnly || !R_IsShadowCaster(*entry, CasterPass::kLight)) continue;
-        out.push_back({entry, index, R_UnpackSortKey(entry->key)});
+        if (entry->use != SurfaceUse::kShadowOnly) continue;
+        const SortKeyFields fields = R_UnpackSortKey(entry->key);
+        if (R_IsShadowCaster(*entry, fields, CasterPass::kLight)) out.push_back({entry, index, fields});
     }
 }
 

@@ -50,6 +50,8 @@ enum class CasterPass { kSun, kLight };
 bool R_IsSunCasterEntity(const refEntity& entity);
 /// r_shadowCorrectness also keeps alpha-tested surfaces out of the sun's maps.
 bool R_IsShadowCaster(const DrawSurface& entry, CasterPass pass);
+/// The same, for an entry whose sort key is unpacked already.
+bool R_IsShadowCaster(const DrawSurface& entry, const SortKeyFields& fields, CasterPass pass);
 /// Of the kinds of surface that can cast at all.
 bool R_IsShadowCasterSurface(const Surface& surface, CasterPass pass);
 int R_CountSunShadowCasters(std::span<const DrawSurface> surfaces);

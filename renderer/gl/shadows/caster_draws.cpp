@@ -203,7 +203,8 @@ int RB_DrawSpotShadowCasters(std::span<const DrawSurface> surfaces, double scene
     {
         CasterDrawer drawer(sceneSeconds);
         for (const DrawSurface& entry : surfaces) {
-            if (R_IsShadowCaster(entry, CasterPass::kLight)) drawer.Add(entry, R_UnpackSortKey(entry.key), -1);
+            const SortKeyFields fields = R_UnpackSortKey(entry.key);
+            if (R_IsShadowCaster(entry, fields, CasterPass::kLight)) drawer.Add(entry, fields, -1);
         }
         drawn = drawer.Drawn();
     }
