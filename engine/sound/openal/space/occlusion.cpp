@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/sound/openal/cvars.h"
+#include "engine/sound/openal/device/told.h"
 #include "engine/sound/openal/space/world.h"
 
 namespace {
@@ -41,10 +42,8 @@ Vec3 AimPoint(Vec3 source, Vec3 direction) {
 
 Vec3 UnitOr(Vec3 v, Vec3 fallback) { return B_VecNormalize(v) > 0 ? v : fallback; }
 
-}  // namespace
-
-float OpenAL_OcclusionRayTest(Vec3 listener, Vec3 source) {
-    if (!alCvars.occlusion->integer || !OpenAL_MapIsLoaded()) return 0;
+/// The share of the rays from the listener to the sound that the map blocks, before the strength is applied.
+float BlockedShare(Vec3 listener, Vec3 source) {
     Vec3 direction = source - listener;
     const float distance = B_VecNormalize(direction);
     if (!B_IsFinite(distance) || distance < kMinTestDistance) return 0;
@@ -65,8 +64,25 @@ float OpenAL_OcclusionRayTest(Vec3 listener, Vec3 source) {
         }
     }
     if (blocked == 0) return 0;
-    const float share = std::max(Lerp(kPartialOcclusion, 1, blocked / tested), centreBlocked ? kIndirectOcclusion : 0);
-    return std::min(share * alCvars.occlusionStrength->value, 1.0f);
+    return std::max(Lerp(kPartialOcclusion, 1, blocked / tested), centreBlocked ? kIndirectOcclusion : 0);
+}
+
+float Strengthened(float share) { return std::min(share * alCvars.occlusionStrength->value, 1.0f); }
+
+}  // namespace
+
+float OpenAL_OcclusionRayTest(Vec3 listener, Vec3 source) {
+    if (!alCvars.occlusion->integer || !OpenAL_MapIsLoaded()) return 0;
+    return Strengthened(BlockedShare(listener, source));
+}
+
+const Occlusion::MapAnswer& Occlusion::AskMap(Vec3 listener, Vec3 source) {
+    const int map = CM_MapChecksum();
+    if (!answer_ || answer_->map != map || !OpenAL_SameBits(answer_->listener, listener) ||
+        !OpenAL_SameBits(answer_->source, source)) {
+        answer_ = {listener, source, map, BlockedShare(listener, source), OpenAL_InLiquid(source)};
+    }
+    return *answer_;
 }
 
 void Occlusion::resetOcclusion(int now) {
@@ -79,9 +95,10 @@ void Occlusion::updateOcclusionTarget(Vec3 listener, Vec3 source, const Environm
         acrossWater = false;
         return resetOcclusion(now);
     }
-    acrossWater = OpenAL_InLiquid(source) != environment.underwater;
+    const MapAnswer& answer = AskMap(listener, source);
+    acrossWater = answer.sourceInLiquid != environment.underwater;
     const float measured = B_ClampFloat(acrossWater ? kIndirectOcclusion : 0, 1,
-                                        OpenAL_OcclusionRayTest(listener, source) * environment.occlusionScale);
+                                        Strengthened(answer.blockedShare) * environment.occlusionScale);
     if (!smoothedAt_) {
         current = target = measured;
         smoothedAt_ = now;

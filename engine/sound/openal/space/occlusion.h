@@ -16,8 +16,19 @@ public:
     bool acrossWater = false;  ///< One of the two is in a liquid and the other is not.
 
 private:
+    /// What the map tells of a sound at `source`: it stays the same while neither place moves and the map stays.
+    struct MapAnswer {
+        Vec3 listener;
+        Vec3 source;
+        int map;             ///< The map's checksum.
+        float blockedShare;  ///< Of the rays between the two, before the strength is applied.
+        bool sourceInLiquid;
+    };
+
     void updateOcclusionTarget(Vec3 listener, Vec3 source, const EnvironmentState& environment, int now);
+    const MapAnswer& AskMap(Vec3 listener, Vec3 source);
 
     std::optional<int> smoothedAt_;  ///< None until the first measurement, which is taken as it is.
     int nextTest_ = 0;
+    std::optional<MapAnswer> answer_;  ///< The last one asked for.
 };

@@ -436,6 +436,28 @@ TEST_F(Spatial, SmallChangesOfOcclusionAreIgnored) {
     for (const auto& [measured, target] : kSteps) EXPECT_NEAR(measure(measured), target, kTolerance) << measured;
 }
 
+TEST_F(Spatial, AMeasurementHoldsOnlyForItsPlacesAndItsMap) {
+    LoadMap(kWalls);
+    constexpr Vec3 kListener = {-300, 0, 64};
+    constexpr Vec3 kHidden = {300, 0, 64};
+    constexpr Vec3 kInPool = {400, -200, 64};
+    const EnvironmentState room;
+    Occlusion occlusion;
+    int now = 1000;
+    const auto measure = [&](Vec3 source) {
+        occlusion.Update(kListener, source, room, now += 75);
+        return occlusion.target;
+    };
+    EXPECT_EQ(measure(kHidden), 1);
+    EXPECT_EQ(measure(kHidden), 1) << "asked again from the same places";
+    EXPECT_GE(measure(kInPool), 0.55f);
+    EXPECT_TRUE(occlusion.acrossWater);
+
+    LoadMap("room [-1024 -1024 0] [1024 1024 512] ashlar\n");
+    EXPECT_EQ(measure(kInPool), 0) << "another map has neither the wall nor the pool";
+    EXPECT_FALSE(occlusion.acrossWater);
+}
+
 TEST_F(Spatial, TheZoneScalesOcclusion) {
     LoadMap(kWalls);
     EnvironmentState softened;
