@@ -76,12 +76,29 @@ float OpenAL_OcclusionRayTest(Vec3 listener, Vec3 source) {
     return Strengthened(BlockedShare(listener, source));
 }
 
-const Occlusion::MapAnswer& Occlusion::AskMap(Vec3 listener, Vec3 source) {
+bool MapAnswer::IsFor(Vec3 listenerAt, Vec3 sourceAt, int mapNow) const {
+    return map == mapNow && OpenAL_SameBits(listener, listenerAt) && OpenAL_SameBits(source, sourceAt);
+}
+
+const MapAnswer* MapAnswers::Find(Vec3 listener, Vec3 source, int map) const {
+    const std::span known = std::span(kept_).first(count_);
+    const auto found =
+        std::ranges::find_if(known, [&](const MapAnswer& answer) { return answer.IsFor(listener, source, map); });
+    return found != known.end() ? &*found : nullptr;
+}
+
+void MapAnswers::Keep(const MapAnswer& answer) {
+    kept_[next_] = answer;
+    next_ = (next_ + 1) % kKept;
+    count_ = std::min(count_ + 1, kKept);
+}
+
+const MapAnswer& Occlusion::AskMap(Vec3 listener, Vec3 source, MapAnswers* shared) {
     const int map = CM_MapChecksum();
-    if (!answer_ || answer_->map != map || !OpenAL_SameBits(answer_->listener, listener) ||
-        !OpenAL_SameBits(answer_->source, source)) {
-        answer_ = {listener, source, map, BlockedShare(listener, source), OpenAL_InLiquid(source)};
-    }
+    if (answer_ && answer_->IsFor(listener, source, map)) return *answer_;
+    if (const MapAnswer* known = shared ? shared->Find(listener, source, map) : nullptr) return *(answer_ = *known);
+    answer_ = {listener, source, map, BlockedShare(listener, source), OpenAL_InLiquid(source)};
+    if (shared) shared->Keep(*answer_);
     return *answer_;
 }
 
@@ -90,12 +107,13 @@ void Occlusion::resetOcclusion(int now) {
     smoothedAt_ = now;
 }
 
-void Occlusion::updateOcclusionTarget(Vec3 listener, Vec3 source, const EnvironmentState& environment, int now) {
+void Occlusion::updateOcclusionTarget(Vec3 listener, Vec3 source, const EnvironmentState& environment, int now,
+                                      MapAnswers* shared) {
     if (!alCvars.occlusion->integer || !OpenAL_MapIsLoaded()) {
         acrossWater = false;
         return resetOcclusion(now);
     }
-    const MapAnswer& answer = AskMap(listener, source);
+    const MapAnswer& answer = AskMap(listener, source, shared);
     acrossWater = answer.sourceInLiquid != environment.underwater;
     const float measured = B_ClampFloat(acrossWater ? kIndirectOcclusion : 0, 1,
                                         Strengthened(answer.blockedShare) * environment.occlusionScale);
@@ -107,9 +125,9 @@ void Occlusion::updateOcclusionTarget(Vec3 listener, Vec3 source, const Environm
     }
 }
 
-void Occlusion::Update(Vec3 listener, Vec3 source, const EnvironmentState& environment, int now) {
+void Occlusion::Update(Vec3 listener, Vec3 source, const EnvironmentState& environment, int now, MapAnswers* shared) {
     if (now >= nextTest_) {
-        updateOcclusionTarget(listener, source, environment, now);
+        updateOcclusionTarget(listener, source, environment, now, shared);
         nextTest_ = now + kTestIntervalMs;
     }
     // Toward the target, as far as this step allows, and never past it.

@@ -97,7 +97,8 @@ void OpenALSpatialState::startVoice(const OneShotRequest& request, const OpenALS
     Clear(*voice);
     *voice = wanted;
     voice->Acquire(device_, sources_.takeFreeSource());
-    voice->updateVoice(device_, sources_, {listener_, surroundings_.Current(), wanted.startTime, Snd_IsFocusMuted()},
+    voice->updateVoice(device_, sources_,
+                       {listener_, surroundings_.Current(), wanted.startTime, Snd_IsFocusMuted(), &mapAnswers_},
                        PositionOf(*voice));
     sources_.Play(voice->Source());
 }
@@ -188,7 +189,7 @@ void OpenALSpatialState::UpdateOneShots(const ListeningScene& scene) {
 }
 
 void OpenALSpatialState::updateVoices(bool muted) {
-    const ListeningScene scene = {listener_, surroundings_.Current(), Sys_ElapsedMilliseconds(), muted};
+    const ListeningScene scene = {listener_, surroundings_.Current(), Sys_ElapsedMilliseconds(), muted, &mapAnswers_};
     ClearEndedOneShots();
     UpdateSurroundings(scene.now);
 

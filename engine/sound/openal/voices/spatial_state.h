@@ -54,6 +54,7 @@ private:
     Surroundings surroundings_;
     std::array<OpenALVoice, kMaxOneShots> oneShots_;
     std::array<OpenALVoice, kMaxGameEntities> loops_;
+    MapAnswers mapAnswers_;
     EntitySet activeLoops_;  ///< The entities whose loop record is active, so that the idle ones cost nothing.
     std::array<Vec3, kMaxGameEntities> entityOrigins_{};
     bool lastingLoopsExpire_ = false;

@@ -86,7 +86,7 @@ void OpenALVoice::Decide(const OpenALCapabilities& capabilities, const Listening
 
     const bool unseen = mix.positional && !Snd_PvsAllows(scene.listener.origin, position);
     if (hasPlace && !unseen) {
-        occlusion.Update(scene.listener.origin, position, scene.environment, scene.now);
+        occlusion.Update(scene.listener.origin, position, scene.environment, scene.now, scene.mapAnswers);
     } else {
         occlusion.resetOcclusion(scene.now);
     }

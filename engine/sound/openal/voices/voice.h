@@ -46,6 +46,7 @@ struct ListeningScene {
     const EnvironmentState& environment;
     int now;
     bool muted;
+    MapAnswers* mapAnswers = nullptr;  ///< Shared by the voices heard in it.
 };
 
 /// A sample that is being played, once or in a loop.
