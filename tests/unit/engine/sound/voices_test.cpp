@@ -510,6 +510,26 @@ TEST_F(Voices, TheStatesOfManySourcesAreReadTogether) {
     sources.returnSource(idle.name);
 }
 
+TEST_F(Voices, EachSoundIsToldTheStateOfItsOwnSource) {
+    constexpr int kBlipMs = 20;
+    constexpr auto kPatience = std::chrono::seconds(5);
+    OpenALSample blip = Tone("sound/world/blip.wav", kBlipMs);
+    PlaceListener();
+    for (int entity = 5; entity < 9; ++entity) Start(entity, {300, 100.0f * entity, 0});
+    space->updateVoices(false);
+    // The sources are lent from the end of the list, so the blip's is read first though its voice is the last.
+    Start(9, {300, 0, 0}, kChannelAuto, &blip);
+
+    for (const auto until = std::chrono::steady_clock::now() + kPatience;
+         OneShotOf(9) && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kBlipMs));
+        space->updateVoices(false);
+    }
+    EXPECT_EQ(OneShotOf(9), nullptr) << "the blip ended";
+    for (int entity = 5; entity < 9; ++entity) EXPECT_NE(OneShotOf(entity), nullptr) << entity;
+    device.al.alDeleteBuffers(1, &blip.buffer);
+}
+
 TEST_F(Voices, AVoiceThatStaysAsItWasIsToldNothing) {
     PlaceListener();
     for (int entity = 5; entity < 10; ++entity) Start(entity, {300, 100.0f * entity, 0});
