@@ -86,6 +86,8 @@ public:
     VoiceMix mix;
 
 private:
+    /// What its source holds, as far as it told it.
+    HeldSettings Held() const;
     void Decide(const OpenALCapabilities& capabilities, const ListeningScene& scene, Vec3 position);
     void applyVoiceGains(const OpenALDevice& device, FilterCheck& check);
     void TellFilters(const OpenALDevice& device, FilterCheck& check);

@@ -434,6 +434,21 @@ TEST_F(Voices, ASourceIsResetWhenItIsLent) {
     EXPECT_EQ(sources.FreeCount(), free + 1) << "a source given back twice is listed once";
 }
 
+TEST_F(Voices, ASourceGivenBackIsToldOnlyWhatItDoesNotHoldYet) {
+    PlaceListener();
+    space->startVoice({nullptr, 5, kChannelInterface, 0, 0.5f}, tone);
+    const ALuint source = OneShotOf(5)->Source();
+    ASSERT_EQ(SourceFloat(source, AL_GAIN), 0.5f);
+    CountSentCalls(device.al);
+    space->stopAll();
+    EXPECT_THAT(sent.settings, testing::Not(testing::Contains(AL_MIN_GAIN))) << "a voice never changes it";
+    EXPECT_THAT(sent.settings, testing::Not(testing::Contains(AL_SOURCE_RELATIVE))) << "it stood at the listener";
+    EXPECT_THAT(sent.settings, testing::Contains(AL_GAIN));
+    EXPECT_EQ(SourceFloat(source, AL_GAIN), kResetSourceFactor);
+    EXPECT_EQ(sources.Query(source, AL_BUFFER), 0);
+    EXPECT_EQ(sources.Query(source, AL_SOURCE_RELATIVE), AL_TRUE);
+}
+
 int stopCalls = 0;
 decltype(&alSourceStop) realSourceStop;
 
