@@ -1,6 +1,7 @@
 #include "engine/sound/openal/device/sources.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/common/print.h"
 #include "engine/sound/backend.h"
@@ -45,15 +46,17 @@ bool SourcePool::GenerateVoiceSources() {
     return voiceCount_ > 0;
 }
 
-LentSource SourcePool::takeFreeSource() {
+LentSource SourcePool::takeFreeSource(ALuint givenBackJustNow) {
+    const std::optional<LentSource> givenBack = std::exchange(lastGivenBack_, std::nullopt);
     if (free_.empty()) return {};
     const ALuint source = free_.back();
     free_.pop_back();
+    if (givenBack && source == givenBack->name && source == givenBackJustNow) return *givenBack;
     return {source, resetSource(source)};
 }
 
 void SourcePool::returnSource(ALuint source, const HeldSettings& held) {
-    resetSource(source, held);
+    lastGivenBack_ = {source, resetSource(source, held)};
     if (std::ranges::find(free_, source) == free_.end()) free_.push_back(source);
 }
 

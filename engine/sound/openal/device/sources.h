@@ -53,8 +53,9 @@ public:
 
     int VoiceCount() const { return voiceCount_; }
     int FreeCount() const { return static_cast<int>(free_.size()); }
-    /// The last one given back, reset again: whatever it went through while it was free is undone.
-    LentSource takeFreeSource();
+    /// The last one given back, reset again: whatever it went through while it was free is undone. When that is the
+    /// one that the caller gave back just now, with nothing done to it since, the reset it was given then stands.
+    LentSource takeFreeSource(ALuint givenBackJustNow = 0);
     /// Silences it at once. A source that is already free stays listed once.
     void returnSource(ALuint source, const HeldSettings& held = {});
 
@@ -89,6 +90,7 @@ private:
     const OpenALLibrary& al_;
     std::vector<ALuint> all_;
     std::vector<ALuint> free_;
+    std::optional<LentSource> lastGivenBack_;  ///< With what its reset left it with, until a source is lent.
     /// Those known to be stopped: stopped here or seen so, and not played since. Stopping one again would change
     /// nothing, yet the runtime's stop waits for its mixer to finish the block that it is mixing.
     std::unordered_set<ALuint> stopped_;

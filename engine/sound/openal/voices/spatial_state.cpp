@@ -107,9 +107,11 @@ void OpenALSpatialState::startVoice(const OneShotRequest& request, const OpenALS
     const auto unused = std::ranges::find(oneShots_, false, &OpenALVoice::Active);
     OpenALVoice* voice = unused != oneShots_.end() && sources_.FreeCount() > 0 ? &*unused : findVictim();
     if (!voice) return;
+    // A stolen voice's source is the last one given back, and is lent again at once.
+    const ALuint stolen = voice->Source();
     ClearOneShot(*voice);
     *voice = wanted;
-    voice->Acquire(device_, sources_.takeFreeSource());
+    voice->Acquire(device_, sources_.takeFreeSource(stolen));
     const SourceOfVoice entry = EntryOf(*voice);
     bySource_.insert(std::ranges::upper_bound(bySource_, entry), entry);
     voice->updateVoice(device_, sources_,

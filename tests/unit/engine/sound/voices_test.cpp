@@ -449,6 +449,19 @@ TEST_F(Voices, ASourceGivenBackIsToldOnlyWhatItDoesNotHoldYet) {
     EXPECT_EQ(sources.Query(source, AL_SOURCE_RELATIVE), AL_TRUE);
 }
 
+TEST_F(Voices, AStolenSourceIsResetOnce) {
+    PlaceListener();
+    for (int entity = 1; entity <= kVoices; ++entity) Start(entity, {300, 10.0f * entity, 0});
+    ASSERT_EQ(Playing(), kVoices);
+    CountSentCalls(device.al);
+    Start(kVoices + 1, {300, 0, 0});
+    const OpenALVoice& newcomer = *OneShotOf(kVoices + 1);
+    EXPECT_EQ(Playing(), kVoices);
+    EXPECT_EQ(std::ranges::count(sent.settings, AL_BUFFER), 2) << "emptied when it is given back, then filled";
+    EXPECT_EQ(std::ranges::count(sent.settings, AL_MIN_GAIN), 0) << "no voice changes it, so no reset sends it";
+    ExpectSourceHolds(newcomer);
+}
+
 int stopCalls = 0;
 decltype(&alSourceStop) realSourceStop;
 
