@@ -208,6 +208,13 @@ void RE_DrawStretchedPic(float x, float y, float width, float height, float s1, 
     }
 }
 
+void R_QueueStretchedPic(const Shader& shader, const ScreenQuad& quad) {
+    if (auto* command = Queue<DrawPicCommand>()) {
+        command->shader = &shader;
+        command->quad = quad;
+    }
+}
+
 void RE_FinishBloom() { Queue<FinishBloomCommand>(); }
 
 void RE_SetMenuBlur(float amount) {
