@@ -101,8 +101,11 @@ void Menu_Draw(MenuRecord* menu, bool force) {
     if (menuProfile.yieldsToWebBrowser && menuHost->cvarValue("web_browserActive") != 0) return;
     if (force) menu->Set(kWindowForced);
 
-    for (const MenuItem* item : menu->items) {
-        if (item->type == kControlPresetSelector) PresetItem_CurrentIndex(*item);
+    // Asking each item for its type would fetch every item of every menu painted.
+    if (menu->holdsPresetSelectors) {
+        for (const MenuItem* item : menu->items) {
+            if (item->type == kControlPresetSelector) PresetItem_CurrentIndex(*item);
+        }
     }
     DrawMenuWindow(*menu);
     for (MenuItem* item : menu->items) Item_Draw(*item);
