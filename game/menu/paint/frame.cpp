@@ -96,6 +96,8 @@ void DrawFullScreenBackground(const MenuRecord& menu) {
 void PrefetchPaintedPart(const MenuItem& item) {
     const auto* first = reinterpret_cast<const std::byte*>(&item);
     B_Prefetch(first, static_cast<size_t>(reinterpret_cast<const std::byte*>(&item.mouseEnterText) - first));
+    // An owner draw also asks whether it has colour ranges, whose count lies beside the feeder it is handed.
+    B_Prefetch(&item.special, sizeof item.special);
 }
 
 /// The next item comes in while this one is painted.
