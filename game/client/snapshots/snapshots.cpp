@@ -13,6 +13,7 @@
 #include "game/client/prediction/collision.h"
 #include "game/client/prediction/player_transition.h"
 #include "game/client/prediction/prediction.h"
+#include "game/client/prediction/triggers.h"
 #include "game/shared/player_events.h"
 
 namespace {
@@ -20,6 +21,17 @@ namespace {
 constexpr int kSuspiciousSnapshotGap = 1000;
 
 SnapshotRecord buffers[2];
+
+/// The buffer whose entities the solid and trigger lists hold. A buffer stays as it was fetched while it is the
+/// current or the next snapshot, so the lists are built again only from another one, or from one fetched again.
+const SnapshotRecord* solidsSource = nullptr;
+
+void CollectSolidEntities() {
+    const SnapshotRecord* source = &CG_PhysicsSnapshot();
+    if (source == solidsSource) return;
+    CG_CollectSolidEntities();
+    solidsSource = source;
+}
 
 bool Teleported(int32_t oldFlags, int32_t newFlags) { return (oldFlags ^ newFlags) & kEntityTeleportToggle; }
 
@@ -32,6 +44,7 @@ SnapshotRecord* CG_ReadNextSnapshot() {
         cgs.processedSnapshotNum = cg.latestSnapshotNum - kSuspiciousSnapshotGap;
     }
     SnapshotRecord& spare = buffers[cg.snap == &buffers[0] ? 1 : 0];
+    if (solidsSource == &spare) solidsSource = nullptr;
     while (cgs.processedSnapshotNum < cg.latestSnapshotNum) {
         if (CG_SysFetchSnapshot(++cgs.processedSnapshotNum, spare)) {
             CG_LagometerSnapshot(&spare);
@@ -77,7 +90,7 @@ void AdoptEntities() {
 void SetFirstSnapshot(SnapshotRecord& snapshot) {
     cg.snap = &snapshot;
     AdoptViewedPlayer();
-    CG_CollectSolidEntities();
+    CollectSolidEntities();
     CG_RunPendingServerCommands(snapshot.serverCommandSequence);
     CG_NoteSpawn();
     AdoptEntities();
@@ -98,7 +111,7 @@ void SetNextSnapshot(SnapshotRecord& snapshot) {
     cg.nextFrameTeleport = Teleported(player.eFlags, snapshot.player.eFlags) ||
                            player.clientNum != snapshot.player.clientNum ||
                            ((cg.snap->flags ^ snapshot.flags) & kSnapshotRestartToggle);
-    CG_CollectSolidEntities();
+    CollectSolidEntities();
 }
 
 void CG_TransitionSnapshot() {
@@ -112,7 +125,7 @@ void CG_TransitionSnapshot() {
     cg.nextSnap = nullptr;
     cg.thisFrameTeleport |= cg.nextFrameTeleport;
     cg.nextFrameTeleport = false;
-    CG_CollectSolidEntities();
+    CollectSolidEntities();
     if (!CG_IsPredicting()) CG_PlayerStateChanged(cg.snap->player, old.player);
 }
 

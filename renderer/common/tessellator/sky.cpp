@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 #include "base/math/trig.h"
@@ -36,7 +37,19 @@ constexpr Vec3 kEdgePlanes[] = {{1, 1, 0}, {1, -1, 0}, {0, -1, 1}, {0, 1, 1}, {1
 constexpr float kOnPlane = 0.1f;
 constexpr float kLeastDepth = 0.001f;
 constexpr size_t kMaxClipPoints = 64;
-using SkyPolygon = FixedVector<Vec3, kMaxClipPoints>;
+/// A piece of a polygon that the clipping cut. Every cut makes two, so their points are left unset until added; as
+/// in a fixed list, a point that finds it full is dropped.
+class SkyPolygon {
+public:
+    void push_back(Vec3 point) {
+        if (count_ < points_.size()) points_[count_++] = point;
+    }
+    operator std::span<const Vec3>() const { return {points_.data(), count_}; }
+
+private:
+    std::array<Vec3, kMaxClipPoints> points_;
+    size_t count_ = 0;
+};
 
 /// A side is drawn in cells: so many from its middle to each edge.
 constexpr int kHalfCells = 4;
@@ -126,11 +139,42 @@ void ClipSkyPolygon(std::span<const Vec3> points, size_t plane) {
     ClipSkyPolygon(back, plane + 1);
 }
 
+/// The clipping planes that a point lies in front of and those it lies behind, a bit for each.
+struct PlaneSides {
+    uint8_t front = 0, back = 0;
+};
+static_assert(std::size(kEdgePlanes) <= 8 * sizeof(PlaneSides::front));
+
+PlaneSides SidesOf(Vec3 point) {
+    PlaneSides sides;
+    for (size_t plane = 0; plane < std::size(kEdgePlanes); ++plane) {
+        const PlaneSide side = SideOf(Dot(point, kEdgePlanes[plane]));
+        if (side == PlaneSide::kFront) sides.front |= 1u << plane;
+        if (side == PlaneSide::kBack) sides.back |= 1u << plane;
+    }
+    return sides;
+}
+
+/// Of each vertex of the batch. The triangles share their corners, which are placed against the planes once.
+std::array<PlaneSides, SHADER_MAX_VERTEXES> vertexSides;
+
+Vec3 FromEye(size_t vertex) { return tess.xyz[vertex].Xyz() - backEnd.view.origin; }
+
+/// A triangle passes whole every plane that none of its corners lies on each side of, so its clipping starts at the
+/// first plane that splits it.
 void FindSeenParts() {
     seen.fill(Bounds::Empty());
+    for (size_t i = 0; i < static_cast<size_t>(tess.vertexCount); ++i) vertexSides[i] = SidesOf(FromEye(i));
     for (int i = 0; i + 2 < tess.indexCount; i += 3) {
-        const auto corner = [&](int offset) { return tess.xyz[tess.indexes[i + offset]].Xyz() - backEnd.view.origin; };
-        ClipSkyPolygon(std::array{corner(0), corner(1), corner(2)}, 0);
+        const std::array corners = {tess.indexes[i], tess.indexes[i + 1], tess.indexes[i + 2]};
+        uint32_t front = 0, back = 0;
+        for (const uint32_t corner : corners) {
+            front |= vertexSides[corner].front;
+            back |= vertexSides[corner].back;
+        }
+        const uint32_t splitting = front & back;
+        const size_t plane = splitting ? std::countr_zero(splitting) : std::size(kEdgePlanes);
+        ClipSkyPolygon(std::array{FromEye(corners[0]), FromEye(corners[1]), FromEye(corners[2])}, plane);
     }
 }
 

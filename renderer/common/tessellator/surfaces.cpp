@@ -198,6 +198,11 @@ void RB_TessSurface(const Surface& surface) { rb_tessHandlers[surface.kind](surf
 void RB_PrefetchSurfaceRecord(const Surface& surface) { B_Prefetch(&surface, sizeof(PlanarSurface)); }
 
 void RB_PrefetchSurfaceGeometry(const Surface& surface) {
+    // A polygon's corners were written into the frame's store while the scene was built, long before it is drawn.
+    if (surface.kind == SK_POLYGON) {
+        const std::span<const PolyVertex> vertices = surface.As<ScenePoly>().vertices;
+        return PrefetchStart(vertices.data(), vertices.size_bytes());
+    }
     if (!R_IsWorldGeometry(surface)) return;
     const auto& geometry = surface.As<WorldGeometry>();
     if (DrawableFromWorldBuffers(geometry)) return;

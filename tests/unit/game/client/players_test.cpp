@@ -186,6 +186,25 @@ TEST(Traces, MeetThePlayersInTheirWayAndNoOthers) {
     }
 }
 
+TEST(Traces, MeetThePlayersOfTheSnapshotJustShownAlsoAcrossATeleport) {
+    for (const bool teleport : {false, true}) {
+        for (const bool joins : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "teleport " << teleport << ", joins " << joins);
+            FakeClientEngine engine;
+            if (!joins) engine.entities = {Player(1, {0, 0, 24})};
+            engine.Start();
+            engine.Step();
+            engine.entities.clear();
+            if (joins) engine.entities = {Player(1, {0, 0, 24})};
+            if (teleport) engine.player.eFlags ^= kEntityTeleportToggle;
+            engine.Step();
+            const TraceResult trace = CG_TraceWorldAndEntities({-100, 0, 40}, kVecZero, kVecZero, {100, 0, 40},
+                                                               kEntityNone, kMaskPlayerSolid);
+            EXPECT_EQ(trace.entityNum, joins ? 1 : kEntityNone);
+        }
+    }
+}
+
 TEST(Shots, LightningBeamStopsAtAPlayerInTheWay) {
     for (const bool blocked : {false, true}) {
         SCOPED_TRACE(blocked);

@@ -607,6 +607,20 @@ TEST_F(Tessellation, ASkyTriangleAcrossAnEdgeShowsBothSidesOfTheBox) {
     EXPECT_EQ(testBackend.batches.size(), 2u);
 }
 
+TEST_F(Tessellation, ASkyTriangleIsSplitByTheOnePlaneItCrossesThoughItSharesCornersWithOneThatCrossesNone) {
+    // A fan of two triangles in front of the eye: the first lies wholly toward +x, the second crosses only the last
+    // plane, between +x and up. Whole, the second would have shown on +x alone.
+    Image side{};
+    shader.sky.outerBox.fill(&side);
+    engine.SetCvar("r_nocull", "1");
+    backEnd.view.farDistance = 1000;
+    AddPolygon({{100, 0, 60}, {100, 10, 50}, {100, 10, 55}, {100, 0, 110}});
+    RB_DrawSkyBatch([] { FAIL() << "there are no clouds"; });
+    ASSERT_EQ(testBackend.batches.size(), 2u);
+    EXPECT_EQ(testBackend.batches[0].vertexCount, 2 * 3) << "+x: two columns, and rows up to its top edge";
+    EXPECT_EQ(testBackend.batches[1].vertexCount, 2 * 2) << "up: the corner cut off the second triangle";
+}
+
 TEST_F(Tessellation, AFlareFadesInAndIsDroppedOnceHidden) {
     ViewSetup& view = backEnd.view;
     view.viewport = {0, 0, 640, 480};
