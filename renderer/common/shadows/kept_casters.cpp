@@ -26,12 +26,6 @@ void BeginCasterBatch(CullType cull) {
     tess.casterCull = cull;
 }
 
-bool BatchIsLit() {
-    return tess.dlightMask != 0 ||
-           std::any_of(tess.vertexDlightMask.begin(), tess.vertexDlightMask.begin() + tess.vertexCount,
-                       [](uint32_t mask) { return mask != 0; });
-}
-
 /// Takes what the batch holds.
 void TakeBatch(CasterGeometry& geometry) {
     const auto count = static_cast<size_t>(tess.vertexCount);
@@ -39,14 +33,17 @@ void TakeBatch(CasterGeometry& geometry) {
     geometry.kind = tess.surfaceKind;
     geometry.features = tess.surfaceFeatures;
     geometry.dlightMask = tess.dlightMask;
-    geometry.lit = BatchIsLit();
     std::copy_n(tess.indexes.begin(), tess.indexCount, geometry.Indexes().begin());
     std::copy_n(tess.xyz.begin(), count, geometry.Positions().begin());
     std::copy_n(tess.normal.begin(), count, geometry.Normals().begin());
     const std::span<CasterAttributes> attributes = geometry.Attributes();
+    // The batch is lit when it is marked for a dynamic light, or any of its vertices is.
+    uint32_t vertexMasks = 0;
     for (size_t i = 0; i < count; ++i) {
         attributes[i] = {tess.texCoords0[i], tess.texCoords1[i], tess.vertexColors[i], tess.vertexDlightMask[i]};
+        vertexMasks |= tess.vertexDlightMask[i];
     }
+    geometry.lit = tess.dlightMask != 0 || vertexMasks != 0;
 }
 
 /// Vertices are moved off their surfaces this many at a time.
@@ -67,8 +64,11 @@ struct FourVectors {
     Four x, y, z;
 };
 
+// The placement runs these for every four vertices of every entity caster a view poses or moves; made as calls, their
+// results went through memory.
+
 /// The vectors of four vertices from `first` on; those past the last are zero.
-FourVectors FourFrom(const Vec4* vectors, size_t first, size_t count) {
+[[gnu::always_inline]] inline FourVectors FourFrom(const Vec4* vectors, size_t first, size_t count) {
     const auto row = [&](size_t lane) {
         return first + lane < count ? _mm_loadu_ps(vectors[first + lane].data()) : _mm_setzero_ps();
     };
@@ -99,7 +99,7 @@ private:
 };
 
 /// B_VecFromLocal for four vectors at a time, with the same products and sums.
-FourVectors FromLocal(const FourVectors& v, const FourSpace& space) {
+[[gnu::always_inline]] inline FourVectors FromLocal(const FourVectors& v, const FourSpace& space) {
     const auto& [a, b, c] = space.axis;
     return {Add(Add(Multiply(a.x, v.x), Multiply(b.x, v.y)), Multiply(c.x, v.z)),
             Add(Add(Multiply(a.y, v.x), Multiply(b.y, v.y)), Multiply(c.y, v.z)),
@@ -107,7 +107,7 @@ FourVectors FromLocal(const FourVectors& v, const FourSpace& space) {
 }
 
 /// B_VecNormalize for four vectors at a time: a vector of length 0 stays as it is. Answers the lengths.
-Four Normalize(FourVectors& v) {
+[[gnu::always_inline]] inline Four Normalize(FourVectors& v) {
     const Four length = _mm_sqrt_ps(Add(Add(Multiply(v.x, v.x), Multiply(v.y, v.y)), Multiply(v.z, v.z)));
     const Four scales = _mm_cmpneq_ps(length, _mm_setzero_ps());
     const Four inverse = _mm_div_ps(Splat4(1), length);

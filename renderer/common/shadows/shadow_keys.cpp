@@ -67,13 +67,17 @@ void AddLightSettings(WordHash& hash) {
 }
 
 /// False when an entity casts.
-bool AddWorldCaster(WordHash& hash, const DrawSurface& entry) {
-    const SortKeyFields fields = R_UnpackSortKey(entry.key);
+bool AddWorldCaster(WordHash& hash, const DrawSurface& entry, const SortKeyFields& fields) {
     if (fields.entityNumber != kWorldEntityNumber) return false;
     hash.Add(entry.key);
     hash.Add(static_cast<int>(fields.shader->Drawn().cullType));
     hash.Add(entry.surface);
     return true;
+}
+
+bool AnEntityCasts(std::span<const LightCaster> casters) {
+    return std::ranges::any_of(
+        casters, [](const LightCaster& caster) { return caster.fields.entityNumber != kWorldEntityNumber; });
 }
 
 }  // namespace
@@ -99,8 +103,11 @@ bool R_IsShadowCasterSurface(const Surface& surface, CasterPass pass) {
 }
 
 bool R_IsShadowCaster(const DrawSurface& entry, CasterPass pass) {
+    return R_IsShadowCaster(entry, R_UnpackSortKey(entry.key), pass);
+}
+
+bool R_IsShadowCaster(const DrawSurface& entry, const SortKeyFields& fields, CasterPass pass) {
     if (!entry.surface) return false;
-    const SortKeyFields fields = R_UnpackSortKey(entry.key);
     if (const SceneEntity* entity = EntityOf(fields.entityNumber)) {
         if (pass == CasterPass::kSun ? !R_IsSunCasterEntity(*entity) : !R_IsLightCasterEntity(*entity)) return false;
     } else if (fields.entityNumber != kWorldEntityNumber) {
@@ -145,8 +152,8 @@ std::optional<uint32_t> R_HashSunShadowCasters(const SunShadowPlan& plan, std::s
     hash.Add(plan.casterSlopeBias);
     for (const SunCascade& cascade : plan.cascades) AddCascade(hash, cascade);
     for (const DrawSurface& entry : surfaces) {
-        if (!R_IsShadowCaster(entry, CasterPass::kSun)) continue;
         const SortKeyFields fields = R_UnpackSortKey(entry.key);
+        if (!R_IsShadowCaster(entry, fields, CasterPass::kSun)) continue;
         if (!fields.shader->Drawn().deforms.empty()) return std::nullopt;
         hash.Add(entry.key);
         hash.Add(entry.surface);
@@ -177,14 +184,28 @@ std::optional<uint32_t> R_HashSpotShadowCasters(const SpotShadowPlan& plan, int 
         }
     }
     for (const DrawSurface& entry : surfaces) {
-        if (R_IsShadowCaster(entry, CasterPass::kLight) && !AddWorldCaster(hash, entry)) return std::nullopt;
+        const SortKeyFields fields = R_UnpackSortKey(entry.key);
+        if (R_IsShadowCaster(entry, fields, CasterPass::kLight) && !AddWorldCaster(hash, entry, fields)) {
+            return std::nullopt;
+        }
     }
     return hash.Hash32();
 }
 
+void R_FindLightCasters(const DynamicLight& light, std::vector<LightCaster>& out) {
+    out.clear();
+    int index = 0;
+    for (const LitSurface* entry = light.firstSurface; entry; entry = entry->next, ++index) {
+        if (entry->use != SurfaceUse::kShadowOnly) continue;
+        const SortKeyFields fields = R_UnpackSortKey(entry->key);
+        if (R_IsShadowCaster(*entry, fields, CasterPass::kLight)) out.push_back({entry, index, fields});
+    }
+}
+
 std::optional<uint64_t> R_DlightShadowCacheKey(const DynamicLight& light, const DlightShadowRecord& record,
-                                               std::string_view worldBaseName) {
-    if (light.linear || record.tileSize <= 0 || record.firstTile < 0) return std::nullopt;
+                                               std::string_view worldBaseName, std::span<const LightCaster> casters) {
+    // An entity among the casters leaves the light without a key, so it is looked for before anything is hashed.
+    if (light.linear || record.tileSize <= 0 || record.firstTile < 0 || AnEntityCasts(casters)) return std::nullopt;
     WordHash hash;
     hash.Add(light.origin);
     hash.Add(record.range);
@@ -193,10 +214,7 @@ std::optional<uint64_t> R_DlightShadowCacheKey(const DynamicLight& light, const 
     hash.Add(r_shadowCorrectness->integer ? 1 : 0);
     hash.AddBytes(worldBaseName);
     hash.Add(0);
-    for (const LitSurface* entry = light.firstSurface; entry; entry = entry->next) {
-        if (entry->use != SurfaceUse::kShadowOnly || !R_IsShadowCaster(*entry, CasterPass::kLight)) continue;
-        if (!AddWorldCaster(hash, *entry)) return std::nullopt;
-    }
+    for (const LightCaster& caster : casters) AddWorldCaster(hash, *caster.entry, caster.fields);
     return hash.Hash64();
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "base/bytes/hash.h"
 #include "base/math/bounds.h"
@@ -49,6 +50,8 @@ enum class CasterPass { kSun, kLight };
 bool R_IsSunCasterEntity(const refEntity& entity);
 /// r_shadowCorrectness also keeps alpha-tested surfaces out of the sun's maps.
 bool R_IsShadowCaster(const DrawSurface& entry, CasterPass pass);
+/// The same, for an entry whose sort key is unpacked already.
+bool R_IsShadowCaster(const DrawSurface& entry, const SortKeyFields& fields, CasterPass pass);
 /// Of the kinds of surface that can cast at all.
 bool R_IsShadowCasterSurface(const Surface& surface, CasterPass pass);
 int R_CountSunShadowCasters(std::span<const DrawSurface> surfaces);
@@ -71,9 +74,20 @@ std::optional<uint32_t> R_HashSunShadowCasters(const SunShadowPlan& plan, std::s
 /// None without records, or when an entity casts: its tiles are drawn every frame.
 std::optional<uint32_t> R_HashSpotShadowCasters(const SpotShadowPlan& plan, int atlasHeight,
                                                 std::span<const DrawSurface> surfaces);
-/// None for a light that has no tiles or that an entity shadows, whose faces are drawn every frame.
+/// A surface of a light's list that its cube faces draw as a caster.
+struct LightCaster {
+    const LitSurface* entry;
+    int index;  ///< Its place in the list.
+    SortKeyFields fields;
+};
+
+/// The casters in a light's list, in its order.
+void R_FindLightCasters(const DynamicLight& light, std::vector<LightCaster>& out);
+
+/// None for a light that has no tiles or that an entity shadows, whose faces are drawn every frame. `casters` are those
+/// of the light's list, in its order.
 std::optional<uint64_t> R_DlightShadowCacheKey(const DynamicLight& light, const DlightShadowRecord& record,
-                                               std::string_view worldBaseName);
+                                               std::string_view worldBaseName, std::span<const LightCaster> casters);
 
 /// The last fingerprint that an atlas or a face was drawn with.
 template <typename Key>

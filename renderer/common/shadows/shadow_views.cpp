@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include <emmintrin.h>
 #include <xmmintrin.h>
 
 namespace {
@@ -203,10 +204,25 @@ CubeFaceSides::FaceMask CubeFaceSides::WorldBoxOutside(const Bounds& box) const 
     return FacesOf(behind & ((uint64_t{1} << sides_.size()) - 1));
 }
 
+// Each corner is tested against four sides at a time, with the products and sums of ClipPlane::DistanceTo; a side
+// is behind when every corner is.
 CubeFaceSides::FaceMask CubeFaceSides::CornersOutside(const BoxCorners& corners) const {
+    const __m128 least = _mm_set1_ps(-margin_);
     uint32_t behind = 0;
-    for (size_t i = 0; i < sides_.size(); ++i) {
-        if (AllBehind(corners, sides_[i], margin_)) behind |= uint32_t{1} << i;
+    for (size_t group = 0; group < fourSides_.size(); ++group) {
+        const FourSides& four = fourSides_[group];
+        const __m128 x = _mm_loadu_ps(four.normalX.data());
+        const __m128 y = _mm_loadu_ps(four.normalY.data());
+        const __m128 z = _mm_loadu_ps(four.normalZ.data());
+        const __m128 dist = _mm_loadu_ps(four.dist.data());
+        __m128 allBehind = _mm_castsi128_ps(_mm_set1_epi32(-1));
+        for (const Vec3& corner : corners) {
+            const __m128 dot =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(corner.x)), _mm_mul_ps(y, _mm_set1_ps(corner.y))),
+                           _mm_mul_ps(z, _mm_set1_ps(corner.z)));
+            allBehind = _mm_and_ps(allBehind, _mm_cmplt_ps(_mm_sub_ps(dot, dist), least));
+        }
+        behind |= static_cast<uint32_t>(_mm_movemask_ps(allBehind)) << (group * kSidesAtOnce);
     }
-    return FacesOf(behind);
+    return FacesOf(behind & ((uint64_t{1} << sides_.size()) - 1));
 }

@@ -73,16 +73,16 @@ LightCasterFaces lightFaces;
 /// caster program, and the rest through batches of the default shader.
 class CasterDrawer {
 public:
-    /// `meshes`, when given, holds the casters of the light whose cube `face` is drawn.
-    CasterDrawer(double sceneSeconds, const LightCasterMeshes* meshes, int face = -1)
-        : seconds_(sceneSeconds), meshes_(meshes), face_(face) {}
+    /// `face` is the light's cube face that is drawn; -1 for none.
+    CasterDrawer(double sceneSeconds, int face = -1) : seconds_(sceneSeconds), face_(face) {}
     ~CasterDrawer() {
         Flush();
         LeaveOffsetMode();
     }
 
-    /// `index` is the caster's place in its light's list, for the cache of boxes; -1 for none.
-    void Add(const DrawSurface& entry, const SortKeyFields& fields, int index) {
+    /// `index` is the caster's place in its light's list, for the cache of boxes; -1 for none. `mesh`, when given, is
+    /// what the light's faces draw of it.
+    void Add(const DrawSurface& entry, const SortKeyFields& fields, int index, const CasterMesh* mesh = nullptr) {
         if (fields.entityNumber != entityNumber_) {
             Flush();
             RB_MakeEntityCurrent(fields.entityNumber, seconds_);
@@ -96,9 +96,8 @@ public:
             fields.entityNumber == kWorldEntityNumber && r_vbo->integer ? RB_SurfaceWorldBufferItem(*entry.surface) : 0;
         if (item && DrawFromWorldBuffers(shader, item)) return;
         LeaveOffsetMode();
-        const CasterMesh* mesh = meshes_ ? meshes_->Find(index) : nullptr;
         OpenBatch(shader.cullType, mesh != nullptr);
-        mesh ? meshes_->Append(*mesh) : RB_TessSurface(*entry.surface);
+        mesh ? LightCasterMeshes::Append(*mesh) : RB_TessSurface(*entry.surface);
     }
 
     int Drawn() const { return drawn_; }
@@ -157,7 +156,6 @@ private:
     }
 
     double seconds_;
-    const LightCasterMeshes* meshes_;
     int face_;
     int entityNumber_ = -1;
     int drawn_ = 0;
@@ -171,24 +169,28 @@ void RB_ForgetWorldCasterMeshes() { lightMeshes.ForgetWorld(); }
 
 void RB_BeginLightCasterView() { lightMeshes.BeginView(); }
 
-void RB_BeginLightCasterFaces(std::span<const ViewSetup, kCubeFaces> faces) {
-    lightMeshes.Forget();
+std::span<const LightCaster> RB_BeginLightCasterFaces(const DynamicLight& light,
+                                                      std::span<const ViewSetup, kCubeFaces> faces) {
+    lightMeshes.Begin(light);
     lightFaces.Begin(faces);
+    return lightMeshes.Casters();
 }
 
-int RB_DrawDlightShadowCasters(DynamicLight& light, int face) {
+int RB_DrawDlightShadowCasters(int face) {
     const double seconds = backEnd.scene.seconds;
     int drawn = 0;
-    lightMeshes.Build(light, seconds);
+    lightMeshes.Build(seconds);
     {
-        CasterDrawer drawer(seconds, &lightMeshes, face);
+        CasterDrawer drawer(seconds, face);
         const bool culls = !r_nocull->integer;
-        for (const LightCaster& caster : lightMeshes.Casters()) {
+        const std::vector<LightCaster>& casters = lightMeshes.Casters();
+        for (size_t place = 0; place < casters.size(); ++place) {
+            const LightCaster& caster = casters[place];
             // Most casters lie outside most faces; once an earlier face has found that out, adding one of them to the
             // entity that is current would do nothing.
             const bool sameEntity = caster.fields.entityNumber == drawer.EntityNumber();
             if (culls && sameEntity && lightFaces.KnownOutside(caster.index, face)) continue;
-            drawer.Add(*caster.entry, caster.fields, caster.index);
+            drawer.Add(*caster.entry, caster.fields, caster.index, lightMeshes.MeshOf(place));
         }
         drawn = drawer.Drawn();
     }
@@ -199,9 +201,10 @@ int RB_DrawDlightShadowCasters(DynamicLight& light, int face) {
 int RB_DrawSpotShadowCasters(std::span<const DrawSurface> surfaces, double sceneSeconds) {
     int drawn = 0;
     {
-        CasterDrawer drawer(sceneSeconds, nullptr);
+        CasterDrawer drawer(sceneSeconds);
         for (const DrawSurface& entry : surfaces) {
-            if (R_IsShadowCaster(entry, CasterPass::kLight)) drawer.Add(entry, R_UnpackSortKey(entry.key), -1);
+            const SortKeyFields fields = R_UnpackSortKey(entry.key);
+            if (R_IsShadowCaster(entry, fields, CasterPass::kLight)) drawer.Add(entry, fields, -1);
         }
         drawn = drawer.Drawn();
     }

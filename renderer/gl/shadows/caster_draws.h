@@ -4,6 +4,7 @@
 
 #include "renderer/common/scene/draw_surface.h"
 #include "renderer/common/scene/view.h"
+#include "renderer/common/shadows/shadow_keys.h"
 #include "renderer/common/shadows/shadow_plan.h"
 
 // The drawing of the casters into the maps of lights, from the back end's current shadow view. Each returns the
@@ -14,10 +15,12 @@ void RB_ForgetWorldCasterMeshes();
 /// The lights of another view begin: its entities may have moved since the last.
 void RB_BeginLightCasterView();
 /// A new light's faces begin, looking out of these views: the casters held for the last light are no longer drawn.
-void RB_BeginLightCasterFaces(std::span<const ViewSetup, kCubeFaces> faces);
-/// The casters in the light's own list, into one of its faces, which is the back end's view. The faces of one light
-/// tessellate them once.
-int RB_DrawDlightShadowCasters(DynamicLight& light, int face);
+/// Answers the light's casters, which stay until the next light begins.
+std::span<const LightCaster> RB_BeginLightCasterFaces(const DynamicLight& light,
+                                                      std::span<const ViewSetup, kCubeFaces> faces);
+/// The casters in the own list of the light whose faces began last, into one of its faces, which is the back end's
+/// view. The faces of one light tessellate them once.
+int RB_DrawDlightShadowCasters(int face);
 /// The casters among the view's surfaces.
 int RB_DrawSpotShadowCasters(std::span<const DrawSurface> surfaces, double sceneSeconds);
 

@@ -56,9 +56,18 @@ void RebaseIndexes(std::span<const uint32_t> indexes, uint32_t base, uint32_t* o
 
 }  // namespace
 
-void LightCasterMeshes::Build(const DynamicLight& light, double seconds) {
+void LightCasterMeshes::Begin(const DynamicLight& light) {
+    built_ = false;
+    R_FindLightCasters(light, casters_);
+    meshes_.assign(casters_.size(), std::nullopt);
+    pending_.clear();
+    for (size_t i = 0; i < casters_.size(); ++i) {
+        if (TakesMesh(casters_[i])) pending_.push_back({i, {}});
+    }
+}
+
+void LightCasterMeshes::Build(double seconds) {
     if (std::exchange(built_, true)) return;
-    FindCasters(light);
     const auto find = [&](size_t i) {
         const LightCaster& caster = casters_[pending_[i].caster];
         pending_[i].found = kept_.Find(*caster.entry->surface, caster.fields.entityNumber);
@@ -82,28 +91,9 @@ void LightCasterMeshes::Build(const DynamicLight& light, double seconds) {
             RB_MakeEntityCurrent(caster.fields.entityNumber, seconds);
             entityNumber = caster.fields.entityNumber;
         }
-        meshes_[caster.index] =
+        meshes_[pending_[i].caster] =
             Mesh(pending_[i].found, *caster.entry->surface, caster.fields.shader->Drawn().cullType, entityNumber);
     }
-}
-
-void LightCasterMeshes::FindCasters(const DynamicLight& light) {
-    casters_.clear();
-    meshes_.clear();
-    pending_.clear();
-    int index = 0;
-    for (const LitSurface* entry = light.firstSurface; entry; entry = entry->next, ++index) {
-        meshes_.emplace_back();
-        if (entry->use != SurfaceUse::kShadowOnly || !R_IsShadowCaster(*entry, CasterPass::kLight)) continue;
-        const LightCaster& caster = casters_.emplace_back(LightCaster{entry, index, R_UnpackSortKey(entry->key)});
-        if (!TakesMesh(caster)) continue;
-        pending_.push_back({casters_.size() - 1, {}});
-    }
-}
-
-const CasterMesh* LightCasterMeshes::Find(int index) const {
-    if (index < 0 || index >= std::ssize(meshes_) || !meshes_[index]) return nullptr;
-    return &*meshes_[index];
 }
 
 CasterMesh LightCasterMeshes::Mesh(const KeptCasters::Found& found, const Surface& surface, CullType cull,
@@ -123,7 +113,7 @@ CasterMesh LightCasterMeshes::Mesh(const KeptCasters::Found& found, const Surfac
             .lit = lights.lit};
 }
 
-void LightCasterMeshes::Append(const CasterMesh& mesh) const {
+void LightCasterMeshes::Append(const CasterMesh& mesh) {
     const auto vertexCount = static_cast<uint32_t>(mesh.moved.size());
     const auto indexCount = static_cast<uint32_t>(mesh.indexes.size());
     RB_CheckOverflow(static_cast<int>(vertexCount), static_cast<int>(indexCount));

@@ -7,6 +7,7 @@
 #include "renderer/common/lights/dynamic_light.h"
 #include "renderer/common/scene/draw_surface.h"
 #include "renderer/common/shadows/kept_casters.h"
+#include "renderer/common/shadows/shadow_keys.h"
 
 // The casters of a light's cube faces, tessellated and moved off their surfaces once for all six faces.
 
@@ -23,33 +24,26 @@ struct CasterMesh {
     bool lit;  ///< Some of its vertices are marked for dynamic lights.
 };
 
-/// A caster of the light's list that its faces draw.
-struct LightCaster {
-    const LitSurface* entry;
-    int index;  ///< Its place in the list.
-    SortKeyFields fields;
-};
-
 class LightCasterMeshes {
 public:
     /// The lights of another view begin: its entities may be placed and posed anew.
     void BeginView() { kept_.BeginView(); }
-    /// Another light begins.
-    void Forget() { built_ = false; }
+    /// Another light begins: finds its casters, whose meshes are made once a face draws them.
+    void Begin(const DynamicLight& light);
     /// The world's surfaces are gone, and so may be the models of its entities.
     void ForgetWorld() { kept_.Forget(); }
 
-    /// Finds the light's casters and tessellates them, unless that was done for this light already. No batch may
-    /// be open; the back end's view is one of the light's faces.
-    void Build(const DynamicLight& light, double seconds);
+    /// Tessellates the light's casters, unless that was done for this light already. No batch may be open; the back
+    /// end's view is one of the light's faces.
+    void Build(double seconds);
 
     /// The casters of the light, in the order of its list.
     const std::vector<LightCaster>& Casters() const { return casters_; }
-    /// The mesh of the light's `index`th caster, if it has one.
-    const CasterMesh* Find(int index) const;
+    /// The mesh of the light's caster at `place` in Casters(), if it has one.
+    const CasterMesh* MeshOf(size_t place) const { return meshes_[place] ? &*meshes_[place] : nullptr; }
     /// Appends a mesh to the open batch. Its positions and indexes are all that a depth-only batch draws; the rest
     /// of its vertices is copied only once the batch is lit.
-    void Append(const CasterMesh& mesh) const;
+    static void Append(const CasterMesh& mesh);
 
 private:
     /// A caster that takes a mesh, and its record among the kept ones.
@@ -58,13 +52,11 @@ private:
         KeptCasters::Found found;
     };
 
-    /// The light's casters, starting to fetch the records of those that take meshes.
-    void FindCasters(const DynamicLight& light);
     CasterMesh Mesh(const KeptCasters::Found& found, const Surface& surface, CullType cull, int entityNumber);
 
     bool built_ = false;
     std::vector<LightCaster> casters_;
     std::vector<Pending> pending_;
-    std::vector<std::optional<CasterMesh>> meshes_;  ///< By place in the light's list.
+    std::vector<std::optional<CasterMesh>> meshes_;  ///< By place in `casters_`.
     KeptCasters kept_;
 };

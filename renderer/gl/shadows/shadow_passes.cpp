@@ -251,9 +251,9 @@ void RenderCubeFaces(DynamicLight& light, const DlightShadowRecord& record, int 
     for (int face = 0; face < kCubeFaces; ++face) {
         faceViews[face] = R_SetupDlightFaceView(light.origin, record, face, atlasHeight);
     }
-    RB_BeginLightCasterFaces(faceViews);
+    const std::span<const LightCaster> casters = RB_BeginLightCasterFaces(light, faceViews);
     const std::optional<uint64_t> key =
-        R_DlightShadowCacheKey(light, record, world ? std::string_view(world->baseName) : std::string_view());
+        R_DlightShadowCacheKey(light, record, world ? std::string_view(world->baseName) : std::string_view(), casters);
     const ShadowAtlasLayout& layout = R_ShadowAtlasLayout(ShadowAtlasKind::kDlight);
     ShadowPassCounters& counters = shadowCaches.counters;
     bool anyDrawn = false;
@@ -267,7 +267,7 @@ void RenderCubeFaces(DynamicLight& light, const DlightShadowRecord& record, int 
         }
         EnterShadowView(faceView, seconds);
         ClearTileDepth(faceView);
-        const int surfaces = RB_DrawDlightShadowCasters(light, face);
+        const int surfaces = RB_DrawDlightShadowCasters(face);
         if (slot >= 0) shadowCaches.faces[slot].Store(generation, key);
         RB_RecordDlightShadowFace(recordArgs, false, true, surfaces);
         ++counters.dlightFaces;

@@ -1,6 +1,7 @@
 #include "engine/sound/openal/device/sources.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/common/print.h"
 #include "engine/sound/backend.h"
@@ -45,31 +46,38 @@ bool SourcePool::GenerateVoiceSources() {
     return voiceCount_ > 0;
 }
 
-LentSource SourcePool::takeFreeSource() {
+LentSource SourcePool::takeFreeSource(ALuint givenBackJustNow) {
+    const std::optional<LentSource> givenBack = std::exchange(lastGivenBack_, std::nullopt);
     if (free_.empty()) return {};
     const ALuint source = free_.back();
     free_.pop_back();
+    if (givenBack && source == givenBack->name && source == givenBackJustNow) return *givenBack;
     return {source, resetSource(source)};
 }
 
-void SourcePool::returnSource(ALuint source) {
-    resetSource(source);
+void SourcePool::returnSource(ALuint source, const HeldSettings& held) {
+    lastGivenBack_ = {source, resetSource(source, held)};
     if (std::ranges::find(free_, source) == free_.end()) free_.push_back(source);
 }
 
-SourcePlacement SourcePool::resetSource(ALuint source) {
+SourcePlacement SourcePool::resetSource(ALuint source, HeldSettings held) {
     if (stopped_.insert(source).second) al_.alSourceStop(source);
     al_.alSourcei(source, AL_BUFFER, 0);
-    al_.alSourcei(source, AL_LOOPING, AL_FALSE);
+    if (OpenAL_Changes(held.looping, false)) al_.alSourcei(source, AL_LOOPING, AL_FALSE);
     if (device_.effects.available) {
-        al_.alSourcei(source, AL_DIRECT_FILTER, AL_FILTER_NULL);
-        al_.alSource3i(source, AL_AUXILIARY_SEND_FILTER, AL_EFFECTSLOT_NULL, 0, AL_FILTER_NULL);
+        if (OpenAL_Changes(held.directFilter, ALuint{AL_FILTER_NULL}))
+            al_.alSourcei(source, AL_DIRECT_FILTER, AL_FILTER_NULL);
+        if (OpenAL_Changes(held.send, std::pair<ALuint, ALuint>(AL_EFFECTSLOT_NULL, AL_FILTER_NULL)))
+            al_.alSource3i(source, AL_AUXILIARY_SEND_FILTER, AL_EFFECTSLOT_NULL, 0, AL_FILTER_NULL);
     }
-    al_.alSourcef(source, AL_MIN_GAIN, 0);
-    for (const ALenum factor : {AL_GAIN, AL_MAX_GAIN, AL_PITCH}) al_.alSourcef(source, factor, kResetSourceFactor);
-    SourcePlacement placement;
-    PlaceAtListener(source, 0, false, placement);
-    return placement;
+    if (OpenAL_Changes(held.minGain, 0.0f)) al_.alSourcef(source, AL_MIN_GAIN, 0);
+    const std::pair<ALenum, std::optional<float>&> factors[] = {
+        {AL_GAIN, held.gain}, {AL_MAX_GAIN, held.maxGain}, {AL_PITCH, held.pitch}};
+    for (const auto& [factor, told] : factors) {
+        if (OpenAL_Changes(told, kResetSourceFactor)) al_.alSourcef(source, factor, kResetSourceFactor);
+    }
+    PlaceAtListener(source, 0, false, held.placement);
+    return held.placement;
 }
 
 void SourcePool::Play(ALuint source) {

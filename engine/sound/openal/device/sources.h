@@ -23,6 +23,16 @@ struct SourcePlacement {
     std::optional<Vec3> position, velocity;
 };
 
+/// What a lent source holds of the settings that a reset restores, as far as its borrower knows. A setting that is
+/// not known is sent.
+struct HeldSettings {
+    std::optional<bool> looping;
+    std::optional<ALuint> directFilter;
+    std::optional<std::pair<ALuint, ALuint>> send;  ///< The effect slot, and the filter on the way to it.
+    std::optional<float> minGain, gain, maxGain, pitch;
+    SourcePlacement placement;
+};
+
 /// A source lent out by the pool, with what its reset on lending left it with.
 struct LentSource {
     ALuint name = 0;  ///< 0 when none was free.
@@ -43,13 +53,15 @@ public:
 
     int VoiceCount() const { return voiceCount_; }
     int FreeCount() const { return static_cast<int>(free_.size()); }
-    /// The last one given back, reset again: whatever it went through while it was free is undone.
-    LentSource takeFreeSource();
+    /// The last one given back, reset again: whatever it went through while it was free is undone. When that is the
+    /// one that the caller gave back just now, with nothing done to it since, the reset it was given then stands.
+    LentSource takeFreeSource(ALuint givenBackJustNow = 0);
     /// Silences it at once. A source that is already free stays listed once.
-    void returnSource(ALuint source);
+    void returnSource(ALuint source, const HeldSettings& held = {});
 
-    /// Stopped, empty, unfiltered and at the listener's head. Tells what it left the source with.
-    SourcePlacement resetSource(ALuint source);
+    /// Stopped, empty, unfiltered and at the listener's head: only what it does not hold yet is sent. Tells what it
+    /// left the source with.
+    SourcePlacement resetSource(ALuint source, HeldSettings held = {});
     /// Starts it; from now on it may be playing.
     void Play(ALuint source);
     /// Its state was read as stopped or not yet played. Only a play can change that.
@@ -78,6 +90,7 @@ private:
     const OpenALLibrary& al_;
     std::vector<ALuint> all_;
     std::vector<ALuint> free_;
+    std::optional<LentSource> lastGivenBack_;  ///< With what its reset left it with, until a source is lent.
     /// Those known to be stopped: stopped here or seen so, and not played since. Stopping one again would change
     /// nothing, yet the runtime's stop waits for its mixer to finish the block that it is mixing.
     std::unordered_set<ALuint> stopped_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/sound/openal/cvars.h"
+#include "engine/sound/openal/device/told.h"
 #include "engine/sound/openal/space/world.h"
 
 namespace {
@@ -41,10 +42,8 @@ Vec3 AimPoint(Vec3 source, Vec3 direction) {
 
 Vec3 UnitOr(Vec3 v, Vec3 fallback) { return B_VecNormalize(v) > 0 ? v : fallback; }
 
-}  // namespace
-
-float OpenAL_OcclusionRayTest(Vec3 listener, Vec3 source) {
-    if (!alCvars.occlusion->integer || !OpenAL_MapIsLoaded()) return 0;
+/// The share of the rays from the listener to the sound that the map blocks, before the strength is applied.
+float BlockedShare(Vec3 listener, Vec3 source) {
     Vec3 direction = source - listener;
     const float distance = B_VecNormalize(direction);
     if (!B_IsFinite(distance) || distance < kMinTestDistance) return 0;
@@ -65,8 +64,42 @@ float OpenAL_OcclusionRayTest(Vec3 listener, Vec3 source) {
         }
     }
     if (blocked == 0) return 0;
-    const float share = std::max(Lerp(kPartialOcclusion, 1, blocked / tested), centreBlocked ? kIndirectOcclusion : 0);
-    return std::min(share * alCvars.occlusionStrength->value, 1.0f);
+    return std::max(Lerp(kPartialOcclusion, 1, blocked / tested), centreBlocked ? kIndirectOcclusion : 0);
+}
+
+float Strengthened(float share) { return std::min(share * alCvars.occlusionStrength->value, 1.0f); }
+
+}  // namespace
+
+float OpenAL_OcclusionRayTest(Vec3 listener, Vec3 source) {
+    if (!alCvars.occlusion->integer || !OpenAL_MapIsLoaded()) return 0;
+    return Strengthened(BlockedShare(listener, source));
+}
+
+bool MapAnswer::IsFor(Vec3 listenerAt, Vec3 sourceAt, int mapNow) const {
+    return map == mapNow && OpenAL_SameBits(listener, listenerAt) && OpenAL_SameBits(source, sourceAt);
+}
+
+const MapAnswer* MapAnswers::Find(Vec3 listener, Vec3 source, int map) const {
+    const std::span known = std::span(kept_).first(count_);
+    const auto found =
+        std::ranges::find_if(known, [&](const MapAnswer& answer) { return answer.IsFor(listener, source, map); });
+    return found != known.end() ? &*found : nullptr;
+}
+
+void MapAnswers::Keep(const MapAnswer& answer) {
+    kept_[next_] = answer;
+    next_ = (next_ + 1) % kKept;
+    count_ = std::min(count_ + 1, kKept);
+}
+
+const MapAnswer& Occlusion::AskMap(Vec3 listener, Vec3 source, MapAnswers* shared) {
+    const int map = CM_MapChecksum();
+    if (answer_ && answer_->IsFor(listener, source, map)) return *answer_;
+    if (const MapAnswer* known = shared ? shared->Find(listener, source, map) : nullptr) return *(answer_ = *known);
+    answer_ = {listener, source, map, BlockedShare(listener, source), OpenAL_InLiquid(source)};
+    if (shared) shared->Keep(*answer_);
+    return *answer_;
 }
 
 void Occlusion::resetOcclusion(int now) {
@@ -74,14 +107,16 @@ void Occlusion::resetOcclusion(int now) {
     smoothedAt_ = now;
 }
 
-void Occlusion::updateOcclusionTarget(Vec3 listener, Vec3 source, const EnvironmentState& environment, int now) {
+void Occlusion::updateOcclusionTarget(Vec3 listener, Vec3 source, const EnvironmentState& environment, int now,
+                                      MapAnswers* shared) {
     if (!alCvars.occlusion->integer || !OpenAL_MapIsLoaded()) {
         acrossWater = false;
         return resetOcclusion(now);
     }
-    acrossWater = OpenAL_InLiquid(source) != environment.underwater;
+    const MapAnswer& answer = AskMap(listener, source, shared);
+    acrossWater = answer.sourceInLiquid != environment.underwater;
     const float measured = B_ClampFloat(acrossWater ? kIndirectOcclusion : 0, 1,
-                                        OpenAL_OcclusionRayTest(listener, source) * environment.occlusionScale);
+                                        Strengthened(answer.blockedShare) * environment.occlusionScale);
     if (!smoothedAt_) {
         current = target = measured;
         smoothedAt_ = now;
@@ -90,9 +125,9 @@ void Occlusion::updateOcclusionTarget(Vec3 listener, Vec3 source, const Environm
     }
 }
 
-void Occlusion::Update(Vec3 listener, Vec3 source, const EnvironmentState& environment, int now) {
+void Occlusion::Update(Vec3 listener, Vec3 source, const EnvironmentState& environment, int now, MapAnswers* shared) {
     if (now >= nextTest_) {
-        updateOcclusionTarget(listener, source, environment, now);
+        updateOcclusionTarget(listener, source, environment, now, shared);
         nextTest_ = now + kTestIntervalMs;
     }
     // Toward the target, as far as this step allows, and never past it.

@@ -1,6 +1,7 @@
 #include "engine/sound/openal/voices/spatial_state.h"
 
 #include <algorithm>
+#include <bitset>
 
 #include "engine/platform/system.h"
 #include "engine/sound/audibility.h"
@@ -33,6 +34,7 @@ OpenALVoice* Quietest(std::span<OpenALVoice> voices, auto qualifies) {
 }  // namespace
 
 OpenALSpatialState::OpenALSpatialState(OpenALDevice& device, SourcePool& sources) : device_(device), sources_(sources) {
+    bySource_.reserve(kMaxOneShots);
     // Until the game places the listener, it stands at the origin and faces along x.
     device_.placeListener(listener_.origin, listener_.velocity, listener_.axis);
     device_.effects.applyEnvironmentReverb(surroundings_.Current());
@@ -42,6 +44,17 @@ void OpenALSpatialState::Clear(OpenALVoice& voice) {
     if (!voice.Active()) return;
     voice.release(device_, sources_);
     voice = {};
+}
+
+OpenALSpatialState::SourceOfVoice OpenALSpatialState::EntryOf(const OpenALVoice& oneShot) const {
+    return {oneShot.Source(), static_cast<uint8_t>(&oneShot - oneShots_.data())};
+}
+
+void OpenALSpatialState::ClearOneShot(OpenALVoice& voice) {
+    if (!voice.Active()) return;
+    const auto [first, last] = std::ranges::equal_range(bySource_, EntryOf(voice));
+    bySource_.erase(first, last);
+    Clear(voice);
 }
 
 void OpenALSpatialState::EndLoop(int entity) {
@@ -54,7 +67,7 @@ void OpenALSpatialState::EndAllLoops() {
 }
 
 void OpenALSpatialState::stopAll() {
-    for (OpenALVoice& voice : oneShots_) Clear(voice);
+    for (OpenALVoice& voice : oneShots_) ClearOneShot(voice);
     EndAllLoops();
     lastingLoopsExpire_ = false;
 }
@@ -94,10 +107,15 @@ void OpenALSpatialState::startVoice(const OneShotRequest& request, const OpenALS
     const auto unused = std::ranges::find(oneShots_, false, &OpenALVoice::Active);
     OpenALVoice* voice = unused != oneShots_.end() && sources_.FreeCount() > 0 ? &*unused : findVictim();
     if (!voice) return;
-    Clear(*voice);
+    // A stolen voice's source is the last one given back, and is lent again at once.
+    const ALuint stolen = voice->Source();
+    ClearOneShot(*voice);
     *voice = wanted;
-    voice->Acquire(device_, sources_.takeFreeSource());
-    voice->updateVoice(device_, sources_, {listener_, surroundings_.Current(), wanted.startTime, Snd_IsFocusMuted()},
+    voice->Acquire(device_, sources_.takeFreeSource(stolen));
+    const SourceOfVoice entry = EntryOf(*voice);
+    bySource_.insert(std::ranges::upper_bound(bySource_, entry), entry);
+    voice->updateVoice(device_, sources_,
+                       {listener_, surroundings_.Current(), wanted.startTime, Snd_IsFocusMuted(), &mapAnswers_},
                        PositionOf(*voice));
     sources_.Play(voice->Source());
 }
@@ -157,21 +175,19 @@ void OpenALSpatialState::UpdateLoop(OpenALVoice& loop, const ListeningScene& sce
 }
 
 void OpenALSpatialState::ClearEndedOneShots() {
-    std::array<ALuint, kMaxOneShots> playing{};
-    std::array<std::optional<ALint>, kMaxOneShots> states;
-    size_t count = 0;
-    for (const OpenALVoice& voice : oneShots_) {
-        if (voice.Active()) playing[count++] = voice.Source();
-    }
-    sources_.QueryEach(std::span(playing).first(count), AL_SOURCE_STATE, states);
+    std::array<ALuint, kMaxOneShots> asked{};
+    std::ranges::transform(bySource_, asked.begin(), &SourceOfVoice::source);
+    std::array<std::optional<ALint>, kMaxOneShots> answers;
+    sources_.QueryEach(std::span(asked).first(bySource_.size()), AL_SOURCE_STATE, answers);
 
-    size_t next = 0;
-    for (OpenALVoice& voice : oneShots_) {
-        if (!voice.Active()) continue;
-        const std::optional<ALint> state = states[next++];
-        if (state == AL_PLAYING || state == AL_PAUSED) continue;
-        if (state) sources_.NoteStopped(voice.Source());
-        Clear(voice);
+    std::bitset<kMaxOneShots> ended;
+    for (size_t i = 0; i < bySource_.size(); ++i) {
+        if (answers[i] == AL_PLAYING || answers[i] == AL_PAUSED) continue;
+        if (answers[i]) sources_.NoteStopped(bySource_[i].source);
+        ended.set(bySource_[i].voice);
+    }
+    for (size_t index = 0; index < kMaxOneShots; ++index) {
+        if (ended[index]) ClearOneShot(oneShots_[index]);
     }
 }
 
@@ -188,7 +204,7 @@ void OpenALSpatialState::UpdateOneShots(const ListeningScene& scene) {
 }
 
 void OpenALSpatialState::updateVoices(bool muted) {
-    const ListeningScene scene = {listener_, surroundings_.Current(), Sys_ElapsedMilliseconds(), muted};
+    const ListeningScene scene = {listener_, surroundings_.Current(), Sys_ElapsedMilliseconds(), muted, &mapAnswers_};
     ClearEndedOneShots();
     UpdateSurroundings(scene.now);
 

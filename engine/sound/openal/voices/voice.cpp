@@ -57,8 +57,23 @@ void OpenALVoice::Acquire(const OpenALDevice& device, const LentSource& source) 
     device.al.alSourcef(source_, AL_PITCH, sample->rule.pitch);
 }
 
+HeldSettings OpenALVoice::Held() const {
+    // The reset on lending left the least gain at nothing, and a voice never changes it.
+    HeldSettings held = {.looping = looping,
+                         .directFilter = attached_.direct,
+                         .send = attached_.send,
+                         .minGain = 0,
+                         .pitch = sample->rule.pitch,
+                         .placement = placement_};
+    if (applied_) {
+        held.gain = applied_->gains.gain;
+        held.maxGain = applied_->gains.maxGain;
+    }
+    return held;
+}
+
 void OpenALVoice::release(const OpenALDevice& device, SourcePool& sources) {
-    if (source_) sources.returnSource(std::exchange(source_, 0));
+    if (source_) sources.returnSource(std::exchange(source_, 0), Held());
     placement_ = {};
     device.effects.DeleteFilter(std::exchange(directFilter_, 0));
     device.effects.DeleteFilter(std::exchange(sendFilter_, 0));
@@ -86,7 +101,7 @@ void OpenALVoice::Decide(const OpenALCapabilities& capabilities, const Listening
 
     const bool unseen = mix.positional && !Snd_PvsAllows(scene.listener.origin, position);
     if (hasPlace && !unseen) {
-        occlusion.Update(scene.listener.origin, position, scene.environment, scene.now);
+        occlusion.Update(scene.listener.origin, position, scene.environment, scene.now, scene.mapAnswers);
     } else {
         occlusion.resetOcclusion(scene.now);
     }

@@ -46,6 +46,7 @@ struct ListeningScene {
     const EnvironmentState& environment;
     int now;
     bool muted;
+    MapAnswers* mapAnswers = nullptr;  ///< Shared by the voices heard in it.
 };
 
 /// A sample that is being played, once or in a loop.
@@ -85,6 +86,8 @@ public:
     VoiceMix mix;
 
 private:
+    /// What its source holds, as far as it told it.
+    HeldSettings Held() const;
     void Decide(const OpenALCapabilities& capabilities, const ListeningScene& scene, Vec3 position);
     void applyVoiceGains(const OpenALDevice& device, FilterCheck& check);
     void TellFilters(const OpenALDevice& device, FilterCheck& check);

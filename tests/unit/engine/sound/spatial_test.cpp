@@ -436,6 +436,34 @@ TEST_F(Spatial, SmallChangesOfOcclusionAreIgnored) {
     for (const auto& [measured, target] : kSteps) EXPECT_NEAR(measure(measured), target, kTolerance) << measured;
 }
 
+TEST_F(Spatial, AMeasurementHoldsOnlyForItsPlacesAndItsMap) {
+    LoadMap(kWalls);
+    constexpr Vec3 kListener = {-300, 0, 64};
+    constexpr Vec3 kHidden = {300, 0, 64};
+    constexpr Vec3 kOpen = {-300, 300, 64};
+    constexpr Vec3 kInPool = {400, -200, 64};
+    const EnvironmentState room;
+    MapAnswers shared;
+    int now = 1000;
+    const auto measure = [&](Occlusion& occlusion, Vec3 source) {
+        occlusion.Update(kListener, source, room, now += 75, &shared);
+        return occlusion.target;
+    };
+    Occlusion first, second;
+    EXPECT_EQ(measure(first, kHidden), 1);
+    EXPECT_EQ(measure(first, kHidden), 1) << "asked again from the same places";
+    EXPECT_EQ(measure(second, kHidden), 1) << "another voice at the same place";
+    EXPECT_EQ(measure(second, kOpen), 0) << "another place";
+    EXPECT_GE(measure(first, kInPool), 0.55f);
+    EXPECT_TRUE(first.acrossWater);
+
+    LoadMap("room [-1024 -1024 0] [1024 1024 512] ashlar\n");
+    EXPECT_EQ(measure(first, kInPool), 0) << "another map has neither the wall nor the pool";
+    EXPECT_FALSE(first.acrossWater);
+    Occlusion third;
+    EXPECT_EQ(measure(third, kHidden), 0);
+}
+
 TEST_F(Spatial, TheZoneScalesOcclusion) {
     LoadMap(kWalls);
     EnvironmentState softened;

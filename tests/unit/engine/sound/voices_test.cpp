@@ -434,6 +434,34 @@ TEST_F(Voices, ASourceIsResetWhenItIsLent) {
     EXPECT_EQ(sources.FreeCount(), free + 1) << "a source given back twice is listed once";
 }
 
+TEST_F(Voices, ASourceGivenBackIsToldOnlyWhatItDoesNotHoldYet) {
+    PlaceListener();
+    space->startVoice({nullptr, 5, kChannelInterface, 0, 0.5f}, tone);
+    const ALuint source = OneShotOf(5)->Source();
+    ASSERT_EQ(SourceFloat(source, AL_GAIN), 0.5f);
+    CountSentCalls(device.al);
+    space->stopAll();
+    EXPECT_THAT(sent.settings, testing::Not(testing::Contains(AL_MIN_GAIN))) << "a voice never changes it";
+    EXPECT_THAT(sent.settings, testing::Not(testing::Contains(AL_SOURCE_RELATIVE))) << "it stood at the listener";
+    EXPECT_THAT(sent.settings, testing::Contains(AL_GAIN));
+    EXPECT_EQ(SourceFloat(source, AL_GAIN), kResetSourceFactor);
+    EXPECT_EQ(sources.Query(source, AL_BUFFER), 0);
+    EXPECT_EQ(sources.Query(source, AL_SOURCE_RELATIVE), AL_TRUE);
+}
+
+TEST_F(Voices, AStolenSourceIsResetOnce) {
+    PlaceListener();
+    for (int entity = 1; entity <= kVoices; ++entity) Start(entity, {300, 10.0f * entity, 0});
+    ASSERT_EQ(Playing(), kVoices);
+    CountSentCalls(device.al);
+    Start(kVoices + 1, {300, 0, 0});
+    const OpenALVoice& newcomer = *OneShotOf(kVoices + 1);
+    EXPECT_EQ(Playing(), kVoices);
+    EXPECT_EQ(std::ranges::count(sent.settings, AL_BUFFER), 2) << "emptied when it is given back, then filled";
+    EXPECT_EQ(std::ranges::count(sent.settings, AL_MIN_GAIN), 0) << "no voice changes it, so no reset sends it";
+    ExpectSourceHolds(newcomer);
+}
+
 int stopCalls = 0;
 decltype(&alSourceStop) realSourceStop;
 
@@ -508,6 +536,26 @@ TEST_F(Voices, TheStatesOfManySourcesAreReadTogether) {
     EXPECT_THAT(states, testing::ElementsAre(AL_PLAYING, std::nullopt, testing::Ne(AL_PLAYING)))
         << "only the one that cannot be asked has no answer";
     sources.returnSource(idle.name);
+}
+
+TEST_F(Voices, EachSoundIsToldTheStateOfItsOwnSource) {
+    constexpr int kBlipMs = 20;
+    constexpr auto kPatience = std::chrono::seconds(5);
+    OpenALSample blip = Tone("sound/world/blip.wav", kBlipMs);
+    PlaceListener();
+    for (int entity = 5; entity < 9; ++entity) Start(entity, {300, 100.0f * entity, 0});
+    space->updateVoices(false);
+    // The sources are lent from the end of the list, so the blip's is read first though its voice is the last.
+    Start(9, {300, 0, 0}, kChannelAuto, &blip);
+
+    for (const auto until = std::chrono::steady_clock::now() + kPatience;
+         OneShotOf(9) && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kBlipMs));
+        space->updateVoices(false);
+    }
+    EXPECT_EQ(OneShotOf(9), nullptr) << "the blip ended";
+    for (int entity = 5; entity < 9; ++entity) EXPECT_NE(OneShotOf(entity), nullptr) << entity;
+    device.al.alDeleteBuffers(1, &blip.buffer);
 }
 
 TEST_F(Voices, AVoiceThatStaysAsItWasIsToldNothing) {

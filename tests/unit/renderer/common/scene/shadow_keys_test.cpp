@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 
+#include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/shadows/casters.h"
 #include "renderer/common/shadows/shadow_keys.h"
 #include "renderer/common/shadows/shadow_views.h"
@@ -183,16 +184,49 @@ class DlightKeys : public SceneTest {};
 TEST_F(DlightKeys, TheKeyFollowsTheLightAndTheMap) {
     DynamicLight light = {.origin = {1, 2, 3}, .radius = 100};
     const DlightShadowRecord record = {.firstTile = 0, .tileSize = 128, .range = 200};
-    const std::optional<uint64_t> key = R_DlightShadowCacheKey(light, record, "arena");
+    const std::optional<uint64_t> key = R_DlightShadowCacheKey(light, record, "arena", {});
     ASSERT_TRUE(key);
-    EXPECT_EQ(R_DlightShadowCacheKey(light, record, "arena"), key);
-    EXPECT_NE(R_DlightShadowCacheKey(light, record, "Arena"), key) << "names differ in case";
+    EXPECT_EQ(R_DlightShadowCacheKey(light, record, "arena", {}), key);
+    EXPECT_NE(R_DlightShadowCacheKey(light, record, "Arena", {}), key) << "names differ in case";
     light.origin.x += 0.5f;
-    EXPECT_NE(R_DlightShadowCacheKey(light, record, "arena"), key);
+    EXPECT_NE(R_DlightShadowCacheKey(light, record, "arena", {}), key);
     light.linear = true;
-    EXPECT_FALSE(R_DlightShadowCacheKey(light, record, "arena"));
+    EXPECT_FALSE(R_DlightShadowCacheKey(light, record, "arena", {}));
     light.linear = false;
-    EXPECT_FALSE(R_DlightShadowCacheKey(light, {.firstTile = -1, .tileSize = 128}, "arena"));
+    EXPECT_FALSE(R_DlightShadowCacheKey(light, {.firstTile = -1, .tileSize = 128}, "arena", {}));
+}
+
+TEST_F(DlightKeys, WorldCastersShapeTheKeyAndAnEntityCasterLeavesNone) {
+    map.AddFloor("floor", {}, 500);
+    map.AddFace("wall", {100, 0, 60}, {0, 20, 0}, {0, 0, 20});
+    map.AddFace("door", {}, {0, 9, 0}, {0, 0, 9});
+    const ModelHandle door = map.MakeModelOfLastSurface() + 1;
+    Load();
+    const DlightShadowRecord record = {.firstTile = 0, .tileSize = 128, .range = 200};
+    const auto key = [&](bool withDoor) {
+        NextFrame();
+        if (withDoor) Add(EntityAt({20, 0, 20}, kRefModel, door));
+        RE_AddDynamicLight({10, 0, 10}, 200, 1, 1, 1);
+        const QueuedView& queued = Render(CameraAt({-1000, -500, 10}));
+        // The back end asks its own copy of the scene which entities may cast.
+        backEnd.scene = queued.scene;
+        const std::span<DynamicLight> lights = queued.view.lights;
+        EXPECT_EQ(lights.size(), 1u);
+        const DynamicLight& light = lights[0];
+        std::vector<LightCaster> casters;
+        R_FindLightCasters(light, casters);
+        return std::pair(R_DlightShadowCacheKey(light, record, "arena", casters), casters);
+    };
+    const auto [worldKey, worldCasters] = key(false);
+    ASSERT_EQ(worldCasters.size(), 2u) << "the floor and the wall";
+    ASSERT_TRUE(worldKey);
+    const DynamicLight alone = {.origin = {10, 0, 10}, .radius = 200};
+    EXPECT_NE(worldKey, R_DlightShadowCacheKey(alone, record, "arena", {})) << "the casters count";
+    EXPECT_EQ(key(false).first, worldKey);
+
+    const auto [doorKey, doorCasters] = key(true);
+    EXPECT_EQ(doorCasters.size(), 3u);
+    EXPECT_FALSE(doorKey) << "an entity casts";
 }
 
 }  // namespace
