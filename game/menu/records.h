@@ -272,5 +272,7 @@ struct MenuRecord : MenuWindow {
     Color focusColour;
     Color disableColour;
     bool toggled;
+    /// Whether an item is a preset selector, whose choice every paint of the menu finds out again.
+    bool holdsPresetSelectors = false;
     FixedVector<MenuItem*, kMaxMenuItems> items;
 };

@@ -107,9 +107,8 @@ void CG_AddEntityToScene(ClientEntity& entity) {
 
 /// Moves the child to the tag, and gives the tag's own turn.
 Axis MoveToTag(refEntity& child, const refEntity& parent, ModelHandle parentModel, const char* name) {
-    TagOrientation tag = {kVecZero, kIdentityAxis};
-    CG_SysInterpolateTag(tag, parentModel, parent.oldFrame, parent.frame, 1 - parent.backLerp, name);
-    child.origin = parent.origin + B_VecFromLocal(tag.origin, parent.axis);
+    const TagOrientation tag = CG_ModelTag(parent, parentModel, name);
+    child.origin = CG_PointOnModel(parent, tag.origin);
     return tag.axis;
 }
 
@@ -146,6 +145,14 @@ void CG_DrawEventBeam(const ClientEntity& entity) {
 refEntity CG_ModelAt(ModelHandle model, Vec3 origin, const Axis& axis) {
     return {.reType = kRefModel, .model = model, .axis = axis, .origin = origin, .oldOrigin = origin};
 }
+
+TagOrientation CG_ModelTag(const refEntity& parent, ModelHandle parentModel, const char* name) {
+    TagOrientation tag = {kVecZero, kIdentityAxis};
+    CG_SysInterpolateTag(tag, parentModel, parent.oldFrame, parent.frame, 1 - parent.backLerp, name);
+    return tag;
+}
+
+Vec3 CG_PointOnModel(const refEntity& render, Vec3 point) { return render.origin + B_VecFromLocal(point, render.axis); }
 
 void CG_PlaceOnTag(refEntity& child, const refEntity& parent, ModelHandle parentModel, const char* tag) {
     child.axis = B_Matrix3Multiply(MoveToTag(child, parent, parentModel, tag), parent.axis);

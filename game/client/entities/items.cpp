@@ -38,12 +38,50 @@ Axis Animate(ClientEntity& entity, const ItemRecord& item) {
     }
 }
 
-void AddWeaponPart(const refEntity& gun, ModelHandle model, const char* tag) {
+/// The parts that a gun item carries on tags of its model.
+enum class GunPart : uint8_t { kBarrel, kHookAmmo, kCount };
+
+constexpr const char* kGunPartTags[] = {"tag_barrel", "tag_ammo"};
+static_assert(std::size(kGunPartTags) == static_cast<size_t>(GunPart::kCount));
+
+/// A gun item shows its model in one frame, so where a part sits on it, in the gun's own space, stays the same from
+/// frame to frame: the tag is asked again only when the gun's model or frames change.
+class GunPartPlaces {
+public:
+    Vec3 Offset(const refEntity& gun, int weapon, GunPart part) {
+        const auto which = static_cast<size_t>(part);
+        Place& place = places_[which][static_cast<size_t>(weapon)];
+        const Pose pose = {gun.model, gun.frame, gun.oldFrame, gun.backLerp};
+        if (!place.known || place.pose != pose) {
+            place = {pose, CG_ModelTag(gun, gun.model, kGunPartTags[which]).origin, true};
+        }
+        return place.offset;
+    }
+
+private:
+    struct Pose {
+        ModelHandle model;
+        int frame, oldFrame;
+        float backLerp;
+        bool operator==(const Pose&) const = default;
+    };
+    struct Place {
+        Pose pose{};
+        Vec3 offset{};
+        bool known = false;
+    };
+
+    std::array<std::array<Place, kWeaponCount>, static_cast<size_t>(GunPart::kCount)> places_{};
+};
+
+GunPartPlaces gunPartPlaces;
+
+/// The part keeps the item's turn: only the tag's place is taken from the gun.
+void AddWeaponPart(const refEntity& gun, int weapon, ModelHandle model, GunPart which) {
     if (!model) return;
     refEntity part = gun;
     part.model = model;
-    CG_AttachToTag(part, gun, gun.model, tag);
-    part.axis = gun.axis;
+    part.origin = CG_PointOnModel(gun, gunPartPlaces.Offset(gun, weapon, which));
     CG_SysAddEntity(part);
 }
 
@@ -52,8 +90,8 @@ void AddWeapon(const ClientEntity& entity, refEntity gun, int weapon) {
     CG_ScaleAxis(gun, kWeaponScale);
     if (weapon == kWeaponRailgun) gun.shaderColor = kRailgunItemColour;
     CG_SysAddEntity(gun);
-    AddWeaponPart(gun, weaponInfos[weapon].barrelMesh, "tag_barrel");
-    AddWeaponPart(gun, weaponInfos[weapon].hookAmmoMesh, "tag_ammo");
+    AddWeaponPart(gun, weapon, weaponInfos[weapon].barrelMesh, GunPart::kBarrel);
+    AddWeaponPart(gun, weapon, weaponInfos[weapon].hookAmmoMesh, GunPart::kHookAmmo);
     CG_SysAddLoopSound(entity.current.number, entity.drawOrigin, kVecZero, cgs.media.weaponHoverSound);
 }
 

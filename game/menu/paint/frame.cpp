@@ -1,6 +1,9 @@
+#include <cstddef>
 #include <optional>
+#include <span>
 
 #include "abi/client/client_state.h"
+#include "base/prefetch.h"
 #include "base/text/format.h"
 #include "game/menu/conditions.h"
 #include "game/menu/controls/choices.h"
@@ -88,6 +91,23 @@ void DrawFullScreenBackground(const MenuRecord& menu) {
     menuHost->drawPicPixels(0, 0, width, height, margin, 0, 1 - margin, 1, menu.background);
 }
 
+/// Asks for what every painted item reads of itself, from its rectangle and flags to its menu: the frame's other work
+/// has pushed it out of the caches by the time the menus are painted.
+void PrefetchPaintedPart(const MenuItem& item) {
+    const auto* first = reinterpret_cast<const std::byte*>(&item);
+    B_Prefetch(first, static_cast<size_t>(reinterpret_cast<const std::byte*>(&item.mouseEnterText) - first));
+    // An owner draw also asks whether it has colour ranges, whose count lies beside the feeder it is handed.
+    B_Prefetch(&item.special, sizeof item.special);
+}
+
+/// The next item comes in while this one is painted.
+void DrawItems(std::span<MenuItem* const> items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i + 1 < items.size()) PrefetchPaintedPart(*items[i + 1]);
+        Item_Draw(*items[i]);
+    }
+}
+
 void DrawMenuWindow(MenuRecord& menu) {
     if (menu.fullScreen) DrawFullScreenBackground(menu);
     const WidescreenScope alignment(menu.widescreen);
@@ -101,11 +121,14 @@ void Menu_Draw(MenuRecord* menu, bool force) {
     if (menuProfile.yieldsToWebBrowser && menuHost->cvarValue("web_browserActive") != 0) return;
     if (force) menu->Set(kWindowForced);
 
-    for (const MenuItem* item : menu->items) {
-        if (item->type == kControlPresetSelector) PresetItem_CurrentIndex(*item);
+    // Asking each item for its type would fetch every item of every menu painted.
+    if (menu->holdsPresetSelectors) {
+        for (const MenuItem* item : menu->items) {
+            if (item->type == kControlPresetSelector) PresetItem_CurrentIndex(*item);
+        }
     }
     DrawMenuWindow(*menu);
-    for (MenuItem* item : menu->items) Item_Draw(*item);
+    DrawItems(menu->items);
     if (menuDebugMode) Menu_Outline(menu->rect, 1, kDebugMenuOutline);
 }
 

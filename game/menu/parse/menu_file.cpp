@@ -30,6 +30,8 @@ bool ReadItem(MenuRecord& menu, int source) {
     MenuItem* item = Menu_NewRecord<MenuItem>();
     if (!item || !Item_ReadDefinition(source, *item)) return false;
     item->parent = &menu;
+    // An item's type is final once it is read.
+    if (item->type == kControlPresetSelector) menu.holdsPresetSelectors = true;
     return menu.items.push_back(item);
 }
 

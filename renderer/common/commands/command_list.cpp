@@ -1,5 +1,8 @@
 #include "renderer/common/commands/command_list.h"
 
+#include <emmintrin.h>
+
+#include <bit>
 #include <cstdlib>
 
 #include "base/scope_exit.h"
@@ -27,6 +30,27 @@ bool skipsThisFrame;
 template <typename Command>
 Command* Queue() {
     return renderer.registered ? renderCommands.Add<Command>() : nullptr;
+}
+
+/// Of every 2D colour, most of which lie in 0..1: those take one conversion of all four channels at once, which gives
+/// what the channel-by-channel one gives for them.
+ByteColor R_DrawColorBytes(const Color& color) {
+    constexpr float kByteScale = 255;
+    // Products in this open range truncate to a byte's values, and never to anything else.
+    constexpr float kBelowByte = -1, kAboveByte = 256;
+    constexpr int kAllChannels = 0xF;
+    const __m128 scaled = _mm_mul_ps(_mm_loadu_ps(color.data()), _mm_set1_ps(kByteScale));
+    const __m128 inRange =
+        _mm_and_ps(_mm_cmpgt_ps(scaled, _mm_set1_ps(kBelowByte)), _mm_cmplt_ps(scaled, _mm_set1_ps(kAboveByte)));
+    if (_mm_movemask_ps(inRange) == kAllChannels) {
+        const __m128i words = _mm_cvttps_epi32(scaled);
+        const __m128i halves = _mm_packs_epi32(words, words);
+        return std::bit_cast<ByteColor>(_mm_cvtsi128_si32(_mm_packus_epi16(halves, halves)));
+    }
+    // A channel beyond 1 wraps around.
+    ByteColor bytes{};
+    for (size_t i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(B_FloatToInt(color[i] * kByteScale));
+    return bytes;
 }
 
 void R_SubmitCommandList() {
@@ -173,9 +197,7 @@ void RE_FinishFrame(int* frontEndMilliseconds, int* backEndMilliseconds) {
 void RE_SetDrawColor(const float* color) {
     auto* command = Queue<SetColorCommand>();
     if (!command) return;
-    const Color wanted = color ? Color::From(color) : kColorWhite;
-    // A channel beyond 1 wraps around.
-    for (size_t i = 0; i < 4; ++i) command->color[i] = static_cast<uint8_t>(B_FloatToInt(wanted[i] * 255));
+    command->color = R_DrawColorBytes(color ? Color::From(color) : kColorWhite);
 }
 
 void RE_DrawStretchedPic(float x, float y, float width, float height, float s1, float t1, float s2, float t2,
@@ -183,6 +205,13 @@ void RE_DrawStretchedPic(float x, float y, float width, float height, float s1, 
     if (auto* command = Queue<DrawPicCommand>()) {
         command->shader = R_GetShaderByHandle(shader);
         command->quad = {{x, y}, {width, height}, {s1, t1}, {s2, t2}};
+    }
+}
+
+void R_QueueStretchedPic(const Shader& shader, const ScreenQuad& quad) {
+    if (auto* command = Queue<DrawPicCommand>()) {
+        command->shader = &shader;
+        command->quad = quad;
     }
 }
 

@@ -9,6 +9,8 @@
 
 struct DrawSurface;
 struct OcclusionQueryRecord;
+struct ScreenQuad;
+struct Shader;
 
 void R_ClearCommandList();
 /// Has the back end execute what is queued now, without ending the frame.
@@ -24,6 +26,8 @@ void RE_FinishFrame(int* frontEndMilliseconds, int* backEndMilliseconds);
 void RE_SetDrawColor(const float* color);
 void RE_DrawStretchedPic(float x, float y, float width, float height, float s1, float t1, float s2, float t2,
                          ShaderHandle shader);
+/// As RE_DrawStretchedPic, for a caller that draws many pictures with one shader and looks it up once for all.
+void R_QueueStretchedPic(const Shader& shader, const ScreenQuad& quad);
 void RE_FinishBloom();
 void RE_SetMenuBlur(float amount);
 void RE_SkipBackEndThisFrame();

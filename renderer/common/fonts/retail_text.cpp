@@ -4,8 +4,10 @@
 #include "base/math/vec2.h"
 #include "base/text/color_codes.h"
 #include "renderer/common/commands/command_list.h"
+#include "renderer/common/commands/render_commands.h"
 #include "renderer/common/fonts/fonts.h"
 #include "renderer/common/fonts/retail_faces.h"
+#include "renderer/common/shaders/registry.h"
 
 namespace {
 
@@ -126,17 +128,22 @@ private:
 
 Vec2 ToVec2(int x, int y) { return {static_cast<float>(x), static_cast<float>(y)}; }
 
-/// A glyph's quad, from where its ink lies in the atlas.
-void R_RetailAtlasDraw(const GlyphAtlas& atlas, const PixelRect& extent, int atlasX, int atlasY, Vec2 pen) {
+/// A glyph's quad, from where its ink lies in the atlas, whose page is the shader.
+void R_RetailAtlasDraw(const GlyphAtlas& atlas, const Shader& page, const PixelRect& extent, int atlasX, int atlasY,
+                       Vec2 pen) {
     if (extent.IsEmpty()) return;
-    const Vec2 corner = pen + ToVec2(extent.x, extent.y);
     const Vec2 size = ToVec2(extent.width, extent.height);
     const Vec2 first = ToVec2(atlasX, atlasY);
     const Vec2 last = first + size;
     const Vec2 whole = ToVec2(atlas.Width(), atlas.Height());
-    RE_DrawStretchedPic(corner.x, corner.y, size.x, size.y, first.x / whole.x, first.y / whole.y, last.x / whole.x,
-                        last.y / whole.y, atlas.PageShader());
+    R_QueueStretchedPic(page, {.corner = pen + ToVec2(extent.x, extent.y),
+                               .size = size,
+                               .coordsFrom = {first.x / whole.x, first.y / whole.y},
+                               .coordsTo = {last.x / whole.x, last.y / whole.y}});
 }
+
+/// Of the atlas as it is now; adding a glyph may give it another.
+const Shader& R_RetailAtlasPage(const GlyphAtlas& atlas) { return *R_GetShaderByHandle(atlas.PageShader()); }
 
 /// A blank counts as a point on the baseline.
 TextBounds R_RetailTextBounds(TextWalk walk) {
@@ -157,6 +164,8 @@ bool StopsAtLimit(float* rightLimit, float reached, float end) {
 }
 
 void DrawKeptRun(const GlyphAtlas& atlas, const TextRun& run, Vec2 start, float* rightLimit, bool applyColors) {
+    // Drawing a kept text adds no glyphs.
+    const Shader& page = R_RetailAtlasPage(atlas);
     float reached = start.x;
     for (const RunStep& step : run.steps) {
         if (!step.IsGlyph()) {
@@ -165,7 +174,7 @@ void DrawKeptRun(const GlyphAtlas& atlas, const TextRun& run, Vec2 start, float*
         }
         const float pen = start.x + step.pen;
         if (StopsAtLimit(rightLimit, reached, pen + step.advance)) return;
-        R_RetailAtlasDraw(atlas, step.extent, step.atlasX, step.atlasY, {pen, start.y});
+        R_RetailAtlasDraw(atlas, page, step.extent, step.atlasX, step.atlasY, {pen, start.y});
         reached = pen + step.advance;
     }
 }
@@ -174,7 +183,8 @@ void DrawKeptRun(const GlyphAtlas& atlas, const TextRun& run, Vec2 start, float*
 bool DrawWalkedText(RetailFaces& faces, TextWalk walk, Vec2 start, float* rightLimit, bool applyColors) {
     for (float reached = start.x; const AtlasGlyph* glyph = walk.Next(applyColors); reached = walk.End()) {
         if (StopsAtLimit(rightLimit, reached, walk.End())) return false;
-        R_RetailAtlasDraw(faces.atlas, glyph->extent, glyph->atlasX, glyph->atlasY, {walk.Pen(), start.y});
+        R_RetailAtlasDraw(faces.atlas, R_RetailAtlasPage(faces.atlas), glyph->extent, glyph->atlasX, glyph->atlasY,
+                          {walk.Pen(), start.y});
     }
     return true;
 }

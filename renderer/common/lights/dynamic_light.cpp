@@ -36,8 +36,11 @@ bool R_LightOutsideBox(const DynamicLight& light, const Bounds& bounds) {
     return !core.Grown(light.radius).Overlaps(bounds);
 }
 
-bool R_DlightMissesEntity(const DynamicLight& light, const refEntity& entity, const Bounds& bounds) {
-    const Vec3 center = entity.origin + B_VecFromLocal(bounds.Center(), entity.axis);
-    const float reach = B_BoundsRadius(bounds.mins, bounds.maxs) + light.radius;
-    return reach <= 0 || DistanceSquared(center, NearestPointOfLight(light, center)) > Square(reach);
+EntitySphere R_EntitySphere(const refEntity& entity, const Bounds& bounds) {
+    return {entity.origin + B_VecFromLocal(bounds.Center(), entity.axis), B_BoundsRadius(bounds.mins, bounds.maxs)};
+}
+
+bool R_DlightMissesEntity(const DynamicLight& light, const EntitySphere& sphere) {
+    const float reach = sphere.radius + light.radius;
+    return reach <= 0 || DistanceSquared(sphere.center, NearestPointOfLight(light, sphere.center)) > Square(reach);
 }

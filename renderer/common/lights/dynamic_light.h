@@ -55,8 +55,14 @@ void R_DlightsToEntitySpace(std::span<DynamicLight> lights, const ViewOrientatio
 
 /// Whether the box around a light's local points misses a box of the same space.
 bool R_LightOutsideBox(const DynamicLight& light, const Bounds& bounds);
+/// The sphere around a box of an entity's own space, in the world.
+struct EntitySphere {
+    Vec3 center;
+    float radius;
+};
+EntitySphere R_EntitySphere(const refEntity& entity, const Bounds& bounds);
 /// Whether a light misses the sphere around a box of the entity's own space.
-bool R_DlightMissesEntity(const DynamicLight& light, const refEntity& entity, const Bounds& bounds);
+bool R_DlightMissesEntity(const DynamicLight& light, const EntitySphere& sphere);
 
 /// A projected light as a program on the graphics card takes it.
 struct PackedLight {

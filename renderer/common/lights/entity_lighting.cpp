@@ -1,12 +1,14 @@
 #include "renderer/common/lights/entity_lighting.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "renderer/common/engine/services.h"
 #include "renderer/common/images/color_tables.h"
 #include "renderer/common/lights/light_grid.h"
 #include "renderer/common/lights/sun.h"
+#include "renderer/common/scene/front_end.h"
 #include "renderer/common/settings/cvars.h"
 
 namespace {
@@ -39,11 +41,16 @@ Incidence IncidenceOf(const DynamicLight& light, Vec3 point) {
 
 int DebugLevel(Vec3 color) { return B_FloatToInt(color.y > color.x ? color.y : std::max(color.x, color.z)); }
 
-}  // namespace
+/// The light that falls on a point of the scene, in the world's space.
+struct PointLight {
+    Vec3 direction;  ///< Unit, toward where the light comes from.
+    Vec3 ambient;
+    ByteColor ambientBytes;
+    Vec3 directed;
+    Vec3 shadowDirection;  ///< Unit, toward the lights that cast the stencil shadow.
+};
 
-void R_LightSceneEntity(const SceneState& scene, SceneEntity& entity) {
-    if (std::exchange(entity.lit, true)) return;
-    const Vec3 point = entity.renderfx & kRenderLightingOrigin ? entity.lightingOrigin : entity.origin;
+PointLight LightAt(const SceneState& scene, Vec3 point) {
     const LightSample sample = StaticLightAt(scene, point);
     Vec3 directed = sample.directed;
     Vec3 pull = sample.direction * Length(directed);
@@ -63,12 +70,57 @@ void R_LightSceneEntity(const SceneState& scene, SceneEntity& entity) {
 
     const Vec3 ambient = Min(sample.ambient + Splat(overbright.identityLight * kAddedAmbient),
                              Splat(static_cast<float>(overbright.identityLightByte)));
-    entity.lighting = {B_VecRotate(Normalized(pull), entity.axis),
-                       ambient,
-                       {B_FloatToByte(ambient.x), B_FloatToByte(ambient.y), B_FloatToByte(ambient.z), UINT8_MAX},
-                       directed,
-                       B_VecRotate(Normalized(shadowPull), entity.axis)};
+    return {Normalized(pull),
+            ambient,
+            {B_FloatToByte(ambient.x), B_FloatToByte(ambient.y), B_FloatToByte(ambient.z), UINT8_MAX},
+            directed,
+            Normalized(shadowPull)};
+}
+
+/// A player's parts, and what it carries, are lit from one point one after the other: the light found there for the
+/// first serves the others in the same view.
+class LastLitPoint {
+public:
+    const PointLight& At(const SceneState& scene, Vec3 point) {
+        const Key key = {frontEnd.viewCount, &scene, world ? world->lightGrid.points.data() : nullptr, point};
+        if (!known_ || !key.Same(key_)) {
+            key_ = key;
+            light_ = LightAt(scene, point);
+            known_ = true;
+        }
+        return light_;
+    }
+
+private:
+    struct Key {
+        int viewCount;
+        const SceneState* scene;
+        const BspGridPoint* grid;
+        Vec3 point;
+
+        /// The point by its bits, so that one that is not a number finds its light again too.
+        bool Same(const Key& other) const {
+            return viewCount == other.viewCount && scene == other.scene && grid == other.grid &&
+                   std::memcmp(&point, &other.point, sizeof point) == 0;
+        }
+    };
+
+    bool known_ = false;
+    Key key_{};
+    PointLight light_{};
+};
+
+LastLitPoint lastLitPoint;
+
+}  // namespace
+
+void R_LightSceneEntity(const SceneState& scene, SceneEntity& entity) {
+    if (std::exchange(entity.lit, true)) return;
+    const Vec3 point = entity.renderfx & kRenderLightingOrigin ? entity.lightingOrigin : entity.origin;
+    const PointLight& light = lastLitPoint.At(scene, point);
+    entity.lighting = {B_VecRotate(light.direction, entity.axis), light.ambient, light.ambientBytes, light.directed,
+                       B_VecRotate(light.shadowDirection, entity.axis)};
     if (r_debuglight->integer && (entity.renderfx & kRenderOwnViewOnly)) {
-        R_Print("amb:%i  dir:%i\n", DebugLevel(ambient), DebugLevel(directed));
+        R_Print("amb:%i  dir:%i\n", DebugLevel(light.ambient), DebugLevel(light.directed));
     }
 }

@@ -67,6 +67,9 @@ public:
         return Finished(PositionOf(vertex), normals_.NormalOf(vertex));
     }
 
+    /// Where a vertex is in one frame alone, as a point.
+    [[gnu::always_inline]] static __m128 PointOf(const Md3Vertex& vertex) { return AsPoint(PositionOf(vertex)); }
+
     [[gnu::always_inline]] BlendedVertex Blend(const Md3Vertex& current, const Md3Vertex& old) const {
         const __m128 position = Lerp(PositionOf(current), PositionOf(old));
         const __m128 normal = Lerp(normals_.NormalOf(current), normals_.NormalOf(old));
@@ -98,9 +101,13 @@ private:
 
     static __m128 AxesOnly() { return _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)); }
 
+    static __m128 AsPoint(__m128 position) {
+        return _mm_or_ps(_mm_and_ps(position, AxesOnly()), _mm_setr_ps(0, 0, 0, 1));
+    }
+
     static BlendedVertex Finished(__m128 position, __m128 normal) {
         BlendedVertex blended;
-        _mm_storeu_ps(&blended.position.x, _mm_or_ps(_mm_and_ps(position, AxesOnly()), _mm_setr_ps(0, 0, 0, 1)));
+        _mm_storeu_ps(&blended.position.x, AsPoint(position));
         _mm_storeu_ps(&blended.normal.x, normal);
         return blended;
     }
@@ -248,7 +255,16 @@ private:
 
 BlendedPoses blendedPoses;
 
+/// A batch that reads no normals takes only the positions of a pose of one frame.
+void RB_PlaceMD3Frame(const Md3Surface& surface, size_t frame, size_t firstVertex) {
+    const size_t count = surface.VertexCount();
+    const Md3Vertex* vertices = &surface.vertices[frame * count];
+    Vec4* points = &tess.xyz[firstVertex];
+    for (size_t i = 0; i < count; ++i) _mm_store_ps(&points[i].x, VertexBlender::PointOf(vertices[i]));
+}
+
 void RB_LerpMD3Frames(const Md3Surface& surface, const FrameBlend& blend, size_t firstVertex) {
+    if (blend.backLerp == 0 && !tess.needsNormals) return RB_PlaceMD3Frame(surface, blend.frame, firstVertex);
     const auto put = [&](size_t i, const BlendedVertex& vertex) {
         tess.xyz[firstVertex + i] = vertex.position;
         tess.normal[firstVertex + i] = vertex.normal;

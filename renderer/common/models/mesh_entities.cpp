@@ -122,8 +122,10 @@ private:
     void CollectLights(Frames frames) {
         const std::optional<Bounds> box =
             frames.empty() ? std::nullopt : std::optional(R_MeshFrameBox(frames, entity_));
+        // The same for every light.
+        const std::optional<EntitySphere> sphere = box ? std::optional(R_EntitySphere(entity_, *box)) : std::nullopt;
         for (DynamicLight& light : frontEnd.view.lights) {
-            if (box && R_DlightMissesEntity(light, entity_, *box)) continue;
+            if (sphere && R_DlightMissesEntity(light, *sphere)) continue;
             R_DlightsToEntitySpace({&light, 1}, frontEnd.orientation);
             if (!box || !R_LightOutsideBox(light, *box)) lights_.push_back(&light);
         }

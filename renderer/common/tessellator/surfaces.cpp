@@ -296,7 +296,8 @@ namespace {
 /// viewer whatever the batch is for.
 enum class QuadNormal : uint8_t { kWhenNeeded, kAlways };
 
-void AppendQuad(const std::array<QuadVertex, 4>& vertices, const QuadIndexes& indexes, QuadNormal written) {
+[[gnu::always_inline]] inline void AppendQuad(const std::array<QuadVertex, 4>& vertices, const QuadIndexes& indexes,
+                                              QuadNormal written) {
     RB_LeaveWorldBufferMode();
     RB_CheckOverflow(static_cast<int>(vertices.size()), static_cast<int>(indexes.size()));
     tess.surfaceKind = SK_TRIANGLES;
@@ -321,11 +322,12 @@ void RB_AppendQuadVertices(const std::array<QuadVertex, 4>& vertices, const Quad
 void RB_AppendQuad(const ScreenQuad& quad, ByteColor color) {
     const auto [corner, size, from, to] = quad;
     const Vec2 opposite = corner + size;
-    RB_AppendQuadVertices({{{{corner.x, corner.y, 0}, from, color},
-                            {{opposite.x, corner.y, 0}, {to.x, from.y}, color},
-                            {{opposite.x, opposite.y, 0}, to, color},
-                            {{corner.x, opposite.y, 0}, {from.x, to.y}, color}}},
-                          {3, 0, 2, 2, 0, 1});
+    // Written in place: one command draws each picture and each glyph of a text.
+    AppendQuad({{{{corner.x, corner.y, 0}, from, color},
+                 {{opposite.x, corner.y, 0}, {to.x, from.y}, color},
+                 {{opposite.x, opposite.y, 0}, to, color},
+                 {{corner.x, opposite.y, 0}, {from.x, to.y}, color}}},
+               {3, 0, 2, 2, 0, 1}, QuadNormal::kWhenNeeded);
     if (backEnd.projection2D || backEnd.entity == &backEnd.entity2D) tess.surfaceFeatures |= kFeature2D;
 }
 

@@ -157,7 +157,8 @@ struct FakeImports {
         table.RemapShader = [](const char*, const char*, const char*) {};
         table.HunkMemoryLeft = [] { return 64 << 20; };
         table.ModelBounds = [](ModelHandle, Vec3& mins, Vec3& maxs) { mins = Splat(-8), maxs = Splat(8); };
-        table.InterpolateTag = [](TagOrientation& tag, ModelHandle, int, int, float, const char*) {
+        table.InterpolateTag = [](TagOrientation& tag, ModelHandle model, int, int, float, const char* name) {
+            Log().tagQueries.emplace_back(model, name);
             return tag = {{0, 0, 12}, kIdentityAxis}, 1;
         };
     }

@@ -64,6 +64,8 @@ public:
         std::vector<SceneDef> views;
         std::vector<Picture> pictures;
         std::vector<Text> texts;
+        /// The models and names of the tags asked for.
+        std::vector<std::pair<ModelHandle, std::string>> tagQueries;
     };
 
     /// A floor at height 0, with the local client 0 standing on it and one more player, client 1, in the match.

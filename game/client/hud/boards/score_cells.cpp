@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstddef>
+#include <cstring>
 
 #include "abi/game/powerups.h"
 #include "base/text/format.h"
@@ -91,10 +95,60 @@ StatsGroup GroupOf(int gameType) {
     }
 }
 
-const char* Number(int value) { return B_FormatTemp("%d", value); }
-const char* Pair(int a, int b) { return B_FormatTemp("%d/%d", a, b); }
-const char* Padded(int value) { return B_FormatTemp("%4i", value); }
-const char* Percent(int value) { return B_FormatTemp("%d%%", value); }
+/// The numbers of the cells, written without the formatter: a board shows dozens of them in every frame it is up,
+/// and the formatter took most of a cell's cost. Each text lasts at least as long as one of the formatter's rotating
+/// texts would.
+class CellNumbers {
+public:
+    const char* Number(int value) { return Finish(Write(Start(), value)); }
+    const char* Pair(int first, int second) {
+        char* to = Write(Start(), first);
+        *to++ = '/';
+        return Finish(Write(to, second));
+    }
+    const char* Percent(int value) {
+        char* to = Write(Start(), value);
+        *to++ = '%';
+        return Finish(to);
+    }
+    /// Right-aligned in four characters, as "%4i" writes it.
+    const char* Padded(int value) {
+        constexpr ptrdiff_t kWidth = 4;
+        char* start = Start();
+        char* end = Write(start, value);
+        if (const ptrdiff_t written = end - start; written < kWidth) {
+            std::memmove(start + (kWidth - written), start, static_cast<size_t>(written));
+            std::fill(start, start + (kWidth - written), ' ');
+            end = start + kWidth;
+        }
+        return Finish(end);
+    }
+
+private:
+    static constexpr size_t kTexts = 8;
+    /// Two numbers of eleven characters each, a sign included, a character between them and the text's end.
+    static constexpr size_t kTextSize = 2 * 11 + 2;
+
+    char* Start() {
+        current_ = texts_[next_++ % kTexts].data();
+        return current_;
+    }
+    char* Write(char* to, int value) const { return std::to_chars(to, current_ + kTextSize, value).ptr; }
+    const char* Finish(char* end) const {
+        *end = '\0';
+        return current_;
+    }
+
+    std::array<std::array<char, kTextSize>, kTexts> texts_{};
+    size_t next_ = 0;
+    char* current_ = nullptr;
+};
+CellNumbers cellNumbers;
+
+const char* Number(int value) { return cellNumbers.Number(value); }
+const char* Pair(int a, int b) { return cellNumbers.Pair(a, b); }
+const char* Padded(int value) { return cellNumbers.Padded(value); }
+const char* Percent(int value) { return cellNumbers.Percent(value); }
 
 bool InPlay() { return cg.warmup == 0 && cg.snap && !cg.intermission; }
 

@@ -1,6 +1,8 @@
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstdint>
+#include <limits>
 
 #include "base/text/format.h"
 #include "base/text/numbers.h"
@@ -43,15 +45,39 @@ void CG_DrawDemoKeyLabel(DemoKeyPlace place, float x, const char* label, const c
     CG_DrawStyledText(x - keyWidth / 2, 405, kKeyScale, kKeyColour, key, kHudTextShadow);
 }
 
-const char* ElapsedText() {
-    constexpr int kMsPerMinute = kSecondsPerMinute * kMsecPerSecond;
-    const int elapsed = cg.time - CG_EntryTime();
-    const int magnitude = elapsed < 0 ? -elapsed : elapsed;
-    const int millis = magnitude % kMsPerMinute;
-    // Seconds and thousandths are printed as whole numbers, which costs less each frame than printing a fraction.
-    return B_FormatTemp("%s%d:%02d.%03d", elapsed < 0 ? "-" : "", magnitude / kMsPerMinute, millis / kMsecPerSecond,
-                        millis % kMsecPerSecond);
-}
+/// The demo clock, "-m:ss.mmm", written digit by digit: it changes with every frame, and through the formatter it
+/// cost more than the rest of the demo bar.
+class DemoClockText {
+public:
+    const char* TextOf(int elapsed) {
+        constexpr unsigned kMsPerMinute = kSecondsPerMinute * kMsecPerSecond;
+        constexpr unsigned kTensOfSeconds = 10, kMsPerTenth = 100, kMsPerHundredth = 10;
+        // Unsigned, so that the earliest time a clock can hold still has a magnitude.
+        const unsigned magnitude = elapsed < 0 ? 0u - static_cast<unsigned>(elapsed) : static_cast<unsigned>(elapsed);
+        const unsigned seconds = magnitude % kMsPerMinute / kMsecPerSecond;
+        const unsigned millis = magnitude % kMsecPerSecond;
+        char* to = text_.data();
+        if (elapsed < 0) *to++ = '-';
+        to = std::to_chars(to, text_.data() + text_.size(), magnitude / kMsPerMinute).ptr;
+        *to++ = ':';
+        *to++ = Digit(seconds / kTensOfSeconds);
+        *to++ = Digit(seconds % kTensOfSeconds);
+        *to++ = '.';
+        *to++ = Digit(millis / kMsPerTenth);
+        *to++ = Digit(millis / kMsPerHundredth % kTensOfSeconds);
+        *to++ = Digit(millis % kTensOfSeconds);
+        *to = '\0';
+        return text_.data();
+    }
+
+private:
+    static char Digit(unsigned value) { return static_cast<char>('0' + value); }
+
+    static constexpr size_t kMostMinuteDigits = std::numeric_limits<unsigned>::digits10 + 1;
+    /// A sign, the minutes, and ":ss.mmm" with the text's end.
+    std::array<char, 1 + kMostMinuteDigits + sizeof(":ss.mmm")> text_{};
+};
+DemoClockText demoClock;
 
 /// The playback speed as last printed, which is printed again only when the speed changes in any bit.
 struct ShownTimescale {
@@ -116,7 +142,7 @@ void CG_DrawDemoControls() {
     }
     CG_FillRectVirtual(210, 355, 220, 60, {0, 0, 0, 0.5f});
     CG_SelectHudFont(kHudFontMono);
-    CG_DrawStyledText(288, 375, 0.3f, kWhite, ElapsedText(), kHudTextShadow);
+    CG_DrawStyledText(288, 375, 0.3f, kWhite, demoClock.TextOf(cg.time - CG_EntryTime()), kHudTextShadow);
     CG_DrawDemoKeyLabel(kPlayKey, 235, frozen ? "Play" : "Pause", "[SPACE]");
     if (frozen) {
         CG_DrawDemoKeyLabel(kAdvanceKey, 320, "Advance", "[RIGHT]");

@@ -170,6 +170,16 @@ TEST_F(Menu, ChoicesCycleAndPresetsNoticeOtherChanges) {
     EXPECT_EQ(Cvar("p"), "Custom");
 }
 
+TEST_F(Menu, AHiddenPresetSelectorStillNoticesOtherChanges) {
+    StartWithItems(R"(itemDef { type 16 cvar p cvarPreset { Low low } rect 0 30 50 20 }
+                      itemDef { type 15 name low cvarPresetList { a "1.5" } })");
+    SetCvar("p", "Low");
+    SetCvar("a", "2");
+    Frame();
+    EXPECT_THAT(DrawnTexts(), ElementsAre());
+    EXPECT_EQ(Cvar("p"), "Custom");
+}
+
 TEST_F(Menu, BindingTakesAKeyFromAnotherCommand) {
     bindings = {{'a', "+back"}, {'b', "+back"}, {'w', "+forward"}};
     StartWithItems(R"(itemDef { type 13 cvar "+forward" rect 0 0 50 20 visible 1 }

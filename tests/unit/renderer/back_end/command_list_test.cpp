@@ -1,3 +1,9 @@
+#include <cmath>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+#include "base/math/scalar.h"
 #include "renderer/common/commands/render_commands.h"
 #include "tests/unit/renderer/back_end/back_end_test.h"
 
@@ -46,6 +52,28 @@ TEST_F(CommandList, AMinimisedWindowIsDrawnOnlyForACapture) {
     RE_SetMenuBlur(5);
     R_FlushRenderCommands();
     EXPECT_THAT(testBackend.executed, ElementsAre(CMD_MENU_BLUR));
+}
+
+TEST_F(CommandList, DrawColoursTruncateEachChannelToAByteAndWrapBeyondIt) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Color> colours = {
+        {0, 0.5f, 1, 0.25f}, {0.999f, 0.001f, 0.9999f, 1}, {-0.5f, 1.5f, 1, 1},      {-2, 0, 0, 1}, {kNaN, 1, 1, 1},
+        {1e10f, 0, 0, 0},    {1.0039f, 0, 1, 1.004f},      {0.3f, 0.6f, 0.7f, 0.2f},
+    };
+    for (const Color& colour : colours) RE_SetDrawColor(colour.data());
+    RE_SetDrawColor(nullptr);
+    std::vector<ByteColor> queued;
+    renderCommands.ForEach([&](const auto& command) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(command)>, SetColorCommand>) queued.push_back(command.color);
+    });
+    ASSERT_EQ(queued.size(), colours.size() + 1);
+    for (size_t i = 0; i < colours.size(); ++i) {
+        for (size_t channel = 0; channel < 4; ++channel) {
+            const auto wanted = static_cast<uint8_t>(B_FloatToInt(colours[i][channel] * 255));
+            EXPECT_EQ(queued[i][channel], wanted) << i << " " << channel;
+        }
+    }
+    EXPECT_EQ(queued.back(), (ByteColor{255, 255, 255, 255}));
 }
 
 TEST_F(CommandList, TheFastSkyColourMayBeInAnyBase) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "game/client/hud/boards/boards.h"
 #include "game/client/hud/menu_services.h"
 #include "game/client/hud/owner_draws/owner_draws.h"
+#include "game/client/startup/score_feeders.h"
 #include "game/client/state/state.h"
 #include "tests/support/client_game/fake_client_engine.h"
 
@@ -115,6 +117,43 @@ TEST(ScoreBoard, ThatASpectatorJoinsOnKeepsUpWithPlayersWhoArriveLater) {
     engine.Step(2500);
     EXPECT_FALSE(cg.scoreboard.shown);
     EXPECT_EQ(requests(), 2);
+}
+
+TEST(ScoreCells, WriteTheirNumbersAsTheFormatterWould) {
+    FakeClientEngine engine;
+    engine.SetClient(1, "Ann", kTeamFree);
+    engine.SetClient(2, "Bob", kTeamFree);
+    engine.Start();
+    struct Row {
+        int client, score, ping, minutes, kills, deaths, bestAccuracy;
+    };
+    constexpr Row kRows[] = {{1, -5, 999, 7, 12, 300, 42}, {2, 123456, 12345, -3, -1, 0, 100}};
+    std::string command = "scores_ffa 2 0 0";
+    for (const Row& row : kRows) {
+        command += " " + std::to_string(row.client) + " " + std::to_string(row.score) + " " + std::to_string(row.ping) +
+                   " " + std::to_string(row.minutes) + Zeros(9) + " " + std::to_string(row.kills) + " " +
+                   std::to_string(row.deaths) + " 5 " + std::to_string(row.bestAccuracy) + " 1500";
+    }
+    engine.SendServerCommand(command);
+    engine.Step();
+    ASSERT_EQ(cg.scores.rows.size(), 2u);
+    const auto printed = [](const char* format, auto... values) {
+        char text[64];
+        std::snprintf(text, sizeof text, format, values...);
+        return std::string(text);
+    };
+    for (int entry = 0; entry < 2; ++entry) {
+        const ScoreRow& row = cg.scores.rows[CG_FeederRowIndex(kFeederAllScores, entry)];
+        EXPECT_EQ(Cell(kFeederAllScores, entry, 7), printed("%d", row.score));
+        EXPECT_EQ(Cell(kFeederAllScores, entry, 8), printed("%d/%d", row.kills, row.deaths));
+        EXPECT_EQ(Cell(kFeederAllScores, entry, 11), printed("%d%%", row.bestWeaponAccuracy));
+        EXPECT_EQ(Cell(kFeederAllScores, entry, 12), printed("%4i", row.minutes));
+        EXPECT_EQ(Cell(kFeederAllScores, entry, 13), printed("%4i", row.ping));
+    }
+    // Several cells may be held at once.
+    const char* first = Cell(kFeederAllScores, 0, 7);
+    const char* second = Cell(kFeederAllScores, 1, 7);
+    EXPECT_STRNE(first, second);
 }
 
 TEST(ScoreCells, ShortenLargeNumbers) {

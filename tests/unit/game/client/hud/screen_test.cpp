@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include "game/client/hud/commands/commands.h"
 #include "game/client/hud/drawing.h"
+#include "game/client/hud/panels.h"
 #include "game/client/hud/text.h"
 #include "game/client/hud/text/bitmap_font.h"
 #include "game/client/hud/text/kept_text.h"
 #include "game/client/hud/text/screen.h"
+#include "game/client/settings/cvars.h"
 #include "game/client/state/state.h"
 #include "tests/unit/game/client/hud/hud_engine.h"
 
@@ -119,6 +126,28 @@ TEST(KeptTextSize, FollowsTheTextTheScaleAndTheScreen) {
     EXPECT_EQ(kept.HeightOf(label, 0.25f), CG_HeightOfHudText(label, 0.25f));
     const char* const longer = "a text longer than the forty bytes that are kept";
     EXPECT_EQ(kept.WidthOf(longer, 0.5f), CG_WidthOfText(longer, 0.5f));
+}
+
+TEST(DemoControls, ClockTellsMinutesSecondsAndThousandthsEitherSideOfTheEntry) {
+    HudEngine engine;
+    cg.demoPlayback = true;
+    cg_drawDemoHUD.integer = 1;
+    cg.time = 0;
+    CG_StampEntryTime();
+    constexpr int kTimes[] = {0, 7, 999, 1000, 9999, 59999, 60000, 61001, 600000, 3599999, -1, -1000, -60001, INT_MAX};
+    for (const int time : kTimes) {
+        cg.time = time;
+        engine.texts.clear();
+        CG_DrawDemoControls();
+        const int magnitude = time < 0 ? -time : time;
+        char wanted[32];
+        std::snprintf(wanted, sizeof wanted, "%s%d:%02d.%03d", time < 0 ? "-" : "", magnitude / 60000,
+                      magnitude % 60000 / 1000, magnitude % 1000);
+        ASSERT_FALSE(engine.ReadableTexts().empty());
+        EXPECT_EQ(engine.ReadableTexts().front(), wanted) << time;
+    }
+    cg.demoPlayback = false;
+    cg.time = 0;
 }
 
 TEST(BigCharText, RightAlignedTextEndsAtItsXEvenAtTheScreensEdge) {

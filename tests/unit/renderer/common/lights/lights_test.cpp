@@ -8,6 +8,7 @@
 #include "renderer/common/lights/map_lights.h"
 #include "renderer/common/lights/sun.h"
 #include "renderer/common/lights/test_lights.h"
+#include "renderer/common/scene/front_end.h"
 #include "renderer/common/settings/cvars.h"
 #include "tests/support/renderer_scene/scene_test.h"
 
@@ -106,7 +107,9 @@ TEST_F(Lights, DynamicLightsAddToAModelUnlessTheyAreDrawnOnItPerPixel) {
     scene.flags = RDF_NOWORLDMODEL;
     scene.lights = {&light, 1};
     const auto lightingWith = [&](const char* mode) {
+        // A setting takes effect from the next view.
         SetCvar("r_dlightMode", mode);
+        ++frontEnd.viewCount;
         SceneEntity entity = {EntityAt({}, kRefModel)};
         R_LightSceneEntity(scene, entity);
         return entity.lighting;
@@ -117,6 +120,33 @@ TEST_F(Lights, DynamicLightsAddToAModelUnlessTheyAreDrawnOnItPerPixel) {
     const EntityLighting perVertex = lightingWith("1");
     EXPECT_THAT(perVertex.directed, IsNear({1675, 75, 75}));
     EXPECT_GT(perVertex.direction.y, 0.99);
+}
+
+TEST_F(Lights, EntitiesLitFromOnePointOfAViewShareItsLightInTheirOwnSpace) {
+    SetCvar("r_mapOverBrightBits", "0");
+    SetCvar("r_ambientScale", "1");
+    const BspGridPoint points[] = {{{40, 0, 0}, {0, 100, 0}, 64, 0}, {{80, 0, 0}, {0, 200, 0}, 64, 64}};
+    std::memcpy(map.lightGrid.data(), points, sizeof(points));
+    Load();
+    SceneState scene{};
+    const auto lightingAt = [&](Vec3 point, const Axis& axis = kIdentityAxis) {
+        SceneEntity entity = {EntityAt(point, kRefModel)};
+        entity.axis = axis;
+        R_LightSceneEntity(scene, entity);
+        return entity.lighting;
+    };
+    const Vec3 between = {-512, 0, 512};
+    const EntityLighting first = lightingAt(between);
+    EXPECT_NE(lightingAt({-4096, 0, 512}).ambient, first.ambient);
+    EXPECT_NE(lightingAt(between + Vec3{1, 0, 0}).ambient, first.ambient) << "a step along the grid";
+    // Turned a quarter about z, the same light comes from the other side of the entity.
+    const EntityLighting turned = lightingAt(between, B_AxisFromAngles({0, 90, 0}));
+    EXPECT_EQ(turned.ambient, first.ambient);
+    EXPECT_THAT(turned.direction, IsNear({first.direction.y, -first.direction.x, first.direction.z}));
+
+    SetCvar("r_ambientScale", "0.5");
+    ++frontEnd.viewCount;
+    EXPECT_LT(lightingAt(between).ambient.x, first.ambient.x) << "a setting changed for the next view";
 }
 
 TEST_F(Lights, TheSideFileIsReadLenientlyAndBroughtIntoRange) {

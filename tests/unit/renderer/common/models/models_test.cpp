@@ -124,6 +124,22 @@ TEST_F(Models, AnMd3PoseDrawnAgainInAViewIsTheOneBlendedFirst) {
     for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(std::memcmp(&first[i], &again[i], sizeof(Vec4)), 0) << i;
 }
 
+TEST_F(Models, AnMd3PoseOfOneFrameGivesABatchWithoutNormalsItsPoints) {
+    // A stage of its own colour reads no normals.
+    AddFile("scripts/paint.shader", "paint\n{\n{\nmap paint.tga\n}\n}\n");
+    Restart();
+    const ModelHandle model = Register("m.md3", MakeMd3({}));
+    for (const int frame : {0, 1}) {
+        Pose(model, frame, frame, 0);
+        ASSERT_FALSE(tess.needsNormals);
+        for (int i = 0; i < 3; ++i) {
+            const Vec3 expected = frame == 0 ? kTestTriangle[i] : InSecondFrame(kTestTriangle[i]);
+            EXPECT_THAT(tess.xyz[i].Xyz(), IsNear(expected)) << frame << ' ' << i;
+            EXPECT_EQ(tess.xyz[i].w, 1) << frame << ' ' << i;
+        }
+    }
+}
+
 TEST_P(EachFormat, AnswersForTagsAndBounds) {
     const ModelHandle model = Register(GetParam().name, File());
     TagOrientation tag;
