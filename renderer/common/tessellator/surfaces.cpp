@@ -322,7 +322,8 @@ void RB_AppendQuadVertices(const std::array<QuadVertex, 4>& vertices, const Quad
 void RB_AppendQuad(const ScreenQuad& quad, ByteColor color) {
     const auto [corner, size, from, to] = quad;
     const Vec2 opposite = corner + size;
-    // Written in place: one command draws each picture and each glyph of a text.
+    // Every picture and every glyph of a text is one such quad: its corners go straight into the batch, without the
+    // copy that RB_AppendQuadVertices takes.
     AppendQuad({{{{corner.x, corner.y, 0}, from, color},
                  {{opposite.x, corner.y, 0}, {to.x, from.y}, color},
                  {{opposite.x, opposite.y, 0}, to, color},

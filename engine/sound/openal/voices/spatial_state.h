@@ -36,6 +36,14 @@ private:
     Vec3 PositionOf(const OpenALVoice& voice) const {
         return voice.origin ? *voice.origin : entityOrigins_[voice.entity];
     }
+    /// A one-shot by the name of its source. A runtime keeps its sources in tables in the order of their names, so
+    /// that asking them in this order walks its memory forward.
+    struct SourceOfVoice {
+        ALuint source;
+        uint8_t voice;
+        auto operator<=>(const SourceOfVoice&) const = default;
+    };
+    SourceOfVoice EntryOf(const OpenALVoice& oneShot) const;
     void Clear(OpenALVoice& voice);
     void ClearOneShot(OpenALVoice& voice);
     void UpdateSurroundings(int now);
@@ -55,15 +63,7 @@ private:
     Surroundings surroundings_;
     std::array<OpenALVoice, kMaxOneShots> oneShots_;
     std::array<OpenALVoice, kMaxGameEntities> loops_;
-    /// A one-shot by the name of its source. A runtime keeps its sources in tables in the order of their names, so
-    /// that asking them in this order walks its memory forward.
-    struct SourceOfVoice {
-        ALuint source;
-        uint8_t voice;
-        auto operator<=>(const SourceOfVoice&) const = default;
-    };
-    SourceOfVoice EntryOf(const OpenALVoice& oneShot) const;
-    std::vector<SourceOfVoice> bySource_;  ///< Every active one-shot, in that order.
+    std::vector<SourceOfVoice> bySource_;  ///< Every active one-shot, in the order of its source's name.
     MapAnswers mapAnswers_;
     EntitySet activeLoops_;  ///< The entities whose loop record is active, so that the idle ones cost nothing.
     std::array<Vec3, kMaxGameEntities> entityOrigins_{};

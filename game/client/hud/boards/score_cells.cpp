@@ -150,6 +150,10 @@ const char* Pair(int a, int b) { return cellNumbers.Pair(a, b); }
 const char* Padded(int value) { return cellNumbers.Padded(value); }
 const char* Percent(int value) { return cellNumbers.Percent(value); }
 
+bool IsNoScore(int score) { return score == kScoreNobody || score == kScoreForfeited; }
+/// A player without a score, or one who forfeited, shows a dash.
+const char* Score(int score) { return IsNoScore(score) ? "-" : Number(score); }
+
 bool InPlay() { return cg.warmup == 0 && cg.snap && !cg.intermission; }
 
 ShaderHandle PowerupIcon(int powerups) {
@@ -226,7 +230,7 @@ const char* BestWeaponAccuracy(const ScoreRow& row) {
 const char* AllPlayersCell(const ScoreRow& row, const ClientInfo& client, int column, ShaderHandle& icon) {
     switch (column) {
         case kAllRecord: return cgs.gameType == kGameDuel ? Pair(client.wins, client.losses) : "";
-        case kAllScore: return Number(row.score);
+        case kAllScore: return Score(row.score);
         case kAllKillsDeaths: return Pair(row.kills, row.deaths);
         case kAllDamage: return CG_ShortThousands(row.damageDealt);
         case kAllWeapon: return BestWeaponIcon(row, icon);
@@ -242,7 +246,7 @@ int NetFrags(const ScoreRow& row) { return row.teamKilled + row.kills - row.team
 const char* TeamCell(const ScoreRow& row, int column, ShaderHandle& icon) {
     // The columns from the score on, by group.
     const int at = column - kTeamScoreColumn;
-    if (at == 0) return Number(row.score);
+    if (at == 0) return Score(row.score);
     switch (GroupOf(cgs.gameType)) {
         case kStatsDeathmatch: {
             const bool freezeTag = cgs.gameType == kGameFreezeTag;
@@ -400,8 +404,7 @@ const char* CG_TeamStatsCellText(const ScoreRow& row, const ClientInfo& client, 
     if (group == kStatsNone) return "";
     switch (column) {
         case kStatsName: return StatsName(client);
-        case kStatsScore:
-            return row.score == kScoreNobody || row.score == kScoreForfeited ? "^3-" : B_FormatTemp("^3%i", row.score);
+        case kStatsScore: return IsNoScore(row.score) ? "^3-" : B_FormatTemp("^3%i", row.score);
         case kStatsKills: return Number(row.kills);
         case kStatsDeaths: return Number(row.deaths - row.teamKilled - row.suicides);
         default: break;

@@ -464,6 +464,25 @@ TEST_F(Spatial, AMeasurementHoldsOnlyForItsPlacesAndItsMap) {
     EXPECT_EQ(measure(third, kHidden), 0);
 }
 
+TEST(MapAnswers, TheOldestAnswerMakesRoomForTheNewest) {
+    constexpr int kMap = 7;
+    constexpr int kKept = 32;
+    const auto answerAt = [](int x) { return MapAnswer{{0, 0, 0}, {static_cast<float>(x), 0, 0}, kMap, 0.5f, false}; };
+    const auto known = [](const MapAnswers& answers, int x) {
+        return answers.Find({0, 0, 0}, {static_cast<float>(x), 0, 0}, kMap) != nullptr;
+    };
+    MapAnswers answers;
+    EXPECT_FALSE(known(answers, 0)) << "none kept yet";
+    for (int x = 0; x <= kKept; ++x) answers.Keep(answerAt(x));
+    EXPECT_FALSE(known(answers, 0)) << "the oldest gave way";
+    for (int x = 1; x <= kKept; ++x) EXPECT_TRUE(known(answers, x)) << x;
+    answers.Keep(answerAt(kKept + 1));
+    EXPECT_FALSE(known(answers, 1));
+    EXPECT_TRUE(known(answers, kKept + 1));
+    EXPECT_EQ(answers.Find({0, 0, 0}, {2, 0, 0}, kMap + 1), nullptr) << "another map";
+    EXPECT_EQ(answers.Find({0, 0, -0.0f}, {2, 0, 0}, kMap), nullptr) << "only the same bits are the same place";
+}
+
 TEST_F(Spatial, TheZoneScalesOcclusion) {
     LoadMap(kWalls);
     EnvironmentState softened;

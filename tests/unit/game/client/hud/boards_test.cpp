@@ -156,6 +156,20 @@ TEST(ScoreCells, WriteTheirNumbersAsTheFormatterWould) {
     EXPECT_STRNE(first, second);
 }
 
+TEST(ScoreCells, ShowADashForNoScoreOrAForfeit) {
+    FakeClientEngine engine(kGameTeamDeathmatch);
+    engine.Start();
+    // Ann, red, has no score yet; Bob, blue, forfeited.
+    const std::string row0 = " 0 1 -9999 30 4 10 3 55 5 0 0 0 2 1 1234";
+    const std::string row1 = " 1 2 -999 60 4 8 2 40 7 0 0 0 0 0 12345";
+    engine.SendServerCommand("scores_tdm" + Zeros(28) + " 2 9 8" + row0 + row1);
+    engine.Step();
+    ASSERT_EQ(cg.scores.rows.size(), 2u);
+    for (const int feeder : {kFeederRedTeam, kFeederBlueTeam}) EXPECT_STREQ(Cell(feeder, 0, 6), "-") << feeder;
+    for (const int entry : {0, 1}) EXPECT_STREQ(Cell(kFeederAllScores, entry, 7), "-") << entry;
+    EXPECT_STREQ(Cell(kFeederRedStats, 0, 1), "^3-");
+}
+
 TEST(ScoreCells, ShortenLargeNumbers) {
     struct Case {
         int value;

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "renderer/common/commands/command_list.h"
 #include "renderer/common/commands/render_commands.h"
@@ -166,6 +169,32 @@ TEST_F(Fonts, AKeptTextDrawsAndMeasuresAsWhenItWasWalked) {
     const auto afresh = Quads(10, kText);
     EXPECT_NE(afresh, walked);
     EXPECT_EQ(Quads(10, kText), afresh);
+}
+
+TEST_F(Fonts, AKeptTextIsDrawnFromThePageTheAtlasHasGrownInto) {
+    constexpr const char* kText = "AV";
+    const auto small = Quads(10, kText);
+    ASSERT_EQ(small.size(), 2u);
+    Measure("ABCDEFGH", 500);
+    EXPECT_THAT(TakePrinted(), HasSubstr("Expand font atlas to 1024x1024"));
+    const Shader* page = R_GetShaderByHandle(RE_GetTTFStatus(nullptr, nullptr));
+
+    RE_DrawTTFText(10, 20, kText, kFaceMono, 20, kWholeText, nullptr, false);
+    std::vector<const Shader*> shaders;
+    renderCommands.ForEach([&](const auto& command) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(command)>, DrawPicCommand>)
+            shaders.push_back(command.shader);
+    });
+    EXPECT_THAT(shaders, ElementsAre(page, page));
+    R_FlushRenderCommands();
+    testBackend.executed.clear();
+    // The glyphs kept their places in an atlas twice as wide and high.
+    const std::vector<ScreenQuad> grown = std::exchange(testBackend.pictures, {});
+    ASSERT_EQ(grown.size(), small.size());
+    for (size_t i = 0; i < grown.size(); ++i) {
+        EXPECT_FLOAT_EQ(grown[i].coordsFrom.x, small[i][4] / 2) << i;
+        EXPECT_FLOAT_EQ(grown[i].coordsTo.y, small[i][7] / 2) << i;
+    }
 }
 
 TEST(TextRunCaches, EachFoundTextGetsItsOwnStepsWhileTextsComeAndGo) {

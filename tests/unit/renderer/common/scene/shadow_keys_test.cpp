@@ -139,6 +139,23 @@ TEST_F(ShadowViews, AllSixFacesAreTestedAtOnceExactlyAsOneByOne) {
     EXPECT_GT(kept, 10000);
 }
 
+// A corner that is not a number lies behind no side, so a box with one is drawn into every face; the sides tested
+// four at a time must not read the failed comparison as "behind".
+TEST_F(ShadowViews, ACornerThatIsNotANumberKeepsTheCasterInEveryFace) {
+    const Vec3 origin = {10.5f, -3, 7};
+    const DlightShadowRecord record = {.tileSize = 64, .range = 300};
+    std::array<ViewSetup, kCubeFaces> faces;
+    for (int face = 0; face < kCubeFaces; ++face) faces[face] = R_SetupDlightFaceView(origin, record, face, 512);
+    const CubeFaceSides sides(faces, 0.25f);
+    const ViewOrientation worldSpace = {{}, kIdentityAxis};
+    // Far along +x, the box lies outside the five other faces.
+    BoxCorners corners = R_PlaceBoxCorners(Bounds::Around(origin + Vec3{200, 0, 0}, 4), worldSpace);
+    ASSERT_NE(sides.CornersOutside(corners), 0u);
+    corners[5].y = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(sides.CornersOutside(corners), 0u);
+    for (const ViewSetup& face : faces) EXPECT_FALSE(R_CornersOutsideView(corners, face, 0.25f));
+}
+
 TEST_F(ShadowViews, SpotConesAreClampedAndDefaulted) {
     SpotShadowRecord record = {.tile = {0, 0, 64, 64}, .direction = {0, 0, -2}, .range = 10};
     for (const auto& [angle, fov] : {std::pair{0.0f, 150.0f}, {100.0f, 170.0f}, {1.0f, 5.0f}, {30.0f, 60.0f}}) {
