@@ -162,6 +162,19 @@ def test_a_player_joins_turns_moves_and_fires_and_uses_the_console(start_engine,
     player.keys("grave")
 
 
+def test_the_host_of_a_listen_server_reads_of_a_kick_once(start_engine, display):
+    # The host's player and its server share one console, and the player prints what the server tells everyone.
+    host = Player(start_engine, display, NATIVE, "zarn-host", cvars={"g_doWarmup": 1},
+                  commands=["devmap atrium ffa"]).engine
+    host.expect("CL_InitCGame")
+    host.send("addbot Ada 1")
+    wait_until(lambda: "Ada" in host.run("status"), "the bot on the server")
+    # The chat goes out after the kick's news, and comes back after it.
+    host.send("kick Ada; say the kick is through")
+    host.expect(r": \S*the kick is through")
+    assert host.output.count("Ada^7 was kicked") == 1, host.output[-3000:]
+
+
 #: What cl_shownet 3 prints of a snapshot: its entities as they change, then its number and delta base.
 SNAPSHOT_TRACE = re.compile(r"^ *\d+:svc_snapshot\n((?:.*\n)*?) *snapshot:(\d+) +delta:(-?\d+)", re.M)
 ENTITY_TRACE = re.compile(r"^ *\d+: +(\w+): (\d+)$", re.M)

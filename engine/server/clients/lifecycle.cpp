@@ -136,7 +136,8 @@ void SV_DropClient(ServerClient& client, const char* reason) {
 
     SV_StopServerDemo(client);
     SV_SendDisconnect(client, text);
-    Com_ConsolePrintf("%s^7 %s\n", client.name, text);
+    // The host's player prints the broadcast below on this very console.
+    if (!SV_HostPlayerHearsBroadcasts()) Com_ConsolePrintf("%s^7 %s\n", client.name, text);
     SV_SendServerCommand(nullptr, "print \"%s^7 %s\n\"", client.name, text);
     SV_CallGame(kGameClientDisconnect, SV_ClientNumber(client));
 

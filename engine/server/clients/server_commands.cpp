@@ -1,5 +1,7 @@
 #include "engine/server/clients/server_commands.h"
 
+#include <algorithm>
+
 #include "base/text/format.h"
 #include "base/text/text.h"
 #include "engine/server/state.h"
@@ -14,10 +16,22 @@ void SV_AddServerCommand(ServerClient& client, std::string_view text) {
     client.commands.Add(text);
 }
 
+namespace {
+
+bool HearsBroadcasts(const ServerClient& client) { return client.state >= kSlotPrimed && !client.download.inProgress; }
+
+}  // namespace
+
 void SV_BroadcastServerCommand(std::string_view text) {
     for (ServerClient& client : server.clients) {
-        if (client.state >= kSlotPrimed && !client.download.inProgress) SV_AddServerCommand(client, text);
+        if (HearsBroadcasts(client)) SV_AddServerCommand(client, text);
     }
+}
+
+bool SV_HostPlayerHearsBroadcasts() {
+    return std::ranges::any_of(server.clients, [](const ServerClient& client) {
+        return !client.IsBot() && NET_AddressIsLoopback(client.channel.remoteAddress) && HearsBroadcasts(client);
+    });
 }
 
 void SV_SendServerCommand(ServerClient* client, const char* format, ...) {

@@ -30,6 +30,11 @@ constexpr char kMenuFolder[] = "ui";
 constexpr const char* kFixedMenus[] = {"stats_menu",          "comp_spechud_menu",   "comp_specfollowhud_menu",
                                        "comp_specred_top",    "comp_specred_bottom", "comp_specblue_top",
                                        "comp_specblue_bottom"};
+/// A screen's size in pixels.
+struct Screen {
+    int width, height;
+};
+
 /// What a menu or script mistake is printed with.
 constexpr const char* kComplaints[] = {"ERROR", "WARNING", "rror:", "arning:", "not found", "too large"};
 
@@ -295,6 +300,48 @@ TEST(SampleHud, TheChatKeepsRightOfTheWeaponList) {
     EXPECT_GE(lines, kChatLines);
 }
 
+/// Each panel of the status bar names its figure on a line of its own, above the figure's digits, on a screen of
+/// any shape.
+TEST(SampleHud, TheStatusBarsLabelsStandAboveTheirFigures) {
+    struct Panel {
+        const char* label;
+        const char* figure;
+    };
+    constexpr Panel kPanels[] = {{"HEALTH", "87"}, {"ARMOUR", "42"}, {"AMMO", "63"}};
+    for (const Screen screen : {Screen{640, 480}, Screen{960, 600}, Screen{1280, 720}, Screen{2560, 1080}}) {
+        FakeBotHost scripts;
+        FakeClientEngine engine(kGameFreeForAll);
+        engine.videoWidth = screen.width;
+        engine.videoHeight = screen.height;
+        CopySampleMenus(engine, scripts);
+        engine.Start();
+        ASSERT_TRUE(engine.RunConsoleCommand("loadhud"));
+        engine.player.stats[kStatHealth] = 87;
+        engine.player.stats[kStatArmor] = 42;
+        engine.player.weapon = kWeaponMachineGun;
+        engine.player.stats[kStatWeapons] |= WeaponBit(kWeaponMachineGun);
+        engine.player.ammo[kWeaponMachineGun] = 63;
+        engine.Step();
+        engine.record = {};
+        engine.Step();
+
+        const auto& texts = engine.record.texts;
+        for (const Panel& panel : kPanels) {
+            const auto label = std::ranges::find(texts, panel.label, &FakeClientEngine::Text::text);
+            ASSERT_NE(label, texts.end()) << panel.label;
+            int figures = 0;
+            for (const FakeClientEngine::Text& figure : texts) {
+                // Another panel's figure stands elsewhere on the bar.
+                if (figure.text != panel.figure || std::abs(figure.x - label->x) > label->size * 4) continue;
+                ++figures;
+                EXPECT_GE(figure.y - figure.size, label->y)
+                    << screen.width << "x" << screen.height << ": " << panel.label << " over its figure";
+            }
+            EXPECT_GT(figures, 0) << screen.width << "x" << screen.height << ": " << panel.figure;
+        }
+    }
+}
+
 /// On a 4:3 screen the title of a coming match or round, its countdown and a server's print under them run out to
 /// the right of the screen, so a team game's panels there stand above or below them.
 TEST(SampleHud, TeamPanelsLeaveTheCountdownClearOnA4By3Screen) {
@@ -390,10 +437,6 @@ FakeClientEngine::Record EndBoardWhileVoting(FakeClientEngine& engine, FakeBotHo
 bool DrewText(const FakeClientEngine::Record& record, std::string_view text) {
     return std::ranges::any_of(record.texts, [&](const FakeClientEngine::Text& drawn) { return drawn.text == text; });
 }
-
-struct Screen {
-    int width, height;
-};
 
 class EndBoardVote : public testing::TestWithParam<std::tuple<int, Screen>> {};
 
