@@ -11,8 +11,12 @@
 namespace {
 
 constexpr int kKeyBits = 32;
-constexpr int kDigitBits = 8;
-constexpr uint32_t kDigitValues = 1u << kDigitBits;
+/// Narrow digits count little over few keys; wide ones take fewer passes over many.
+constexpr int kNarrowDigitBits = 8;
+constexpr int kWideDigitBits = 11;
+/// From about this many keys on, a pass saved by wide digits outweighs counting them.
+constexpr size_t kKeysForWideDigits = 1024;
+constexpr uint32_t kMaxDigitValues = 1u << kWideDigitBits;
 
 uint32_t SortKey(const Shader& shader, int fogIndex) {
     return static_cast<uint32_t>(shader.sortedIndex) << kSortKeyShaderShift |
@@ -20,18 +24,23 @@ uint32_t SortKey(const Shader& shader, int fogIndex) {
            static_cast<uint32_t>(fogIndex) << kSortKeyFogShift;
 }
 
-constexpr int kMaxDigits = kKeyBits / kDigitBits;
+constexpr int kMaxDigits = (kKeyBits + kNarrowDigitBits - 1) / kNarrowDigitBits;
 
-using DigitCounts = std::array<uint32_t, kDigitValues>;
+using DigitCounts = std::array<uint32_t, kMaxDigitValues>;
 
-/// Where each digit of the keys starts. The digits cover only the bits in which some keys differ: a view's keys
-/// share their highest bits, and mostly their fog and light bits too, so that fewer digits cover the rest.
+/// Where each digit of the keys starts, and how wide the digits are. The digits cover only the bits in which some
+/// keys differ: a view's keys share their highest bits, and mostly their fog and light bits too, so that fewer digits
+/// cover the rest. They are as wide as each other, as narrow as their number allows.
 struct DigitPlaces {
     std::array<int, kMaxDigits> shifts{};
     int count = 0;
+    int bits = 0;
+
+    uint32_t Values() const { return 1u << bits; }
+    uint32_t Of(uint32_t key, int digit) const { return key >> shifts[digit] & (Values() - 1); }
 };
 
-uint32_t Digit(uint32_t key, int shift) { return key >> shift & (kDigitValues - 1); }
+int DigitsOver(int span, int digitBits) { return (span + digitBits - 1) / digitBits; }
 
 DigitPlaces PlacesOfDigits(std::span<const DrawSurface> surfaces) {
     uint32_t anySet = 0, allSet = ~0u;
@@ -42,26 +51,36 @@ DigitPlaces PlacesOfDigits(std::span<const DrawSurface> surfaces) {
     const uint32_t differing = anySet ^ allSet;
     DigitPlaces places;
     if (!differing) return places;
-    const int highest = kKeyBits - 1 - std::countl_zero(differing);
-    for (int shift = std::countr_zero(differing); shift <= highest; shift += kDigitBits)
-        places.shifts[places.count++] = shift;
+    const int lowest = std::countr_zero(differing);
+    const int span = kKeyBits - std::countl_zero(differing) - lowest;
+    const int wide = DigitsOver(span, kWideDigitBits);
+    const int narrow = DigitsOver(span, kNarrowDigitBits);
+    places.count = wide < narrow && surfaces.size() >= kKeysForWideDigits ? wide : narrow;
+    places.bits = DigitsOver(span, places.count);
+    for (int digit = 0; digit < places.count; ++digit) places.shifts[digit] = lowest + digit * places.bits;
     return places;
 }
 
+using AllDigitCounts = std::array<DigitCounts, kMaxDigits>;
+
+/// Kept out of the stack, where wide digits' counts would take a large frame. Views are sorted one at a time.
+AllDigitCounts digitCounts;
+
 /// How many keys have each value of each digit, all counted in one reading of the keys.
-std::array<DigitCounts, kMaxDigits> CountDigits(std::span<const DrawSurface> surfaces, const DigitPlaces& places) {
-    std::array<DigitCounts, kMaxDigits> counts;
-    for (int digit = 0; digit < places.count; ++digit) counts[digit].fill(0);
+AllDigitCounts& CountDigits(std::span<const DrawSurface> surfaces, const DigitPlaces& places) {
+    AllDigitCounts& counts = digitCounts;
+    for (int digit = 0; digit < places.count; ++digit) std::fill_n(counts[digit].begin(), places.Values(), 0);
     for (const DrawSurface& entry : surfaces) {
-        for (int digit = 0; digit < places.count; ++digit) ++counts[digit][Digit(entry.key, places.shifts[digit])];
+        for (int digit = 0; digit < places.count; ++digit) ++counts[digit][places.Of(entry.key, digit)];
     }
     return counts;
 }
 
 /// A stable counting sort by one digit of the keys.
-void R_SortKeyRadixPass(int shift, DigitCounts next, std::span<const DrawSurface> from, std::span<DrawSurface> to) {
-    std::exclusive_scan(next.begin(), next.end(), next.begin(), 0u);
-    for (const DrawSurface& entry : from) to[next[Digit(entry.key, shift)]++] = entry;
+void R_SortKeyRadixPass(const DigitPlaces& places, int digit, DigitCounts& next, std::span<const DrawSurface> from,
+                        std::span<DrawSurface> to) {
+    std::exclusive_scan(next.begin(), next.begin() + places.Values(), next.begin(), 0u);
+    for (const DrawSurface& entry : from) to[next[places.Of(entry.key, digit)]++] = entry;
 }
 
 template <typename Entry>
@@ -109,13 +128,12 @@ void R_QueueScenePolygons() {
 void R_SortDrawSurfs(std::span<DrawSurface> surfaces) {
     if (surfaces.size() < 2) return;
     const DigitPlaces places = PlacesOfDigits(surfaces);
-    const std::array<DigitCounts, kMaxDigits> counts = CountDigits(surfaces, places);
+    AllDigitCounts& counts = CountDigits(surfaces, places);
     std::span<DrawSurface> from = surfaces, to = frameData.sortScratch.first(surfaces.size());
     for (int digit = 0; digit < places.count; ++digit) {
-        const int shift = places.shifts[digit];
         // A digit that all keys share would leave the order as it is.
-        if (counts[digit][Digit(from.front().key, shift)] == surfaces.size()) continue;
-        R_SortKeyRadixPass(shift, counts[digit], from, to);
+        if (counts[digit][places.Of(from.front().key, digit)] == surfaces.size()) continue;
+        R_SortKeyRadixPass(places, digit, counts[digit], from, to);
         std::swap(from, to);
     }
     if (from.data() != surfaces.data()) std::ranges::copy(from, surfaces.begin());

@@ -392,7 +392,16 @@ struct DecalQuestion {
 
     /// Compared bit for bit: a negative zero may round otherwise than a zero.
     bool operator==(const DecalQuestion& other) const { return std::memcmp(this, &other, sizeof other) == 0; }
-    uint32_t Hash() const { return B_Fnv32({reinterpret_cast<const uint8_t*>(this), sizeof *this}); }
+
+    /// Spread word by word: a question is asked for each player's shadow every frame, and its bytes one by one took
+    /// as long to hash as a short search.
+    uint64_t Hash() const {
+        std::array<uint32_t, sizeof(DecalQuestion) / sizeof(uint32_t)> words;
+        std::memcpy(words.data(), this, sizeof *this);
+        uint64_t hash = 0;
+        for (const uint32_t word : words) hash = (hash ^ word) * kGoldenRatio64;
+        return hash;
+    }
 };
 // No padding, whose bytes would be compared and hashed too.
 static_assert(sizeof(DecalQuestion) == sizeof(Vec3) * (DecalQuestion::kMaxCorners + 1) + sizeof(int32_t) * 4);
@@ -408,7 +417,8 @@ struct DecalAnswer {
 };
 
 /// Enough for every player's shadow and a few marks of one frame.
-constexpr size_t kHeldAnswers = 64;
+constexpr int kHeldAnswerBits = 6;
+constexpr size_t kHeldAnswers = size_t{1} << kHeldAnswerBits;
 
 std::array<DecalAnswer, kHeldAnswers> answers;
 
@@ -424,7 +434,9 @@ std::optional<DecalQuestion> AskedAs(std::span<const Vec3> corners, Vec3 project
     return question;
 }
 
-DecalAnswer& SlotOf(const DecalQuestion& question) { return answers[question.Hash() % kHeldAnswers]; }
+DecalAnswer& SlotOf(const DecalQuestion& question) {
+    return answers[B_SpreadToSlots(question.Hash(), kHeldAnswerBits)];
+}
 
 int Repeat(const DecalAnswer& answer, Vec3* points, DecalFragment* fragments) {
     std::ranges::copy(answer.points, points);
@@ -433,8 +445,8 @@ int Repeat(const DecalAnswer& answer, Vec3* points, DecalFragment* fragments) {
 }
 
 /// Fragments fill the point buffer in order, so their points are its first ones.
-void Hold(const DecalQuestion& question, std::span<const Vec3> points, std::span<const DecalFragment> fragments) {
-    DecalAnswer& answer = SlotOf(question);
+void Hold(DecalAnswer& answer, const DecalQuestion& question, std::span<const Vec3> points,
+          std::span<const DecalFragment> fragments) {
     const size_t pointCount = fragments.empty() ? 0 : fragments.back().firstPoint + fragments.back().pointCount;
     if (pointCount > DecalAnswer::kMaxPoints || fragments.size() > DecalAnswer::kMaxFragments) return;
     answer.held = true;
@@ -461,15 +473,11 @@ int RE_ClipDecalFragments(int pointCount, const Vec3* points, Vec3 projection, i
     ++frontEnd.viewCount;
     const std::span<const Vec3> corners(points, points + pointCount);
     const std::optional<DecalQuestion> question = AskedAs(corners, projection, maxPoints, maxFragments);
-    if (question) {
-        const DecalAnswer& answer = SlotOf(*question);
-        if (answer.held && answer.question == *question) {
-            return Repeat(answer, pointBuffer, fragments);
-        }
-    }
+    DecalAnswer* const slot = question ? &SlotOf(*question) : nullptr;
+    if (slot && slot->held && slot->question == *question) return Repeat(*slot, pointBuffer, fragments);
     const int count = DecalProjection(corners, projection, {pointBuffer, pointBuffer + maxPoints},
                                       {fragments, fragments + maxFragments})
                           .Run();
-    if (question) Hold(*question, {pointBuffer, pointBuffer + maxPoints}, {fragments, fragments + count});
+    if (slot) Hold(*slot, *question, {pointBuffer, pointBuffer + maxPoints}, {fragments, fragments + count});
     return count;
 }

@@ -25,7 +25,7 @@ protected:
 TEST_F(Submission, DrawSurfacesSortStablyByKey) {
     // Keys that differ in one byte only, in two, and in all four, in bits that straddle the bytes, as a view's
     // entity and shader fields do, and only in the highest bits; the payload tells equal keys apart.
-    const std::vector<std::vector<uint32_t>> cases = {
+    std::vector<std::vector<uint32_t>> cases = {
         {0x00000300, 0x00000100, 0x00000300, 0x00000200},
         {0x00050000, 0x00010007, 0x00050001, 0x00010007, 0x00050000},
         {0x01020304, 0x04030201, 0x01020304, 0xFFFFFFFF, 0x00000000, 0x80000001},
@@ -34,6 +34,16 @@ TEST_F(Submission, DrawSurfacesSortStablyByKey) {
         {0xE0000000, 0x20000000, 0xE0000000, 0x40000000},
         {7, 7, 7},
     };
+    // Views of many keys, whose digits are wider: keys in the bits of a view's shader and entity fields, and in all.
+    for (const uint32_t mask : {0x0FFFFFC0u, 0xFFFFFFFFu, 0x00FFF000u}) {
+        std::vector<uint32_t>& keys = cases.emplace_back();
+        uint32_t random = 12345;
+        for (int i = 0; i < 3000; ++i) {
+            random = random * 1664525u + 1013904223u;
+            // Every seventh repeats an earlier key, so that equal keys must keep their order.
+            keys.push_back((i % 7 || i == 0 ? random : keys[static_cast<size_t>(i) / 2]) & mask);
+        }
+    }
     Load();
     RenderWithoutWorld();
     for (const std::vector<uint32_t>& keys : cases) {
