@@ -6,6 +6,8 @@
 // The kinds of entity that take more than a few lines to draw.
 
 void CG_DrawItemEntity(ClientEntity& entity);
+/// The gun items' parts find their tags again: a model may be loaded anew under the handle it had.
+void CG_ForgetGunPartPlaces();
 void CG_DrawMissileEntity(ClientEntity& entity);
 /// A hook that has latched.
 void CG_DrawGrappleEntity(ClientEntity& entity);

@@ -58,6 +58,8 @@ public:
         return place.offset;
     }
 
+    void Forget() { places_ = {}; }
+
 private:
     struct Pose {
         ModelHandle model;
@@ -125,6 +127,8 @@ void DrawModel(ClientEntity& entity, const ItemRecord& item, const ItemInfo& loo
 }
 
 }  // namespace
+
+void CG_ForgetGunPartPlaces() { gunPartPlaces.Forget(); }
 
 void CG_DrawItemEntity(ClientEntity& entity) {
     const entityState& state = entity.current;

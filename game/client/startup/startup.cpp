@@ -9,6 +9,7 @@
 #include "game/client/commands/server_info.h"
 #include "game/client/effects/local_entity.h"
 #include "game/client/effects/marks.h"
+#include "game/client/entities/drawing.h"
 #include "game/client/entities/motion.h"
 #include "game/client/events/announcer.h"
 #include "game/client/hud/hud.h"
@@ -35,6 +36,7 @@ namespace {
 void ForgetPreviousLevel() {
     CG_ClearState();
     CG_ClearWeaponMedia();
+    CG_ForgetGunPartPlaces();
     CG_ResetPrediction();
     CG_ResetProjectileNudge();
     CG_ResetAngleFilter();

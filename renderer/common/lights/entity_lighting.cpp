@@ -91,6 +91,9 @@ public:
         return light_;
     }
 
+    /// For a restarted renderer, which counts its views from the start again.
+    void Forget() { known_ = false; }
+
 private:
     struct Key {
         int viewCount;
@@ -113,6 +116,8 @@ private:
 LastLitPoint lastLitPoint;
 
 }  // namespace
+
+void R_ForgetEntityLights() { lastLitPoint.Forget(); }
 
 void R_LightSceneEntity(const SceneState& scene, SceneEntity& entity) {
     if (std::exchange(entity.lit, true)) return;

@@ -7,3 +7,5 @@ enum ModelShadowMode { kModelShadowsOff, kModelShadowsBlob, kModelShadowsStencil
 
 /// Fills the entity's lighting, unless that was done before.
 void R_LightSceneEntity(const SceneState& scene, SceneEntity& entity);
+/// Drops the light kept from the last view, for a front end whose count of views starts again.
+void R_ForgetEntityLights();

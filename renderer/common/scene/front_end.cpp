@@ -1,5 +1,6 @@
 #include "renderer/common/scene/front_end.h"
 
+#include "renderer/common/lights/entity_lighting.h"
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/scene/frame_data.h"
 #include "renderer/common/shadows/shadow_plan.h"
@@ -10,6 +11,7 @@ FrontEndState frontEnd;
 void R_ResetFrontEnd() {
     renderer = {};
     frontEnd = {};
+    R_ForgetEntityLights();
     frameData = {};
     shadowPlan = {};
     R_ForgetWorld();

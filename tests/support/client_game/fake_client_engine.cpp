@@ -159,7 +159,7 @@ struct FakeImports {
         table.ModelBounds = [](ModelHandle, Vec3& mins, Vec3& maxs) { mins = Splat(-8), maxs = Splat(8); };
         table.InterpolateTag = [](TagOrientation& tag, ModelHandle model, int, int, float, const char* name) {
             Log().tagQueries.emplace_back(model, name);
-            return tag = {{0, 0, 12}, kIdentityAxis}, 1;
+            return tag = {engine->tagOrigin, kIdentityAxis}, 1;
         };
     }
 

@@ -118,6 +118,8 @@ public:
     std::vector<Bounds> inlineModels;  ///< From number 1.
     std::map<std::string, std::string> files;
     std::set<std::string> missingAssets;
+    /// Where every tag of every model is, unturned.
+    Vec3 tagOrigin = {0, 0, 12};
     std::map<int, std::string> bindings;
     std::set<uint64_t> mutedAccounts;
     int keyCatcher = 0;

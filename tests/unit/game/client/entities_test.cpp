@@ -143,23 +143,44 @@ TEST(Entities, EachKindIsDrawn) {
     }
 }
 
+/// The barrel of the gun item that the engine drew, and the gun.
+std::pair<refEntity, refEntity> DrawnGunAndBarrel(FakeClientEngine& engine) {
+    const int gunModel = engine.HandleOf(ItemTable[engine.entities[0].modelindex].worldModels[0]);
+    const auto gun = std::ranges::find(engine.record.entities, gunModel, &refEntity::model);
+    EXPECT_NE(gun, engine.record.entities.end());
+    if (gun == engine.record.entities.end()) return {};
+    // The players hold guns with barrels too, far from the item.
+    const auto barrel = std::ranges::find_if(engine.record.entities, [&](const refEntity& entity) {
+        return engine.NameOf(entity.model).ends_with("_barrel.md3") && Distance(entity.origin, gun->origin) < 100;
+    });
+    EXPECT_NE(barrel, engine.record.entities.end());
+    if (barrel == engine.record.entities.end()) return {};
+    return {*gun, *barrel};
+}
+
 TEST(Entities, AGunItemsBarrelKeepsTheGunsTurnOnATagAskedForOnce) {
     FakeClientEngine engine;
     engine.entities = {Item(100, kItemWeapon, kWeaponChaingun)};
     engine.Start();
     engine.Step();
     engine.Step();
-    const int gunModel = engine.HandleOf(ItemTable[engine.entities[0].modelindex].worldModels[0]);
-    const auto gun = std::ranges::find(engine.record.entities, gunModel, &refEntity::model);
-    ASSERT_NE(gun, engine.record.entities.end());
-    // The players hold guns with barrels too, far from the item.
-    const auto barrel = std::ranges::find_if(engine.record.entities, [&](const refEntity& entity) {
-        return engine.NameOf(entity.model).ends_with("_barrel.md3") && Distance(entity.origin, gun->origin) < 100;
-    });
-    ASSERT_NE(barrel, engine.record.entities.end());
-    EXPECT_EQ(barrel->axis, gun->axis);
-    EXPECT_LT(Distance(barrel->origin, gun->origin + B_VecFromLocal({0, 0, 12}, gun->axis)), 1e-4f);
-    EXPECT_LE(std::ranges::count(engine.record.tagQueries, std::pair{gunModel, std::string("tag_barrel")}), 1);
+    const auto [gun, barrel] = DrawnGunAndBarrel(engine);
+    EXPECT_EQ(barrel.axis, gun.axis);
+    EXPECT_LT(Distance(barrel.origin, gun.origin + B_VecFromLocal({0, 0, 12}, gun.axis)), 1e-4f);
+    EXPECT_LE(std::ranges::count(engine.record.tagQueries, std::pair{gun.model, std::string("tag_barrel")}), 1);
+}
+
+TEST(Entities, AGunItemsBarrelFindsItsTagAgainOnceTheModuleRestarts) {
+    for (const Vec3 tagOrigin : {Vec3{0, 0, 12}, Vec3{0, 0, 20}}) {
+        // The models are loaded again, and come back with the same handles.
+        FakeClientEngine engine;
+        engine.tagOrigin = tagOrigin;
+        engine.entities = {Item(100, kItemWeapon, kWeaponChaingun)};
+        engine.Start();
+        engine.Step();
+        const auto [gun, barrel] = DrawnGunAndBarrel(engine);
+        EXPECT_LT(Distance(barrel.origin, gun.origin + B_VecFromLocal(tagOrigin, gun.axis)), 1e-4f) << tagOrigin.z;
+    }
 }
 
 TEST(Entities, AnItemGrowsBackAndCanBeAnIcon) {

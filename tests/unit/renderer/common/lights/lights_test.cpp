@@ -8,6 +8,7 @@
 #include "renderer/common/lights/map_lights.h"
 #include "renderer/common/lights/sun.h"
 #include "renderer/common/lights/test_lights.h"
+#include "renderer/common/renderer_globals.h"
 #include "renderer/common/scene/front_end.h"
 #include "renderer/common/settings/cvars.h"
 #include "tests/support/renderer_scene/scene_test.h"
@@ -147,6 +148,28 @@ TEST_F(Lights, EntitiesLitFromOnePointOfAViewShareItsLightInTheirOwnSpace) {
     SetCvar("r_ambientScale", "0.5");
     ++frontEnd.viewCount;
     EXPECT_LT(lightingAt(between).ambient.x, first.ambient.x) << "a setting changed for the next view";
+}
+
+TEST_F(Lights, ARestartedRendererFindsTheLightAtAPointAfresh) {
+    overbright = {1, 0.5f, 127};
+    SetCvar("r_dlightMode", "1");
+    DynamicLight light = {.origin = {0, 100, 0}, .color = {1, 0, 0}, .radius = 1000};
+    SceneState scene{};
+    scene.flags = RDF_NOWORLDMODEL;
+    scene.lights = {&light, 1};
+    const auto lighting = [&] {
+        SceneEntity entity = {EntityAt({}, kRefModel)};
+        R_LightSceneEntity(scene, entity);
+        return entity.lighting;
+    };
+    ++frontEnd.viewCount;
+    const EntityLighting beforeRestart = lighting();
+    // The views are counted again from the start, and one comes to the same count with no light in its scene.
+    const int view = frontEnd.viewCount;
+    R_ResetFrontEnd();
+    frontEnd.viewCount = view;
+    scene.lights = {};
+    EXPECT_LT(lighting().directed.x, beforeRestart.directed.x);
 }
 
 TEST_F(Lights, TheSideFileIsReadLenientlyAndBroughtIntoRange) {
