@@ -24,14 +24,20 @@ protected:
     }
 
     void AddLamp(Vec3 center, Vec2 halfSize) { map.AddFace("lamp", center, {halfSize.x, 0, 0}, {0, -halfSize.y, 0}); }
+
+    /// A map whose light grid holds two points, each with a red ambient and a green light from the horizon: the second
+    /// twice as bright, its light a quarter turn further round. Drawn without overbright bits or ambient scaling.
+    void LoadTwoPointGrid() {
+        SetCvar("r_mapOverBrightBits", "0");
+        SetCvar("r_ambientScale", "1");
+        const BspGridPoint points[] = {{{40, 0, 0}, {0, 100, 0}, 64, 0}, {{80, 0, 0}, {0, 200, 0}, 64, 64}};
+        std::memcpy(map.lightGrid.data(), points, sizeof(points));
+        Load();
+    }
 };
 
 TEST_F(Lights, TheGridIsBlendedOverItsPointsOutsideWalls) {
-    SetCvar("r_mapOverBrightBits", "0");
-    SetCvar("r_ambientScale", "1");
-    const BspGridPoint points[] = {{{40, 0, 0}, {0, 100, 0}, 64, 0}, {{80, 0, 0}, {0, 200, 0}, 64, 64}};
-    std::memcpy(map.lightGrid.data(), points, sizeof(points));
-    Load();
+    LoadTwoPointGrid();
 
     Vec3 ambient, directed, direction;
     ASSERT_TRUE(RE_SampleLightAtPoint({-512, 0, 512}, &ambient, &directed, &direction));
@@ -124,11 +130,7 @@ TEST_F(Lights, DynamicLightsAddToAModelUnlessTheyAreDrawnOnItPerPixel) {
 }
 
 TEST_F(Lights, EntitiesLitFromOnePointOfAViewShareItsLightInTheirOwnSpace) {
-    SetCvar("r_mapOverBrightBits", "0");
-    SetCvar("r_ambientScale", "1");
-    const BspGridPoint points[] = {{{40, 0, 0}, {0, 100, 0}, 64, 0}, {{80, 0, 0}, {0, 200, 0}, 64, 64}};
-    std::memcpy(map.lightGrid.data(), points, sizeof(points));
-    Load();
+    LoadTwoPointGrid();
     SceneState scene{};
     const auto lightingAt = [&](Vec3 point, const Axis& axis = kIdentityAxis) {
         SceneEntity entity = {EntityAt(point, kRefModel)};
