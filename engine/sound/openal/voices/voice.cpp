@@ -62,8 +62,10 @@ void OpenALVoice::Acquire(const OpenALDevice& device, const LentSource& source) 
     directFilterTold_ = told[kDirectPath];
     sendFilterTold_ = told[kSendPath];
     device.al.alSourcei(source_, AL_BUFFER, static_cast<ALint>(sample->buffer));
-    device.al.alSourcei(source_, AL_LOOPING, looping);
-    device.al.alSourcef(source_, AL_PITCH, sample->rule.pitch);
+    // A lent source is reset: it plays once, at the pitch of its sample.
+    if (looping) device.al.alSourcei(source_, AL_LOOPING, AL_TRUE);
+    if (!OpenAL_SameBits(sample->rule.pitch, kResetSourceFactor))
+        device.al.alSourcef(source_, AL_PITCH, sample->rule.pitch);
 }
 
 HeldSettings OpenALVoice::Held() const {
@@ -156,17 +158,13 @@ void OpenALVoice::UpdateSharingCheck(const OpenALDevice& device, const SourcePoo
 
 void OpenALVoice::applyVoiceGains(const OpenALDevice& device, FilterCheck& check) {
     const SourceGains gains = GainsOf(mix);
-    if (!applied_) {
-        device.al.alSourcef(source_, AL_MAX_GAIN, gains.maxGain);
-        device.al.alSourcef(source_, AL_GAIN, gains.gain);
-        applied_ = {gains, mix.tone};
-        if (device.effects.available) TellFilters(device, check);
-        return;
-    }
+    // A source that was just lent holds the gains of a reset, and its filters are yet to be told their shapes.
+    const bool lent = !applied_;
+    if (lent) applied_ = {{kResetSourceFactor, kResetSourceFactor}, mix.tone};
     // While the filters keep their shapes, only a gain that has moved enough is sent; a new shape takes both as they
     // are.
     const bool reshaped =
-        !SameShape(mix.tone.direct, applied_->tone.direct) || !SameShape(mix.tone.send, applied_->tone.send);
+        lent || !SameShape(mix.tone.direct, applied_->tone.direct) || !SameShape(mix.tone.send, applied_->tone.send);
     const auto send = [&](ALenum name, float wanted, float& told) {
         if (reshaped ? !OpenAL_SameBits(wanted, told) : GainMoved(wanted, told))
             device.al.alSourcef(source_, name, told = wanted);

@@ -469,6 +469,29 @@ TEST_F(Voices, AVoiceMakesItsTwoFiltersTogetherAndDeletesThemTogether) {
     EXPECT_EQ(device.al.alGetError(), AL_NO_ERROR);
 }
 
+TEST_F(Voices, ANewVoiceTellsItsSourceOnlyWhatItsResetLeftOtherwise) {
+    constexpr int kLoopEntity = 9;
+    PlaceListener();
+    CountSentCalls(device.al);
+    StartAtEntity(5, kChannelInterface);
+    const OpenALVoice& menu = *OneShotOf(5);
+    // The source was free for a while, so it is reset in full as it is lent; its voice adds none of these.
+    const auto sentOnce = [&](ALenum name) { return std::ranges::count(sent.settings, name) == 1; };
+    EXPECT_TRUE(sentOnce(AL_LOOPING)) << "a lent source plays once";
+    EXPECT_TRUE(sentOnce(AL_PITCH)) << "at the pitch of a sample without a rule";
+    EXPECT_TRUE(sentOnce(AL_GAIN)) << "at full gain";
+    EXPECT_TRUE(sentOnce(AL_MAX_GAIN));
+    ExpectSourceHolds(menu);
+    EXPECT_EQ(sources.Query(menu.Source(), AL_LOOPING), AL_FALSE);
+
+    space->addLoop({kLoopEntity, {0, 100, 0}, kVecZero, 0, false}, tone);
+    space->updateVoices(false);
+    const OpenALVoice& loop = space->Loops()[kLoopEntity];
+    ASSERT_NE(loop.Source(), 0U);
+    EXPECT_EQ(sources.Query(loop.Source(), AL_LOOPING), AL_TRUE);
+    ExpectSourceHolds(loop);
+}
+
 TEST_F(Voices, AStolenSourceIsResetOnce) {
     PlaceListener();
     for (int entity = 1; entity <= kVoices; ++entity) Start(entity, {300, 10.0f * entity, 0});
