@@ -58,22 +58,25 @@ TextBounds R_AddGlyphToBounds(const TextBounds& bounds, const PixelRect& extent,
 TextRunCache::TextRunCache() : entries_(std::make_unique<std::array<Entry, kEntries>>()) {}
 TextRunCache::~TextRunCache() = default;
 
+bool TextRunCache::Holds(size_t index, std::string_view text, const RunStyle& style) const {
+    const Entry& entry = (*entries_)[index];
+    return entry.lastUse && entry.textLength == text.size() && SameStyle(entry.style, style) &&
+           std::string_view(entry.text.data(), entry.textLength) == text;
+}
+
 size_t TextRunCache::IndexFor(uint32_t hash, std::string_view text, const RunStyle& style) const {
     const size_t first = SetStart(hash);
     for (size_t index = first; index < first + kWays; ++index) {
-        if (hashes_[index] != hash) continue;
-        const Entry& entry = (*entries_)[index];
-        if (entry.lastUse && entry.textLength == text.size() && SameStyle(entry.style, style) &&
-            std::string_view(entry.text.data(), entry.textLength) == text) {
-            return index;
-        }
+        if (hashes_[index] == hash && Holds(index, text, style)) return index;
     }
     return kEntries;
 }
 
 std::optional<TextRun> TextRunCache::Find(std::string_view text, const RunStyle& style, uint32_t atlasGeneration) {
     if (text.size() > kMaxText) return std::nullopt;
-    const size_t index = IndexFor(HashOf(text, style), text, style);
+    // A text with a shadow is drawn twice in a row, and the second find needs no hash: a text is kept in one entry.
+    const bool again = lastUsed_ != kEntries && Holds(lastUsed_, text, style);
+    const size_t index = again ? lastUsed_ : IndexFor(HashOf(text, style), text, style);
     if (index == kEntries) return std::nullopt;
     Entry& entry = (*entries_)[index];
     if (entry.generation != atlasGeneration) return std::nullopt;

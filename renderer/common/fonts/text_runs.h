@@ -102,6 +102,8 @@ private:
 
     /// The first entry of the set that a hash picks.
     static size_t SetStart(uint32_t hash) { return (hash % kSets) * kWays; }
+    /// Whether the entry is in use and keeps this text in this style, whatever the atlas has done since.
+    bool Holds(size_t index, std::string_view text, const RunStyle& style) const;
     /// The entry that keeps this text in this style, whatever the atlas has done since; kEntries when none does.
     size_t IndexFor(uint32_t hash, std::string_view text, const RunStyle& style) const;
     void Keep(std::string_view text, const RunStyle& style, uint32_t generation, std::span<const RunStep> steps);

@@ -213,19 +213,26 @@ TEST(TextRunCaches, EachFoundTextGetsItsOwnStepsWhileTextsComeAndGo) {
         }
         recorder.Finish(kGeneration);
     }
-    // A set keeps its most recent texts, so the last few are surely kept, and they are found again and again.
+    // A set keeps its most recent texts, so the last few are surely kept, and they are found again and again, also
+    // twice in a row, as a text and its shadow are.
     for (int pass = 0; pass < 2; ++pass) {
         for (int n = kTexts - 4; n < kTexts; ++n) {
-            const std::optional<TextRun> run = cache.Find(name(n), style, kGeneration);
-            ASSERT_TRUE(run) << n;
-            ASSERT_EQ(run->steps.size(), static_cast<size_t>(n % 3 + 1)) << n;
-            EXPECT_EQ(run->steps.back().atlasX, n);
-            EXPECT_EQ(run->bounds.maxX, static_cast<float>(9 * (n % 3) + 6)) << n;
+            for (int find = 0; find < 2; ++find) {
+                const std::optional<TextRun> run = cache.Find(name(n), style, kGeneration);
+                ASSERT_TRUE(run) << n;
+                ASSERT_EQ(run->steps.size(), static_cast<size_t>(n % 3 + 1)) << n;
+                EXPECT_EQ(run->steps.back().atlasX, n);
+                EXPECT_EQ(run->bounds.maxX, static_cast<float>(9 * (n % 3) + 6)) << n;
+            }
         }
     }
-    EXPECT_FALSE(cache.Find(name(kTexts), style, kGeneration));
-    EXPECT_FALSE(cache.Find(name(kTexts - 1), style, kGeneration + 1));
+    // The text found last is not found again in another style, or after its glyphs left the atlas.
     EXPECT_FALSE(cache.Find(name(kTexts - 1), {.glyphs = style.glyphs, .maxCharacters = 2}, kGeneration));
+    ASSERT_TRUE(cache.Find(name(kTexts - 1), style, kGeneration));
+    EXPECT_FALSE(cache.Find(name(kTexts - 1), style, kGeneration + 1));
+    ASSERT_TRUE(cache.Find(name(kTexts - 1), style, kGeneration));
+    EXPECT_FALSE(cache.Find(name(kTexts - 1).substr(1), style, kGeneration));
+    EXPECT_FALSE(cache.Find(name(kTexts), style, kGeneration));
 }
 
 TEST(TrueTypeFaces, KerningStaysRightForEveryPairWhicheverWasAskedBefore) {
