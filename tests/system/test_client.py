@@ -18,11 +18,9 @@ from harness.targets import NATIVE, OPTIMISED
 
 #: The server stays in warmup, so that a lone player keeps the match from being forfeited.
 SERVER = {"g_doWarmup": 1, "sv_statsJournal": "stats.jsonl"}
-#: A small window, since the software renderer under the sanitizers draws a few frames a second. Its anisotropic
-#: filter takes seconds a frame for a wall seen edge-on from close by, which a running player often does: demo time
-#: then leaps past whole seconds of snapshots, and their events are never shown.
+#: A small window, since the software renderer under the sanitizers draws a few frames a second.
 CLIENT = {"r_fullscreen": 0, "r_mode": -1, "r_customWidth": 640, "r_customHeight": 360, "logfile": 2,
-          "s_initsound": 0, "con_backgroundOpacity": 1, "r_ext_texture_filter_anisotropic": 0}
+          "s_initsound": 0, "con_backgroundOpacity": 1}
 #: The spawn points of atrium all face a multiple of this many degrees.
 SPAWN_ANGLE_STEP = 90
 #: Mouse steps while running: each also clicks, which respawns a dead player and fires a living one.

@@ -15,9 +15,7 @@ from test_menus import Player
 #: Three maps and factories to draw the offer from, so that every match ends with a vote.
 MAP_POOL = "atrium|ffa\nbastion|ctf\natrium|tdm\n"
 SERVER = {"developer": 1, "g_doWarmup": 0, "bot_enable": 1, "bot_minplayers": 3}
-#: The software renderer's anisotropic filter can stall a frame for seconds, longer than the vote stays open.
-CLIENT = {"developer": 1, "r_fullscreen": 0, "r_mode": -1, "s_driver": "null", "cl_shownet": 0,
-          "r_ext_texture_filter_anisotropic": 0}
+CLIENT = {"developer": 1, "r_fullscreen": 0, "r_mode": -1, "s_driver": "null", "cl_shownet": 0}
 #: Windows of the two shapes that the boards are laid out for, each on a screen of its own size.
 WINDOWS = [(1024, 768), (1280, 720)]
 #: Bots take a while to score.

@@ -8,10 +8,7 @@ import pytest
 from harness.program import wait_until
 
 CLIENT_TIMEOUT = 300
-#: The software renderer's anisotropic filter can take seconds over a frame with a wall seen edge-on, which a running
-#: player often meets: such stalls make late commands (below), so the filter is off.
-WINDOW = {"r_fullscreen": 0, "r_mode": -1, "r_customWidth": 640, "r_customHeight": 480, "s_driver": "null",
-          "r_ext_texture_filter_anisotropic": 0}
+WINDOW = {"r_fullscreen": 0, "r_mode": -1, "r_customWidth": 640, "r_customHeight": 480, "s_driver": "null"}
 #: Each side holds its packets back by half the delay, so that a command's answer comes a whole delay later.
 DELAY = 100
 MISS = re.compile(r"^Prediction miss: .*$", re.M)

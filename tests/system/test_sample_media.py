@@ -30,10 +30,9 @@ COMMON = {"developer": 1, "g_doWarmup": 0, "bot_enable": 1, "bot_minplayers": 4,
 SILENT_SOUND = {"ALSOFT_DRIVERS": "null"}
 #: Client frames of play after the client has entered the game: long enough to see shots, deaths and pickups.
 PLAY_FRAMES = 400
-#: A small window, since the software renderer under the sanitizers draws a few frames a second; its anisotropic
-#: filter can take minutes over a frame with a wall seen edge-on, so it is off.
+#: A small window, since the software renderer under the sanitizers draws a few frames a second.
 CLIENT = {"developer": 1, "r_fullscreen": 0, "r_mode": -1, "r_customWidth": 640, "r_customHeight": 360,
-          "s_driver": "null", "r_ext_texture_filter_anisotropic": 0}
+          "s_driver": "null"}
 PLAY_TIMEOUT = 600
 #: Client frames with the scoreboard held open, long enough for the server's answer to arrive.
 BOARD_FRAMES = 40

@@ -193,31 +193,45 @@ GridRange SeenCells(const Bounds& part) {
             line(std::floor(part.mins.y * kHalfCells)), line(std::ceil(part.maxs.y * kHalfCells))};
 }
 
-Vec3 SidePoint(const SkySide& side, int column, int row) {
-    return backEnd.view.origin + side.At(GridPoint(column, row)) * BoxHalfSize();
-}
+/// Places the points of a side's grid around the eye. The eye and the box's size are read once for all of them: as
+/// far as the compiler knows, every float of the batch that is written could be one of them.
+class SidePlacer {
+public:
+    explicit SidePlacer(const SkySide& side) : side_(side), eye_(backEnd.view.origin), halfSize_(BoxHalfSize()) {}
 
-bool RB_SkySideCulled(const SkySide& side, const GridRange& range) {
-    const std::array corners = {SidePoint(side, range.left, range.bottom), SidePoint(side, range.right, range.bottom),
-                                SidePoint(side, range.left, range.top), SidePoint(side, range.right, range.top)};
+    Vec3 At(int column, int row) const { return eye_ + side_.At(GridPoint(column, row)) * halfSize_; }
+
+private:
+    const SkySide& side_;
+    Vec3 eye_;
+    float halfSize_;
+};
+
+bool RB_SkySideCulled(const SidePlacer& place, const GridRange& range) {
+    const std::array corners = {place.At(range.left, range.bottom), place.At(range.right, range.bottom),
+                                place.At(range.left, range.top), place.At(range.right, range.top)};
     return !r_nocull->integer && R_CullPoints(corners, backEnd.view.frustum) == kCullOutside;
 }
 
 /// The whole box fits into a batch.
 void RB_AppendSkySideGrid(size_t index, const CoordGrid& coords) {
     const GridRange range = SeenCells(seen[index]);
-    if (range.left >= range.right || range.bottom >= range.top || RB_SkySideCulled(kSides[index], range)) return;
+    const SidePlacer place(kSides[index]);
+    if (range.left >= range.right || range.bottom >= range.top || RB_SkySideCulled(place, range)) return;
     const int width = range.right - range.left + 1;
+    // Counted here, and stored once: the indexes that are written could be the counts for all the compiler knows.
+    int vertex = tess.vertexCount;
+    uint32_t* to = tess.indexes.data() + tess.indexCount;
     for (int row = range.bottom; row <= range.top; ++row) {
-        for (int column = range.left; column <= range.right; ++column) {
-            const int vertex = tess.vertexCount++;
-            tess.xyz[vertex] = Vec4::From(SidePoint(kSides[index], column, row), 1);
+        for (int column = range.left; column <= range.right; ++column, ++vertex) {
+            tess.xyz[vertex] = Vec4::From(place.At(column, row), 1);
             tess.texCoords0[vertex] = coords[row][column];
             if (row == range.top || column == range.right) continue;
-            for (const int offset : {0, width, 1, width, width + 1, 1})
-                tess.indexes[tess.indexCount++] = vertex + offset;
+            for (const int offset : {0, width, 1, width, width + 1, 1}) *to++ = vertex + offset;
         }
     }
+    tess.vertexCount = vertex;
+    tess.indexCount = static_cast<int>(to - tess.indexes.data());
 }
 
 void RB_DrawSkyBoxSides(const Shader& shader) {

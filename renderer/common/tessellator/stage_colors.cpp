@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <optional>
 
 #include <emmintrin.h>
 
@@ -219,21 +220,66 @@ void GenerateColors(const PassColor& source, Colors colors) {
     }
 }
 
+/// The alpha that the colour generator has given every vertex, when it gives them all one.
+std::optional<uint8_t> AlphaLeftByColors(const PassColor& source) {
+    switch (source.colorSource) {
+        case ColourSource::kIdentity:
+        case ColourSource::kWave: return kOpaque;
+        case ColourSource::kEntity: return backEnd.entity->shaderColor.a;
+        case ColourSource::kOneMinusEntity: return Inverted(backEnd.entity->shaderColor.a);
+        case ColourSource::kConstant: return source.constant.a;
+        case ColourSource::kNone:
+        case ColourSource::kIdentityLighting: return static_cast<uint8_t>(overbright.identityLightByte);
+        // A lit vertex is opaque, and one that faces away takes the ambient bytes.
+        case ColourSource::kLightingDiffuse:
+            if (backEnd.entity->lighting.ambientBytes.a == kOpaque) return kOpaque;
+            return std::nullopt;
+        case ColourSource::kFog: return FogColor().a;
+        case ColourSource::kExactVertex:
+        case ColourSource::kVertex:
+        case ColourSource::kOneMinusVertex: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+/// The alpha that the alpha generator gives every vertex, when it gives them all one.
+std::optional<uint8_t> OneAlphaOf(const PassColor& source) {
+    switch (source.alphaSource) {
+        case AlphaSource::kIdentity: return kOpaque;
+        case AlphaSource::kEntity: return backEnd.entity->shaderColor.a;
+        case AlphaSource::kOneMinusEntity: return Inverted(backEnd.entity->shaderColor.a);
+        case AlphaSource::kWave: return B_FloatToByte(RB_EvaluateWave(source.alphaWave) * 255);
+        case AlphaSource::kConstant: return source.constant.a;
+        case AlphaSource::kSkip:
+        case AlphaSource::kVertex:
+        case AlphaSource::kOneMinusVertex:
+        case AlphaSource::kLightingSpecular:
+        case AlphaSource::kPortal: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 void GenerateAlphas(const PassColor& source, Colors colors) {
+    if (source.alphaSource == AlphaSource::kIdentity && source.colorSource == ColourSource::kVertex &&
+        overbright.identityLight == 1)
+        return;
+    if (const std::optional<uint8_t> alpha = OneAlphaOf(source)) {
+        // Most stages take the alpha that their colours have set already, which a second pass would only write again.
+        if (alpha != AlphaLeftByColors(source)) FillAlpha(colors, *alpha);
+        return;
+    }
     const auto& vertex = tess.vertexColors;
     switch (source.alphaSource) {
-        case AlphaSource::kIdentity:
-            if (source.colorSource == ColourSource::kVertex && overbright.identityLight == 1) return;
-            return FillAlpha(colors, kOpaque);
-        case AlphaSource::kSkip: return;
-        case AlphaSource::kEntity: return FillAlpha(colors, backEnd.entity->shaderColor.a);
-        case AlphaSource::kOneMinusEntity: return FillAlpha(colors, Inverted(backEnd.entity->shaderColor.a));
         case AlphaSource::kVertex: return SetAlphas(colors, [&](size_t i) { return vertex[i].a; });
         case AlphaSource::kOneMinusVertex: return SetAlphas(colors, [&](size_t i) { return Inverted(vertex[i].a); });
         case AlphaSource::kLightingSpecular: return SetAlphas(colors, RB_AlphaFromSpecular);
-        case AlphaSource::kWave: return FillAlpha(colors, B_FloatToByte(RB_EvaluateWave(source.alphaWave) * 255));
         case AlphaSource::kPortal: return SetAlphas(colors, PortalAlpha);
-        case AlphaSource::kConstant: return FillAlpha(colors, source.constant.a);
+        case AlphaSource::kIdentity:
+        case AlphaSource::kSkip:
+        case AlphaSource::kEntity:
+        case AlphaSource::kOneMinusEntity:
+        case AlphaSource::kWave:
+        case AlphaSource::kConstant: return;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "renderer/gl/api/capabilities.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "base/text/numbers.h"
 #include "base/text/text.h"
@@ -15,6 +16,11 @@ namespace {
 constexpr int kLargestTexture = 2048;
 constexpr int kSrgbTextureVersion = 21;
 constexpr int kSrgbFramebufferVersion = 30;
+/// What Mesa's software rasteriser calls itself. Its anisotropic filter takes an unbounded number of samples where a
+/// surface's plane passes within about a unit of the eye (a swimmer's eye at the paving, a view pressed to a wall):
+/// one batch of six indexes took over 20 s to draw at anisotropy 8 and 6 ms without it. The light passes draw such a
+/// batch again for every light, so the client froze for minutes. That filter counts as not working.
+constexpr std::string_view kStallingAnisotropyRenderer = "llvmpipe";
 
 char extensionText[32768];
 
@@ -130,10 +136,16 @@ void DetectLockedArrays() {
     if (glCaps.lockedArrays && RESOLVE_GROUP(ZARN_GL_LOCKED_ARRAYS)) R_Fatal("bad getprocaddress");
 }
 
-void DetectAnisotropy() {
+/// The driver's most anisotropy, or 0 where its filter is known to stall.
+int TrustedAnisotropyLimit(std::string_view renderer) {
+    if (renderer.find(kStallingAnisotropyRenderer) != std::string_view::npos) return 0;
+    return Ask(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT);
+}
+
+void DetectAnisotropy(const GlConfig& config) {
     constexpr const char* kName = "GL_EXT_texture_filter_anisotropic";
     if (!Available(kName, Has(kName), r_ext_texture_filter_anisotropic->integer)) return;
-    const int limit = Ask(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT);
+    const int limit = TrustedAnisotropyLimit(config.rendererText);
     if (limit <= 0) return R_Print("...%s not properly supported!\n", kName);
     R_Print("...using %s (max: %i)\n", kName, limit);
     glCaps.anisotropy = std::clamp(r_ext_max_anisotropy->integer, 1, limit);
@@ -199,7 +211,7 @@ void R_InitExtensions() {
     DetectTextureFeatures(config);
     DetectMultitexture(config);
     DetectLockedArrays();
-    DetectAnisotropy();
+    DetectAnisotropy(config);
     DetectObjects();
     if (r_dlightMode->integer && !glCaps.programs) {
         R_Print("...Per-pixel dynamic lights disabled. Missing ARB shader support\n");

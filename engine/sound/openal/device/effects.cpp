@@ -141,8 +141,29 @@ ALuint OpenALEffects::CreateFilter(FilterSettings& told) const {
     return 0;
 }
 
-void OpenALEffects::DeleteFilter(ALuint filter) const {
-    if (filter) alDeleteFilters(1, &filter);
+void OpenALEffects::CreateFilters(std::span<ALuint> names, std::span<FilterSettings> told) const {
+    std::ranges::fill(told, FilterSettings{});
+    std::ranges::fill(names, 0);
+    if (!FiltersUsable()) return;
+    const auto made = [&] {
+        alGenFilters(static_cast<ALsizei>(names.size()), names.data());
+        for (const ALuint filter : names) alFilteri(filter, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
+    };
+    if (al_.Try(made)) {
+        std::ranges::fill(told, FilterSettings{.kind = FilterKind::kLowPass});
+        return;
+    }
+    // Which of them failed is not known: each is made again under a check of its own.
+    DeleteFilters(names);
+    for (size_t i = 0; i < names.size(); ++i) names[i] = CreateFilter(told[i]);
+}
+
+void OpenALEffects::DeleteFilter(ALuint filter) const { DeleteFilters(std::span(&filter, 1)); }
+
+void OpenALEffects::DeleteFilters(std::span<ALuint> names) const {
+    // 0 stands for no filter.
+    const std::span named = names.first(names.size() - std::ranges::remove(names, ALuint{0}).size());
+    if (!named.empty()) alDeleteFilters(static_cast<ALsizei>(named.size()), named.data());
 }
 
 void FilterCheck::BeforeTelling() {

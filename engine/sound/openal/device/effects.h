@@ -72,7 +72,11 @@ public:
     bool FiltersUsable() const { return lowPass || highPass || bandPass; }
     /// One that changes nothing; 0 without filters.
     ALuint CreateFilter(FilterSettings& told) const;
+    /// As many as there are names, each as CreateFilter makes it, under one error check.
+    void CreateFilters(std::span<ALuint> names, std::span<FilterSettings> told) const;
     void DeleteFilter(ALuint filter) const;
+    /// Those that are not 0, in one call. The names are left in another order.
+    void DeleteFilters(std::span<ALuint> names) const;
     /// Gives the filter that shape or the nearest that the runtime has. Sends only what differs from what the filter
     /// was told.
     ConfiguredFilter configureFilter(ALuint filter, FilterShape shape, FilterSettings& told) const;

@@ -1,6 +1,7 @@
 #include "engine/sound/openal/voices/voice.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "engine/sound/audibility.h"
@@ -14,6 +15,9 @@ constexpr float kFadeStart = 0.85f;
 /// Smaller changes are not sent to the runtime.
 constexpr float kGainTolerance = 0.0005f;
 constexpr float kShapeTolerance = 0.002f;
+
+/// A voice's filters: one on the way to the speakers, one on the way to the reverb.
+enum FilterPath { kDirectPath, kSendPath, kFilterCount };
 
 struct Panning {
     float gain = 1;
@@ -50,11 +54,18 @@ bool SameShape(const FilterShape& a, const FilterShape& b) {
 void OpenALVoice::Acquire(const OpenALDevice& device, const LentSource& source) {
     source_ = source.name;
     placement_ = source.placement;
-    directFilter_ = device.effects.CreateFilter(directFilterTold_);
-    sendFilter_ = device.effects.CreateFilter(sendFilterTold_);
+    std::array<ALuint, kFilterCount> filters;
+    std::array<FilterSettings, kFilterCount> told;
+    device.effects.CreateFilters(filters, told);
+    directFilter_ = filters[kDirectPath];
+    sendFilter_ = filters[kSendPath];
+    directFilterTold_ = told[kDirectPath];
+    sendFilterTold_ = told[kSendPath];
     device.al.alSourcei(source_, AL_BUFFER, static_cast<ALint>(sample->buffer));
-    device.al.alSourcei(source_, AL_LOOPING, looping);
-    device.al.alSourcef(source_, AL_PITCH, sample->rule.pitch);
+    // A lent source is reset: it plays once, at the pitch of its sample.
+    if (looping) device.al.alSourcei(source_, AL_LOOPING, AL_TRUE);
+    if (!OpenAL_SameBits(sample->rule.pitch, kResetSourceFactor))
+        device.al.alSourcef(source_, AL_PITCH, sample->rule.pitch);
 }
 
 HeldSettings OpenALVoice::Held() const {
@@ -75,8 +86,10 @@ HeldSettings OpenALVoice::Held() const {
 void OpenALVoice::release(const OpenALDevice& device, SourcePool& sources) {
     if (source_) sources.returnSource(std::exchange(source_, 0), Held());
     placement_ = {};
-    device.effects.DeleteFilter(std::exchange(directFilter_, 0));
-    device.effects.DeleteFilter(std::exchange(sendFilter_, 0));
+    std::array<ALuint, kFilterCount> filters;
+    filters[kDirectPath] = std::exchange(directFilter_, 0);
+    filters[kSendPath] = std::exchange(sendFilter_, 0);
+    device.effects.DeleteFilters(filters);
     directFilterTold_ = sendFilterTold_ = {};
     attached_ = {};
     pending_.reset();
@@ -145,17 +158,13 @@ void OpenALVoice::UpdateSharingCheck(const OpenALDevice& device, const SourcePoo
 
 void OpenALVoice::applyVoiceGains(const OpenALDevice& device, FilterCheck& check) {
     const SourceGains gains = GainsOf(mix);
-    if (!applied_) {
-        device.al.alSourcef(source_, AL_MAX_GAIN, gains.maxGain);
-        device.al.alSourcef(source_, AL_GAIN, gains.gain);
-        applied_ = {gains, mix.tone};
-        if (device.effects.available) TellFilters(device, check);
-        return;
-    }
+    // A source that was just lent holds the gains of a reset, and its filters are yet to be told their shapes.
+    const bool lent = !applied_;
+    if (lent) applied_ = {{kResetSourceFactor, kResetSourceFactor}, mix.tone};
     // While the filters keep their shapes, only a gain that has moved enough is sent; a new shape takes both as they
     // are.
     const bool reshaped =
-        !SameShape(mix.tone.direct, applied_->tone.direct) || !SameShape(mix.tone.send, applied_->tone.send);
+        lent || !SameShape(mix.tone.direct, applied_->tone.direct) || !SameShape(mix.tone.send, applied_->tone.send);
     const auto send = [&](ALenum name, float wanted, float& told) {
         if (reshaped ? !OpenAL_SameBits(wanted, told) : GainMoved(wanted, told))
             device.al.alSourcef(source_, name, told = wanted);

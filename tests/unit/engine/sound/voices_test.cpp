@@ -449,6 +449,49 @@ TEST_F(Voices, ASourceGivenBackIsToldOnlyWhatItDoesNotHoldYet) {
     EXPECT_EQ(sources.Query(source, AL_SOURCE_RELATIVE), AL_TRUE);
 }
 
+TEST_F(Voices, AVoiceMakesItsTwoFiltersTogetherAndDeletesThemTogether) {
+    if (!device.effects.FiltersUsable()) GTEST_SKIP() << "the runtime lacks the filters";
+    const auto isFilter = reinterpret_cast<LPALISFILTER>(device.al.alGetProcAddress("alIsFilter"));
+    const auto getFilter = reinterpret_cast<LPALGETFILTERI>(device.al.alGetProcAddress("alGetFilteri"));
+    ASSERT_TRUE(isFilter && getFilter);
+    PlaceListener();
+    CountSentCalls(device.al);
+    StartAtEntity(5, kChannelInterface);
+    const OpenALVoice& menu = *OneShotOf(5);
+    EXPECT_EQ(sent.errorReads, 4) << "two for making both of its filters, two for telling them their shapes";
+    ALint kind = AL_FILTER_NULL;
+    getFilter(menu.SendFilter(), AL_FILTER_TYPE, &kind);
+    EXPECT_EQ(kind, AL_FILTER_LOWPASS) << "one that changes nothing until it is told a shape";
+
+    const ALuint sendFilter = menu.SendFilter();
+    space->stopAll();
+    EXPECT_FALSE(isFilter(sendFilter)) << "a voice that ends deletes its filters";
+    EXPECT_EQ(device.al.alGetError(), AL_NO_ERROR);
+}
+
+TEST_F(Voices, ANewVoiceTellsItsSourceOnlyWhatItsResetLeftOtherwise) {
+    constexpr int kLoopEntity = 9;
+    PlaceListener();
+    CountSentCalls(device.al);
+    StartAtEntity(5, kChannelInterface);
+    const OpenALVoice& menu = *OneShotOf(5);
+    // The source was free for a while, so it is reset in full as it is lent; its voice adds none of these.
+    const auto sentOnce = [&](ALenum name) { return std::ranges::count(sent.settings, name) == 1; };
+    EXPECT_TRUE(sentOnce(AL_LOOPING)) << "a lent source plays once";
+    EXPECT_TRUE(sentOnce(AL_PITCH)) << "at the pitch of a sample without a rule";
+    EXPECT_TRUE(sentOnce(AL_GAIN)) << "at full gain";
+    EXPECT_TRUE(sentOnce(AL_MAX_GAIN));
+    ExpectSourceHolds(menu);
+    EXPECT_EQ(sources.Query(menu.Source(), AL_LOOPING), AL_FALSE);
+
+    space->addLoop({kLoopEntity, {0, 100, 0}, kVecZero, 0, false}, tone);
+    space->updateVoices(false);
+    const OpenALVoice& loop = space->Loops()[kLoopEntity];
+    ASSERT_NE(loop.Source(), 0U);
+    EXPECT_EQ(sources.Query(loop.Source(), AL_LOOPING), AL_TRUE);
+    ExpectSourceHolds(loop);
+}
+
 TEST_F(Voices, AStolenSourceIsResetOnce) {
     PlaceListener();
     for (int entity = 1; entity <= kVoices; ++entity) Start(entity, {300, 10.0f * entity, 0});

@@ -392,6 +392,43 @@ TEST_F(Tessellation, DiffuseLightingColoursEachVertexByItsOwnNormal) {
     for (size_t i = 0; i < std::size(kCases); ++i) EXPECT_EQ(tess.stageColors[0][i], kCases[i].color) << i;
 }
 
+TEST_F(Tessellation, TheAlphaGeneratorDecidesEvenWhereTheColoursLeftAnAlphaOfTheirOwn) {
+    // Two vertices: one faces the light and one faces away, and takes the ambient bytes.
+    tess.vertexCount = 2;
+    tess.normal[0] = Vec4::From(kVecUp, 0);
+    tess.normal[1] = Vec4::From(-kVecUp, 0);
+    tess.vertexColors[0] = tess.vertexColors[1] = {1, 2, 3, 4};
+    backEnd.entity->shaderColor = {5, 6, 7, 44};
+    const struct {
+        ColourSource colors;
+        AlphaSource alphas;
+        uint8_t ambientAlpha;
+        int identityLightByte;
+        uint8_t expected;
+    } kCases[] = {
+        {ColourSource::kLightingDiffuse, AlphaSource::kIdentity, 255, 255, 255},
+        {ColourSource::kLightingDiffuse, AlphaSource::kIdentity, 40, 255, 255},
+        {ColourSource::kLightingDiffuse, AlphaSource::kEntity, 255, 255, 44},
+        {ColourSource::kIdentityLighting, AlphaSource::kIdentity, 255, 128, 255},
+        {ColourSource::kIdentityLighting, AlphaSource::kIdentity, 255, 255, 255},
+        {ColourSource::kEntity, AlphaSource::kIdentity, 255, 255, 255},
+        {ColourSource::kEntity, AlphaSource::kEntity, 255, 255, 44},
+        {ColourSource::kIdentity, AlphaSource::kOneMinusEntity, 255, 255, 211},
+        {ColourSource::kIdentity, AlphaSource::kIdentity, 255, 255, 255},
+        {ColourSource::kExactVertex, AlphaSource::kIdentity, 255, 255, 255},
+    };
+    for (const auto& c : kCases) {
+        backEnd.entity->lighting = {.direction = kVecUp, .ambientBytes = {9, 9, 9, c.ambientAlpha}};
+        overbright.identityLightByte = c.identityLightByte;
+        tess.stageColors[0][0].a = tess.stageColors[0][1].a = 7;
+        RB_ComputeStageColors({.colors = {{{.colorSource = c.colors, .alphaSource = c.alphas}}}});
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(tess.stageColors[0][i].a, c.expected)
+                << static_cast<int>(c.colors) << " " << static_cast<int>(c.alphas) << " " << i;
+        }
+    }
+}
+
 TEST_F(Tessellation, AutospritesTurnToTheViewer) {
     for (const DeformKind kind : {DeformKind::kAutosprite, DeformKind::kAutosprite2}) {
         VertexDeform deform = {.kind = kind};
