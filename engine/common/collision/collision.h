@@ -44,6 +44,9 @@ void CM_SweepBox(TraceResult& result, Vec3 start, Vec3 end, Vec3 mins, Vec3 maxs
                  bool capsule);
 void CM_SweepBoxPlaced(TraceResult& result, Vec3 start, Vec3 end, Vec3 mins, Vec3 maxs, ClipHandle model, int mask,
                        Vec3 origin, Vec3 angles, bool capsule);
+/// Whether a point swept through the world from `start` to `end` would start inside contents of the mask or stop
+/// before `fraction` of the way: the answer of CM_SweepBox, found without looking further once it is certain.
+bool CM_PointStopsBefore(Vec3 start, Vec3 end, int mask, float fraction);
 
 // Leaves and visibility.
 

@@ -12,6 +12,8 @@ constexpr float kSearchMargin = 1;
 constexpr float kShortMove = 64;
 /// Of the body's radius.
 constexpr float kHeadScale = 0.7f;
+/// A reach that ends a search along a move.
+constexpr float kEndSearch = -1;
 
 /// Takes points from the world into the frame of a placed model.
 class Placement {
@@ -34,19 +36,34 @@ private:
     Axis axis_;
 };
 
-void SweepHulls(TraceResult& result, const Move& move, const HullModel& model, int mask) {
+/// Whether a sweep's result already stops before `fraction` or starts inside. No later hull can undo either.
+bool SettledBefore(const TraceResult& result, float fraction) {
+    return result.startSolid || result.fraction < fraction;
+}
+
+/// After each hull `ends(result)` may end the search along a long move, and the result then holds what the hulls
+/// visited so far gave. The hulls come in the same order either way.
+template <typename EndsSearch>
+void SweepHulls(TraceResult& result, const Move& move, const HullModel& model, int mask, EndsSearch ends) {
     LoadedMap& map = CM_Map();
+    // How far along the move the search still looks: as far as the result reaches, until the search ends.
+    float reach = result.fraction;
     const auto clip = [&](int32_t number) {
         const Hull& hull = map.shapes.hulls[number];
         const bool hit = CM_ClipToHull(result, move, BspSlice(map.shapes.sides, hull.sides), hull.contents);
         if (hit && hull.facet != kNoFacet) map.lastFacetHit = hull.facet;
+        reach = ends(result) ? kEndSearch : result.fraction;
     };
-    const Vec3 reach = move.shape.HalfSize() + Splat(kSearchMargin);
+    const Vec3 halfSize = move.shape.HalfSize() + Splat(kSearchMargin);
     if (DistanceSquared(move.start, move.end) < Square(kShortMove)) {
-        model.tree.Touching({Min(move.start, move.end) - reach, Max(move.start, move.end) + reach}, mask, clip);
+        model.tree.Touching({Min(move.start, move.end) - halfSize, Max(move.start, move.end) + halfSize}, mask, clip);
     } else {
-        model.tree.Along(move.start, move.end - move.start, reach, mask, result.fraction, clip);
+        model.tree.Along(move.start, move.end - move.start, halfSize, mask, reach, clip);
     }
+}
+
+void SweepHulls(TraceResult& result, const Move& move, const HullModel& model, int mask) {
+    SweepHulls(result, move, model, mask, [](const TraceResult&) { return false; });
 }
 
 void SweepTemporary(TraceResult& result, const Move& move, ClipHandle model) {
@@ -95,6 +112,14 @@ int CM_ContentsAtPointPlaced(Vec3 point, ClipHandle model, Vec3 origin, Vec3 ang
 void CM_SweepBox(TraceResult& result, Vec3 start, Vec3 end, Vec3 mins, Vec3 maxs, ClipHandle model, int mask,
                  bool capsule) {
     CM_SweepBoxPlaced(result, start, end, mins, maxs, model, mask, kVecZero, kVecZero, capsule);
+}
+
+/// A search that ends early notes the last surface hit among the hulls that it visited.
+bool CM_PointStopsBefore(Vec3 start, Vec3 end, int mask, float fraction) {
+    TraceResult result = {.fraction = 1};
+    const auto settled = [fraction](const TraceResult& sofar) { return SettledBefore(sofar, fraction); };
+    SweepHulls(result, {start, end, {}}, CM_HullModel(kClipWorld), mask, settled);
+    return SettledBefore(result, fraction);
 }
 
 void CM_SweepBoxPlaced(TraceResult& result, Vec3 start, Vec3 end, Vec3 mins, Vec3 maxs, ClipHandle model, int mask,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/math/angles.h"
+#include "base/math/trig.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/players/players.h"
 #include "game/client/settings/cvars.h"
@@ -64,11 +65,15 @@ float LegsTurn(const entityState& state) {
     return kLegsTurns[direction];
 }
 
-/// Into the direction of movement.
-Vec3 Lean(const entityState& state, Vec3 legs) {
+/// Into the direction of movement, of legs that are level before they lean: their forward and left axes lie flat, and
+/// only their turn needs working out.
+Vec3 Lean(const entityState& state, float legsYaw) {
     if (CG_HasPowerup(state, kPowerupFrozen)) return kVecZero;
-    const Vec3 push = B_VecRotate(state.pos.trDelta, B_AxisFromAngles(legs)) * (cg_playerLean.value * kLeanPerSpeed);
-    return {push[kAxisForward], 0, -push[kAxisLeft]};
+    const auto [sine, cosine] = B_SinCos(legsYaw * kRadiansPerDegree);
+    const Vec3 forward = {cosine, sine, 0}, left = {-sine, cosine, 0};
+    const float scale = cg_playerLean.value * kLeanPerSpeed;
+    const Vec3 velocity = state.pos.trDelta;
+    return {Dot(velocity, forward) * scale, 0, -(Dot(velocity, left) * scale)};
 }
 
 float PainTwitch(const PlayerPose& pose) {
@@ -139,7 +144,7 @@ BodyAxes CG_PlayerBodyAngles(ClientEntity& entity, const PlayerModel& model) {
 
     const Vec3 torso = {model.fixedTorso ? 0 : pose.torso.pitch, pose.torso.yaw, 0};
     Vec3 legs = {0, model.fixedLegs ? pose.torso.yaw : pose.legs.yaw, 0};
-    if (!model.fixedLegs) legs += Lean(state, legs);
+    if (!model.fixedLegs) legs += Lean(state, legs[kYaw]);
     head[kRoll] += PainTwitch(pose);
     return {B_AxisFromAngles(legs), B_AxisFromAngles(B_AnglesDelta(torso, legs)),
             B_AxisFromAngles(B_AnglesDelta(head, torso))};

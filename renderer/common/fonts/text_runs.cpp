@@ -55,31 +55,45 @@ TextBounds R_AddGlyphToBounds(const TextBounds& bounds, const PixelRect& extent,
             std::max(bounds.maxY, top + static_cast<float>(extent.height)), bounds.ascent};
 }
 
-TextRunCache::TextRunCache() : entries_(std::make_unique<std::array<Entry, kEntries>>()) {}
+TextRunCache::TextRunCache()
+    : entries_(std::make_unique<std::array<Entry, kEntries>>()),
+      steps_(std::make_unique<std::array<RunStep, kStoredSteps>>()) {}
 TextRunCache::~TextRunCache() = default;
+
+bool TextRunCache::Holds(size_t index, std::string_view text, const RunStyle& style) const {
+    const Entry& entry = (*entries_)[index];
+    return entry.lastUse && entry.textLength == text.size() && SameStyle(entry.style, style) &&
+           std::string_view(entry.text.data(), entry.textLength) == text;
+}
 
 size_t TextRunCache::IndexFor(uint32_t hash, std::string_view text, const RunStyle& style) const {
     const size_t first = SetStart(hash);
     for (size_t index = first; index < first + kWays; ++index) {
-        if (hashes_[index] != hash) continue;
-        const Entry& entry = (*entries_)[index];
-        if (entry.lastUse && entry.textLength == text.size() && SameStyle(entry.style, style) &&
-            std::string_view(entry.text.data(), entry.textLength) == text) {
-            return index;
-        }
+        if (hashes_[index] == hash && Holds(index, text, style)) return index;
     }
     return kEntries;
 }
 
 std::optional<TextRun> TextRunCache::Find(std::string_view text, const RunStyle& style, uint32_t atlasGeneration) {
     if (text.size() > kMaxText) return std::nullopt;
-    const size_t index = IndexFor(HashOf(text, style), text, style);
+    // A text with a shadow is drawn twice in a row, and the second find needs no hash: a text is kept in one entry.
+    const bool again = lastUsed_ != kEntries && Holds(lastUsed_, text, style);
+    const size_t index = again ? lastUsed_ : IndexFor(HashOf(text, style), text, style);
     if (index == kEntries) return std::nullopt;
     Entry& entry = (*entries_)[index];
-    if (entry.generation != atlasGeneration) return std::nullopt;
+    if (entry.generation != atlasGeneration || !StepsIntact(entry)) return std::nullopt;
     entry.lastUse = ++uses_;
     NoteUse(index);
-    return TextRun{{entry.steps.data(), entry.stepCount}, entry.bounds};
+    return TextRun{{&(*steps_)[StorePlace(entry.firstStep)], entry.stepCount}, entry.bounds};
+}
+
+uint64_t TextRunCache::Store(std::span<const RunStep> steps) {
+    // A text's steps lie side by side, so a text that would pass the store's end starts again at its start.
+    if (StorePlace(storedSteps_) + steps.size() > kStoredSteps) storedSteps_ += kStoredSteps - StorePlace(storedSteps_);
+    const uint64_t first = storedSteps_;
+    std::ranges::copy(steps, steps_->begin() + static_cast<ptrdiff_t>(StorePlace(first)));
+    storedSteps_ += steps.size();
+    return first;
 }
 
 void TextRunCache::Keep(std::string_view text, const RunStyle& style, uint32_t generation,
@@ -99,8 +113,8 @@ void TextRunCache::Keep(std::string_view text, const RunStyle& style, uint32_t g
     entry.generation = generation;
     entry.textLength = static_cast<uint8_t>(text.size());
     entry.stepCount = static_cast<uint8_t>(steps.size());
+    entry.firstStep = Store(steps);
     std::ranges::copy(text, entry.text.begin());
-    std::ranges::copy(steps, entry.steps.begin());
     entry.successor = kEntries;
     NoteUse(index);
 }
@@ -111,10 +125,13 @@ void TextRunCache::NoteUse(size_t index) {
     if (lastUsed_ != kEntries) {
         Entry& previous = (*entries_)[lastUsed_];
         previous.successor = static_cast<uint16_t>(index);
-        previous.successorBytes = static_cast<uint16_t>(offsetof(Entry, steps) + entry.stepCount * sizeof(RunStep));
+        previous.successorStep = static_cast<uint16_t>(StorePlace(entry.firstStep));
+        previous.successorSteps = entry.stepCount;
     }
     lastUsed_ = index;
-    if (entry.successor != kEntries) B_Prefetch(&(*entries_)[entry.successor], entry.successorBytes);
+    if (entry.successor == kEntries) return;
+    B_Prefetch(&(*entries_)[entry.successor], sizeof(Entry));
+    B_Prefetch(&(*steps_)[entry.successorStep], entry.successorSteps * sizeof(RunStep));
 }
 
 TextRunCache::Recorder::Recorder(TextRunCache& cache, std::string_view text, const RunStyle& style,

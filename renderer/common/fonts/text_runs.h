@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "abi/renderer/font.h"
+#include "base/prefetch.h"
 #include "renderer/common/fonts/glyph_atlas.h"
 
 /// One step through a laid-out text: a colour code, or a glyph and where the pen stands for it. A glyph's place is
@@ -82,29 +83,41 @@ private:
     static constexpr size_t kWays = 4;
     static constexpr size_t kSets = 64;
     static constexpr size_t kEntries = kWays * kSets;
+    /// The steps of all kept texts, sixteen for each entry on average. When the store is full it is filled again from
+    /// its start, and a text whose steps are written over is laid out afresh when it is next drawn.
+    static constexpr size_t kStoredSteps = 16 * kEntries;
+    static_assert(kStoredSteps <= UINT16_MAX + 1, "an entry names its successor's first step in 16 bits");
 
-    /// A kept text and its steps, one after the other, so that finding, measuring and drawing it read one stretch
-    /// of memory.
-    struct Entry {
-        uint64_t lastUse;  ///< The count of finds and keeps when it was last used; 0 for a free entry. Never wraps.
+    /// A kept text, found by its bytes, with where its steps lie in the store. The entries take whole lines, and
+    /// steps are stored in the order that texts are kept, so that the texts of a frame, kept in the order in which it
+    /// draws them, lie close together rather than one to a page.
+    struct alignas(kCacheLineBytes) Entry {
+        uint64_t lastUse;    ///< The count of finds and keeps when it was last used; 0 for a free entry. Never wraps.
+        uint64_t firstStep;  ///< In the count of steps ever stored.
         RunStyle style;
         TextBounds bounds;
         uint32_t generation;
         uint8_t textLength;
         uint8_t stepCount;
-        /// The entry used after this one the last time, or kEntries; and how many of its bytes its text and steps
-        /// fill.
+        /// The entry used after this one the last time, or kEntries; and the place and count of its steps.
         uint16_t successor;
-        uint16_t successorBytes;
+        uint16_t successorStep;
+        uint8_t successorSteps;
         std::array<char, kMaxText> text;
-        std::array<RunStep, kMaxText> steps;
     };
 
     /// The first entry of the set that a hash picks.
     static size_t SetStart(uint32_t hash) { return (hash % kSets) * kWays; }
+    /// Whether the entry is in use and keeps this text in this style, whatever the atlas has done since.
+    bool Holds(size_t index, std::string_view text, const RunStyle& style) const;
     /// The entry that keeps this text in this style, whatever the atlas has done since; kEntries when none does.
     size_t IndexFor(uint32_t hash, std::string_view text, const RunStyle& style) const;
     void Keep(std::string_view text, const RunStyle& style, uint32_t generation, std::span<const RunStep> steps);
+    /// Copies a text's steps into the store, and gives where they start, in the count of steps ever stored.
+    uint64_t Store(std::span<const RunStep> steps);
+    /// False once steps stored after the entry's may have been written over its own.
+    bool StepsIntact(const Entry& entry) const { return storedSteps_ - entry.firstStep <= kStoredSteps; }
+    static size_t StorePlace(uint64_t step) { return static_cast<size_t>(step % kStoredSteps); }
     /// The screen draws much the same texts in the same order every frame, and the rest of the frame pushes them out
     /// of the caches in between: each use of an entry asks for the one used after it last time to be fetched.
     void NoteUse(size_t index);
@@ -113,6 +126,8 @@ private:
     /// read further.
     std::array<uint32_t, kEntries> hashes_{};
     std::unique_ptr<std::array<Entry, kEntries>> entries_;
+    std::unique_ptr<std::array<RunStep, kStoredSteps>> steps_;
+    uint64_t storedSteps_ = 0;
     uint64_t uses_ = 0;
     size_t lastUsed_ = kEntries;
 };

@@ -56,7 +56,7 @@ PointLight LightAt(const SceneState& scene, Vec3 point) {
     Vec3 pull = sample.direction * Length(directed);
     Vec3 shadowPull = pull;
 
-    if (R_DlightMode() != kDlightsPerPixelOnModels) {
+    if (R_ViewDlightMode() != kDlightsPerPixelOnModels) {
         for (const DynamicLight& light : scene.lights) {
             const Incidence incidence = IncidenceOf(light, point);
             directed += light.color * incidence.power;
@@ -115,9 +115,38 @@ private:
 
 LastLitPoint lastLitPoint;
 
+/// The back end's answer for the view being gathered. It cannot change within a view, and the back end works it out
+/// from its whole description each time it is asked, which every lit model did.
+class ViewDlightMode {
+public:
+    DlightMode Get() {
+        if (!known_ || viewCount_ != frontEnd.viewCount) {
+            viewCount_ = frontEnd.viewCount;
+            mode_ = R_DlightMode();
+            known_ = true;
+        }
+        return mode_;
+    }
+
+    /// For a restarted renderer, whose back end may answer otherwise and which counts its views from the start again.
+    void Forget() { known_ = false; }
+
+private:
+    bool known_ = false;
+    int viewCount_ = 0;
+    DlightMode mode_ = kDlightsProjected;
+};
+
+ViewDlightMode viewDlightMode;
+
 }  // namespace
 
-void R_ForgetEntityLights() { lastLitPoint.Forget(); }
+DlightMode R_ViewDlightMode() { return viewDlightMode.Get(); }
+
+void R_ForgetEntityLights() {
+    lastLitPoint.Forget();
+    viewDlightMode.Forget();
+}
 
 void R_LightSceneEntity(const SceneState& scene, SceneEntity& entity) {
     if (std::exchange(entity.lit, true)) return;

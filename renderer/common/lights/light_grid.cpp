@@ -76,6 +76,7 @@ GridCell CellAround(const LightGrid& grid, Vec3 point) {
     GridCell cell;
     size_t stride = 1;
     cell.first = 0;
+#pragma GCC unroll 3
     for (size_t axis = 0; axis < 3; ++axis) {
         const float position = (point[axis] - grid.origin[axis]) / grid.spacing[axis];
         const float whole = std::floor(position);
@@ -91,13 +92,14 @@ GridCell CellAround(const LightGrid& grid, Vec3 point) {
 }
 
 /// Corner bit k steps to the next point on axis k. The weight takes the axes from the last to the first.
-float CornerWeight(const GridCell& cell, int corner) {
+[[gnu::always_inline]] inline float CornerWeight(const GridCell& cell, int corner) {
     const auto step = [&](size_t axis) { return corner >> axis & 1; };
     return cell.weights[2][step(2)] * cell.weights[1][step(1)] * cell.weights[0][step(0)];
 }
 
-size_t CornerIndex(const GridCell& cell, int corner) {
+[[gnu::always_inline]] inline size_t CornerIndex(const GridCell& cell, int corner) {
     size_t index = cell.first;
+#pragma GCC unroll 3
     for (size_t axis = 0; axis < 3; ++axis) index += (corner >> axis & 1) * cell.strides[axis];
     return index;
 }
@@ -127,6 +129,8 @@ LightSample R_SampleLightGrid(const LightGrid& grid, Vec3 point) {
     const GridCell cell = CellAround(grid, point);
     __m128 ambient = _mm_setzero_ps(), directed = _mm_setzero_ps(), direction = _mm_setzero_ps();
     float totalWeight = 0;
+    // Unrolled, each corner's steps, and so its place among the points and its weight, are worked out by the compiler.
+#pragma GCC unroll 8
     for (int corner = 0; corner < kBoxCorners; ++corner) {
         if (corner & cell.lastAxes) continue;
         const BspGridPoint& sample = grid.points[CornerIndex(cell, corner)];

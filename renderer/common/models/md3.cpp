@@ -163,6 +163,7 @@ void BlendSurface(const Md3Surface& surface, const FrameBlend& blend, Put put) {
     const Md3Vertex* old = &surface.vertices[blend.oldFrame * count];
     const VertexBlender blender(blend.backLerp, Md3NormalFactors());
     if (blend.backLerp == 0) {
+#pragma GCC unroll 4
         for (size_t i = 0; i < count; ++i) put(i, blender.Decode(current[i]));
         return;
     }
@@ -260,6 +261,7 @@ void RB_PlaceMD3Frame(const Md3Surface& surface, size_t frame, size_t firstVerte
     const size_t count = surface.VertexCount();
     const Md3Vertex* vertices = &surface.vertices[frame * count];
     Vec4* points = &tess.xyz[firstVertex];
+#pragma GCC unroll 4
     for (size_t i = 0; i < count; ++i) _mm_store_ps(&points[i].x, VertexBlender::PointOf(vertices[i]));
 }
 

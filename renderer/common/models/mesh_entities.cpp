@@ -100,7 +100,7 @@ public:
           ownBody_((entity.renderfx & kRenderMirrorsOnly) && !frontEnd.view.IsThroughPortal()),
           fog_(FogOf(entity, frames)) {
         if (!ownBody_ || cg_shadows->integer > kModelShadowsBlob) R_LightSceneEntity(frontEnd.scene, entity);
-        if (!ownBody_ && R_DlightMode() >= kDlightsPerPixelOnModels) CollectLights(frames);
+        if (!ownBody_ && R_ViewDlightMode() >= kDlightsPerPixelOnModels) CollectLights(frames);
     }
 
     void Add(const MeshSurface& surface) {

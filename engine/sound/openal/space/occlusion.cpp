@@ -28,10 +28,7 @@ constexpr float kRiseThreshold = 0.04f, kFallThreshold = 0.1f;
 constexpr float kRisePerSecond = 5.5f, kFallPerSecond = 2.25f;
 constexpr int kMaxStepMs = 200;
 
-bool OpenAL_RayBlocked(Vec3 from, Vec3 to) {
-    const TraceResult trace = OpenAL_CastRay(from, to);
-    return trace.allSolid || trace.startSolid || trace.fraction < kClearFraction;
-}
+bool OpenAL_RayBlocked(Vec3 from, Vec3 to) { return OpenAL_RayStopsBefore(from, to, kClearFraction); }
 
 Vec3 AimPoint(Vec3 source, Vec3 direction) {
     for (const float pullBack : kPullBacks) {

@@ -14,3 +14,8 @@ inline TraceResult OpenAL_CastRay(Vec3 from, Vec3 to) {
     CM_SweepBox(trace, from, to, kVecZero, kVecZero, kClipWorld, kMaskOpaque, false);
     return trace;
 }
+
+/// Whether the ray would start in something opaque or meet it before `fraction` of the way.
+inline bool OpenAL_RayStopsBefore(Vec3 from, Vec3 to, float fraction) {
+    return CM_PointStopsBefore(from, to, kMaskOpaque, fraction);
+}

@@ -173,10 +173,20 @@ TEST(Snapshots, TheClientGameGetsAsManyEntitiesAsItsRecordHolds) {
     EXPECT_EQ(native->entityCount, 384);
     EXPECT_EQ(native->entities[383].frame, 384);
     EXPECT_EQ(classic->entityCount, 256);
+    const std::vector<entityState> first(std::begin(native->entities), std::end(native->entities));
 
     // Twenty more of these fill the entity ring, although the first snapshot keeps its slot.
     for (int i = 0; i < 20; ++i) client.Deliver(ServerMessage().Snapshot(1050 + i, 1, {}));
     EXPECT_FALSE(CL_GetRetailNativeSnapshot(number, native.get()));
+
+    // The newest one's entities, kept unchanged from the one before, run on past the ring's end.
+    ASSERT_GT(clActive.snapshot.parseEntitiesNum % kParsedEntitySlots + 384, kParsedEntitySlots);
+    ASSERT_TRUE(CL_GetRetailNativeSnapshot(clActive.snapshot.messageNum, native.get()));
+    ASSERT_EQ(native->entityCount, 384);
+    for (int i = 0; i < native->entityCount; ++i) {
+        ASSERT_EQ(native->entities[i].number, first[i].number);
+        ASSERT_EQ(native->entities[i].frame, first[i].frame);
+    }
 }
 
 TEST(Snapshots, TheNativeRecordHoldsZerosWhereverItIsNotFilled) {

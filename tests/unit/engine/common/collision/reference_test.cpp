@@ -129,6 +129,30 @@ TEST(SweepReference, StopsJustShortOfTheFirstContact) {
     EXPECT_GT(hits, 1500);
 }
 
+TEST(SweepReference, AStopBeforeAShareOfTheWayIsTheSweepsAnswer) {
+    CM_LoadMapFromMemory("obstacles", datagen::WriteBsp(BuildTestMap(kObstacles).file));
+    constexpr float kShares[] = {1, 0.999f, 0.5f, 0.05f};
+    constexpr float kMoveLengths[] = {40, 300, 700};
+    uint32_t seed = 7;
+    const auto draw = [&] { return Vec3{B_SeededCrandom(seed), B_SeededCrandom(seed), B_SeededCrandom(seed)}; };
+    int stopped = 0;
+    int clear = 0;
+    for (int i = 0; i < 3000; ++i) {
+        SCOPED_TRACE(i);
+        const Vec3 start = Multiply(draw(), {250, 250, 130}) + Vec3{0, 0, 128};
+        const Vec3 end = start + draw() * kMoveLengths[i % std::size(kMoveLengths)];
+        TraceResult trace;
+        CM_SweepBox(trace, start, end, kVecZero, kVecZero, kClipWorld, kMaskSolid, false);
+        for (const float share : kShares) {
+            const bool expected = trace.startSolid || trace.fraction < share;
+            ASSERT_EQ(CM_PointStopsBefore(start, end, kMaskSolid, share), expected) << share;
+            ++(expected ? stopped : clear);
+        }
+    }
+    EXPECT_GT(stopped, 2000);
+    EXPECT_GT(clear, 2000);
+}
+
 TEST(SweepReference, CapsulesStopAtTheSumOfTheirRadii) {
     constexpr Vec3 kHalf = {15, 15, 28};
     const ClipHandle target = CM_BoxClipHandle(-kHalf, kHalf, true);

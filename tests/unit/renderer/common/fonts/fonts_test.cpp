@@ -213,19 +213,75 @@ TEST(TextRunCaches, EachFoundTextGetsItsOwnStepsWhileTextsComeAndGo) {
         }
         recorder.Finish(kGeneration);
     }
-    // A set keeps its most recent texts, so the last few are surely kept, and they are found again and again.
+    // A set keeps its most recent texts, so the last few are surely kept, and they are found again and again, also
+    // twice in a row, as a text and its shadow are.
     for (int pass = 0; pass < 2; ++pass) {
         for (int n = kTexts - 4; n < kTexts; ++n) {
-            const std::optional<TextRun> run = cache.Find(name(n), style, kGeneration);
-            ASSERT_TRUE(run) << n;
-            ASSERT_EQ(run->steps.size(), static_cast<size_t>(n % 3 + 1)) << n;
-            EXPECT_EQ(run->steps.back().atlasX, n);
-            EXPECT_EQ(run->bounds.maxX, static_cast<float>(9 * (n % 3) + 6)) << n;
+            for (int find = 0; find < 2; ++find) {
+                const std::optional<TextRun> run = cache.Find(name(n), style, kGeneration);
+                ASSERT_TRUE(run) << n;
+                ASSERT_EQ(run->steps.size(), static_cast<size_t>(n % 3 + 1)) << n;
+                EXPECT_EQ(run->steps.back().atlasX, n);
+                EXPECT_EQ(run->bounds.maxX, static_cast<float>(9 * (n % 3) + 6)) << n;
+            }
         }
     }
-    EXPECT_FALSE(cache.Find(name(kTexts), style, kGeneration));
-    EXPECT_FALSE(cache.Find(name(kTexts - 1), style, kGeneration + 1));
+    // The text found last is not found again in another style, or after its glyphs left the atlas.
     EXPECT_FALSE(cache.Find(name(kTexts - 1), {.glyphs = style.glyphs, .maxCharacters = 2}, kGeneration));
+    ASSERT_TRUE(cache.Find(name(kTexts - 1), style, kGeneration));
+    EXPECT_FALSE(cache.Find(name(kTexts - 1), style, kGeneration + 1));
+    ASSERT_TRUE(cache.Find(name(kTexts - 1), style, kGeneration));
+    EXPECT_FALSE(cache.Find(name(kTexts - 1).substr(1), style, kGeneration));
+    EXPECT_FALSE(cache.Find(name(kTexts), style, kGeneration));
+}
+
+TEST(TextRunCaches, ATextWhoseStepsWereWrittenOverIsNotFound) {
+    constexpr uint32_t kGeneration = 3;
+    constexpr int kTexts = 300, kSteps = 40;  // Steps enough to fill the store again and again.
+    const RunStyle style = {.glyphs = {.faceSlot = 1, .codepoint = 0, .sizeInTenths = 120}, .maxCharacters = -1};
+    TextRunCache cache;
+    const auto name = [](int n) {
+        std::string text = "long text " + std::to_string(n);
+        text.resize(kSteps, '.');
+        return text;
+    };
+    const auto keep = [&](int n) {
+        const std::string text = name(n);
+        TextRunCache::Recorder recorder(cache, text, style, nullptr, kGeneration);
+        for (int i = 0; i < kSteps; ++i) {
+            recorder.AddGlyph(
+                {.face = nullptr, .index = i, .advance = 7, .extent = {0, -7, 5, 7}, .atlasX = n, .atlasY = i},
+                static_cast<float>(7 * i));
+        }
+        recorder.Finish(kGeneration);
+    };
+    const auto holdsOwnSteps = [&](const TextRun& run, int n) {
+        if (run.steps.size() != static_cast<size_t>(kSteps)) return false;
+        for (int i = 0; i < kSteps; ++i) {
+            if (run.steps[i].atlasX != n || run.steps[i].atlasY != i) return false;
+        }
+        return true;
+    };
+    for (int n = 0; n < kTexts; ++n) keep(n);
+    int found = 0;
+    for (int n = 0; n < kTexts; ++n) {
+        if (const std::optional<TextRun> run = cache.Find(name(n), style, kGeneration)) {
+            EXPECT_TRUE(holdsOwnSteps(*run, n)) << n;
+            ++found;
+        }
+    }
+    EXPECT_LT(found, kTexts / 2);
+    for (int n = kTexts - 4; n < kTexts; ++n) {
+        const std::optional<TextRun> run = cache.Find(name(n), style, kGeneration);
+        ASSERT_TRUE(run) << n;
+        EXPECT_TRUE(holdsOwnSteps(*run, n)) << n;
+    }
+    // The first text is laid out again, and found again, in its own entry.
+    ASSERT_FALSE(cache.Find(name(0), style, kGeneration));
+    keep(0);
+    const std::optional<TextRun> again = cache.Find(name(0), style, kGeneration);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(holdsOwnSteps(*again, 0));
 }
 
 TEST(TrueTypeFaces, KerningStaysRightForEveryPairWhicheverWasAskedBefore) {

@@ -174,6 +174,28 @@ TEST_F(Lights, ARestartedRendererFindsTheLightAtAPointAfresh) {
     EXPECT_LT(lighting().directed.x, beforeRestart.directed.x);
 }
 
+TEST_F(Lights, ARestartedRendererAsksHowDynamicLightsReachModelsAfresh) {
+    overbright = {1, 0.5f, 127};
+    DynamicLight light = {.origin = {0, 100, 0}, .color = {1, 0, 0}, .radius = 1000};
+    SceneState scene{};
+    scene.flags = RDF_NOWORLDMODEL;
+    scene.lights = {&light, 1};
+    const auto directedAt = [&](Vec3 point) {
+        SceneEntity entity = {EntityAt(point, kRefModel)};
+        R_LightSceneEntity(scene, entity);
+        return entity.lighting.directed.x;
+    };
+    SetCvar("r_dlightMode", "1");
+    ++frontEnd.viewCount;
+    const float perVertex = directedAt({});
+    // The views are counted again from the start, and one comes to the same count with the lights drawn per pixel.
+    const int view = frontEnd.viewCount;
+    R_ResetFrontEnd();
+    frontEnd.viewCount = view;
+    SetCvar("r_dlightMode", "2");
+    EXPECT_LT(directedAt({0, 0, 1}), perVertex / 2) << "the light no longer adds to the model";
+}
+
 TEST_F(Lights, TheSideFileIsReadLenientlyAndBroughtIntoRange) {
     SetStaticLights(R"({"origin": [1, 2, 3], "Color": [255, 128, 0], "intensity": 300, "extra": {"a": ["}", {}]}},
         {"type": "area", "origin": [0, 0, 0]}  // a comment, and no comma
