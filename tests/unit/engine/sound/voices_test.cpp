@@ -505,6 +505,29 @@ TEST_F(Voices, AStolenSourceIsResetOnce) {
     ExpectSourceHolds(newcomer);
 }
 
+TEST_F(Voices, AStolenSourcePlaysAtThePitchOfItsNewSample) {
+    // The reset of a stolen source goes by what its last voice told it, and the next voice sends only what that reset
+    // did not leave: a pitch must not carry over from one sound to the next, either way.
+    OpenALSample pitched = Tone("sound/world/pitched.wav");
+    pitched.rule.pitch = 1.5f;
+    PlaceListener();
+    const std::pair<const OpenALSample*, const OpenALSample*> kSteals[] = {{&pitched, &tone}, {&tone, &pitched}};
+    for (const auto& [victims, newcomer] : kSteals) {
+        SCOPED_TRACE(newcomer->name);
+        for (int entity = 1; entity <= kVoices; ++entity)
+            Start(entity, {300, 10.0f * entity, 0}, kChannelAuto, victims);
+        ASSERT_EQ(Playing(), kVoices);
+        Start(kVoices + 1, {300, 0, 0}, kChannelAuto, newcomer);
+        const OpenALVoice* voice = OneShotOf(kVoices + 1);
+        ASSERT_NE(voice, nullptr);
+        EXPECT_EQ(SourceFloat(voice->Source(), AL_PITCH), newcomer->rule.pitch);
+        EXPECT_EQ(sources.Query(voice->Source(), AL_LOOPING), AL_FALSE);
+        ExpectSourceHolds(*voice);
+        space->stopAll();
+    }
+    device.al.alDeleteBuffers(1, &pitched.buffer);
+}
+
 int stopCalls = 0;
 decltype(&alSourceStop) realSourceStop;
 
