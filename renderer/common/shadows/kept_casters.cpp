@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
+#include <numeric>
 #include <utility>
 
 #include <emmintrin.h>
@@ -36,13 +38,13 @@ void TakeBatch(CasterGeometry& geometry) {
     std::copy_n(tess.indexes.begin(), tess.indexCount, geometry.Indexes().begin());
     std::copy_n(tess.xyz.begin(), count, geometry.Positions().begin());
     std::copy_n(tess.normal.begin(), count, geometry.Normals().begin());
-    const std::span<CasterAttributes> attributes = geometry.Attributes();
+    std::copy_n(tess.texCoords0.begin(), count, geometry.TexCoords0().begin());
+    std::copy_n(tess.texCoords1.begin(), count, geometry.TexCoords1().begin());
+    std::copy_n(tess.vertexColors.begin(), count, geometry.Colours().begin());
+    std::copy_n(tess.vertexDlightMask.begin(), count, geometry.DlightMasks().begin());
     // The batch is lit when it is marked for a dynamic light, or any of its vertices is.
-    uint32_t vertexMasks = 0;
-    for (size_t i = 0; i < count; ++i) {
-        attributes[i] = {tess.texCoords0[i], tess.texCoords1[i], tess.vertexColors[i], tess.vertexDlightMask[i]};
-        vertexMasks |= tess.vertexDlightMask[i];
-    }
+    const uint32_t vertexMasks =
+        std::reduce(tess.vertexDlightMask.begin(), tess.vertexDlightMask.begin() + count, 0u, std::bit_or{});
     geometry.lit = tess.dlightMask != 0 || vertexMasks != 0;
 }
 
@@ -267,8 +269,11 @@ void CasterGeometry::Resize(uint32_t vertexCount, uint32_t indexCount) {
     normalsAt_ = positionsAt_ + vertexCount * sizeof(Vec4);
     movedAt_ = normalsAt_ + vertexCount * sizeof(Vec4);
     indexesAt_ = movedAt_ + vertexCount * sizeof(Vec4);
-    attributesAt_ = indexesAt_ + indexCount * sizeof(uint32_t);
-    const size_t size = attributesAt_ + vertexCount * sizeof(CasterAttributes);
+    texCoords0At_ = indexesAt_ + indexCount * sizeof(uint32_t);
+    texCoords1At_ = texCoords0At_ + vertexCount * sizeof(Vec2);
+    coloursAt_ = texCoords1At_ + vertexCount * sizeof(Vec2);
+    dlightMasksAt_ = coloursAt_ + vertexCount * sizeof(ByteColor);
+    const size_t size = dlightMasksAt_ + vertexCount * sizeof(uint32_t);
     if (capacity_ < size) {
         capacity_ = std::bit_ceil(size);
         block_ = std::make_unique_for_overwrite<std::byte[]>(capacity_);

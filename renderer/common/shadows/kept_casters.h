@@ -43,18 +43,11 @@ struct WorldSurfaceKey {
     uint64_t HashBits() const { return B_AddressBits(surface); }
 };
 
-/// What a caster's vertex holds besides its position and normal. A shadow map keeps only depth, so a batch reads these
-/// only when it is lit by projected lights, whose pass picks the lit vertices and faces them to the light.
-struct CasterAttributes {
-    Vec2 texCoords0;
-    Vec2 texCoords1;
-    ByteColor colour;
-    uint32_t dlightMask;
-};
-
 /// One surface as tessellated for a shadow map, with its vertices moved off it for one light. All that it holds for
 /// its vertices and indexes lies in one block, in the order that the faces of a light read it, so that each of the many
-/// small casters of a light is read in one sweep.
+/// small casters of a light is read in one sweep. Besides their positions and normals the vertices keep what a batch
+/// reads of them only when it is lit by projected lights, whose pass picks the lit vertices and faces them to the light
+/// (a shadow map keeps only depth): each value of all of them side by side, as the batch holds it.
 class CasterGeometry {
 public:
     SurfaceKind kind = SK_BAD;
@@ -94,8 +87,14 @@ public:
     /// Counting from its first vertex.
     std::span<uint32_t> Indexes() { return Part<uint32_t>(indexesAt_, indexCount_); }
     std::span<const uint32_t> Indexes() const { return Part<uint32_t>(indexesAt_, indexCount_); }
-    std::span<CasterAttributes> Attributes() { return Part<CasterAttributes>(attributesAt_, vertexCount_); }
-    std::span<const CasterAttributes> Attributes() const { return Part<CasterAttributes>(attributesAt_, vertexCount_); }
+    std::span<Vec2> TexCoords0() { return Part<Vec2>(texCoords0At_, vertexCount_); }
+    std::span<const Vec2> TexCoords0() const { return Part<Vec2>(texCoords0At_, vertexCount_); }
+    std::span<Vec2> TexCoords1() { return Part<Vec2>(texCoords1At_, vertexCount_); }
+    std::span<const Vec2> TexCoords1() const { return Part<Vec2>(texCoords1At_, vertexCount_); }
+    std::span<ByteColor> Colours() { return Part<ByteColor>(coloursAt_, vertexCount_); }
+    std::span<const ByteColor> Colours() const { return Part<ByteColor>(coloursAt_, vertexCount_); }
+    std::span<uint32_t> DlightMasks() { return Part<uint32_t>(dlightMasksAt_, vertexCount_); }
+    std::span<const uint32_t> DlightMasks() const { return Part<uint32_t>(dlightMasksAt_, vertexCount_); }
     /// `WorldCount()` of one value. Unit length for a normal, or as placed when that length is 0; the length of the
     /// normal as placed, 0 for a vertex without one.
     float* World(WorldValue value) { return Part<float>(WorldAt(value), WorldCount()).data(); }
@@ -119,7 +118,8 @@ private:
     uint32_t vertexCount_ = 0;
     uint32_t indexCount_ = 0;
     /// Where each part begins in the block, in bytes; the values in the world come first.
-    size_t positionsAt_ = 0, normalsAt_ = 0, movedAt_ = 0, indexesAt_ = 0, attributesAt_ = 0;
+    size_t positionsAt_ = 0, normalsAt_ = 0, movedAt_ = 0, indexesAt_ = 0;
+    size_t texCoords0At_ = 0, texCoords1At_ = 0, coloursAt_ = 0, dlightMasksAt_ = 0;
 };
 
 /// A surface of the world itself, which never moves.

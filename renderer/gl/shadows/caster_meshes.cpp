@@ -131,13 +131,13 @@ void LightCasterMeshes::Append(const CasterMesh& mesh) {
     // The meshes before this one in the batch are unlit, so only their marks need to be written.
     if (!batchWasLit) std::fill_n(tess.vertexDlightMask.begin(), base, 0u);
     std::copy_n(geometry.Normals().begin(), vertexCount, tess.normal.begin() + base);
-    const std::span<const CasterAttributes> attributes = geometry.Attributes();
-    for (uint32_t i = 0; i < vertexCount; ++i) {
-        const CasterAttributes& vertex = attributes[i];
-        const uint32_t at = base + i;
-        tess.texCoords0[at] = vertex.texCoords0;
-        tess.texCoords1[at] = vertex.texCoords1;
-        tess.vertexColors[at] = vertex.colour;
-        tess.vertexDlightMask[at] = mesh.uniformMask ? mesh.dlightMask : vertex.dlightMask;
+    std::copy_n(geometry.TexCoords0().begin(), vertexCount, tess.texCoords0.begin() + base);
+    std::copy_n(geometry.TexCoords1().begin(), vertexCount, tess.texCoords1.begin() + base);
+    std::copy_n(geometry.Colours().begin(), vertexCount, tess.vertexColors.begin() + base);
+    const auto masks = tess.vertexDlightMask.begin() + base;
+    if (mesh.uniformMask) {
+        std::fill_n(masks, vertexCount, mesh.dlightMask);
+    } else {
+        std::copy_n(geometry.DlightMasks().begin(), vertexCount, masks);
     }
 }

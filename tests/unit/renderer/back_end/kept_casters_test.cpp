@@ -206,7 +206,7 @@ TEST_F(KeptCasterTest, AModelCasterIsUnlitWhateverTheBatchHeldBefore) {
     kept.BeginView();
     const CasterGeometry& geometry = kept.Get(model, CullType::kTwoSided, kEntityNumber);
     EXPECT_FALSE(R_CasterLightsNow(model, geometry).lit);
-    for (const CasterAttributes& vertex : geometry.Attributes()) EXPECT_EQ(vertex.dlightMask, 0u);
+    for (const uint32_t mask : geometry.DlightMasks()) EXPECT_EQ(mask, 0u);
 }
 
 TEST_F(KeptCasterTest, WithoutANormalBiasNothingMoves) {
