@@ -78,7 +78,10 @@ GridCell CellAround(const LightGrid& grid, Vec3 point) {
     cell.first = 0;
 #pragma GCC unroll 3
     for (size_t axis = 0; axis < 3; ++axis) {
-        const float position = (point[axis] - grid.origin[axis]) / grid.spacing[axis];
+        // Measured in points by the inverse of the spacing: for a spacing that is not a power of two, the quotient can
+        // differ from that product in its last bit, and with it the weights of the corners.
+        const float inverseSpacing = 1 / grid.spacing[axis];
+        const float position = (point[axis] - grid.origin[axis]) * inverseSpacing;
         const float whole = std::floor(position);
         const int first = std::clamp(B_FloatToInt(whole), 0, grid.counts[axis] - 1);
         const float fraction = B_ClampFloat(0, 1, position - whole);

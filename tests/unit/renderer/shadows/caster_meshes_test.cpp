@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "renderer/common/shaders/registry.h"
@@ -27,6 +28,15 @@ struct Patch : TriangleSurface {
     std::vector<uint32_t> triangle;
 };
 
+constexpr uint32_t kOnPatch = 1u << 2;
+
+/// Two meshes of one caster appended to a batch, each lit by the lights of its mask or by none.
+struct AppendCase {
+    const char* name;
+    uint32_t firstMask, secondMask;
+    bool secondUniform;  ///< The second mesh is marked alike at all its vertices; the first always is.
+};
+
 class CasterMeshTest : public BackEndTest {
 protected:
     CasterMeshTest() {
@@ -38,7 +48,7 @@ protected:
     ~CasterMeshTest() override { builtinShaders = {}; }
 
     /// The mesh that the faces of a light draw of a caster, lit by `mask`.
-    CasterMesh MeshOf(const CasterGeometry& geometry, uint32_t mask, bool uniform) const {
+    static CasterMesh MeshOf(const CasterGeometry& geometry, uint32_t mask, bool uniform) {
         return {.geometry = &geometry,
                 .moved = geometry.Moved(),
                 .indexes = geometry.Indexes(),
@@ -49,42 +59,66 @@ protected:
                 .lit = mask != 0};
     }
 
+    /// Fills the batch's vertex values with what no tessellation writes, so that a value left unwritten shows.
+    static void Scribble() {
+        std::ranges::fill(tess.normal, Vec4{-9, -9, -9, -9});
+        std::ranges::fill(tess.texCoords0, Vec2{-9, -9});
+        std::ranges::fill(tess.texCoords1, Vec2{-9, -9});
+        std::ranges::fill(tess.vertexColors, ByteColor{1, 2, 3, 4});
+        std::ranges::fill(tess.vertexDlightMask, 0xdeadbeefu);
+    }
+
     Patch patch;
     KeptCasters kept;
 };
 
 TEST_F(CasterMeshTest, ALitBatchTakesEveryValueOfItsMeshesAsTheirTessellationWroteThem) {
-    constexpr uint32_t kOnPatch = 1u << 2, kOfBatch = 1u << 5;
     patch.dlightBits = kOnPatch;
     R_BeginTessSurface(*builtinShaders.missing, 0);
     RB_TessSurface(patch);
     const Tessellator written = tess;
     tess.Empty();
+    const auto count = static_cast<size_t>(written.vertexCount);
 
-    // The mesh's marks are its own vertices' or, for one that is marked alike at all of them, the batch's.
-    for (const bool uniform : {true, false}) {
+    constexpr uint32_t kLight = 1u << 5, kOtherLight = 1u << 7;
+    const AppendCase cases[] = {
+        {"unlit, then marked alike", 0, kLight, true},
+        {"unlit, then marked by vertex", 0, kLight, false},
+        {"marked alike, then unlit", kLight, 0, true},
+        {"lit by two lights", kLight, kOtherLight, true},
+    };
+    for (const AppendCase& c : cases) {
+        SCOPED_TRACE(c.name);
         kept.BeginView();
         const CasterGeometry& geometry = kept.Get(patch, CullType::kFrontSided, kWorldEntityNumber);
-        // An unlit mesh first, so that the lit one behind it has the marks of the batch's earlier vertices written too.
         R_BeginTessSurface(*builtinShaders.missing, 0);
-        LightCasterMeshes::Append(MeshOf(geometry, 0, true));
-        LightCasterMeshes::Append(MeshOf(geometry, kOfBatch, uniform));
-        const auto count = static_cast<size_t>(written.vertexCount);
+        Scribble();
+        const CasterMesh meshes[] = {MeshOf(geometry, c.firstMask, true),
+                                     MeshOf(geometry, c.secondMask, c.secondUniform)};
+        for (const CasterMesh& mesh : meshes) LightCasterMeshes::Append(mesh);
         ASSERT_EQ(tess.vertexCount, static_cast<int>(2 * count));
-        EXPECT_EQ(tess.dlightMask, kOfBatch);
-        for (size_t copy = 0; copy < 2; ++copy) {
+        EXPECT_EQ(tess.dlightMask, c.firstMask | c.secondMask);
+
+        // Once the batch is lit, every vertex from then on has all its values; those before have only their marks,
+        // which keep the light from them.
+        bool batchLit = false;
+        for (size_t copy = 0; copy < std::size(meshes); ++copy) {
+            const CasterMesh& mesh = meshes[copy];
+            batchLit = batchLit || mesh.lit;
             for (size_t i = 0; i < count; ++i) {
                 const size_t at = copy * count + i;
+                const uint32_t mask = !mesh.lit ? 0 : mesh.uniformMask ? mesh.dlightMask : written.vertexDlightMask[i];
+                EXPECT_EQ(tess.vertexDlightMask[at], mask) << at;
+                if (!batchLit) continue;
                 EXPECT_EQ(tess.texCoords0[at], written.texCoords0[i]) << at;
                 EXPECT_EQ(tess.texCoords1[at], written.texCoords1[i]) << at;
                 EXPECT_EQ(tess.vertexColors[at], written.vertexColors[i]) << at;
                 EXPECT_EQ(tess.normal[at], written.normal[i]) << at;
-                const uint32_t mask = copy == 0 ? 0 : uniform ? kOfBatch : written.vertexDlightMask[i];
-                EXPECT_EQ(tess.vertexDlightMask[at], mask) << at;
             }
         }
-        for (int i = 0; i < written.indexCount; ++i)
+        for (int i = 0; i < written.indexCount; ++i) {
             EXPECT_EQ(tess.indexes[written.indexCount + i], count + written.indexes[i]);
+        }
         tess.Empty();
     }
 }

@@ -48,12 +48,15 @@ TEST_F(Lights, TheGridIsBlendedOverItsPointsOutsideWalls) {
     EXPECT_THAT(ambient, IsNear({40, 0, 0}));
 }
 
-/// The grid's answer worked out corner by corner, one axis after another, from the last axis to the first.
+/// The grid's answer worked out corner by corner, one axis after another, from the last axis to the first. A position
+/// is measured in points by the inverse of the spacing, which for a spacing other than a power of two is not always
+/// the quotient to the bit.
 LightSample SampleByCorners(const LightGrid& grid, Vec3 point) {
     std::array<int, 3> first;
     Vec3 fraction;
     for (size_t axis = 0; axis < 3; ++axis) {
-        const float position = (point[axis] - grid.origin[axis]) / grid.spacing[axis];
+        const float inverseSpacing = 1 / grid.spacing[axis];
+        const float position = (point[axis] - grid.origin[axis]) * inverseSpacing;
         first[axis] = std::clamp(B_FloatToInt(std::floor(position)), 0, grid.counts[axis] - 1);
         fraction[axis] = B_ClampFloat(0, 1, position - std::floor(position));
     }
@@ -94,16 +97,19 @@ TEST_F(Lights, TheGridGivesItsCornerByCornerAnswerToTheBit) {
     }
     points[4].ambient = {};  // inside a wall
     points[17].ambient = {};
-    const LightGrid grid = {{-64, 0, 32}, {64, 64, 128}, {3, 2, 4}, points};
-    for (const Vec3& point :
-         {Vec3{-64, 0, 32}, Vec3{-10.37f, 20.91f, 100.3f}, Vec3{30.11f, 50.7f, 300.9f}, Vec3{100, 100, 500},
-          Vec3{-500, -7.3f, 90.1f}, Vec3{12.5f, 63.9f, 415.2f}, Vec3{0.7f, 32.3f, 160.6f}}) {
-        const LightSample expected = SampleByCorners(grid, point);
-        const LightSample sample = R_SampleLightGrid(grid, point);
-        SCOPED_TRACE(testing::Message() << point.x << " " << point.y << " " << point.z);
-        EXPECT_EQ(sample.ambient, expected.ambient);
-        EXPECT_EQ(sample.directed, expected.directed);
-        EXPECT_EQ(sample.direction, expected.direction);
+    // The map's own spacing, and one that a map may ask for whose inverse is not exact.
+    for (const Vec3 spacing : {Vec3{64, 64, 128}, Vec3{48, 100, 72}}) {
+        const LightGrid grid = {{-64, 0, 32}, spacing, {3, 2, 4}, points};
+        for (const Vec3& point :
+             {Vec3{-64, 0, 32}, Vec3{-10.37f, 20.91f, 100.3f}, Vec3{30.11f, 50.7f, 300.9f}, Vec3{100, 100, 500},
+              Vec3{-500, -7.3f, 90.1f}, Vec3{12.5f, 63.9f, 415.2f}, Vec3{0.7f, 32.3f, 160.6f}}) {
+            const LightSample expected = SampleByCorners(grid, point);
+            const LightSample sample = R_SampleLightGrid(grid, point);
+            SCOPED_TRACE(testing::Message() << spacing.x << " " << point.x << " " << point.y << " " << point.z);
+            EXPECT_EQ(sample.ambient, expected.ambient);
+            EXPECT_EQ(sample.directed, expected.directed);
+            EXPECT_EQ(sample.direction, expected.direction);
+        }
     }
 }
 
