@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "abi/game/weapons.h"
 #include "base/text/path.h"
@@ -131,6 +132,23 @@ TEST_F(SampleModels, TheTeleportersPopFadesWithItsEntitysColour) {
         }
     }
     EXPECT_EQ(rig.TakePrinted(), "");
+}
+
+TEST_F(SampleModels, NoWeaponsBarrelEndsInThePlaneOfTheGunsMuzzle) {
+    // Nearer than this, the two faces fight over the depth as the barrel turns.
+    constexpr float kLeastGap = 0.05f;
+    for (const ItemRecord& item : ItemTable) {
+        if (item.itemType != kItemWeapon) continue;
+        const std::string base = WithoutEnding(item.worldModels[kItemMainModel]);
+        const ModelHandle gun = RE_RegisterModel(item.worldModels[kItemMainModel]);
+        const ModelHandle barrel = RE_RegisterModel((base + "_barrel.md3").c_str());
+        TagOrientation tag;
+        if (!RE_GetModelTag(&tag, gun, 0, 0, 1, "tag_barrel")) continue;
+        Vec3 gunMins, gunMaxs, barrelMins, barrelMaxs;
+        RE_GetModelBounds(gun, &gunMins, &gunMaxs);
+        RE_GetModelBounds(barrel, &barrelMins, &barrelMaxs);
+        EXPECT_GT(std::abs(tag.origin.x + barrelMaxs.x - gunMaxs.x), kLeastGap) << base;
+    }
 }
 
 TEST_F(SampleModels, PlayersHaveTheirTagsSkinsIconsAndAnimations) {
