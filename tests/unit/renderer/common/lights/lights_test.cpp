@@ -34,6 +34,24 @@ protected:
         std::memcpy(map.lightGrid.data(), points, sizeof(points));
         Load();
     }
+
+    /// A scene without a world, lit by one red light above the origin, drawn with overbright's half shift.
+    SceneState RedLitScene() {
+        overbright = {1, 0.5f, 127};
+        SceneState scene{};
+        scene.flags = RDF_NOWORLDMODEL;
+        scene.lights = {&redLight, 1};
+        return scene;
+    }
+
+    /// How the scene lights a model standing at the point.
+    static EntityLighting LightingAt(const SceneState& scene, Vec3 point) {
+        SceneEntity entity = {EntityAt(point, kRefModel)};
+        R_LightSceneEntity(scene, entity);
+        return entity.lighting;
+    }
+
+    DynamicLight redLight = {.origin = {0, 100, 0}, .color = {1, 0, 0}, .radius = 1000};
 };
 
 TEST_F(Lights, TheGridIsBlendedOverItsPointsOutsideWalls) {
@@ -114,18 +132,12 @@ TEST_F(Lights, TheGridGivesItsCornerByCornerAnswerToTheBit) {
 }
 
 TEST_F(Lights, DynamicLightsAddToAModelUnlessTheyAreDrawnOnItPerPixel) {
-    overbright = {1, 0.5f, 127};
-    DynamicLight light = {.origin = {0, 100, 0}, .color = {1, 0, 0}, .radius = 1000};
-    SceneState scene{};
-    scene.flags = RDF_NOWORLDMODEL;
-    scene.lights = {&light, 1};
+    const SceneState scene = RedLitScene();
     const auto lightingWith = [&](const char* mode) {
         // A setting takes effect from the next view.
         SetCvar("r_dlightMode", mode);
         ++frontEnd.viewCount;
-        SceneEntity entity = {EntityAt({}, kRefModel)};
-        R_LightSceneEntity(scene, entity);
-        return entity.lighting;
+        return LightingAt(scene, {});
     };
     const EntityLighting perPixel = lightingWith("2");
     EXPECT_EQ(perPixel.ambientBytes, (ByteColor{91, 91, 91, 255}));
@@ -159,47 +171,29 @@ TEST_F(Lights, EntitiesLitFromOnePointOfAViewShareItsLightInTheirOwnSpace) {
 }
 
 TEST_F(Lights, ARestartedRendererFindsTheLightAtAPointAfresh) {
-    overbright = {1, 0.5f, 127};
     SetCvar("r_dlightMode", "1");
-    DynamicLight light = {.origin = {0, 100, 0}, .color = {1, 0, 0}, .radius = 1000};
-    SceneState scene{};
-    scene.flags = RDF_NOWORLDMODEL;
-    scene.lights = {&light, 1};
-    const auto lighting = [&] {
-        SceneEntity entity = {EntityAt({}, kRefModel)};
-        R_LightSceneEntity(scene, entity);
-        return entity.lighting;
-    };
+    SceneState scene = RedLitScene();
     ++frontEnd.viewCount;
-    const EntityLighting beforeRestart = lighting();
+    const EntityLighting beforeRestart = LightingAt(scene, {});
     // The views are counted again from the start, and one comes to the same count with no light in its scene.
     const int view = frontEnd.viewCount;
     R_ResetFrontEnd();
     frontEnd.viewCount = view;
     scene.lights = {};
-    EXPECT_LT(lighting().directed.x, beforeRestart.directed.x);
+    EXPECT_LT(LightingAt(scene, {}).directed.x, beforeRestart.directed.x);
 }
 
 TEST_F(Lights, ARestartedRendererAsksHowDynamicLightsReachModelsAfresh) {
-    overbright = {1, 0.5f, 127};
-    DynamicLight light = {.origin = {0, 100, 0}, .color = {1, 0, 0}, .radius = 1000};
-    SceneState scene{};
-    scene.flags = RDF_NOWORLDMODEL;
-    scene.lights = {&light, 1};
-    const auto directedAt = [&](Vec3 point) {
-        SceneEntity entity = {EntityAt(point, kRefModel)};
-        R_LightSceneEntity(scene, entity);
-        return entity.lighting.directed.x;
-    };
+    const SceneState scene = RedLitScene();
     SetCvar("r_dlightMode", "1");
     ++frontEnd.viewCount;
-    const float perVertex = directedAt({});
+    const float perVertex = LightingAt(scene, {}).directed.x;
     // The views are counted again from the start, and one comes to the same count with the lights drawn per pixel.
     const int view = frontEnd.viewCount;
     R_ResetFrontEnd();
     frontEnd.viewCount = view;
     SetCvar("r_dlightMode", "2");
-    EXPECT_LT(directedAt({0, 0, 1}), perVertex / 2) << "the light no longer adds to the model";
+    EXPECT_LT(LightingAt(scene, {0, 0, 1}).directed.x, perVertex / 2) << "the light no longer adds to the model";
 }
 
 TEST_F(Lights, TheSideFileIsReadLenientlyAndBroughtIntoRange) {
