@@ -1,6 +1,7 @@
 #include <bit>
 #include <cstring>
 
+#include "renderer/common/scene/culling.h"
 #include "renderer/common/scene/view.h"
 #include "tests/support/renderer_scene/scene_test.h"
 
@@ -42,6 +43,62 @@ TEST(EntityOrientation, APlacedMatrixIsThePlacementTimesTheSpaceValueForValue) {
             EXPECT_TRUE(SameBits(placed, R_MultiplyMatrix4(R_PlacementMatrix(origin, axis), space))) << "case " << i;
         }
     }
+}
+
+class EntityBoxCull : public SceneTest {
+protected:
+    void SetUp() override {
+        Load();
+        Render(CameraAt({0, 0, 0}, {10, 30, 5}));
+    }
+
+    /// What the view's sides answer for the box's corners placed one by one.
+    static CullResult CornerByCorner(const Bounds& box) {
+        std::array<Vec3, kBoxCorners> corners;
+        for (int i = 0; i < kBoxCorners; ++i) corners[i] = frontEnd.orientation.ToWorld(box.Corner(i));
+        return R_CullPoints(corners, frontEnd.view.SidePlanes());
+    }
+};
+
+TEST_F(EntityBoxCull, AnswersAsTheBoxsCornersDoOneByOne) {
+    Values values;
+    std::array<int, 3> answers = {};
+    for (int i = 0; i < 3000; ++i) {
+        const bool world = i % 4 == 0;
+        frontEnd.orientation =
+            world ? frontEnd.view.world : ViewOrientation{values.NextVec(600), TurnedAxis(values, i % 3 ? 1 : 1.7f)};
+        const Vec3 center = values.NextVec(400);
+        const Vec3 reach = Abs(values.NextVec(i % 2 ? 40 : 300));
+        const Bounds box = {center - reach, center + reach};
+        const CullResult answer = R_CullEntityBox(box);
+        EXPECT_EQ(answer, CornerByCorner(box)) << "case " << i;
+        ++answers[answer];
+    }
+    // Every answer was met often enough for the comparison to mean something.
+    for (const int count : answers) EXPECT_GT(count, 100);
+}
+
+TEST_F(EntityBoxCull, ACornerOnASideIsNotInFrontOfItAndOneSideMissedIsEnough) {
+    frontEnd.orientation = frontEnd.view.world;
+    frontEnd.view.frustum[0] = B_MakePlane({1, 0, 0}, 0);
+    frontEnd.view.frustum[1] = B_MakePlane({0, 1, 0}, 0);
+    frontEnd.view.frustum[2] = B_MakePlane({0, 0, 1}, 0);
+    frontEnd.view.frustum[3] = B_MakePlane({1, 0, 0}, -1000);
+    const struct {
+        Bounds box;
+        CullResult answer;
+    } cases[] = {
+        {{{-8, 1, 1}, {0, 2, 2}}, kCullOutside},  // its high side lies on the first side
+        {{{-8, 1, 1}, {0.5f, 2, 2}}, kCullClipped},
+        {{{1, 1, 1}, {2, 2, 2}}, kCullInside},
+        {{{-1, 1, -5}, {1, 2, -4}}, kCullOutside},  // across the first side, wholly behind the third
+    };
+    for (const auto& [box, answer] : cases) {
+        EXPECT_EQ(R_CullEntityBox(box), answer) << box.mins.x << " " << box.maxs.x;
+        EXPECT_EQ(CornerByCorner(box), answer);
+    }
+    SetCvar("r_nocull", "1");
+    EXPECT_EQ(R_CullEntityBox(cases[0].box), kCullClipped);
 }
 
 }  // namespace
