@@ -64,7 +64,17 @@ CullResult CullCapsule(Vec3 start, Vec3 end, float radius) {
 
 }  // namespace
 
-CullResult R_CullWorldSphere(Vec3 center, float radius) { return CullCapsule(center, center, radius); }
+// A capsule whose two ends are one point, measured once.
+CullResult R_CullWorldSphere(Vec3 center, float radius) {
+    if (r_nocull->integer) return kCullClipped;
+    CullResult result = kCullInside;
+    for (const ClipPlane& plane : frontEnd.view.SidePlanes()) {
+        const float distance = plane.DistanceTo(center);
+        if (distance < -radius) return kCullOutside;
+        if (distance <= radius) result = kCullClipped;
+    }
+    return result;
+}
 
 CullResult R_CullEntitySphere(Vec3 center, float radius) {
     return R_CullWorldSphere(frontEnd.orientation.ToWorld(center), radius);
