@@ -74,21 +74,11 @@ size_t TextRunCache::IndexFor(uint32_t hash, std::string_view text, const RunSty
     return kEntries;
 }
 
-size_t TextRunCache::IndexOfKept(std::string_view text, const RunStyle& style) const {
-    // A text is kept in one entry only, so an entry that holds it is the one that the hash would find. A text with a
-    // shadow is drawn twice in a row, and the screen draws much the same texts in the same order every frame: the
-    // entry used last and the one used after it the last time, which is on its way in already, are asked first.
-    if (lastUsed_ != kEntries) {
-        if (Holds(lastUsed_, text, style)) return lastUsed_;
-        const size_t next = (*entries_)[lastUsed_].successor;
-        if (next != kEntries && Holds(next, text, style)) return next;
-    }
-    return IndexFor(HashOf(text, style), text, style);
-}
-
 std::optional<TextRun> TextRunCache::Find(std::string_view text, const RunStyle& style, uint32_t atlasGeneration) {
     if (text.size() > kMaxText) return std::nullopt;
-    const size_t index = IndexOfKept(text, style);
+    // A text with a shadow is drawn twice in a row, and the second find needs no hash: a text is kept in one entry.
+    const bool again = lastUsed_ != kEntries && Holds(lastUsed_, text, style);
+    const size_t index = again ? lastUsed_ : IndexFor(HashOf(text, style), text, style);
     if (index == kEntries) return std::nullopt;
     Entry& entry = (*entries_)[index];
     if (entry.generation != atlasGeneration || !StepsIntact(entry)) return std::nullopt;

@@ -112,8 +112,6 @@ private:
     bool Holds(size_t index, std::string_view text, const RunStyle& style) const;
     /// The entry that keeps this text in this style, whatever the atlas has done since; kEntries when none does.
     size_t IndexFor(uint32_t hash, std::string_view text, const RunStyle& style) const;
-    /// The same, found without hashing the text where the order of the finds before tells where it is.
-    size_t IndexOfKept(std::string_view text, const RunStyle& style) const;
     void Keep(std::string_view text, const RunStyle& style, uint32_t generation, std::span<const RunStep> steps);
     /// Copies a text's steps into the store, and gives where they start, in the count of steps ever stored.
     uint64_t Store(std::span<const RunStep> steps);

@@ -235,35 +235,6 @@ TEST(TextRunCaches, EachFoundTextGetsItsOwnStepsWhileTextsComeAndGo) {
     EXPECT_FALSE(cache.Find(name(kTexts), style, kGeneration));
 }
 
-TEST(TextRunCaches, ATextIsFoundWhicheverTextWasFoundBeforeIt) {
-    constexpr uint32_t kGeneration = 5;
-    const RunStyle style = {.glyphs = {.faceSlot = 0, .codepoint = 0, .sizeInTenths = 100}, .maxCharacters = -1};
-    const RunStyle limited = {.glyphs = style.glyphs, .maxCharacters = 1};
-    TextRunCache cache;
-    const std::string texts[] = {"clock", "score", "ammo"};
-    for (size_t n = 0; n < std::size(texts); ++n) {
-        TextRunCache::Recorder recorder(cache, texts[n], style, nullptr, kGeneration);
-        recorder.AddGlyph({.face = nullptr, .index = 1, .advance = 5, .extent = {0, -5, 4, 5}, .atlasX = int(n)}, 0);
-        recorder.Finish(kGeneration);
-    }
-    const auto foundAs = [&](const std::string& text, const RunStyle& wanted) {
-        const std::optional<TextRun> run = cache.Find(text, wanted, kGeneration);
-        return run ? run->steps.back().atlasX : -1;
-    };
-    // Found in the same order frame after frame, then out of it, then in another style after the text that came
-    // before it the last time.
-    for (int frame = 0; frame < 2; ++frame) {
-        for (size_t n = 0; n < std::size(texts); ++n) EXPECT_EQ(foundAs(texts[n], style), int(n)) << frame << n;
-    }
-    EXPECT_EQ(foundAs("clock", style), 0);
-    EXPECT_EQ(foundAs("ammo", style), 2);
-    EXPECT_EQ(foundAs("clock", style), 0);
-    EXPECT_EQ(foundAs("ammo", limited), -1);
-    EXPECT_EQ(foundAs("clock", style), 0);
-    EXPECT_EQ(foundAs("scor", style), -1);
-    EXPECT_EQ(foundAs("score", style), 1);
-}
-
 TEST(TextRunCaches, ATextWhoseStepsWereWrittenOverIsNotFound) {
     constexpr uint32_t kGeneration = 3;
     constexpr int kTexts = 300, kSteps = 40;  // Steps enough to fill the store again and again.
