@@ -1,7 +1,5 @@
 #include "game/server/settings/settings.h"
 
-#include <cstddef>
-
 #include "abi/game/configstrings.h"
 #include "base/prefetch.h"
 #include "base/text/format.h"
@@ -22,8 +20,6 @@ int seenModifications[kSettingCount];
 /// The refresh of every frame finds the handles evicted by the frame's other work, so it fetches the handle of the
 /// row this many ahead while the rows in between are refreshed.
 constexpr size_t kRefreshLookahead = 8;
-/// The words of a handle that a refresh reads when the cvar has not changed.
-constexpr size_t kRefreshedBytes = offsetof(ModuleCvarHandle, flags) + sizeof(ModuleCvarHandle::flags);
 
 void KeepGameTypeInRange() {
     if (B_InRange(g_gametype.integer, kGameTypeCount)) return;
@@ -127,7 +123,7 @@ void G_RefreshSettings() {
     for (size_t index = 0; index < kSettingCount; ++index) {
         const SettingRow& row = G_SettingRows()[index];
         if (index + kRefreshLookahead < kSettingCount) {
-            B_Prefetch(G_SettingRows()[index + kRefreshLookahead].handle, kRefreshedBytes);
+            B_Prefetch(G_SettingRows()[index + kRefreshLookahead].handle, kCvarHandleRefreshedBytes);
         }
         G_SysCvarSync(row.handle);
         if (seenModifications[index] == row.handle->modificationCount) continue;
