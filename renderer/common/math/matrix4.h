@@ -25,6 +25,8 @@ Matrix4 R_MultiplyMatrix4(const Matrix4& first, const Matrix4& second);
 
 /// From an object's own space into the space that it is placed in.
 Matrix4 R_PlacementMatrix(Vec3 origin, const Axis& axis);
+/// R_MultiplyMatrix4(R_PlacementMatrix(origin, axis), second), value for value, without building the placement.
+Matrix4 R_PlacedMatrix(Vec3 origin, const Axis& axis, const Matrix4& second);
 /// From the world into the space of an eye that looks down -z with y up.
 Matrix4 R_ViewMatrix(Vec3 origin, const Axis& axis);
 Matrix4 R_OrthoMatrix(float left, float right, float bottom, float top, float nearPlane, float farPlane);

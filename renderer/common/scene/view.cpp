@@ -56,6 +56,14 @@ void ClipAtPortalPlane(ViewSetup& view) {
     R_SetMatrixRow(view.projection, kRowDepth, plane * (2 / Dot(plane, farCorner)) + Vec4{0, 0, 1, 0});
 }
 
+/// Where the eye is in the entity's own space, in the entity's own units when its axes are scaled.
+Vec3 EyeInEntitySpace(const refEntity& entity, Vec3 eye) {
+    const Vec3 local = B_VecRotate(eye - entity.origin, entity.axis);
+    if (!entity.axesScaled) return local;
+    const float scale = Length(entity.axis[kAxisForward]);
+    return local * (scale != 0 ? 1 / scale : 0);
+}
+
 /// From -1..1 to 0..1.
 float ToFraction(float normalized) { return (normalized + 1) / 2; }
 
@@ -92,14 +100,9 @@ void R_FinishProjectionDepth(ViewSetup& view) {
 
 ViewOrientation R_OrientEntityForView(const refEntity& entity, const ViewSetup& view) {
     if (entity.reType != kRefModel) return view.world;
-    ViewOrientation orientation = {entity.origin, entity.axis};
-    orientation.modelView = R_MultiplyMatrix4(R_PlacementMatrix(entity.origin, entity.axis), view.world.modelView);
-    orientation.viewOrigin = orientation.FromWorld(view.origin);
-    if (entity.axesScaled) {
-        const float scale = Length(entity.axis[kAxisForward]);
-        orientation.viewOrigin *= scale != 0 ? 1 / scale : 0;
-    }
-    return orientation;
+    // Built in place: this runs for every entity of every view, and again each time the back end takes one up.
+    return {entity.origin, entity.axis, EyeInEntitySpace(entity, view.origin),
+            R_PlacedMatrix(entity.origin, entity.axis, view.world.modelView)};
 }
 
 ProjectedPoint R_ModelPointToClip(Vec3 point, const Matrix4& modelView, const Matrix4& projection) {

@@ -126,8 +126,12 @@ void LightCasterMeshes::Append(const CasterMesh& mesh) {
     tess.surfaceKind = mesh.kind;
     tess.dlightMask |= mesh.dlightMask;
     tess.surfaceFeatures |= mesh.features;
-    if (!mesh.lit && !batchWasLit) return;
     const CasterGeometry& geometry = *mesh.geometry;
+    if (!mesh.lit && !batchWasLit) {
+        // The overlay of normals draws those of every batch.
+        if (r_shownormals->integer) std::copy_n(geometry.Normals().begin(), vertexCount, tess.normal.begin() + base);
+        return;
+    }
     // The meshes before this one in the batch are unlit, so only their marks need to be written.
     if (!batchWasLit) std::fill_n(tess.vertexDlightMask.begin(), base, 0u);
     std::copy_n(geometry.Normals().begin(), vertexCount, tess.normal.begin() + base);

@@ -42,7 +42,7 @@ public:
     /// The mesh of the light's caster at `place` in Casters(), if it has one.
     const CasterMesh* MeshOf(size_t place) const { return meshes_[place] ? &*meshes_[place] : nullptr; }
     /// Appends a mesh to the open batch. Its positions and indexes are all that a depth-only batch draws; the rest
-    /// of its vertices is copied only once the batch is lit.
+    /// of its vertices is copied only once the batch is lit, and its normals also while r_shownormals draws them.
     static void Append(const CasterMesh& mesh);
 
 private:

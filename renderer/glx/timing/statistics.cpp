@@ -100,10 +100,10 @@ GLxHotMaterialKey* HotKeyFor(const GLxHotKeyShape& key, int indexes) {
     return chosen;
 }
 
-void CountFeatures(uint32_t flags) {
+void CountFeatures(uint32_t flags, int64_t stages) {
     auto& features = glxTiming.materials.features;
     for (uint32_t left = flags & ((1u << kGLxStageFeatureBits) - 1); left; left &= left - 1) {
-        GLX_Add(features[std::countr_zero(left)], 1);
+        GLX_Add(features[std::countr_zero(left)], stages);
     }
 }
 
@@ -118,6 +118,89 @@ GLxHotKeyShape KeyOf(const GLxStageStatistics& stage, bool secondBundle) {
             .texMods0 = stage.texMods0,
             .texMods1 = secondBundle ? stage.texMods1 : 0};
 }
+
+bool HasSecondBundle(const GLxStageStatistics& stage) { return stage.featureFlags & kSecondBundleFlags; }
+
+/// Counts `stages` stages of one shape, of so many vertices and indexes in all, everywhere but in the hot keys. Each
+/// counter only ever grows and stops at its largest value, so a sum counts as its parts would one by one.
+void CountStageShape(const GLxStageStatistics& shape, int64_t stages, int64_t verts, int64_t indexes) {
+    GLxMaterialStatistics& materials = glxTiming.materials;
+    const bool secondBundle = HasSecondBundle(shape);
+    GLX_Add(materials.stages, stages);
+    GLX_Add(materials.indexes, indexes);
+    GLX_Add(materials.verts, verts);
+    GLX_Add(shape.kind == GLxStageKind::kWorldBuffer ? materials.worldBuffer : materials.generic, stages);
+    CountFeatures(shape.featureFlags, stages);
+    GLX_Add(materials.rgbGens[Bucket(shape.rgbGen, kGLxGenBuckets)], stages);
+    GLX_Add(materials.alphaGens[Bucket(shape.alphaGen, kGLxGenBuckets)], stages);
+    GLX_Add(materials.coordGens[Bucket(shape.coordGen0, kGLxGenBuckets)], stages);
+    if (secondBundle) GLX_Add(materials.coordGens[Bucket(shape.coordGen1, kGLxGenBuckets)], stages);
+    const int texMods = shape.texMods0 + (secondBundle ? shape.texMods1 : 0);
+    GLX_Add(materials.texModHistogram[Bucket(texMods, kGLxPassBuckets)], stages);
+}
+
+void AddToHotKey(GLxHotMaterialKey& hot, int64_t stages, int64_t verts, int64_t indexes) {
+    GLX_Add(hot.stages, stages);
+    GLX_Add(hot.indexes, indexes);
+    GLX_Add(hot.verts, verts);
+}
+
+/// The hot entry that a stage of this key is counted in, or null when the key is not among the hottest.
+GLxHotMaterialKey* CountInHotKey(const GLxHotKeyShape& key, int verts, int indexes) {
+    GLxHotMaterialKey* hot = HotKeyFor(key, indexes);
+    if (!hot) return nullptr;
+    if (!hot->stages) hot->key = key;
+    AddToHotKey(*hot, 1, verts, indexes);
+    return hot;
+}
+
+/// The stages drawn in a row after one of the same shape, which are counted as one sum when the run ends or the
+/// figures are read. The drawing of a view gives many such runs, and a stage that continues one costs a comparison
+/// and three additions. The first stage of a run is counted at once, and settles its key's hot entry: no other key
+/// can take that entry while the run lasts, so the later stages go to the same one. A key outside the hottest starts
+/// no run, since any of its stages may yet take the coolest entry's place.
+class StageRun {
+public:
+    bool Extends(const GLxStageStatistics& stage) {
+        if (!hot_ || glxTiming.materials.stages != stagesCounted_ || !SameShape(stage)) return false;
+        ++stages_;
+        verts_ += static_cast<uint64_t>(stage.verts);
+        indexes_ += static_cast<uint64_t>(stage.indexes);
+        return true;
+    }
+
+    void Begin(const GLxStageStatistics& first, GLxHotMaterialKey* hot) {
+        shape_ = first;
+        hot_ = hot;
+        stagesCounted_ = glxTiming.materials.stages;
+    }
+
+    /// Counts the run's later stages, unless the figures were cleared since it began, which clears them too. The
+    /// figures' count of stages tells: a run holds it as the first stage left it, and only a run's end moves it on.
+    void Apply() {
+        if (stages_ && glxTiming.materials.stages == stagesCounted_) {
+            const auto verts = static_cast<int64_t>(verts_), indexes = static_cast<int64_t>(indexes_);
+            CountStageShape(shape_, stages_, verts, indexes);
+            AddToHotKey(*hot_, stages_, verts, indexes);
+        }
+        *this = StageRun{};
+    }
+
+private:
+    bool SameShape(const GLxStageStatistics& stage) const {
+        return stage.kind == shape_.kind && stage.featureFlags == shape_.featureFlags &&
+               stage.stateBits == shape_.stateBits && stage.rgbGen == shape_.rgbGen &&
+               stage.alphaGen == shape_.alphaGen && stage.coordGen0 == shape_.coordGen0 &&
+               stage.coordGen1 == shape_.coordGen1 && stage.texMods0 == shape_.texMods0 &&
+               stage.texMods1 == shape_.texMods1;
+    }
+
+    GLxStageStatistics shape_{};
+    GLxHotMaterialKey* hot_ = nullptr;
+    uint32_t stagesCounted_ = 0;
+    int64_t stages_ = 0;
+    uint64_t verts_ = 0, indexes_ = 0;
+} stageRun;
 
 void PrintLifetime() {
     const GLxTimingLifetime& lifetime = glxTiming.lifetime;
@@ -196,6 +279,7 @@ void PrintGenHistograms(const GLxMaterialStatistics& materials) {
 }
 
 void PrintMaterials() {
+    stageRun.Apply();
     const GLxMaterialStatistics& materials = glxTiming.materials;
     const auto& f = materials.features;
     R_Print("  material stages: %u, verts %u, indexes %u\n", materials.stages, materials.verts, materials.indexes);
@@ -273,25 +357,10 @@ void GLX_StatsRecordShaderBatch(const char* shaderName, int sort, int stagePasse
 
 void GLX_StatsRecordMaterialStage(const GLxStageStatistics& stage) {
     if (stage.verts <= 0 || stage.indexes <= 0) return;
-    GLxMaterialStatistics& materials = glxTiming.materials;
-    const bool secondBundle = stage.featureFlags & kSecondBundleFlags;
-    GLX_Add(materials.stages, 1);
-    GLX_Add(materials.indexes, stage.indexes);
-    GLX_Add(materials.verts, stage.verts);
-    GLX_Add(stage.kind == GLxStageKind::kWorldBuffer ? materials.worldBuffer : materials.generic, 1);
-    CountFeatures(stage.featureFlags);
-    GLX_Add(materials.rgbGens[Bucket(stage.rgbGen, kGLxGenBuckets)], 1);
-    GLX_Add(materials.alphaGens[Bucket(stage.alphaGen, kGLxGenBuckets)], 1);
-    GLX_Add(materials.coordGens[Bucket(stage.coordGen0, kGLxGenBuckets)], 1);
-    if (secondBundle) GLX_Add(materials.coordGens[Bucket(stage.coordGen1, kGLxGenBuckets)], 1);
-    const int texMods = stage.texMods0 + (secondBundle ? stage.texMods1 : 0);
-    GLX_Add(materials.texModHistogram[Bucket(texMods, kGLxPassBuckets)], 1);
-    GLxHotMaterialKey* hot = HotKeyFor(KeyOf(stage, secondBundle), stage.indexes);
-    if (!hot) return;
-    if (!hot->stages) hot->key = KeyOf(stage, secondBundle);
-    GLX_Add(hot->stages, 1);
-    GLX_Add(hot->indexes, stage.indexes);
-    GLX_Add(hot->verts, stage.verts);
+    if (stageRun.Extends(stage)) return;
+    stageRun.Apply();
+    CountStageShape(stage, 1, stage.verts, stage.indexes);
+    stageRun.Begin(stage, CountInHotKey(KeyOf(stage, HasSecondBundle(stage)), stage.verts, stage.indexes));
 }
 
 void GLX_CountShaderBatch(const Shader& shader, int vertexCount, int indexCount, uint32_t batchFlags) {
@@ -337,6 +406,7 @@ GLxTimingFigures GLX_GpuTimingFigures() {
 }
 
 void GLX_StatsPrintFrameStages() {
+    stageRun.Apply();
     const GLxMaterialStatistics& materials = glxTiming.materials;
     R_Print("glx: material stages %u generic/%u vbo/%u mt/%u blend/%u texmod/%u env/%u\n", materials.stages,
             materials.generic, materials.worldBuffer, materials.features[0], materials.features[2],

@@ -10,6 +10,7 @@
 #include "renderer/common/engine/services.h"
 #include "renderer/glx/core/capabilities.h"
 #include "renderer/glx/core/driver.h"
+#include "renderer/glx/hooks.h"
 #include "renderer/glx/timing/gpu_timing.h"
 #include "renderer/glx/timing/timing_state.h"
 #include "tests/support/renderer/fake_engine.h"
@@ -166,6 +167,50 @@ TEST_F(GLxTiming, HotStageKeysCountEachShapeInOnePlace) {
     EXPECT_EQ(hot[1].stages, 3u);
     EXPECT_EQ(hot[1].key.stateBits, 0x65u);
     EXPECT_EQ(hot[2].stages, 0u);
+}
+
+TEST_F(GLxTiming, StagesOfOneShapeInARowCountAsEachOnItsOwn) {
+    glxTiming.materials = {};
+    const GLxStageStatistics lit{.featureFlags = kGLxStageMultitexture | kGLxStageLightmap,
+                                 .rgbGen = 2,
+                                 .coordGen0 = 3,
+                                 .coordGen1 = 2,
+                                 .verts = 4,
+                                 .indexes = 6};
+    const GLxStageStatistics plain{.rgbGen = 9, .coordGen0 = 3, .coordGen1 = 7, .verts = 10, .indexes = 30};
+    for (const GLxStageStatistics* stage : {&lit, &lit, &lit, &plain, &plain, &lit}) {
+        GLX_StatsRecordMaterialStage(*stage);
+    }
+    GLX_StatsPrintFrameStages();
+    const auto& materials = glxTiming.materials;
+    EXPECT_EQ(materials.stages, 6u);
+    EXPECT_EQ(materials.verts, 36u);
+    EXPECT_EQ(materials.indexes, 84u);
+    EXPECT_EQ(materials.generic, 6u);
+    EXPECT_EQ(materials.features[0], 4u);
+    EXPECT_EQ(materials.features[5], 4u);
+    EXPECT_EQ(materials.rgbGens[2], 4u);
+    EXPECT_EQ(materials.rgbGens[9], 2u);
+    EXPECT_EQ(materials.coordGens[3], 6u);
+    // Only a stage with a second texture counts its second coordinates.
+    EXPECT_EQ(materials.coordGens[2], 4u);
+    EXPECT_EQ(materials.coordGens[7], 0u);
+    EXPECT_EQ(materials.texModHistogram[0], 6u);
+    EXPECT_EQ(materials.hot[0].stages, 4u);
+    EXPECT_EQ(materials.hot[0].indexes, 24u);
+    EXPECT_EQ(materials.hot[1].stages, 2u);
+    EXPECT_EQ(materials.hot[1].verts, 20u);
+
+    // Figures cleared in the middle of a run lose what came before, and count what follows.
+    GLX_StatsRecordMaterialStage(plain);
+    GLX_StatsRecordMaterialStage(plain);
+    glxTiming.materials = {};
+    GLX_StatsRecordMaterialStage(plain);
+    GLX_StatsRecordMaterialStage(plain);
+    engine.TakePrinted();
+    GLX_GpuTimingReport();
+    EXPECT_NE(engine.TakePrinted().find("  material stages: 2, verts 20, indexes 60\n"), std::string::npos);
+    EXPECT_EQ(materials.hot[0].stages, 2u);
 }
 
 }  // namespace

@@ -123,4 +123,21 @@ TEST_F(CasterMeshTest, ALitBatchTakesEveryValueOfItsMeshesAsTheirTessellationWro
     }
 }
 
+TEST_F(CasterMeshTest, AnUnlitBatchTakesTheNormalsOfItsMeshesOnlyWhileTheyAreDrawn) {
+    kept.BeginView();
+    const CasterGeometry& geometry = kept.Get(patch, CullType::kFrontSided, kWorldEntityNumber);
+    const std::span<const Vec4> normals = geometry.Normals();
+    for (const char* shown : {"0", "1"}) {
+        SCOPED_TRACE(shown);
+        engine.SetCvar("r_shownormals", shown);
+        R_BeginTessSurface(*builtinShaders.missing, 0);
+        Scribble();
+        LightCasterMeshes::Append(MeshOf(geometry, 0, true));
+        ASSERT_EQ(tess.vertexCount, static_cast<int>(normals.size()));
+        const Vec4 scribbled = {-9, -9, -9, -9};
+        for (size_t i = 0; i < normals.size(); ++i) EXPECT_EQ(tess.normal[i], *shown == '1' ? normals[i] : scribbled);
+        tess.Empty();
+    }
+}
+
 }  // namespace
