@@ -1,5 +1,6 @@
 #include "engine/platform/posix/system/terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -86,7 +87,8 @@ void ReadInput() {
 }  // namespace
 
 void Sys_OpenTerminal() {
-    input.open = true;
+    // Without a standard input, the first file or socket opened would take its number and be read as typed lines.
+    input.open = fcntl(STDIN_FILENO, F_GETFD) != -1;
     struct sigaction quit {};
     quit.sa_handler = [](int) { quitRequested = 1; };
     quit.sa_flags = SA_RESETHAND | SA_RESTART;  // A second signal ends a program that hangs.
