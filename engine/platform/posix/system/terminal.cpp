@@ -63,6 +63,16 @@ bool InputIsReady(int milliseconds) {
     return poll(&descriptor, 1, milliseconds) > 0;
 }
 
+/// A read blocks unless something is there; a wait that watched the input has already told.
+bool MayHaveInput(ConsoleWait lastWait) {
+    switch (lastWait) {
+        case ConsoleWait::kInput: return true;
+        case ConsoleWait::kQuiet: return false;
+        case ConsoleWait::kUnwatched: return InputIsReady(0);
+    }
+    return true;
+}
+
 void FinishLine() {
     input.commands.append(Sys_CommandOfTypedLine(input.unfinishedLine)).append("\n");
     input.unfinishedLine.clear();
@@ -99,12 +109,14 @@ void Sys_OpenTerminal() {
     std::signal(SIGTTIN, SIG_IGN);
 }
 
-const char* Sys_TakeConsoleInput() {
+const char* Sys_TakeConsoleInput(ConsoleWait lastWait) {
     // After each batch comes one empty answer, so that the batch is executed before a long pipe overflows the buffer.
     if (!std::exchange(input.commands, {}).empty()) return nullptr;
-    if (input.open && InputIsReady(0)) ReadInput();
+    if (input.open && MayHaveInput(lastWait)) ReadInput();
     return input.commands.empty() ? nullptr : input.commands.c_str();
 }
+
+intptr_t Sys_ConsoleWaitDescriptor() { return input.open ? STDIN_FILENO : -1; }
 
 bool Native_WaitForMessage(int milliseconds) { return quitRequested || InputIsReady(milliseconds) || quitRequested; }
 
