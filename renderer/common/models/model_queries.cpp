@@ -13,13 +13,27 @@ bool BlendTags(BoneMatrix& tag, const BoneMatrix* start, const BoneMatrix* end, 
     return true;
 }
 
+/// Blends the tag that `find` gives in each of the two frames. Frames that come to the same one of the model's hold the
+/// same tag, which is searched for once.
+template <typename Find>
+bool BlendFoundTags(BoneMatrix& tag, int start, int end, size_t frameCount, float fraction, Find find) {
+    const BoneMatrix* from = find(start);
+    const bool oneFrame = R_NearestFrame(start, frameCount) == R_NearestFrame(end, frameCount);
+    return BlendTags(tag, from, oneFrame ? from : find(end), fraction);
+}
+
 bool FindTag(BoneMatrix& tag, const Model& model, int start, int end, float fraction, std::string_view name) {
     switch (model.kind) {
-        case ModelKind::kMd3:
-            return BlendTags(tag, R_GetMD3Tag(*model.md3[0], start, name), R_GetMD3Tag(*model.md3[0], end, name),
-                             fraction);
-        case ModelKind::kMdr:
-            return BlendTags(tag, R_GetMDRTag(*model.mdr, start, name), R_GetMDRTag(*model.mdr, end, name), fraction);
+        case ModelKind::kMd3: {
+            const Md3Model& md3 = *model.md3[0];
+            return BlendFoundTags(tag, start, end, md3.frames.size(), fraction,
+                                  [&](int frame) { return R_GetMD3Tag(md3, frame, name); });
+        }
+        case ModelKind::kMdr: {
+            const MdrData& mdr = *model.mdr;
+            return BlendFoundTags(tag, start, end, mdr.frames.size(), fraction,
+                                  [&](int frame) { return R_GetMDRTag(mdr, frame, name); });
+        }
         case ModelKind::kIqm: return R_IqmJointTag(tag, *model.iqm, start, end, fraction, name);
         default: return false;
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <tuple>
 
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/models/md3.h"
@@ -147,6 +148,12 @@ TEST_P(EachFormat, AnswersForTagsAndBounds) {
     EXPECT_THAT(tag.origin, IsNear(Vec3{0, 0, kTestRise / 4}));
     ASSERT_TRUE(RE_GetModelTag(&tag, model, 0, 1, 0.5f, "tag_hand"));
     EXPECT_THAT(tag.axis[0], IsNear(Normalized({1, 1, 0})));
+    // Both ends in one frame, as given or once brought into range: that frame's tag, whatever the fraction.
+    for (const auto& [start, end, rise] : {std::tuple{1, 1, kTestRise}, {5, 99, kTestRise}, {-1, 0, 0.0f}}) {
+        ASSERT_TRUE(RE_GetModelTag(&tag, model, start, end, 0.25f, "tag_hand")) << start << ' ' << end;
+        EXPECT_THAT(tag.origin, IsNear(Vec3{0, 0, rise})) << start << ' ' << end;
+    }
+    EXPECT_FALSE(RE_GetModelTag(&tag, model, 1, 1, 0.5f, "TAG_HAND"));
     EXPECT_FALSE(RE_GetModelTag(&tag, model, 0, 1, 0.5f, "TAG_HAND"));
     EXPECT_EQ(tag.axis, kIdentityAxis);
 
