@@ -73,6 +73,8 @@ struct ModuleCvarHandle {
     char text[kMaxCvarText];
 };
 static_assert(sizeof(ModuleCvarHandle) == 276);
+/// The words of a handle that the engine reads when it refreshes a cvar that has not changed.
+constexpr size_t kCvarHandleRefreshedBytes = offsetof(ModuleCvarHandle, flags) + sizeof(ModuleCvarHandle::flags);
 
 /// The same for a legacy module, which gets no flags.
 struct ClassicCvarHandle {

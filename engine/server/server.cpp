@@ -58,7 +58,8 @@ void RestartIfDue() {
 void RefreshPings() {
     for (ServerClient& client : server.clients) {
         if (client.state != kSlotActive) {
-            client.ping = kUnknownPing;
+            // Written only when it changes: most slots stay empty, and a clean line needs no writing back.
+            if (client.ping != kUnknownPing) client.ping = kUnknownPing;
             continue;
         }
         if (!Lockstep_ScriptedClientPing(SV_ClientNumber(client), client.ping))

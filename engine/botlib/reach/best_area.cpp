@@ -17,6 +17,8 @@ std::optional<Vec3> OpenPointNear(Vec3 origin) {
         for (float radius = 0; radius < kSearchSteps; ++radius) {
             for (const float x : kSigns) {
                 for (const float y : kSigns) {
+                    // Without a radius every direction names the centre, which one look settles.
+                    if (radius == 0 && (x != 0 || y != 0)) continue;
                     const Vec3 point = origin + Vec3{radius * x, radius * y, height} * kSearchSpacing;
                     if (AAS_PointAreaNum(point)) return point;
                 }

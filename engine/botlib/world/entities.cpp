@@ -1,5 +1,8 @@
 #include "engine/botlib/world/entities.h"
 
+#include <algorithm>
+#include <span>
+
 #include "abi/game/entity_state.h"
 #include "engine/botlib/world/area_links.h"
 #include "engine/botlib/world/host_collision.h"
@@ -15,6 +18,11 @@ struct AasEntity {
 };
 
 Immortal<BotArray<AasEntity>> entities;
+/// Entities from this number on have not been reported since the table was made: none of them is valid or linked,
+/// and each still carries its own number. The walks of every frame stop here.
+int reportedCount = 0;
+
+std::span<AasEntity> ReportedEntities() { return entities->Slice(0, reportedCount); }
 
 /// A zeroed record, with a message, for a number outside the table.
 const AreaEntityInfo& InfoOf(int entity, const char* caller) {
@@ -45,10 +53,15 @@ bool UpdateShape(AreaEntityInfo& info, const BotEntityState& state) {
 
 void AAS_SetupEntityTable(int count) {
     *entities = BotArray<AasEntity>::FromHunk(count);
+    reportedCount = count;
     AAS_ClearEntityValidity();
+    reportedCount = 0;
 }
 
-void AAS_ReleaseEntityTable() { entities.Reset(); }
+void AAS_ReleaseEntityTable() {
+    entities.Reset();
+    reportedCount = 0;
+}
 
 BotLibError AAS_UpdateEntity(int entity, const BotEntityState* state) {
     if (!AAS_WorldLoaded()) {
@@ -56,6 +69,7 @@ BotLibError AAS_UpdateEntity(int entity, const BotEntityState* state) {
         return kBotLibNoAreaData;
     }
     AasEntity& record = (*entities)[entity];
+    reportedCount = std::max(reportedCount, entity + 1);
     if (!state) {
         record.Unlink();
         return kBotLibOk;
@@ -91,7 +105,7 @@ void AAS_EntityInfo(int entity, AreaEntityInfo& info) {
 
 int AAS_NextValidEntity(int entity) {
     if (!AAS_WorldLoaded()) return 0;
-    for (entity = std::max(entity, -1); entity < entities->size() - 1;) {
+    for (entity = std::max(entity, -1); entity < reportedCount - 1;) {
         if ((*entities)[++entity].info.valid) return entity;
     }
     return 0;
@@ -109,14 +123,14 @@ std::optional<Vec3> AAS_MoverOriginForModel(int model) {
 }
 
 void AAS_UnlinkStaleEntities() {
-    for (AasEntity& entity : *entities) {
+    for (AasEntity& entity : ReportedEntities()) {
         if (!entity.info.valid) entity.Unlink();
     }
 }
 
 void AAS_ClearEntityValidity() {
     int number = 0;
-    for (AasEntity& entity : *entities) {
+    for (AasEntity& entity : ReportedEntities()) {
         entity.info.valid = false;
         entity.info.number = number++;
     }

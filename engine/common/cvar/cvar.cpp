@@ -46,6 +46,7 @@ void CountChange(Cvar& cvar) {
     ++cvar.modificationCount;
     modifiedFlags |= cvar.flags;
     groupModified[cvar.group] = true;
+    CvarTable_Restamp(cvar);
 }
 
 void SetText(Cvar& cvar, const char* text) {
@@ -157,6 +158,7 @@ void Reregister(Cvar& cvar, const char* defaultText, CvarFlags flags) {
     const CvarFlags added = flags & ~kOriginFlags & ~cvar.flags;
     cvar.flags |= added;
     modifiedFlags |= added;
+    CvarTable_Restamp(cvar);
     if (cvar.latchedText) Apply(cvar, cvar.latchedText);
 }
 

@@ -59,6 +59,7 @@ void SetCommand() {
     if (publishesSecret) return Com_ConsolePrintf("%s is private.\n", cvar->name);
     Cvar_RaiseModifiedFlags(Added & ~cvar->flags);
     cvar->flags |= Added;
+    CvarTable_Restamp(AsCvar(*cvar));
 }
 
 void ResetCommand() {

@@ -21,13 +21,16 @@ void CopyOut(const Cvar& cvar, Handle& handle) {
     B_strncpyz(handle.text, cvar.text);
 }
 
+/// Reads the cvar's record only once it has changed: its stamp tells.
 template <typename Handle>
 void Update(Handle* handle, CvarFlags hidden) {
-    if (handle) CvarTable_NoteRefresh(handle->handle);
-    const Cvar* cvar = handle ? CvarTable_FromHandle(handle->handle) : nullptr;
-    if (!cvar || (cvar->flags & hidden)) return;
-    if constexpr (std::is_same_v<Handle, ModuleCvarHandle>) handle->flags = cvar->flags;
-    if (handle->modificationCount != cvar->modificationCount) CopyOut(*cvar, *handle);
+    const CvarStamp* stamp = handle ? CvarTable_StampOf(handle->handle) : nullptr;
+    if (!stamp || (stamp->flags & hidden)) return;
+    // Written only when it differs, so that the module's copies stay clean in its caches.
+    if constexpr (std::is_same_v<Handle, ModuleCvarHandle>) {
+        if (handle->flags != stamp->flags) handle->flags = stamp->flags;
+    }
+    if (handle->modificationCount != stamp->modificationCount) CopyOut(*CvarTable_FromHandle(handle->handle), *handle);
 }
 
 template <typename Handle>

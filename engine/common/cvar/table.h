@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,8 +10,8 @@
 
 // The storage of cvars, for the files of this folder.
 
-/// A cvar with the texts that its record points into. Each starts a cache line, so that the fields a module's
-/// refresh compares every frame (name, flags, modification count) are fetched in one line.
+/// A cvar with the texts that its record points into. Each starts a cache line, so that a module's copy of a changed
+/// cvar reads as few lines as it can.
 struct alignas(kCacheLineBytes) Cvar : CvarRecord {
     std::string nameStore;
     std::string textStore;
@@ -41,9 +42,19 @@ void CvarTable_Clear();
 /// A module's handle is the place in the table plus one, so a handle that was never filled names nothing.
 int CvarTable_HandleOf(const Cvar& cvar);
 Cvar* CvarTable_FromHandle(int handle);
-/// Notes that a module refreshes the cvar of this handle, and starts fetching the record that it refreshed a few
-/// calls after this one the last time. A handle that names nothing is ignored.
-void CvarTable_NoteRefresh(int handle);
+
+/// What a module's refresh compares, for each place of the table. Modules refresh their cvars every frame, and the
+/// frame's other work has evicted the records by then: these stamps lie together, so that the refresh of a cvar that
+/// has not changed reads a few bytes of one small array instead of a line of its own.
+struct CvarStamp {
+    CvarFlags flags;
+    int32_t modificationCount;
+    bool holdsCvar;  ///< The place is in use.
+};
+/// Copies the flags and the modification count of the record into its stamp. Every change of either calls it.
+void CvarTable_Restamp(const Cvar& cvar);
+/// The stamp of the cvar of a module's handle; null when the handle names nothing.
+const CvarStamp* CvarTable_StampOf(int handle);
 
 /// The nearest text that the cvar's validation accepts. Says so when that is not the given one.
 std::string Cvar_Validated(const CvarRecord& cvar, const char* text);

@@ -73,8 +73,8 @@ void Sys_QueConsoleLine(const char* line) {
     Sys_QueEvent(0, SE_CONSOLE, 0, 0, static_cast<int>(std::strlen(line)) + 1, Z_CopyText(line));
 }
 
-SystemEvent Sys_NextQueuedEvent() {
-    if (ring.Count() == 0) {
+SystemEvent Sys_NextQueuedEvent(EventSource source) {
+    if (ring.Count() == 0 && source == EventSource::kSystem) {
         Sys_PumpWindowMessages();
         if (const char* line = Sys_TakeConsoleInput()) Sys_QueConsoleLine(line);
     }

@@ -29,5 +29,8 @@ void Sys_QueEvent(int time, SystemEventType type, int value, int value2, int pay
                   void* payload = nullptr);
 /// Queues a line as though it had been typed at the system console.
 void Sys_QueConsoleLine(const char* line);
-/// The next event, asking the system for more when none is queued.
-SystemEvent Sys_NextQueuedEvent();
+/// Where the next event may come from: the queue, refilled from the window and the system console when it runs
+/// dry, or the queue alone.
+enum class EventSource { kSystem, kQueue };
+/// The next event, or one of type SE_NONE when the source has none.
+SystemEvent Sys_NextQueuedEvent(EventSource source = EventSource::kSystem);

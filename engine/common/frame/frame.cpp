@@ -42,8 +42,10 @@ private:
 
 bool TakeModified(CvarRecord& cvar) { return std::exchange(cvar.modified, false); }
 
-void DispatchEvents() {
-    for (SystemEvent event; (event = Journal_Event(Sys_NextQueuedEvent())).type != SE_NONE;) {
+void DeliverLoopbackPackets();
+
+void DispatchEvents(EventSource source) {
+    for (SystemEvent event; (event = Journal_Event(Sys_NextQueuedEvent(source))).type != SE_NONE;) {
         const std::unique_ptr<void, ZoneDeleter> payload(event.payload);
         if (event.type == SE_CONSOLE) {
             Cbuf_AddText(static_cast<const char*>(payload.get()));
@@ -90,8 +92,9 @@ void FollowDedicatedCvar() {
     }
 }
 
-void RunCommands() {
-    Com_EventLoop();
+void RunCommands(EventSource source) {
+    DispatchEvents(source);
+    DeliverLoopbackPackets();
     Cbuf_ExecutePending();
     if (!Com_QuitIsRequested()) return;
     Cmd_ClearArgs();
@@ -103,7 +106,7 @@ void RunFrame(bool unpaced) {
     Com_WaitForFrame(unpaced);
 
     Stopwatch watch;
-    RunCommands();
+    RunCommands(EventSource::kSystem);
     Com_Server().RunServices();
     int eventsMsec = watch.Lap();
 
@@ -115,8 +118,9 @@ void RunFrame(bool unpaced) {
     const int serverMsec = watch.Lap();
 
     if (!Com_IsDedicated()) {
-        // Again, so that the client sees in this frame what its own server has just sent.
-        RunCommands();
+        // Again, so that the client sees in this frame what its own server has just sent. The window and the system
+        // console were asked a moment ago; only the time that the own server's frame takes can have brought them more.
+        RunCommands(comCvars.serverRunning->integer ? EventSource::kSystem : EventSource::kQueue);
         eventsMsec += watch.Lap();
         Com_Client().RunWebFrame();
         Com_Client().RunFrame(msec, realMsec);
@@ -152,7 +156,7 @@ void RunFrame(bool unpaced) {
 }  // namespace
 
 void Com_EventLoop() {
-    DispatchEvents();
+    DispatchEvents(EventSource::kSystem);
     DeliverLoopbackPackets();
 }
 

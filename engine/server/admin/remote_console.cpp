@@ -22,6 +22,9 @@ constexpr size_t kReplyChars = 1000;
 
 net_address_t replyAddress;
 std::string adminOutput;
+/// Some client may hold a command that has not run yet. Cleared only by a walk that finds none, so that the frames
+/// in which nobody asked for anything need not visit every slot.
+bool adminCommandsWaiting = false;
 
 bool IsPassword(std::string_view attempt, std::string_view password) {
     return B_SameSecret(attempt, password) && !password.empty();
@@ -68,12 +71,20 @@ void SV_QueueAdminCommand(ServerClient& client) {
         return SV_PrintToClient(client, "Only an administrator may do that.\n");
     if (!client.adminCommand.empty()) return SV_PrintToClient(client, "Your last command has not run yet.\n");
     client.adminCommand = RestOfLine(1);
+    adminCommandsWaiting = true;
 }
 
 void SV_RunAdminCommands() {
+    if (!adminCommandsWaiting) return;
+    adminCommandsWaiting = false;
     // A command may replace the slots, so each is looked up afresh.
     for (int slot = 0; ServerClient* client = SV_FindClient(slot); ++slot) {
-        if (client->state < kSlotPrimed || client->adminCommand.empty()) continue;
+        if (client->adminCommand.empty()) continue;
+        // It waits for its client to be in the game.
+        if (client->state < kSlotPrimed) {
+            adminCommandsWaiting = true;
+            continue;
+        }
         adminOutput.clear();
         ExecuteCaptured(std::exchange(client->adminCommand, {}), client->name,
                         [](const char* text) { adminOutput += text; });

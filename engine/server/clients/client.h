@@ -59,6 +59,7 @@ struct ServerClient {
     bool HasConnection() const { return channel.remoteAddress.type >= kAddressLoopback; }
 
     ServerClientState state = kSlotFree;
+    int ping = 0;                    ///< Beside the state: every frame reads both for every slot.
     SharedEntity* entity = nullptr;  ///< From its game state on.
     char userinfo[kMaxInfoString] = "";
     char name[kMaxDisplayNameChars] = "";
@@ -85,8 +86,7 @@ struct ServerClient {
     int connectTime = 0;
     int lastPacketTime = 0;
     bool awaitingFirstMessage = false;
-    int silentFrames = 0;  ///< Frames in a row that found it timed out.
-    int ping = 0;
+    int silentFrames = 0;       ///< Frames in a row that found it timed out.
     int32_t deltaMessage = -1;  ///< The snapshot that it asked to have the next one based on, or -1.
     SendSchedule schedule;
     HeldMessage held;

@@ -1,8 +1,8 @@
 #include "game/client/effects/marks.h"
 
 #include <algorithm>
+#include <array>
 
-#include "game/client/effects/aging_pool.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/settings/cvars.h"
 #include "game/client/state/state.h"
@@ -23,8 +23,6 @@ constexpr float kPlasmaGlowTime = 3000;
 
 /// The part of a mark that lies on one surface.
 struct MarkPoly {
-    MarkPoly* prev;
-    MarkPoly* next;
     int time;
     ShaderHandle shader;
     bool fadesAlpha;
@@ -32,7 +30,50 @@ struct MarkPoly {
     FixedVector<PolyVertex, kMaxMarkVertices> vertices;
 };
 
-AgingPool<MarkPoly, kMaxMarkPolys> pool;
+/// The marks in the order they were made. All of them live equally long, and a full pool gives up its oldest, so
+/// that marks leave from the old end: they stay side by side in the order in which they are drawn, and a frame's
+/// walk over them reads memory straight through.
+class MarkRing {
+public:
+    void Clear() { oldest_ = count_ = 0; }
+    bool Full() const { return count_ == kMaxMarkPolys; }
+    MarkPoly* Oldest() { return count_ ? &At(0) : nullptr; }
+
+    void ReleaseOldest() {
+        oldest_ = (oldest_ + 1) % kMaxMarkPolys;
+        --count_;
+    }
+
+    /// A zeroed record, the newest. The pool must not be full.
+    MarkPoly& Take() {
+        MarkPoly& record = At(count_++);
+        record = {};
+        return record;
+    }
+
+    /// Visits the marks from the oldest, and releases those for which `keep` is false; the others keep their order.
+    /// `keep` may neither take nor release marks.
+    template <typename Visitor>
+    void Sweep(Visitor keep) {
+        while (count_ && !keep(At(0))) ReleaseOldest();
+        size_t kept = std::min<size_t>(count_, 1);
+        for (size_t visited = kept; visited < count_; ++visited) {
+            if (!keep(At(visited))) continue;
+            if (kept != visited) At(kept) = At(visited);
+            ++kept;
+        }
+        count_ = kept;
+    }
+
+private:
+    MarkPoly& At(size_t age) { return records_[(oldest_ + age) % kMaxMarkPolys]; }
+
+    std::array<MarkPoly, kMaxMarkPolys> records_{};
+    size_t oldest_ = 0;
+    size_t count_ = 0;
+};
+
+MarkRing pool;
 
 bool MarksEnabled() { return cg_marks.integer && cg_impactMarkTime.integer; }
 
@@ -43,7 +84,7 @@ void Draw(const MarkPoly& poly) {
 /// Half a mark would look worse than none.
 void ReleaseOldestImpact() {
     const int time = pool.Oldest()->time;
-    while (pool.Oldest() && pool.Oldest()->time == time) pool.Release(*pool.Oldest());
+    while (pool.Oldest() && pool.Oldest()->time == time) pool.ReleaseOldest();
 }
 
 MarkPoly& NewPoly() {

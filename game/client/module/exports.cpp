@@ -1,8 +1,6 @@
 #include "game/client/module/exports.h"
 
 #include "base/text/color_codes.h"
-#include "base/text/info.h"
-#include "base/text/numbers.h"
 #include "base/text/text.h"
 #include "game/client/hud/hud.h"
 #include "game/client/module/engine_calls.h"
@@ -26,10 +24,6 @@ constexpr ChatField kSmallChatField = {455, 300, 30};
 
 const ChatField& CurrentChatField() { return cg.eventHandling == kCGameEventEscape ? kSmallChatField : kWideChatField; }
 
-uint64_t SteamIdOf(int clientNum) {
-    return B_ParseUInt64(Info_Find(CG_PlayerConfigString(clientNum), "st")).value_or(0);
-}
-
 int NoteLastMessage(int& deadline) {
     deadline = cg.time + kNoticeDuration;
     CG_PushChatLine(CG_SysCvarText("cg_lastmsg").text, false, 0);
@@ -39,7 +33,7 @@ int NoteLastMessage(int& deadline) {
 int CG_PlayerIdentity(int clientNum, PlayerIdentityRecord* identity) {
     const ClientInfo* client = CG_ValidClient(clientNum);
     if (!identity || !client) return false;
-    *identity = {.clientNum = clientNum, .steamId = SteamIdOf(clientNum)};
+    *identity = {.clientNum = clientNum, .steamId = client->steamId};
     B_strncpyz(identity->name, client->name);
     B_strncpyz(identity->cleanName, client->name);
     B_StripColors(identity->cleanName);
@@ -91,4 +85,7 @@ int CG_LastAttackerClient() {
     return cg.snap && cg.attackerTime != 0 ? cg.snap->player.persistant[kPersistLastAttacker] : -1;
 }
 
-bool CG_ClientMuted(int clientNum) { return CG_ValidClient(clientNum) && CG_SysIsSteamIdMuted(SteamIdOf(clientNum)); }
+bool CG_ClientMuted(int clientNum) {
+    const ClientInfo* client = CG_ValidClient(clientNum);
+    return client && CG_SysIsSteamIdMuted(client->steamId);
+}

@@ -3,6 +3,7 @@
 #include "game/client/players/client_info.h"
 
 #include "base/text/info.h"
+#include "base/text/numbers.h"
 #include "base/text/text.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/players/model_choice.h"
@@ -97,6 +98,7 @@ void CG_UpdateClientInfo(int clientNum) {
     ClientInfo info{};
     if (!text.empty()) {
         B_strncpyz(info.name, Info_Find(text, "n"));
+        info.steamId = B_ParseUInt64(Info_Find(text, "st")).value_or(0);
         for (const NumberKey& number : kNumberKeys) info.*number.field = Info_IntForKey(text, number.key);
         if (info.team < kTeamFree || info.team > kTeamCount) info.team = kTeamSpectator;
         CG_ChooseClientLooks(info, clientNum, text);

@@ -66,6 +66,8 @@ struct ClientInfo : PlayerModel, PlayerStatus {
     int pqValue;     ///< The place in that queue.
     int task;        ///< A TeamTask, unchecked.
     int leader;
+    /// From the key "st", 0 without one: the scoreboard asks after it for every row while it is shown.
+    uint64_t steamId;
 
     int voiceActivity;
     int voiceActivityTime;

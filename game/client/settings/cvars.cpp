@@ -55,10 +55,9 @@ constexpr std::array<CvarTableRow, kRowCount> kRows = [] {
     return rows;
 }();
 
-/// The refresh reads and writes a handle up to its flags. The handles of the rows this many ahead are fetched
-/// while the engine compares the others, since the rest of the frame has evicted them all.
+/// The handles of the rows this many ahead are fetched while the engine compares the others, since the rest of the
+/// frame has evicted them all.
 constexpr size_t kRefreshLookahead = 8;
-constexpr size_t kRefreshedBytes = offsetof(ModuleCvarHandle, flags) + sizeof(ModuleCvarHandle::flags);
 
 /// Changes whenever a cvar does that forces how other players look.
 int ForcedLooksStamp() {
@@ -88,7 +87,8 @@ void CG_RegisterSettings() {
 
 void CG_RefreshSettings() {
     for (size_t row = 0; row < kRows.size(); ++row) {
-        if (row + kRefreshLookahead < kRows.size()) B_Prefetch(kRows[row + kRefreshLookahead].handle, kRefreshedBytes);
+        if (row + kRefreshLookahead < kRows.size())
+            B_Prefetch(kRows[row + kRefreshLookahead].handle, kCvarHandleRefreshedBytes);
         CG_SysRefreshCvar(kRows[row].handle);
     }
     if (appliedLooksStamp == ForcedLooksStamp()) return;

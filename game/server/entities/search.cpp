@@ -9,7 +9,8 @@
 GameEntity* G_FindEntityByField(const GameEntity* previous, EntityTextField field, std::string_view text) {
     for (int number = previous ? previous->Number() + 1 : 0; number < level.entityCount; ++number) {
         GameEntity& entity = gameEntities[number];
-        if (entity.inUse && entity.*field && B_SameTextNoCase(entity.*field, text)) return &entity;
+        // Most records lack the text, and the text lies apart from `inUse`: it is read first.
+        if (entity.*field && entity.inUse && B_SameTextNoCase(entity.*field, text)) return &entity;
     }
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "game/server/module/print.h"
 
+#include <charconv>
 #include <cstring>
 
 #include "base/text/format.h"
@@ -80,4 +81,10 @@ void G_StoreConfigText(int index, const char* format, ...) {
     G_SysStoreConfigstring(index, text);
 }
 
-void G_StoreConfigInt(int index, int value) { G_StoreConfigText(index, "%i", value); }
+// Some of these are stored every frame: a number is written without the formatter.
+void G_StoreConfigInt(int index, int value) {
+    constexpr size_t kIntChars = 12;  // "-2147483648" and its end
+    char text[kIntChars];
+    *std::to_chars(text, text + kIntChars - 1, value).ptr = '\0';
+    G_SysStoreConfigstring(index, text);
+}

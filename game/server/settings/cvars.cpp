@@ -3,11 +3,13 @@
 #include <array>
 
 #include "abi/common/version.h"
+#include "base/prefetch.h"
 #include "game/server/settings/setting_table.h"
 #include "game/shared/movement/settings_table.h"
 
 #define CVAR_GROUP(flags, reaction)
-#define CVAR(name, defaultText) ModuleCvarHandle name;
+// Each handle starts a cache line: the refresh of every frame reads its first words, which then share one line.
+#define CVAR(name, defaultText) alignas(kCacheLineBytes) ModuleCvarHandle name;
 #include "game/server/settings/cvar_list.inc"
 #undef CVAR
 #undef CVAR_GROUP

@@ -1,6 +1,7 @@
 #include "game/server/settings/settings.h"
 
 #include "abi/game/configstrings.h"
+#include "base/prefetch.h"
 #include "base/text/format.h"
 #include "base/text/info.h"
 #include "base/text/text.h"
@@ -15,6 +16,10 @@ namespace {
 
 /// By row: the modification count that the game has acted on.
 int seenModifications[kSettingCount];
+
+/// The refresh of every frame finds the handles evicted by the frame's other work, so it fetches the handle of the
+/// row this many ahead while the rows in between are refreshed.
+constexpr size_t kRefreshLookahead = 8;
 
 void KeepGameTypeInRange() {
     if (B_InRange(g_gametype.integer, kGameTypeCount)) return;
@@ -117,6 +122,9 @@ void G_RefreshSettings() {
     CvarFlags changedKinds = 0;
     for (size_t index = 0; index < kSettingCount; ++index) {
         const SettingRow& row = G_SettingRows()[index];
+        if (index + kRefreshLookahead < kSettingCount) {
+            B_Prefetch(G_SettingRows()[index + kRefreshLookahead].handle, kCvarHandleRefreshedBytes);
+        }
         G_SysCvarSync(row.handle);
         if (seenModifications[index] == row.handle->modificationCount) continue;
         seenModifications[index] = row.handle->modificationCount;

@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 
 #include "base/prefetch.h"
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr int kIndexesPerCell = 6;
+/// A screen quad's two triangles, from its corners in the order left top, right top, right bottom, left bottom.
+constexpr QuadIndexes kQuadAcross = {3, 0, 2, 2, 0, 1};
 constexpr size_t kMaxParticleVertices = 4;
 /// Of a surface's vertices or indexes, no more is fetched ahead: the hardware follows a longer run by itself.
 constexpr size_t kMostBytesFetchedAhead = 8 * kCacheLineBytes;
@@ -320,15 +323,42 @@ void RB_AppendQuadVertices(const std::array<QuadVertex, 4>& vertices, const Quad
 }
 
 void RB_AppendQuad(const ScreenQuad& quad, ByteColor color) {
+    constexpr int kCorners = 4;
+    // Every picture and every glyph of a text is one such quad, drawn by the hundred a frame. Its corners share one
+    // colour and take the same coordinates for the surface and the lightmap, so each array of the batch takes the
+    // four corners in one or two vector stores: left top, right top, right bottom, left bottom.
+    static_assert(sizeof(Vec2) == 2 * sizeof(float) && sizeof(ByteColor) == sizeof(int32_t));
     const auto [corner, size, from, to] = quad;
     const Vec2 opposite = corner + size;
-    // Every picture and every glyph of a text is one such quad: its corners go straight into the batch, without the
-    // copy that RB_AppendQuadVertices takes.
-    AppendQuad({{{{corner.x, corner.y, 0}, from, color},
-                 {{opposite.x, corner.y, 0}, {to.x, from.y}, color},
-                 {{opposite.x, opposite.y, 0}, to, color},
-                 {{corner.x, opposite.y, 0}, {from.x, to.y}, color}}},
-               {3, 0, 2, 2, 0, 1}, QuadNormal::kWhenNeeded);
+    RB_LeaveWorldBufferMode();
+    RB_CheckOverflow(kCorners, static_cast<int>(kQuadAcross.size()));
+    tess.surfaceKind = SK_TRIANGLES;
+    const auto first = static_cast<size_t>(tess.vertexCount);
+    tess.vertexCount += kCorners;
+
+    _mm_store_ps(&tess.xyz[first].x, _mm_setr_ps(corner.x, corner.y, 0, 1));
+    _mm_store_ps(&tess.xyz[first + 1].x, _mm_setr_ps(opposite.x, corner.y, 0, 1));
+    _mm_store_ps(&tess.xyz[first + 2].x, _mm_setr_ps(opposite.x, opposite.y, 0, 1));
+    _mm_store_ps(&tess.xyz[first + 3].x, _mm_setr_ps(corner.x, opposite.y, 0, 1));
+    if (tess.needsNormals) {
+        const __m128 normal = _mm_setr_ps(-backEnd.view.axis[kAxisForward].x, -backEnd.view.axis[kAxisForward].y,
+                                          -backEnd.view.axis[kAxisForward].z, 0);
+        for (size_t i = first; i < first + kCorners; ++i) _mm_store_ps(&tess.normal[i].x, normal);
+    }
+    const __m128 topCoords = _mm_setr_ps(from.x, from.y, to.x, from.y);
+    const __m128 bottomCoords = _mm_setr_ps(to.x, to.y, from.x, to.y);
+    for (auto* coords : {&tess.texCoords0, &tess.texCoords1}) {
+        _mm_storeu_ps(&(*coords)[first].x, topCoords);
+        _mm_storeu_ps(&(*coords)[first + 2].x, bottomCoords);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&tess.vertexColors[first]),
+                     _mm_set1_epi32(std::bit_cast<int32_t>(color)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&tess.vertexDlightMask[first]), _mm_setzero_si128());
+
+    uint32_t* indexes = tess.indexes.data() + tess.indexCount;
+    const auto base = static_cast<uint32_t>(first);
+    for (size_t i = 0; i < kQuadAcross.size(); ++i) indexes[i] = base + kQuadAcross[i];
+    tess.indexCount += static_cast<int>(kQuadAcross.size());
     if (backEnd.projection2D || backEnd.entity == &backEnd.entity2D) tess.surfaceFeatures |= kFeature2D;
 }
 

@@ -17,6 +17,9 @@ namespace {
 
 constexpr size_t kMaxDecalCorners = 64;
 constexpr size_t kMaxDecalSurfaces = 64;
+/// How much of a surface's patches is fetched ahead, and how many patches' triangles at a time.
+constexpr size_t kPatchBytesFetched = 512;
+constexpr size_t kPatchesAtOnce = 16;
 /// A triangle gains at most one corner from each plane.
 constexpr size_t kMaxFragmentCorners = kMaxDecalCorners + 2 + 3;
 /// A polygon cut up into this many corners is dropped rather than cut again.
@@ -85,11 +88,28 @@ Vec3 TwiceArea(std::span<const Vec3> polygon) {
 struct DecalTarget {
     const WorldGeometry* geometry;
     Bounds bounds;
+    uint32_t firstPatch;
+    uint32_t patchCount;
 };
 
 bool RefusesDecals(const Shader& shader) {
     return (shader.surfaceFlags & (kSurfaceNoImpact | kSurfaceNoMarks)) || (shader.contentFlags & kContentsFog);
 }
+
+using Corners = std::array<Vec3, 3>;
+
+/// A run of a surface's triangles, in the order in which they are met, with the box that holds their corners. A decal
+/// covers little of most surfaces that reach it, and passes over the runs that lie wholly outside it without reading
+/// their triangles.
+struct TrianglePatch {
+    Bounds bounds;
+    uint32_t firstTriangle;  ///< In the catalogue's corners.
+    uint32_t triangleCount;
+};
+
+/// Even, so that a triangle's place in its patch tells which of a grid cell's two it is.
+constexpr uint32_t kTrianglesPerPatch = 8;
+static_assert(kTrianglesPerPatch % std::size(kGridCosines) == 0);
 
 /// One of a leaf's surfaces that may take decals, with what the search asks of every one at hand: a leaf holds
 /// hundreds, and few of them are kept.
@@ -118,10 +138,20 @@ public:
 
     const DecalTarget& TargetOf(const DecalCandidate& candidate) const { return targets_[candidate.target]; }
 
+    std::span<const TrianglePatch> PatchesOf(const DecalTarget& target) const {
+        return std::span(patches_).subspan(target.firstPatch, target.patchCount);
+    }
+
+    std::span<const Corners> TrianglesOf(const TrianglePatch& patch) const {
+        return std::span(corners_).subspan(patch.firstTriangle, patch.triangleCount);
+    }
+
 private:
     void Build(const WorldMap& map) {
         map_ = &map;
         targets_.assign(map.surfaces.size(), {});
+        patches_.clear();
+        corners_.clear();
         candidates_.clear();
         firstOfLeaf_.assign(1, 0);
         // A surface that a leaf lists twice would be met twice, and is taken once.
@@ -133,7 +163,7 @@ private:
                 if (!geometry || RefusesDecals(*surface->shader) || std::exchange(listedInLeaf[number], leaf) == leaf) {
                     continue;
                 }
-                targets_[number] = {geometry, geometry->bounds};
+                if (!targets_[number].geometry) targets_[number] = CutIntoPatches(*geometry);
                 const ClipPlane plane = geometry->kind == SK_FACE ? geometry->As<PlanarSurface>().plane : ClipPlane{};
                 candidates_.push_back({plane, static_cast<uint32_t>(number), geometry->kind});
             }
@@ -141,10 +171,29 @@ private:
         }
     }
 
+    DecalTarget CutIntoPatches(const WorldGeometry& geometry) {
+        DecalTarget target = {&geometry, geometry.bounds, static_cast<uint32_t>(patches_.size()), 0};
+        R_ForEachTriangle(geometry, [&](const Triangle& triangle) {
+            if (target.patchCount == 0 || patches_.back().triangleCount == kTrianglesPerPatch) {
+                patches_.push_back({Bounds::Empty(), static_cast<uint32_t>(corners_.size()), 0});
+                ++target.patchCount;
+            }
+            TrianglePatch& patch = patches_.back();
+            const Corners& corners =
+                corners_.emplace_back(Corners{triangle.Position(0), triangle.Position(1), triangle.Position(2)});
+            for (const Vec3 corner : corners) patch.bounds.Include(corner);
+            ++patch.triangleCount;
+        });
+        return target;
+    }
+
     static DecalCatalogue catalogue;
 
     const WorldMap* map_ = nullptr;
     std::vector<DecalTarget> targets_;  ///< By the surface's number.
+    std::vector<TrianglePatch> patches_;
+    /// Each triangle's corners, patch after patch: a decal reads those of a patch together, and little else.
+    std::vector<Corners> corners_;
     std::vector<DecalCandidate> candidates_;
     std::vector<size_t> firstOfLeaf_;
 };
@@ -220,12 +269,6 @@ private:
 
 std::array<FacingCandidates, FacingCandidates::kHeldDirections> FacingCandidates::directions;
 
-/// As many planes as a vertex has bits to tell which it lies behind.
-constexpr size_t kMarkedPlanes = 64;
-/// By the vertex's number in the surface at hand. Kept from one decal to the next, so that none needs memory of its
-/// own.
-std::vector<uint64_t> verticesBehind;
-
 /// The prism that a decal's polygon sweeps out, and the pieces of the world that have been found inside it.
 class DecalProjection {
 public:
@@ -253,7 +296,15 @@ public:
 
     int Run() {
         R_GatherDecalSurfaces(&world->nodes.front());
-        for (const DecalTarget* target : surfaces_) ClipSurface(*target);
+        // Few of the surfaces found reach into the decal. Their patches come from memory while the rest are tested.
+        FixedVector<const DecalTarget*, kMaxDecalSurfaces> reached;
+        for (const DecalTarget* target : surfaces_) {
+            if (WhollyOutside(target->bounds)) continue;
+            const std::span<const TrianglePatch> patches = catalogue_.PatchesOf(*target);
+            B_Prefetch(patches.data(), std::min(patches.size_bytes(), kPatchBytesFetched));
+            reached.push_back(target);
+        }
+        for (const DecalTarget* target : reached) ClipSurface(*target);
         return static_cast<int>(fragmentCount_);
     }
 
@@ -292,21 +343,39 @@ private:
         }
     }
 
+    /// The surface's box reaches into the decal.
     void ClipSurface(const DecalTarget& target) {
-        if (WhollyOutside(target.bounds)) return;
-        const WorldGeometry& geometry = *target.geometry;
-        const bool marked = MarkVerticesBehind(geometry);
-        size_t number = 0;
-        R_ForEachTriangle(geometry, [&](const Triangle& triangle) {
-            if (fragmentCount_ == fragments_.size()) return;
-            const float limit = kGridCosines[number++ % std::size(kGridCosines)];
-            if (marked ? PlanesBehindAll(geometry, triangle) != 0 : WhollyOutside(triangle)) return;
-            if (geometry.kind != SK_GRID || Dot(Normalized(triangle.FrontNormal()), direction_) < limit)
-                ClipTriangle(triangle);
-        });
+        const bool grid = target.geometry->kind == SK_GRID;
+        // A patch wholly behind one plane holds only triangles that lie wholly behind it. The triangles of the others
+        // come from memory while the rest are tested.
+        FixedVector<const TrianglePatch*, kPatchesAtOnce> reached;
+        for (const TrianglePatch& patch : catalogue_.PatchesOf(target)) {
+            if (WhollyOutside(patch.bounds)) continue;
+            B_Prefetch(catalogue_.TrianglesOf(patch).data(), catalogue_.TrianglesOf(patch).size_bytes());
+            reached.push_back(&patch);
+            if (reached.full()) {
+                ClipPatches(reached, grid);
+                reached.clear();
+            }
+        }
+        ClipPatches(reached, grid);
     }
 
-    /// The box holds all of a surface's vertices.
+    void ClipPatches(std::span<const TrianglePatch* const> patches, bool grid) {
+        for (const TrianglePatch* patch : patches) {
+            const std::span<const Corners> triangles = catalogue_.TrianglesOf(*patch);
+            for (size_t i = 0; i < triangles.size(); ++i) {
+                if (fragmentCount_ == fragments_.size()) return;
+                const Corners& triangle = triangles[i];
+                if (WhollyOutside(triangle)) continue;
+                const float limit = kGridCosines[i % std::size(kGridCosines)];
+                if (!grid || Dot(Normalized(R_FrontNormal(triangle[0], triangle[1], triangle[2])), direction_) < limit)
+                    ClipTriangle(triangle);
+            }
+        }
+    }
+
+    /// The box holds all of the points in question.
     bool WhollyOutside(const Bounds& box) const {
         return std::ranges::any_of(planes_, [&](const ClipPlane& plane) {
             Vec3 farthest;
@@ -316,42 +385,18 @@ private:
         });
     }
 
-    /// Marks each of the surface's vertices with the planes that it lies wholly behind, a bit for each: a vertex
-    /// serves several triangles. False when there are more planes than bits.
-    bool MarkVerticesBehind(const WorldGeometry& geometry) const {
-        if (planes_.size() > kMarkedPlanes) return false;
-        verticesBehind.resize(geometry.vertices.size());
-        for (size_t vertex = 0; vertex < geometry.vertices.size(); ++vertex) {
-            uint64_t behind = 0;
-            for (size_t plane = 0; plane < planes_.size(); ++plane) {
-                if (planes_[plane].DistanceTo(geometry.vertices[vertex].position) < -kWhollyBehind)
-                    behind |= 1ull << plane;
-            }
-            verticesBehind[vertex] = behind;
-        }
-        return true;
-    }
-
-    /// The planes that all of the triangle's corners lie wholly behind, once its surface's vertices are marked.
-    static uint64_t PlanesBehindAll(const WorldGeometry& geometry, const Triangle& triangle) {
-        uint64_t behind = ~uint64_t{0};
-        for (const BspVertex* corner : triangle.corners) behind &= verticesBehind[corner - geometry.vertices.data()];
-        return behind;
-    }
-
-    bool WhollyOutside(const Triangle& triangle) const {
+    bool WhollyOutside(const Corners& triangle) const {
         return std::ranges::any_of(planes_, [&](const ClipPlane& plane) {
-            return std::ranges::all_of(triangle.corners, [&](const BspVertex* corner) {
-                return plane.DistanceTo(corner->position) < -kWhollyBehind;
-            });
+            return std::ranges::all_of(triangle,
+                                       [&](const Vec3 corner) { return plane.DistanceTo(corner) < -kWhollyBehind; });
         });
     }
 
-    void ClipTriangle(const Triangle& triangle) {
+    void ClipTriangle(const Corners& triangle) {
         Polygon* polygon = &scratch_[0];
         Polygon* spare = &scratch_[1];
         polygon->clear();
-        for (const BspVertex* corner : triangle.corners) polygon->push_back(corner->position);
+        for (const Vec3 corner : triangle) polygon->push_back(corner);
         for (const ClipPlane& plane : planes_) {
             switch (R_ClipDecalPolygon(*polygon, plane, *spare)) {
                 case Cut::kNothing: return;

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "base/prefetch.h"
 #include "game/server/module/engine_calls.h"
 
 ModuleCvarHandle bot_thinktime;
@@ -84,5 +85,7 @@ bool BotFrameCvarsRegistered() { return frameCvarsRegistered; }
 void BotRegisterDeathmatchCvars() { Register(kDeathmatchCvars); }
 
 void BotRefreshFrameCvars() {
+    // The frame's other work has evicted the handles: all of them are fetched at once, then refreshed.
+    for (const ModuleCvarHandle* handle : kRefreshedEachFrame) B_Prefetch(handle, kCvarHandleRefreshedBytes);
     for (ModuleCvarHandle* handle : kRefreshedEachFrame) G_SysCvarSync(handle);
 }

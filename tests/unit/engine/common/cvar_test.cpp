@@ -1,6 +1,7 @@
 #include "engine/common/cvar/cvar.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -169,6 +170,35 @@ TEST_F(Cvars, HandlesFollowTheirCvarsWhateverOrderTheyAreRefreshedIn) {
         for (int i = 0; i < kCount; ++i) EXPECT_EQ(handles[i].integer, round * i) << "round " << round;
     }
     EXPECT_EQ(nothing.modificationCount, 0);
+}
+
+TEST_F(Cvars, HandlesSeeEveryChangeOfTextOrFlags) {
+    ModuleCvarHandle handle{};
+    Cvar_RegisterModuleVar(&handle, "stamped", "1", 0, kCvarPrivate);
+    const auto refreshed = [&] {
+        Cvar_Update(&handle, kCvarPrivate);
+        return std::pair(handle.integer, handle.flags);
+    };
+    core.Run("stamped 2");
+    EXPECT_EQ(refreshed(), std::pair(2, kCvarModuleCreated));
+    core.Run("sets stamped 3");
+    EXPECT_EQ(refreshed(), std::pair(3, kCvarModuleCreated | kCvarServerInfo));
+    Cvar_Get("stamped", "1", kCvarArchive | kCvarLatched);
+    // The engine takes the cvar over from the module.
+    EXPECT_EQ(refreshed().second, kCvarServerInfo | kCvarArchive | kCvarLatched);
+
+    // A latched value counts as a change before it applies.
+    const int beforeLatch = handle.modificationCount;
+    core.Run("stamped 4");
+    EXPECT_EQ(refreshed().first, 3);
+    EXPECT_GT(handle.modificationCount, beforeLatch);
+    Cvar_Get("stamped", "1", kCvarLatched);
+    EXPECT_EQ(refreshed().first, 4);
+
+    // Once private, it is no longer followed.
+    Cvar_Get("stamped", "1", kCvarPrivate);
+    core.Run("stamped 5");
+    EXPECT_EQ(refreshed().first, 4);
 }
 
 }  // namespace

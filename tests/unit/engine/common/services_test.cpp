@@ -4,8 +4,10 @@
 #include "abi/client/ui_api.h"
 #include "abi/common/keys.h"
 #include "engine/common/clock.h"
+#include "engine/common/common_cvars.h"
 #include "engine/common/files/pak/pak_cache.h"
 #include "engine/common/frame/events.h"
+#include "engine/common/frame/frame.h"
 #include "engine/common/frame/run_state.h"
 #include "engine/common/frame/startup_args.h"
 #include "engine/common/hooks.h"
@@ -83,6 +85,30 @@ TEST(Events, MotionMergesAndAnOverflowResetsTheInput) {
     for (SystemEvent event; (event = Sys_NextQueuedEvent()).type != SE_NONE; Z_Free(event.payload))
         types.push_back(event.type);
     EXPECT_THAT(types, ElementsAre(SE_CONSOLE, SE_INPUT_RESET, SE_KEY));
+}
+
+TEST(Events, AFrameAsksTheWindowAgainOnlyAfterItsOwnServerHasRun) {
+    TestCore core;
+    struct : ClientHooks {
+        void PumpWindowMessages() override { ++pumps; }
+        int pumps = 0;
+    } client;
+    Com_SetClientHooks(&client);
+    for (const auto& [serverRuns, pumps] : {std::pair{0, 1}, std::pair{1, 2}}) {
+        Cvar_StoreInt(comCvars.serverRunning->name, serverRuns);
+        client.pumps = 0;
+        Com_RunFrame(true);
+        EXPECT_EQ(client.pumps, pumps) << "sv_running " << serverRuns;
+    }
+    Cvar_StoreInt(comCvars.serverRunning->name, 0);
+
+    // Without asking the system, the queue still yields what it holds.
+    client.pumps = 0;
+    Sys_QueEvent(1, SE_KEY, 'a', 1);
+    EXPECT_EQ(Sys_NextQueuedEvent(EventSource::kQueue).type, SE_KEY);
+    EXPECT_EQ(Sys_NextQueuedEvent(EventSource::kQueue).type, SE_NONE);
+    EXPECT_EQ(client.pumps, 0);
+    Com_SetClientHooks(nullptr);
 }
 
 TEST(FrameClock, IsVirtualUnderLockstep) {

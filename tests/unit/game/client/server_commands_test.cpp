@@ -30,6 +30,12 @@ TEST_F(ServerCommands, PrintChatUnlessItsSpeakerIsMuted) {
          {"chat \"02 Loud: hi\"", "chat \"64 hi\"", "chat \"-1 hi\"", "priv 2", "clearSounds", "cs -1"}) {
         EXPECT_EQ(Send(line).printed, "") << line;
     }
+    // The account is the one that the player's configstring names now.
+    engine.SetClient(2, "Loud", kTeamRed, "\\st\\78");
+    Send("cs " + std::to_string(kConfigPlayers + 2));
+    EXPECT_EQ(Send("chat \"02 Loud: hi\"").printed, "Loud: hi\n");
+    engine.mutedAccounts = {78};
+    EXPECT_EQ(Send("chat \"02 Loud: hi\"").printed, "");
     EXPECT_EQ(Send("dance").printed, "Unknown client game command: dance\n");
     Send("print \"Team vote passed.\"");
     EXPECT_TRUE(engine.Heard("vote_passed"));

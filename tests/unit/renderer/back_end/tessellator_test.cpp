@@ -209,6 +209,35 @@ TEST_F(Tessellation, APolygonAndAQuadWriteTheirCornersWithOneNormal) {
     }
 }
 
+TEST_F(Tessellation, AScreenQuadWritesEachCornerWithItsOwnCoordinatesAfterWhatTheBatchHolds) {
+    for (const bool normals : {false, true}) {
+        std::ranges::fill(tess.normal, Vec4{7, 7, 7, 7});
+        tess.Empty();
+        tess.needsNormals = normals;
+        tess.vertexDlightMask.fill(9);
+        // An odd count, so that the corners' coordinates do not start on a vector's boundary.
+        AddTriangle();
+        RB_AppendQuad({{10, 20}, {30, 40}, {0.125f, 0.25f}, {0.5f, 0.75f}}, {1, 2, 3, 4});
+        ASSERT_EQ(tess.vertexCount, 7);
+        EXPECT_THAT(tess.Indexes().subspan(3), testing::ElementsAre(6, 3, 5, 5, 3, 4));
+        const Vec4 corners[] = {{10, 20, 0, 1}, {40, 20, 0, 1}, {40, 60, 0, 1}, {10, 60, 0, 1}};
+        const Vec2 coords[] = {{0.125f, 0.25f}, {0.5f, 0.25f}, {0.5f, 0.75f}, {0.125f, 0.75f}};
+        const Vec4 normal = normals ? Vec4::From(-backEnd.view.axis[kAxisForward], 0) : Vec4{7, 7, 7, 7};
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_TRUE(SameBytes(tess.xyz[3 + i], corners[i])) << i;
+            EXPECT_TRUE(SameBytes(tess.texCoords0[3 + i], coords[i])) << i;
+            EXPECT_TRUE(SameBytes(tess.texCoords1[3 + i], coords[i])) << i;
+            EXPECT_TRUE(SameBytes(tess.normal[3 + i], normal)) << i;
+            EXPECT_TRUE(SameBytes(tess.vertexColors[3 + i], ByteColor{1, 2, 3, 4})) << i;
+            EXPECT_EQ(tess.vertexDlightMask[3 + i], 0u) << i;
+        }
+        // The triangle before it keeps its corners.
+        EXPECT_TRUE(SameBytes(tess.texCoords0[2], Vec2{0.75f, 0.5f}));
+        EXPECT_TRUE(SameBytes(tess.vertexColors[2], ByteColor{10, 20, 30, 40}));
+        EXPECT_TRUE(SameBytes(tess.xyz[2], Vec4{8, 0, 0, 1}));
+    }
+}
+
 TEST_F(Tessellation, AGridIsCutIntoBatchesWithoutLosingACell) {
     AddTriangle();
     RB_TessSurface(FlatGrid(kMaxGridSize, 0));

@@ -133,6 +133,25 @@ TEST_F(Hall, EntitiesAreLinkedWhileTheyAreReportedAndStopBoxes) {
     }
 }
 
+TEST_F(Hall, TheLastSlotIsFollowedAndLetGoLikeAnyOther) {
+    constexpr int kLastSlot = 1023;
+    const BotEntityState state = {
+        .origin = {0, -200, 24}, .mins = Splat(-8), .maxs = Splat(8), .details = {.solid = kBotSolidBox}};
+    BotUpdateEntity(3, &state);
+    BotUpdateEntity(kLastSlot, &state);
+    EXPECT_EQ(AAS_NextValidEntity(3), kLastSlot);
+    BotStartFrame(0.1f);
+    EXPECT_EQ(AAS_NextValidEntity(0), 0);
+    EXPECT_TRUE(IsLinkedAt({0, -200, 0}));
+    BotUpdateEntity(kLastSlot, &state);
+    BotStartFrame(0.2f);
+    BotStartFrame(0.3f);
+    EXPECT_FALSE(IsLinkedAt({0, -200, 0}));
+    AreaEntityInfo info;
+    AAS_EntityInfo(kLastSlot, info);
+    EXPECT_EQ(info.number, kLastSlot);
+}
+
 TEST_F(Hall, TheProbeDrawsAtMostTenTimesASecondAndCleansUp) {
     static int shown;
     BotLibImportTable imports = BotLib_Host();

@@ -168,6 +168,32 @@ TEST_F(Traversal, ADecalIsCutToItsPolygonOnSurfacesThatFaceIt) {
     EXPECT_EQ(Decal({0, 0, 1}, {0, 0, -20}, std::span(points, 2), fragments), 0);
 }
 
+TEST_F(Traversal, ADecalCoversItsWholeSquareAnywhereOnAGridOfManyCells) {
+    // A gentle dome, cut into many more triangles than a decal reaches.
+    constexpr float kRise = 10;
+    map.AddPatch("curve", 3,
+                 {{-100, -100, 0},
+                  {0, -100, kRise},
+                  {100, -100, 0},
+                  {-100, 0, kRise},
+                  {0, 0, 2 * kRise},
+                  {100, 0, kRise},
+                  {-100, 100, 0},
+                  {0, 100, kRise},
+                  {100, 100, 0}});
+    Load();
+    ASSERT_GT(world->surfaces[0].data->As<WorldGeometry>().vertices.size(), 64u);
+    Vec3 points[1024];
+    DecalFragment fragments[256];
+    for (float x = -80; x <= 80; x += 23) {
+        for (float y = -80; y <= 80; y += 37) {
+            const int count = Decal({x, y, 2 * kRise}, {0, 0, -20}, points, fragments);
+            ASSERT_LT(count, 256);
+            EXPECT_NEAR(AreaOf(points, std::span(fragments, count)), 256, 0.1) << x << " " << y;
+        }
+    }
+}
+
 TEST_F(Traversal, ADecalOfManyCornersIsBoundedByItsFirstSixtyFour) {
     map.AddFloor("floor", {}, 100);
     Load();
