@@ -124,8 +124,12 @@ enum class Choice { kContinue = 0, kTryAgain = 1, kCancel = 2 };
 void Sys_ShowConsole(int level, bool quitOnClose);
 void Sys_ConsoleOutput(const char* text);
 void Sys_ConsoleStatusLine(const char* format, ...) ZARN_PRINTF(1, 2);
-/// The commands typed since the last call, or null.
-const char* Sys_TakeConsoleInput();
+/// What the frame's wait on the sockets learnt of typed input since the console was last asked.
+enum class ConsoleWait { kUnwatched, kQuiet, kInput };
+/// The commands typed since the last call, or null. A console that a wait has just found quiet is not asked again.
+const char* Sys_TakeConsoleInput(ConsoleWait lastWait);
+/// A descriptor that the wait on the sockets can watch for typed input as well; -1 when there is none.
+intptr_t Sys_ConsoleWaitDescriptor();
 void Sys_WriteStdHandle(StdHandle handle, const char* text);
 /// Serves the system console, and the main window unless the server is dedicated.
 void Sys_PumpWindowMessages();

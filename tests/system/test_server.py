@@ -3,9 +3,11 @@
 import contextlib
 import io
 import json
+import pathlib
 import random
 import re
 import struct
+import time
 import zipfile
 import zlib
 
@@ -227,6 +229,31 @@ def test_the_rate_and_the_snapshot_interval_hold(start_server, connect):
         start = client.state()
         end = client.wait_for(lambda state: state["time"] > start["time"] + 3000, "three seconds")
         assert 0 < (end[field] - start[field]) * 1000 / (end["time"] - start["time"]) <= most
+
+
+def processor_seconds(program):
+    return int(pathlib.Path(f"/proc/{program.process.pid}/schedstat").read_text().split()[0]) / 1e9
+
+
+def test_typed_lines_run_at_once_on_an_idle_server_until_the_input_ends(start_server):
+    server = start_server()
+    delays = []
+    for pause in (0.1, 0.23, 0.37, 0.41, 0.56):
+        time.sleep(pause)  # Lines arrive at any point of the frame's wait.
+        typed = time.monotonic()
+        server.run("echo typed")
+        delays.append(time.monotonic() - typed)
+    assert sorted(delays)[len(delays) // 2] < 0.25, delays
+
+    server.send("echo the last line")
+    server.process.stdin.close()
+    server.expect("the last line")
+    # The end of the input may not wake each wait at once, nor stop the server.
+    before, started = processor_seconds(server), time.monotonic()
+    time.sleep(2)
+    assert (processor_seconds(server) - before) / (time.monotonic() - started) < 0.5
+    with Stranger(server.port) as stranger:
+        assert stranger.ask("getinfo")
 
 
 def test_queries_and_the_remote_console(start_server, connect):

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/common/memory/zone.h"
+#include "engine/common/net/net.h"
 #include "engine/common/print.h"
 #include "engine/platform/input/input.h"
 #include "engine/platform/system.h"
@@ -76,7 +77,7 @@ void Sys_QueConsoleLine(const char* line) {
 SystemEvent Sys_NextQueuedEvent(EventSource source) {
     if (ring.Count() == 0 && source == EventSource::kSystem) {
         Sys_PumpWindowMessages();
-        if (const char* line = Sys_TakeConsoleInput()) Sys_QueConsoleLine(line);
+        if (const char* line = Sys_TakeConsoleInput(NET_TakeConsoleWait())) Sys_QueConsoleLine(line);
     }
     return ring.Count() > 0 ? ring.Pop() : SystemEvent{Sys_ElapsedMilliseconds(), SE_NONE};
 }

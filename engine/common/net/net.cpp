@@ -1,6 +1,8 @@
 #include "engine/common/net/net.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "base/math/scalar.h"
 #include "base/text/format.h"
@@ -37,6 +39,13 @@ struct Side {
 Side sides[2];
 SocketHandle sockets[kFamilyCount] = {kNoSocket, kNoSocket};
 PacketHandler packetHandler;
+
+/// The waits report a readable handle by its place: the sockets by family, then the system console.
+constexpr uint32_t kSocketBits = (1u << kFamilyCount) - 1;
+constexpr uint32_t kConsoleBit = 1u << kFamilyCount;
+/// What the waits have seen of typed input since the console was last asked. Once it has some, it is watched no more
+/// until it is read, or the rest of the frame's wait would end at once.
+ConsoleWait consoleWait = ConsoleWait::kUnwatched;
 
 constexpr CvarSpec kSocketCvars[] = {
     {nullptr, "net_enabled", "3", kCvarArchiveIfChanged | kCvarLatched, "The sum of 1 for IPv4 and 2 for IPv6.",
@@ -154,6 +163,20 @@ void DeliverWaitingPackets(Family family) {
     }
 }
 
+SocketHandle WatchedConsole() {
+    return consoleWait == ConsoleWait::kInput ? kNoSocket : static_cast<SocketHandle>(Sys_ConsoleWaitDescriptor());
+}
+
+/// A wait that could not watch the console leaves it to be asked.
+void NoteConsoleWait(SocketHandle console, std::optional<uint32_t> ready) {
+    if (consoleWait == ConsoleWait::kInput) return;
+    if (console == kNoSocket || !ready) {
+        consoleWait = ConsoleWait::kUnwatched;
+    } else {
+        consoleWait = *ready & kConsoleBit ? ConsoleWait::kInput : ConsoleWait::kQuiet;
+    }
+}
+
 }  // namespace
 
 void NET_Init() {
@@ -178,14 +201,23 @@ void NET_Shutdown() {
 bool NET_WaitForPackets(int microseconds) {
     microseconds = std::max(microseconds, 0);
     if (sockets[kIPv4] == kNoSocket && sockets[kIPv6] == kNoSocket) {
+        NoteConsoleWait(kNoSocket, std::nullopt);
         Sys_Sleep(microseconds / kMicrosecondsPerMsec);
         return true;
     }
-    if (!Sys_WaitForDatagrams(sockets, microseconds)) return true;
-    DeliverWaitingPackets(kIPv4);
-    DeliverWaitingPackets(kIPv6);
+    const SocketHandle console = WatchedConsole();
+    const SocketHandle watched[] = {sockets[kIPv4], sockets[kIPv6], console};
+    const std::optional<uint32_t> ready = Sys_WaitForDatagrams(watched, microseconds);
+    NoteConsoleWait(console, ready);
+    if (!ready || !*ready) return true;
+    if (*ready & kSocketBits) {
+        DeliverWaitingPackets(kIPv4);
+        DeliverWaitingPackets(kIPv6);
+    }
     return false;
 }
+
+ConsoleWait NET_TakeConsoleWait() { return std::exchange(consoleWait, ConsoleWait::kUnwatched); }
 
 bool NET_TakeLoopbackPacket(NetSide receiver, net_address_t& from, msg_t& msg) {
     PacketQueue& queue = sides[receiver].loopback;

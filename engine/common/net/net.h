@@ -6,6 +6,8 @@
 #include "engine/common/net/address.h"
 #include "engine/common/net/message.h"
 
+enum class ConsoleWait;
+
 // The process's sockets, which its client and its server share, and the loopback between the two.
 
 enum NetSide : int32_t { kClientSide, kServerSide };
@@ -22,8 +24,11 @@ void NET_Init();
 void NET_OpenSockets(PacketHandler handler);
 void NET_Shutdown();
 
-/// Waits for packets and hands those that arrive to the handler. True when the time ran out without one.
+/// Waits for packets and hands those that arrive to the handler. It watches the system console too, and ends early
+/// when a line is typed. True when the time ran out with neither.
 bool NET_WaitForPackets(int microseconds);
+/// What the waits have seen of typed input since the last call.
+ConsoleWait NET_TakeConsoleWait();
 /// Takes the next loopback packet that was sent to this side. `msg` needs a buffer of kReceiveBufferBytes.
 bool NET_TakeLoopbackPacket(NetSide receiver, net_address_t& from, msg_t& msg);
 

@@ -132,7 +132,7 @@ int Sys_ReceiveDatagram(SocketHandle socket, std::span<uint8_t> buffer, net_addr
     return static_cast<int>(size);
 }
 
-bool Sys_WaitForDatagrams(std::span<const SocketHandle> sockets, int microseconds) {
+std::optional<uint32_t> Sys_WaitForDatagrams(std::span<const SocketHandle> sockets, int microseconds) {
     fd_set readable;
     FD_ZERO(&readable);
     SocketHandle highest = 0;
@@ -144,7 +144,12 @@ bool Sys_WaitForDatagrams(std::span<const SocketHandle> sockets, int microsecond
     timeval timeout = {};
     timeout.tv_sec = static_cast<decltype(timeout.tv_sec)>(microseconds / kMicrosecondsPerSecond);
     timeout.tv_usec = static_cast<decltype(timeout.tv_usec)>(microseconds % kMicrosecondsPerSecond);
-    return select(static_cast<int>(highest) + 1, &readable, nullptr, nullptr, &timeout) > 0;
+    if (select(static_cast<int>(highest) + 1, &readable, nullptr, nullptr, &timeout) < 0) return std::nullopt;
+    uint32_t ready = 0;
+    for (size_t i = 0; i < sockets.size(); ++i) {
+        if (sockets[i] != kNoSocket && FD_ISSET(Native(sockets[i]), &readable)) ready |= 1u << i;
+    }
+    return ready;
 }
 
 bool Sys_ResolveHost(const char* host, AddressType family, net_address_t& address) {

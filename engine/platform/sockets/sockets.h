@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -20,8 +21,10 @@ bool Sys_JoinMulticastGroup(SocketHandle socket, const net_address_t& group);
 bool Sys_SendDatagram(SocketHandle socket, ByteSpan bytes, const net_address_t& to);
 /// The size of the next datagram, or -1 when none waits. One that fills the buffer may have been cut.
 int Sys_ReceiveDatagram(SocketHandle socket, std::span<uint8_t> buffer, net_address_t& from);
-/// Blocks until one of the sockets has a datagram, or for that long. kNoSocket is skipped; one must be open.
-bool Sys_WaitForDatagrams(std::span<const SocketHandle> sockets, int microseconds);
+/// Blocks until one of the sockets has a datagram, or for that long. kNoSocket is skipped; one must be open. Where the
+/// system allows it, a handle may also be another descriptor to read. Tells which are readable, a bit for each by its
+/// place; nothing when the wait failed.
+std::optional<uint32_t> Sys_WaitForDatagrams(std::span<const SocketHandle> sockets, int microseconds);
 
 /// Reads a numeric address or looks a name up, which blocks. The port is left at 0.
 bool Sys_ResolveHost(const char* host, AddressType family, net_address_t& address);

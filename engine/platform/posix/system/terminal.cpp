@@ -1,5 +1,6 @@
 #include "engine/platform/posix/system/terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -62,6 +63,16 @@ bool InputIsReady(int milliseconds) {
     return poll(&descriptor, 1, milliseconds) > 0;
 }
 
+/// A read blocks unless something is there; a wait that watched the input has already told.
+bool MayHaveInput(ConsoleWait lastWait) {
+    switch (lastWait) {
+        case ConsoleWait::kInput: return true;
+        case ConsoleWait::kQuiet: return false;
+        case ConsoleWait::kUnwatched: return InputIsReady(0);
+    }
+    return true;
+}
+
 void FinishLine() {
     input.commands.append(Sys_CommandOfTypedLine(input.unfinishedLine)).append("\n");
     input.unfinishedLine.clear();
@@ -86,7 +97,8 @@ void ReadInput() {
 }  // namespace
 
 void Sys_OpenTerminal() {
-    input.open = true;
+    // Without a standard input, the first file or socket opened would take its number and be read as typed lines.
+    input.open = fcntl(STDIN_FILENO, F_GETFD) != -1;
     struct sigaction quit {};
     quit.sa_handler = [](int) { quitRequested = 1; };
     quit.sa_flags = SA_RESETHAND | SA_RESTART;  // A second signal ends a program that hangs.
@@ -97,12 +109,14 @@ void Sys_OpenTerminal() {
     std::signal(SIGTTIN, SIG_IGN);
 }
 
-const char* Sys_TakeConsoleInput() {
+const char* Sys_TakeConsoleInput(ConsoleWait lastWait) {
     // After each batch comes one empty answer, so that the batch is executed before a long pipe overflows the buffer.
     if (!std::exchange(input.commands, {}).empty()) return nullptr;
-    if (input.open && InputIsReady(0)) ReadInput();
+    if (input.open && MayHaveInput(lastWait)) ReadInput();
     return input.commands.empty() ? nullptr : input.commands.c_str();
 }
+
+intptr_t Sys_ConsoleWaitDescriptor() { return input.open ? STDIN_FILENO : -1; }
 
 bool Native_WaitForMessage(int milliseconds) { return quitRequested || InputIsReady(milliseconds) || quitRequested; }
 

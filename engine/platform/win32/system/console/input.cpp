@@ -104,7 +104,10 @@ void ConsoleInput_Type(WPARAM character, LPARAM keyData) {
     if (state.control) SendMessageA(state.control, WM_CHAR, character, keyData);
 }
 
-const char* Sys_TakeConsoleInput() {
+// The console window's edit field hands its lines over as it takes them, with no descriptor for a wait to watch.
+intptr_t Sys_ConsoleWaitDescriptor() { return -1; }
+
+const char* Sys_TakeConsoleInput(ConsoleWait) {
     if (state.waiting.empty()) return nullptr;
     state.taken = std::exchange(state.waiting, {});
     return state.taken.c_str();
