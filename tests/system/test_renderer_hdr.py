@@ -4,6 +4,8 @@ The window is an 8-bit one: the X server offers no floating-point visual. So eac
 pass writes it into that window, and linear light above 1 is cut off there.
 """
 
+import re
+
 import pytest
 
 from harness.renderer import changed_share
@@ -138,3 +140,13 @@ def test_hdr10_output_stops_at_the_display_s_peak(start, case):
         # The light that would have gone above it is held there: a wide patch of the picture sits at the limit.
         at_limit = sum(1 for pixel in picture.getdata() if max(pixel) >= brightest - 1)
         assert at_limit > 0.02 * picture.width * picture.height
+
+
+def test_the_framebuffers_that_outlive_a_change_of_level_are_ready_at_once(start_renderer):
+    """Auto exposure samples the scene only while the framebuffers count as ready, from the new level's first frame."""
+    renderer = start_renderer("proving", cvars={**SCENE_LINEAR, "r_glxAutoExposure": 1}, files=FILES)
+    renderer.run("start proving")
+    report = renderer.run("glxpostprocess")
+    assert re.search(r"FBO: requested yes, ready yes, .*reason: FBO ready", report)
+    # The new level's report counts as one more set-up, while the framebuffers were never shut down.
+    assert "FBO lifecycle: 2 init attempts, 2 ready, 0 failed, 0 disabled, 0 shutdowns" in report

@@ -81,6 +81,8 @@ void R_InitOpenGL() {
     if (HasContext()) {
         R_UpdateRenderScale(false);
         GLX_Bootstrap(display.config, GL_ExtensionText());
+        // The framebuffers outlived the renderer, whose shutdown made GLx forget them.
+        R_NotePostFboState();
         RB_DisableARBPrograms();
     } else {
         StartContext();

@@ -45,33 +45,6 @@ bool DepthIsRead() {
            r_liquid->integer > 0 || RB_CelShadingWorldEnabled();
 }
 
-void NoteState() {
-    const PostChainState& chain = postChain;
-    GLX_NotePostFboState({.requested = r_fbo->integer != 0,
-                          .ready = chain.active,
-                          .arbPrograms = glCaps.programs && RB_ARBShadersAvailable(),
-                          .framebufferFunctions = glCaps.framebuffers,
-                          .renderWidth = display.config.videoWidth,
-                          .renderHeight = display.config.videoHeight,
-                          .captureWidth = display.captureWidth,
-                          .captureHeight = display.captureHeight,
-                          .windowWidth = display.windowWidth,
-                          .windowHeight = display.windowHeight,
-                          .internalFormat = chain.sceneFormat,
-                          .format = chain.scenePixels.format,
-                          .type = chain.scenePixels.type,
-                          .multisample = chain.multisampleActive,
-                          .supersample = chain.supersampling,
-                          .scaleActive = chain.scale.active,
-                          .scaleFilter = chain.scale.filter,
-                          .hdr = r_hdr->integer > 0,
-                          .renderScale = r_renderScale->integer,
-                          .bloom = r_bloom->integer,
-                          .srgbTextures = glCaps.srgbTextures,
-                          .srgbFramebufferControl = glCaps.srgbFramebufferControl,
-                          .srgbConversionOn = FBO_SrgbConversionOn()});
-}
-
 void ChooseScale(bool verbose) {
     const bool wanted = ChainWanted();
     postChain.scale = R_ComputeRenderScale(WindowSize(), RenderSize(), wanted ? r_renderScale->integer : 0,
@@ -196,6 +169,33 @@ bool BloomAvailable() { return r_bloom->integer && RB_ARBProgramsReady() && gl.A
 
 }  // namespace
 
+void R_NotePostFboState() {
+    const PostChainState& chain = postChain;
+    GLX_NotePostFboState({.requested = r_fbo->integer != 0,
+                          .ready = chain.active,
+                          .arbPrograms = glCaps.programs && RB_ARBShadersAvailable(),
+                          .framebufferFunctions = glCaps.framebuffers,
+                          .renderWidth = display.config.videoWidth,
+                          .renderHeight = display.config.videoHeight,
+                          .captureWidth = display.captureWidth,
+                          .captureHeight = display.captureHeight,
+                          .windowWidth = display.windowWidth,
+                          .windowHeight = display.windowHeight,
+                          .internalFormat = chain.sceneFormat,
+                          .format = chain.scenePixels.format,
+                          .type = chain.scenePixels.type,
+                          .multisample = chain.multisampleActive,
+                          .supersample = chain.supersampling,
+                          .scaleActive = chain.scale.active,
+                          .scaleFilter = chain.scale.filter,
+                          .hdr = r_hdr->integer > 0,
+                          .renderScale = r_renderScale->integer,
+                          .bloom = r_bloom->integer,
+                          .srgbTextures = glCaps.srgbTextures,
+                          .srgbFramebufferControl = glCaps.srgbFramebufferControl,
+                          .srgbConversionOn = FBO_SrgbConversionOn()});
+}
+
 PixelRect R_RenderArea() { return {0, 0, display.config.videoWidth, display.config.videoHeight}; }
 
 bool R_CapturePending() { return R_AnyCapturePending(); }
@@ -246,21 +246,21 @@ void FBO_StartChain() {
     const bool programsReady = glCaps.programs && RB_ARBShadersAvailable();
     if (r_fbo->integer && (!programsReady || !glCaps.framebuffers || !glCaps.multitexture))
         R_Warn("...FBO is not available\n");
-    if (!programsReady || !glCaps.framebuffers) return NoteState();
+    if (!programsReady || !glCaps.framebuffers) return R_NotePostFboState();
     if (!r_fbo->integer || !glCaps.multitexture) {
         CreateShadowAtlases(false);
-        return NoteState();
+        return R_NotePostFboState();
     }
 
     GL_DrainErrors();
     chain.scale.clearFrames = chain.scale.active ? kScaleClearFrames : 0;
     if (r_hdr->integer > 0 && !R_IsFloatColorFormat(chain.sceneFormat)) {
         R_Warn("...r_hdr 1 requires a floating-point scene FBO, got %s\n", GL_EnumName(chain.sceneFormat));
-        return NoteState();
+        return R_NotePostFboState();
     }
     if (!CreateCoreRecords()) {
         FBO_StopChain();
-        return NoteState();
+        return R_NotePostFboState();
     }
     CreateLiquidSnapshot();
 
@@ -274,7 +274,7 @@ void FBO_StartChain() {
     FBO_BindScene();
     R_Print("...using %s (%s:%s) FBO\n", GL_EnumName(chain.sceneFormat), GL_EnumName(chain.scenePixels.format),
             GL_EnumName(chain.scenePixels.type));
-    NoteState();
+    R_NotePostFboState();
 }
 
 void R_UpdateRenderScale(bool verbose) { ChooseScale(verbose); }

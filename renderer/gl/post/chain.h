@@ -8,6 +8,8 @@ void R_ShutdownPostProcessing();
 void R_ForgetPostImages();
 /// Stops the chain if it runs, and starts it by the cvars.
 void FBO_StartChain();
+/// Tells GLx what the chain is: at each start, and when a renderer that kept its context starts again.
+void R_NotePostFboState();
 /// The render and capture sizes from the window's size and the cvars, told to the engine.
 void R_ChooseRenderSize();
 void R_UpdateRenderScale(bool verbose);
