@@ -169,6 +169,24 @@ TEST_F(GLxTiming, HotStageKeysCountEachShapeInOnePlace) {
     EXPECT_EQ(hot[2].stages, 0u);
 }
 
+TEST_F(GLxTiming, AStageKeyOutsideTheHottestTakesThePlaceOfTheCoolestOnceItIsHotter) {
+    glxTiming.materials = {};
+    for (uint32_t key = 0; key < kGLxHotMaterialKeys; ++key) {
+        GLX_StatsRecordMaterialStage({.stateBits = key, .verts = 4, .indexes = 100 + static_cast<int>(key)});
+    }
+    const GLxStageStatistics outside{.stateBits = 0x100, .verts = 3, .indexes = 6};
+    const GLxStageStatistics heavier{.stateBits = 0x100, .verts = 3, .indexes = 300};
+    for (const GLxStageStatistics* stage : {&outside, &outside, &heavier, &heavier}) {
+        GLX_StatsRecordMaterialStage(*stage);
+    }
+    GLX_StatsPrintFrameStages();
+    const GLxHotMaterialKey& coolest = glxTiming.materials.hot[0];
+    EXPECT_EQ(coolest.key.stateBits, 0x100u);
+    EXPECT_EQ(coolest.stages, 2u);
+    EXPECT_EQ(coolest.indexes, 600u);
+    EXPECT_EQ(glxTiming.materials.stages, kGLxHotMaterialKeys + 4u);
+}
+
 TEST_F(GLxTiming, StagesOfOneShapeInARowCountAsEachOnItsOwn) {
     glxTiming.materials = {};
     const GLxStageStatistics lit{.featureFlags = kGLxStageMultitexture | kGLxStageLightmap,
@@ -178,26 +196,29 @@ TEST_F(GLxTiming, StagesOfOneShapeInARowCountAsEachOnItsOwn) {
                                  .verts = 4,
                                  .indexes = 6};
     const GLxStageStatistics plain{.rgbGen = 9, .coordGen0 = 3, .coordGen1 = 7, .verts = 10, .indexes = 30};
-    for (const GLxStageStatistics* stage : {&lit, &lit, &lit, &plain, &plain, &lit}) {
+    // The last two stages are still one run when the frame's line is printed.
+    for (const GLxStageStatistics* stage : {&lit, &lit, &lit, &plain, &plain, &lit, &lit}) {
         GLX_StatsRecordMaterialStage(*stage);
     }
+    engine.TakePrinted();
     GLX_StatsPrintFrameStages();
+    EXPECT_EQ(engine.TakePrinted().rfind("glx: material stages 7 generic/7 vbo/0 mt/5 ", 0), 0u);
     const auto& materials = glxTiming.materials;
-    EXPECT_EQ(materials.stages, 6u);
-    EXPECT_EQ(materials.verts, 36u);
-    EXPECT_EQ(materials.indexes, 84u);
-    EXPECT_EQ(materials.generic, 6u);
-    EXPECT_EQ(materials.features[0], 4u);
-    EXPECT_EQ(materials.features[5], 4u);
-    EXPECT_EQ(materials.rgbGens[2], 4u);
+    EXPECT_EQ(materials.stages, 7u);
+    EXPECT_EQ(materials.verts, 40u);
+    EXPECT_EQ(materials.indexes, 90u);
+    EXPECT_EQ(materials.generic, 7u);
+    EXPECT_EQ(materials.features[0], 5u);
+    EXPECT_EQ(materials.features[5], 5u);
+    EXPECT_EQ(materials.rgbGens[2], 5u);
     EXPECT_EQ(materials.rgbGens[9], 2u);
-    EXPECT_EQ(materials.coordGens[3], 6u);
+    EXPECT_EQ(materials.coordGens[3], 7u);
     // Only a stage with a second texture counts its second coordinates.
-    EXPECT_EQ(materials.coordGens[2], 4u);
+    EXPECT_EQ(materials.coordGens[2], 5u);
     EXPECT_EQ(materials.coordGens[7], 0u);
-    EXPECT_EQ(materials.texModHistogram[0], 6u);
-    EXPECT_EQ(materials.hot[0].stages, 4u);
-    EXPECT_EQ(materials.hot[0].indexes, 24u);
+    EXPECT_EQ(materials.texModHistogram[0], 7u);
+    EXPECT_EQ(materials.hot[0].stages, 5u);
+    EXPECT_EQ(materials.hot[0].indexes, 30u);
     EXPECT_EQ(materials.hot[1].stages, 2u);
     EXPECT_EQ(materials.hot[1].verts, 20u);
 

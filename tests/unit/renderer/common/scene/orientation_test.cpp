@@ -45,6 +45,41 @@ TEST(EntityOrientation, APlacedMatrixIsThePlacementTimesTheSpaceValueForValue) {
     }
 }
 
+TEST(EntityOrientation, AModelSeesTheEyeInItsOwnUnitsAndOtherKindsTakeTheWorlds) {
+    Values values;
+    ViewSetup view{};
+    view.origin = {300, -200, 90};
+    view.world.modelView = R_ViewMatrix(view.origin, TurnedAxis(values, 1));
+    const Vec3 origin = {40, 20, -8};
+    const Axis turned = TurnedAxis(values, 1);
+    const Vec3 eye = B_VecRotate(view.origin - origin, turned);
+    const Axis mirrored = {turned[0], -turned[1], turned[2]};
+    const struct {
+        Axis axis;
+        bool scaled;
+        Vec3 viewOrigin;
+    } cases[] = {
+        {turned, false, eye},
+        {mirrored, false, B_VecRotate(view.origin - origin, mirrored)},
+        // Twice as large: the eye is half as far in the model's own units.
+        {{turned[0] * 2, turned[1] * 2, turned[2] * 2}, true, eye},
+        {{Vec3{}, turned[1], turned[2]}, true, Vec3{}},  // no length to measure by
+    };
+    for (const auto& [axis, scaled, viewOrigin] : cases) {
+        const refEntity entity{.reType = kRefModel, .axis = axis, .axesScaled = scaled, .origin = origin};
+        const ViewOrientation orientation = R_OrientEntityForView(entity, view);
+        EXPECT_EQ(orientation.origin, origin);
+        EXPECT_EQ(orientation.axis, axis);
+        EXPECT_THAT(orientation.viewOrigin, IsNear(viewOrigin));
+        EXPECT_TRUE(
+            SameBits(orientation.modelView, R_MultiplyMatrix4(R_PlacementMatrix(origin, axis), view.world.modelView)));
+    }
+    view.world.origin = {1, 2, 3};
+    const ViewOrientation sprite = R_OrientEntityForView({.reType = kRefSprite, .origin = origin}, view);
+    EXPECT_EQ(sprite.origin, view.world.origin);
+    EXPECT_TRUE(SameBits(sprite.modelView, view.world.modelView));
+}
+
 class EntityBoxCull : public SceneTest {
 protected:
     void SetUp() override {
