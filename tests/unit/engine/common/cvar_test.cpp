@@ -212,4 +212,15 @@ TEST_F(Cvars, HandlesSeeTheIntegerThatARangeReadsFromTheSameText) {
     EXPECT_EQ(handle.integer, 10);
 }
 
+TEST_F(Cvars, AHandleStartsFromWhatTheUserSetAndFollowsARestart) {
+    core.Run("seta early 7");
+    ModuleCvarHandle handle{};
+    Cvar_RegisterModuleVar(&handle, "early", "1", 0, kCvarPrivate);
+    EXPECT_EQ(std::pair(handle.integer, handle.flags), std::pair(7, kCvarArchive | kCvarModuleCreated));
+    core.Run("cvar_restart");
+    Cvar_Update(&handle, kCvarPrivate);
+    EXPECT_EQ(handle.integer, 1);
+    EXPECT_STREQ(handle.text, "1");
+}
+
 }  // namespace
