@@ -188,9 +188,16 @@ void Cvar_SetRange(CvarRecord* record, const char* minimum, const char* maximum,
     cvar.validation = validation;
     Cvar_KeepText(cvar.minimum, cvar.minimumStore, minimum);
     Cvar_KeepText(cvar.maximum, cvar.maximumStore, maximum);
+    const int32_t oldInteger = cvar.integer;
+    // A range reads the integer from the whole number ("1e1" is 10, not 1): the copies of modules must hear of it.
     Cvar_ParseNumbers(cvar);
+    const bool reread = cvar.integer != oldInteger;
     const std::string valid = Cvar_Validated(cvar, cvar.text);
-    if (valid != cvar.text) Apply(cvar, valid.c_str());
+    if (valid != cvar.text) {
+        Apply(cvar, valid.c_str());
+    } else if (reread) {
+        CountChange(cvar);
+    }
 }
 
 void Cvar_Describe(CvarRecord* cvar, const char* text) {

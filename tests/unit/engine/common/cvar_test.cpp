@@ -201,4 +201,26 @@ TEST_F(Cvars, HandlesSeeEveryChangeOfTextOrFlags) {
     EXPECT_EQ(refreshed().first, 4);
 }
 
+TEST_F(Cvars, HandlesSeeTheIntegerThatARangeReadsFromTheSameText) {
+    ModuleCvarHandle handle{};
+    Cvar_RegisterModuleVar(&handle, "ranged", "1e1", 0, kCvarPrivate);
+    EXPECT_EQ(handle.integer, 1);
+    Cvar_SetRange(Cvar_Find("ranged"), "0", "20", kValidateInteger);
+    EXPECT_STREQ(Cvar_TextOf("ranged"), "1e1");
+    Cvar_Update(&handle, kCvarPrivate);
+    EXPECT_EQ(handle.integer, Cvar_IntOf("ranged"));
+    EXPECT_EQ(handle.integer, 10);
+}
+
+TEST_F(Cvars, AHandleStartsFromWhatTheUserSetAndFollowsARestart) {
+    core.Run("seta early 7");
+    ModuleCvarHandle handle{};
+    Cvar_RegisterModuleVar(&handle, "early", "1", 0, kCvarPrivate);
+    EXPECT_EQ(std::pair(handle.integer, handle.flags), std::pair(7, kCvarArchive | kCvarModuleCreated));
+    core.Run("cvar_restart");
+    Cvar_Update(&handle, kCvarPrivate);
+    EXPECT_EQ(handle.integer, 1);
+    EXPECT_STREQ(handle.text, "1");
+}
+
 }  // namespace
