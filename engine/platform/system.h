@@ -44,8 +44,6 @@ int64_t Sys_Microseconds();
 CalendarTime Sys_LocalTime(int64_t secondsSince1970);
 void Sys_RaiseTimerResolution();
 void Sys_Sleep(int milliseconds);
-/// Sleeps; a negative time lasts until there is a message, a console line or a packet.
-void Sys_IdleWait(int milliseconds);
 
 // Files
 

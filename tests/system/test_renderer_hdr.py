@@ -147,6 +147,6 @@ def test_the_framebuffers_that_outlive_a_change_of_level_are_ready_at_once(start
     renderer = start_renderer("proving", cvars={**SCENE_LINEAR, "r_glxAutoExposure": 1}, files=FILES)
     renderer.run("start proving")
     report = renderer.run("glxpostprocess")
-    assert re.search(r"FBO: requested yes, ready yes, .*reason: FBO ready", report)
+    assert re.search(r"FBO: requested yes, ready yes, programs yes, framebuffer funcs yes, reason: FBO ready", report)
     # The new level's report counts as one more set-up, while the framebuffers were never shut down.
     assert "FBO lifecycle: 2 init attempts, 2 ready, 0 failed, 0 disabled, 0 shutdowns" in report

@@ -18,9 +18,6 @@ std::optional<uint64_t> Native_AvailableMemory();
 void* Native_LoadLibrary(const char* name);
 void* Native_FindSymbol(void* library, const char* name);
 
-/// Waits at most that long for the user or the system to want something. True when one does.
-bool Native_WaitForMessage(int milliseconds);
-
 // Where the retail game may be, the likeliest first.
 
 /// Folders that the system's list of installed programs gives for it.

@@ -7,7 +7,7 @@ void GLX_PostRegisterCvars();
 /// Starts the chain's record and the shader cache, also without a shutdown since the last time.
 void GLX_PostInit();
 void GLX_PostShaderCountFrame();
-/// Releases the shader cache. The chain is only marked not ready while its context stays.
+/// Releases the shader cache, deleting its programs while the context lives on, and forgets the chain.
 void GLX_PostShutdown(bool contextEnds);
 bool GLX_PostShaderReady();
 

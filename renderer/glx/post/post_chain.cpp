@@ -433,12 +433,10 @@ void GLX_PostInit() {
     GLX_PostShaderInit();
 }
 
+// A renderer that keeps its context forgets the chain all the same: the back end reports the surviving
+// framebuffers again when it starts.
 void GLX_PostShutdown(bool contextEnds) {
     GLX_PostShaderShutdown(!contextEnds || glx.DeleteProgram);
-    if (!contextEnds) {
-        post.fbo.ready = false;
-        return;
-    }
     post.initialised = false;
     post.fbo.ready = post.fbo.arbPrograms = post.fbo.framebufferFunctions = false;
     const float exposure = GLX_ColorDescription().exposure;

@@ -118,8 +118,6 @@ const char* Sys_TakeConsoleInput(ConsoleWait lastWait) {
 
 intptr_t Sys_ConsoleWaitDescriptor() { return input.open ? STDIN_FILENO : -1; }
 
-bool Native_WaitForMessage(int milliseconds) { return quitRequested || InputIsReady(milliseconds) || quitRequested; }
-
 void Sys_WriteStdHandle(StdHandle handle, const char* text) {
     const int descriptor = handle == StdHandle::kOutput ? STDOUT_FILENO : STDERR_FILENO;
     for (std::string_view rest = text; !rest.empty();) {

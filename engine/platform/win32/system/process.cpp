@@ -71,12 +71,6 @@ void Sys_PumpWindowMessages() {
     }
 }
 
-bool Native_WaitForMessage(int milliseconds) {
-    const DWORD result =
-        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(milliseconds), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    return result != WAIT_TIMEOUT;
-}
-
 Choice Sys_ShowChoiceBox(const char* caption, const char* text) {
     wchar_t wideCaption[128];
     wchar_t wideText[2048];

@@ -104,6 +104,21 @@ TEST_F(GLxTiming, BackendTimerFollowsItsCvar) {
     EXPECT_EQ(glxTiming.lifetime.backendQueries, before + 1);
 }
 
+TEST_F(GLxTiming, TheLifetimeCountersOutliveARestartOnTheSameLibrary) {
+    GLX_BeginBackendTimer();
+    GLX_EndBackendTimer();
+    GLX_GpuTimingEndFrame();
+    const GLxTimingLifetime before = glxTiming.lifetime;
+    GLX_GpuTimingShutdown();
+    GLX_GpuTimingInit();
+    EXPECT_STREQ(GLX_GpuTimingStatusText(), "pending");
+    GLX_BeginBackendTimer();
+    GLX_EndBackendTimer();
+    GLX_GpuTimingEndFrame();
+    EXPECT_EQ(glxTiming.lifetime.backendQueries, before.backendQueries + 1);
+    EXPECT_EQ(glxTiming.lifetime.framesObserved, before.framesObserved + 1);
+}
+
 TEST_F(GLxTiming, WithoutCountersThereIsNoPassTiming) {
     GLX_GpuTimingShutdown();
     glx.QueryCounter = nullptr;

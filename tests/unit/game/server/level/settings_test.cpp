@@ -35,6 +35,16 @@ TEST_F(Settings, ChangesAreAnnouncedOnlyWithCheats) {
     EXPECT_TRUE(engine.Sent("print \"Server: g_speed changed to 500\n\""));
 }
 
+TEST_F(Settings, WhatWasSetBeforeTheMapIsNoChange) {
+    engine.SetLater("sv_cheats", "1");
+    engine.SetLater("g_speed", "400");
+    G_RegisterSettings();
+    const std::string mask = engine.Cvar("g_customSettings");
+    G_RefreshSettings();
+    EXPECT_TRUE(engine.commands.empty());
+    EXPECT_EQ(engine.Cvar("g_customSettings"), mask);
+}
+
 TEST_F(Settings, PasswordAndAmmunitionReactions) {
     for (auto [password, needed] : {std::pair{"secret", "1"}, {"NONE", "0"}}) {
         engine.Set("g_password", password);
