@@ -5,6 +5,7 @@
 #include "abi/game/game_type.h"
 #include "game/shared/animation.h"
 #include "game/ui/browser/server_list.h"
+#include "game/ui/content/maps.h"
 #include "game/ui/content/teams.h"
 #include "game/ui/module/feeders.h"
 #include "game/ui/owner_draws/owner_draws.h"
@@ -361,6 +362,24 @@ TEST_F(Ui, EachMapListOffersTheMapsOfItsGameType) {
         SetCvar(test.cvar, test.gameType);
         Frame();
         EXPECT_EQ(Column(test.feeder), test.maps) << test.cvar << " " << test.gameType;
+    }
+}
+
+TEST_F(Ui, ThePlayPageOffersForEachGameTypeOnlySampleMapsWhoseArenaNamesIt) {
+    // The server refuses a map whose arena does not name the game type, so a map that the list offers on the
+    // strength of another type would start nothing.
+    for (const auto& [path, bytes] : datagen::FileSet::FromFolder(ZARN_DATA_DIR "/pak"))
+        disk.files[path] = AsText(bytes);
+    StartWithItems("");
+    for (int type = 0; type < kGameTypeCount; ++type) {
+        SetCvar("ui_netGametype", std::to_string(type));
+        Frame();
+        const int count = UI_CountUsableMaps(MapMenu::kNetwork);
+        EXPECT_GT(count, 0) << UI_GameTypeCode(type);
+        for (int row = 0; row < count; ++row) {
+            const MapRecord& map = uiMaps[UI_UsableMapAt(MapMenu::kNetwork, row)];
+            EXPECT_TRUE(map.typeBits & (1u << type)) << map.loadName << " in " << UI_GameTypeCode(type);
+        }
     }
 }
 
