@@ -1,6 +1,8 @@
 """The short form of the soak: a few simulated minutes over several game types, with map changes and restarts.
 scripts/soak runs the whole of it."""
 
+import pytest
+
 from harness import soak
 
 #: A free-for-all type, a round type and an objective type, on both maps.
@@ -22,17 +24,32 @@ def test_bots_play_several_types_through_map_changes_and_restarts_without_report
         assert result.played(number), f"nobody played {leg.game_type} in cycle {leg.cycle}"
 
 
-def test_a_block_that_stays_is_growth_and_one_that_comes_and_goes_is_not():
+def memory_by_leg(plan, botlib_by_cycle, overrides=None):
+    """The same botlib bytes after every leg's load in a cycle, except the legs named in `overrides`."""
+    def botlib(leg):
+        return (overrides or {}).get(leg.game_type, botlib_by_cycle)[leg.cycle]
+
+    return {number: soak.Memory(0, {"botlib": botlib(leg)}, 0) for number, leg in enumerate(plan.legs)}
+
+
+@pytest.mark.parametrize("botlib_by_cycle", [
+    [500, 600, 500],  # a bot's queued chat line in the middle cycle
+    [500, 500, 776],  # the same in the last cycle: a line said just before the map change
+    [500, 540, 540],  # something loaded for the first time in the second cycle
+])
+def test_a_block_that_comes_once_is_not_growth(botlib_by_cycle):
     plan = soak.plan(MINUTES, CYCLES, TYPES)
-    per_cycle = len(TYPES)
+    assert soak.Result(plan, "", 0, 1, memory_by_leg(plan, botlib_by_cycle)).growth() == []
 
-    def result(botlib_by_cycle):
-        memory = {number: soak.Memory(0, {"botlib": botlib_by_cycle[plan.legs[number].cycle]}, 0)
-                  for number in range(len(plan.legs))}
-        return soak.Result(plan, "", 0, 1, memory)
 
-    assert result([500, 600, 500]).growth() == []
-    leaking = result([500, 500, 540]).growth()
-    assert len(leaking) == per_cycle, leaking
-    # The first leg's first cycle is left out: the server starts it without bots.
-    assert "on ffa, cycle by cycle: 500, 540 bytes" in leaking[0] and "on ca, cycle by cycle: 500, 500, 540" in leaking[1]
+def test_a_few_bytes_left_by_each_cycle_are_growth_even_where_a_block_that_comes_once_hides_them():
+    plan = soak.plan(MINUTES, CYCLES, TYPES)
+    leaking = [500, 509, 518]
+    hidden_on_ca = {"ca": [500, 609, 518]}
+
+    found = soak.Result(plan, "", 0, 1, memory_by_leg(plan, leaking)).growth()
+    # The first leg's first cycle is left out: the server starts it without bots, and two readings are too few.
+    assert found == [f"the zone's botlib blocks grew on {game_type}, cycle by cycle: 500, 509, 518 bytes"
+                     for game_type in TYPES[1:]]
+    found = soak.Result(plan, "", 0, 1, memory_by_leg(plan, leaking, hidden_on_ca)).growth()
+    assert found == ["the zone's botlib blocks grew on ctf, cycle by cycle: 500, 509, 518 bytes"]

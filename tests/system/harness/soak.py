@@ -5,6 +5,7 @@ lockstep under the sanitizers. It watches for sanitizer reports, drop errors and
 """
 
 import dataclasses
+import itertools
 import re
 import sys
 import tempfile
@@ -42,8 +43,9 @@ TYPES = [game_type for game_type, _, _ in LEGS]
 TEAM_TYPES = TYPES[TYPES.index("tdm"):]
 
 FULL_MINUTES = 120
-#: A block that comes and goes is told from one that stays by a third cycle.
-FULL_CYCLES = 3
+#: Growth counts only where it repeats, so it takes three readings of a leg to see it.
+GROWTH_READINGS = 3
+FULL_CYCLES = GROWTH_READINGS
 #: Times real time, at the least: the linux-asan build plays eight bots at about forty.
 SLOWEST_SPEED = 5
 
@@ -155,6 +157,15 @@ def tags_in_use(text):
     return dict(zip(words[::2], map(int, words[1::2])))
 
 
+def grows_each_time(series):
+    """Whether each of enough readings is above the one before."""
+    return len(series) >= GROWTH_READINGS and all(later > earlier for earlier, later in itertools.pairwise(series))
+
+
+def listed(series):
+    return ", ".join(map(str, series))
+
+
 @dataclasses.dataclass
 class Result:
     plan: Plan
@@ -181,27 +192,30 @@ class Result:
         return found
 
     def growth(self):
-        """A leg whose map load leaves more in use in the last cycle than in an earlier one.
+        """A leg whose map load leaves more in use in each cycle than in the one before.
 
-        The first frames of a map are not quite the same from cycle to cycle (the game's seed moves on with each
-        start), so a block may come and go; what a leak leaves stays, and shows in the last cycle."""
+        The first frames of a map are not quite the same from cycle to cycle, since the play before the map change
+        differs (the game's seed moves on with each start): a bot may have chatted just before it, and the bots that
+        have not read that line yet still hold it in their queues; or something may be loaded for the first time. Such
+        a block comes once, and goes or stays. What a leak leaves adds up from cycle to cycle, and shows in every later
+        reading of every leg, since the zone is one: growth counts only where it repeats."""
         per_cycle = len(self.plan.legs) // self.plan.cycles
         grown = []
         for number, leg in enumerate(self.plan.legs[:per_cycle]):
-            # The server starts without bots, and each later cycle begins with those of the last leg.
+            # The server starts without bots, and each later cycle begins with those of the last leg. The first leg
+            # is left a reading too few to judge; a leak shows on the others all the same.
             first_cycle = 1 if number == 0 else 0
             readings = [self.memory.get(number + cycle * per_cycle) for cycle in range(first_cycle, self.plan.cycles)]
-            if len(readings) < 2 or None in readings:
+            if None in readings:
                 continue
-            *earlier, last = readings
-            for tag, bytes in last.zone_tags.items():
-                lowest = min(reading.zone_tags.get(tag, 0) for reading in earlier)
-                if bytes > lowest:
-                    series = ", ".join(str(reading.zone_tags.get(tag, 0)) for reading in readings)
-                    grown.append(f"the zone's {tag} blocks grew on {leg.game_type}, cycle by cycle: {series} bytes")
-            if last.game_bytes > min(reading.game_bytes for reading in earlier):
-                series = ", ".join(str(reading.game_bytes) for reading in readings)
-                grown.append(f"the game's pool grew on {leg.game_type}, cycle by cycle: {series} bytes")
+            for tag in sorted({tag for reading in readings for tag in reading.zone_tags}):
+                series = [reading.zone_tags.get(tag, 0) for reading in readings]
+                if grows_each_time(series):
+                    grown.append(f"the zone's {tag} blocks grew on {leg.game_type}, cycle by cycle: {listed(series)}"
+                                 " bytes")
+            series = [reading.game_bytes for reading in readings]
+            if grows_each_time(series):
+                grown.append(f"the game's pool grew on {leg.game_type}, cycle by cycle: {listed(series)} bytes")
         return grown
 
     def leg_output(self, number):
