@@ -77,10 +77,11 @@ void Whisper() {
     const EngineText text = G_SysCmdArgAt(1);
     const std::optional<uint32_t> slot = B_ParseUnsignedDecimal(text);
     if (!slot || !G_IsClientSlot(*slot)) return G_ConsolePrintf("Bad slot number: %s\n", text.text);
-    if (G_SysCmdArgTotal() > 2) G_SendPrint(static_cast<int>(*slot), "server whisper: %s", G_ConcatArgs(2));
+    if (G_SysCmdArgTotal() > 2) G_SendPrint(static_cast<int>(*slot), "server whisper: %s\n", G_ConcatArgs(2));
 }
 
-void SayToAll() { G_SendPrint(kAllClients, "server: %s", G_ConcatArgs(1)); }
+/// A line of its own, or the next message that the players read would run on from it.
+void SayToAll() { G_SendPrint(kAllClients, "server: %s\n", G_ConcatArgs(1)); }
 
 struct ConsoleCommand {
     std::string_view word;
