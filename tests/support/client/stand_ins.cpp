@@ -11,7 +11,6 @@
 #include "engine/client/state/client_static.h"
 #include "engine/client/video/renderer.h"
 #include "engine/common/common_cvars.h"
-#include "engine/sound/sound.h"
 #include "tests/support/client/test_client.h"
 
 // What the client's network side calls of the parts that need a window, a renderer or a module.
@@ -32,11 +31,6 @@ int CL_CGameLocalPlayerQuery(bool) { return 0; }
 
 /// Button commands here are typed, never bound to a key.
 int CL_KeyForCurrentButtonCommand() { return kUntaggedCommand; }
-
-std::vector<HeardVoice> heardVoices;
-void Snd_AddVoiceSamples(int client, int count, int rate, const int16_t*) {
-    heardVoices.push_back({client, count, rate});
-}
 
 int CL_GetKeyCatcher() { return 0; }
 void CL_SetKeyCatcher(int) {}

@@ -64,13 +64,6 @@ private:
 /// files that inputs leave behind have had time to pile up.
 TestClient& ReusedTestClient();
 
-/// What was handed to the sound system's voice lanes, which are not there.
-struct HeardVoice {
-    int client, sampleCount, rate;
-    bool operator==(const HeardVoice&) const = default;
-};
-extern std::vector<HeardVoice> heardVoices;
-
 net_address_t Address(std::string_view text);
 /// An entity that differs from the others by its frame.
 entityState Entity(int number, int frame);

@@ -9,7 +9,6 @@
 #include "renderer/common/engine/services.h"
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/registration.h"
-#include "tests/support/renderer/test_backend.h"
 
 namespace {
 
@@ -39,7 +38,6 @@ GlConfig TestConfig() {
 
 FakeEngine::FakeEngine() {
     engine = this;
-    testBackend = {};
     display = {};
     R_AttachEngine(Services());
     R_RegisterCommonCvars();
@@ -147,6 +145,8 @@ RefImport FakeEngine::Services() {
         B_strncpyz(buffer, engine->CvarText(name), size);
     };
 
+    table.Cmd_AddCommand = [](const char* name, void (*handler)()) { engine->commands[name] = handler; };
+    table.RemoveCommand = [](const char* name) { engine->commands.erase(name); };
     table.ArgCount = [] { return static_cast<int>(engine->arguments_.size()); };
     table.ArgText = [](int index) {
         return B_InRange(index, std::ssize(engine->arguments_)) ? engine->arguments_[index].c_str() : "";

@@ -17,8 +17,8 @@ struct RaisedError : std::runtime_error {
     ErrorLevel level;
 };
 
-/// Serves the renderer from memory for as long as it lives. It attaches itself, registers the renderer's cvars, resets
-/// the test back end and reports a display of 640 by 480. Window, video, JPEG and advertisement services are left null.
+/// Serves the renderer from memory for as long as it lives. It attaches itself, registers the renderer's cvars and
+/// reports a display of 640 by 480. Window, video, JPEG and advertisement services are left null.
 class FakeEngine {
 public:
     FakeEngine();
@@ -42,6 +42,8 @@ public:
 
     /// Also what the renderer has written.
     std::map<std::string, std::string> files;
+    /// The console commands that the renderer has added and not removed, by name.
+    std::map<std::string, void (*)()> commands;
     bool writesFail = false;
     int milliseconds = 0;
     CalendarTime calendar{};

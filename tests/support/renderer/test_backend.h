@@ -7,6 +7,7 @@
 #include "renderer/common/backend.h"
 #include "renderer/common/commands/render_commands.h"
 #include "renderer/common/lights/dynamic_light.h"
+#include "tests/support/renderer/fake_engine.h"
 
 struct TextureLevel {
     int width = 0;
@@ -40,3 +41,9 @@ struct TestBackend {
     float depth = 1;  ///< Of every pixel.
 };
 extern TestBackend testBackend;
+
+/// A fake engine for a renderer whose back end is the test back end, which it starts afresh.
+class TestBackendEngine : public FakeEngine {
+public:
+    TestBackendEngine() { testBackend = {}; }
+};

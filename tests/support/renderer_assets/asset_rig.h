@@ -1,10 +1,9 @@
 #pragma once
 
-#include "tests/support/renderer/fake_engine.h"
 #include "tests/support/renderer/test_backend.h"
 
 /// A registered renderer with its real images, shaders, skins and models.
-class AssetRig : public FakeEngine {
+class AssetRig : public TestBackendEngine {
 public:
     AssetRig();
     ~AssetRig();

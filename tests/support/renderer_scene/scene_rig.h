@@ -8,7 +8,6 @@
 #include "renderer/common/scene/scene.h"
 #include "renderer/common/shadows/shadow_plan.h"
 #include "renderer/common/world/ad_cells.h"
-#include "tests/support/renderer/fake_engine.h"
 #include "tests/support/renderer/test_backend.h"
 
 /// What a view's render command would hold.
@@ -23,7 +22,7 @@ struct QueuedView {
 };
 
 /// A registered renderer of which only the scene and world code is real.
-class SceneRig : public FakeEngine {
+class SceneRig : public TestBackendEngine {
 public:
     static constexpr const char* kMapPath = "maps/test.bsp";
 

@@ -26,6 +26,23 @@ using testing::Not;
 
 namespace {
 
+/// What the peer handed to the sound system's voice lanes.
+struct HeardVoice {
+    int client, sampleCount, rate;
+    bool operator==(const HeardVoice&) const = default;
+};
+std::vector<HeardVoice> heardVoices;
+
+}  // namespace
+
+// The program is linked with the sound system's voice entry point wrapped, so that calls to it come here: a client
+// without a window has no sound device to play them on.
+extern "C" void __wrap__Z19Snd_AddVoiceSamplesiiiPKs(int client, int count, int rate, const int16_t*) {
+    heardVoices.push_back({client, count, rate});
+}
+
+namespace {
+
 constexpr uint64_t kServer = 99;
 constexpr uint64_t kStranger = 55;
 constexpr uint64_t kMutedPlayer = 76561198000000004;

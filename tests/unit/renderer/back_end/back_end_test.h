@@ -40,6 +40,12 @@ protected:
     Shader shader{.name = "test", .sort = kSortOpaque, .needsNormals = true};
 };
 
+/// The same on the test back end, which keeps what it is given from a fresh start.
+class RecordingBackEndTest : public BackEndTest {
+protected:
+    RecordingBackEndTest() { testBackend = {}; }
+};
+
 /// One frame of one triangle, facing up.
 struct Md3Triangle : Md3Surface {
     Md3Triangle() {

@@ -9,7 +9,7 @@
 
 namespace {
 
-using CommandList = BackEndTest;
+using CommandList = RecordingBackEndTest;
 using testing::ElementsAre;
 
 TEST_F(CommandList, AFullListStillTakesTheEndOfTheFrame) {

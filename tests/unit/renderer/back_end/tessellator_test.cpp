@@ -16,7 +16,7 @@
 
 namespace {
 
-using Tessellation = BackEndTest;
+using Tessellation = RecordingBackEndTest;
 
 void AddPolygon(std::vector<Vec3> points) {
     std::vector<PolyVertex> vertices;

@@ -261,7 +261,7 @@ TEST_F(Traversal, ADecalFindsTheFacesTurnedToItsDirectionWhateverWasAskedBefore)
     const Side sides[] = {{{0, 0, -40}, {40, 0, 0}, {0, 40, 0}}, {{0, 0, 40}, {0, 40, 0}, {40, 0, 0}},
                           {{-40, 0, 0}, {0, 40, 0}, {0, 0, 40}}, {{40, 0, 0}, {0, 0, 40}, {0, 40, 0}},
                           {{0, -40, 0}, {0, 0, 40}, {40, 0, 0}}, {{0, 40, 0}, {40, 0, 0}, {0, 0, 40}}};
-    constexpr Vec3 kBoxCenter = {0, 0, 100};
+    static constexpr Vec3 kBoxCenter = {0, 0, 100};
     for (const Side& side : sides) map.AddFace("floor", kBoxCenter + side.center, side.right, side.up);
     Load();
     // The area that a 16-unit square a little in front of the side covers when cast onto it.
