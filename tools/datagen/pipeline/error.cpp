@@ -12,7 +12,7 @@ constexpr size_t kMaxTextLength = 2048;
 void Fail(const SourceLocation& where, const char* format, ...) {
     char message[kMaxTextLength];
     ZARN_FORMAT_INTO(message, format);
-    throw DataError(Format("%s:%d: %s", where.file.c_str(), where.line, message));
+    throw DataError(Format("%s:%d: %s", where.file.c_str(), where.line, message) + where.calls);
 }
 
 std::string Format(const char* format, ...) {

@@ -10,9 +10,11 @@ namespace datagen {
 struct SourceLocation {
     std::string file;
     int line = 1;
+    /// The macro calls that led there, innermost first, each on a line of its own that begins with a line break.
+    std::string calls;
 };
 
-/// A mistake in a source. The text reads "file:line: message".
+/// A mistake in a source. The text reads "file:line: message", followed by the calls.
 class DataError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };

@@ -12,14 +12,12 @@ public:
     explicit Interpreter(const FileSet& sources) : sources_(sources) {}
 
     void RunFile(const std::string& path, const CommandHandler& handler) {
-        for (const Statement& statement : files_.emplace_back(ParseStatements(path, sources_.Text(path)))) {
-            Run(statement, handler);
-        }
+        for (const Statement& statement : files_.emplace_back(Parse(path))) Run(statement, handler);
     }
 
     /// Variables that a block sets end with it.
     void RunBlock(const Statement& owner, const CommandHandler& handler, const Variables& locals) {
-        if (!owner.block) Fail(owner.where, "'%s' needs a block in braces", owner.name.c_str());
+        if (!owner.block) Fail(Located(owner.where), "'%s' needs a block in braces", owner.name.c_str());
         const size_t outerCount = variables_.size();
         variables_.insert(variables_.end(), locals.begin(), locals.end());
         ++openBlocks_;
@@ -32,17 +30,28 @@ private:
     static constexpr int kMaxNesting = 64;
     static constexpr int kMaxRepeats = 100000;
 
+    /// Where a statement is, as reached through the macro calls that are running.
+    SourceLocation Located(const SourceLocation& where) const { return {where.file, where.line, calls_}; }
+
+    std::vector<Statement> Parse(const std::string& path) const {
+        try {
+            return ParseStatements(path, sources_.Text(path));
+        } catch (const DataError& error) {
+            throw DataError(error.what() + calls_);
+        }
+    }
+
     void Run(const Statement& statement, const CommandHandler& handler) {
-        if (++nesting_ > kMaxNesting) Fail(statement.where, "macros or includes are nested too deeply");
+        if (++nesting_ > kMaxNesting) Fail(Located(statement.where), "macros or includes are nested too deeply");
         const ScopeExit leave([&] { --nesting_; });
         if (statement.name == "define") return Define(statement);
 
-        Command command(*this, statement, handler);
+        Command command(*this, statement, handler, Located(statement.where));
         // The first word of a loop names its variable, whatever that word means outside.
         const bool isLoop = statement.name == "repeat" || statement.name == "each";
         for (const Term& term : statement.terms) {
             const bool isName = isLoop && command.arguments_.empty();
-            Value value = isName ? Value(term.texts[0]) : Evaluate(term, variables_, statement.where);
+            Value value = isName ? Value(term.texts[0]) : Evaluate(term, variables_, command.Where());
             if (term.key.empty()) {
                 command.arguments_.push_back(std::move(value));
             } else {
@@ -64,30 +73,31 @@ private:
     }
 
     void Define(const Statement& statement) {
-        if (statement.terms.empty() || !statement.block) Fail(statement.where, "'define' needs a name and a block");
+        const SourceLocation where = Located(statement.where);
+        if (statement.terms.empty() || !statement.block) Fail(where, "'define' needs a name and a block");
         const std::string& name = statement.terms[0].texts[0];
-        if (!macros_.emplace(name, &statement).second) Fail(statement.where, "'%s' is defined twice", name.c_str());
+        if (!macros_.emplace(name, &statement).second) Fail(where, "'%s' is defined twice", name.c_str());
     }
 
+    /// What the macro's statements report names this call too, also when it is reported after the script has run.
     void Expand(const Statement& macro, Command& call) {
+        const SourceLocation& site = call.Where();
+        std::string callers = std::exchange(
+            calls_, Format("\n%s:%d: in '%s'", site.file.c_str(), site.line, call.Name().c_str()) + site.calls);
+        const ScopeExit leave([&] { calls_ = std::move(callers); });
         Variables parameters;
         for (auto term = macro.terms.begin() + 1; term != macro.terms.end(); ++term) {
             if (term->key.empty()) {
                 parameters.push_back({term->texts[0], call.Next()});
             } else {
                 const std::optional<Value> given = call.Option(term->key);
-                parameters.push_back({term->key, given ? *given : Evaluate(*term, globals_, macro.where)});
+                parameters.push_back({term->key, given ? *given : Evaluate(*term, globals_, Located(macro.where))});
             }
         }
         // A macro sees its parameters and the variables that were set outside every block.
-        Variables callers = std::exchange(variables_, globals_);
-        try {
-            RunBlock(macro, call.handler_, parameters);
-        } catch (const DataError& error) {
-            throw DataError(error.what() + Format("\n%s:%d: in '%s'", call.Where().file.c_str(), call.Where().line,
-                                                  call.Name().c_str()));
-        }
-        variables_ = std::move(callers);
+        Variables outer = std::exchange(variables_, globals_);
+        RunBlock(macro, call.handler_, parameters);
+        variables_ = std::move(outer);
     }
 
     static void Let(Interpreter& self, Command& command) {
@@ -123,6 +133,7 @@ private:
     std::map<std::string, const Statement*> macros_;
     Variables globals_;
     Variables variables_;
+    std::string calls_;  ///< Those of the statement that runs.
     int openBlocks_ = 0;
     int nesting_ = 0;
 };

@@ -22,7 +22,8 @@ void RunScript(const FileSet& sources, const std::string& path, const CommandHan
 class Command {
 public:
     const std::string& Name() const { return statement_.name; }
-    const SourceLocation& Where() const { return statement_.where; }
+    /// The statement's file and line, and the macro calls that led to it.
+    const SourceLocation& Where() const { return where_; }
 
     /// These take the next argument that has no key.
     bool HasMore() const { return next_ < arguments_.size(); }
@@ -51,8 +52,8 @@ public:
 private:
     friend class Interpreter;
 
-    Command(Interpreter& interpreter, const Statement& statement, const CommandHandler& handler)
-        : interpreter_(interpreter), statement_(statement), handler_(handler) {}
+    Command(Interpreter& interpreter, const Statement& statement, const CommandHandler& handler, SourceLocation where)
+        : interpreter_(interpreter), statement_(statement), handler_(handler), where_(std::move(where)) {}
 
     template <typename Type>
     Type As(const Value& value) const {
@@ -65,6 +66,7 @@ private:
     Interpreter& interpreter_;
     const Statement& statement_;
     const CommandHandler& handler_;
+    SourceLocation where_;
     std::vector<Value> arguments_;
     size_t next_ = 0;
     Variables options_;

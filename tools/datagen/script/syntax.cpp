@@ -50,8 +50,11 @@ private:
     }
 
     Term ParseTerm() {
+        const SourceLocation where = Here();
         const Term first = ParseValue();
         if (first.kind != Term::Kind::kWord || !Accept('=')) return first;
+        // Else an option left empty at the end of a line would take the first word of the next.
+        if (AtEnd() || cursor_.line != where.line) Fail(where, "'%s=' needs a value", first.texts[0].c_str());
         Term option = ParseValue();
         option.key = first.texts[0];
         return option;

@@ -10,6 +10,7 @@ std::string Output(std::string_view text) {
     FileSet sources;
     sources.AddText("main", text);
     sources.AddText("other", "let far=9\ndefine hello { say hello }");
+    sources.AddText("bad", "}");
     std::string said;
     try {
         RunScript(sources, "main", [&](Command& command) {
@@ -42,13 +43,34 @@ TEST(Script, NamesTheFileAndLineOfAMistake) {
         {"say [a 0 0]", "main:1: cannot compute 'a': 'a' is not defined"},
         {"say 1/0", "main:1: cannot compute '1/0': the result is not a number"},
         {"say size=1", "main:1: 'say' has no option 'size'"},
+        {"say size=\nsay 1", "main:1: 'size=' needs a value"},
         {"say { }", "main:1: 'say' takes no block"},
         {"if word { }", "main:1: 'if' expects a number, not 'word'"},
         {"define m a { }\nm 1 2", "main:2: 'm' does not take '2'"},
         {"define m {\ninclude gone }\nm", "main:2: there is no file 'gone'\nmain:3: in 'm'"},
         {"include main", "main:1: macros or includes are nested too deeply"},
+        {"define m { say [a 0 0] }\nm", "main:1: cannot compute 'a': 'a' is not defined\nmain:2: in 'm'"},
+        {"define m { include bad }\nm", "bad:1: '}' closes nothing\nmain:2: in 'm'"},
     };
     for (const auto& [text, message] : kCases) EXPECT_EQ(Output(text), message);
+}
+
+// A generator checks some things only once the whole source has run, as whether an entity stands in a room.
+TEST(Script, AReportAfterTheRunNamesTheMacroCalls) {
+    FileSet sources;
+    sources.AddText("main", "define inner { say }\ndefine outer { inner }\nouter\nsay");
+    std::vector<SourceLocation> places;
+    RunScript(sources, "main", [&](Command& command) { places.push_back(command.Where()); });
+    ASSERT_EQ(places.size(), 2u);
+    const auto report = [](const SourceLocation& where) {
+        try {
+            Fail(where, "wrong");
+        } catch (const DataError& error) {
+            return std::string(error.what());
+        }
+    };
+    EXPECT_EQ(report(places[0]), "main:1: wrong\nmain:2: in 'inner'\nmain:3: in 'outer'");
+    EXPECT_EQ(report(places[1]), "main:4: wrong");
 }
 
 }  // namespace
