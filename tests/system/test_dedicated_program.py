@@ -1,10 +1,13 @@
 """The real dedicated server, started from its stage folder."""
 
+import contextlib
 import re
+import socket
 import subprocess
 
 import pytest
 
+from harness.ports import free_port
 from harness.program import TIMEOUT
 from harness.targets import NATIVE
 
@@ -48,3 +51,32 @@ def test_a_kill_while_it_saves_its_settings_keeps_the_old_ones(tmp_path, kill_po
     finished = subprocess.run([*program, "+quit"], cwd=NATIVE.stage, capture_output=True, timeout=TIMEOUT)
     assert finished.returncode == 0
     assert 'seta kept "1"' in config.read_text() and 'seta changed "1"' in config.read_text()
+
+
+#: How many ports from net_port on the server tries before it gives up.
+PORTS_TRIED = 10
+
+
+def take_ports(taken, count):
+    """The first of `count` loopback UDP ports in a row, which stay bound in `taken`."""
+    while True:
+        first, sockets = free_port(), []
+        try:
+            for port in range(first, first + count):
+                sockets.append(socket.socket(socket.AF_INET, socket.SOCK_DGRAM))
+                sockets[-1].bind(("127.0.0.1", port))
+        except OSError:
+            for bound in sockets:
+                bound.close()
+            continue
+        for bound in sockets:
+            taken.enter_context(bound)
+        return first
+
+
+def test_a_server_whose_ports_are_all_taken_names_every_port_it_tried(start_engine, tmp_path):
+    with contextlib.ExitStack() as taken:
+        first = take_ports(taken, PORTS_TRIED)
+        server = start_engine("zarn_ded", home=tmp_path, port=first, cvars={"dedicated": 1, "net_enabled": 1})
+        last = first + PORTS_TRIED - 1
+        server.expect(rf"WARNING: cannot listen on 127\.0\.0\.1 at any port from {first} to {last}: ")

@@ -104,7 +104,12 @@ void OpenSocket(Family family, bool& portChosen) {
         return;
     }
     const char* reason = Sys_SocketError();
-    Com_ConsolePrintf("^3WARNING: cannot listen on %s: %s\n", NET_AddressTextWithPort(address), reason);
+    if (lastPort == firstPort) {
+        Com_ConsolePrintf("^3WARNING: cannot listen on %s: %s\n", NET_AddressTextWithPort(address), reason);
+    } else {
+        Com_ConsolePrintf("^3WARNING: cannot listen on %s at any port from %d to %d: %s\n", NET_AddressText(address),
+                          firstPort, lastPort, reason);
+    }
 }
 
 void CloseSockets() {
