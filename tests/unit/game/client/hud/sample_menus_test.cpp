@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -72,6 +73,10 @@ constexpr int kDrawMatchGoal = 9;
 constexpr int kDuelNames[] = {103, 193};
 constexpr int kDuelVitals[] = {116, 206};
 constexpr int kTeamPings[] = {287, 314};
+/// The first player's weapon kills and accuracies; the second player's are these plus kSecondDueller.
+constexpr int kFirstWeaponFigure = 117;
+constexpr int kLastWeaponFigure = 178;
+constexpr int kSecondDueller = 90;
 constexpr float kAllScoresFeeder = 11;
 
 const MenuItem* FindOwnerDraw(const MenuRecord& menu, int ownerDraw) {
@@ -103,6 +108,18 @@ void ExpectDuelComparison(const MenuRecord& board) {
     for (const int ownerDraw : kDuelVitals) EXPECT_NE(FindOwnerDraw(board, ownerDraw), nullptr) << board.name;
     const auto listsEveryone = [](const MenuItem* item) { return item->special == kAllScoresFeeder; };
     EXPECT_FALSE(std::ranges::any_of(board.items, listsEveryone)) << board.name;
+
+    // Both players' weapon figures stand as far either side of the weapon pictures, each column as its mirror.
+    std::optional<float> mirrorSum;
+    for (int ownerDraw = kFirstWeaponFigure; ownerDraw <= kLastWeaponFigure; ++ownerDraw) {
+        const MenuItem* first = FindOwnerDraw(board, ownerDraw);
+        const MenuItem* second = FindOwnerDraw(board, ownerDraw + kSecondDueller);
+        if (!first || !second) continue;
+        const float sum = first->layoutRect.x + second->layoutRect.x;
+        if (!mirrorSum) mirrorSum = sum;
+        EXPECT_EQ(sum, *mirrorSum) << board.name << " " << ownerDraw;
+    }
+    EXPECT_TRUE(mirrorSum.has_value()) << board.name;
 }
 
 void ExpectLabelledTeamPings(const MenuRecord& board) {
