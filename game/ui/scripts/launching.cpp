@@ -1,11 +1,13 @@
 #include <algorithm>
 
+#include "game/menu/menus.h"
 #include "game/ui/browser/find_player.h"
 #include "game/ui/browser/server_list.h"
 #include "game/ui/content/file_lists.h"
 #include "game/ui/content/game_records.h"
 #include "game/ui/content/maps.h"
 #include "game/ui/module/engine_calls.h"
+#include "game/ui/module/feeders.h"
 #include "game/ui/owner_draws/selections.h"
 #include "game/ui/screen/cinematics.h"
 #include "game/ui/scripts/actions.h"
@@ -45,11 +47,26 @@ void Connect(const char* address) {
     if (IsUsableName(address)) UI_Executef("connect %s\n", address);
 }
 
+bool OffersMap(MapMenu menu, int index) {
+    for (int row = 0; row < UI_CountUsableMaps(menu); ++row) {
+        if (UI_UsableMapAt(menu, row) == index) return true;
+    }
+    return false;
+}
+
+/// The Play page opens on the vote's choice of map, which the game type chosen on the page may not offer (the server
+/// would refuse it); the page's list then starts with the map that it does offer.
+const MapRecord* NetworkMapToStart() {
+    if (!OffersMap(MapMenu::kNetwork, ui_currentNetMap.integer)) Menu_SelectFeederRow(nullptr, kUiFeederNetMaps, 0);
+    return OffersMap(MapMenu::kNetwork, ui_currentNetMap.integer) ? UI_CurrentMap(MapMenu::kNetwork) : nullptr;
+}
+
 }  // namespace
 
 void UI_StartServer() {
-    const MapRecord* map = UI_CurrentMap(MapMenu::kNetwork);
-    if (!map || !IsUsableName(map->loadName) || !IsGameTypeNumber(ui_netGametype.integer)) return;
+    if (!IsGameTypeNumber(ui_netGametype.integer)) return;
+    const MapRecord* map = NetworkMapToStart();
+    if (!map || !IsUsableName(map->loadName)) return;
     LeaveSoloPlay();
     UI_SetCvarInt("dedicated", std::clamp(ui_dedicated.integer, 0, kHighestDedicatedMode));
     UI_SetCvarInt("g_gametype", ui_netGametype.integer);

@@ -660,3 +660,19 @@ TEST_F(Ui, ReloadingKeepsTheFocusedMenuAndForgetsPooledNames) {
 }
 
 }  // namespace
+
+TEST_F(Ui, ThePlayPageStartsAMapThatItsGameTypeOffers) {
+    StartWithItems("");
+    for (const auto& [path, bytes] : datagen::FileSet::FromFolder(ZARN_DATA_DIR "/pak"))
+        disk.files[path] = AsText(bytes);
+    Command({"ui_load"});
+    ui->SetActiveMenu(kUIMenuMain);
+    // Harvester is played only on bastion, while the page opens on the vote's first map, which is atrium.
+    SetCvar("ui_netGametype", std::to_string(kGameHarvester));
+    Click(100, 108 + 14);
+    Frame();
+    executed.clear();
+    Click(190 + 294 + 60, 36 + 368 + 12);
+    EXPECT_THAT(executed, testing::HasSubstr("map bastion "));
+    EXPECT_THAT(executed, testing::Not(testing::HasSubstr("map atrium ")));
+}
