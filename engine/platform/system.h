@@ -122,6 +122,8 @@ enum class Choice { kContinue = 0, kTryAgain = 1, kCancel = 2 };
 void Sys_ShowConsole(int level, bool quitOnClose);
 void Sys_ConsoleOutput(const char* text);
 void Sys_ConsoleStatusLine(const char* format, ...) ZARN_PRINTF(1, 2);
+/// The console's status while no map runs.
+constexpr char kServerStoppedStatus[] = "Server is not running";
 /// What the frame's wait on the sockets learnt of typed input since the console was last asked.
 enum class ConsoleWait { kUnwatched, kQuiet, kInput };
 /// The commands typed since the last call, or null. A console that a wait has just found quiet is not asked again.

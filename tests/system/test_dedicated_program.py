@@ -1,9 +1,13 @@
 """The real dedicated server, started from its stage folder."""
 
 import contextlib
+import os
+import pty
 import re
+import select
 import socket
 import subprocess
+import time
 
 import pytest
 
@@ -27,6 +31,32 @@ def test_exits_with_1_on_a_fatal_error(start_engine, tmp_path, each_target):
     server.expect("journal.dat is damaged")
     assert server.wait() == 1
 
+
+def read_until(terminal, text, timeout=TIMEOUT):
+    """Reads a terminal until the text has appeared, and returns what it read."""
+    seen, deadline = b"", time.monotonic() + timeout
+    while text not in seen:
+        left = deadline - time.monotonic()
+        assert left > 0 and select.select([terminal], [], [], left)[0], f"never saw {text!r} in:\n{seen[-2000:]!r}"
+        seen += os.read(terminal, 4096)
+    return seen
+
+
+def test_the_terminal_title_shows_whether_a_map_runs(tmp_path):
+    terminal, side = pty.openpty()
+    program = [str(NATIVE.stage / "zarn_ded"), "+set", "fs_homepath", str(tmp_path), "+set", "dedicated", "1",
+               "+set", "net_port", str(free_port()), "+map", "atrium", "ffa"]
+    server = subprocess.Popen(program, cwd=NATIVE.stage, stdin=side, stdout=side, stderr=side)
+    os.close(side)
+    try:
+        read_until(terminal, b"\x1b]0;Server is running atrium\a")
+        os.write(terminal, b"quit\n")
+        read_until(terminal, b"\x1b]0;Server is not running\a")
+        assert server.wait(TIMEOUT) == 0
+    finally:
+        if server.poll() is None:
+            server.kill()
+        os.close(terminal)
 
 
 #: Where a kill can land while the settings are saved: with the new text still being written, and with it

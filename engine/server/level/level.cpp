@@ -15,6 +15,7 @@
 #include "engine/common/hooks.h"
 #include "engine/common/memory/hunk.h"
 #include "engine/common/print.h"
+#include "engine/platform/system.h"
 #include "engine/server/admin/countries.h"
 #include "engine/server/admin/filter.h"
 #include "engine/server/admin/operator_commands.h"
@@ -197,6 +198,7 @@ void SV_SpawnMap(std::string_view mapName, bool cheats) {
     Rotation_UpdateNextMap();
     SV_SetCvarConfigstrings(true);
     server.runState = kServerRunning;
+    Sys_ConsoleStatusLine("Server is running %s", map.c_str());
     SV_StartSteamGameServer();
     ZMQ_StartStatsPublisher();
 
@@ -239,5 +241,6 @@ void SV_ShutdownWithMessage(const char* message) {
         if (server.runState == kServerRunning) SendFinalMessage(reason.c_str());
         SV_ShutdownGameModule();
     }
+    Sys_ConsoleStatusLine(kServerStoppedStatus);
     Com_ConsolePrintf("---------------------------\n");
 }

@@ -212,7 +212,7 @@ void Sys_OpenSystemConsole(const char* title, int x, int y, bool positionGiven) 
     state.input = ConsoleInput_Create(state.window, state.logFont);
     state.log = ConsoleLog_Create(state.window, state.logFont);
     LayOut();
-    Sys_ConsoleStatusLine("Server is not running");
+    Sys_ConsoleStatusLine(kServerStoppedStatus);
 
     state.level = kConsoleShown;
     ShowWindow(state.window, SW_SHOWDEFAULT);
