@@ -1,81 +1,21 @@
-#include "renderer/common/capture/screenshot.h"
-#include "renderer/common/commands/command_list.h"
-#include "renderer/common/engine/services.h"
-#include "renderer/common/fonts/fonts.h"
-#include "renderer/common/images/color_tables.h"
-#include "renderer/common/images/scratch_images.h"
-#include "renderer/common/models/model.h"
-#include "renderer/common/models/skin.h"
-#include "renderer/common/renderer_globals.h"
-#include "renderer/common/scene/scene.h"
-#include "renderer/common/shaders/registry.h"
-#include "renderer/common/world/ad_cells.h"
-#include "renderer/common/world/decals.h"
-#include "renderer/common/world/visibility.h"
-#include "renderer/common/world/world.h"
+#include "renderer/common/engine/entry_points.h"
 #include "renderer/gl/module/life_cycle.h"
 #include "renderer/gl/post/chain.h"
 
 namespace {
 
-constexpr RefExport kEntryPoints = {
-    .RE_Shutdown = RE_Shutdown,
-    .RE_StartRegistration = RE_StartRegistration,
-    .RE_RegisterModel = RE_RegisterModel,
-    .RE_RegisterSkin = RE_RegisterSkin,
-    .RE_GetShaderHandle = RE_GetShaderHandle,
-    .RE_GetShaderHandleNoMips = RE_GetShaderHandleNoMips,
-    .RE_LoadWorldMap = RE_LoadWorldMap,
-    .RE_SetWorldVisibility = RE_SetWorldVisibility,
-    .RE_FinishRegistration = [] {},
-    .RE_ResetScene = RE_ResetScene,
-    .RE_AddRefEntityToScene = RE_AddRefEntityToScene,
-    .RE_AddPolyToScene = RE_AddPolyToScene,
-    .RE_SampleLightAtPoint = RE_SampleLightAtPoint,
-    .RE_AddDynamicLight = RE_AddDynamicLight,
-    .RE_AddAdditiveDynamicLight = RE_AddAdditiveDynamicLight,
-    .RE_AddLinearLight = RE_AddLinearLight,
-    .RE_AddLiquidRipple = RE_AddLiquidRipple,
-    .RE_SetUnderwaterState = RE_SetUnderwaterState,
-    .R_RenderScene = R_RenderScene,
-    .RE_RefreshAdCells = RE_RefreshAdCells,
-    .RE_SetDrawColor = RE_SetDrawColor,
-    .RE_DrawStretchedPic = RE_DrawStretchedPic,
-    .Draw_StretchRaw = Draw_StretchRaw,
-    .RE_UploadCinematic = RE_UploadCinematic,
-    .RE_UploadWebUIImage = RE_UploadWebUIImage,
-    .RE_BeginFrame = RE_BeginFrame,
-    .RE_FinishFrame = RE_FinishFrame,
-    .RE_ClipDecalFragments = RE_ClipDecalFragments,
-    .RE_GetModelTag = RE_GetModelTag,
-    .RE_GetModelBounds = RE_GetModelBounds,
-    .RE_RegisterFont = RE_RegisterFont,
-    .RE_DrawTTFText = RE_DrawTTFText,
-    .RE_MeasureTTFText = RE_MeasureTTFText,
-    .RE_GetTTFMetrics = RE_GetTTFMetrics,
-    .RE_GetTTFStatus = RE_GetTTFStatus,
-    .RE_RemapShader = RE_RemapShader,
-    .RE_ReadEntityToken = RE_ReadEntityToken,
-    .RE_PointInVisibleSet = RE_PointInVisibleSet,
-    .RE_CaptureVideoFrame = RE_CaptureVideoFrame,
-    .RE_SkipBackEndThisFrame = RE_SkipBackEndThisFrame,
-    .RE_FinishBloom = RE_FinishBloom,
-    .RE_SetMenuBlur = RE_SetMenuBlur,
-    .RE_UpdateGammaTables = RE_UpdateGammaTables,
-    .RE_FramebufferChainActive = RE_FramebufferChainActive,
-    .RE_GetGLConfig = []() -> const GlConfig* { return &display.config; },
-    .RE_SetGameViewActive = [](bool active) { renderer.gameViewActive = active; },
-    .RE_FinishPendingGL = RE_FinishPendingGL,
-    .RE_RegisterImageShader = RE_RegisterImageShader,
-    .RE_WorldPointToClip = RE_WorldPointToClip,
-    .RE_ClipToScreen = RE_ClipToScreen,
-};
+constexpr RefExport EntryPoints() {
+    RefExport table = R_FrontEndEntryPoints();
+    table.RE_Shutdown = RE_Shutdown;
+    table.RE_StartRegistration = RE_StartRegistration;
+    table.RE_FramebufferChainActive = RE_FramebufferChainActive;
+    table.RE_FinishPendingGL = RE_FinishPendingGL;
+    return table;
+}
+constexpr RefExport kEntryPoints = EntryPoints();
 
 }  // namespace
 
 ZARN_EXPORT const RefExport* GetRefAPI(int version, const RefImport* table) {
-    R_AttachEngine(*table);
-    if (version == REF_API_VERSION) return &kEntryPoints;
-    R_Print("Mismatched REF_API_VERSION: expected %i, got %i\n", REF_API_VERSION, version);
-    return nullptr;
+    return R_AnswerRefAPI(version, *table, kEntryPoints);
 }

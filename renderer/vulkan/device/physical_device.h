@@ -1,0 +1,52 @@
+#pragma once
+
+#include <span>
+
+#include "renderer/vulkan/api/vulkan.h"
+
+// Choosing the GPU and making the logical device on it.
+
+/// r_device's two searches.
+constexpr int kFirstDiscreteDevice = -1;
+constexpr int kFirstIntegratedDevice = -2;
+
+/// The device that the search starts at: r_device, or the first of the kind it names; 0 when out of range.
+int vk_first_device_to_try(int requested, std::span<const VkPhysicalDeviceType> types);
+
+/// "%s %s, 0x%04x": the type's name, the device's name and its identifier, in one static buffer.
+const char* vk_device_type_name(const VkPhysicalDeviceProperties& properties);
+
+/// 1 when the logical device was created on it, 0 when the device is unsuitable.
+int vk_try_device(VkPhysicalDevice physical_device, int index);
+
+/// Lists the devices and tries them from the one r_device names, in turn; fatal when none is suitable.
+void vk_select_physical_device();
+
+/// The device extensions that vk_try_device looks for.
+struct vk_device_extensions {
+    bool swapchain;
+    bool portability_subset;
+    bool dedicated_allocation;
+    bool get_memory_requirements2;
+    bool debug_marker;
+    bool hdr_metadata;
+    bool synchronization2;
+    bool dynamic_rendering;
+    bool create_renderpass2;
+    bool depth_stencil_resolve;
+};
+vk_device_extensions vk_note_device_extensions(std::span<const VkExtensionProperties> reported);
+
+/// Which of them are usable after the feature and property queries.
+struct vk_device_extension_use {
+    bool sync2;
+    bool dynamic_rendering;
+    bool depth_resolve;
+    bool dedicated_allocation;
+};
+/// The extensions to enable, in their order.
+int vk_enabled_device_extensions(const vk_device_extensions& found, const vk_device_extension_use& use,
+                                 std::span<const char*> names);
+
+/// The depth resolve mode of the supported modes, or 0 when neither MAX nor SAMPLE_ZERO is among them.
+VkResolveModeFlagBits vk_choose_depth_resolve_mode(VkResolveModeFlags supported);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+
+#include "renderer/vulkan/api/vulkan.h"
+#include "renderer/vulkan/draw/geometry.h"
+#include "renderer/vulkan/resources/descriptors.h"
+#include "renderer/vulkan/resources/draw_area.h"
+
+struct Image;
+struct ShaderPass;
+
+// How a batch of the tessellator reaches the GPU: its attributes, indexes and uniform block go into the frame's
+// geometry buffer, the bindings point at them, and one draw is recorded.
+
+/// What the Vulkan draw path adds to the shared tessellator for the batch it holds.
+struct vk_batch_state {
+    /// The batch's shader is a world shader without a remap: it may draw from the static world buffer.
+    bool static_allowed;
+    /// It draws queued items of the static world buffer in place of uploaded vertices.
+    bool static_batch;
+    /// The stage being drawn, for the static buffer's per-stage offsets.
+    int static_stage;
+    vk_depth_range draw_depth_range;
+};
+extern vk_batch_state vk_batch;
+
+void vk_upload_vertex_attribute(uint32_t binding, uint32_t item_size, const void* data);
+void vk_upload_tess_geometry(uint32_t mask);
+void vk_upload_tess_indexes();
+void vk_upload_index_array(uint32_t count, const uint32_t* indexes);
+void vk_set_index_buffer(VkBuffer buffer, uint32_t offset);
+void vk_upload_light_geometry(const ShaderPass& stage, int bundle);
+/// The lowest and highest slots applied.
+struct vk_slot_range {
+    int first, last;
+};
+vk_slot_range vk_bind_material_descriptors(const vk_material_descriptors& record);
+/// The block's offset in the geometry buffer, or -1 when it did not fit.
+int64_t vk_push_stage_uniforms(const UBO& block);
+void vk_draw_tess(vk_depth_range kind, bool indexed);
+void vk_draw_indexed_range(uint32_t count, uint32_t first_index);
+/// Binds sets 0 and 1 of the post-processing layout: the scene colour and the colour-grade table.
+void vk_bind_color_grade_lut();
+void vk_clear_color_attachment(const float* rgba);
+void vk_clear_depth(bool with_stencil, bool force);
+void vk_clear_depth_if_written(bool with_stencil);
+void vk_clear_depth_forced(bool with_stencil);
+/// The flare probe: the tessellator's vertices as points, writing the storage buffer at this offset.
+void vk_draw_storage_points(uint32_t dynamic_offset);

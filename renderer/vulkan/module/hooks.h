@@ -1,0 +1,58 @@
+#pragma once
+
+#include <span>
+
+#include "renderer/vulkan/api/entry_points.h"
+#include "renderer/vulkan/api/vulkan.h"
+
+// What a renderer module built on this back end changes in it. The Vulkan module runs with the plain table; a
+// module that adds to the spine (a ledger of objects, a frame graph, another device gate) gives its own table
+// before R_Init, and every routine of this back end calls through it.
+
+/// The groups of objects whose creation and destruction are reported.
+enum class vk_object_group {
+    kSyncPrimitives,
+    kSwapchain,
+    kAttachments,
+    kRenderPasses,
+    kFramebuffers,
+    kGeometryBuffers,
+    kStorageBuffer,
+};
+
+enum class vk_object_event { kCreate, kDestroy, kUse };
+
+/// The steps of the device's life that are reported.
+enum class vk_life_event {
+    kInitializeBegin,
+    kInitializeEnd,
+    kRestartBegin,
+    kRestartEnd,
+    kShutdownBegin,
+    kShutdownEnd,
+    kFrameBegin,
+    kFrameEnd,
+};
+
+struct vk_backend_hooks {
+    /// Creates vk_instance.
+    void (*create_instance)();
+    /// 1 when the logical device was created on the physical device.
+    int (*try_device)(VkPhysicalDevice physical_device, int index);
+    /// The entry points to look up before and after the instance, and those of the device.
+    std::span<const vk_entry_point> (*global_entry_points)();
+    std::span<const vk_entry_point> (*instance_entry_points)();
+    std::span<const vk_entry_point> (*device_entry_points)();
+    /// Looks up the device's optional entry points and drops the capabilities whose entry points are missing.
+    void (*load_optional_device_functions)();
+    /// A group of objects was created, destroyed or used at this site (the routine's name).
+    void (*note_objects)(vk_object_group group, vk_object_event event, const char* site);
+    void (*note_life)(vk_life_event event, const char* reason);
+};
+
+/// The plain table of the Vulkan module.
+const vk_backend_hooks& vk_default_hooks();
+/// The table in use; the plain one unless another was given.
+const vk_backend_hooks& vk_hooks();
+/// Given before R_Init; it must outlive the module.
+void vk_set_hooks(const vk_backend_hooks& hooks);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "abi/renderer/renderer_api.h"
+
+// The module's start and end. R_Init (renderer/common/backend.h) starts it; RE_Shutdown ends it.
+
+/// Creates, or creates again, the whole device state on the current window; sets vk.active last.
+void vk_initialize();
+/// kVkShutdownDevice tears down the device objects and keeps the instance and surface; any other code destroys
+/// those too.
+void vk_shutdown(int code);
+constexpr int kVkShutdownDevice = 0;
+
+void RE_StartRegistration(GlConfig* config);
+void RE_Shutdown(RendererShutdown depth);
+void RE_FinishPendingGL();
+/// The scene is drawn off-screen and ends in the gamma pass.
+bool RE_FramebufferChainActive();
+
+/// The first frame may be drawn: the device and everything of R_Init exist.
+bool vk_started();

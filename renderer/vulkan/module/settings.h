@@ -1,0 +1,17 @@
+#pragma once
+
+#include <span>
+
+#include "abi/common/cvar.h"
+
+struct CvarRow;
+
+// The settings that only this module offers; the rest are the shared renderer's, some with this module's rows.
+
+extern CvarRecord *r_dither, *r_presentBits, *r_device, *r_hdrDisplay, *r_hdrDisplayPaperWhite,
+    *r_hdrDisplayMaxLuminance, *r_hdrDisplayMaxCLL, *r_hdrDisplayMaxFALL;
+
+/// The module's own rows, in their order.
+std::span<const CvarRow> vk_settings_rows();
+/// The shared rows that this module registers differently.
+std::span<const CvarRow> vk_changed_rows();

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+#include "renderer/vulkan/api/vulkan.h"
+
+// The driver's pipeline cache, kept in a file between runs, and the building of known pipelines ahead of use.
+
+/// Larger files are not loaded and larger caches not saved.
+constexpr uint32_t kMaxPipelineCacheBytes = 32 * 1024 * 1024;
+constexpr int kPipelineCacheNameSize = 64;
+
+/// The piece of `vk` that the cache owns.
+struct vk_pipeline_cache_record {
+    VkPipelineCache pipelineCache;
+    /// "cache/vkpc_...": empty when there were no device properties.
+    char pipeline_cache_file[kPipelineCacheNameSize];
+    /// The file's data was accepted and the cache made from it.
+    bool pipeline_cache_loaded;
+    uint32_t pipeline_cache_loaded_bytes;
+    uint32_t pipeline_cache_saved_bytes;
+    /// No save is tried again until the next load.
+    bool pipeline_cache_save_failed;
+};
+
+/// Creates vk.pipelineCache from the file named for this device, or empty.
+void vk_load_pipeline_cache(const VkPhysicalDeviceProperties* properties);
+/// Writes the cache to its file, then destroys it.
+void vk_save_and_destroy_pipeline_cache();
+/// Builds the variants of every registered definition that the frames will need.
+void vk_warm_pipelines(bool include_screen_map);
+/// The variants built, for the message of a warm-up or a restart.
+uint32_t vk_build_missing_variants(bool include_screen_map);

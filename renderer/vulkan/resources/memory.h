@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "renderer/vulkan/api/vulkan.h"
+
+// Device memory with a running account per use, the two upload contexts through which every one-time transfer
+// runs and waits, the staging buffer, and image layout transitions.
+
+/// What an allocation is for, in the order vkinfo reports them.
+enum class vk_memory_category : uint32_t {
+    kStaging,
+    kGeometry,
+    kStorage,
+    kVbo,
+    kImages,
+    kAttachments,
+    kReadback,
+};
+constexpr int kMemoryCategoryCount = 7;
+/// "staging", "geometry", ... as vkinfo prints them.
+const char* vk_memory_category_name(vk_memory_category category);
+
+/// One block of device memory. Zeroed when freed.
+struct vk_allocation {
+    VkDeviceMemory memory;
+    VkDeviceSize size;
+    uint32_t memory_type;
+    VkMemoryPropertyFlags properties;
+    vk_memory_category category;
+    /// A render-target chunk that holds transient images.
+    bool transient;
+};
+
+/// The account that vkinfo prints.
+struct vk_memory_account {
+    VkDeviceSize live_bytes;
+    VkDeviceSize peak_bytes;
+    uint32_t live_allocations;
+    uint32_t peak_allocations;
+    std::array<VkDeviceSize, kMemoryCategoryCount> category_bytes;
+    std::array<uint32_t, kMemoryCategoryCount> category_allocations;
+};
+
+/// One of the two contexts that one-time transfers are recorded in. They alternate.
+struct vk_upload_context {
+    VkCommandPool command_pool;
+    VkCommandBuffer command_buffer;
+    VkFence fence;
+    /// Submitted, and its fence not yet waited for.
+    bool fence_submitted;
+};
+constexpr int kUploadContextCount = 2;
+
+/// Host-visible, persistently mapped; carries texture data and the static world buffer. It only grows.
+struct vk_staging_buffer {
+    VkBuffer handle;
+    vk_allocation allocation;
+    VkDeviceSize size;
+    uint8_t* mapped;
+};
+
+/// The piece of `vk` that the memory and upload code owns.
+struct vk_memory_record {
+    vk_memory_account memory_account;
+    std::array<vk_upload_context, kUploadContextCount> upload_contexts;
+    /// The context that the next upload takes.
+    uint32_t upload_context_index;
+    vk_staging_buffer staging_buffer;
+    /// 2 MiB, or 24 MiB on a device with plenty of host-visible device memory.
+    VkDeviceSize staging_buffer_size;
+};
+
+/// The first type allowed by the bits that has all the properties; fatal when there is none.
+uint32_t vk_find_memory_type(uint32_t type_bits, VkMemoryPropertyFlags properties);
+/// The same, -1 when there is none. `flags_out` may be null.
+int vk_try_find_memory_type(uint32_t type_bits, VkMemoryPropertyFlags properties, VkMemoryPropertyFlags* flags_out);
+/// `name` and `chain` may be null.
+void vk_allocate_memory(vk_allocation& allocation, VkDeviceSize size, uint32_t memory_type, vk_memory_category category,
+                        const char* name, const void* chain);
+void vk_free_allocation(vk_allocation* allocation);
+
+void vk_allocate_command_buffer(VkCommandPool pool, VkCommandBuffer* command_buffer, const char* name);
+/// A command buffer of the next upload context, ready for recording.
+VkCommandBuffer vk_begin_upload_command_buffer();
+/// Ends, submits and waits for it. `name` labels it for debugging tools.
+void vk_submit_upload_command_buffer(VkCommandBuffer command_buffer, const char* name);
+/// Waits for any upload still in flight; before the contexts are destroyed.
+void vk_wait_upload_contexts(const char* name);
+
+void vk_create_staging_buffer(VkDeviceSize size);
+void vk_destroy_staging_buffer();
+
+/// Records one image barrier between two layouts. `source_stage` stands in for TOP_OF_PIPE from UNDEFINED; 0 for
+/// none.
+void vk_change_image_layout(VkCommandBuffer command_buffer, VkImage image, VkImageAspectFlags aspect,
+                            VkImageLayout old_layout, VkImageLayout new_layout, VkPipelineStageFlags source_stage);

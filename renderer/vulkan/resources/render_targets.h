@@ -1,0 +1,134 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "renderer/vulkan/api/vulkan.h"
+#include "renderer/vulkan/resources/memory.h"
+
+// The images that the render passes draw into, the three shadow atlases, and the questions about the scene depth.
+
+/// An image that a pass draws into, with its view.
+struct vk_image_target {
+    VkImage image;
+    VkImageView view;
+};
+
+/// A render target waiting for memory.
+struct vk_attachment {
+    VkImage image;
+    /// Where its view is stored once it is bound.
+    VkImageView* view_out;
+    VkImageUsageFlags usage;
+    VkMemoryRequirements requirements;
+    VkDeviceSize memory_offset;
+    bool bound;
+    VkImageAspectFlags aspect;
+    VkImageLayout final_layout;
+    VkFormat format;
+};
+
+/// Every render target at once: the bloom chain (9), scene colour, motion blur and underwater scratch, menu soft
+/// focus (3), liquid snapshot, screen map (3), MSAA colour, capture, scene depth, depth sample and three atlases.
+constexpr int kMaxAttachments = 26;
+/// Each chunk holds at least one of them.
+constexpr int kMaxAttachmentChunks = kMaxAttachments;
+constexpr int kBloomImageCount = 9;
+constexpr int kBlurPassCount = 8;
+constexpr int kMenuBlurLevels = 3;
+
+/// The kinds of shadow atlas.
+enum class vk_shadow_atlas_kind { kDlight, kSpot, kCsm };
+
+/// One shadow atlas: a depth image whose tiles are filled by the shadow passes and sampled by the receivers.
+struct vk_shadow_atlas {
+    VkImage image;
+    VkImageView view;
+    VkDescriptorSet descriptor;
+    /// Holds this frame's shadows and is in shader-read layout.
+    bool rendered;
+    uint32_t width;
+    uint32_t height;
+    /// Face, tile or cascade pixels.
+    uint32_t tile_size;
+    /// Lights, or sun cascades.
+    uint32_t count;
+    /// The planner's columns and rows.
+    uint32_t columns;
+    uint32_t rows;
+    /// Advances each time the atlas is destroyed; never 0.
+    uint32_t generation;
+};
+
+/// The scene images and those of the post-processing chain, with their descriptor sets.
+struct vk_render_targets {
+    vk_image_target color;
+    vk_image_target msaa_color;
+    vk_image_target depth;
+    /// A single-sample copy of the scene depth that shaders read.
+    vk_image_target depth_sample;
+    vk_image_target capture;
+    vk_image_target motion_blur;
+    vk_image_target underwater;
+    std::array<vk_image_target, kBloomImageCount> bloom;
+    std::array<vk_image_target, kMenuBlurLevels> menu_blur;
+    std::array<uint32_t, kMenuBlurLevels> menu_blur_width;
+    std::array<uint32_t, kMenuBlurLevels> menu_blur_height;
+
+    struct {
+        vk_image_target color, msaa_color, depth;
+        VkDescriptorSet color_descriptor;
+        /// The screen map was drawn this frame.
+        bool available;
+    } screenMap;
+    struct {
+        vk_image_target color;
+        VkDescriptorSet color_descriptor;
+        /// The scene colour, read to make the snapshot.
+        VkDescriptorSet source_descriptor;
+        bool available;
+    } liquidSnapshot;
+
+    VkDescriptorSet color_descriptor;
+    std::array<VkDescriptorSet, kBloomImageCount> bloom_image_descriptor;
+    VkDescriptorSet depth_fade_descriptor;
+    VkDescriptorSet motion_blur_descriptor;
+    std::array<VkDescriptorSet, kMenuBlurLevels> menu_blur_descriptor;
+    VkDescriptorSet underwater_descriptor;
+
+    /// The depth-sample image holds this frame's scene depth.
+    bool depth_texture_filled;
+
+    vk_shadow_atlas dlight;
+    vk_shadow_atlas spot;
+    vk_shadow_atlas csm;
+};
+
+/// The piece of `vk` that the render-target code owns.
+struct vk_render_target_record : vk_render_targets {
+    VkFormat color_format;
+    VkFormat capture_format;
+    VkFormat bloom_format;
+    VkFormat depth_format;
+    /// The capture path blits, converting to the capture format.
+    bool blit_enabled;
+    std::array<vk_attachment, kMaxAttachments> attachments;
+    uint32_t attachment_count;
+    /// The memory chunks of the render targets.
+    std::array<vk_allocation, kMaxAttachmentChunks> image_memory;
+    uint32_t image_memory_count;
+};
+
+void get_depth_format(VkPhysicalDevice physical_device);
+void vk_alloc_attachments();
+void vk_destroy_attachments();
+
+bool vk_depth_texture_wanted();
+bool vk_depth_texture_supported();
+bool vk_depth_texture_ready();
+bool vk_depth_texture_available();
+bool vk_depth_format_sampleable();
+
+/// Begin the dynamic-light or sun-cascade atlas pass in place of the scene pass; false when it cannot be drawn.
+bool vk_begin_dlight_shadow_atlas();
+bool vk_begin_csm_shadow_atlas();

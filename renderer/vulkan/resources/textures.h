@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "renderer/vulkan/api/vulkan.h"
+#include "renderer/vulkan/resources/memory.h"
+
+struct Image;
+
+// Texture images in shared memory chunks, their uploads through the staging buffer, and the sampler cache.
+
+/// The minification modes of the texture filter table, with their mipmapping.
+enum class vk_min_mode : uint32_t {
+    kNearest,
+    kLinear,
+    kNearestMipNearest,
+    kLinearMipNearest,
+    kNearestMipLinear,
+    kLinearMipLinear,
+};
+enum class vk_mag_filter : uint32_t { kNearest, kLinear };
+
+/// Everything a sampler is made from. Two keys are the same sampler when all five words are equal.
+struct vk_sampler_key {
+    /// For U, V and W.
+    VkSamplerAddressMode address_mode;
+    vk_mag_filter mag_filter;
+    vk_min_mode min_mode;
+    /// The largest level of detail is 1.
+    uint32_t max_lod_1;
+    uint32_t no_anisotropy;
+    friend constexpr bool operator==(const vk_sampler_key&, const vk_sampler_key&) = default;
+};
+static_assert(sizeof(vk_sampler_key) == 5 * sizeof(uint32_t));
+
+constexpr int MAX_VK_SAMPLERS = 32;
+/// Texture memory chunks; their limit is part of the renderer's behaviour.
+constexpr int kMaxImageChunks = 56;
+constexpr VkDeviceSize kImageChunkSize = 32 * 1024 * 1024;
+/// After a release in which more than one chunk was used.
+constexpr VkDeviceSize kLargeImageChunkSize = 64 * 1024 * 1024;
+
+/// Texture images of one memory type share chunks; bytes return to a chunk only when all chunks are released.
+struct vk_image_chunk {
+    vk_allocation allocation;
+    VkDeviceSize used;
+};
+
+/// The piece of `vk` that the texture code owns.
+struct vk_texture_record {
+    std::array<vk_sampler_key, MAX_VK_SAMPLERS> sampler_keys;
+    std::array<VkSampler, MAX_VK_SAMPLERS> samplers;
+    uint32_t samplers_count;
+    std::array<vk_image_chunk, kMaxImageChunks> image_chunks;
+    uint32_t image_chunk_count;
+    VkDeviceSize image_chunk_size;
+};
+
+/// The texture filter that mipmapped images use.
+struct vk_texture_filter {
+    vk_min_mode min_mode;
+    vk_mag_filter mag_filter;
+};
+
+void vk_create_texture_image(Image& image, int width, int height, int levels);
+void vk_upload_image_data(Image& image, int x, int y, int width, int height, int levels, const uint8_t* pixels,
+                          int byte_count, bool update);
+/// The cached sampler of a key, made on first use.
+VkSampler vk_find_sampler(const vk_sampler_key& key);
+void vk_destroy_samplers();
+/// The r_textureMode handler.
+void R_ApplyTextureFilterMode(const char* name);
+vk_texture_filter vk_current_texture_filter();
+void vk_delete_textures();
+/// The renderer shutdown's release of everything that belongs to the level.
+void vk_release_resources();
+
+/// "VK_FORMAT_..." of the formats the renderer uses, "#%i" of others.
+const char* vk_format_name(VkFormat format);
+/// Bytes of one pixel of a format that the renderer reads back.
+uint32_t vk_format_pixel_size(VkFormat format);
+/// The two swapchain formats that r_presentBits accepts.
+void vk_present_format_pair(int present_bits, VkFormat* first, VkFormat* second);
+/// The first surface format of either kind in the given colour space.
+bool vk_find_surface_format(const VkSurfaceFormatKHR* formats, uint32_t count, VkFormat format_a, VkFormat format_b,
+                            VkColorSpaceKHR color_space, VkSurfaceFormatKHR* out);
