@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "base/compiler.h"
+
+// Engine text made safe inside the page's scripts, and bounded JSON built from it. Every destination is a buffer
+// and its size in bytes, always terminated; a null or empty destination is left alone.
+
+/// The text as the inside of a JSON string. Stops before an escape that does not fit whole.
+void CL_WebHost_JsonEscape(const char* text, char* dst, size_t size);
+/// A `JSON.parse('…')` expression that gives the page the JSON text as data; "{}" for an empty one.
+std::string CL_WebHost_JsonParseLiteral(std::string_view jsonText);
+/// Appends the formatted piece only when it fits whole; false, with `dst` unchanged, when it does not.
+bool CL_WebHost_JsonAppendWhole(char* dst, size_t size, const char* format, ...) ZARN_PRINTF(3, 4);
+/// Appends what fits of the formatted piece.
+void CL_WebHost_JsonAppendf(char* dst, size_t size, const char* format, ...) ZARN_PRINTF(3, 4);
+/// Appends `"key":"value"`, after a comma unless `*first`, and then clears `*first`.
+void CL_WebHost_JsonAppendPair(char* dst, size_t size, const char* key, const char* value, bool* first);

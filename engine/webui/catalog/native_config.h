@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+// The page's configuration snapshot, the catalogues of maps, factories and demos, and the start of the back end
+// with them.
+
+void CL_WebHost_BuildSettingsSnapshot(char* dst, size_t size);
+/// False only when the member does not fit. A null default skips a missing cvar.
+bool CL_WebHost_AppendCvarPair(char* dst, size_t size, const char* name, const char* defaultText, bool* first);
+/// True at once while the back end runs.
+bool CL_WebHost_StartBackend();
+
+/// Null when there is no list.
+std::unique_ptr<char[]> CL_WebHost_FactoryListJson();
+std::unique_ptr<char[]> CL_WebHost_MapListJson();
+/// The maps of the rotation, else those of the "maps" folder.
+void CL_WebHost_ScanMapListJson(char* dst, size_t size);
+void CL_WebHost_DemoListJson(char* dst, size_t size);
