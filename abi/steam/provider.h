@@ -135,6 +135,91 @@ struct ZarnSteamProvider {
     uint32_t reserved;
 };
 
+/// The slots' byte offsets in the 32-bit table, where pointers are 4 bytes. Elsewhere the slot numbers hold.
+constexpr size_t kSteamFirstSlotOffset = 280;
+constexpr size_t SteamProvider_SlotAt(size_t offset32) { return (offset32 - kSteamFirstSlotOffset) / 4; }
+#define ZARN_STEAM_CHECK_SLOT(member, offset32)                                                                 \
+    static_assert((offsetof(ZarnSteamProvider, member) - offsetof(ZarnSteamProvider, start)) / sizeof(void*) == \
+                  SteamProvider_SlotAt(offset32))
+ZARN_STEAM_CHECK_SLOT(start, 280);
+ZARN_STEAM_CHECK_SLOT(stop, 284);
+ZARN_STEAM_CHECK_SLOT(pump, 288);
+ZARN_STEAM_CHECK_SLOT(status, 292);
+ZARN_STEAM_CHECK_SLOT(reservedSlot, 296);
+ZARN_STEAM_CHECK_SLOT(activateOverlayToWebPage, 300);
+ZARN_STEAM_CHECK_SLOT(activateOverlayToUser, 304);
+ZARN_STEAM_CHECK_SLOT(setRichPresence, 308);
+ZARN_STEAM_CHECK_SLOT(requestServerList, 312);
+ZARN_STEAM_CHECK_SLOT(refreshServerList, 316);
+ZARN_STEAM_CHECK_SLOT(releaseServerList, 320);
+ZARN_STEAM_CHECK_SLOT(createLobby, 324);
+ZARN_STEAM_CHECK_SLOT(joinLobby, 328);
+ZARN_STEAM_CHECK_SLOT(leaveLobby, 332);
+ZARN_STEAM_CHECK_SLOT(setLobbyGameServer, 336);
+ZARN_STEAM_CHECK_SLOT(inviteUserToLobby, 340);
+ZARN_STEAM_CHECK_SLOT(sendLobbyChatMessage, 344);
+ZARN_STEAM_CHECK_SLOT(getSubscribedItems, 348);
+ZARN_STEAM_CHECK_SLOT(getItemInstallInfo, 352);
+ZARN_STEAM_CHECK_SLOT(getItemDownloadInfo, 356);
+ZARN_STEAM_CHECK_SLOT(downloadItem, 360);
+ZARN_STEAM_CHECK_SLOT(subscribeItem, 364);
+ZARN_STEAM_CHECK_SLOT(unsubscribeItem, 368);
+ZARN_STEAM_CHECK_SLOT(requestUserStats, 372);
+ZARN_STEAM_CHECK_SLOT(getAuthSessionTicket, 376);
+ZARN_STEAM_CHECK_SLOT(cancelAuthTicket, 380);
+ZARN_STEAM_CHECK_SLOT(beginAuthSession, 384);
+ZARN_STEAM_CHECK_SLOT(endAuthSession, 388);
+ZARN_STEAM_CHECK_SLOT(gameServerLogOn, 392);
+ZARN_STEAM_CHECK_SLOT(gameServerLogOff, 396);
+ZARN_STEAM_CHECK_SLOT(gameServerUpdateInfo, 400);
+ZARN_STEAM_CHECK_SLOT(gameServerGetUserStat, 404);
+ZARN_STEAM_CHECK_SLOT(gameServerSetUserStat, 408);
+ZARN_STEAM_CHECK_SLOT(gameServerGetUserAchievement, 412);
+ZARN_STEAM_CHECK_SLOT(gameServerSetUserAchievement, 416);
+ZARN_STEAM_CHECK_SLOT(gameServerStoreUserStats, 420);
+ZARN_STEAM_CHECK_SLOT(readRetailJson, 424);
+ZARN_STEAM_CHECK_SLOT(getItemState, 428);
+ZARN_STEAM_CHECK_SLOT(getAvatarRgba, 432);
+ZARN_STEAM_CHECK_SLOT(getFriends, 436);
+ZARN_STEAM_CHECK_SLOT(getFriendDetails, 440);
+ZARN_STEAM_CHECK_SLOT(queryUgc, 444);
+ZARN_STEAM_CHECK_SLOT(copyUgcResults, 448);
+ZARN_STEAM_CHECK_SLOT(sendP2PPacket, 452);
+ZARN_STEAM_CHECK_SLOT(isP2PPacketAvailable, 456);
+ZARN_STEAM_CHECK_SLOT(readP2PPacket, 460);
+ZARN_STEAM_CHECK_SLOT(acceptP2PSession, 464);
+ZARN_STEAM_CHECK_SLOT(closeP2PSession, 468);
+ZARN_STEAM_CHECK_SLOT(startVoiceRecording, 472);
+ZARN_STEAM_CHECK_SLOT(stopVoiceRecording, 476);
+ZARN_STEAM_CHECK_SLOT(getVoice, 480);
+ZARN_STEAM_CHECK_SLOT(decompressVoice, 484);
+ZARN_STEAM_CHECK_SLOT(getVoiceOptimalSampleRate, 488);
+ZARN_STEAM_CHECK_SLOT(gameServerSteamId, 492);
+ZARN_STEAM_CHECK_SLOT(requestClientUserStats, 496);
+ZARN_STEAM_CHECK_SLOT(getUserStatInt, 500);
+ZARN_STEAM_CHECK_SLOT(getUserStatFloat, 504);
+ZARN_STEAM_CHECK_SLOT(getUserAchievement, 508);
+ZARN_STEAM_CHECK_SLOT(getAchievementDisplayAttribute, 512);
+ZARN_STEAM_CHECK_SLOT(setAchievement, 516);
+ZARN_STEAM_CHECK_SLOT(storeStats, 520);
+ZARN_STEAM_CHECK_SLOT(resetAllStats, 524);
+ZARN_STEAM_CHECK_SLOT(getLobbyMembers, 528);
+ZARN_STEAM_CHECK_SLOT(getLobbyData, 532);
+ZARN_STEAM_CHECK_SLOT(setLobbyData, 536);
+ZARN_STEAM_CHECK_SLOT(inviteUserToGame, 540);
+ZARN_STEAM_CHECK_SLOT(gameServerHandleIncomingPacket, 544);
+ZARN_STEAM_CHECK_SLOT(gameServerGetNextOutgoingPacket, 548);
+ZARN_STEAM_CHECK_SLOT(gameServerSetKeyValue, 552);
+ZARN_STEAM_CHECK_SLOT(gameServerUpdateUserData, 556);
+ZARN_STEAM_CHECK_SLOT(gameServerPublicIp, 560);
+ZARN_STEAM_CHECK_SLOT(gameServerCreateUnauthenticatedUser, 564);
+ZARN_STEAM_CHECK_SLOT(setFavoriteServer, 568);
+ZARN_STEAM_CHECK_SLOT(queryServer, 572);
+ZARN_STEAM_CHECK_SLOT(cancelServerQueries, 576);
+ZARN_STEAM_CHECK_SLOT(gameServerSetBotPlayerCount, 580);
+ZARN_STEAM_CHECK_SLOT(setInGameVoiceSpeaking, 584);
+#undef ZARN_STEAM_CHECK_SLOT
+
 /// The smallest table that a host accepts: it ends after `gameServerUpdateInfo`.
 constexpr size_t kMinSteamProviderSize = offsetof(ZarnSteamProvider, gameServerGetUserStat);
 
