@@ -7,6 +7,7 @@
 #include "renderer/common/backend.h"
 #include "renderer/common/capture/screenshot.h"
 #include "renderer/common/commands/back_end_state.h"
+#include "renderer/common/engine/render_size.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/flares/flares.h"
 #include "renderer/common/fonts/fonts.h"
@@ -55,7 +56,7 @@ bool HasContext() { return gl.Viewport != nullptr; }
 void ChooseRenderSize() {
     display.windowWidth = display.config.videoWidth;
     display.windowHeight = display.config.videoHeight;
-    R_ChooseRenderSize();
+    R_ChooseRenderSize(R_PostChainWanted());
 }
 
 void StartContext() {

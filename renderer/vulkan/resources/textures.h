@@ -81,8 +81,3 @@ void vk_release_resources();
 const char* vk_format_name(VkFormat format);
 /// Bytes of one pixel of a format that the renderer reads back.
 uint32_t vk_format_pixel_size(VkFormat format);
-/// The two swapchain formats that r_presentBits accepts.
-void vk_present_format_pair(int present_bits, VkFormat* first, VkFormat* second);
-/// The first surface format of either kind in the given colour space.
-bool vk_find_surface_format(const VkSurfaceFormatKHR* formats, uint32_t count, VkFormat format_a, VkFormat format_b,
-                            VkColorSpaceKHR color_space, VkSurfaceFormatKHR* out);
