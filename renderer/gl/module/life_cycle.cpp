@@ -176,15 +176,6 @@ void R_Init() {
     R_Print("----- finished R_Init -----\n");
 }
 
-void RE_StartRegistration(GlConfig* config) {
-    R_Init();
-    *config = display.config;
-    R_ForgetViewCluster();
-    R_ResetFlareList();
-    RE_ResetScene();
-    renderer.registered = true;
-}
-
 void RE_Shutdown(RendererShutdown depth) {
     R_Print("RE_Shutdown( %i )\n", depth);
     R_RemoveCommands();
