@@ -70,10 +70,9 @@ void vk_upload_image_data(Image& image, int x, int y, int width, int height, int
 /// The cached sampler of a key, made on first use.
 VkSampler vk_find_sampler(const vk_sampler_key& key);
 void vk_destroy_samplers();
-/// Forgets the filter last applied, so that the next R_ApplyTextureFilterMode applies its filter whatever it is.
+/// Forgets the filter last applied, so that the next change of r_textureMode (the front end's
+/// R_ApplyTextureFilterMode) applies its filter whatever it is.
 void vk_forget_texture_filter();
-/// The r_textureMode handler.
-void R_ApplyTextureFilterMode(const char* name);
 vk_texture_filter vk_current_texture_filter();
 void vk_delete_textures();
 /// The renderer shutdown's release of everything that belongs to the level.
