@@ -1,8 +1,10 @@
 #pragma once
 
+#include "renderer/common/backend.h"
 #include "renderer/common/capture/screenshot.h"
 #include "renderer/common/commands/command_list.h"
 #include "renderer/common/engine/services.h"
+#include "renderer/common/flares/flares.h"
 #include "renderer/common/fonts/fonts.h"
 #include "renderer/common/images/color_tables.h"
 #include "renderer/common/images/scratch_images.h"
@@ -19,9 +21,13 @@
 // What every renderer module answers the same way. A module's entry point starts from this table and fills in what
 // only it can answer: its life cycle, and where its back end differs.
 
+/// Starts the renderer for a level: the back end's R_Init, and the front end's state.
+void RE_StartRegistration(GlConfig* config);
+
 /// The front end's entry points; those of the module's life cycle are null.
 constexpr RefExport R_FrontEndEntryPoints() {
     return {
+        .RE_StartRegistration = RE_StartRegistration,
         .RE_RegisterModel = RE_RegisterModel,
         .RE_RegisterSkin = RE_RegisterSkin,
         .RE_GetShaderHandle = RE_GetShaderHandle,

@@ -1,5 +1,6 @@
 #include "renderer/common/settings/cvar_tables.h"
 #include "renderer/common/settings/cvars.h"
+#include "renderer/common/settings/pipeline_help.h"
 
 namespace {
 
@@ -61,18 +62,31 @@ constexpr CvarRow kOutputRows[] = {
     {ZARN_CVAR(r_outputAllowExperimentalLinuxHDR), "0", kSaved, kSwitch, kWatched | kNeverLatched,
      kDescribedByPipeline},
     {ZARN_CVAR(r_tonemap), "0", kSaved, Integers("0", "2"), kWatched, kDescribedByPipeline},
-    {ZARN_CVAR(r_tonemapExposure), "1.0", kSaved, Floats("0.1", "8.0"), kWatched, kDescribedByPipeline},
+    {ZARN_CVAR(r_tonemapExposure), "1.0", kSaved, Floats("0.1", "8.0"), kWatched, kTonemapExposureHelp},
     {ZARN_CVAR(r_hudExcludePostProcess), "1", kSaved, kSwitch, kWatched, "Keeps bloom off the models of the HUD."},
 
     // Colour grading and bloom.
-    {ZARN_CVAR(r_colorGrade), "0", kSaved, Integers("0", "3"), kWatched, kDescribedByPipeline},
-    {ZARN_CVAR(r_colorGradeLift), "0 0 0", kSaved, kAny, kWatched, kDescribedByPipeline},
-    {ZARN_CVAR(r_colorGradeGamma), "1 1 1", kSaved, kAny, kWatched, kDescribedByPipeline},
-    {ZARN_CVAR(r_colorGradeGain), "1 1 1", kSaved, kAny, kWatched, kDescribedByPipeline},
-    {ZARN_CVAR(r_colorGradeWhitePoint), "6504", kSaved, Floats("1000", "40000"), kWatched, kDescribedByPipeline},
-    {ZARN_CVAR(r_colorGradeAdaptWhitePoint), "6504", kSaved, Floats("1000", "40000"), kWatched, kDescribedByPipeline},
-    {ZARN_CVAR(r_colorGradeLUT), "", kSaved, kAny, kWatched, kDescribedByPipeline},
-    {ZARN_CVAR(r_colorGradeLUTScale), "4.0", kSaved, Floats("1.0", "32.0"), kWatched, kDescribedByPipeline},
+    {ZARN_CVAR(r_colorGrade), "0", kSaved, Integers("0", "3"), kWatched, kColorGradeHelp},
+    {ZARN_CVAR(r_colorGradeLift), "0 0 0", kSaved, kAny, kWatched, kColorGradeLiftHelp},
+    {ZARN_CVAR(r_colorGradeGamma), "1 1 1", kSaved, kAny, kWatched, kColorGradeGammaHelp},
+    {ZARN_CVAR(r_colorGradeGain), "1 1 1", kSaved, kAny, kWatched, kColorGradeGainHelp},
+    {ZARN_CVAR(r_colorGradeWhitePoint), "6504", kSaved, Floats("1000", "40000"), kWatched, kColorGradeWhitePointHelp},
+    {ZARN_CVAR(r_colorGradeAdaptWhitePoint), "6504", kSaved, Floats("1000", "40000"), kWatched,
+     kColorGradeAdaptWhitePointHelp},
+    {ZARN_CVAR(r_colorGradeLUT), "", kSaved, kAny, kWatched, kColorGradeLUTHelp},
+    {ZARN_CVAR(r_colorGradeLUTScale), "4.0", kSaved, Floats("1.0", "32.0"), kWatched, kColorGradeLUTScaleHelp},
+    {ZARN_CVAR(r_crt), "0", kSaved, Integers("0", "1"), kWatched | kNeverLatched,
+     "Enable final-pass CRT emulation after gamma, tone mapping, bloom, and color grading. Requires r_fbo 1."},
+    {ZARN_CVAR(r_crtAmount), "1.0", kSaved, Floats("0.0", "1.0"), kWatched | kNeverLatched,
+     "Blend amount for r_crt final-pass CRT emulation."},
+    {ZARN_CVAR(r_crtScanlineStrength), "0.55", kSaved, Floats("0.0", "1.0"), kWatched | kNeverLatched,
+     "Scanline darkening strength for r_crt."},
+    {ZARN_CVAR(r_crtMaskStrength), "0.35", kSaved, Floats("0.0", "1.0"), kWatched | kNeverLatched,
+     "RGB phosphor mask strength for r_crt."},
+    {ZARN_CVAR(r_crtCurvature), "0.01", kSaved, Floats("0.0", "0.25"), kWatched | kNeverLatched,
+     "Screen curvature amount for r_crt."},
+    {ZARN_CVAR(r_crtChromatic), "1.35", kSaved, Floats("0.0", "8.0"), kWatched | kNeverLatched,
+     "Chromatic edge separation in source texels for r_crt."},
     {ZARN_CVAR(r_bloom), "0", kSaved, kAny, kNeverLatched, "Lets bright areas glow. Needs r_fbo."},
     {ZARN_CVAR(r_flareSceneLinear), "1", kSaved, kSwitch, kWatched, "Draws flares as linear light while r_hdr is on."},
     {ZARN_CVAR(r_bloom_threshold), "0.75", kSaved, kAny, kWatched, "The brightness from which pixels glow."},

@@ -1,5 +1,6 @@
 #include "renderer/common/settings/cvar_tables.h"
 #include "renderer/common/settings/cvars.h"
+#include "renderer/common/settings/pipeline_help.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ constexpr CvarRow kToolRows[] = {
     {ZARN_CVAR(r_screenshotNameFormat), "shot-{date}-{time}", kSaved, kAny, 0,
      "Controls auto-generated screenshot names. Tokens: {map}, {date}, {time}, {datetime}, {iter[:width]}, {cmd}, "
      "{face}, {type}."},
-    {ZARN_CVAR(r_screenshotCaptureMode), "0", kSaved, Integers("0", "2"), kNeverLatched, kDescribedByPipeline},
+    {ZARN_CVAR(r_screenshotCaptureMode), "0", kSaved, Integers("0", "2"), kNeverLatched, kScreenshotCaptureModeHelp},
     {ZARN_CVAR(r_screenshotWriteViewpos), "0", kSaved, kAny, 0,
      "Writes the viewer's position into a text file beside each screenshot."},
     {ZARN_CVAR(r_screenshotWatermark), "", kSaved, kAny, 0, "An image to stamp onto screenshots."},

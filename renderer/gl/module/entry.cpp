@@ -7,7 +7,6 @@ namespace {
 constexpr RefExport EntryPoints() {
     RefExport table = R_FrontEndEntryPoints();
     table.RE_Shutdown = RE_Shutdown;
-    table.RE_StartRegistration = RE_StartRegistration;
     table.RE_FramebufferChainActive = RE_FramebufferChainActive;
     table.RE_FinishPendingGL = RE_FinishPendingGL;
     return table;

@@ -7,6 +7,7 @@
 #include "renderer/common/backend.h"
 #include "renderer/common/capture/screenshot.h"
 #include "renderer/common/commands/back_end_state.h"
+#include "renderer/common/engine/render_size.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/flares/flares.h"
 #include "renderer/common/fonts/fonts.h"
@@ -55,7 +56,7 @@ bool HasContext() { return gl.Viewport != nullptr; }
 void ChooseRenderSize() {
     display.windowWidth = display.config.videoWidth;
     display.windowHeight = display.config.videoHeight;
-    R_ChooseRenderSize();
+    R_ChooseRenderSize(R_PostChainWanted());
 }
 
 void StartContext() {
@@ -173,15 +174,6 @@ void R_Init() {
 
     if (const GLenum error = gl.GetError()) R_Warn("glGetError() = 0x%x\n", error);
     R_Print("----- finished R_Init -----\n");
-}
-
-void RE_StartRegistration(GlConfig* config) {
-    R_Init();
-    *config = display.config;
-    R_ForgetViewCluster();
-    R_ResetFlareList();
-    RE_ResetScene();
-    renderer.registered = true;
 }
 
 void RE_Shutdown(RendererShutdown depth) {

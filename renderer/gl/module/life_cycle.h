@@ -3,6 +3,5 @@
 #include "abi/renderer/renderer_api.h"
 
 // RefExport describes these.
-void RE_StartRegistration(GlConfig* config);
 void RE_Shutdown(RendererShutdown depth);
 void RE_FinishPendingGL();

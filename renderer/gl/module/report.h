@@ -1,5 +1,6 @@
 #pragma once
 
-// The two halves of the command "gfxinfo".
+#include "renderer/common/engine/reports.h"
+
+// The first half of the command "gfxinfo"; R_PrintGammaInfo is the second.
 void R_PrintGLInfo();
-void R_PrintGammaInfo();

@@ -5,6 +5,7 @@
 
 #include "renderer/common/capture/screenshot.h"
 #include "renderer/common/commands/back_end_state.h"
+#include "renderer/common/engine/render_size.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/images/color_tables.h"
 #include "renderer/common/renderer_globals.h"
@@ -200,24 +201,6 @@ PixelRect R_RenderArea() { return {0, 0, display.config.videoWidth, display.conf
 
 bool R_CapturePending() { return R_AnyCapturePending(); }
 
-void R_ChooseRenderSize() {
-    GlConfig& config = display.config;
-    config.videoWidth = display.captureWidth = display.windowWidth;
-    config.videoHeight = display.captureHeight = display.windowHeight;
-    services.SetOutputScaling(1.0f, config.videoWidth, config.videoHeight);
-    if (!ChainWanted()) return;
-    if (r_renderScale->integer) {
-        config.videoWidth = display.captureWidth = r_renderWidth->integer;
-        config.videoHeight = display.captureHeight = r_renderHeight->integer;
-        services.SetOutputScaling(1.0f, config.videoWidth, config.videoHeight);
-    }
-    if (r_ext_supersample->integer) {
-        config.videoWidth *= kSupersampleFactor;
-        config.videoHeight *= kSupersampleFactor;
-        services.SetOutputScaling(static_cast<float>(kSupersampleFactor), display.captureWidth, display.captureHeight);
-    }
-}
-
 void R_InitPostProcessing() {
     RB_BuildARBPrograms();
     FBO_StartChain();
@@ -237,7 +220,7 @@ void R_ForgetPostImages() { R_ForgetColorGradeImages(); }
 void FBO_StartChain() {
     FBO_StopChain();
     PostChainState& chain = postChain;
-    R_ChooseRenderSize();
+    R_ChooseRenderSize(ChainWanted());
     ChooseScale(true);
     ChooseLiquidSize();
     chain.sceneFormat = R_SceneColorFormat(r_hdr->integer, r_hdrPrecision->integer);
@@ -278,6 +261,8 @@ void FBO_StartChain() {
 }
 
 void R_UpdateRenderScale(bool verbose) { ChooseScale(verbose); }
+
+bool R_PostChainWanted() { return ChainWanted(); }
 
 bool RE_FramebufferChainActive() { return postChain.active; }
 bool R_MultisampleActive() { return postChain.active && postChain.multisampleActive; }

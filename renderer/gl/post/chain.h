@@ -10,9 +10,9 @@ void R_ForgetPostImages();
 void FBO_StartChain();
 /// Tells GLx what the chain is: at each start, and when a renderer that kept its context starts again.
 void R_NotePostFboState();
-/// The render and capture sizes from the window's size and the cvars, told to the engine.
-void R_ChooseRenderSize();
 void R_UpdateRenderScale(bool verbose);
+/// Framebuffers are asked for, and the driver can draw through them.
+bool R_PostChainWanted();
 
 bool RE_FramebufferChainActive();
 /// These three are false without the chain.

@@ -10,9 +10,6 @@ constexpr int kScaleNearestKeepAspect = 2;
 constexpr int kScaleLinear = 3;
 constexpr int kScaleLinearKeepAspect = 4;
 
-constexpr int kMinLiquidSize = 64;
-constexpr float kMinLiquidResolution = 0.25f;
-
 /// r_hdr -1 and r_hdrPrecision -1 ask for the coarse colours that show banding.
 constexpr int kHdrDebug = -1;
 constexpr int kPrecisionDebug = -1;
@@ -46,14 +43,6 @@ RenderScaleBlit R_ComputeRenderScale(PixelSize window, PixelSize render, int ren
     }
     blit.filter = renderScale == kScaleLinear || renderScale == kScaleLinearKeepAspect ? GL_LINEAR : GL_NEAREST;
     return blit;
-}
-
-PixelSize R_LiquidSnapshotSize(PixelSize render, float resolution) {
-    const float share = std::clamp(resolution, kMinLiquidResolution, 1.0f);
-    const auto side = [share](int length) {
-        return std::max(static_cast<int>(static_cast<float>(length) * share + 0.5f), kMinLiquidSize);
-    };
-    return {side(render.width), side(render.height)};
 }
 
 GLenum R_SceneColorFormat(int hdr, int precision) {

@@ -10,6 +10,7 @@
 #include "renderer/common/engine/services.h"
 #include "renderer/common/settings/cvar_row.h"
 #include "renderer/common/settings/cvars.h"
+#include "renderer/common/settings/pipeline_help.h"
 #include "renderer/glx/core/capabilities.h"
 #include "renderer/glx/core/cvar_flags.h"
 #include "renderer/glx/core/report_text.h"
@@ -252,8 +253,6 @@ CvarRecord *r_glxPostProcessDebug, *r_glxColorPipelineDebug, *r_glxAutoExposure,
     *r_hdrDisplayPaperWhite, *r_hdrDisplayMaxLuminance;
 
 constexpr CvarFlags kColorFlags = kSaved;
-/// Applies at once and marks the renderer's settings as changed.
-constexpr unsigned kFreeWatched = kNeverLatched | kWatched;
 
 // The back end registers the shared names again, with the same defaults, after GLx; registering them here
 // first gives the pipeline its records before the display is read, and the descriptions given here stand.
@@ -280,8 +279,7 @@ constexpr CvarRow kCvars[] = {
     {ZARN_CVAR(r_tonemap), "0", kColorFlags, kAny, 0,
      "Final-pass tone mapper for the scene-linear HDR pipeline: 0 legacy, 1 simple Reinhard (legacy alias Reinhard), "
      "2 ACES-fitted (legacy alias ACES)."},
-    {ZARN_CVAR(r_tonemapExposure), "1.0", kColorFlags, kAny, 0,
-     "Exposure multiplier used by scene-linear tone mapping and bloom extraction."},
+    {ZARN_CVAR(r_tonemapExposure), "1.0", kColorFlags, kAny, 0, kTonemapExposureHelp},
     {ZARN_CVAR(r_glxAutoExposure), "0", kColorFlags, Integers("0", "3"), kNeverLatched,
      "GLx scene-linear exposure reduction: 0 manual, 1 tiered auto, 2 force simple average fallback, 3 force histogram "
      "percentile on modern tiers with safe fallback."},
@@ -295,22 +293,14 @@ constexpr CvarRow kCvars[] = {
      "Maximum resolved GLx auto-exposure multiplier."},
     {ZARN_CVAR(r_glxAutoExposureAdapt), "0.15", kColorFlags, Floats("0", "1"), kNeverLatched,
      "Per-frame blend factor for GLx auto exposure changes; 1 applies the current reduction immediately."},
-    {ZARN_CVAR(r_colorGrade), "0", kColorFlags, kAny, 0,
-     "Scene-linear color grading for r_hdr 1: 0 none, 1 lift/gamma/gain, 2 3D LUT, 3 both."},
-    {ZARN_CVAR(r_colorGradeLift), "0 0 0", kColorFlags, kAny, 0,
-     "Lift offset applied to scene-linear RGB before tone mapping."},
-    {ZARN_CVAR(r_colorGradeGamma), "1 1 1", kColorFlags, kAny, 0,
-     "Per-channel color-grade gamma for scene-linear RGB."},
-    {ZARN_CVAR(r_colorGradeGain), "1 1 1", kColorFlags, kAny, 0,
-     "Per-channel scene-linear gain applied before tone mapping."},
-    {ZARN_CVAR(r_colorGradeWhitePoint), "6504", kColorFlags, kAny, 0,
-     "Source scene white point in Kelvin for Bradford chromatic adaptation."},
-    {ZARN_CVAR(r_colorGradeAdaptWhitePoint), "6504", kColorFlags, kAny, 0,
-     "Target scene white point in Kelvin for Bradford chromatic adaptation."},
-    {ZARN_CVAR(r_colorGradeLUT), "", kColorFlags, kAny, 0,
-     "Optional 3D LUT atlas image. Layout is width N*N, height N, with horizontal blue slices."},
-    {ZARN_CVAR(r_colorGradeLUTScale), "4.0", kColorFlags, kAny, 0,
-     "Scene-linear range represented by the 3D LUT atlas."},
+    {ZARN_CVAR(r_colorGrade), "0", kColorFlags, kAny, 0, kColorGradeHelp},
+    {ZARN_CVAR(r_colorGradeLift), "0 0 0", kColorFlags, kAny, 0, kColorGradeLiftHelp},
+    {ZARN_CVAR(r_colorGradeGamma), "1 1 1", kColorFlags, kAny, 0, kColorGradeGammaHelp},
+    {ZARN_CVAR(r_colorGradeGain), "1 1 1", kColorFlags, kAny, 0, kColorGradeGainHelp},
+    {ZARN_CVAR(r_colorGradeWhitePoint), "6504", kColorFlags, kAny, 0, kColorGradeWhitePointHelp},
+    {ZARN_CVAR(r_colorGradeAdaptWhitePoint), "6504", kColorFlags, kAny, 0, kColorGradeAdaptWhitePointHelp},
+    {ZARN_CVAR(r_colorGradeLUT), "", kColorFlags, kAny, 0, kColorGradeLUTHelp},
+    {ZARN_CVAR(r_colorGradeLUTScale), "4.0", kColorFlags, kAny, 0, kColorGradeLUTScaleHelp},
     {ZARN_CVAR(r_hdrDisplayPaperWhite), "203", kColorFlags, kAny, 0,
      "SDR reference white level in nits for color-managed output transforms."},
     {ZARN_CVAR(r_hdrDisplayMaxLuminance), "1000", kColorFlags, kAny, 0,
@@ -322,21 +312,7 @@ constexpr CvarRow kCvars[] = {
      "Allow Linux HDR telemetry/prototype output only when SDL reports HDR headroom and an explicit "
      "compositor/protocol path. Applies immediately."},
     {ZARN_CVAR(r_screenshotCaptureMode), "0", kColorFlags, Integers("0", "2"), kNeverLatched,
-     "Screenshot/video capture export policy: 0 SDR sRGB after final output transform, 1 reserved scene-linear HDR "
-     "request, 2 reserved HDR-output request. HDR modes currently resolve to SDR sRGB byte output."},
-    // The picture-tube emulation is read only here, so only GLx registers it.
-    {ZARN_CVAR(r_crt), "0", kColorFlags, Integers("0", "1"), kFreeWatched,
-     "Enable final-pass CRT emulation after gamma, tone mapping, bloom, and color grading. Requires r_fbo 1."},
-    {ZARN_CVAR(r_crtAmount), "1.0", kColorFlags, Floats("0.0", "1.0"), kFreeWatched,
-     "Blend amount for r_crt final-pass CRT emulation."},
-    {ZARN_CVAR(r_crtScanlineStrength), "0.55", kColorFlags, Floats("0.0", "1.0"), kFreeWatched,
-     "Scanline darkening strength for r_crt."},
-    {ZARN_CVAR(r_crtMaskStrength), "0.35", kColorFlags, Floats("0.0", "1.0"), kFreeWatched,
-     "RGB phosphor mask strength for r_crt."},
-    {ZARN_CVAR(r_crtCurvature), "0.01", kColorFlags, Floats("0.0", "0.25"), kFreeWatched,
-     "Screen curvature amount for r_crt."},
-    {ZARN_CVAR(r_crtChromatic), "1.35", kColorFlags, Floats("0.0", "8.0"), kFreeWatched,
-     "Chromatic edge separation in source texels for r_crt."},
+     kScreenshotCaptureModeHelp},
     {ZARN_CVAR(r_bloom_threshold), "0.75", kColorFlags, kAny, 0, nullptr},
     {ZARN_CVAR(r_bloom_threshold_mode), "0", kColorFlags, kAny, 0, nullptr},
     {ZARN_CVAR(r_bloom_soft_knee), "0.0", kColorFlags, kAny, 0,

@@ -15,6 +15,8 @@ extern VkSurfaceKHR vk_surface;
 struct vk_instance_extensions {
     bool debug_utils;
     bool swapchain_colorspace;
+    /// The feature and property queries of a 1.0 instance.
+    bool properties2;
 };
 extern vk_instance_extensions vk_instance_flags;
 

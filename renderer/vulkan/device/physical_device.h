@@ -34,8 +34,16 @@ struct vk_device_extensions {
     bool dynamic_rendering;
     bool create_renderpass2;
     bool depth_stencil_resolve;
+    /// What render-pass-2 needs on a 1.0 device.
+    bool multiview;
+    bool maintenance2;
 };
 vk_device_extensions vk_note_device_extensions(std::span<const VkExtensionProperties> reported);
+
+/// Render-pass-2 and its prerequisites are all advertised: the depth resolve and dynamic rendering rest on it.
+bool vk_render_pass2_available(const vk_device_extensions& found);
+/// Dynamic rendering and its prerequisites are advertised.
+bool vk_dynamic_rendering_available(const vk_device_extensions& found);
 
 /// Which of them are usable after the feature and property queries.
 struct vk_device_extension_use {
@@ -44,9 +52,11 @@ struct vk_device_extension_use {
     bool depth_resolve;
     bool dedicated_allocation;
 };
-/// The extensions to enable, in their order.
+/// Room for every extension the device may be asked for.
+constexpr int kMaxDeviceExtensions = 16;
+/// The extensions to enable, in their order, with the prerequisites of those that need them. Returns the count.
 int vk_enabled_device_extensions(const vk_device_extensions& found, const vk_device_extension_use& use,
-                                 std::span<const char*> names);
+                                 std::span<const char*, kMaxDeviceExtensions> names);
 
 /// The depth resolve mode of the supported modes, or 0 when neither MAX nor SAMPLE_ZERO is among them.
 VkResolveModeFlagBits vk_choose_depth_resolve_mode(VkResolveModeFlags supported);

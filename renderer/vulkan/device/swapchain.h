@@ -24,6 +24,8 @@ void vk_present_frame();
 /// Rebuilds everything that depends on the surface. Returns false when the surface has no size yet: the frame
 /// then goes on without an image and the rebuild is tried again at the next frame.
 bool vk_restart_swapchain(const char* caller, VkResult result);
+/// Nothing can be presented: the window is minimized, or the swapchain waits for the surface to have a size.
+bool vk_presentation_suspended();
 void vk_wait_queue_idle();
 void vk_wait_device_idle();
 
@@ -31,6 +33,12 @@ const char* vk_present_mode_name(VkPresentModeKHR mode);
 const char* vk_color_space_name(VkColorSpaceKHR space);
 
 // The choices, from what the surface reports.
+
+/// The two swapchain formats that r_presentBits accepts.
+void vk_present_format_pair(int present_bits, VkFormat* first, VkFormat* second);
+/// The first surface format of either kind in the given colour space.
+bool vk_find_surface_format(const VkSurfaceFormatKHR* formats, uint32_t count, VkFormat format_a, VkFormat format_b,
+                            VkColorSpaceKHR color_space, VkSurfaceFormatKHR* out);
 
 /// The format of off-screen images and that of the swapchain.
 struct vk_format_choice {

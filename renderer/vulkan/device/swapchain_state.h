@@ -5,11 +5,13 @@
 
 #include "renderer/vulkan/api/vulkan.h"
 
-/// Every per-image array has room for this many; a surface that gives more is cut to it.
+/// The most images asked for.
 constexpr uint32_t kMaxSwapchainImages = 8;
+/// The most images kept: a driver may make more than it was asked for, and any of them can be acquired.
+constexpr uint32_t kSwapchainImageSlots = 2 * kMaxSwapchainImages;
 
 template <typename Handle>
-using vk_per_swapchain_image = std::array<Handle, kMaxSwapchainImages>;
+using vk_per_swapchain_image = std::array<Handle, kSwapchainImageSlots>;
 
 /// The piece of `vk` that the swapchain code owns.
 struct vk_swapchain_record {
@@ -23,4 +25,6 @@ struct vk_swapchain_record {
     VkImageLayout initial_swapchain_layout;
     /// The swapchain can be cleared by a transfer (r_clear without r_fbo).
     bool clear_by_transfer;
+    /// The surface had no size when the swapchain was to be rebuilt; it is tried again as each frame begins.
+    bool swapchain_rebuild_pending;
 };

@@ -6,7 +6,9 @@
 
 // A frame records one command buffer, pass after pass, and submits it once.
 
-void vk_begin_frame();
+/// Opens the frame: waits for its fence, acquires an image and begins its first pass, which is the screen map's
+/// when the first view of the list asks for it.
+void vk_begin_frame(bool screen_map_first);
 void vk_end_frame();
 
 /// Begins a render pass at (0, 0, width, height), with cleared attachments when `clear` is set.
@@ -28,6 +30,8 @@ void vk_push_post_constants();
 /// The render pass being recorded, and its name for labels and timestamps.
 VkRenderPass vk_current_render_pass();
 const char* vk_render_pass_name(VkRenderPass render_pass);
+/// No pass is being recorded, after a device start.
+void vk_forget_render_pass();
 
 /// The executor notes when it began, so that the frame's end can measure the back end's milliseconds.
 void vk_note_back_end_start();

@@ -62,6 +62,8 @@ struct vk_frame : vk_frame_draw_state {
     uint32_t swapchain_image_index;
     /// An image was acquired and is not yet presented.
     bool image_acquired_valid;
+    /// image_acquired is signalled and no submission has waited on it yet.
+    bool acquire_wait_pending;
 
     VkFence rendering_finished_fence;
     /// The fence was submitted and must be waited for before the frame is used again.

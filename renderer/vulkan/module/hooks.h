@@ -50,6 +50,9 @@ struct vk_backend_hooks {
     void (*note_life)(vk_life_event event, const char* reason);
 };
 
+/// Looks up the optional device entry points of the enabled capabilities, and turns off those that lack one.
+void vk_load_optional_device_functions();
+
 /// The plain table of the Vulkan module.
 const vk_backend_hooks& vk_default_hooks();
 /// The table in use; the plain one unless another was given.

@@ -11,7 +11,6 @@ void vk_initialize();
 void vk_shutdown(int code);
 constexpr int kVkShutdownDevice = 0;
 
-void RE_StartRegistration(GlConfig* config);
 void RE_Shutdown(RendererShutdown depth);
 void RE_FinishPendingGL();
 /// The scene is drawn off-screen and ends in the gamma pass.
@@ -19,3 +18,7 @@ bool RE_FramebufferChainActive();
 
 /// The first frame may be drawn: the device and everything of R_Init exist.
 bool vk_started();
+/// R_Init's work is undone: the next start begins from the settings again.
+void vk_forget_start();
+/// Notes r_device as the device is made, so that a change of GPU tears down the instance too.
+void vk_note_device_choice();

@@ -13,5 +13,7 @@ extern CvarRecord *r_dither, *r_presentBits, *r_device, *r_hdrDisplay, *r_hdrDis
 
 /// The module's own rows, in their order.
 std::span<const CvarRow> vk_settings_rows();
+/// Those registered only while there is no window yet.
+std::span<const CvarRow> vk_start_up_rows();
 /// The shared rows that this module registers differently.
 std::span<const CvarRow> vk_changed_rows();

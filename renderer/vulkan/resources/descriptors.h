@@ -68,4 +68,4 @@ void vk_clear_descriptor_slot(int slot);
 void vk_mark_descriptors_dirty(int first, int last);
 void vk_set_material_descriptor(vk_material_descriptors& record, int slot, VkDescriptorSet set);
 /// Zero-fills a material record.
-void vk_clear_material_record(vk_material_descriptors& record);
+inline void vk_clear_material_record(vk_material_descriptors& record) { record = {}; }

@@ -119,6 +119,9 @@ struct vk_render_target_record : vk_render_targets {
     uint32_t image_memory_count;
 };
 
+/// This piece of `vk`, for the accessors below.
+vk_render_target_record& vk_render_target_state();
+
 void get_depth_format(VkPhysicalDevice physical_device);
 void vk_alloc_attachments();
 void vk_destroy_attachments();
@@ -132,3 +135,40 @@ bool vk_depth_format_sampleable();
 /// Begin the dynamic-light or sun-cascade atlas pass in place of the scene pass; false when it cannot be drawn.
 bool vk_begin_dlight_shadow_atlas();
 bool vk_begin_csm_shadow_atlas();
+
+// The shadow passes ask about the atlases through these. An atlas is ready when its image, view and descriptor set
+// exist and it has tiles to draw into; rendered when it holds this frame's shadows.
+
+inline bool vk_atlas_ready(const vk_shadow_atlas& atlas) {
+    return atlas.image && atlas.view && atlas.descriptor && atlas.tile_size > 0 && atlas.count > 0;
+}
+
+inline bool vk_dlight_atlas_ready() { return vk_atlas_ready(vk_render_target_state().dlight); }
+inline bool vk_dlight_atlas_rendered() { return vk_dlight_atlas_ready() && vk_render_target_state().dlight.rendered; }
+inline bool vk_spot_atlas_ready() { return vk_atlas_ready(vk_render_target_state().spot); }
+inline bool vk_spot_atlas_rendered() { return vk_spot_atlas_ready() && vk_render_target_state().spot.rendered; }
+inline void vk_mark_spot_atlas_rendered() {
+    if (vk_spot_atlas_ready()) vk_render_target_state().spot.rendered = true;
+}
+inline bool vk_csm_atlas_ready() { return vk_atlas_ready(vk_render_target_state().csm); }
+inline bool vk_csm_atlas_rendered() { return vk_csm_atlas_ready() && vk_render_target_state().csm.rendered; }
+inline void vk_mark_csm_atlas_rendered() {
+    if (vk_csm_atlas_ready()) vk_render_target_state().csm.rendered = true;
+}
+inline VkDescriptorSet vk_spot_atlas_descriptor() { return vk_render_target_state().spot.descriptor; }
+inline VkDescriptorSet vk_csm_atlas_descriptor() { return vk_render_target_state().csm.descriptor; }
+inline uint32_t vk_dlight_atlas_height() { return vk_render_target_state().dlight.height; }
+/// The last word of the dynamic-light atlas's plan: its light count.
+inline uint32_t vk_dlight_atlas_layout_word() { return vk_render_target_state().dlight.count; }
+inline uint32_t vk_dlight_atlas_generation() { return vk_render_target_state().dlight.generation; }
+inline uint32_t vk_spot_atlas_height() { return vk_render_target_state().spot.height; }
+inline uint32_t vk_spot_atlas_generation() { return vk_render_target_state().spot.generation; }
+inline uint32_t vk_csm_atlas_width() { return vk_render_target_state().csm.width; }
+inline uint32_t vk_csm_atlas_height() { return vk_render_target_state().csm.height; }
+inline uint32_t vk_csm_cascade_size() { return vk_render_target_state().csm.tile_size; }
+inline uint32_t vk_csm_atlas_generation() { return vk_render_target_state().csm.generation; }
+
+/// Destroys an atlas's image and view, and starts its record again at the next generation.
+void vk_reset_shadow_atlas(vk_shadow_atlas& atlas);
+/// Destroys and zeroes an image and then its view, each when it exists.
+void vk_destroy_image_and_view(VkImage& image, VkImageView& view);

@@ -70,8 +70,9 @@ void vk_upload_image_data(Image& image, int x, int y, int width, int height, int
 /// The cached sampler of a key, made on first use.
 VkSampler vk_find_sampler(const vk_sampler_key& key);
 void vk_destroy_samplers();
-/// The r_textureMode handler.
-void R_ApplyTextureFilterMode(const char* name);
+/// Forgets the filter last applied, so that the next change of r_textureMode (the front end's
+/// R_ApplyTextureFilterMode) applies its filter whatever it is.
+void vk_forget_texture_filter();
 vk_texture_filter vk_current_texture_filter();
 void vk_delete_textures();
 /// The renderer shutdown's release of everything that belongs to the level.
@@ -81,8 +82,3 @@ void vk_release_resources();
 const char* vk_format_name(VkFormat format);
 /// Bytes of one pixel of a format that the renderer reads back.
 uint32_t vk_format_pixel_size(VkFormat format);
-/// The two swapchain formats that r_presentBits accepts.
-void vk_present_format_pair(int present_bits, VkFormat* first, VkFormat* second);
-/// The first surface format of either kind in the given colour space.
-bool vk_find_surface_format(const VkSurfaceFormatKHR* formats, uint32_t count, VkFormat format_a, VkFormat format_b,
-                            VkColorSpaceKHR color_space, VkSurfaceFormatKHR* out);

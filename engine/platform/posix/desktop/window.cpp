@@ -213,7 +213,9 @@ void GLW_UnloadVulkanLoader(bool unloadLibrary) {
 }
 
 void* GLW_LookupVulkanFunction(void* instance, const char* name) {
-    return reinterpret_cast<void* (*)(void*, const char*)>(SDL_Vulkan_GetVkGetInstanceProcAddr())(instance, name);
+    // Without the loader there is nothing to look up in.
+    const auto lookUp = reinterpret_cast<void* (*)(void*, const char*)>(SDL_Vulkan_GetVkGetInstanceProcAddr());
+    return lookUp ? lookUp(instance, name) : nullptr;
 }
 
 bool GLW_CreateVulkanSurface(void* instance, uint64_t* surface) {

@@ -43,6 +43,8 @@ void GLW_UnloadVulkanLoader(bool unloadLibrary) {
 }
 
 void* GLW_LookupVulkanFunction(void* instance, const char* name) {
+    // Without the loader there is nothing to look up in.
+    if (!lookUp) return nullptr;
     return reinterpret_cast<void*>(lookUp(static_cast<VkInstance>(instance), name));
 }
 

@@ -1,0 +1,25 @@
+#include "renderer/vulkan/module/hooks.h"
+
+#include "renderer/vulkan/device/instance.h"
+#include "renderer/vulkan/device/physical_device.h"
+
+namespace {
+
+constexpr vk_backend_hooks kPlainHooks = {
+    .create_instance = vk_create_instance,
+    .try_device = vk_try_device,
+    .global_entry_points = vk_global_entry_points,
+    .instance_entry_points = vk_instance_entry_points,
+    .device_entry_points = vk_device_entry_points,
+    .load_optional_device_functions = vk_load_optional_device_functions,
+    .note_objects = [](vk_object_group, vk_object_event, const char*) {},
+    .note_life = [](vk_life_event, const char*) {},
+};
+
+const vk_backend_hooks* current = &kPlainHooks;
+
+}  // namespace
+
+const vk_backend_hooks& vk_default_hooks() { return kPlainHooks; }
+const vk_backend_hooks& vk_hooks() { return *current; }
+void vk_set_hooks(const vk_backend_hooks& hooks) { current = &hooks; }

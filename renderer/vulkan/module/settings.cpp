@@ -1,0 +1,14 @@
+#include "renderer/vulkan/module/settings.h"
+#include "renderer/common/backend.h"
+#include "renderer/common/engine/services.h"
+#include "renderer/common/renderer_globals.h"
+#include "renderer/common/settings/cvar_row.h"
+#include "renderer/vulkan/module/diagnostics.h"
+
+std::span<const CvarRow> Backend_ChangedCvars() { return vk_changed_rows(); }
+
+void Backend_RegisterSettings() {
+    R_RegisterCvars(vk_settings_rows());
+    if (!display.config.videoWidth) R_RegisterCvars(vk_start_up_rows());
+    services.Cmd_AddCommand("vkinfo", R_VkInfo_f);
+}
