@@ -1,0 +1,518 @@
+// The shader modules against the layouts the draw code binds: the module set, the uniform blocks, push constants,
+// vertex inputs, varyings, descriptor sets and specialization constants, read back from the SPIR-V itself.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "renderer/vulkan/shaders/specialization.h"
+#include "renderer/vulkan/shaders/spirv_modules.h"
+#include "tests/unit/renderer/vulkan/spirv_reflection.h"
+
+namespace {
+
+constexpr uint32_t kSpirvVersion10 = 0x00010000;
+constexpr size_t kModuleCount = 84;
+
+const std::array<std::string_view, 3> kCounts = {"single", "double", "triple"};
+const std::array<std::string_view, 2> kEnv = {"", "+env"};
+const std::array<std::string_view, 2> kFog = {"", "+fog"};
+const std::array<std::string_view, 2> kCl = {"", "+cl"};
+
+std::string Join(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (std::string_view part : parts) text += part;
+    return text;
+}
+
+// The module names as the device creates them, built from their name parts.
+std::vector<std::string> ExpectedModuleNames() {
+    std::vector<std::string> names;
+    for (size_t count = 0; count < kCounts.size(); ++count)
+        for (std::string_view cl : kCl)
+            for (std::string_view env : kEnv)
+                for (std::string_view fog : kFog)
+                    if (count > 0 || cl.empty())
+                        names.push_back(Join({kCounts[count], "-texture", cl, env, fog, " vertex module"}));
+    names.push_back("single-texture df fragment module");
+    for (std::string_view kind : {" identity", " fixed-color"}) {
+        for (size_t count = 0; count < 2; ++count)
+            for (std::string_view env : kEnv)
+                for (std::string_view fog : kFog)
+                    names.push_back(Join({kCounts[count], "-texture", kind, env, fog, " vertex module"}));
+        for (size_t count = 0; count < 2; ++count)
+            for (std::string_view fog : kFog)
+                names.push_back(Join({kCounts[count], "-texture", kind, fog, " fragment module"}));
+    }
+    for (std::string_view fog : kFog) names.push_back(Join({"single-texture entity-color", fog, " fragment module"}));
+    for (size_t count = 0; count < kCounts.size(); ++count)
+        for (std::string_view cl : kCl)
+            for (std::string_view fog : kFog)
+                if (count > 0 || cl.empty())
+                    names.push_back(Join({kCounts[count], "-texture", cl, fog, " fragment module"}));
+    for (const char* name : {"light vertex module",
+                             "light fog vertex module",
+                             "light fragment module",
+                             "light fog fragment module",
+                             "linear light fragment module",
+                             "linear light fog fragment module",
+                             "csm shadow vertex module",
+                             "csm shadow fragment module",
+                             "single-color vertex module",
+                             "single-color fragment module",
+                             "fog-only vertex module",
+                             "fog-only fragment module",
+                             "dot vertex module",
+                             "dot fragment module",
+                             "liquid effect vertex module",
+                             "liquid effect fragment module",
+                             "liquid scene-copy fragment module",
+                             "bloom extraction fragment module",
+                             "gaussian blur fragment module",
+                             "final bloom blend fragment module",
+                             "motion blur fragment module",
+                             "menu soft focus fragment module",
+                             "world cel depth-outline fragment module",
+                             "global fog fragment module",
+                             "underwater view fragment module",
+                             "gamma post-processing fragment module",
+                             "gamma post-processing vertex module"})
+        names.push_back(name);
+    return names;
+}
+
+SpirvReflection Reflect(std::string_view name) {
+    std::span<const uint32_t> words = vk_find_spirv_module(name);
+    EXPECT_FALSE(words.empty()) << name;
+    std::optional<SpirvReflection> reflection = ReflectSpirv(words);
+    EXPECT_TRUE(reflection) << name;
+    return reflection.value_or(SpirvReflection{});
+}
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+TEST(ShaderModules, AreTheDevicesSetInItsCreationOrder) {
+    std::vector<std::string> names;
+    for (const SpirvModule& module : vk_spirv_modules()) names.emplace_back(module.name);
+    EXPECT_EQ(names, ExpectedModuleNames());
+    EXPECT_EQ(names.size(), kModuleCount);
+    EXPECT_TRUE(vk_find_spirv_module("no such module").empty());
+}
+
+TEST(ShaderModules, AreSpirv10WithOneMainEntryOfTheirStage) {
+    for (const SpirvModule& module : vk_spirv_modules()) {
+        SCOPED_TRACE(std::string(module.name));
+        std::optional<SpirvReflection> reflection = ReflectSpirv(module.words);
+        ASSERT_TRUE(reflection);
+        EXPECT_EQ(reflection->version, kSpirvVersion10);
+        EXPECT_EQ(reflection->entryPoints, std::vector<std::string>{"main"});
+        bool vertex = module.name.ends_with(" vertex module");
+        EXPECT_EQ(reflection->stage, vertex ? SpirvStage::Vertex : SpirvStage::Fragment);
+        if (!vertex) {
+            EXPECT_TRUE(reflection->originUpperLeft);
+        }
+    }
+}
+
+// The stage block, member by member.
+const std::vector<SpirvMember> kUboLayout = {
+    {"eyePos", 0},           {"lightPos", 16},          {"lightColor", 32},
+    {"lightVector", 48},     {"fogDistanceVector", 64}, {"fogDepthVector", 80},
+    {"fogEyeT", 96},         {"fogColor", 112},         {"texFactors", 128},
+    {"depthFadeInfo", 144},  {"depthFadeScale", 160},   {"depthFadeBias", 176},
+    {"dlightFactors", 192},  {"csmModelX", 208},        {"csmModelY", 224},
+    {"csmModelZ", 240},      {"csmAxisX", 256},         {"csmAxisY", 272},
+    {"csmAxisZ", 288},       {"csmInvExtents", 304},    {"csmSplitAtlas", 320},
+    {"csmShadowColor", 336}, {"csmView", 352},
+};
+constexpr size_t kUboBytes = 368;
+constexpr size_t kVec4Bytes = 16;
+
+std::vector<SpirvMember> UboLayoutFor(std::string_view module) {
+    std::vector<SpirvMember> layout = kUboLayout;
+    if (Contains(module, "entity-color")) {
+        layout[1].name = "ent_color0";
+        layout[2].name = "ent_color1";
+        layout[3].name = "ent_color2";
+    }
+    return layout;
+}
+
+TEST(ShaderModules, ReadTheStageBlockAtItsOffsets) {
+    ASSERT_EQ(kUboLayout.size() * kVec4Bytes, kUboBytes);
+    size_t readers = 0;
+    for (const SpirvModule& module : vk_spirv_modules()) {
+        SCOPED_TRACE(std::string(module.name));
+        SpirvReflection reflection = Reflect(module.name);
+        auto block = reflection.blocks.find("UBO");
+        if (block == reflection.blocks.end()) continue;
+        ++readers;
+        std::vector<SpirvMember> layout = UboLayoutFor(module.name);
+        ASSERT_LE(block->second.size(), layout.size());
+        EXPECT_TRUE(std::equal(block->second.begin(), block->second.end(), layout.begin()));
+        EXPECT_EQ(reflection.bindings.at("UBO"), (SpirvBinding{0, 0}));
+    }
+    EXPECT_GT(readers, 0u);
+}
+
+TEST(ShaderModules, DeclareTheStageBlockAsFarAsTheyRead) {
+    struct Case {
+        const char* module;
+        std::string_view lastMember;
+    };
+    const Case cases[] = {
+        {"light fragment module", "dlightFactors"},
+        {"linear light fog fragment module", "dlightFactors"},
+        {"csm shadow vertex module", "csmView"},
+        {"csm shadow fragment module", "csmView"},
+        {"fog-only vertex module", "fogColor"},
+        {"fog-only fragment module", "fogColor"},
+        {"single-texture fragment module", "depthFadeBias"},
+        {"single-texture+env vertex module", "eyePos"},
+        {"triple-texture+cl+fog fragment module", "texFactors"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        SpirvReflection reflection = Reflect(c.module);
+        ASSERT_TRUE(reflection.blocks.contains("UBO"));
+        EXPECT_EQ(reflection.blocks.at("UBO").back().name, c.lastMember);
+    }
+    EXPECT_FALSE(Reflect("double-texture vertex module").blocks.contains("UBO"));
+}
+
+TEST(ShaderModules, LiquidBlockMatchesTheLiquidUniforms) {
+    const std::vector<SpirvMember> layout = {
+        {"eye_pos", 0},         {"liquid_params", 16},     {"liquid_info", 32},
+        {"liquid_impulse", 48}, {"liquid_amplitude", 176}, {"liquid_reflect", 208},
+        {"liquid_depth", 224},  {"liquid_mvp", 240},
+    };
+    for (const char* module : {"liquid effect vertex module", "liquid effect fragment module"}) {
+        SCOPED_TRACE(module);
+        SpirvReflection reflection = Reflect(module);
+        EXPECT_EQ(reflection.blocks["LiquidUniforms"], layout);
+        EXPECT_EQ(reflection.bindings.at("LiquidUniforms"), (SpirvBinding{0, 0}));
+    }
+}
+
+struct PushBlock {
+    std::string name;
+    std::vector<SpirvMember> members;
+};
+
+std::optional<PushBlock> ExpectedPushBlock(std::string_view module) {
+    if (module.ends_with(" vertex module")) {
+        if (module == "gamma post-processing vertex module") return std::nullopt;
+        return PushBlock{"Transform", {{"mvp", 0}}};
+    }
+    if (module == "motion blur fragment module")
+        return PushBlock{"PostPushConstants", {{"motion", 0}, {"view_bounds", 16}}};
+    if (module == "world cel depth-outline fragment module") return PushBlock{"PostPushConstants", {{"outline", 0}}};
+    if (module == "gamma post-processing fragment module") return PushBlock{"PostPushConstants", {{"crtRuntime", 0}}};
+    if (module == "menu soft focus fragment module") return PushBlock{"Push", {{"params", 0}}};
+    if (module == "global fog fragment module")
+        return PushBlock{"GlobalFogPushConstants", {{"fog_color", 0}, {"fog_params", 16}, {"depth_params", 32}}};
+    if (module == "underwater view fragment module")
+        return PushBlock{"UnderwaterPushConstants",
+                         {{"wave_x", 0},
+                          {"wave_y", 16},
+                          {"wave_phase", 32},
+                          {"dir_x", 48},
+                          {"dir_y", 64},
+                          {"fog", 80},
+                          {"depth", 96},
+                          {"tune", 112}}};
+    return std::nullopt;
+}
+
+TEST(ShaderModules, PushTheirConstantsAtTheAgreedOffsets) {
+    for (const SpirvModule& module : vk_spirv_modules()) {
+        SCOPED_TRACE(std::string(module.name));
+        SpirvReflection reflection = Reflect(module.name);
+        std::optional<PushBlock> expected = ExpectedPushBlock(module.name);
+        ASSERT_EQ(reflection.pushConstantBlock.has_value(), expected.has_value());
+        if (!expected) continue;
+        EXPECT_EQ(*reflection.pushConstantBlock, expected->name);
+        EXPECT_EQ(reflection.blocks[expected->name], expected->members);
+    }
+}
+
+// The vertex attributes of each layout: location and the name the programs give it.
+using Attributes = std::map<std::string, uint32_t>;
+const Attributes kPosition = {{"in_position", 0}};
+
+Attributes Layout(int layout) {
+    const std::pair<std::string, uint32_t> color0{"in_color0", 1}, tc0{"in_tex_coord0", 2}, tc1{"in_tex_coord1", 3},
+        tc2{"in_tex_coord2", 4}, normal{"in_normal", 5}, color1{"in_color1", 6}, color2{"in_color2", 7};
+    Attributes attributes = kPosition;
+    auto add = [&](std::initializer_list<std::pair<std::string, uint32_t>> more) {
+        for (const auto& attribute : more) attributes.insert(attribute);
+    };
+    switch (layout) {
+        case 0: break;
+        case 1: add({normal}); break;
+        case 2: add({{"in_tex_coord", 1}, {"in_normal", 2}}); break;
+        case 3: add({tc0}); break;
+        case 4: add({color0, tc0}); break;
+        case 5: add({color0, normal}); break;
+        case 6: add({tc0, tc1}); break;
+        case 7: add({tc1, normal}); break;
+        case 8: add({color0, tc0, tc1}); break;
+        case 9: add({color0, tc1, normal}); break;
+        case 10: add({color0, tc0, tc1, tc2}); break;
+        case 11: add({color0, tc1, tc2, normal}); break;
+        case 12: add({color0, tc0, tc1, color1}); break;
+        case 13: add({color0, tc1, normal, color1}); break;
+        case 14: add({color0, tc0, tc1, tc2, color1, color2}); break;
+        case 15: add({color0, tc1, tc2, normal, color1, color2}); break;
+    }
+    return attributes;
+}
+
+struct ShaderType {
+    std::string vertex;
+    std::string fragment;
+    int layout;
+};
+
+// The module pair and vertex layout of each shader type of a pipeline definition.
+ShaderType TypeModules(int type) {
+    auto pair = [](std::string family, std::string fragment, bool env, int layout) {
+        return ShaderType{family + (env ? "+env" : "") + " vertex module", fragment + " fragment module", layout};
+    };
+    if (type <= 3) return {"single-color vertex module", "single-color fragment module", 0};
+    if (type == 4) return {"fog-only vertex module", "fog-only fragment module", 0};
+    if (type == 5) return {"dot vertex module", "dot fragment module", 0};
+    if (type == 6) return {"liquid effect vertex module", "liquid effect fragment module", 1};
+    if (type == 7) return {"light vertex module", "light fragment module", 2};
+    if (type == 8) return {"light vertex module", "linear light fragment module", 2};
+    if (type == 9) return {"single-texture identity vertex module", "single-texture df fragment module", 3};
+    if (type == 66) return {"csm shadow vertex module", "csm shadow fragment module", 0};
+    bool env = type % 2 == 1;
+    if (type <= 11) return pair("single-texture", "single-texture", env, env ? 5 : 4);
+    if (type <= 13) return pair("single-texture identity", "single-texture identity", env, env ? 1 : 3);
+    if (type <= 15) return pair("single-texture fixed-color", "single-texture fixed-color", env, env ? 1 : 3);
+    if (type <= 17) return pair("single-texture fixed-color", "single-texture entity-color", env, env ? 1 : 3);
+    if (type <= 21) return pair("double-texture identity", "double-texture identity", env, env ? 7 : 6);
+    if (type <= 25) return pair("double-texture fixed-color", "double-texture fixed-color", env, env ? 7 : 6);
+    if (type <= 31) return pair("double-texture", "double-texture", env, env ? 9 : 8);
+    if (type <= 37) return pair("triple-texture", "triple-texture", env, env ? 11 : 10);
+    if (type <= 51) return pair("double-texture+cl", "double-texture+cl", env, env ? 13 : 12);
+    return pair("triple-texture+cl", "triple-texture+cl", env, env ? 15 : 14);
+}
+
+// The module in the slot after a module: its fog variant.
+std::string FogVariant(std::string name) {
+    constexpr std::string_view kLight = "light ";
+    if (name.ends_with("light vertex module") || name.ends_with("light fragment module")) {
+        return name.insert(name.rfind(kLight) + kLight.size(), "fog ");
+    }
+    return name.insert(name.rfind(name.ends_with(" vertex module") ? " vertex module" : " fragment module"), "+fog");
+}
+
+constexpr int kShaderTypes = 67;
+constexpr int kFirstFoggedStageType = 10;
+constexpr int kLastFoggedStageType = 65;
+
+bool HasFogVariant(int type) {
+    return type == 7 || type == 8 || (type >= kFirstFoggedStageType && type <= kLastFoggedStageType);
+}
+
+// Every fragment input is written by the vertex program at the same location.
+void ExpectStagesMeet(const std::string& vertex, const std::string& fragment) {
+    SpirvReflection from = Reflect(vertex);
+    SpirvReflection to = Reflect(fragment);
+    for (const auto& [name, location] : to.inputs) {
+        ASSERT_TRUE(from.outputs.contains(name)) << fragment << " reads " << name << " that " << vertex << " lacks";
+        EXPECT_EQ(from.outputs.at(name), location) << name;
+    }
+}
+
+TEST(ShaderModules, TakeTheVertexLayoutOfTheirShaderType) {
+    for (int type = 0; type < kShaderTypes; ++type) {
+        SCOPED_TRACE("shader type " + std::to_string(type));
+        ShaderType modules = TypeModules(type);
+        EXPECT_EQ(Reflect(modules.vertex).inputs, Layout(modules.layout));
+        ExpectStagesMeet(modules.vertex, modules.fragment);
+        if (!HasFogVariant(type)) continue;
+        std::string vertex = FogVariant(modules.vertex);
+        std::string fragment = FogVariant(modules.fragment);
+        EXPECT_EQ(Reflect(vertex).inputs, Layout(modules.layout)) << vertex;
+        ExpectStagesMeet(vertex, fragment);
+        EXPECT_EQ(Reflect(vertex).outputs.at("fog_tex_coord"), 4u);
+    }
+    ExpectStagesMeet("gamma post-processing vertex module", "liquid scene-copy fragment module");
+}
+
+TEST(ShaderModules, FogVariantsFollowTheirModules) {
+    EXPECT_EQ(FogVariant("single-texture+env vertex module"), "single-texture+env+fog vertex module");
+    EXPECT_EQ(FogVariant("light vertex module"), "light fog vertex module");
+    EXPECT_EQ(FogVariant("linear light fragment module"), "linear light fog fragment module");
+    std::vector<std::string> names;
+    for (const SpirvModule& module : vk_spirv_modules()) names.emplace_back(module.name);
+    for (size_t i = 0; i + 1 < names.size(); ++i) {
+        const std::string& next = names[i + 1];
+        bool fogged = Contains(next, "+fog") || next.starts_with("light fog") || next.starts_with("linear light fog");
+        if (fogged && !Contains(names[i], "fog")) {
+            EXPECT_EQ(FogVariant(names[i]), names[i + 1]);
+        }
+    }
+}
+
+TEST(ShaderModules, PostProgramsReadTheQuadsCoordinate) {
+    for (const SpirvModule& module : vk_spirv_modules()) {
+        bool post = !module.name.ends_with(" vertex module") &&
+                    (Reflect(module.name).inputs.contains("frag_tex_coord") && !Contains(module.name, "light"));
+        if (post) ExpectStagesMeet("gamma post-processing vertex module", std::string(module.name));
+    }
+}
+
+using Bindings = std::map<std::string, SpirvBinding>;
+
+Bindings SetsAtBindingZero(std::initializer_list<std::pair<std::string, uint32_t>> sets) {
+    Bindings bindings;
+    for (const auto& [name, set] : sets) bindings[name] = {set, 0};
+    return bindings;
+}
+
+// The stage programs' descriptor sets follow from their name parts.
+Bindings ExpectedStageBindings(std::string_view module) {
+    size_t count =
+        std::find_if(kCounts.begin(), kCounts.end(), [&](std::string_view c) { return module.starts_with(c); }) -
+        kCounts.begin() + 1;
+    bool fog = Contains(module, "+fog");
+    Bindings bindings;
+    if (module.ends_with(" vertex module")) {
+        if (fog || Contains(module, "+env")) bindings["UBO"] = {0, 0};
+        return bindings;
+    }
+    bindings = SetsAtBindingZero({{"UBO", 0}, {"texture0", 1}});
+    if (Contains(module, " df ")) return bindings;
+    bindings[count >= 2 ? "texture1" : "depth_texture"] = {2, 0};
+    if (count >= 3) bindings["texture2"] = {3, 0};
+    if (fog) bindings["fog_texture"] = {4, 0};
+    return bindings;
+}
+
+Bindings ExpectedBindings(std::string_view module) {
+    const std::pair<std::string_view, Bindings> special[] = {
+        {"light vertex module", SetsAtBindingZero({{"UBO", 0}})},
+        {"light fog vertex module", SetsAtBindingZero({{"UBO", 0}})},
+        {"light fragment module", SetsAtBindingZero({{"UBO", 0}, {"texture0", 1}, {"dlight_shadow_texture", 3}})},
+        {"linear light fragment module",
+         SetsAtBindingZero({{"UBO", 0}, {"texture0", 1}, {"dlight_shadow_texture", 3}})},
+        {"light fog fragment module",
+         SetsAtBindingZero({{"UBO", 0}, {"texture0", 1}, {"fogtexture", 2}, {"dlight_shadow_texture", 3}})},
+        {"linear light fog fragment module",
+         SetsAtBindingZero({{"UBO", 0}, {"texture0", 1}, {"fogtexture", 2}, {"dlight_shadow_texture", 3}})},
+        {"csm shadow vertex module", SetsAtBindingZero({{"UBO", 0}})},
+        {"csm shadow fragment module", SetsAtBindingZero({{"UBO", 0}, {"csm_shadow_texture", 1}})},
+        {"single-color vertex module", {}},
+        {"single-color fragment module", {}},
+        {"fog-only vertex module", SetsAtBindingZero({{"UBO", 0}})},
+        {"fog-only fragment module", SetsAtBindingZero({{"UBO", 0}, {"fog_texture", 2}})},
+        {"dot vertex module", SetsAtBindingZero({{"SSBO", 0}})},
+        {"dot fragment module", SetsAtBindingZero({{"SSBO", 0}})},
+        {"liquid effect vertex module", SetsAtBindingZero({{"LiquidUniforms", 0}})},
+        {"liquid effect fragment module",
+         SetsAtBindingZero({{"LiquidUniforms", 0}, {"scene_color", 1}, {"scene_depth", 2}})},
+        {"liquid scene-copy fragment module", SetsAtBindingZero({{"current_scene", 0}})},
+        {"bloom extraction fragment module", SetsAtBindingZero({{"texture0", 0}})},
+        {"gaussian blur fragment module", SetsAtBindingZero({{"texture0", 0}})},
+        {"final bloom blend fragment module",
+         SetsAtBindingZero({{"texture0", 0}, {"texture1", 1}, {"texture2", 2}, {"texture3", 3}})},
+        {"motion blur fragment module", SetsAtBindingZero({{"current_scene", 0}})},
+        {"menu soft focus fragment module", SetsAtBindingZero({{"texture0", 0}})},
+        {"world cel depth-outline fragment module", SetsAtBindingZero({{"depth_texture", 0}})},
+        {"global fog fragment module", SetsAtBindingZero({{"depth_texture", 0}})},
+        {"underwater view fragment module", SetsAtBindingZero({{"scene_color", 0}, {"scene_depth", 1}})},
+        {"gamma post-processing fragment module", SetsAtBindingZero({{"texture0", 0}, {"colorGradeLut", 1}})},
+        {"gamma post-processing vertex module", {}},
+    };
+    for (const auto& [name, bindings] : special)
+        if (name == module) return bindings;
+    return ExpectedStageBindings(module);
+}
+
+TEST(ShaderModules, BindTheirResourcesInTheAgreedSets) {
+    for (const SpirvModule& module : vk_spirv_modules()) {
+        SCOPED_TRACE(std::string(module.name));
+        EXPECT_EQ(Reflect(module.name).bindings, ExpectedBindings(module.name));
+    }
+}
+
+TEST(ShaderModules, TheProbeWritesOnlyPastTheDepthTest) {
+    EXPECT_TRUE(Reflect("dot fragment module").earlyFragmentTests);
+    EXPECT_EQ(Reflect("dot fragment module").blocks["SSBO"], (std::vector<SpirvMember>{{"sampled", 0}}));
+}
+
+using SpecConstants = std::map<std::string, SpirvSpecConstant>;
+
+std::vector<uint32_t> Range(uint32_t first, uint32_t last) {
+    std::vector<uint32_t> ids;
+    for (uint32_t id = first; id <= last; ++id) ids.push_back(id);
+    return ids;
+}
+
+template <size_t N>
+SpecConstants FromTable(const std::array<SpecConstant, N>& table, const std::vector<uint32_t>& ids) {
+    SpecConstants constants;
+    for (uint32_t id : ids) constants[std::string(table[id].name)] = {id, table[id].kind};
+    return constants;
+}
+
+TEST(ShaderModules, FullScreenProgramsDeclareTheirShareOfThePostBlock) {
+    std::vector<uint32_t> gammaIds = Range(0, 2);
+    for (uint32_t id : Range(7, 45)) gammaIds.push_back(id);
+    const std::pair<const char*, SpecConstants> cases[] = {
+        {"gamma post-processing fragment module", FromTable(kPostSpecConstants, gammaIds)},
+        {"bloom extraction fragment module", FromTable(kPostSpecConstants, {3, 5, 6, 14, 15, 16})},
+        {"final bloom blend fragment module", FromTable(kPostSpecConstants, {4})},
+        {"gaussian blur fragment module", FromTable(kBlurSpecConstants, {0, 1})},
+        {"motion blur fragment module", {}},
+        {"menu soft focus fragment module", {}},
+        {"world cel depth-outline fragment module", {}},
+        {"global fog fragment module", {}},
+        {"underwater view fragment module", {}},
+        {"liquid scene-copy fragment module", {}},
+        {"liquid effect fragment module", {}},
+    };
+    for (const auto& [module, constants] : cases) EXPECT_EQ(Reflect(module).specConstants, constants) << module;
+}
+
+TEST(ShaderModules, StageProgramsDeclareTheSceneBlock) {
+    SpecConstants light = FromTable(kSceneSpecConstants, {0, 1, 3, 5});
+    light["dlight_shadow"] = {11, SpecKind::Int};
+    for (const char* module : {"light fragment module", "light fog fragment module", "linear light fragment module",
+                               "linear light fog fragment module"})
+        EXPECT_EQ(Reflect(module).specConstants, light) << module;
+    EXPECT_EQ(Reflect("single-color fragment module").specConstants, FromTable(kSceneSpecConstants, {4}));
+    EXPECT_EQ(Reflect("single-texture df fragment module").specConstants,
+              FromTable(kSceneSpecConstants, {0, 1, 2, 3, 7}));
+    EXPECT_EQ(Reflect("single-texture+fog fragment module").specConstants,
+              FromTable(kSceneSpecConstants, {0, 1, 3, 6, 7, 10, 11}));
+    EXPECT_EQ(Reflect("double-texture fixed-color fragment module").specConstants,
+              FromTable(kSceneSpecConstants, {0, 1, 3, 6, 7, 8, 9}));
+
+    // Vertex programs take no constants; every stage fragment program names its constants as the block does.
+    for (const SpirvModule& module : vk_spirv_modules()) {
+        SCOPED_TRACE(std::string(module.name));
+        SpirvReflection reflection = Reflect(module.name);
+        if (module.name.ends_with(" vertex module")) {
+            EXPECT_TRUE(reflection.specConstants.empty());
+            continue;
+        }
+        if (!Contains(module.name, "-texture")) continue;
+        for (const auto& [name, constant] : reflection.specConstants) {
+            ASSERT_LT(constant.id, kSceneSpecConstants.size());
+            EXPECT_EQ(name, kSceneSpecConstants[constant.id].name);
+            EXPECT_EQ(constant.kind, kSceneSpecConstants[constant.id].kind);
+        }
+    }
+}
+
+}  // namespace
