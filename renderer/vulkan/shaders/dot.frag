@@ -9,9 +9,13 @@
 layout(early_fragment_tests) in;
 layout(set = SET_PROBE, binding = 0) buffer SSBO { int sampled; };
 
+// The probe's pipeline writes colour like any other; the fragment is discarded, so nothing reaches it.
+layout(location = FRAGMENT_OUTPUT) out vec4 out_color;
+
 const int PROBE_SEEN = 1;
 
 void main() {
     sampled = PROBE_SEEN;
+    out_color = vec4(0.0);
     discard;
 }

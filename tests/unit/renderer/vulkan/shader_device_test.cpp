@@ -1,0 +1,514 @@
+// The shader modules on a real Vulkan device, under the validation layer: each module is created, and each shader
+// type's pipeline is built with the vertex formats, descriptor layouts, push ranges and constant blocks that the
+// draw code uses. Any message of warning level or above fails the test.
+
+#include <gtest/gtest.h>
+#include <vulkan/vulkan.h>
+
+#include <array>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "renderer/vulkan/shaders/specialization.h"
+#include "renderer/vulkan/shaders/spirv_modules.h"
+#include "tests/unit/renderer/vulkan/spirv_reflection.h"
+
+namespace {
+
+constexpr const char* kValidationLayer = "VK_LAYER_KHRONOS_validation";
+constexpr uint32_t kMatrixBytes = 64;
+// The largest push block of the full-screen passes: the underwater view's eight vectors.
+constexpr uint32_t kPostPushBytes = 128;
+constexpr uint32_t kSceneSets = 5;
+constexpr uint32_t kPostSets = 4;
+constexpr VkFormat kColorFormat = VK_FORMAT_R8G8B8A8_UNORM;
+constexpr VkFormat kDepthFormat = VK_FORMAT_D32_SFLOAT;
+
+std::vector<std::string> g_messages;
+
+VKAPI_ATTR VkBool32 VKAPI_CALL CollectMessage(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
+                                              VkDebugUtilsMessageTypeFlagsEXT,
+                                              const VkDebugUtilsMessengerCallbackDataEXT* data, void*) {
+    if (severity >= VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT) g_messages.emplace_back(data->pMessage);
+    return VK_FALSE;
+}
+
+// Vertex attributes of the stage programs: format and stride by location.
+struct Attribute {
+    uint32_t location;
+    VkFormat format;
+    uint32_t stride;
+};
+constexpr Attribute kPosition{0, VK_FORMAT_R32G32B32A32_SFLOAT, 16};
+constexpr Attribute kColor0{1, VK_FORMAT_R8G8B8A8_UNORM, 4};
+constexpr Attribute kTexCoord0{2, VK_FORMAT_R32G32_SFLOAT, 8};
+constexpr Attribute kTexCoord1{3, VK_FORMAT_R32G32_SFLOAT, 8};
+constexpr Attribute kTexCoord2{4, VK_FORMAT_R32G32_SFLOAT, 8};
+constexpr Attribute kNormal{5, VK_FORMAT_R32G32B32A32_SFLOAT, 16};
+constexpr Attribute kColor1{6, VK_FORMAT_R8G8B8A8_UNORM, 4};
+constexpr Attribute kColor2{7, VK_FORMAT_R8G8B8A8_UNORM, 4};
+// The light pass's own layout.
+constexpr Attribute kLightTexCoord{1, VK_FORMAT_R32G32_SFLOAT, 8};
+constexpr Attribute kLightNormal{2, VK_FORMAT_R32G32B32A32_SFLOAT, 16};
+
+std::vector<Attribute> VertexLayout(int layout) {
+    switch (layout) {
+        case 1: return {kPosition, kNormal};
+        case 2: return {kPosition, kLightTexCoord, kLightNormal};
+        case 3: return {kPosition, kTexCoord0};
+        case 4: return {kPosition, kColor0, kTexCoord0};
+        case 5: return {kPosition, kColor0, kNormal};
+        case 6: return {kPosition, kTexCoord0, kTexCoord1};
+        case 7: return {kPosition, kTexCoord1, kNormal};
+        case 8: return {kPosition, kColor0, kTexCoord0, kTexCoord1};
+        case 9: return {kPosition, kColor0, kTexCoord1, kNormal};
+        case 10: return {kPosition, kColor0, kTexCoord0, kTexCoord1, kTexCoord2};
+        case 11: return {kPosition, kColor0, kTexCoord1, kTexCoord2, kNormal};
+        case 12: return {kPosition, kColor0, kTexCoord0, kTexCoord1, kColor1};
+        case 13: return {kPosition, kColor0, kTexCoord1, kNormal, kColor1};
+        case 14: return {kPosition, kColor0, kTexCoord0, kTexCoord1, kTexCoord2, kColor1, kColor2};
+        case 15: return {kPosition, kColor0, kTexCoord1, kTexCoord2, kNormal, kColor1, kColor2};
+        default: return {kPosition};
+    }
+}
+
+struct ShaderType {
+    std::string vertex;
+    std::string fragment;
+    int layout;
+};
+
+ShaderType TypeModules(int type) {
+    auto pair = [](std::string family, std::string fragment, bool env, int layout) {
+        return ShaderType{family + (env ? "+env" : "") + " vertex module", fragment + " fragment module", layout};
+    };
+    if (type <= 3) return {"single-color vertex module", "single-color fragment module", 0};
+    if (type == 4) return {"fog-only vertex module", "fog-only fragment module", 0};
+    if (type == 5) return {"dot vertex module", "dot fragment module", 0};
+    if (type == 6) return {"liquid effect vertex module", "liquid effect fragment module", 1};
+    if (type == 7) return {"light vertex module", "light fragment module", 2};
+    if (type == 8) return {"light vertex module", "linear light fragment module", 2};
+    if (type == 9) return {"single-texture identity vertex module", "single-texture df fragment module", 3};
+    if (type == 66) return {"csm shadow vertex module", "csm shadow fragment module", 0};
+    bool env = type % 2 == 1;
+    if (type <= 11) return pair("single-texture", "single-texture", env, env ? 5 : 4);
+    if (type <= 13) return pair("single-texture identity", "single-texture identity", env, env ? 1 : 3);
+    if (type <= 15) return pair("single-texture fixed-color", "single-texture fixed-color", env, env ? 1 : 3);
+    if (type <= 17) return pair("single-texture fixed-color", "single-texture entity-color", env, env ? 1 : 3);
+    if (type <= 21) return pair("double-texture identity", "double-texture identity", env, env ? 7 : 6);
+    if (type <= 25) return pair("double-texture fixed-color", "double-texture fixed-color", env, env ? 7 : 6);
+    if (type <= 31) return pair("double-texture", "double-texture", env, env ? 9 : 8);
+    if (type <= 37) return pair("triple-texture", "triple-texture", env, env ? 11 : 10);
+    if (type <= 51) return pair("double-texture+cl", "double-texture+cl", env, env ? 13 : 12);
+    return pair("triple-texture+cl", "triple-texture+cl", env, env ? 15 : 14);
+}
+
+std::string FogVariant(std::string name) {
+    constexpr std::string_view kLight = "light ";
+    if (name.ends_with("light vertex module") || name.ends_with("light fragment module")) {
+        return name.insert(name.rfind(kLight) + kLight.size(), "fog ");
+    }
+    return name.insert(name.rfind(name.ends_with(" vertex module") ? " vertex module" : " fragment module"), "+fog");
+}
+
+constexpr int kShaderTypes = 67;
+constexpr int kDotType = 5;
+constexpr int kLiquidType = 6;
+constexpr int kDepthType = 9;
+bool HasFogVariant(int type) { return type == 7 || type == 8 || (type >= 10 && type <= 65); }
+
+// Four bytes for each constant of a block, filled with plausible values of the constant's kind.
+template <size_t N>
+std::vector<uint32_t> ConstantBlock(const std::array<SpecConstant, N>& table) {
+    std::vector<uint32_t> words(N);
+    for (size_t i = 0; i < N; ++i) {
+        if (table[i].kind == SpecKind::Float) {
+            float one = 1.0f;
+            std::memcpy(&words[i], &one, sizeof one);
+        } else {
+            words[i] = 1;
+        }
+    }
+    return words;
+}
+
+class ShaderDevice : public testing::Test {
+protected:
+    static void SetUpTestSuite() { device_ = std::make_unique<Device>(); }
+    static void TearDownTestSuite() { device_.reset(); }
+
+    void SetUp() override {
+        if (!device_->device) GTEST_SKIP() << device_->missing;
+        g_messages.clear();
+    }
+    void TearDown() override {
+        for (const std::string& message : g_messages) ADD_FAILURE() << message;
+    }
+
+    struct Device {
+        VkInstance instance = VK_NULL_HANDLE;
+        VkDebugUtilsMessengerEXT messenger = VK_NULL_HANDLE;
+        VkPhysicalDevice physical = VK_NULL_HANDLE;
+        VkDevice device = VK_NULL_HANDLE;
+        std::string missing;
+        std::map<std::string, VkShaderModule, std::less<>> modules;
+        VkDescriptorSetLayout uniformLayout = VK_NULL_HANDLE, storageLayout = VK_NULL_HANDLE,
+                              samplerLayout = VK_NULL_HANDLE;
+        VkPipelineLayout sceneLayout = VK_NULL_HANDLE, storagePipelineLayout = VK_NULL_HANDLE,
+                         postLayout = VK_NULL_HANDLE;
+        VkRenderPass scenePass = VK_NULL_HANDLE, postPass = VK_NULL_HANDLE;
+
+        Device() {
+            if (!CreateInstance()) return;
+            uint32_t count = 1;
+            if (vkEnumeratePhysicalDevices(instance, &count, &physical) < 0 || count == 0) {
+                missing = "no Vulkan device";
+                return;
+            }
+            CreateDevice();
+            CreateLayouts();
+            scenePass = CreateRenderPass(true);
+            postPass = CreateRenderPass(false);
+        }
+
+        ~Device() {
+            if (device) {
+                for (auto& [name, module] : modules) vkDestroyShaderModule(device, module, nullptr);
+                vkDestroyRenderPass(device, scenePass, nullptr);
+                vkDestroyRenderPass(device, postPass, nullptr);
+                for (VkPipelineLayout layout : {sceneLayout, storagePipelineLayout, postLayout})
+                    vkDestroyPipelineLayout(device, layout, nullptr);
+                for (VkDescriptorSetLayout layout : {uniformLayout, storageLayout, samplerLayout})
+                    vkDestroyDescriptorSetLayout(device, layout, nullptr);
+                vkDestroyDevice(device, nullptr);
+            }
+            if (messenger) {
+                auto destroy = reinterpret_cast<PFN_vkDestroyDebugUtilsMessengerEXT>(
+                    vkGetInstanceProcAddr(instance, "vkDestroyDebugUtilsMessengerEXT"));
+                destroy(instance, messenger, nullptr);
+            }
+            if (instance) vkDestroyInstance(instance, nullptr);
+        }
+
+        bool CreateInstance() {
+            uint32_t count = 0;
+            vkEnumerateInstanceLayerProperties(&count, nullptr);
+            std::vector<VkLayerProperties> layers(count);
+            vkEnumerateInstanceLayerProperties(&count, layers.data());
+            bool found = false;
+            for (const VkLayerProperties& layer : layers) found |= std::strcmp(layer.layerName, kValidationLayer) == 0;
+            if (!found) {
+                missing = "the Khronos validation layer is not installed";
+                return false;
+            }
+            VkApplicationInfo application{VK_STRUCTURE_TYPE_APPLICATION_INFO};
+            application.apiVersion = VK_API_VERSION_1_0;
+            VkValidationFeatureEnableEXT enables[] = {VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT};
+            VkValidationFeaturesEXT features{VK_STRUCTURE_TYPE_VALIDATION_FEATURES_EXT};
+            features.enabledValidationFeatureCount = 1;
+            features.pEnabledValidationFeatures = enables;
+            VkDebugUtilsMessengerCreateInfoEXT messages = MessengerInfo();
+            messages.pNext = &features;
+            const char* extensions[] = {VK_EXT_DEBUG_UTILS_EXTENSION_NAME};
+            VkInstanceCreateInfo info{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO, &messages};
+            info.pApplicationInfo = &application;
+            info.enabledLayerCount = 1;
+            info.ppEnabledLayerNames = &kValidationLayer;
+            info.enabledExtensionCount = 1;
+            info.ppEnabledExtensionNames = extensions;
+            if (vkCreateInstance(&info, nullptr, &instance) != VK_SUCCESS) {
+                missing = "no Vulkan instance with the validation layer";
+                return false;
+            }
+            auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
+                vkGetInstanceProcAddr(instance, "vkCreateDebugUtilsMessengerEXT"));
+            VkDebugUtilsMessengerCreateInfoEXT messenger_info = MessengerInfo();
+            return create(instance, &messenger_info, nullptr, &messenger) == VK_SUCCESS;
+        }
+
+        static VkDebugUtilsMessengerCreateInfoEXT MessengerInfo() {
+            VkDebugUtilsMessengerCreateInfoEXT info{VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT};
+            info.messageSeverity =
+                VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
+            info.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT |
+                               VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
+                               VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
+            info.pfnUserCallback = CollectMessage;
+            return info;
+        }
+
+        void CreateDevice() {
+            float priority = 1.0f;
+            VkDeviceQueueCreateInfo queue{VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO};
+            queue.queueFamilyIndex = 0;
+            queue.queueCount = 1;
+            queue.pQueuePriorities = &priority;
+            // The flare probe stores from both stages; the probe pipeline draws points as points.
+            VkPhysicalDeviceFeatures supported{}, wanted{};
+            vkGetPhysicalDeviceFeatures(physical, &supported);
+            wanted.vertexPipelineStoresAndAtomics = supported.vertexPipelineStoresAndAtomics;
+            wanted.fragmentStoresAndAtomics = supported.fragmentStoresAndAtomics;
+            wanted.fillModeNonSolid = supported.fillModeNonSolid;
+            VkDeviceCreateInfo info{VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO};
+            info.queueCreateInfoCount = 1;
+            info.pQueueCreateInfos = &queue;
+            info.pEnabledFeatures = &wanted;
+            if (vkCreateDevice(physical, &info, nullptr, &device) != VK_SUCCESS) {
+                missing = "no Vulkan device could be created";
+                device = VK_NULL_HANDLE;
+            }
+            probeSupported =
+                wanted.vertexPipelineStoresAndAtomics && wanted.fragmentStoresAndAtomics && wanted.fillModeNonSolid;
+        }
+        bool probeSupported = false;
+
+        VkDescriptorSetLayout SetLayout(VkDescriptorType type, VkShaderStageFlags stages) {
+            VkDescriptorSetLayoutBinding binding{0, type, 1, stages, nullptr};
+            VkDescriptorSetLayoutCreateInfo info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
+            info.bindingCount = 1;
+            info.pBindings = &binding;
+            VkDescriptorSetLayout layout = VK_NULL_HANDLE;
+            EXPECT_EQ(vkCreateDescriptorSetLayout(device, &info, nullptr, &layout), VK_SUCCESS);
+            return layout;
+        }
+
+        VkPipelineLayout PipelineLayout(std::vector<VkDescriptorSetLayout> sets, VkPushConstantRange push) {
+            VkPipelineLayoutCreateInfo info{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
+            info.setLayoutCount = static_cast<uint32_t>(sets.size());
+            info.pSetLayouts = sets.data();
+            info.pushConstantRangeCount = 1;
+            info.pPushConstantRanges = &push;
+            VkPipelineLayout layout = VK_NULL_HANDLE;
+            EXPECT_EQ(vkCreatePipelineLayout(device, &info, nullptr, &layout), VK_SUCCESS);
+            return layout;
+        }
+
+        void CreateLayouts() {
+            if (!device) return;
+            constexpr VkShaderStageFlags kBoth = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
+            uniformLayout = SetLayout(VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC, kBoth);
+            storageLayout = SetLayout(VK_DESCRIPTOR_TYPE_STORAGE_BUFFER_DYNAMIC, kBoth);
+            samplerLayout = SetLayout(VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_FRAGMENT_BIT);
+            std::vector<VkDescriptorSetLayout> scene(kSceneSets, samplerLayout);
+            scene[0] = uniformLayout;
+            sceneLayout = PipelineLayout(scene, {VK_SHADER_STAGE_VERTEX_BIT, 0, kMatrixBytes});
+            scene[0] = storageLayout;
+            storagePipelineLayout = PipelineLayout(scene, {VK_SHADER_STAGE_VERTEX_BIT, 0, kMatrixBytes});
+            postLayout = PipelineLayout(std::vector<VkDescriptorSetLayout>(kPostSets, samplerLayout),
+                                        {VK_SHADER_STAGE_FRAGMENT_BIT, 0, kPostPushBytes});
+        }
+
+        VkRenderPass CreateRenderPass(bool withDepth) {
+            if (!device) return VK_NULL_HANDLE;
+            VkAttachmentDescription attachments[2] = {};
+            attachments[0] = {0,
+                              kColorFormat,
+                              VK_SAMPLE_COUNT_1_BIT,
+                              VK_ATTACHMENT_LOAD_OP_CLEAR,
+                              VK_ATTACHMENT_STORE_OP_STORE,
+                              VK_ATTACHMENT_LOAD_OP_DONT_CARE,
+                              VK_ATTACHMENT_STORE_OP_DONT_CARE,
+                              VK_IMAGE_LAYOUT_UNDEFINED,
+                              VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
+            attachments[1] = {0,
+                              kDepthFormat,
+                              VK_SAMPLE_COUNT_1_BIT,
+                              VK_ATTACHMENT_LOAD_OP_CLEAR,
+                              VK_ATTACHMENT_STORE_OP_STORE,
+                              VK_ATTACHMENT_LOAD_OP_DONT_CARE,
+                              VK_ATTACHMENT_STORE_OP_DONT_CARE,
+                              VK_IMAGE_LAYOUT_UNDEFINED,
+                              VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
+            VkAttachmentReference color{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
+            VkAttachmentReference depth{1, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
+            VkSubpassDescription subpass{};
+            subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
+            subpass.colorAttachmentCount = 1;
+            subpass.pColorAttachments = &color;
+            subpass.pDepthStencilAttachment = withDepth ? &depth : nullptr;
+            VkRenderPassCreateInfo info{VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO};
+            info.attachmentCount = withDepth ? 2 : 1;
+            info.pAttachments = attachments;
+            info.subpassCount = 1;
+            info.pSubpasses = &subpass;
+            VkRenderPass pass = VK_NULL_HANDLE;
+            EXPECT_EQ(vkCreateRenderPass(device, &info, nullptr, &pass), VK_SUCCESS);
+            return pass;
+        }
+
+        VkShaderModule Module(std::string_view name) {
+            auto found = modules.find(name);
+            if (found != modules.end()) return found->second;
+            std::span<const uint32_t> words = vk_find_spirv_module(name);
+            VkShaderModuleCreateInfo info{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
+            info.codeSize = words.size_bytes();
+            info.pCode = words.data();
+            VkShaderModule module = VK_NULL_HANDLE;
+            EXPECT_EQ(vkCreateShaderModule(device, &info, nullptr, &module), VK_SUCCESS) << name;
+            modules.emplace(std::string(name), module);
+            return module;
+        }
+    };
+
+    // What a pipeline of the test is built from.
+    struct PipelineRequest {
+        std::string vertex;
+        std::string fragment;
+        std::vector<Attribute> attributes;
+        VkPrimitiveTopology topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+        VkPolygonMode polygonMode = VK_POLYGON_MODE_FILL;
+        VkColorComponentFlags colorWrites =
+            VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
+        std::vector<uint32_t> constants;
+        VkPipelineLayout layout = VK_NULL_HANDLE;
+        VkRenderPass pass = VK_NULL_HANDLE;
+        bool depth = true;
+    };
+
+    static void BuildPipeline(const PipelineRequest& request) {
+        Device& d = *device_;
+        std::vector<VkSpecializationMapEntry> entries;
+        for (uint32_t i = 0; i < request.constants.size(); ++i) entries.push_back({i, 4 * i, 4});
+        VkSpecializationInfo specialization{static_cast<uint32_t>(entries.size()), entries.data(),
+                                            request.constants.size() * sizeof(uint32_t), request.constants.data()};
+        VkPipelineShaderStageCreateInfo stages[2] = {};
+        stages[0] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
+                     nullptr,
+                     0,
+                     VK_SHADER_STAGE_VERTEX_BIT,
+                     d.Module(request.vertex),
+                     "main",
+                     nullptr};
+        stages[1] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
+                     nullptr,
+                     0,
+                     VK_SHADER_STAGE_FRAGMENT_BIT,
+                     d.Module(request.fragment),
+                     "main",
+                     entries.empty() ? nullptr : &specialization};
+
+        std::vector<VkVertexInputBindingDescription> bindings;
+        std::vector<VkVertexInputAttributeDescription> attributes;
+        for (const Attribute& attribute : request.attributes) {
+            bindings.push_back({attribute.location, attribute.stride, VK_VERTEX_INPUT_RATE_VERTEX});
+            attributes.push_back({attribute.location, attribute.location, attribute.format, 0});
+        }
+        VkPipelineVertexInputStateCreateInfo vertexInput{VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
+        vertexInput.vertexBindingDescriptionCount = static_cast<uint32_t>(bindings.size());
+        vertexInput.pVertexBindingDescriptions = bindings.data();
+        vertexInput.vertexAttributeDescriptionCount = static_cast<uint32_t>(attributes.size());
+        vertexInput.pVertexAttributeDescriptions = attributes.data();
+        VkPipelineInputAssemblyStateCreateInfo assembly{VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
+        assembly.topology = request.topology;
+        VkPipelineViewportStateCreateInfo viewport{VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO};
+        viewport.viewportCount = 1;
+        viewport.scissorCount = 1;
+        VkPipelineRasterizationStateCreateInfo raster{VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO};
+        raster.polygonMode = request.polygonMode;
+        raster.cullMode = VK_CULL_MODE_BACK_BIT;
+        raster.frontFace = VK_FRONT_FACE_CLOCKWISE;
+        raster.lineWidth = 1.0f;
+        VkPipelineMultisampleStateCreateInfo multisample{VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO};
+        multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
+        multisample.minSampleShading = 1.0f;
+        VkPipelineDepthStencilStateCreateInfo depth{VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO};
+        depth.depthTestEnable = VK_TRUE;
+        depth.depthWriteEnable = VK_TRUE;
+        depth.depthCompareOp = VK_COMPARE_OP_GREATER_OR_EQUAL;
+        depth.maxDepthBounds = 1.0f;
+        VkPipelineColorBlendAttachmentState blend{};
+        blend.colorWriteMask = request.colorWrites;
+        VkPipelineColorBlendStateCreateInfo blending{VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO};
+        blending.attachmentCount = 1;
+        blending.pAttachments = &blend;
+        VkDynamicState dynamic[] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
+        VkPipelineDynamicStateCreateInfo dynamics{VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO};
+        dynamics.dynamicStateCount = 2;
+        dynamics.pDynamicStates = dynamic;
+
+        VkGraphicsPipelineCreateInfo info{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO};
+        info.stageCount = 2;
+        info.pStages = stages;
+        info.pVertexInputState = &vertexInput;
+        info.pInputAssemblyState = &assembly;
+        info.pViewportState = &viewport;
+        info.pRasterizationState = &raster;
+        info.pMultisampleState = &multisample;
+        info.pDepthStencilState = request.depth ? &depth : nullptr;
+        info.pColorBlendState = &blending;
+        info.pDynamicState = &dynamics;
+        info.layout = request.layout;
+        info.renderPass = request.pass;
+        VkPipeline pipeline = VK_NULL_HANDLE;
+        EXPECT_EQ(vkCreateGraphicsPipelines(d.device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline), VK_SUCCESS)
+            << request.vertex << " with " << request.fragment;
+        vkDestroyPipeline(d.device, pipeline, nullptr);
+    }
+
+    static PipelineRequest StageRequest(int type, bool fog) {
+        ShaderType modules = TypeModules(type);
+        Device& d = *device_;
+        PipelineRequest request;
+        request.vertex = fog ? FogVariant(modules.vertex) : modules.vertex;
+        request.fragment = fog ? FogVariant(modules.fragment) : modules.fragment;
+        request.attributes = VertexLayout(modules.layout);
+        request.layout = type == kDotType ? d.storagePipelineLayout : d.sceneLayout;
+        request.pass = d.scenePass;
+        if (type != kLiquidType) request.constants = ConstantBlock(kSceneSpecConstants);
+        if (type == kDotType) {
+            request.topology = VK_PRIMITIVE_TOPOLOGY_POINT_LIST;
+            request.polygonMode = VK_POLYGON_MODE_POINT;
+        }
+        if (type == kLiquidType) {
+            request.colorWrites = VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT;
+        }
+        if (type == kDepthType) request.colorWrites = 0;
+        return request;
+    }
+
+    static inline std::unique_ptr<Device> device_;
+};
+
+TEST_F(ShaderDevice, CreatesEveryModule) {
+    for (const SpirvModule& module : vk_spirv_modules()) EXPECT_NE(device_->Module(module.name), VK_NULL_HANDLE);
+}
+
+TEST_F(ShaderDevice, BuildsThePipelineOfEveryShaderType) {
+    for (int type = 0; type < kShaderTypes; ++type) {
+        if (type == kDotType && !device_->probeSupported) continue;
+        SCOPED_TRACE("shader type " + std::to_string(type));
+        BuildPipeline(StageRequest(type, false));
+        if (HasFogVariant(type)) BuildPipeline(StageRequest(type, true));
+    }
+}
+
+TEST_F(ShaderDevice, BuildsTheFullScreenPipelines) {
+    const std::pair<const char*, std::vector<uint32_t>> passes[] = {
+        {"gamma post-processing fragment module", ConstantBlock(kPostSpecConstants)},
+        {"bloom extraction fragment module", ConstantBlock(kPostSpecConstants)},
+        {"final bloom blend fragment module", ConstantBlock(kPostSpecConstants)},
+        {"gaussian blur fragment module", ConstantBlock(kBlurSpecConstants)},
+        {"motion blur fragment module", ConstantBlock(kPostSpecConstants)},
+        {"menu soft focus fragment module", ConstantBlock(kPostSpecConstants)},
+        {"world cel depth-outline fragment module", ConstantBlock(kPostSpecConstants)},
+        {"global fog fragment module", ConstantBlock(kPostSpecConstants)},
+        {"underwater view fragment module", ConstantBlock(kPostSpecConstants)},
+        {"liquid scene-copy fragment module", ConstantBlock(kPostSpecConstants)},
+    };
+    for (const auto& [fragment, constants] : passes) {
+        PipelineRequest request;
+        request.vertex = "gamma post-processing vertex module";
+        request.fragment = fragment;
+        request.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
+        request.constants = constants;
+        request.layout = device_->postLayout;
+        request.pass = device_->postPass;
+        request.depth = false;
+        BuildPipeline(request);
+    }
+}
+
+}  // namespace
