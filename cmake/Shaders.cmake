@@ -2,11 +2,13 @@
 # spirv-val and turned into arrays of 32-bit words, so that every target embeds the same words.
 #
 #   zarn_spirv_library(<library> TARGET_ENV <env> LIST_FUNCTION <function> [LINKS ...])
-#   zarn_spirv_module(<library> <name> <source> [<definition> ...])
+#   zarn_spirv_module(<library> <name> <source> [ENVIRONMENT <glslang env>... VALIDATE <spirv-val env>]
+#                     [<definition> ...])
 #   zarn_spirv_finish(<library>)
 #
 # The library defines `std::span<const SpirvModule> <function>()`, the modules in the order they were added. A
-# module is compiled once for each source and set of definitions, however many names share it.
+# module is compiled once for each source and set of definitions, however many names share it. The library's
+# environment serves both tools unless a module names its own.
 #
 # Run as a script (-P) with SPIRV and OUTPUT set, the file turns one SPIR-V binary into the words of an array.
 
@@ -45,31 +47,44 @@ function(zarn_spirv_key result source)
     set(${result} ${key} PARENT_SCOPE)
 endfunction()
 
-function(zarn_spirv_compile library key source)
-    get_target_property(env ${library} ZARN_SPIRV_ENV)
+function(zarn_spirv_compile library key source compile_env validate_env)
     set(folder ${CMAKE_CURRENT_BINARY_DIR}/spirv)
+    set(environment)
+    foreach(env IN LISTS compile_env)
+        list(APPEND environment --target-env ${env})
+    endforeach()
     set(definitions)
     foreach(definition IN LISTS ARGN)
         list(APPEND definitions -D${definition})
     endforeach()
     add_custom_command(
         OUTPUT ${folder}/${key}.spv ${folder}/${key}.inc
-        COMMAND ${ZARN_GLSLANG} --quiet --target-env ${env} ${definitions} --depfile ${folder}/${key}.d
-                -o ${folder}/${key}.spv ${CMAKE_CURRENT_SOURCE_DIR}/${source}
-        COMMAND ${ZARN_SPIRV_VAL} --target-env ${env} ${folder}/${key}.spv
+        COMMAND ${ZARN_GLSLANG} --quiet ${environment} ${definitions} --depfile ${folder}/${key}.d
+                -o ${folder}/${key}.spv ${source}
+        COMMAND ${ZARN_SPIRV_VAL} --target-env ${validate_env} ${folder}/${key}.spv
         COMMAND ${CMAKE_COMMAND} -DSPIRV=${folder}/${key}.spv -DOUTPUT=${folder}/${key}.inc
                 -P ${PROJECT_SOURCE_DIR}/cmake/Shaders.cmake
         DEPENDS ${source} ${PROJECT_SOURCE_DIR}/cmake/Shaders.cmake
         DEPFILE ${folder}/${key}.d
-        COMMENT "Compiling ${source} ${ARGN}"
+        COMMENT "Compiling ${key}"
         VERBATIM)
 endfunction()
 
 function(zarn_spirv_module library name source)
-    zarn_spirv_key(key ${source} ${ARGN})
+    cmake_parse_arguments(arg "" "VALIDATE" "ENVIRONMENT" ${ARGN})
+    get_target_property(library_env ${library} ZARN_SPIRV_ENV)
+    set(compile_env ${library_env})
+    set(validate_env ${library_env})
+    if(arg_ENVIRONMENT)
+        set(compile_env ${arg_ENVIRONMENT})
+        set(validate_env ${arg_VALIDATE})
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE path)
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+    zarn_spirv_key(key ${relative} ${arg_UNPARSED_ARGUMENTS})
     get_target_property(keys ${library} ZARN_SPIRV_KEYS)
     if(NOT key IN_LIST keys)
-        zarn_spirv_compile(${library} ${key} ${source} ${ARGN})
+        zarn_spirv_compile(${library} ${key} ${path} "${compile_env}" ${validate_env} ${arg_UNPARSED_ARGUMENTS})
         set_property(TARGET ${library} APPEND PROPERTY ZARN_SPIRV_KEYS ${key})
     endif()
     set_property(TARGET ${library} APPEND PROPERTY ZARN_SPIRV_ROWS "${name}=${key}")

@@ -6,6 +6,7 @@
 
 #define UBO_LAST UBO_FOG_COLOR
 #include "uniforms.glsl"
+#include "fog_amount.glsl"
 
 #define SET_FOG_ONLY SET_TEXTURE1
 
@@ -14,4 +15,4 @@ layout(set = SET_FOG_ONLY, binding = 0) uniform sampler2D fog_texture;
 
 layout(location = FRAGMENT_OUTPUT) out vec4 out_color;
 
-void main() { out_color = texture(fog_texture, fog_tex_coord) * fogColor; }
+void main() { out_color = FogSample(fog_texture, fog_tex_coord) * fogColor; }

@@ -1,7 +1,9 @@
 #version 450
 #extension GL_GOOGLE_include_directive : require
 // The final pass from the scene image to the swapchain or a capture: greyscale, gamma and overbright, or in
-// scene-linear mode exposure, grading and tone mapping; then HDR10 encoding, the CRT look and dithering.
+// scene-linear mode exposure, grading and tone mapping; then HDR10 encoding, the CRT look and dithering. The
+// ray-traced module's build (RAY_TRACED_MODULE) has no cubemap crop, and ends scene-linear colour in sRGB or
+// encodes it for HDR10 as it is.
 
 #include "interface.glsl"
 #include "color.glsl"
@@ -60,7 +62,9 @@ layout(constant_id = 41) const float crtScanlineStrength = 0.55;
 layout(constant_id = 42) const float crtMaskStrength = 0.35;
 layout(constant_id = 43) const float crtCurvature = 0.01;
 layout(constant_id = 44) const float crtChromatic = 1.35;
+#ifndef RAY_TRACED_MODULE
 layout(constant_id = 45) const int cubemapCaptureMode = 0;
+#endif
 
 layout(location = VARY_POST_TEX_COORD) in vec2 frag_tex_coord;
 layout(set = SET_SCENE, binding = 0) uniform sampler2D texture0;
@@ -133,12 +137,31 @@ const float PQ_C2 = 2413.0 / 4096.0 * 32.0;
 const float PQ_C3 = 2392.0 / 4096.0 * 32.0;
 const float PQ_PEAK_NITS = 10000.0;
 
-vec3 encodeHdr10(vec3 x) {
-    vec3 linear = max(BT709_TO_BT2020 * SrgbToLinear(max(x, 0.0)), 0.0);
-    vec3 nits = clamp(linear * hdrPaperWhiteNits, 0.0, hdrMaxNits);
+// Linear BT.709 light, with 1 at paper white, on the PQ curve.
+vec3 EncodePq(vec3 linear) {
+    vec3 wide = max(BT709_TO_BT2020 * linear, 0.0);
+    vec3 nits = clamp(wide * hdrPaperWhiteNits, 0.0, hdrMaxNits);
     vec3 y = pow(nits / PQ_PEAK_NITS, vec3(PQ_M1));
     return pow((PQ_C1 + PQ_C2 * y) / (1.0 + PQ_C3 * y), vec3(PQ_M2));
 }
+
+vec3 encodeHdr10(vec3 x) { return EncodePq(SrgbToLinear(max(x, 0.0))); }
+
+#ifdef RAY_TRACED_MODULE
+vec3 LinearToSrgb(vec3 v) {
+    v = max(v, 0.0);
+    vec3 low = 12.92 * v;
+    vec3 high = 1.055 * pow(v, vec3(1.0 / 2.4)) - 0.055;
+    return mix(high, low, lessThan(v, vec3(0.0031308)));
+}
+
+// Scene-linear colour, graded and tone-mapped, for the display.
+vec3 EncodeSceneLinear(vec3 color) {
+    if (outputColorSpace == OUTPUT_HDR10) return EncodePq(color);
+    color = LinearToSrgb(color);
+    return gamma != 1.0 ? pow(color, vec3(gamma)) : color;
+}
+#endif
 
 vec3 resolvePostColor(vec2 uv) {
     vec3 base = texture(texture0, uv).rgb;
@@ -151,6 +174,9 @@ vec3 resolvePostColor(vec2 uv) {
     if (sceneLinearMode != 0) {
         color = max(base * obScale * max(toneMapExposure, 0.0), 0.0);
         color = applyToneMap(applyColorGrade(color));
+#ifdef RAY_TRACED_MODULE
+        return EncodeSceneLinear(color);
+#endif
     } else if (gamma != 1.0) {
         color = pow(max(base, 0.0), vec3(gamma)) * obScale;
     } else {
@@ -260,7 +286,9 @@ vec3 applyCRT(vec2 uv, vec3 x0) {
 
 void main() {
     vec2 uv = frag_tex_coord;
+#ifndef RAY_TRACED_MODULE
     if (cubemapCaptureMode != 0) uv = crtRuntime.xy + uv * crtRuntime.zw;
+#endif
     vec3 color = resolvePostColor(uv);
     if (crtMode != 0) color = applyCRT(uv, color);
     if (outputColorSpace != OUTPUT_HDR10 && ditherMode == DITHER_ORDERED) color = dither(color);

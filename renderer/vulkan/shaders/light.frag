@@ -10,6 +10,9 @@
 #include "uniforms.glsl"
 #include "alpha_test.glsl"
 #include "shadow_filter.glsl"
+#ifdef FOG
+#include "fog_amount.glsl"
+#endif
 
 // The light pass reads its fog image where the stage programs read their second texture, and its shadow atlas where
 // they read the third.
@@ -166,7 +169,7 @@ void main() {
     vec3 intensity = lightColor.rgb * falloff * DlightShadowFactor(N, toLight);
 
 #ifdef FOG
-    base.rgb *= 1.0 - texture(fogtexture, fog_tex_coord).a;
+    base.rgb *= 1.0 - FogFactor(fogtexture, fog_tex_coord);
 #endif
 
     vec3 n = normalize(N);

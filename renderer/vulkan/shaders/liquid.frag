@@ -1,7 +1,9 @@
 #version 450
 #extension GL_GOOGLE_include_directive : require
 // Liquid surfaces, in two passes: before the stages the scene behind is drawn refracted by waves and impact
-// ripples; after them a Fresnel-weighted reflection of the scene is laid over.
+// ripples; after them a Fresnel-weighted reflection of the scene is laid over. The ray-traced module's build
+// (RAY_TRACED_MODULE) tilts the wave normal along x and y instead of the surface's own frame, with a broader Fresnel
+// lobe, fades the refraction by the pass strength too, and takes the vectors as they come.
 
 #include "liquid.glsl"
 
@@ -68,10 +70,12 @@ vec2 LiquidWaveGradient(vec3 position, float time) {
     return gradient;
 }
 
+#ifndef RAY_TRACED_MODULE
 vec3 SafeNormalize(vec3 v, vec3 fallback) {
     float len = length(v);
     return len > MIN_LENGTH ? v / len : fallback;
 }
+#endif
 
 float EdgeFade(vec2 uv, float edge) {
     vec2 fade = smoothstep(0.0, edge, uv) * smoothstep(0.0, edge, 1.0 - uv);
@@ -112,16 +116,35 @@ vec4 Refraction(vec3 n, vec3 v, vec2 gradient) {
     if (liquid_depth.x > FLAG_SET && texture(scene_depth, sampleUV).r > gl_FragCoord.z + DEPTH_EPSILON) {
         sampleUV = uv;
     }
+#ifdef RAY_TRACED_MODULE
+    return vec4(texture(scene_color, sampleUV).rgb, liquid_info.x * clamp(liquid_params.z, 0.0, 1.0));
+#else
     return vec4(texture(scene_color, sampleUV).rgb, liquid_info.x);
+#endif
 }
 
-vec4 Reflection(vec3 n, vec3 v, vec2 gradient) {
+vec3 WaveNormal(vec3 n, vec2 gradient) {
+#ifdef RAY_TRACED_MODULE
+    return normalize(n + vec3(WAVE_TILT * gradient, 0.0));
+#else
     vec3 reference = abs(n.z) < 0.9 ? vec3(0.0, 0.0, 1.0) : vec3(0.0, 1.0, 0.0);
     vec3 tangent = normalize(cross(reference, n));
     vec3 bitangent = cross(n, tangent);
-    vec3 waveNormal = normalize(n + (tangent * gradient.x + bitangent * gradient.y) * WAVE_TILT);
-    float f = 1.0 - abs(dot(waveNormal, v));
-    float fresnel = f * f * f * f * f;
+    return normalize(n + (tangent * gradient.x + bitangent * gradient.y) * WAVE_TILT);
+#endif
+}
+
+float Fresnel(float f) {
+#ifdef RAY_TRACED_MODULE
+    return f * f;
+#else
+    return f * f * f * f * f;
+#endif
+}
+
+vec4 Reflection(vec3 n, vec3 v, vec2 gradient) {
+    vec3 waveNormal = WaveNormal(n, gradient);
+    float fresnel = Fresnel(1.0 - abs(dot(waveNormal, v)));
     vec3 reflected = reflect(-v, waveNormal);
     float reach = REFLECT_BASE_DISTANCE + REFLECT_DISTANCE_PER_UNIT * length(frag_view);
     vec4 clip = liquid_mvp * vec4(frag_position + reflected * reach, 1.0);
@@ -136,8 +159,13 @@ vec4 Reflection(vec3 n, vec3 v, vec2 gradient) {
 }
 
 void main() {
+#ifdef RAY_TRACED_MODULE
+    vec3 n = normalize(frag_normal);
+    vec3 v = normalize(frag_view);
+#else
     vec3 n = SafeNormalize(frag_normal, vec3(0.0, 0.0, 1.0));
     vec3 v = SafeNormalize(frag_view, n);
+#endif
     vec2 gradient = LiquidWaveGradient(frag_position, liquid_params.x);
     out_color = liquid_info.w > FLAG_SET ? Refraction(n, v, gradient) : Reflection(n, v, gradient);
 }

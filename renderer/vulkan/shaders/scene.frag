@@ -27,6 +27,9 @@
 #endif
 #include "uniforms.glsl"
 #include "alpha_test.glsl"
+#ifdef FOG
+#include "fog_amount.glsl"
+#endif
 
 // How the bundles after the first are combined with what came before.
 #define TEX_MODULATE 0
@@ -155,7 +158,7 @@ void DiscardUnblended(vec4 color) {
 
 #ifdef FOG
 vec4 ApplyFog(vec4 color) {
-    vec4 fog = texture(fog_texture, fog_tex_coord);
+    vec4 fog = FogSample(fog_texture, fog_tex_coord);
     float clear = 1.0 - fog.a;
     switch (acff) {
         case FOG_ADJUST_RGB: return vec4(color.rgb * clear, color.a);
