@@ -3,7 +3,7 @@
 #extension GL_GOOGLE_include_directive : require
 // A shadow ray that reaches its end unblocked.
 
-#include "rt_common.glsl"
+#include "rt_payloads.glsl"
 
 layout(location = RT_PAYLOAD_SHADOW) rayPayloadInEXT uint payloadShadow;
 

@@ -1,6 +1,7 @@
-// The shader modules on a real Vulkan device, under the validation layer: each module is created, and each shader
-// type's pipeline is built with the vertex formats, descriptor layouts, push ranges and constant blocks that the
-// draw code uses. Any message of warning level or above fails the test.
+// The raster shader modules of both Vulkan renderers on a real Vulkan device, under the validation layer: each
+// module is created, and each shader type's pipeline is built with the vertex formats, descriptor layouts, push
+// ranges and constant blocks that the draw code uses. Any message of warning level or above fails the test. (The
+// ray-tracing modules need a device with ray tracing, which the software driver here lacks.)
 
 #include <gtest/gtest.h>
 #include <vulkan/vulkan.h>
@@ -12,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "renderer/rtx/shaders/spirv_modules.h"
 #include "renderer/vulkan/shaders/specialization.h"
 #include "renderer/vulkan/shaders/spirv_modules.h"
-#include "tests/unit/renderer/vulkan/spirv_reflection.h"
 
 namespace {
 
@@ -154,7 +155,9 @@ protected:
         VkPhysicalDevice physical = VK_NULL_HANDLE;
         VkDevice device = VK_NULL_HANDLE;
         std::string missing;
-        std::map<std::string, VkShaderModule, std::less<>> modules;
+        std::map<const uint32_t*, VkShaderModule> modules;
+        // The renderer whose modules the pipelines are built from.
+        std::span<const SpirvModule> (*moduleSet)() = vk_spirv_modules;
         VkDescriptorSetLayout uniformLayout = VK_NULL_HANDLE, storageLayout = VK_NULL_HANDLE,
                               samplerLayout = VK_NULL_HANDLE;
         VkPipelineLayout sceneLayout = VK_NULL_HANDLE, storagePipelineLayout = VK_NULL_HANDLE,
@@ -340,15 +343,16 @@ protected:
         }
 
         VkShaderModule Module(std::string_view name) {
-            auto found = modules.find(name);
+            std::span<const uint32_t> words = vk_find_spirv_module_in(moduleSet(), name);
+            EXPECT_FALSE(words.empty()) << name;
+            auto found = modules.find(words.data());
             if (found != modules.end()) return found->second;
-            std::span<const uint32_t> words = vk_find_spirv_module(name);
             VkShaderModuleCreateInfo info{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
             info.codeSize = words.size_bytes();
             info.pCode = words.data();
             VkShaderModule module = VK_NULL_HANDLE;
             EXPECT_EQ(vkCreateShaderModule(device, &info, nullptr, &module), VK_SUCCESS) << name;
-            modules.emplace(std::string(name), module);
+            modules.emplace(words.data(), module);
             return module;
         }
     };
@@ -469,19 +473,40 @@ protected:
         return request;
     }
 
+    static void BuildPostPipeline(const char* fragment, const std::vector<uint32_t>& constants) {
+        PipelineRequest request;
+        request.vertex = "gamma post-processing vertex module";
+        request.fragment = fragment;
+        request.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
+        request.constants = constants;
+        request.layout = device_->postLayout;
+        request.pass = device_->postPass;
+        request.depth = false;
+        BuildPipeline(request);
+    }
+
     static inline std::unique_ptr<Device> device_;
 };
 
-TEST_F(ShaderDevice, CreatesEveryModule) {
-    for (const SpirvModule& module : vk_spirv_modules()) EXPECT_NE(device_->Module(module.name), VK_NULL_HANDLE);
+using ModuleList = std::span<const SpirvModule> (*)();
+const ModuleList kRasterSets[] = {vk_spirv_modules, rtx_spirv_modules};
+
+TEST_F(ShaderDevice, CreatesEveryRasterModule) {
+    for (ModuleList set : kRasterSets) {
+        device_->moduleSet = set;
+        for (const SpirvModule& module : vk_spirv_modules()) EXPECT_NE(device_->Module(module.name), VK_NULL_HANDLE);
+    }
 }
 
 TEST_F(ShaderDevice, BuildsThePipelineOfEveryShaderType) {
-    for (int type = 0; type < kShaderTypes; ++type) {
-        if (type == kDotType && !device_->probeSupported) continue;
-        SCOPED_TRACE("shader type " + std::to_string(type));
-        BuildPipeline(StageRequest(type, false));
-        if (HasFogVariant(type)) BuildPipeline(StageRequest(type, true));
+    for (ModuleList set : kRasterSets) {
+        device_->moduleSet = set;
+        for (int type = 0; type < kShaderTypes; ++type) {
+            if (type == kDotType && !device_->probeSupported) continue;
+            SCOPED_TRACE("shader type " + std::to_string(type));
+            BuildPipeline(StageRequest(type, false));
+            if (HasFogVariant(type)) BuildPipeline(StageRequest(type, true));
+        }
     }
 }
 
@@ -498,16 +523,9 @@ TEST_F(ShaderDevice, BuildsTheFullScreenPipelines) {
         {"underwater view fragment module", ConstantBlock(kPostSpecConstants)},
         {"liquid scene-copy fragment module", ConstantBlock(kPostSpecConstants)},
     };
-    for (const auto& [fragment, constants] : passes) {
-        PipelineRequest request;
-        request.vertex = "gamma post-processing vertex module";
-        request.fragment = fragment;
-        request.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
-        request.constants = constants;
-        request.layout = device_->postLayout;
-        request.pass = device_->postPass;
-        request.depth = false;
-        BuildPipeline(request);
+    for (ModuleList set : kRasterSets) {
+        device_->moduleSet = set;
+        for (const auto& [fragment, constants] : passes) BuildPostPipeline(fragment, constants);
     }
 }
 

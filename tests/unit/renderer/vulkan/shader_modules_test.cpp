@@ -1,5 +1,6 @@
-// The shader modules against the layouts the draw code binds: the module set, the uniform blocks, push constants,
-// vertex inputs, varyings, descriptor sets and specialization constants, read back from the SPIR-V itself.
+// The shader modules of both Vulkan renderers against the layouts the draw code binds: the module set, the uniform
+// blocks, push constants, vertex inputs, varyings, descriptor sets and specialization constants, read back from the
+// SPIR-V itself.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "renderer/rtx/shaders/spirv_modules.h"
 #include "renderer/vulkan/shaders/specialization.h"
 #include "renderer/vulkan/shaders/spirv_modules.h"
 #include "tests/unit/renderer/vulkan/spirv_reflection.h"
@@ -86,26 +88,57 @@ std::vector<std::string> ExpectedModuleNames() {
     return names;
 }
 
+// A renderer's module list. The ray-traced renderer adds its ray-tracing modules to the raster set.
+struct ModuleSet {
+    const char* name;
+    std::span<const SpirvModule> (*modules)();
+    bool rayTraced;
+};
+
+const ModuleSet* g_set = nullptr;
+
+const std::array<std::string_view, 5> kRayTracingModules = {
+    "rt raygen module", "rt miss module", "rt shadow miss module", "rt closest-hit module", "rt any-hit module"};
+
+bool IsRayTracingModule(std::string_view name) {
+    return std::find(kRayTracingModules.begin(), kRayTracingModules.end(), name) != kRayTracingModules.end();
+}
+
+// The modules that draw with the raster pipelines.
+std::vector<SpirvModule> RasterModules() {
+    std::vector<SpirvModule> modules;
+    for (const SpirvModule& module : g_set->modules())
+        if (!IsRayTracingModule(module.name)) modules.push_back(module);
+    return modules;
+}
+
 SpirvReflection Reflect(std::string_view name) {
-    std::span<const uint32_t> words = vk_find_spirv_module(name);
+    std::span<const uint32_t> words = vk_find_spirv_module_in(g_set->modules(), name);
     EXPECT_FALSE(words.empty()) << name;
     std::optional<SpirvReflection> reflection = ReflectSpirv(words);
     EXPECT_TRUE(reflection) << name;
     return reflection.value_or(SpirvReflection{});
 }
 
+class ShaderModules : public testing::TestWithParam<ModuleSet> {
+protected:
+    void SetUp() override { g_set = &GetParam(); }
+};
+
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
-TEST(ShaderModules, AreTheDevicesSetInItsCreationOrder) {
+TEST_P(ShaderModules, AreTheDevicesSetInItsCreationOrder) {
     std::vector<std::string> names;
-    for (const SpirvModule& module : vk_spirv_modules()) names.emplace_back(module.name);
-    EXPECT_EQ(names, ExpectedModuleNames());
-    EXPECT_EQ(names.size(), kModuleCount);
-    EXPECT_TRUE(vk_find_spirv_module("no such module").empty());
+    for (const SpirvModule& module : g_set->modules()) names.emplace_back(module.name);
+    std::vector<std::string> expected = ExpectedModuleNames();
+    EXPECT_EQ(expected.size(), kModuleCount);
+    if (g_set->rayTraced) expected.insert(expected.end(), kRayTracingModules.begin(), kRayTracingModules.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_TRUE(vk_find_spirv_module_in(g_set->modules(), "no such module").empty());
 }
 
-TEST(ShaderModules, AreSpirv10WithOneMainEntryOfTheirStage) {
-    for (const SpirvModule& module : vk_spirv_modules()) {
+TEST_P(ShaderModules, AreSpirv10WithOneMainEntryOfTheirStage) {
+    for (const SpirvModule& module : RasterModules()) {
         SCOPED_TRACE(std::string(module.name));
         std::optional<SpirvReflection> reflection = ReflectSpirv(module.words);
         ASSERT_TRUE(reflection);
@@ -143,10 +176,10 @@ std::vector<SpirvMember> UboLayoutFor(std::string_view module) {
     return layout;
 }
 
-TEST(ShaderModules, ReadTheStageBlockAtItsOffsets) {
+TEST_P(ShaderModules, ReadTheStageBlockAtItsOffsets) {
     ASSERT_EQ(kUboLayout.size() * kVec4Bytes, kUboBytes);
     size_t readers = 0;
-    for (const SpirvModule& module : vk_spirv_modules()) {
+    for (const SpirvModule& module : RasterModules()) {
         SCOPED_TRACE(std::string(module.name));
         SpirvReflection reflection = Reflect(module.name);
         auto block = reflection.blocks.find("UBO");
@@ -160,7 +193,7 @@ TEST(ShaderModules, ReadTheStageBlockAtItsOffsets) {
     EXPECT_GT(readers, 0u);
 }
 
-TEST(ShaderModules, DeclareTheStageBlockAsFarAsTheyRead) {
+TEST_P(ShaderModules, DeclareTheStageBlockAsFarAsTheyRead) {
     struct Case {
         const char* module;
         std::string_view lastMember;
@@ -185,7 +218,7 @@ TEST(ShaderModules, DeclareTheStageBlockAsFarAsTheyRead) {
     EXPECT_FALSE(Reflect("double-texture vertex module").blocks.contains("UBO"));
 }
 
-TEST(ShaderModules, LiquidBlockMatchesTheLiquidUniforms) {
+TEST_P(ShaderModules, LiquidBlockMatchesTheLiquidUniforms) {
     const std::vector<SpirvMember> layout = {
         {"eye_pos", 0},         {"liquid_params", 16},     {"liquid_info", 32},
         {"liquid_impulse", 48}, {"liquid_amplitude", 176}, {"liquid_reflect", 208},
@@ -229,8 +262,8 @@ std::optional<PushBlock> ExpectedPushBlock(std::string_view module) {
     return std::nullopt;
 }
 
-TEST(ShaderModules, PushTheirConstantsAtTheAgreedOffsets) {
-    for (const SpirvModule& module : vk_spirv_modules()) {
+TEST_P(ShaderModules, PushTheirConstantsAtTheAgreedOffsets) {
+    for (const SpirvModule& module : RasterModules()) {
         SCOPED_TRACE(std::string(module.name));
         SpirvReflection reflection = Reflect(module.name);
         std::optional<PushBlock> expected = ExpectedPushBlock(module.name);
@@ -332,7 +365,7 @@ void ExpectStagesMeet(const std::string& vertex, const std::string& fragment) {
     }
 }
 
-TEST(ShaderModules, TakeTheVertexLayoutOfTheirShaderType) {
+TEST_P(ShaderModules, TakeTheVertexLayoutOfTheirShaderType) {
     for (int type = 0; type < kShaderTypes; ++type) {
         SCOPED_TRACE("shader type " + std::to_string(type));
         ShaderType modules = TypeModules(type);
@@ -348,12 +381,12 @@ TEST(ShaderModules, TakeTheVertexLayoutOfTheirShaderType) {
     ExpectStagesMeet("gamma post-processing vertex module", "liquid scene-copy fragment module");
 }
 
-TEST(ShaderModules, FogVariantsFollowTheirModules) {
+TEST_P(ShaderModules, FogVariantsFollowTheirModules) {
     EXPECT_EQ(FogVariant("single-texture+env vertex module"), "single-texture+env+fog vertex module");
     EXPECT_EQ(FogVariant("light vertex module"), "light fog vertex module");
     EXPECT_EQ(FogVariant("linear light fragment module"), "linear light fog fragment module");
     std::vector<std::string> names;
-    for (const SpirvModule& module : vk_spirv_modules()) names.emplace_back(module.name);
+    for (const SpirvModule& module : RasterModules()) names.emplace_back(module.name);
     for (size_t i = 0; i + 1 < names.size(); ++i) {
         const std::string& next = names[i + 1];
         bool fogged = Contains(next, "+fog") || next.starts_with("light fog") || next.starts_with("linear light fog");
@@ -363,8 +396,8 @@ TEST(ShaderModules, FogVariantsFollowTheirModules) {
     }
 }
 
-TEST(ShaderModules, PostProgramsReadTheQuadsCoordinate) {
-    for (const SpirvModule& module : vk_spirv_modules()) {
+TEST_P(ShaderModules, PostProgramsReadTheQuadsCoordinate) {
+    for (const SpirvModule& module : RasterModules()) {
         bool post = !module.name.ends_with(" vertex module") &&
                     (Reflect(module.name).inputs.contains("frag_tex_coord") && !Contains(module.name, "light"));
         if (post) ExpectStagesMeet("gamma post-processing vertex module", std::string(module.name));
@@ -438,14 +471,14 @@ Bindings ExpectedBindings(std::string_view module) {
     return ExpectedStageBindings(module);
 }
 
-TEST(ShaderModules, BindTheirResourcesInTheAgreedSets) {
-    for (const SpirvModule& module : vk_spirv_modules()) {
+TEST_P(ShaderModules, BindTheirResourcesInTheAgreedSets) {
+    for (const SpirvModule& module : RasterModules()) {
         SCOPED_TRACE(std::string(module.name));
         EXPECT_EQ(Reflect(module.name).bindings, ExpectedBindings(module.name));
     }
 }
 
-TEST(ShaderModules, TheProbeWritesOnlyPastTheDepthTest) {
+TEST_P(ShaderModules, TheProbeWritesOnlyPastTheDepthTest) {
     EXPECT_TRUE(Reflect("dot fragment module").earlyFragmentTests);
     EXPECT_EQ(Reflect("dot fragment module").blocks["SSBO"], (std::vector<SpirvMember>{{"sampled", 0}}));
 }
@@ -465,9 +498,10 @@ SpecConstants FromTable(const std::array<SpecConstant, N>& table, const std::vec
     return constants;
 }
 
-TEST(ShaderModules, FullScreenProgramsDeclareTheirShareOfThePostBlock) {
+TEST_P(ShaderModules, FullScreenProgramsDeclareTheirShareOfThePostBlock) {
+    // The ray-traced module's final pass has no cubemap crop, and so no constant 45.
     std::vector<uint32_t> gammaIds = Range(0, 2);
-    for (uint32_t id : Range(7, 45)) gammaIds.push_back(id);
+    for (uint32_t id : Range(7, g_set->rayTraced ? 44 : 45)) gammaIds.push_back(id);
     const std::pair<const char*, SpecConstants> cases[] = {
         {"gamma post-processing fragment module", FromTable(kPostSpecConstants, gammaIds)},
         {"bloom extraction fragment module", FromTable(kPostSpecConstants, {3, 5, 6, 14, 15, 16})},
@@ -484,7 +518,7 @@ TEST(ShaderModules, FullScreenProgramsDeclareTheirShareOfThePostBlock) {
     for (const auto& [module, constants] : cases) EXPECT_EQ(Reflect(module).specConstants, constants) << module;
 }
 
-TEST(ShaderModules, StageProgramsDeclareTheSceneBlock) {
+TEST_P(ShaderModules, StageProgramsDeclareTheSceneBlock) {
     SpecConstants light = FromTable(kSceneSpecConstants, {0, 1, 3, 5});
     light["dlight_shadow"] = {11, SpecKind::Int};
     for (const char* module : {"light fragment module", "light fog fragment module", "linear light fragment module",
@@ -499,7 +533,7 @@ TEST(ShaderModules, StageProgramsDeclareTheSceneBlock) {
               FromTable(kSceneSpecConstants, {0, 1, 3, 6, 7, 8, 9}));
 
     // Vertex programs take no constants; every stage fragment program names its constants as the block does.
-    for (const SpirvModule& module : vk_spirv_modules()) {
+    for (const SpirvModule& module : RasterModules()) {
         SCOPED_TRACE(std::string(module.name));
         SpirvReflection reflection = Reflect(module.name);
         if (module.name.ends_with(" vertex module")) {
@@ -514,5 +548,10 @@ TEST(ShaderModules, StageProgramsDeclareTheSceneBlock) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, ShaderModules,
+                         testing::Values(ModuleSet{"vulkan", vk_spirv_modules, false},
+                                         ModuleSet{"ray_traced", rtx_spirv_modules, true}),
+                         [](const testing::TestParamInfo<ModuleSet>& info) { return std::string(info.param.name); });
 
 }  // namespace

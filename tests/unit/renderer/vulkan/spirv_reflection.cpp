@@ -15,6 +15,8 @@ constexpr uint32_t kOpEntryPoint = 15;
 constexpr uint32_t kOpExecutionMode = 16;
 constexpr uint32_t kOpTypeInt = 21;
 constexpr uint32_t kOpTypeFloat = 22;
+constexpr uint32_t kOpTypeArray = 28;
+constexpr uint32_t kOpTypeRuntimeArray = 29;
 constexpr uint32_t kOpTypeStruct = 30;
 constexpr uint32_t kOpTypePointer = 32;
 constexpr uint32_t kOpSpecConstantTrue = 48;
@@ -26,6 +28,7 @@ constexpr uint32_t kOpMemberDecorate = 72;
 
 // Decorations.
 constexpr uint32_t kSpecId = 1;
+constexpr uint32_t kArrayStride = 6;
 constexpr uint32_t kBuiltIn = 11;
 constexpr uint32_t kLocation = 30;
 constexpr uint32_t kBinding = 33;
@@ -43,6 +46,10 @@ constexpr uint32_t kStorageBuffer = 12;
 // Execution models and modes.
 constexpr uint32_t kModelVertex = 0;
 constexpr uint32_t kModelFragment = 4;
+constexpr uint32_t kModelRayGeneration = 5313;
+constexpr uint32_t kModelAnyHit = 5315;
+constexpr uint32_t kModelClosestHit = 5316;
+constexpr uint32_t kModelMiss = 5317;
 constexpr uint32_t kModeOriginUpperLeft = 7;
 constexpr uint32_t kModeEarlyFragmentTests = 9;
 
@@ -65,6 +72,7 @@ struct Facts {
     std::map<uint32_t, std::map<uint32_t, uint32_t>> memberOffsets;
     std::map<uint32_t, std::map<uint32_t, uint32_t>> decorations;
     std::set<uint32_t> structs;
+    std::map<uint32_t, uint32_t> arrayElements;
     std::map<uint32_t, uint32_t> pointee;
     std::map<uint32_t, SpecKind> scalarKinds;
     struct Variable {
@@ -74,15 +82,25 @@ struct Facts {
     std::map<uint32_t, uint32_t> specConstantTypes;
 };
 
+SpirvStage StageOf(uint32_t model) {
+    switch (model) {
+        case kModelVertex: return SpirvStage::Vertex;
+        case kModelFragment: return SpirvStage::Fragment;
+        case kModelRayGeneration: return SpirvStage::RayGeneration;
+        case kModelAnyHit: return SpirvStage::AnyHit;
+        case kModelClosestHit: return SpirvStage::ClosestHit;
+        case kModelMiss: return SpirvStage::Miss;
+        default: return SpirvStage::Other;
+    }
+}
+
 void ReadInstruction(uint32_t opcode, std::span<const uint32_t> operands, Facts& facts, SpirvReflection& out) {
     switch (opcode) {
         case kOpName: facts.names[operands[0]] = LiteralString(operands.subspan(1)); break;
         case kOpMemberName: facts.memberNames[operands[0]][operands[1]] = LiteralString(operands.subspan(2)); break;
         case kOpEntryPoint:
             out.entryPoints.push_back(LiteralString(operands.subspan(2)));
-            out.stage = operands[0] == kModelVertex     ? SpirvStage::Vertex
-                        : operands[0] == kModelFragment ? SpirvStage::Fragment
-                                                        : SpirvStage::Other;
+            out.stage = StageOf(operands[0]);
             break;
         case kOpExecutionMode:
             if (operands[1] == kModeOriginUpperLeft) out.originUpperLeft = true;
@@ -91,6 +109,8 @@ void ReadInstruction(uint32_t opcode, std::span<const uint32_t> operands, Facts&
         case kOpTypeInt: facts.scalarKinds[operands[0]] = SpecKind::Int; break;
         case kOpTypeFloat: facts.scalarKinds[operands[0]] = SpecKind::Float; break;
         case kOpTypeStruct: facts.structs.insert(operands[0]); break;
+        case kOpTypeArray:
+        case kOpTypeRuntimeArray: facts.arrayElements[operands[0]] = operands[1]; break;
         case kOpTypePointer: facts.pointee[operands[0]] = operands[2]; break;
         case kOpSpecConstantTrue:
         case kOpSpecConstantFalse:
@@ -137,8 +157,9 @@ void AddVariable(const Facts& facts, const Facts::Variable& variable, SpirvRefle
     if (Decoration(facts, variable.id, kBuiltIn)) return;
     uint32_t type = facts.pointee.contains(variable.type) ? facts.pointee.at(variable.type) : 0;
     bool block = facts.structs.contains(type);
-    std::string name = block ? NameOf(facts, type) : NameOf(facts, variable.id);
-    if (block) out.blocks[name] = BlockMembers(facts, type);
+    std::string typeName = block ? NameOf(facts, type) : std::string();
+    std::string name = NameOf(facts, variable.id).empty() ? typeName : NameOf(facts, variable.id);
+    if (block) out.blocks[typeName] = BlockMembers(facts, type);
     switch (variable.storage) {
         case kInput:
             if (auto location = Decoration(facts, variable.id, kLocation)) out.inputs[name] = *location;
@@ -146,7 +167,7 @@ void AddVariable(const Facts& facts, const Facts::Variable& variable, SpirvRefle
         case kOutput:
             if (auto location = Decoration(facts, variable.id, kLocation)) out.outputs[name] = *location;
             break;
-        case kPushConstant: out.pushConstantBlock = name; break;
+        case kPushConstant: out.pushConstantBlock = typeName; break;
         case kUniformConstant:
         case kUniform:
         case kStorageBuffer: {
@@ -174,6 +195,13 @@ std::optional<SpirvReflection> ReflectSpirv(std::span<const uint32_t> words) {
         at += count;
     }
     for (const Facts::Variable& variable : facts.variables) AddVariable(facts, variable, out);
+    for (uint32_t type : facts.structs) {
+        if (facts.memberOffsets.contains(type)) out.structs[NameOf(facts, type)] = BlockMembers(facts, type);
+    }
+    for (auto [array, element] : facts.arrayElements) {
+        auto stride = Decoration(facts, array, kArrayStride);
+        if (stride && facts.structs.contains(element)) out.arrayStrides[NameOf(facts, element)] = *stride;
+    }
     for (auto [id, type] : facts.specConstantTypes) {
         auto specId = Decoration(facts, id, kSpecId);
         if (!specId) continue;

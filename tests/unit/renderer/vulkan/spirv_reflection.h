@@ -12,7 +12,7 @@
 // What a SPIR-V module declares at its edges, read from its decorations: enough to hold the programs to the
 // layouts that the draw code binds.
 
-enum class SpirvStage { Vertex, Fragment, Other };
+enum class SpirvStage { Vertex, Fragment, RayGeneration, AnyHit, ClosestHit, Miss, Other };
 
 struct SpirvMember {
     std::string name;
@@ -20,7 +20,7 @@ struct SpirvMember {
     bool operator==(const SpirvMember&) const = default;
 };
 
-/// A descriptor: a sampler by its variable's name, a block by its type's name.
+/// A descriptor by its variable's name; a block without one by its type's name.
 struct SpirvBinding {
     uint32_t set;
     uint32_t binding;
@@ -43,8 +43,12 @@ struct SpirvReflection {
     std::map<std::string, uint32_t> inputs;
     std::map<std::string, uint32_t> outputs;
     std::map<std::string, SpirvBinding> bindings;
-    /// Members of every block (uniform, storage or push constant) by the block's name.
+    /// Members of every block (uniform, storage or push constant) by the block's type name.
     std::map<std::string, std::vector<SpirvMember>> blocks;
+    /// Members of every laid-out structure, blocks and the records inside them, by type name.
+    std::map<std::string, std::vector<SpirvMember>> structs;
+    /// The stride of arrays of a named structure.
+    std::map<std::string, uint32_t> arrayStrides;
     /// The name of the push-constant block, if any.
     std::optional<std::string> pushConstantBlock;
     std::map<std::string, SpirvSpecConstant> specConstants;
