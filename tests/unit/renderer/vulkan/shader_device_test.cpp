@@ -16,10 +16,10 @@
 #include "renderer/rtx/shaders/spirv_modules.h"
 #include "renderer/vulkan/shaders/specialization.h"
 #include "renderer/vulkan/shaders/spirv_modules.h"
+#include "tests/unit/renderer/vulkan/test_vulkan.h"
 
 namespace {
 
-constexpr const char* kValidationLayer = "VK_LAYER_KHRONOS_validation";
 constexpr uint32_t kMatrixBytes = 64;
 // The largest push block of the full-screen passes: the underwater view's eight vectors.
 constexpr uint32_t kPostPushBytes = 128;
@@ -27,15 +27,6 @@ constexpr uint32_t kSceneSets = 5;
 constexpr uint32_t kPostSets = 4;
 constexpr VkFormat kColorFormat = VK_FORMAT_R8G8B8A8_UNORM;
 constexpr VkFormat kDepthFormat = VK_FORMAT_D32_SFLOAT;
-
-std::vector<std::string> g_messages;
-
-VKAPI_ATTR VkBool32 VKAPI_CALL CollectMessage(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
-                                              VkDebugUtilsMessageTypeFlagsEXT,
-                                              const VkDebugUtilsMessengerCallbackDataEXT* data, void*) {
-    if (severity >= VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT) g_messages.emplace_back(data->pMessage);
-    return VK_FALSE;
-}
 
 // Vertex attributes of the stage programs: format and stride by location.
 struct Attribute {
@@ -143,18 +134,13 @@ protected:
 
     void SetUp() override {
         if (!device_->device) GTEST_SKIP() << device_->missing;
-        g_messages.clear();
+        device_->messages.clear();
     }
     void TearDown() override {
-        for (const std::string& message : g_messages) ADD_FAILURE() << message;
+        for (const std::string& message : device_->messages) ADD_FAILURE() << message;
     }
 
-    struct Device {
-        VkInstance instance = VK_NULL_HANDLE;
-        VkDebugUtilsMessengerEXT messenger = VK_NULL_HANDLE;
-        VkPhysicalDevice physical = VK_NULL_HANDLE;
-        VkDevice device = VK_NULL_HANDLE;
-        std::string missing;
+    struct Device : TestVulkan {
         std::map<const uint32_t*, VkShaderModule> modules;
         // The renderer whose modules the pipelines are built from.
         std::span<const SpirvModule> (*moduleSet)() = vk_spirv_modules;
@@ -165,13 +151,7 @@ protected:
         VkRenderPass scenePass = VK_NULL_HANDLE, postPass = VK_NULL_HANDLE;
 
         Device() {
-            if (!CreateInstance()) return;
-            uint32_t count = 1;
-            if (vkEnumeratePhysicalDevices(instance, &count, &physical) < 0 || count == 0) {
-                missing = "no Vulkan device";
-                return;
-            }
-            CreateDevice();
+            if (!device) return;
             CreateLayouts();
             scenePass = CreateRenderPass(true);
             postPass = CreateRenderPass(false);
@@ -186,87 +166,8 @@ protected:
                     vkDestroyPipelineLayout(device, layout, nullptr);
                 for (VkDescriptorSetLayout layout : {uniformLayout, storageLayout, samplerLayout})
                     vkDestroyDescriptorSetLayout(device, layout, nullptr);
-                vkDestroyDevice(device, nullptr);
             }
-            if (messenger) {
-                auto destroy = reinterpret_cast<PFN_vkDestroyDebugUtilsMessengerEXT>(
-                    vkGetInstanceProcAddr(instance, "vkDestroyDebugUtilsMessengerEXT"));
-                destroy(instance, messenger, nullptr);
-            }
-            if (instance) vkDestroyInstance(instance, nullptr);
         }
-
-        bool CreateInstance() {
-            uint32_t count = 0;
-            vkEnumerateInstanceLayerProperties(&count, nullptr);
-            std::vector<VkLayerProperties> layers(count);
-            vkEnumerateInstanceLayerProperties(&count, layers.data());
-            bool found = false;
-            for (const VkLayerProperties& layer : layers) found |= std::strcmp(layer.layerName, kValidationLayer) == 0;
-            if (!found) {
-                missing = "the Khronos validation layer is not installed";
-                return false;
-            }
-            VkApplicationInfo application{VK_STRUCTURE_TYPE_APPLICATION_INFO};
-            application.apiVersion = VK_API_VERSION_1_0;
-            VkValidationFeatureEnableEXT enables[] = {VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT};
-            VkValidationFeaturesEXT features{VK_STRUCTURE_TYPE_VALIDATION_FEATURES_EXT};
-            features.enabledValidationFeatureCount = 1;
-            features.pEnabledValidationFeatures = enables;
-            VkDebugUtilsMessengerCreateInfoEXT messages = MessengerInfo();
-            messages.pNext = &features;
-            const char* extensions[] = {VK_EXT_DEBUG_UTILS_EXTENSION_NAME};
-            VkInstanceCreateInfo info{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO, &messages};
-            info.pApplicationInfo = &application;
-            info.enabledLayerCount = 1;
-            info.ppEnabledLayerNames = &kValidationLayer;
-            info.enabledExtensionCount = 1;
-            info.ppEnabledExtensionNames = extensions;
-            if (vkCreateInstance(&info, nullptr, &instance) != VK_SUCCESS) {
-                missing = "no Vulkan instance with the validation layer";
-                return false;
-            }
-            auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
-                vkGetInstanceProcAddr(instance, "vkCreateDebugUtilsMessengerEXT"));
-            VkDebugUtilsMessengerCreateInfoEXT messenger_info = MessengerInfo();
-            return create(instance, &messenger_info, nullptr, &messenger) == VK_SUCCESS;
-        }
-
-        static VkDebugUtilsMessengerCreateInfoEXT MessengerInfo() {
-            VkDebugUtilsMessengerCreateInfoEXT info{VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT};
-            info.messageSeverity =
-                VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
-            info.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT |
-                               VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
-                               VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
-            info.pfnUserCallback = CollectMessage;
-            return info;
-        }
-
-        void CreateDevice() {
-            float priority = 1.0f;
-            VkDeviceQueueCreateInfo queue{VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO};
-            queue.queueFamilyIndex = 0;
-            queue.queueCount = 1;
-            queue.pQueuePriorities = &priority;
-            // The flare probe stores from both stages; the probe pipeline draws points as points.
-            VkPhysicalDeviceFeatures supported{}, wanted{};
-            vkGetPhysicalDeviceFeatures(physical, &supported);
-            wanted.vertexPipelineStoresAndAtomics = supported.vertexPipelineStoresAndAtomics;
-            wanted.fragmentStoresAndAtomics = supported.fragmentStoresAndAtomics;
-            wanted.fillModeNonSolid = supported.fillModeNonSolid;
-            VkDeviceCreateInfo info{VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO};
-            info.queueCreateInfoCount = 1;
-            info.pQueueCreateInfos = &queue;
-            info.pEnabledFeatures = &wanted;
-            if (vkCreateDevice(physical, &info, nullptr, &device) != VK_SUCCESS) {
-                missing = "no Vulkan device could be created";
-                device = VK_NULL_HANDLE;
-            }
-            probeSupported =
-                wanted.vertexPipelineStoresAndAtomics && wanted.fragmentStoresAndAtomics && wanted.fillModeNonSolid;
-        }
-        bool probeSupported = false;
 
         VkDescriptorSetLayout SetLayout(VkDescriptorType type, VkShaderStageFlags stages) {
             VkDescriptorSetLayoutBinding binding{0, type, 1, stages, nullptr};
