@@ -1,9 +1,10 @@
-// What the full-screen programs compute, drawn on a Vulkan device under the validation layer: each case fills the
-// inputs with one colour, draws the quad into a float target and reads the colour back.
+// What the full-screen and stage programs compute, drawn on a Vulkan device under the validation layer: each case
+// fills the inputs with one colour, draws a screen-covering quad into a float target and reads the colour back.
 
 #include <gtest/gtest.h>
 #include <vulkan/vulkan.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -31,6 +32,26 @@ constexpr VkDeviceSize kImageBytes = kTexels * sizeof(Color);
 constexpr Color kClear = {0.125f, 0.25f, 0.375f, 0.5f};
 constexpr float kTolerance = 1e-4f;
 
+constexpr uint32_t kMatrixBytes = 64;
+// The stage block: 23 vectors.
+constexpr uint32_t kUniformVectors = 23;
+constexpr VkDeviceSize kUniformBytes = kUniformVectors * sizeof(Color);
+// The quad's vertices, each attribute in its own range of one buffer, and the stage block after them.
+constexpr float kQuadExtent = 1e-3f;
+constexpr VkDeviceSize kPositionOffset = 0;
+constexpr VkDeviceSize kNormalOffset = 256;
+constexpr VkDeviceSize kTexCoordOffset = 512;
+constexpr VkDeviceSize kUniformOffset = 1024;
+constexpr VkDeviceSize kGeometryBytes = kUniformOffset + kUniformBytes;
+
+// A vertex attribute of a stage program: where it is read, in what format, from where in the buffer.
+struct Attribute {
+    uint32_t location;
+    VkFormat format;
+    uint32_t stride;
+    VkDeviceSize offset;
+};
+
 VkImageSubresourceRange ColorRange() { return {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1}; }
 
 // One image with its memory and view.
@@ -51,6 +72,13 @@ struct Harness : TestVulkan {
     VkDescriptorPool pool = VK_NULL_HANDLE;
     std::array<VkDescriptorSet, kInputs> sets{};
     VkPipelineLayout layout = VK_NULL_HANDLE;
+    // The stage programs' layout: the stage block in set 0, the inputs in sets 1 to 4, the transform pushed.
+    VkDescriptorSetLayout uniformLayout = VK_NULL_HANDLE;
+    VkDescriptorSet uniformSet = VK_NULL_HANDLE;
+    VkPipelineLayout stageLayout = VK_NULL_HANDLE;
+    VkBuffer geometry = VK_NULL_HANDLE;
+    VkDeviceMemory geometryMemory = VK_NULL_HANDLE;
+    void* geometryMapped = nullptr;
     VkRenderPass pass = VK_NULL_HANDLE;
     VkFramebuffer framebuffer = VK_NULL_HANDLE;
     std::map<const uint32_t*, VkShaderModule> modules;
@@ -59,8 +87,13 @@ struct Harness : TestVulkan {
         if (!device) return;
         for (Image& input : inputs) input = CreateImage(VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT);
         target = CreateImage(VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
-        CreateStaging();
+        staging =
+            CreateBuffer(kImageBytes * (kInputs + 1),
+                         VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT, stagingMemory, mapped);
+        geometry = CreateBuffer(kGeometryBytes, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT,
+                                geometryMemory, geometryMapped);
         CreateDescriptors();
+        CreateStageLayout();
         CreatePass();
     }
 
@@ -70,7 +103,11 @@ struct Harness : TestVulkan {
         vkDestroyFramebuffer(device, framebuffer, nullptr);
         vkDestroyRenderPass(device, pass, nullptr);
         vkDestroyPipelineLayout(device, layout, nullptr);
+        vkDestroyPipelineLayout(device, stageLayout, nullptr);
         vkDestroyDescriptorPool(device, pool, nullptr);
+        vkDestroyDescriptorSetLayout(device, uniformLayout, nullptr);
+        vkDestroyBuffer(device, geometry, nullptr);
+        vkFreeMemory(device, geometryMemory, nullptr);
         vkDestroyDescriptorSetLayout(device, setLayout, nullptr);
         vkDestroySampler(device, sampler, nullptr);
         vkDestroyBuffer(device, staging, nullptr);
@@ -110,21 +147,24 @@ struct Harness : TestVulkan {
         return result;
     }
 
-    // One buffer for the inputs' texels, image after image, and the target's read-back after them.
-    void CreateStaging() {
+    // A host-visible buffer, mapped whole. The staging buffer holds the inputs' texels, image after image, and the
+    // target's read-back after them.
+    VkBuffer CreateBuffer(VkDeviceSize size, VkBufferUsageFlags usage, VkDeviceMemory& memory, void*& pointer) {
+        VkBuffer buffer = VK_NULL_HANDLE;
         VkBufferCreateInfo info{VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO};
-        info.size = kImageBytes * (kInputs + 1);
-        info.usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT;
-        EXPECT_EQ(vkCreateBuffer(device, &info, nullptr, &staging), VK_SUCCESS);
+        info.size = size;
+        info.usage = usage;
+        EXPECT_EQ(vkCreateBuffer(device, &info, nullptr, &buffer), VK_SUCCESS);
         VkMemoryRequirements needs;
-        vkGetBufferMemoryRequirements(device, staging, &needs);
+        vkGetBufferMemoryRequirements(device, buffer, &needs);
         VkMemoryAllocateInfo allocate{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
         allocate.allocationSize = needs.size;
         allocate.memoryTypeIndex = MemoryType(
             needs.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-        EXPECT_EQ(vkAllocateMemory(device, &allocate, nullptr, &stagingMemory), VK_SUCCESS);
-        vkBindBufferMemory(device, staging, stagingMemory, 0);
-        vkMapMemory(device, stagingMemory, 0, VK_WHOLE_SIZE, 0, &mapped);
+        EXPECT_EQ(vkAllocateMemory(device, &allocate, nullptr, &memory), VK_SUCCESS);
+        vkBindBufferMemory(device, buffer, memory, 0);
+        vkMapMemory(device, memory, 0, VK_WHOLE_SIZE, 0, &pointer);
+        return buffer;
     }
 
     void CreateDescriptors() {
@@ -139,11 +179,12 @@ struct Harness : TestVulkan {
         setInfo.bindingCount = 1;
         setInfo.pBindings = &binding;
         EXPECT_EQ(vkCreateDescriptorSetLayout(device, &setInfo, nullptr, &setLayout), VK_SUCCESS);
-        VkDescriptorPoolSize size{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kInputs};
+        VkDescriptorPoolSize sizes[] = {{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kInputs},
+                                        {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC, 1}};
         VkDescriptorPoolCreateInfo poolInfo{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
-        poolInfo.maxSets = kInputs;
-        poolInfo.poolSizeCount = 1;
-        poolInfo.pPoolSizes = &size;
+        poolInfo.maxSets = kInputs + 1;
+        poolInfo.poolSizeCount = 2;
+        poolInfo.pPoolSizes = sizes;
         EXPECT_EQ(vkCreateDescriptorPool(device, &poolInfo, nullptr, &pool), VK_SUCCESS);
         std::array<VkDescriptorSetLayout, kInputs> layouts;
         layouts.fill(setLayout);
@@ -168,6 +209,35 @@ struct Harness : TestVulkan {
         layoutInfo.pushConstantRangeCount = 1;
         layoutInfo.pPushConstantRanges = &push;
         EXPECT_EQ(vkCreatePipelineLayout(device, &layoutInfo, nullptr, &layout), VK_SUCCESS);
+    }
+
+    void CreateStageLayout() {
+        VkDescriptorSetLayoutBinding binding{0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC, 1,
+                                             VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, nullptr};
+        VkDescriptorSetLayoutCreateInfo setInfo{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
+        setInfo.bindingCount = 1;
+        setInfo.pBindings = &binding;
+        EXPECT_EQ(vkCreateDescriptorSetLayout(device, &setInfo, nullptr, &uniformLayout), VK_SUCCESS);
+        VkDescriptorSetAllocateInfo allocate{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
+        allocate.descriptorPool = pool;
+        allocate.descriptorSetCount = 1;
+        allocate.pSetLayouts = &uniformLayout;
+        EXPECT_EQ(vkAllocateDescriptorSets(device, &allocate, &uniformSet), VK_SUCCESS);
+        VkDescriptorBufferInfo block{geometry, kUniformOffset, kUniformBytes};
+        VkWriteDescriptorSet write{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
+        write.dstSet = uniformSet;
+        write.descriptorCount = 1;
+        write.descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC;
+        write.pBufferInfo = &block;
+        vkUpdateDescriptorSets(device, 1, &write, 0, nullptr);
+        VkDescriptorSetLayout layouts[] = {uniformLayout, setLayout, setLayout, setLayout, setLayout};
+        VkPushConstantRange push{VK_SHADER_STAGE_VERTEX_BIT, 0, kMatrixBytes};
+        VkPipelineLayoutCreateInfo layoutInfo{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
+        layoutInfo.setLayoutCount = 5;
+        layoutInfo.pSetLayouts = layouts;
+        layoutInfo.pushConstantRangeCount = 1;
+        layoutInfo.pPushConstantRanges = &push;
+        EXPECT_EQ(vkCreatePipelineLayout(device, &layoutInfo, nullptr, &stageLayout), VK_SUCCESS);
     }
 
     void CreatePass() {
@@ -223,7 +293,9 @@ struct Harness : TestVulkan {
         return module;
     }
 
-    VkPipeline CreatePipeline(std::span<const uint32_t> fragment, const std::vector<uint32_t>& constants) {
+    VkPipeline CreatePipeline(std::span<const uint32_t> vertex, std::span<const uint32_t> fragment,
+                              const std::vector<uint32_t>& constants, VkPipelineLayout pipelineLayout,
+                              const std::vector<Attribute>& attributes) {
         std::vector<VkSpecializationMapEntry> entries;
         for (uint32_t i = 0; i < constants.size(); ++i) entries.push_back({i, 4 * i, 4});
         VkSpecializationInfo specialization{static_cast<uint32_t>(entries.size()), entries.data(),
@@ -233,7 +305,7 @@ struct Harness : TestVulkan {
                      nullptr,
                      0,
                      VK_SHADER_STAGE_VERTEX_BIT,
-                     Module(vk_find_spirv_module("gamma post-processing vertex module")),
+                     Module(vertex),
                      "main",
                      nullptr};
         stages[1] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
@@ -243,7 +315,17 @@ struct Harness : TestVulkan {
                      Module(fragment),
                      "main",
                      &specialization};
+        std::vector<VkVertexInputBindingDescription> bindings;
+        std::vector<VkVertexInputAttributeDescription> attributeDescriptions;
+        for (const Attribute& attribute : attributes) {
+            bindings.push_back({attribute.location, attribute.stride, VK_VERTEX_INPUT_RATE_VERTEX});
+            attributeDescriptions.push_back({attribute.location, attribute.location, attribute.format, 0});
+        }
         VkPipelineVertexInputStateCreateInfo vertexInput{VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
+        vertexInput.vertexBindingDescriptionCount = static_cast<uint32_t>(bindings.size());
+        vertexInput.pVertexBindingDescriptions = bindings.data();
+        vertexInput.vertexAttributeDescriptionCount = static_cast<uint32_t>(attributeDescriptions.size());
+        vertexInput.pVertexAttributeDescriptions = attributeDescriptions.data();
         VkPipelineInputAssemblyStateCreateInfo assembly{VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
         assembly.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
         VkViewport viewport{0, 0, kSize, kSize, 0, 1};
@@ -274,7 +356,7 @@ struct Harness : TestVulkan {
         info.pRasterizationState = &raster;
         info.pMultisampleState = &multisample;
         info.pColorBlendState = &blending;
-        info.layout = layout;
+        info.layout = pipelineLayout;
         info.renderPass = pass;
         VkPipeline pipeline = VK_NULL_HANDLE;
         EXPECT_EQ(vkCreateGraphicsPipelines(device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline), VK_SUCCESS);
@@ -322,14 +404,14 @@ struct Harness : TestVulkan {
                              nullptr, 0, nullptr);
     }
 
-    // Draws the program over inputs of one colour each and returns the colour of every texel of the target.
-    std::vector<Color> Draw(std::span<const uint32_t> fragment, const std::vector<uint32_t>& constants,
-                            const std::vector<float>& push, const std::array<Color, kInputs>& colors) {
+    void FillInputs(const std::array<Color, kInputs>& colors) {
         for (uint32_t i = 0; i < kInputs; ++i)
             for (uint32_t t = 0; t < kTexels; ++t) Texels(i)[t] = colors[i];
-        VkPipeline pipeline = CreatePipeline(fragment, constants);
-        std::array<float, kPushBytes / sizeof(float)> pushWords{};
-        std::copy(push.begin(), push.end(), pushWords.begin());
+    }
+
+    // Draws four vertices with the pipeline over the inputs and returns the colour of every texel of the target.
+    template <typename Bind>
+    std::vector<Color> Draw(VkPipeline pipeline, Bind bind) {
         Submit([&](VkCommandBuffer commands) {
             // The host wrote the inputs; the last read-back used the buffer and the target.
             VkMemoryBarrier before{
@@ -350,9 +432,7 @@ struct Harness : TestVulkan {
             begin.pClearValues = &clear;
             vkCmdBeginRenderPass(commands, &begin, VK_SUBPASS_CONTENTS_INLINE);
             vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
-            vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, kInputs, sets.data(), 0,
-                                    nullptr);
-            vkCmdPushConstants(commands, layout, VK_SHADER_STAGE_FRAGMENT_BIT, 0, kPushBytes, pushWords.data());
+            bind(commands);
             vkCmdDraw(commands, 4, 1, 0, 0);
             vkCmdEndRenderPass(commands);
             RecordReadBack(commands);
@@ -360,6 +440,59 @@ struct Harness : TestVulkan {
         vkDestroyPipeline(device, pipeline, nullptr);
         const Color* result = Texels(kInputs);
         return std::vector<Color>(result, result + kTexels);
+    }
+
+    std::vector<Color> DrawPost(std::span<const uint32_t> fragment, const std::vector<uint32_t>& constants,
+                                const std::vector<float>& push, const std::array<Color, kInputs>& colors) {
+        FillInputs(colors);
+        std::array<float, kPushBytes / sizeof(float)> pushWords{};
+        std::copy(push.begin(), push.end(), pushWords.begin());
+        VkPipeline pipeline = CreatePipeline(vk_find_spirv_module("gamma post-processing vertex module"), fragment,
+                                             constants, layout, {});
+        return Draw(pipeline, [&](VkCommandBuffer commands) {
+            vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, kInputs, sets.data(), 0,
+                                    nullptr);
+            vkCmdPushConstants(commands, layout, VK_SHADER_STAGE_FRAGMENT_BIT, 0, kPushBytes, pushWords.data());
+        });
+    }
+
+    // A stage program over a quad of tiny model-space extent that the transform blows up to cover the target, so
+    // that every fragment sees nearly the same model-space position: the origin.
+    std::vector<Color> DrawStage(std::span<const uint32_t> vertex, std::span<const uint32_t> fragment,
+                                 const std::vector<uint32_t>& constants, const std::vector<Attribute>& attributes,
+                                 const std::array<Color, kUniformVectors>& uniforms,
+                                 const std::array<Color, kInputs>& colors) {
+        FillInputs(colors);
+        auto* bytes = static_cast<char*>(geometryMapped);
+        const float corners[4][2] = {{-1, 1}, {-1, -1}, {1, 1}, {1, -1}};
+        for (int v = 0; v < 4; ++v) {
+            Color position = {corners[v][0] * kQuadExtent, corners[v][1] * kQuadExtent, 0, 1};
+            Color normal = {0, 0, 1, 0};
+            float texCoord[2] = {0.5f, 0.5f};
+            std::memcpy(bytes + kPositionOffset + v * sizeof(Color), &position, sizeof position);
+            std::memcpy(bytes + kNormalOffset + v * sizeof(Color), &normal, sizeof normal);
+            std::memcpy(bytes + kTexCoordOffset + v * sizeof texCoord, texCoord, sizeof texCoord);
+        }
+        std::memcpy(bytes + kUniformOffset, uniforms.data(), kUniformBytes);
+        const float scale = 1.0f / kQuadExtent;
+        const float mvp[16] = {scale, 0, 0, 0, 0, scale, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        VkPipeline pipeline = CreatePipeline(vertex, fragment, constants, stageLayout, attributes);
+        return Draw(pipeline, [&](VkCommandBuffer commands) {
+            std::vector<VkBuffer> buffers;
+            std::vector<VkDeviceSize> offsets;
+            for (const Attribute& attribute : attributes) {
+                buffers.push_back(geometry);
+                offsets.push_back(attribute.offset);
+            }
+            for (uint32_t i = 0; i < attributes.size(); ++i)
+                vkCmdBindVertexBuffers(commands, attributes[i].location, 1, &buffers[i], &offsets[i]);
+            uint32_t dynamicOffset = 0;
+            vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, stageLayout, 0, 1, &uniformSet, 1,
+                                    &dynamicOffset);
+            vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, stageLayout, 1, kInputs, sets.data(), 0,
+                                    nullptr);
+            vkCmdPushConstants(commands, stageLayout, VK_SHADER_STAGE_VERTEX_BIT, 0, kMatrixBytes, mvp);
+        });
     }
 };
 
@@ -436,7 +569,7 @@ protected:
         SCOPED_TRACE(c.what);
         std::span<const uint32_t> fragment = vk_find_spirv_module_in(c.modules(), c.fragment);
         ASSERT_FALSE(fragment.empty()) << c.fragment;
-        std::vector<Color> texels = harness_->Draw(fragment, c.constants, c.push, c.inputs);
+        std::vector<Color> texels = harness_->DrawPost(fragment, c.constants, c.push, c.inputs);
         for (const Color& texel : texels)
             for (size_t channel = 0; channel < 4; ++channel)
                 ASSERT_NEAR(texel[channel], c.expected[channel], kTolerance) << "channel " << channel;
@@ -601,6 +734,186 @@ TEST_F(PostPrograms, SceneOverlaysLeaveTheSceneWhereTheyShould) {
          {scene[0], scene[1], scene[2], 0.4f}},
     };
     for (const Case& c : cases) Check(c);
+}
+
+// The stage block's vectors by name.
+enum UniformVector {
+    kEyePos = 0,
+    kLightPos = 1,
+    kLightColor = 2,
+    kLightVector = 3,
+    kFogDistanceVector = 4,
+    kFogDepthVector = 5,
+    kFogEyeT = 6,
+    kFogColor = 7,
+    kTexFactors = 8,
+    kDlightFactors = 12,
+};
+
+struct StageCase {
+    const char* what;
+    std::span<const SpirvModule> (*modules)();
+    const char* vertex;
+    const char* fragment;
+    std::vector<std::pair<UniformVector, Color>> uniforms;
+    std::array<Color, kInputs> inputs;
+    Color expected;
+};
+
+const Attribute kPositionAttribute{0, VK_FORMAT_R32G32B32A32_SFLOAT, 16, kPositionOffset};
+const std::vector<Attribute> kLightAttributes = {kPositionAttribute,
+                                                 {1, VK_FORMAT_R32G32_SFLOAT, 8, kTexCoordOffset},
+                                                 {2, VK_FORMAT_R32G32B32A32_SFLOAT, 16, kNormalOffset}};
+
+class StagePrograms : public PostPrograms {
+protected:
+    static void Check(const StageCase& c, const std::vector<Attribute>& attributes) {
+        SCOPED_TRACE(c.what);
+        std::span<const uint32_t> vertex = vk_find_spirv_module_in(c.modules(), c.vertex);
+        std::span<const uint32_t> fragment = vk_find_spirv_module_in(c.modules(), c.fragment);
+        ASSERT_FALSE(vertex.empty() || fragment.empty());
+        std::array<Color, kUniformVectors> uniforms{};
+        for (const auto& [index, value] : c.uniforms) uniforms[index] = value;
+        std::vector<Color> texels =
+            harness_->DrawStage(vertex, fragment, Constants(kSceneSpecConstants, {}), attributes, uniforms, c.inputs);
+        for (const Color& texel : texels)
+            for (size_t channel = 0; channel < 4; ++channel)
+                ASSERT_NEAR(texel[channel], c.expected[channel], kTolerance) << "channel " << channel;
+    }
+};
+
+TEST_F(StagePrograms, LightFallsOffWithTheSquaredDistance) {
+    // The light sits one unit above the surface at the origin, with a radius of about 1.15 units.
+    const Color light = {0, 0, 1, 0};
+    const Color colour = {0.5f, 1, 0.25f, 0.75f};
+    const Color flatTexture = {1, 0, 0, 0};
+    const std::array<Color, kInputs> white = All(Grey(1));
+    const float linear = 0.25f, smoothed = linear * linear * (3 - 2 * linear);
+    auto lit = [&](float falloff, float extra = 1) {
+        return Color{colour[0] * falloff * extra, colour[1] * falloff * extra, colour[2] * falloff * extra, extra};
+    };
+    const StageCase cases[] = {
+        {"a point light",
+         vk_spirv_modules,
+         "light vertex module",
+         "light fragment module",
+         {{kEyePos, {0, 0, 5, 0}}, {kLightPos, light}, {kLightColor, colour}, {kTexFactors, flatTexture}},
+         white,
+         lit(linear)},
+        {"smoothed falloff",
+         vk_spirv_modules,
+         "light vertex module",
+         "light fragment module",
+         {{kEyePos, {0, 0, 5, 0}},
+          {kLightPos, light},
+          {kLightColor, colour},
+          {kTexFactors, flatTexture},
+          {kDlightFactors, {1, 0, 0, 0}}},
+         white,
+         lit(smoothed)},
+        {"a specular highlight of its own colour",
+         vk_spirv_modules,
+         "light vertex module",
+         "light fragment module",
+         {{kEyePos, {0, 0, 5, 0}}, {kLightPos, light}, {kLightColor, colour}, {kTexFactors, {1, 1, 0, 0.5f}}},
+         white,
+         lit(linear, 1.5f)},
+        {"beyond the radius nothing is drawn",
+         vk_spirv_modules,
+         "light vertex module",
+         "light fragment module",
+         {{kEyePos, {0, 0, 5, 0}},
+          {kLightPos, light},
+          {kLightColor, {colour[0], colour[1], colour[2], 1.5f}},
+          {kTexFactors, flatTexture}},
+         white,
+         kClear},
+        {"a linear light shines from its nearest point",
+         vk_spirv_modules,
+         "light vertex module",
+         "linear light fragment module",
+         {{kEyePos, {0, 0, 5, 0}},
+          {kLightPos, {-5, 0, 1, 0}},
+          {kLightColor, colour},
+          {kLightVector, {10, 0, 0, 0.01f}},
+          {kTexFactors, flatTexture}},
+         white,
+         lit(linear)},
+    };
+    for (const StageCase& c : cases) Check(c, kLightAttributes);
+}
+
+float AnalyticFog(float s, float t) {
+    float d = s - 1.0f / 512;
+    if (d <= 0 || t < 1.0f / 32) return 0;
+    if (t < 31.0f / 32) d *= (t - 1.0f / 32) / (30.0f / 32);
+    return std::sqrt(std::clamp(8 * d, 0.0f, 1.0f));
+}
+
+TEST_F(StagePrograms, FogCoordinatesAndTheAnalyticFog) {
+    const Color fogColour = {0.5f, 0.25f, 1, 1};
+    const std::array<Color, kInputs> halfFog = All(Grey(0.5f, 0.5f));
+    auto fogged = [&](float amount) { return Color{fogColour[0], fogColour[1], fogColour[2], amount}; };
+    // Seen from outside, a depth of 2 with the eye 2 units above the surface lands half-way down the fog image.
+    const Color outside = {-2, 0, 1, 0};
+    const Color inside = {0, 1, 1, 0};
+    const StageCase cases[] = {
+        {"the fog image gives colour and amount",
+         vk_spirv_modules,
+         "fog-only vertex module",
+         "fog-only fragment module",
+         {{kFogDistanceVector, {0, 0, 0, 0.25f}}, {kFogColor, fogColour}},
+         halfFog,
+         {0.25f, 0.125f, 0.5f, 0.5f}},
+        {"analytic fog from outside",
+         rtx_spirv_modules,
+         "fog-only vertex module",
+         "fog-only fragment module",
+         {{kFogDistanceVector, {0, 0, 0, 0.25f}},
+          {kFogDepthVector, {0, 0, 0, 2}},
+          {kFogEyeT, outside},
+          {kFogColor, fogColour}},
+         halfFog,
+         fogged(AnalyticFog(0.25f, 0.5f))},
+        {"no fog before the fog's first distance",
+         rtx_spirv_modules,
+         "fog-only vertex module",
+         "fog-only fragment module",
+         {{kFogDistanceVector, {0, 0, 0, 1.0f / 512}},
+          {kFogDepthVector, {0, 0, 0, 2}},
+          {kFogEyeT, outside},
+          {kFogColor, fogColour}},
+         halfFog,
+         fogged(0)},
+        {"from inside, a point below the surface is fully deep",
+         rtx_spirv_modules,
+         "fog-only vertex module",
+         "fog-only fragment module",
+         {{kFogDistanceVector, {0, 0, 0, 0.1f}},
+          {kFogDepthVector, {0, 0, 0, 5}},
+          {kFogEyeT, inside},
+          {kFogColor, fogColour}},
+         halfFog,
+         fogged(AnalyticFog(0.1f, 31.0f / 32))},
+        {"from inside, a point above the surface is at the surface",
+         rtx_spirv_modules,
+         "fog-only vertex module",
+         "fog-only fragment module",
+         {{kFogDistanceVector, {0, 0, 0, 0.1f}},
+          {kFogDepthVector, {0, 0, 0, -3}},
+          {kFogEyeT, inside},
+          {kFogColor, fogColour}},
+         halfFog,
+         fogged(0)},
+        {"the ray-traced module without analytic fog reads the image's amount",
+         rtx_spirv_modules,
+         "fog-only vertex module",
+         "fog-only fragment module",
+         {{kFogDistanceVector, {0, 0, 0, 0.25f}}, {kFogEyeT, {0, 0, 0, 0}}, {kFogColor, fogColour}},
+         halfFog,
+         fogged(0.5f)},
+    };
+    for (const StageCase& c : cases) Check(c, {kPositionAttribute});
 }
 
 }  // namespace
