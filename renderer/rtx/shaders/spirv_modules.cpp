@@ -9,11 +9,11 @@ std::vector<SpirvModule> MergeModules() {
     std::vector<SpirvModule> modules;
     modules.reserve(vk_spirv_modules().size() + own.size());
     for (const SpirvModule& shared : vk_spirv_modules()) {
-        std::span<const uint32_t> replacement = vk_find_spirv_module_in(own, shared.name);
+        std::span<const uint32_t> replacement = vk_spirv_module_in(own, shared.name);
         modules.push_back({shared.name, replacement.empty() ? shared.words : replacement});
     }
     for (const SpirvModule& added : own) {
-        if (vk_find_spirv_module(added.name).empty()) modules.push_back(added);
+        if (vk_spirv_module(added.name).empty()) modules.push_back(added);
     }
     return modules;
 }
@@ -25,6 +25,6 @@ std::span<const SpirvModule> rtx_spirv_modules() {
     return modules;
 }
 
-std::span<const uint32_t> rtx_find_spirv_module(std::string_view name) {
-    return vk_find_spirv_module_in(rtx_spirv_modules(), name);
+std::span<const uint32_t> rtx_spirv_module(std::string_view name) {
+    return vk_spirv_module_in(rtx_spirv_modules(), name);
 }

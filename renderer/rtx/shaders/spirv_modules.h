@@ -15,4 +15,4 @@ std::span<const SpirvModule> rtx_spirv_own_modules();
 std::span<const SpirvModule> rtx_spirv_modules();
 
 /// The words of the module of that name; empty when there is none.
-std::span<const uint32_t> rtx_find_spirv_module(std::string_view name);
+std::span<const uint32_t> rtx_spirv_module(std::string_view name);

@@ -15,7 +15,7 @@ std::span<const SpirvModule> vk_spirv_modules();
 
 /// The words of the module of that name ("single-texture+env+fog vertex module", "light fragment module", ...);
 /// empty when there is none.
-std::span<const uint32_t> vk_find_spirv_module(std::string_view name);
+std::span<const uint32_t> vk_spirv_module(std::string_view name);
 
 /// Looks a name up in a module list; empty when it holds none by that name.
-std::span<const uint32_t> vk_find_spirv_module_in(std::span<const SpirvModule> modules, std::string_view name);
+std::span<const uint32_t> vk_spirv_module_in(std::span<const SpirvModule> modules, std::string_view name);

@@ -1,4 +1,4 @@
-#include "tests/unit/renderer/vulkan/test_vulkan.h"
+#include "tests/unit/renderer/vulkan/shaders/test_vulkan.h"
 
 #include <gtest/gtest.h>
 

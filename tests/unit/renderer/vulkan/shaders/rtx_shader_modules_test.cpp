@@ -9,14 +9,14 @@
 
 #include "renderer/rtx/shaders/spirv_modules.h"
 #include "renderer/vulkan/shaders/spirv_modules.h"
-#include "tests/unit/renderer/vulkan/spirv_reflection.h"
+#include "tests/unit/renderer/vulkan/shaders/spirv_reflection.h"
 
 namespace {
 
 constexpr uint32_t kSpirvVersion14 = 0x00010400;
 
 SpirvReflection Reflect(std::string_view name) {
-    std::span<const uint32_t> words = rtx_find_spirv_module(name);
+    std::span<const uint32_t> words = rtx_spirv_module(name);
     EXPECT_FALSE(words.empty()) << name;
     return ReflectSpirv(words).value_or(SpirvReflection{});
 }
@@ -41,7 +41,7 @@ TEST(RayTracedShaderModules, BuildFifteenRasterProgramsTheirOwnWay) {
     };
     std::set<std::string> differing;
     for (const SpirvModule& module : vk_spirv_modules()) {
-        std::span<const uint32_t> own = rtx_find_spirv_module(module.name);
+        std::span<const uint32_t> own = rtx_spirv_module(module.name);
         if (!std::equal(own.begin(), own.end(), module.words.begin(), module.words.end()))
             differing.emplace(module.name);
     }

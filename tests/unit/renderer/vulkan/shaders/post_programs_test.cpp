@@ -16,7 +16,7 @@
 #include "renderer/rtx/shaders/spirv_modules.h"
 #include "renderer/vulkan/shaders/specialization.h"
 #include "renderer/vulkan/shaders/spirv_modules.h"
-#include "tests/unit/renderer/vulkan/test_vulkan.h"
+#include "tests/unit/renderer/vulkan/shaders/test_vulkan.h"
 
 namespace {
 
@@ -447,8 +447,8 @@ struct Harness : TestVulkan {
         FillInputs(colors);
         std::array<float, kPushBytes / sizeof(float)> pushWords{};
         std::copy(push.begin(), push.end(), pushWords.begin());
-        VkPipeline pipeline = CreatePipeline(vk_find_spirv_module("gamma post-processing vertex module"), fragment,
-                                             constants, layout, {});
+        VkPipeline pipeline =
+            CreatePipeline(vk_spirv_module("gamma post-processing vertex module"), fragment, constants, layout, {});
         return Draw(pipeline, [&](VkCommandBuffer commands) {
             vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, kInputs, sets.data(), 0,
                                     nullptr);
@@ -567,7 +567,7 @@ protected:
 
     static void Check(const Case& c) {
         SCOPED_TRACE(c.what);
-        std::span<const uint32_t> fragment = vk_find_spirv_module_in(c.modules(), c.fragment);
+        std::span<const uint32_t> fragment = vk_spirv_module_in(c.modules(), c.fragment);
         ASSERT_FALSE(fragment.empty()) << c.fragment;
         std::vector<Color> texels = harness_->DrawPost(fragment, c.constants, c.push, c.inputs);
         for (const Color& texel : texels)
@@ -769,8 +769,8 @@ class StagePrograms : public PostPrograms {
 protected:
     static void Check(const StageCase& c, const std::vector<Attribute>& attributes) {
         SCOPED_TRACE(c.what);
-        std::span<const uint32_t> vertex = vk_find_spirv_module_in(c.modules(), c.vertex);
-        std::span<const uint32_t> fragment = vk_find_spirv_module_in(c.modules(), c.fragment);
+        std::span<const uint32_t> vertex = vk_spirv_module_in(c.modules(), c.vertex);
+        std::span<const uint32_t> fragment = vk_spirv_module_in(c.modules(), c.fragment);
         ASSERT_FALSE(vertex.empty() || fragment.empty());
         std::array<Color, kUniformVectors> uniforms{};
         for (const auto& [index, value] : c.uniforms) uniforms[index] = value;

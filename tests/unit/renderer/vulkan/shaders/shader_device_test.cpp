@@ -16,7 +16,7 @@
 #include "renderer/rtx/shaders/spirv_modules.h"
 #include "renderer/vulkan/shaders/specialization.h"
 #include "renderer/vulkan/shaders/spirv_modules.h"
-#include "tests/unit/renderer/vulkan/test_vulkan.h"
+#include "tests/unit/renderer/vulkan/shaders/test_vulkan.h"
 
 namespace {
 
@@ -244,7 +244,7 @@ protected:
         }
 
         VkShaderModule Module(std::string_view name) {
-            std::span<const uint32_t> words = vk_find_spirv_module_in(moduleSet(), name);
+            std::span<const uint32_t> words = vk_spirv_module_in(moduleSet(), name);
             EXPECT_FALSE(words.empty()) << name;
             auto found = modules.find(words.data());
             if (found != modules.end()) return found->second;

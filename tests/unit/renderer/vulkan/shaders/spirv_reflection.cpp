@@ -1,4 +1,4 @@
-#include "tests/unit/renderer/vulkan/spirv_reflection.h"
+#include "tests/unit/renderer/vulkan/shaders/spirv_reflection.h"
 
 #include <cstring>
 #include <set>

@@ -14,7 +14,7 @@
 #include "renderer/rtx/shaders/spirv_modules.h"
 #include "renderer/vulkan/shaders/specialization.h"
 #include "renderer/vulkan/shaders/spirv_modules.h"
-#include "tests/unit/renderer/vulkan/spirv_reflection.h"
+#include "tests/unit/renderer/vulkan/shaders/spirv_reflection.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ std::vector<SpirvModule> RasterModules() {
 }
 
 SpirvReflection Reflect(std::string_view name) {
-    std::span<const uint32_t> words = vk_find_spirv_module_in(g_set->modules(), name);
+    std::span<const uint32_t> words = vk_spirv_module_in(g_set->modules(), name);
     EXPECT_FALSE(words.empty()) << name;
     std::optional<SpirvReflection> reflection = ReflectSpirv(words);
     EXPECT_TRUE(reflection) << name;
@@ -134,7 +134,7 @@ TEST_P(ShaderModules, AreTheDevicesSetInItsCreationOrder) {
     EXPECT_EQ(expected.size(), kModuleCount);
     if (g_set->rayTraced) expected.insert(expected.end(), kRayTracingModules.begin(), kRayTracingModules.end());
     EXPECT_EQ(names, expected);
-    EXPECT_TRUE(vk_find_spirv_module_in(g_set->modules(), "no such module").empty());
+    EXPECT_TRUE(vk_spirv_module_in(g_set->modules(), "no such module").empty());
 }
 
 TEST_P(ShaderModules, AreSpirv10WithOneMainEntryOfTheirStage) {
