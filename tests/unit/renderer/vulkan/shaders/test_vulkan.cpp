@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <span>
 
 namespace {
 
@@ -42,14 +44,38 @@ bool HasValidationLayer() {
 
 }  // namespace
 
-TestVulkan::TestVulkan() {
-    if (!CreateInstance()) return;
+// What a ray-tracing pipeline needs of the device.
+const char* const kRayTracingExtensions[] = {VK_KHR_ACCELERATION_STRUCTURE_EXTENSION_NAME,
+                                             VK_KHR_RAY_TRACING_PIPELINE_EXTENSION_NAME,
+                                             VK_KHR_DEFERRED_HOST_OPERATIONS_EXTENSION_NAME};
+
+bool HasDeviceExtensions(VkPhysicalDevice physical, std::span<const char* const> wanted) {
+    uint32_t count = 0;
+    vkEnumerateDeviceExtensionProperties(physical, nullptr, &count, nullptr);
+    std::vector<VkExtensionProperties> extensions(count);
+    vkEnumerateDeviceExtensionProperties(physical, nullptr, &count, extensions.data());
+    for (const char* name : wanted) {
+        bool found = false;
+        for (const VkExtensionProperties& extension : extensions)
+            found |= std::strcmp(extension.extensionName, name) == 0;
+        if (!found) return false;
+    }
+    return true;
+}
+
+TestVulkan::TestVulkan(Kind kind) {
+    if (!CreateInstance(kind)) return;
     uint32_t count = 1;
     if (vkEnumeratePhysicalDevices(instance, &count, &physical) < 0 || count == 0) {
         missing = "no Vulkan device";
         return;
     }
-    CreateDevice();
+    if (kind == Kind::RayTracing) {
+        CreateRayTracingDevice();
+    } else {
+        CreateDevice();
+    }
+    if (device) CreateCommandPool();
 }
 
 TestVulkan::~TestVulkan() {
@@ -65,13 +91,13 @@ TestVulkan::~TestVulkan() {
     if (instance) vkDestroyInstance(instance, nullptr);
 }
 
-bool TestVulkan::CreateInstance() {
+bool TestVulkan::CreateInstance(Kind kind) {
     if (!HasValidationLayer()) {
         missing = "the Khronos validation layer is not installed";
         return false;
     }
     VkApplicationInfo application{VK_STRUCTURE_TYPE_APPLICATION_INFO};
-    application.apiVersion = VK_API_VERSION_1_0;
+    application.apiVersion = kind == Kind::RayTracing ? VK_API_VERSION_1_2 : VK_API_VERSION_1_0;
     VkValidationFeatureEnableEXT enables[] = {VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT};
     VkValidationFeaturesEXT features{VK_STRUCTURE_TYPE_VALIDATION_FEATURES_EXT};
     features.enabledValidationFeatureCount = 1;
@@ -118,6 +144,63 @@ void TestVulkan::CreateDevice() {
         device = VK_NULL_HANDLE;
         return;
     }
+}
+
+void TestVulkan::CreateRayTracingDevice() {
+    VkPhysicalDeviceProperties properties;
+    vkGetPhysicalDeviceProperties(physical, &properties);
+    if (properties.apiVersion < VK_API_VERSION_1_2 || !HasDeviceExtensions(physical, kRayTracingExtensions)) {
+        missing = "the device has no ray-tracing pipelines";
+        return;
+    }
+    VkPhysicalDeviceRayTracingPipelineFeaturesKHR pipelines{
+        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_RAY_TRACING_PIPELINE_FEATURES_KHR};
+    VkPhysicalDeviceAccelerationStructureFeaturesKHR structures{
+        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ACCELERATION_STRUCTURE_FEATURES_KHR, &pipelines};
+    VkPhysicalDeviceVulkan12Features vulkan12{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES, &structures};
+    VkPhysicalDeviceFeatures2 supported{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2, &vulkan12};
+    vkGetPhysicalDeviceFeatures2(physical, &supported);
+    if (!pipelines.rayTracingPipeline || !structures.accelerationStructure || !vulkan12.bufferDeviceAddress ||
+        !vulkan12.shaderSampledImageArrayNonUniformIndexing) {
+        missing = "the device lacks a feature of ray-tracing pipelines";
+        return;
+    }
+    // Only what the programs use: the texture array indexed per hit, buffer addresses for the structures.
+    VkPhysicalDeviceRayTracingPipelineFeaturesKHR wantedPipelines{
+        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_RAY_TRACING_PIPELINE_FEATURES_KHR};
+    wantedPipelines.rayTracingPipeline = VK_TRUE;
+    VkPhysicalDeviceAccelerationStructureFeaturesKHR wantedStructures{
+        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ACCELERATION_STRUCTURE_FEATURES_KHR, &wantedPipelines};
+    wantedStructures.accelerationStructure = VK_TRUE;
+    VkPhysicalDeviceVulkan12Features wanted12{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES, &wantedStructures};
+    wanted12.bufferDeviceAddress = VK_TRUE;
+    wanted12.descriptorIndexing = vulkan12.descriptorIndexing;
+    wanted12.shaderSampledImageArrayNonUniformIndexing = VK_TRUE;
+    VkPhysicalDeviceFeatures2 wanted{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2, &wanted12};
+
+    float priority = 1.0f;
+    VkDeviceQueueCreateInfo queue_info{VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO};
+    queue_info.queueFamilyIndex = kQueueFamily;
+    queue_info.queueCount = 1;
+    queue_info.pQueuePriorities = &priority;
+    VkDeviceCreateInfo info{VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO, &wanted};
+    info.queueCreateInfoCount = 1;
+    info.pQueueCreateInfos = &queue_info;
+    info.enabledExtensionCount = static_cast<uint32_t>(std::size(kRayTracingExtensions));
+    info.ppEnabledExtensionNames = kRayTracingExtensions;
+    if (vkCreateDevice(physical, &info, nullptr, &device) != VK_SUCCESS) {
+        missing = "no ray-tracing device could be created";
+        device = VK_NULL_HANDLE;
+        return;
+    }
+    VkPhysicalDeviceRayTracingPipelinePropertiesKHR limits{
+        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_RAY_TRACING_PIPELINE_PROPERTIES_KHR};
+    VkPhysicalDeviceProperties2 properties2{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2, &limits};
+    vkGetPhysicalDeviceProperties2(physical, &properties2);
+    maxRayRecursionDepth = limits.maxRayRecursionDepth;
+}
+
+void TestVulkan::CreateCommandPool() {
     vkGetDeviceQueue(device, kQueueFamily, 0, &queue);
     VkCommandPoolCreateInfo pool{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
     pool.queueFamilyIndex = kQueueFamily;

@@ -9,7 +9,10 @@
 // validation. Every message of warning level or above is kept in `messages`. Without a device or the layer,
 // `device` stays null and `missing` says why.
 struct TestVulkan {
-    TestVulkan();
+    /// What the device is made for: raster drawing on Vulkan 1.0, or ray-tracing pipelines on Vulkan 1.2.
+    enum class Kind { Raster, RayTracing };
+
+    explicit TestVulkan(Kind kind = Kind::Raster);
     ~TestVulkan();
     TestVulkan(const TestVulkan&) = delete;
     TestVulkan& operator=(const TestVulkan&) = delete;
@@ -35,9 +38,14 @@ struct TestVulkan {
     std::string missing;
     std::vector<std::string> messages;
 
+    /// The device's ray-tracing pipeline limits, for a ray-tracing device.
+    uint32_t maxRayRecursionDepth = 0;
+
 private:
-    bool CreateInstance();
+    bool CreateInstance(Kind kind);
     void CreateDevice();
+    void CreateRayTracingDevice();
+    void CreateCommandPool();
     VkCommandBuffer BeginCommands();
     void EndCommands(VkCommandBuffer commands);
 };
