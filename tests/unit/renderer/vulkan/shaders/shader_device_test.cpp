@@ -16,6 +16,7 @@
 #include "renderer/rtx/shaders/spirv_modules.h"
 #include "renderer/vulkan/shaders/specialization.h"
 #include "renderer/vulkan/shaders/spirv_modules.h"
+#include "tests/unit/renderer/vulkan/shaders/shader_types.h"
 #include "tests/unit/renderer/vulkan/shaders/test_vulkan.h"
 
 namespace {
@@ -27,90 +28,6 @@ constexpr uint32_t kSceneSets = 5;
 constexpr uint32_t kPostSets = 4;
 constexpr VkFormat kColorFormat = VK_FORMAT_R8G8B8A8_UNORM;
 constexpr VkFormat kDepthFormat = VK_FORMAT_D32_SFLOAT;
-
-// Vertex attributes of the stage programs: format and stride by location.
-struct Attribute {
-    uint32_t location;
-    VkFormat format;
-    uint32_t stride;
-};
-constexpr Attribute kPosition{0, VK_FORMAT_R32G32B32A32_SFLOAT, 16};
-constexpr Attribute kColor0{1, VK_FORMAT_R8G8B8A8_UNORM, 4};
-constexpr Attribute kTexCoord0{2, VK_FORMAT_R32G32_SFLOAT, 8};
-constexpr Attribute kTexCoord1{3, VK_FORMAT_R32G32_SFLOAT, 8};
-constexpr Attribute kTexCoord2{4, VK_FORMAT_R32G32_SFLOAT, 8};
-constexpr Attribute kNormal{5, VK_FORMAT_R32G32B32A32_SFLOAT, 16};
-constexpr Attribute kColor1{6, VK_FORMAT_R8G8B8A8_UNORM, 4};
-constexpr Attribute kColor2{7, VK_FORMAT_R8G8B8A8_UNORM, 4};
-// The light pass's own layout.
-constexpr Attribute kLightTexCoord{1, VK_FORMAT_R32G32_SFLOAT, 8};
-constexpr Attribute kLightNormal{2, VK_FORMAT_R32G32B32A32_SFLOAT, 16};
-
-std::vector<Attribute> VertexLayout(int layout) {
-    switch (layout) {
-        case 1: return {kPosition, kNormal};
-        case 2: return {kPosition, kLightTexCoord, kLightNormal};
-        case 3: return {kPosition, kTexCoord0};
-        case 4: return {kPosition, kColor0, kTexCoord0};
-        case 5: return {kPosition, kColor0, kNormal};
-        case 6: return {kPosition, kTexCoord0, kTexCoord1};
-        case 7: return {kPosition, kTexCoord1, kNormal};
-        case 8: return {kPosition, kColor0, kTexCoord0, kTexCoord1};
-        case 9: return {kPosition, kColor0, kTexCoord1, kNormal};
-        case 10: return {kPosition, kColor0, kTexCoord0, kTexCoord1, kTexCoord2};
-        case 11: return {kPosition, kColor0, kTexCoord1, kTexCoord2, kNormal};
-        case 12: return {kPosition, kColor0, kTexCoord0, kTexCoord1, kColor1};
-        case 13: return {kPosition, kColor0, kTexCoord1, kNormal, kColor1};
-        case 14: return {kPosition, kColor0, kTexCoord0, kTexCoord1, kTexCoord2, kColor1, kColor2};
-        case 15: return {kPosition, kColor0, kTexCoord1, kTexCoord2, kNormal, kColor1, kColor2};
-        default: return {kPosition};
-    }
-}
-
-struct ShaderType {
-    std::string vertex;
-    std::string fragment;
-    int layout;
-};
-
-ShaderType TypeModules(int type) {
-    auto pair = [](std::string family, std::string fragment, bool env, int layout) {
-        return ShaderType{family + (env ? "+env" : "") + " vertex module", fragment + " fragment module", layout};
-    };
-    if (type <= 3) return {"single-color vertex module", "single-color fragment module", 0};
-    if (type == 4) return {"fog-only vertex module", "fog-only fragment module", 0};
-    if (type == 5) return {"dot vertex module", "dot fragment module", 0};
-    if (type == 6) return {"liquid effect vertex module", "liquid effect fragment module", 1};
-    if (type == 7) return {"light vertex module", "light fragment module", 2};
-    if (type == 8) return {"light vertex module", "linear light fragment module", 2};
-    if (type == 9) return {"single-texture identity vertex module", "single-texture df fragment module", 3};
-    if (type == 66) return {"csm shadow vertex module", "csm shadow fragment module", 0};
-    bool env = type % 2 == 1;
-    if (type <= 11) return pair("single-texture", "single-texture", env, env ? 5 : 4);
-    if (type <= 13) return pair("single-texture identity", "single-texture identity", env, env ? 1 : 3);
-    if (type <= 15) return pair("single-texture fixed-color", "single-texture fixed-color", env, env ? 1 : 3);
-    if (type <= 17) return pair("single-texture fixed-color", "single-texture entity-color", env, env ? 1 : 3);
-    if (type <= 21) return pair("double-texture identity", "double-texture identity", env, env ? 7 : 6);
-    if (type <= 25) return pair("double-texture fixed-color", "double-texture fixed-color", env, env ? 7 : 6);
-    if (type <= 31) return pair("double-texture", "double-texture", env, env ? 9 : 8);
-    if (type <= 37) return pair("triple-texture", "triple-texture", env, env ? 11 : 10);
-    if (type <= 51) return pair("double-texture+cl", "double-texture+cl", env, env ? 13 : 12);
-    return pair("triple-texture+cl", "triple-texture+cl", env, env ? 15 : 14);
-}
-
-std::string FogVariant(std::string name) {
-    constexpr std::string_view kLight = "light ";
-    if (name.ends_with("light vertex module") || name.ends_with("light fragment module")) {
-        return name.insert(name.rfind(kLight) + kLight.size(), "fog ");
-    }
-    return name.insert(name.rfind(name.ends_with(" vertex module") ? " vertex module" : " fragment module"), "+fog");
-}
-
-constexpr int kShaderTypes = 67;
-constexpr int kDotType = 5;
-constexpr int kLiquidType = 6;
-constexpr int kDepthType = 9;
-bool HasFogVariant(int type) { return type == 7 || type == 8 || (type >= 10 && type <= 65); }
 
 // Four bytes for each constant of a block, filled with plausible values of the constant's kind.
 template <size_t N>
@@ -262,7 +179,7 @@ protected:
     struct PipelineRequest {
         std::string vertex;
         std::string fragment;
-        std::vector<Attribute> attributes;
+        std::vector<VertexAttribute> attributes;
         VkPrimitiveTopology topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
         VkPolygonMode polygonMode = VK_POLYGON_MODE_FILL;
         VkColorComponentFlags colorWrites =
@@ -297,7 +214,7 @@ protected:
 
         std::vector<VkVertexInputBindingDescription> bindings;
         std::vector<VkVertexInputAttributeDescription> attributes;
-        for (const Attribute& attribute : request.attributes) {
+        for (const VertexAttribute& attribute : request.attributes) {
             bindings.push_back({attribute.location, attribute.stride, VK_VERTEX_INPUT_RATE_VERTEX});
             attributes.push_back({attribute.location, attribute.location, attribute.format, 0});
         }
@@ -354,7 +271,7 @@ protected:
     }
 
     static PipelineRequest StageRequest(int type, bool fog) {
-        ShaderType modules = TypeModules(type);
+        ShaderTypeModules modules = TypeModules(type);
         Device& d = *device_;
         PipelineRequest request;
         request.vertex = fog ? FogVariant(modules.vertex) : modules.vertex;

@@ -14,6 +14,7 @@
 #include "renderer/rtx/shaders/spirv_modules.h"
 #include "renderer/vulkan/shaders/specialization.h"
 #include "renderer/vulkan/shaders/spirv_modules.h"
+#include "tests/unit/renderer/vulkan/shaders/shader_types.h"
 #include "tests/unit/renderer/vulkan/shaders/spirv_reflection.h"
 
 namespace {
@@ -274,85 +275,11 @@ TEST_P(ShaderModules, PushTheirConstantsAtTheAgreedOffsets) {
     }
 }
 
-// The vertex attributes of each layout: location and the name the programs give it.
-using Attributes = std::map<std::string, uint32_t>;
-const Attributes kPosition = {{"in_position", 0}};
-
-Attributes Layout(int layout) {
-    const std::pair<std::string, uint32_t> color0{"in_color0", 1}, tc0{"in_tex_coord0", 2}, tc1{"in_tex_coord1", 3},
-        tc2{"in_tex_coord2", 4}, normal{"in_normal", 5}, color1{"in_color1", 6}, color2{"in_color2", 7};
-    Attributes attributes = kPosition;
-    auto add = [&](std::initializer_list<std::pair<std::string, uint32_t>> more) {
-        for (const auto& attribute : more) attributes.insert(attribute);
-    };
-    switch (layout) {
-        case 0: break;
-        case 1: add({normal}); break;
-        case 2: add({{"in_tex_coord", 1}, {"in_normal", 2}}); break;
-        case 3: add({tc0}); break;
-        case 4: add({color0, tc0}); break;
-        case 5: add({color0, normal}); break;
-        case 6: add({tc0, tc1}); break;
-        case 7: add({tc1, normal}); break;
-        case 8: add({color0, tc0, tc1}); break;
-        case 9: add({color0, tc1, normal}); break;
-        case 10: add({color0, tc0, tc1, tc2}); break;
-        case 11: add({color0, tc1, tc2, normal}); break;
-        case 12: add({color0, tc0, tc1, color1}); break;
-        case 13: add({color0, tc1, normal, color1}); break;
-        case 14: add({color0, tc0, tc1, tc2, color1, color2}); break;
-        case 15: add({color0, tc1, tc2, normal, color1, color2}); break;
-    }
+// The attribute names of a vertex layout, by location.
+std::map<std::string, uint32_t> Layout(int layout) {
+    std::map<std::string, uint32_t> attributes;
+    for (const VertexAttribute& attribute : VertexLayout(layout)) attributes[attribute.name] = attribute.location;
     return attributes;
-}
-
-struct ShaderType {
-    std::string vertex;
-    std::string fragment;
-    int layout;
-};
-
-// The module pair and vertex layout of each shader type of a pipeline definition.
-ShaderType TypeModules(int type) {
-    auto pair = [](std::string family, std::string fragment, bool env, int layout) {
-        return ShaderType{family + (env ? "+env" : "") + " vertex module", fragment + " fragment module", layout};
-    };
-    if (type <= 3) return {"single-color vertex module", "single-color fragment module", 0};
-    if (type == 4) return {"fog-only vertex module", "fog-only fragment module", 0};
-    if (type == 5) return {"dot vertex module", "dot fragment module", 0};
-    if (type == 6) return {"liquid effect vertex module", "liquid effect fragment module", 1};
-    if (type == 7) return {"light vertex module", "light fragment module", 2};
-    if (type == 8) return {"light vertex module", "linear light fragment module", 2};
-    if (type == 9) return {"single-texture identity vertex module", "single-texture df fragment module", 3};
-    if (type == 66) return {"csm shadow vertex module", "csm shadow fragment module", 0};
-    bool env = type % 2 == 1;
-    if (type <= 11) return pair("single-texture", "single-texture", env, env ? 5 : 4);
-    if (type <= 13) return pair("single-texture identity", "single-texture identity", env, env ? 1 : 3);
-    if (type <= 15) return pair("single-texture fixed-color", "single-texture fixed-color", env, env ? 1 : 3);
-    if (type <= 17) return pair("single-texture fixed-color", "single-texture entity-color", env, env ? 1 : 3);
-    if (type <= 21) return pair("double-texture identity", "double-texture identity", env, env ? 7 : 6);
-    if (type <= 25) return pair("double-texture fixed-color", "double-texture fixed-color", env, env ? 7 : 6);
-    if (type <= 31) return pair("double-texture", "double-texture", env, env ? 9 : 8);
-    if (type <= 37) return pair("triple-texture", "triple-texture", env, env ? 11 : 10);
-    if (type <= 51) return pair("double-texture+cl", "double-texture+cl", env, env ? 13 : 12);
-    return pair("triple-texture+cl", "triple-texture+cl", env, env ? 15 : 14);
-}
-
-// The module in the slot after a module: its fog variant.
-std::string FogVariant(std::string name) {
-    constexpr std::string_view kLight = "light ";
-    if (name.ends_with("light vertex module") || name.ends_with("light fragment module")) {
-        return name.insert(name.rfind(kLight) + kLight.size(), "fog ");
-    }
-    return name.insert(name.rfind(name.ends_with(" vertex module") ? " vertex module" : " fragment module"), "+fog");
-}
-
-constexpr int kShaderTypes = 67;
-constexpr int kFirstFoggedStageType = 10;
-constexpr int kLastFoggedStageType = 65;
-
-bool HasFogVariant(int type) {
-    return type == 7 || type == 8 || (type >= kFirstFoggedStageType && type <= kLastFoggedStageType);
 }
 
 // Every fragment input is written by the vertex program at the same location.
@@ -368,7 +295,7 @@ void ExpectStagesMeet(const std::string& vertex, const std::string& fragment) {
 TEST_P(ShaderModules, TakeTheVertexLayoutOfTheirShaderType) {
     for (int type = 0; type < kShaderTypes; ++type) {
         SCOPED_TRACE("shader type " + std::to_string(type));
-        ShaderType modules = TypeModules(type);
+        ShaderTypeModules modules = TypeModules(type);
         EXPECT_EQ(Reflect(modules.vertex).inputs, Layout(modules.layout));
         ExpectStagesMeet(modules.vertex, modules.fragment);
         if (!HasFogVariant(type)) continue;
