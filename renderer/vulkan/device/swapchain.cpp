@@ -399,7 +399,9 @@ bool vk_presentation_suspended() { return services.WindowIsMinimized() || vk.swa
 
 void vk_present_frame() {
     vk_frame& frame = *vk.cmd;
-    if (services.WindowIsMinimized() || !frame.image_acquired_valid || !frame.fence_submitted) return;
+    // An image is acquired only while the window shows, but the window may have been minimized since: a submission
+    // that signalled for its image is presented all the same, or the image and its semaphore would stay taken.
+    if (!frame.image_acquired_valid || !frame.fence_submitted || frame.acquire_wait_pending) return;
     frame.image_acquired_valid = false;
     const VkPresentInfoKHR present = {.sType = VK_STRUCTURE_TYPE_PRESENT_INFO_KHR,
                                       .waitSemaphoreCount = 1,
