@@ -10,8 +10,9 @@
 // end starts it. The runtime renders in a child process of its own and delivers page loads, script results and the
 // requests of data sources only inside `updateWebCore`, on the thread that calls it.
 //
-// Texts cross as terminated UTF-16. Sizes and positions are in surface pixels. A call that fails inside the runtime
-// throws; the engine catches whatever is thrown around its calls of a view and goes on without the view.
+// Texts cross as terminated UTF-16. Sizes and positions are in surface pixels. Loading an address and running a
+// script may fail inside the runtime, which then throws: the engine catches whatever is thrown around those calls,
+// and reports it. No other call throws.
 
 /// The runtime's calling convention: the system's own on 32-bit Windows, where the export names carry the number of
 /// bytes of the arguments after an "@".

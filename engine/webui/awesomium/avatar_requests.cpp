@@ -11,10 +11,12 @@ constexpr int64_t kNanosecondsPerMillisecond = 1000000;
 
 std::string_view SlotUrl(const AvatarRequestSlot& slot) { return {slot.url, slot.urlLength}; }
 
-bool SameKey(std::string_view a, std::string_view b) { return B_SameTextNoCase(AvatarUrlKey(a), AvatarUrlKey(b)); }
+bool SameKey(std::string_view a, std::string_view b) {
+    return B_SameTextNoCase(AvatarRequestTable::UrlKey(a), AvatarRequestTable::UrlKey(b));
+}
 
 bool IsFitUrl(std::string_view url) {
-    if (url.size() >= kAvatarUrlBytes || AvatarUrlKey(url).empty()) return false;
+    if (url.size() >= kAvatarUrlBytes || AvatarRequestTable::UrlKey(url).empty()) return false;
     return std::none_of(url.begin(), url.end(), [](char c) { return B_IsControl(static_cast<unsigned char>(c)); });
 }
 
@@ -25,7 +27,7 @@ int64_t SaturatingDelay(int64_t now, uint32_t delayMs) {
 
 }  // namespace
 
-std::string_view AvatarUrlKey(std::string_view url) { return url.substr(0, url.find_first_of("?#")); }
+std::string_view AvatarRequestTable::UrlKey(std::string_view url) { return url.substr(0, url.find_first_of("?#")); }
 
 bool AvatarRequestTable::Store(int32_t requestId, std::string_view url, int64_t now) {
     if (!IsFitUrl(url)) return false;

@@ -12,9 +12,6 @@ inline constexpr size_t kAvatarUrlBytes = 4096;
 inline constexpr uint32_t kAvatarFirstRetryMs = 250;
 inline constexpr uint32_t kAvatarLongestRetryMs = 2000;
 
-/// The part of an address that names the picture: up to its query or fragment.
-std::string_view AvatarUrlKey(std::string_view url);
-
 struct AvatarRequestSlot {
     char url[kAvatarUrlBytes];
     uint32_t urlLength;
@@ -42,6 +39,9 @@ struct AvatarRequestBatch {
 class AvatarRequestTable {
 public:
     AvatarRequestTable() { Clear(); }
+
+    /// The part of an address that names the picture: up to its query or fragment.
+    static std::string_view UrlKey(std::string_view url);
 
     /// False when the address is unfit or every slot is taken.
     bool Store(int32_t requestId, std::string_view url, int64_t now);

@@ -213,7 +213,7 @@ private:
 
 bool PathLess(const WebPakPathEntry& a, const WebPakPathEntry& b) { return std::strcmp(a.path, b.path) < 0; }
 
-bool BuildPathIndex(WebPakRecord& record) {
+bool WebPak_BuildPathIndex(WebPakRecord& record) {
     const int manifest = WebPak_FindResource(record, kManifestResourceId);
     if (manifest < 0) return false;
     std::vector<WebPakPathEntry> index;
@@ -299,7 +299,7 @@ bool WebPak_LoadBytes(std::vector<uint8_t> bytes, const char* sourcePath, WebPak
         return false;
     }
     loaded.bytes = std::move(bytes);
-    if (!BuildPathIndex(loaded)) return false;
+    if (!WebPak_BuildPathIndex(loaded)) return false;
     loaded.loaded = true;
     B_strncpyz(loaded.sourcePath, sourcePath);
     record = std::move(loaded);

@@ -107,7 +107,7 @@ const BridgeLabels& LabelsFor(bool overlayMounted, bool retailMounted) {
     return retailMounted ? kLabelsRetailOnly : kLabelsNeither;
 }
 
-void PublishCvars() {
+void WebPak_PublishCvars() {
     PublishPack(retail, kRetailCvars);
     PublishPack(overlay, kOverlayCvars);
     const BridgeLabels& labels = LabelsFor(overlay.loaded, retail.loaded);
@@ -188,13 +188,13 @@ void CL_WebHost_MountWebPak() {
     overlay = {};
     MountRetail();
     MountOverlay();
-    PublishCvars();
+    WebPak_PublishCvars();
 }
 
 void CL_WebHost_UnmountWebPak() {
     retail = {};
     overlay = {};
-    PublishCvars();
+    WebPak_PublishCvars();
 }
 
 bool WebPak_RetailLoaded() { return retail.loaded; }
