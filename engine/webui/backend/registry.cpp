@@ -1,6 +1,7 @@
 #include "engine/webui/backend/registry.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "base/text/text.h"
@@ -147,8 +148,9 @@ WebBackendResult CL_WebHost_RecordBackendResult(WebBackendCode code, std::string
     WebBackendRegistry& registry = Registry();
     registry.lastCode = code;
     const size_t copied = std::min(message.size(), kBackendMessageBytes - 1);
-    std::fill(std::begin(registry.lastMessage), std::end(registry.lastMessage), '\0');
-    std::copy_n(message.data(), copied, registry.lastMessage);
+    // The message may be the registry's own, recorded again.
+    if (copied > 0) std::memmove(registry.lastMessage, message.data(), copied);
+    std::fill(registry.lastMessage + copied, std::end(registry.lastMessage), '\0');
     return {code, std::string_view(registry.lastMessage, copied)};
 }
 

@@ -99,6 +99,9 @@ TEST_F(Registry, KeepsTheFirst383BytesOfAMessage) {
     const WebBackendResult result = CL_WebHost_RecordBackendResult(WebBackendCode::kViewLost, message);
     EXPECT_EQ(result.message.size(), 383u);
     EXPECT_EQ(std::string(registry.lastMessage), std::string(383, 'm'));
+    const WebBackendResult again = CL_WebHost_RecordBackendResult(result);
+    EXPECT_EQ(again.code, WebBackendCode::kViewLost);
+    EXPECT_EQ(again.message, std::string(383, 'm')) << "a recorded result can be recorded again";
     EXPECT_EQ(CL_WebHost_RecordBackendResult(WebBackendCode::kSuccess, {}).message.size(), 0u);
     EXPECT_EQ(registry.lastMessage[0], '\0');
 }
