@@ -171,8 +171,9 @@ struct WebRuntimeApi {
     /// Waits for the script's value; null when there is none.
     AweJsValue*(ZARN_WEB_RUNTIME_CALL* executeJavascriptWithResult)(AweWebView* view, const char16_t* script,
                                                                     const char16_t* framePath);
+    /// The value as a JavaScript number, truncated; 0 for one that is not a number.
     int32_t(ZARN_WEB_RUNTIME_CALL* jsValueToInteger)(AweJsValue* value);
-    /// Passes the text through the string callback and returns what that returned.
+    /// The value as JavaScript's String() gives it, passed through the string callback; returns what that returned.
     const char16_t*(ZARN_WEB_RUNTIME_CALL* jsValueToString)(AweJsValue* value);
     void(ZARN_WEB_RUNTIME_CALL* deleteJsValue)(AweJsValue* value);
 

@@ -113,13 +113,14 @@ WebPakError ParsePack(ByteSpan bytes, WebPakHeader& header) {
     return CheckAliases(bytes, header);
 }
 
-/// The bytes of the resource at a table index; empty when they do not lie in the file.
-ByteSpan ResourceBytes(const WebPakRecord& record, int index) {
+/// The bytes of the resource at a table index; false when they do not lie in the file.
+bool ResourceBytes(const WebPakRecord& record, int index, ByteSpan& out) {
     const ByteSpan bytes = record.Bytes();
     const uint32_t start = EntryAt(bytes, record.header, index).offset;
     const uint32_t end = EntryAt(bytes, record.header, index + 1).offset;
-    if (start > end || end > bytes.size()) return {};
-    return bytes.subspan(start, end - start);
+    if (start > end || end > bytes.size()) return false;
+    out = bytes.subspan(start, end - start);
+    return true;
 }
 
 bool ResourceExists(const WebPakRecord& record, uint32_t id) {
@@ -215,9 +216,10 @@ bool PathLess(const WebPakPathEntry& a, const WebPakPathEntry& b) { return std::
 
 bool WebPak_BuildPathIndex(WebPakRecord& record) {
     const int manifest = WebPak_FindResource(record, kManifestResourceId);
-    if (manifest < 0) return false;
+    ByteSpan bytes;
+    if (manifest < 0 || !ResourceBytes(record, manifest, bytes)) return false;
     std::vector<WebPakPathEntry> index;
-    if (!ManifestReader(record, ResourceBytes(record, manifest)).Read(index)) return false;
+    if (!ManifestReader(record, bytes).Read(index)) return false;
     std::sort(index.begin(), index.end(), PathLess);
     const auto same = [](const WebPakPathEntry& a, const WebPakPathEntry& b) { return !PathLess(a, b); };
     if (std::adjacent_find(index.begin(), index.end(), same) != index.end()) return false;
@@ -320,11 +322,8 @@ bool WebPak_ReadByPath(const WebPakRecord& record, std::string_view path, WebPak
         [](const WebPakPathEntry& entry, std::string_view wanted) { return std::string_view(entry.path) < wanted; });
     if (found == record.pathIndex.end() || std::string_view(found->path) != path) return false;
     const int index = WebPak_FindResource(record, found->resourceId);
-    if (index < 0) return false;
-    const uint32_t start = EntryAt(record.Bytes(), record.header, index).offset;
-    const uint32_t end = EntryAt(record.Bytes(), record.header, index + 1).offset;
-    if (start > end || end > record.bytes.size()) return false;
-    return CopyToZone(record.Bytes().subspan(start, end - start), out);
+    ByteSpan bytes;
+    return index >= 0 && ResourceBytes(record, index, bytes) && CopyToZone(bytes, out);
 }
 
 bool WebPak_UrlToPath(std::string_view url, char* out, size_t capacity) {
