@@ -13,5 +13,5 @@
 bool WebPak_ReadSystemFile(const char* path, uint32_t maxBytes, std::vector<uint8_t>& bytes);
 bool WebPak_CopyFileToZone(const std::vector<uint8_t>& bytes, WebPakFile& out);
 
-/// `directory`, the system's separator unless it already ends in one, and `name`, cut to a system path's length.
+/// `directory`, the system's separator unless it already ends in one, and `name`.
 std::string WebPak_JoinPath(std::string_view directory, std::string_view name);

@@ -140,7 +140,9 @@ void MountOverlay() {
     if (mounted) Com_ConsolePrintf("zarn-web.pak sparse overlay mounted from %s\n", overlay.sourcePath);
 }
 
+/// A name that would have to be cut names another file, so it is not tried.
 bool ReadLooseAt(const std::string& path, WebPakFile& out) {
+    if (path.size() >= kSystemPathBytes) return false;
     std::vector<uint8_t> bytes;
     return WebPak_ReadSystemFile(path.c_str(), kWebPakMaxResourceBytes, bytes) && WebPak_CopyFileToZone(bytes, out);
 }
@@ -165,7 +167,7 @@ std::string WebPak_JoinPath(std::string_view directory, std::string_view name) {
     std::string path(directory);
     if (!path.empty() && path.back() != '/' && path.back() != '\\') path += kSystem.pathSeparator;
     path += name;
-    return path.substr(0, kSystemPathBytes - 1);
+    return path;
 }
 
 bool WebPak_ReadSystemFile(const char* path, uint32_t maxBytes, std::vector<uint8_t>& bytes) {
@@ -202,11 +204,12 @@ const WebPakRecord& WebPak_Retail() { return retail; }
 const WebPakRecord& WebPak_Overlay() { return overlay; }
 
 bool WebPak_ReadLooseFile(std::string_view path, WebPakFile& out) {
-    const std::string underWeb = (kLooseFolder + std::string(path)).substr(0, kLooseRelativeBytes - 1);
+    const std::string underWeb = kLooseFolder + std::string(path);
+    const bool underWebFits = underWeb.size() < kLooseRelativeBytes;
     for (const char* cvar : kLooseSearchPaths) {
         const std::string_view directory = Cvar_TextOf(cvar);
         if (directory.empty()) continue;
-        if (ReadLooseAt(WebPak_JoinPath(directory, underWeb), out)) return true;
+        if (underWebFits && ReadLooseAt(WebPak_JoinPath(directory, underWeb), out)) return true;
         if (ReadLooseAt(WebPak_JoinPath(directory, path), out)) return true;
     }
     return false;

@@ -243,6 +243,16 @@ TEST_F(WebPakMount, AnEmptyLooseFileIsAZeroByteBlockOfSizeZero) {
     EXPECT_EQ(file.bytes.get()[0], 0);
 }
 
+TEST_F(WebPakMount, NeverCutsALooseNameIntoAnotherFilesName) {
+    const std::string path(62, 'n');
+    Write("web/" + path.substr(0, 59), TextBytes("another file"));
+    WebPakFile file;
+    EXPECT_FALSE(WebPak_ReadLooseFile(path, file));
+    Write(path, TextBytes("the file"));
+    ASSERT_TRUE(WebPak_ReadLooseFile(path, file));
+    EXPECT_EQ(file.Text(), "the file");
+}
+
 TEST_F(WebPakMount, SkipsARetailPackThatIsRefused) {
     Write("web.pak", TextBytes("not a pack"));
     CL_WebHost_MountWebPak();
