@@ -244,6 +244,22 @@ TEST_F(Registry, NavigatesOnlyWithinTheWebPack) {
     EXPECT_STREQ(CL_WebHost_LastWebError().text, "Awesomium runtime backend is unavailable in this build.");
 }
 
+TEST_F(Registry, APumpThatLosesTheViewLeavesTheRegistryFailed) {
+    EXPECT_TRUE(CL_WebHost_PumpBackend().Succeeded()) << "nothing to pump";
+    ASSERT_TRUE(Launch().Succeeded());
+    backend.live.loading = true;
+    EXPECT_TRUE(CL_WebHost_BrowserLoading());
+    EXPECT_TRUE(CL_WebHost_BrowserViewStarted());
+    EXPECT_TRUE(CL_WebHost_PumpBackend().Succeeded());
+    backend.crashOnStart = false;
+    backend.live.crashed = true;
+    const WebBackendResult lost = CL_WebHost_PumpBackend();
+    EXPECT_EQ(lost.code, WebBackendCode::kCrashed);
+    EXPECT_EQ(registry.state, WebBackendState::kFailed);
+    EXPECT_EQ(CL_WebHost_LastWebError().code, WebBackendCode::kCrashed);
+    EXPECT_FALSE(CL_WebHost_BrowserViewStarted());
+}
+
 TEST_F(Registry, StoppingReturnsToIdle) {
     ASSERT_TRUE(Launch().Succeeded());
     CL_WebHost_StopBackend();
