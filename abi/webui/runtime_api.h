@@ -10,8 +10,9 @@
 // end starts it. The runtime renders in a child process of its own and delivers page loads, script results and the
 // requests of data sources only inside `updateWebCore`, on the thread that calls it.
 //
-// Texts cross as terminated UTF-16. Sizes and positions are in surface pixels. A call that fails inside the runtime
-// throws; the engine catches whatever is thrown around its calls of a view and goes on without the view.
+// Texts cross as terminated UTF-16. Sizes and positions are in surface pixels. Loading an address and running a
+// script may fail inside the runtime, which then throws: the engine catches whatever is thrown around those calls,
+// and reports it. No other call throws.
 
 /// The runtime's calling convention: the system's own on 32-bit Windows, where the export names carry the number of
 /// bytes of the arguments after an "@".
@@ -170,8 +171,9 @@ struct WebRuntimeApi {
     /// Waits for the script's value; null when there is none.
     AweJsValue*(ZARN_WEB_RUNTIME_CALL* executeJavascriptWithResult)(AweWebView* view, const char16_t* script,
                                                                     const char16_t* framePath);
+    /// The value as a JavaScript number, truncated; 0 for one that is not a number.
     int32_t(ZARN_WEB_RUNTIME_CALL* jsValueToInteger)(AweJsValue* value);
-    /// Passes the text through the string callback and returns what that returned.
+    /// The value as JavaScript's String() gives it, passed through the string callback; returns what that returned.
     const char16_t*(ZARN_WEB_RUNTIME_CALL* jsValueToString)(AweJsValue* value);
     void(ZARN_WEB_RUNTIME_CALL* deleteJsValue)(AweJsValue* value);
 

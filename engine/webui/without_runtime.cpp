@@ -2,6 +2,7 @@
 
 #include "base/text/text.h"
 #include "engine/common/cvar/cvar.h"
+#include "engine/webui/backend/registry.h"
 #include "engine/webui/steam_peer.h"
 #include "engine/webui/webui.h"
 
@@ -29,6 +30,7 @@ std::optional<CursorPosition> cursor;
 
 void CL_WebHost_RegisterSteamEvents() {
     CL_SteamP2P_Init();
+    CL_WebHost_InstallBackend(CL_WebHost_ActiveBackend());
     Cvar_RegisterAll(kCvars);
 }
 
@@ -65,8 +67,6 @@ void CL_WebHost_WorkshopDownloadProgress(uint64_t, uint64_t& downloaded, uint64_
 
 void CL_WebHost_AddCommands() { CL_SteamVoice_AddCommands(); }
 void CL_WebHost_RemoveCommands() { CL_SteamVoice_RemoveCommands(); }
-void CL_WebHost_MountWebPak() {}
-void CL_WebHost_UnmountWebPak() {}
 void CL_WebHost_BootstrapAwesomiumMenu() {}
 void CL_WebHost_Shutdown() { CL_SteamP2P_Shutdown(); }
 void CL_WebHost_Frame() {}

@@ -22,6 +22,10 @@ inline constexpr size_t kBackendMessageBytes = 384;
 inline constexpr size_t kBackendNameBytes = 96;
 
 struct WebBackendRegistry {
+    WebBackendRegistry() = default;
+    WebBackendRegistry(const WebBackendRegistry&) = delete;
+    WebBackendRegistry& operator=(const WebBackendRegistry&) = delete;
+
     NullBackend builtIn;
     Backend* active = &builtIn;
     WebBackendState state = WebBackendState::kIdle;

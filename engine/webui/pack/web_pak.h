@@ -86,7 +86,8 @@ bool WebPak_UrlToPath(std::string_view url, char* out, size_t capacity);
 bool WebPak_ReadLooseFile(std::string_view path, WebPakFile& out);
 /// Overlay, retail pack, loose files, then the engine's filesystem.
 bool WebPak_ReadResource(std::string_view url, WebPakFile& out);
-/// The same without the engine's filesystem, which downloaded paks can reach.
+/// The same without the engine's filesystem, which downloaded paks can reach: for what runs with the console's
+/// rights.
 bool WebPak_ReadPackedOrLoose(std::string_view url, WebPakFile& out);
 bool WebPak_RetailLoaded();
 /// The mounted packs, for tests and the status texts.
