@@ -87,3 +87,11 @@ def test_a_dedicated_server_keeps_four_players_for_a_minute(run_lockstep):
     assert set(counts[full:]) == {4}, counts[::fps]
     assert len(counts) - full >= fps * 60
     assert "was kicked" not in run.output and "ClientDisconnect" not in run.output, run.output[-3000:]
+
+
+def test_status_shows_a_racer_without_a_finished_run_as_having_no_score(start_engine):
+    server = start_engine("zarn_ded", "map bastion race", cvars={"bot_enable": 1})
+    server.expect("Listening on")
+    server.run("addbot Ada 1")
+    row = wait_until(lambda: re.search(r"^ +\d+ +(\S+) +\S+ +Ada ", server.run("status"), re.M), "the racer in status")
+    assert row[1] == "-", server.output[-2000:]
