@@ -38,9 +38,10 @@ def test_quickplay_puts_the_player_into_a_running_free_for_all_against_three_bot
     players = wait_until(lambda: len(players_on_free(game_log(client))) == 1 + BOTS_OF_QUICKPLAY and
                          players_on_free(game_log(client)), "the player and three bots in the game", CLIENT_TIMEOUT)
     assert sorted(players.values()) == ["Ada", "Brick", "Cinder", "UnnamedPlayer"], players
-    wait_until(lambda: fights(game_log(client)), "a kill", CLIENT_TIMEOUT)
-    assert "IN_PROGRESS" in client.run("g_gameState")
-    wait_until(lambda: len(fights(game_log(client))) >= 2, "a second kill", CLIENT_TIMEOUT)
+    # The bots are there from the start, so they may fight in the count-down already.
+    wait_until(lambda: "IN_PROGRESS" in client.run("g_gameState"), "the match", CLIENT_TIMEOUT)
+    started = len(game_log(client))
+    wait_until(lambda: len(fights(game_log(client)[started:])) >= 2, "two kills in the match", CLIENT_TIMEOUT)
 
     log = game_log(client)
     assert "ClientDisconnect" not in log, log[-3000:]
