@@ -1,5 +1,6 @@
 #include "engine/server/admin/operator_commands.h"
 
+#include <limits>
 #include <string>
 
 #include "base/text/color_codes.h"
@@ -79,14 +80,20 @@ std::string PingColumn(const ServerClient& client) {
     return client.state == kSlotActive ? std::to_string(client.ping) : "LOAD";
 }
 
+/// The game holds the largest score for one that it has not counted yet, as in a race without a finished run.
+std::string ScoreColumn(const ServerClient& client) {
+    const int score = SV_ScoreOf(client);
+    return score == std::numeric_limits<int32_t>::max() ? "-" : std::to_string(score);
+}
+
 void Status() {
     if (!RequireServer()) return;
     Com_ConsolePrintf("map: %s\n", svCvars.mapName->text);
     Com_ConsolePrintf("num score ping %-20s %-21s %6s %-17s location\n", "name", "address", "rate", "account");
     for (const ServerClient& client : server.clients) {
         if (client.state == kSlotFree) continue;
-        Com_ConsolePrintf("%3d %5d %4s %-20s %-21s %6d %-17s %s\n", SV_ClientNumber(client), SV_ScoreOf(client),
-                          PingColumn(client).c_str(), Plain(client.name).c_str(),
+        Com_ConsolePrintf("%3d %5s %4s %-20s %-21s %6d %-17s %s\n", SV_ClientNumber(client),
+                          ScoreColumn(client).c_str(), PingColumn(client).c_str(), Plain(client.name).c_str(),
                           NET_AddressTextWithPort(client.channel.remoteAddress),
                           client.HasConnection() ? SV_EffectiveRate(client) : 0,
                           client.identity.verified ? std::to_string(client.identity.id).c_str() : "-",

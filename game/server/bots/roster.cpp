@@ -99,8 +99,9 @@ void AdjustTeam(int team, int places) {
     }
 }
 
+/// Once the level is leaving, every client counts as connecting: a count then would see an empty server.
 void G_KeepMinimumPlayers() {
-    if (G_InIntermission() || G_MatchMsec() < kFirstCountMsec) return;
+    if (G_InIntermission() || level.leaving || G_MatchMsec() < kFirstCountMsec) return;
     if (lastCountTime != 0 && level.levelTime - lastCountTime < kCountIntervalMsec) return;
     lastCountTime = level.levelTime;
     G_SysCvarSync(&minimumPlayers);

@@ -41,6 +41,7 @@ struct LevelState : LevelClock,
     int logFile;      ///< Or 0.
     bool newSession;  ///< The game type has changed since the clients' sessions were stored.
     bool restarted;   ///< Another map or a restart is on its way; nothing more happens in this level.
+    bool leaving;     ///< The next map has been asked for, and the clients wait for it as if connecting.
     bool rotationJustStarted;
     bool trainingMap;
     int frySound;        ///< Loops on a player in lava or slime.

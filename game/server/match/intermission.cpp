@@ -71,6 +71,7 @@ void ClearMatch() {
     for (GameClient& client : G_ConnectedClients()) client.ps.persistant[kPersistScore] = 0;
     G_SaveSessionData();
     for (GameClient& client : G_ConnectedClients()) client.connectionState = kClientConnecting;
+    level.leaving = true;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "base/text/text.h"
 #include "game/server/bots/bots.h"
 #include "game/server/bots/definitions.h"
+#include "game/server/match/intermission.h"
 #include "tests/unit/game/server/support/fake_engine.h"
 
 namespace {
@@ -113,6 +114,16 @@ TEST_F(Bots, ABotTooManyIsKickedByItsSlotAndNeverAHumanOfTheSameName) {
     const GameClient& ada = AddBot(kTeamFree, "Ada");
     AddBot(kTeamFree, "Cinder");
     EXPECT_EQ(ServeAt(kFirstCountMsec), "clientkick " + std::to_string(ada.Number()) + "\n");
+}
+
+/// Between leaving a level and the next map everybody counts as connecting: filling up then doubled the bots.
+TEST_F(Bots, NoBotJoinsWhileTheLevelIsLeaving) {
+    engine.Set("bot_minplayers", "3");
+    engine.AddPlayer(kTeamFree);
+    AddBot(kTeamFree, "Ada");
+    AddBot(kTeamFree, "Brick");
+    G_FinishLevel();
+    EXPECT_EQ(ServeAt(kFirstCountMsec + kCountIntervalMsec), "");
 }
 
 TEST_F(Bots, InDuelTheSpectatingBotsGoFirst) {
