@@ -7,7 +7,6 @@
 // Memory that its owner hands out without clearing it is filled with one byte in the sanitizer build and left as it
 // comes in the others. A block that is read before it is written then takes the sanitizer build down another road,
 // on every machine, and the comparison of the builds' lockstep recordings shows it in the first frame that reads it.
-// The same build fills the stack with a pattern of its own (see cmake/Compiler.cmake).
 
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr bool kFillFreshMemory = true;

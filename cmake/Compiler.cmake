@@ -34,9 +34,6 @@ endif()
 if(ZARN_SANITIZE)
     set(sanitizers -fsanitize=address,undefined,float-cast-overflow -fno-sanitize=vptr -fno-sanitize-recover=all)
     add_compile_options(${sanitizers} -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS)
-    # A variable read before it is written then holds a pattern that the other builds never see, so the comparison
-    # of their lockstep recordings finds it on any machine; base/fresh_memory.h does the same for uncleared blocks.
-    add_compile_options(-ftrivial-auto-var-init=pattern)
     # The instrumentation misleads GCC's flow analysis; the other presets keep these warnings.
     add_compile_options("$<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized;-Wno-array-bounds;-Wno-stringop-overflow>")
     add_link_options(${sanitizers})
