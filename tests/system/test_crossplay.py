@@ -118,3 +118,16 @@ def test_random_lines_play_out_alike_on_every_build(run_lockstep, wine):
     frames = 1200
     script = random_script(random.Random("crossplay"), frames)
     assert_alike(record_on_every_build(run_lockstep, wine, script, frames, "bastion ctf", {}))
+
+
+def test_settings_saved_in_the_program_folder_reach_no_lockstep_session(run_lockstep, tmp_path):
+    """Quick play turns the warm-up off, and a player's session saves that beside the game's data. A base folder
+    with the stage's data and such settings must record what the stage records."""
+    base = tmp_path / "played" / "baseb3"
+    base.mkdir(parents=True)
+    for data in (NATIVE.stage / "baseb3").iterdir():
+        (base / data.name).symlink_to(data)
+    (base / "bzconfig.cfg").write_text('seta g_doWarmup "0"\nseta sv_warmupReadyPercentage "0"\n')
+    script, cvars = bot_match(20)
+    runs = [run_lockstep(script, 200, MATCH, cvars={**cvars, **extra}) for extra in ({}, {"fs_basepath": base.parent})]
+    assert runs[0].recording.data == runs[1].recording.data
