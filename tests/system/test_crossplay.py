@@ -1,5 +1,6 @@
 """Windows and Linux builds play one game together, and play it alike."""
 
+import random
 import re
 
 import pytest
@@ -9,6 +10,7 @@ from harness.lockstep import Script
 from harness.net import Stranger
 from harness.program import wait_until
 from harness.targets import NATIVE, OPTIMISED, SANITIZER_OPTIONS, Target
+from test_game_types import GAME_TYPES, random_script
 
 BOTS = ["ada", "brick", "cinder", "dart"]
 SKILL = 3
@@ -72,16 +74,60 @@ def readable_picture(path):
         return None
 
 
-def test_a_match_with_bots_records_the_same_bytes_on_every_build(run_lockstep, wine):
-    fps = 20
+def record_on_every_build(run_lockstep, wine, script, frames, match, cvars):
+    """The runs of one script by each build, by preset. The sanitizer build fills memory that is not cleared, and
+    the stack, with a pattern of its own, so a read before a write parts its recording from the others'."""
+    targets = (OPTIMISED, Target("linux-asan", SANITIZER_OPTIONS), wine)
+    return {target.preset: run_lockstep(script, frames, match, target=target, cvars=cvars) for target in targets}
+
+
+def first_difference(data, reference):
+    return next((i for i, (a, b) in enumerate(zip(data, reference)) if a != b), min(len(data), len(reference)))
+
+
+def assert_alike(runs):
+    reference = runs["linux"].recording.data
+    for preset, run in runs.items():
+        assert run.recording.data == reference, f"{preset} differs at byte {first_difference(run.recording.data, reference)}"
+
+
+def bot_match(fps):
     script = Script()
     for name in BOTS:
         script.command(1, f"addbot {name} {SKILL}")
-    cvars = {"sv_fps": fps, "fraglimit": 0, "timelimit": 0}
-    runs = {target.preset: run_lockstep(script, 60 * fps, MATCH, target=target, cvars=cvars)
-            for target in (OPTIMISED, Target("linux-asan", SANITIZER_OPTIONS), wine)}
+    return script, {"sv_fps": fps, "fraglimit": 0, "timelimit": 0}
+
+
+def test_a_match_with_bots_records_the_same_bytes_on_every_build(run_lockstep, wine):
+    fps = 20
+    script, cvars = bot_match(fps)
+    runs = record_on_every_build(run_lockstep, wine, script, 60 * fps, MATCH, cvars)
 
     assert all(re.search(r"^Kill: \d+ \d+ ", run.output, re.M) for run in runs.values()), "the bots did not fight"
-    reference = runs["linux"].recording
-    for preset, run in runs.items():
-        assert run.recording.data == reference.data, preset
+    assert_alike(runs)
+
+
+@pytest.mark.parametrize("game", GAME_TYPES, ids=lambda game: game.name)
+def test_bots_play_every_game_type_alike_on_every_build(run_lockstep, wine, game):
+    fps = 20
+    script, cvars = bot_match(fps)
+    assert_alike(record_on_every_build(run_lockstep, wine, script, 30 * fps, f"{game.map} {game.name}", cvars))
+
+
+def test_random_lines_play_out_alike_on_every_build(run_lockstep, wine):
+    frames = 1200
+    script = random_script(random.Random("crossplay"), frames)
+    assert_alike(record_on_every_build(run_lockstep, wine, script, frames, "bastion ctf", {}))
+
+
+def test_settings_saved_in_the_program_folder_reach_no_lockstep_session(run_lockstep, tmp_path):
+    """Quick play turns the warm-up off, and a player's session saves that beside the game's data. A base folder
+    with the stage's data and such settings must record what the stage records."""
+    base = tmp_path / "played" / "baseb3"
+    base.mkdir(parents=True)
+    for data in (NATIVE.stage / "baseb3").iterdir():
+        (base / data.name).symlink_to(data)
+    (base / "bzconfig.cfg").write_text('seta g_doWarmup "0"\nseta sv_warmupReadyPercentage "0"\n')
+    script, cvars = bot_match(20)
+    runs = [run_lockstep(script, 200, MATCH, cvars={**cvars, **extra}) for extra in ({}, {"fs_basepath": base.parent})]
+    assert runs[0].recording.data == runs[1].recording.data

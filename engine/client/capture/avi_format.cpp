@@ -1,5 +1,7 @@
 #include "engine/client/capture/avi_format.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t kHasIndex = 0x10;
@@ -133,4 +135,21 @@ ByteWriter CL_WriteAVIHeader(const AviFormat& format, const AviTotals& totals) {
         out.PatchU32(out.Size() - 2 * kWord, 0);
     }
     return out;
+}
+
+size_t AviFormat::AudioBytesPerFrame() const {
+    const uint64_t perSecond = uint64_t{AudioBlockSize()} * static_cast<uint64_t>(audio->rate);
+    const auto frames = static_cast<uint64_t>(frameRate);
+    return static_cast<size_t>((perSecond + frames - 1) / frames);
+}
+
+AviAudioIntake CL_PlanAVIAudioIntake(const AviFormat& format, size_t waiting, size_t size) {
+    AviAudioIntake intake = {.writeWaitingFirst = waiting >= format.AudioBytesPerFrame(), .kept = size};
+    if (waiting + size > kAviAudioBufferBytes) {
+        // The room beside what was waiting, in whole samples, or the rest of the stream would be out of step.
+        const size_t room = kAviAudioBufferBytes - std::min(waiting, kAviAudioBufferBytes);
+        intake.truncated = true;
+        intake.kept = room - room % format.AudioBlockSize();
+    }
+    return intake;
 }

@@ -23,7 +23,24 @@ struct AviFormat {
 
     /// The size of one sample of every channel.
     uint32_t AudioBlockSize() const { return static_cast<uint32_t>(audio->bitsPerSample * audio->channels / 8); }
+    /// The sound that goes with one video frame, rounded up.
+    size_t AudioBytesPerFrame() const;
 };
+
+/// What the sound waiting for the next audio chunk may fill; more is cut off.
+constexpr size_t kAviAudioBufferBytes = 44100;
+
+/// What becomes of new sound when some already waits.
+struct AviAudioIntake {
+    /// The waiting sound makes a frame's worth and is written before the new sound is taken in.
+    bool writeWaitingFirst;
+    /// The new sound did not fit beside what was waiting.
+    bool truncated;
+    /// The bytes of the new sound that are kept.
+    size_t kept;
+};
+
+AviAudioIntake CL_PlanAVIAudioIntake(const AviFormat& format, size_t waiting, size_t size);
 
 struct AviTotals {
     uint32_t videoFrames;

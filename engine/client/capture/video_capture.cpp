@@ -23,8 +23,8 @@ constexpr int kNumberedNames = 10000;
 /// Lets the renderer align the pixels that it reads back.
 constexpr size_t kCaptureSlack = 15;
 constexpr unsigned kRowAlignment = 4;
-/// What the samples waiting for the next audio chunk may fill; more is cut off.
-constexpr size_t kAudioBufferBytes = 44100;
+/// What an audio chunk adds to the file besides its samples: its header and the padding to an even size.
+constexpr size_t kAudioChunkOverhead = 10;
 constexpr const char* kRefusedInPipeFormat[] = {"../", "..\\", "::", ">", "|", "&"};
 
 struct AVICaptureState {
@@ -94,7 +94,7 @@ bool CL_OpenAVIForWriting(const std::string& baseName, const std::string& extens
     const auto width = static_cast<size_t>(format.width), height = static_cast<size_t>(format.height);
     capture->captureBuffer.resize(width * height * 4 + kCaptureSlack);
     capture->encodeBuffer.resize(B_AlignUp(width * 3, kRowAlignment) * height);
-    capture->audio.reserve(kAudioBufferBytes);
+    capture->audio.reserve(kAviAudioBufferBytes);
     capture->writer.emplace(output, name, format);
     CheckWrites();
     return true;
@@ -187,16 +187,10 @@ void CL_CaptureVideoFrame(const uint8_t* data, int size) {
 
 void CL_CaptureAudioSamples(const uint8_t* data, int size) {
     if (!capture || !capture->format.audio) return;
-    const AviFormat& format = capture->format;
-    std::vector<uint8_t>& audio = capture->audio;
-    auto count = static_cast<size_t>(std::max(size, 0));
-    if (audio.size() + count > kAudioBufferBytes) {
-        Com_ConsolePrintf("^3WARNING: Audio capture buffer overflow -- truncating\n");
-        // Whole sample frames only, or the rest of the stream would be out of step.
-        const size_t room = kAudioBufferBytes - audio.size();
-        count = room - room % format.AudioBlockSize();
-    }
-    audio.insert(audio.end(), data, data + count);
-    const size_t samplesWaiting = audio.size() / format.AudioBlockSize();
-    if (samplesWaiting >= static_cast<size_t>(format.audio->rate / format.frameRate)) CL_WriteAVIAudioFrame();
+    const auto count = static_cast<size_t>(std::max(size, 0));
+    CL_CheckAVIRotation(capture->audio.size() + kAudioChunkOverhead + count);
+    const AviAudioIntake intake = CL_PlanAVIAudioIntake(capture->format, capture->audio.size(), count);
+    if (intake.truncated) Com_ConsolePrintf("^3WARNING: Audio capture buffer overflow -- truncating\n");
+    if (intake.writeWaitingFirst) CL_WriteAVIAudioFrame();
+    if (data) capture->audio.insert(capture->audio.end(), data, data + intake.kept);
 }

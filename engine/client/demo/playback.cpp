@@ -75,12 +75,26 @@ void OpenForPlayback(const DemoFileName& name) {
     clStatic.state = CONN_CONNECTED;
 }
 
+/// The engine reads entity and player deltas with the field tables of its own protocols only, which those of the old
+/// demos do not share: read with them, such a demo would play garbage.
+bool RefuseOldDemo(const DemoFileName& name) {
+    if (!CL_IsOldDemoExtension(B_ExtensionOf(name.path))) return false;
+    const FileHandle file = CL_OpenDemoFile(name.path.c_str());
+    if (file == kNoFile) return false;
+    const int protocol = ProtocolOfOldDemo(file);
+    FS_CloseHandle(file);
+    Com_ConsolePrintf("^3%s is a demo of protocol %d, whose entity and player fields this engine cannot read\n",
+                      name.path.c_str(), protocol);
+    return true;
+}
+
 }  // namespace
 
 void CL_PlayDemo_f() {
     if (Cmd_CountArgs() != 2) return Com_ConsolePrintf("demo <demoname>\n");
     const DemoFileName name = CL_ResolveDemoName(Cmd_ArgText(1));
     if (name.protocol < 0) return Com_ConsolePrintf("^3couldn't open %s\n", name.path.c_str());
+    if (RefuseOldDemo(name)) return;
 
     // A local server has to be gone before the demo's map takes the place of its own.
     Cvar_Store("sv_killserver", "2");

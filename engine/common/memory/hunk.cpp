@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/fresh_memory.h"
 #include "base/math/scalar.h"
 #include "engine/common/cvar/cvar.h"
 #include "engine/common/error.h"
@@ -97,6 +98,7 @@ void* Hunk_AllocateTempMemory(size_t size) {
         memory = std::malloc(std::max<size_t>(size, 1));
     }
     if (!memory) Com_RaiseError(kErrorDrop, "Hunk_AllocateTempMemory: failed on %zu", size);
+    if (hunk.base) B_FillFreshMemory(memory, size);
     tempBlocks.push_back({memory, size});
     tempBytes += size;
     return memory;

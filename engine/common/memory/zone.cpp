@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/fresh_memory.h"
 #include "engine/common/cvar/cvar.h"
 #include "engine/common/error.h"
 
@@ -60,6 +61,7 @@ void* Z_TagMalloc(size_t size, ZoneTag tag) {
     list.first = block;
     list.bytes += size;
     budget.used += size;
+    B_FillFreshMemory(block + 1, size);
     return block + 1;
 }
 

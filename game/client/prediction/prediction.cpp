@@ -80,25 +80,35 @@ bool FetchCommands(Commands& commands) {
 }
 
 /// Keeps the saved states that follow the snapshot's command, if the server's result agrees with the one saved for it.
-void ReconcileSavedStates() {
+/// True when the server changed a persistent value that the saved states took over, which counts as a move.
+bool ReconcileSavedStates() {
     playerState* const match = std::find_if(saved.states.begin(), saved.states.end(), [](const playerState& state) {
         return state.commandTime == cg.predicted.commandTime;
     });
-    if (match == saved.states.end()) return saved.states.clear();
+    if (match == saved.states.end()) {
+        saved.states.clear();
+        return false;
+    }
 
-    const StateMismatch mismatch = CG_ReconcileSavedStates({match, saved.states.end()}, cg.predicted);
-    if (mismatch != StateMismatch::kNone) {
-        if (cg_showmiss.integer > 1) CG_ConsolePrintf("errorcode %d at %d\n", static_cast<int>(mismatch), cg.time);
-        return saved.states.clear();
+    const Reconciliation result = CG_ReconcileSavedStates({match, saved.states.end()}, cg.predicted);
+    if (result.mismatch != StateMismatch::kNone) {
+        if (cg_showmiss.integer > 1) {
+            CG_ConsolePrintf("errorcode %d at %d\n", static_cast<int>(result.mismatch), cg.time);
+        }
+        saved.states.clear();
+        return result.adoptedPersistent;
     }
     cg.predicted = *match;
     saved.DropOldest(static_cast<size_t>(match - saved.states.begin()) + 1);
+    return result.adoptedPersistent;
 }
 
-void StartFromSnapshot() {
+/// True when the snapshot moved the player on by itself.
+bool StartFromSnapshot() {
     const SnapshotRecord& snapshot = CG_PhysicsSnapshot();
     cg.predicted = snapshot.player;
     cg.physicsTime = snapshot.serverTime;
+    bool moved = false;
     if (cg.thisFrameTeleport || cg.nextFrameTeleport) {
         saved.states.clear();
     } else if (cg.physicsTime != saved.physicsTime) {
@@ -107,10 +117,11 @@ void StartFromSnapshot() {
         if (CG_SolidsMovedSince(saved.physicsTime)) {
             saved.states.clear();
         } else {
-            ReconcileSavedStates();
+            moved = ReconcileSavedStates();
         }
     }
     saved.physicsTime = cg.physicsTime;
+    return moved;
 }
 
 /// The predicted pose, moved on with whatever the player stands on.
@@ -215,8 +226,8 @@ void PredictPlayer() {
     Commands commands;
     if (!FetchCommands(commands)) return;
     const playerState previous = cg.predicted;
-    StartFromSnapshot();
-    const bool moved = RunCommands(commands, previous);
+    const bool movedBySnapshot = StartFromSnapshot();
+    const bool moved = RunCommands(commands, previous) || movedBySnapshot;
     if (cg_showmiss.integer > 3) CG_ConsolePrintf("[%i : %i] ", commands.back().serverTime, cg.time);
     if (!moved) ShowMiss("not moved\n");
 

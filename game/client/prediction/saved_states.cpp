@@ -124,9 +124,21 @@ bool StatsDiffer(Saved saved, const playerState& server) {
     return ArraysDiffer("stats", saved[0].stats, server.stats, " ");
 }
 
+/// Team, spawn count and player events must agree; the rest the saved states take over from the server.
+bool IsAdoptedPersistent(int slot) {
+    return slot != kPersistTeam && slot != kPersistSpawnCount && slot != kPersistPlayerEvents;
+}
+
+bool AdoptedPersistentDiffers(Saved saved, const playerState& server) {
+    for (int slot = 0; slot < kPersistCount; ++slot) {
+        if (IsAdoptedPersistent(slot) && saved[0].persistant[slot] != server.persistant[slot]) return true;
+    }
+    return false;
+}
+
 bool PersistentDiffer(Saved saved, const playerState& server) {
     for (int slot = 0; slot < kPersistCount; ++slot) {
-        if (slot == kPersistTeam || slot == kPersistSpawnCount || slot == kPersistPlayerEvents) continue;
+        if (!IsAdoptedPersistent(slot)) continue;
         for (playerState& state : saved) state.persistant[slot] = server.persistant[slot];
     }
     return ArraysDiffer("persistant", saved[0].persistant, server.persistant, " ");
@@ -169,9 +181,12 @@ constexpr Comparison kComparisons[] = {
 
 }  // namespace
 
-StateMismatch CG_ReconcileSavedStates(std::span<playerState> saved, const playerState& server) {
+Reconciliation CG_ReconcileSavedStates(std::span<playerState> saved, const playerState& server) {
+    bool adopted = false;
     for (const Comparison& comparison : kComparisons) {
-        if (comparison.differs(saved, server)) return comparison.mismatch;
+        const bool adopting = comparison.mismatch == kPersistent && AdoptedPersistentDiffers(saved, server);
+        if (comparison.differs(saved, server)) return {comparison.mismatch, adopting};
+        adopted |= adopting;
     }
-    return kNone;
+    return {kNone, adopted};
 }

@@ -29,6 +29,12 @@ enum class StateMismatch {
     kMoveTimers = 21,
 };
 
+struct Reconciliation {
+    StateMismatch mismatch;
+    /// The server changed a persistent value that the saved states took over: the player has moved on.
+    bool adoptedPersistent;
+};
+
 /// Whether the first of the saved states may stand in for the server's state of the same command. What the server may
 /// change without any effect on movement is copied into all of them instead of counting as a mismatch.
-StateMismatch CG_ReconcileSavedStates(std::span<playerState> saved, const playerState& server);
+Reconciliation CG_ReconcileSavedStates(std::span<playerState> saved, const playerState& server);

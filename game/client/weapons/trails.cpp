@@ -60,11 +60,13 @@ void LaySmoke(ClientEntity& projectile, const WeaponInfo& weapon, float radius, 
     }
 }
 
-/// Rockets and grenades have a setting of their own; whatever else smokes keeps its weapon's size.
+/// Rockets and grenades have a setting of their own, and a proximity mine smokes as a grenade does; whatever else
+/// smokes keeps its weapon's size.
 float SmokeRadius(int weaponNumber, const WeaponInfo& weapon) {
     switch (weaponNumber) {
         case kWeaponRocketLauncher: return cg_smokeRadius_RL.value;
-        case kWeaponGrenadeLauncher: return cg_smokeRadius_GL.value;
+        case kWeaponGrenadeLauncher:
+        case kWeaponProxLauncher: return cg_smokeRadius_GL.value;
         default: return weapon.trailPuffRadius;
     }
 }

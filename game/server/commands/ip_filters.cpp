@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "base/fixed_vector.h"
 #include "base/text/format.h"
-#include "base/text/numbers.h"
 #include "base/text/text.h"
 #include "game/server/module/engine_calls.h"
 #include "game/server/module/print.h"
@@ -26,10 +27,20 @@ FixedVector<std::optional<Filter>, kMostFilters> filters;
 /// What g_banIPs was last set to. It may hold only the start of the list.
 char storedText[kMaxCvarText];
 
-std::string_view TakeDigits(std::string_view& text) {
-    const std::string_view digits = text.substr(0, text.find_first_not_of("0123456789"));
+/// A part of a filter is read from at most this many digits; the rest begin the next part.
+constexpr size_t kLongestFilterPart = 127;
+
+std::string_view TakeDigits(std::string_view& text, size_t most = std::string_view::npos) {
+    const std::string_view digits = text.substr(0, std::min(text.find_first_not_of("0123456789"), most));
     text.remove_prefix(digits.size());
     return digits;
+}
+
+/// The low 8 bits of a decimal number of any length: a part of 300 stands for 44, in a filter as in an address.
+uint8_t LowByteOf(std::string_view digits) {
+    uint8_t byte = 0;
+    for (const char digit : digits) byte = static_cast<uint8_t>(byte * 10 + (digit - '0'));
+    return byte;
 }
 
 std::optional<Filter> G_ParseIPFilter(std::string_view text) {
@@ -38,8 +49,8 @@ std::optional<Filter> G_ParseIPFilter(std::string_view text) {
         const std::string_view rest = text;
         if (text.starts_with('*')) {
             text.remove_prefix(1);
-        } else if (const auto value = B_ParseUnsignedDecimal(TakeDigits(text)); value && *value <= UINT8_MAX) {
-            part = static_cast<uint8_t>(*value);
+        } else if (const std::string_view digits = TakeDigits(text, kLongestFilterPart); !digits.empty()) {
+            part = LowByteOf(digits);
         } else {
             G_ConsolePrintf("Bad filter address: %.*s\n", ZARN_VIEW_ARGS(rest));
             return std::nullopt;
@@ -53,7 +64,7 @@ std::optional<Filter> G_ParseIPFilter(std::string_view text) {
 Address ParseAddress(std::string_view text) {
     Address address{};
     for (uint8_t& part : address) {
-        for (const char digit : TakeDigits(text)) part = static_cast<uint8_t>(part * 10 + (digit - '0'));
+        part = LowByteOf(TakeDigits(text));
         if (text.empty() || text[0] == ':') break;
         text.remove_prefix(1);
     }

@@ -1,5 +1,6 @@
 #include "game/server/module/memory_pool.h"
 
+#include "base/fresh_memory.h"
 #include "base/math/scalar.h"
 #include "game/server/module/print.h"
 #include "game/server/settings/cvars.h"
@@ -26,6 +27,7 @@ void* G_Alloc(size_t size) {
     }
     void* block = pool + handedOut;
     handedOut += static_cast<int>(rounded);
+    B_FillFreshMemory(block, size);
     return block;
 }
 

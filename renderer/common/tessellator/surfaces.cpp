@@ -265,12 +265,34 @@ float RB_GridLodError(const PatchGrid& grid) {
     return limit / std::max(1.0f, B_AbsFloat(Dot(fromEye, backEnd.view.axis[kAxisForward])) - grid.lodRadius);
 }
 
+namespace {
+
+/// The strips of a grid, `width` vertices across, that a batch holding so much already has room for.
+int StripsThatFit(int width, BatchCounts held, int stripsLeft) {
+    return std::min({(SHADER_MAX_VERTEXES - held.vertices) / width - 1,
+                     (SHADER_MAX_INDEXES - held.indexes) / (kIndexesPerCell * width), stripsLeft});
+}
+
+}  // namespace
+
+BatchCounts RB_GridCountsInEmptyBatches(const GridDetail& detail) {
+    const auto width = static_cast<int>(detail.Columns().size());
+    BatchCounts counts;
+    for (int stripsLeft = static_cast<int>(detail.Rows().size()) - 1; stripsLeft > 0;) {
+        const int strips = StripsThatFit(width, {}, stripsLeft);
+        if (strips < 1) break;
+        counts.vertices += (strips + 1) * width;
+        counts.indexes += strips * (width - 1) * kIndexesPerCell;
+        stripsLeft -= strips;
+    }
+    return counts;
+}
+
 size_t RB_AppendGridStrips(const PatchGrid& grid, const GridDetail& detail, size_t firstRow) {
     const std::span<const uint8_t> columns = detail.Columns(), rows = detail.Rows();
     const auto width = static_cast<int>(columns.size());
-    const int strips = std::min({(SHADER_MAX_VERTEXES - tess.vertexCount) / width - 1,
-                                 (SHADER_MAX_INDEXES - tess.indexCount) / (kIndexesPerCell * width),
-                                 static_cast<int>(rows.size() - 1 - firstRow)});
+    const int strips =
+        StripsThatFit(width, {tess.vertexCount, tess.indexCount}, static_cast<int>(rows.size() - 1 - firstRow));
     if (strips < 1) return firstRow;
     tess.surfaceKind = SK_GRID;
     tess.dlightMask |= grid.dlightBits;

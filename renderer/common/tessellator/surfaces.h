@@ -38,3 +38,14 @@ GridDetail R_ComputeGridLodSteps(const PatchGrid& grid, float lodError);
 const GridDetail& RB_GridDetailAt(const PatchGrid& grid, float lodError);
 /// Appends as many strips as the batch has room for, from the one that starts at a row. Gives the next such row.
 size_t RB_AppendGridStrips(const PatchGrid& grid, const GridDetail& detail, size_t firstRow);
+
+/// The vertices and indexes that a surface brings to a batch.
+struct BatchCounts {
+    int vertices = 0;
+    int indexes = 0;
+
+    friend bool operator==(const BatchCounts&, const BatchCounts&) = default;
+};
+
+/// What RB_AppendGridStrips gives for a grid at this detail when each run of strips starts an empty batch.
+BatchCounts RB_GridCountsInEmptyBatches(const GridDetail& detail);

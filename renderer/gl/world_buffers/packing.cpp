@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "renderer/common/commands/back_end_state.h"
+#include "renderer/common/engine/services.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/tessellator/stage_values.h"
 #include "renderer/common/tessellator/surfaces.h"
@@ -16,6 +17,17 @@ constexpr unsigned kBlockAlignment = 32;
 
 using Bytes = std::vector<uint8_t>;
 
+/// What a surface brings to its shader's block, counted before it is shaped: a grid at the full detail, which the
+/// buffers keep, cut into batches as its tessellation cuts it.
+BatchCounts PlannedCounts(const WorldGeometry& geometry) {
+    if (geometry.kind != SK_GRID) {
+        return {static_cast<int>(geometry.vertices.size()),
+                static_cast<int>(geometry.As<TriangleSurface>().indexes.size())};
+    }
+    const PatchGrid& grid = geometry.As<PatchGrid>();
+    return RB_GridCountsInEmptyBatches(R_ComputeGridLodSteps(grid, r_lodCurveError->value));
+}
+
 /// Takes as many elements as the batch has vertices.
 template <typename Element>
 void AppendPerVertex(Bytes& bytes, const Element* elements) {
@@ -26,8 +38,13 @@ void AppendPerVertex(Bytes& bytes, const Element* elements) {
 /// Gathers the arrays of one shader.
 class ShaderBlock {
 public:
-    ShaderBlock(PackedWorld& packed, Shader& shader)
-        : packed_(packed), shader_(shader), firstItem_(packed.items.size()), firstIndex_(packed.indexes.size()) {}
+    /// The block grows as it is filled, but never past what its surfaces were counted to need.
+    ShaderBlock(PackedWorld& packed, Shader& shader, BatchCounts planned)
+        : packed_(packed),
+          shader_(shader),
+          planned_(planned),
+          firstItem_(packed.items.size()),
+          firstIndex_(packed.indexes.size()) {}
 
     void Add(WorldGeometry& geometry) {
         geometry.bufferItem = static_cast<int>(packed_.items.size());
@@ -43,6 +60,10 @@ public:
         const GridDetail detail = R_ComputeGridLodSteps(grid, RB_GridLodError(grid));
         for (size_t row = 0; row + 1 < detail.Rows().size(); RB_StoreWorldBufferItem()) {
             row = RB_AppendGridStrips(grid, detail, row);
+        }
+        const WorldBufferItem& item = packed_.items.back();
+        if (BatchCounts{item.vertexCount, item.indexCount} != PlannedCounts(geometry)) {
+            R_Drop("Unexpected grid vertexes/indexes count");
         }
     }
 
@@ -71,6 +92,10 @@ private:
 
     /// Moves the batch into the last item.
     void RB_StoreWorldBufferItem() {
+        if (static_cast<int>(packed_.indexes.size() - firstIndex_) + tess.indexCount > planned_.indexes) {
+            R_Drop("Index0 overflow");
+        }
+        if (vertexCount_ + tess.vertexCount > planned_.vertices) R_Drop("Vertex overflow");
         for (const uint32_t index : tess.Indexes()) packed_.indexes.push_back(index + vertexCount_);
         AppendPerVertex(positions_, tess.xyz.data());
         AppendPerVertex(normals_, tess.normal.data());
@@ -114,6 +139,7 @@ private:
 
     PackedWorld& packed_;
     Shader& shader_;
+    BatchCounts planned_;
     size_t firstItem_, firstIndex_;
     int vertexCount_ = 0;
     Bytes positions_, normals_;
@@ -163,8 +189,16 @@ PackedWorld R_PackStaticSurfaces(std::span<WorldSurface> surfaces) {
     const std::vector<WorldSurface*> chosen = StaticSurfaces(surfaces);
     for (auto surface = chosen.begin(); surface != chosen.end();) {
         Shader& shader = *(*surface)->shader;
-        ShaderBlock block(packed, shader);
-        for (; surface != chosen.end() && (*surface)->shader == &shader; ++surface) {
+        const auto end =
+            std::find_if(surface, chosen.end(), [&](const WorldSurface* s) { return s->shader != &shader; });
+        BatchCounts planned;
+        for (auto counted = surface; counted != end; ++counted) {
+            const BatchCounts counts = PlannedCounts(*(*counted)->Geometry());
+            planned.vertices += counts.vertices;
+            planned.indexes += counts.indexes;
+        }
+        ShaderBlock block(packed, shader, planned);
+        for (; surface != end; ++surface) {
             WorldGeometry& geometry = *(*surface)->Geometry();
             ++(geometry.kind == SK_FACE   ? census.faces
                : geometry.kind == SK_GRID ? census.grids

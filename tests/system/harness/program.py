@@ -87,12 +87,19 @@ class Engine(Program):
     """zarn or zarn_ded, with a home folder and a port of its own."""
 
     GAME_FOLDER = "baseb3"
+    #: The settings that a player's sessions save. Without an account the home of a program is its own folder, so a
+    #: stage that someone has played from holds them, and the search path would hand them to every test. Each home
+    #: has its own, unless the test has written them.
+    SETTINGS_SCRIPTS = ("bzconfig.cfg", "repconfig.cfg", "autoexec.cfg")
 
     def __init__(self, target, name, home, port, commands=(), cvars=None, environment=None):
         self.home = home
         self.port = port
         self.files = home / self.GAME_FOLDER
         self.files.mkdir(parents=True, exist_ok=True)
+        for script in (self.files / settings for settings in self.SETTINGS_SCRIPTS):
+            if not script.exists():
+                script.write_text("// This home's settings, in place of those of the program folder.\n")
         self._marks = itertools.count()
         settings = {"fs_homepath": target.path(home), "net_ip": "127.0.0.1", "net_port": port, "net_ip6": "::1",
                     "net_port6": port, **(cvars or {})}

@@ -1,8 +1,13 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cstring>
+#include <span>
+
 #include "abi/client/module_entries.h"
 #include "abi/client/ui_api.h"
 #include "abi/common/keys.h"
+#include "base/fresh_memory.h"
 #include "engine/common/clock.h"
 #include "engine/common/common_cvars.h"
 #include "engine/common/files/pak/pak_cache.h"
@@ -69,6 +74,37 @@ TEST(Memory, FreeingATagLeavesTheOthers) {
     Z_FreeTags(kZoneRenderer);
     EXPECT_EQ(Z_AvailableMemory(), room - 10);
     Z_Free(other);
+}
+
+/// The sanitizer build fills what is not cleared, so that a read before a write changes what it records; the other
+/// builds leave it as the C library gives it. What is cleared stays cleared in every build.
+TEST(Memory, OnlyTheSanitizerBuildFillsBlocksThatAreNotCleared) {
+    TestCore core;
+    constexpr size_t kSize = 5000;
+    const auto filled = [](const void* block, size_t size) {
+        const std::span bytes(static_cast<const uint8_t*>(block), size);
+        return std::ranges::all_of(bytes, [](uint8_t byte) { return byte == kFreshMemoryByte; });
+    };
+    const auto cleared = [](const void* block, size_t size) {
+        const std::span bytes(static_cast<const uint8_t*>(block), size);
+        return std::ranges::all_of(bytes, [](uint8_t byte) { return byte == 0; });
+    };
+    for (int round = 0; round < 2; ++round) {
+        void* zone = Z_TagMalloc(kSize, kZoneGeneral);
+        void* temporary = Hunk_AllocateTempMemory(kSize);
+        if (kFillFreshMemory) {
+            EXPECT_TRUE(filled(zone, kSize));
+            EXPECT_TRUE(filled(temporary, kSize));
+        }
+        std::memset(zone, 1, kSize);
+        std::memset(temporary, 1, kSize);
+        Hunk_FreeTempMemory(temporary);
+        Z_Free(zone);
+    }
+    void* zone = Z_AllocCleared(kSize);
+    EXPECT_TRUE(cleared(zone, kSize));
+    EXPECT_TRUE(cleared(Hunk_Alloc(kSize, kHunkLow), kSize));
+    Z_Free(zone);
 }
 
 TEST(Events, MotionMergesAndAnOverflowResetsTheInput) {

@@ -427,6 +427,16 @@ TEST(VoiceLaneChoice, ALaneChangesHandsOnlyAfterSilence) {
     EXPECT_EQ(Snd_ChooseLane<TestLane>(lanes, 5, 2000), &lanes[0]) << "on a tie, the lower lane";
 }
 
+TEST(VoiceLaneChoice, ALaneWithoutAnOwnerIsFreeOnlyOnceItIsSilent) {
+    std::array<TestLane, kVoiceLaneCount> lanes;
+    for (int lane = 0; lane < kVoiceLaneCount; ++lane) lanes[lane] = {{lane, 1000}, true};
+    lanes[1] = {{LaneTenancy::kNobody, 1000}, true};
+    lanes[3] = {{LaneTenancy::kNobody, 1000}, false};
+    EXPECT_EQ(Snd_ChooseLane<TestLane>(lanes, 7, 1100), &lanes[3]);
+    lanes[3].talking = true;
+    EXPECT_EQ(Snd_ChooseLane<TestLane>(lanes, 7, 1100), nullptr);
+}
+
 TEST(ScaledSampleCount, RoundsUpAndStaysInRange) {
     struct Case {
         int count, from, to;

@@ -81,7 +81,7 @@ TEST(Entities, ShiftMissilesAheadButNotIntoWalls) {
     for (const float x : {25.0f, 105.0f, 0.0f, 10.0f}) EXPECT_NEAR(clientEntities[number++].drawOrigin.x, x, 0.2);
 }
 
-TEST(Entities, OnlyRocketsAndGrenadesFollowTheSmokeSettings) {
+TEST(Entities, OnlyRocketsGrenadesAndMinesFollowTheSmokeSettings) {
     struct Case {
         Weapon weapon;
         const char* setting;  ///< Set to 0, which takes the smoke away.
@@ -90,7 +90,7 @@ TEST(Entities, OnlyRocketsAndGrenadesFollowTheSmokeSettings) {
     constexpr Case kCases[] = {
         {kWeaponRocketLauncher, "cg_smokeRadius_RL", false},  {kWeaponRocketLauncher, "cg_smokeRadius_GL", true},
         {kWeaponGrenadeLauncher, "cg_smokeRadius_GL", false}, {kWeaponGrenadeLauncher, "cg_smokeRadius_RL", true},
-        {kWeaponProxLauncher, "cg_smokeRadius_GL", true},
+        {kWeaponProxLauncher, "cg_smokeRadius_GL", false},    {kWeaponProxLauncher, "cg_smokeRadius_RL", true},
     };
     for (const Case c : kCases) {
         FakeClientEngine engine;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "base/math/angles.h"
 #include "game/client/prediction/player_transition.h"
+#include "game/client/prediction/saved_states.h"
 #include "game/client/state/state.h"
 #include "game/shared/items/items.h"
 #include "game/shared/items/pickup_rules.h"
@@ -258,6 +260,32 @@ TEST(PredictionOff, BlendsSnapshotsButTurnsWithTheMouse) {
     engine.DrawFrame(engine.time + 25);
     EXPECT_EQ(cg.predicted.origin.x, 25);
     EXPECT_EQ(cg.viewAngles[kYaw], 90);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SavedStates, APersistentValueTakenOverFromTheServerCountsAsAMove) {
+    struct Case {
+        int slot;
+        Reconciliation expected;
+    } const cases[] = {
+        {-1, {StateMismatch::kNone, false}},
+        {kPersistScore, {StateMismatch::kNone, true}},
+        {kPersistTeam, {StateMismatch::kPersistent, false}},
+    };
+    for (const Case& test : cases) {
+        playerState server{};
+        std::array<playerState, 2> saved{};
+        if (test.slot >= 0) server.persistant[test.slot] = 3;
+        const Reconciliation result = CG_ReconcileSavedStates(saved, server);
+        EXPECT_EQ(result.mismatch, test.expected.mismatch) << test.slot;
+        EXPECT_EQ(result.adoptedPersistent, test.expected.adoptedPersistent) << test.slot;
+        if (test.slot == kPersistScore) {
+            EXPECT_EQ(saved[1].persistant[kPersistScore], 3);
+        }
+    }
 }
 
 }  // namespace

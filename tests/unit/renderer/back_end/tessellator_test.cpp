@@ -247,6 +247,23 @@ TEST_F(Tessellation, AGridIsCutIntoBatchesWithoutLosingACell) {
     EXPECT_EQ(indexes, 3 + 6 * Square(kMaxGridSize - 1));
 }
 
+TEST_F(Tessellation, AGridsCountsAreKnownBeforeItIsCut) {
+    for (const auto& [size, error] : {std::pair{kMaxGridSize, 0.0f}, {40, 0.0f}, {5, 0.3f}, {2, 0.0f}}) {
+        testBackend.batches.clear();
+        const FlatGrid grid(size, error);
+        const GridDetail detail = R_ComputeGridLodSteps(grid, RB_GridLodError(grid));
+        RB_TessSurface(grid);
+        RB_EndSurface();
+        BatchCounts drawn;
+        for (const DrawnBatch& batch : testBackend.batches) {
+            drawn.vertices += batch.vertexCount;
+            drawn.indexes += batch.indexCount;
+        }
+        EXPECT_EQ(RB_GridCountsInEmptyBatches(detail), drawn) << size;
+        EXPECT_GT(drawn.indexes, 0) << size;
+    }
+}
+
 TEST_F(Tessellation, AGridLosesDetailWithDistanceButNotInAShadowMap) {
     FlatGrid grid(5, 0.3f);
     const auto verticesAt = [&](float distance, uint32_t viewFlags) {

@@ -133,36 +133,26 @@ void WriteOldSnapshot(msg_t& msg, int baseDistance, const entityState* from, con
     MSG_WriteBits(msg, kEntityNone, kEntityNumberBits);
 }
 
-TEST(OldDemo, IsFramedAndConvertedOnceOnly) {
+TEST(OldDemo, IsRefusedForItsFieldTables) {
     static constexpr entityState kEvent = {.number = 3, .eType = 12 + 51, .event = 0x200 | 47};
     ByteWriter file;
     AddOldRecord(file, 1, [](msg_t& msg) {
         MSG_WriteUInt8(msg, svc_gamestate);
         MSG_WriteInt32(msg, 0);
-        for (const auto& [index, text] : {std::pair{0, "\\protocol\\44"}, {12, "moved"}, {608, "dropped"}}) {
-            MSG_WriteUInt8(msg, svc_configstring);
-            MSG_WriteInt16(msg, index);
-            MSG_WriteBigString(msg, text, kFlavourLegacy);
-        }
+        MSG_WriteUInt8(msg, svc_configstring);
+        MSG_WriteInt16(msg, 0);
+        MSG_WriteBigString(msg, "\\protocol\\44", kFlavourLegacy);
         MSG_WriteUInt8(msg, 0);
     });
     AddOldRecord(file, 2, [](msg_t& msg) { WriteOldSnapshot(msg, 0, nullptr, kEvent); });
-    AddOldRecord(file, 3, [](msg_t& msg) { WriteOldSnapshot(msg, 1, &kEvent, kEvent); });
 
     TestClient client;
     client.AddFile("demos/old.dm3", file.Data());
-    client.Run("demo old");
-    EXPECT_EQ(clConnection.demo.playback.oldProtocol, 44);
-    EXPECT_STREQ(CL_ConfigstringText(20), "moved");
-    EXPECT_STREQ(CL_ConfigstringText(608), "");
-
-    for (const int32_t message : {2, 3}) {
-        CL_ReadDemoMessage();
-        ASSERT_EQ(clActive.snapshot.messageNum, message);
-        EXPECT_EQ(clActive.snapshot.player.externalEvent, 0x100 | 74);
-        EXPECT_EQ(clActive.EntityOf(clActive.snapshot, 0).eType, 13 + 53);
-        EXPECT_EQ(clActive.EntityOf(clActive.snapshot, 0).event, 0x200 | 48);
-    }
+    EXPECT_THAT(client.Run("demo old"),
+                HasSubstr("demos/old.dm3 is a demo of protocol 44, whose entity and player fields this engine cannot "
+                          "read"));
+    EXPECT_FALSE(clConnection.demo.playing);
+    EXPECT_EQ(clStatic.state, CONN_DISCONNECTED);
 }
 
 TEST(OldDemo, CommandsAreRewritten) {

@@ -33,6 +33,32 @@ TEST_F(Media, ATinyJpegSurvivesARoundTripUpsideDown) {
     EXPECT_NE(TakeOutput().find(", loading file broken.jpg"), std::string::npos);
 }
 
+TEST(AviAudio, WaitingSoundGoesOutBeforeNewSoundAndTheBufferNeverOverflows) {
+    const AviFormat shorts = {4, 4, 25, true, true, MixerFormat{22050, 2, 16, false}};
+    const AviFormat floats = {4, 4, 30, true, true, MixerFormat{48000, 2, 32, true}};
+    EXPECT_EQ(shorts.AudioBytesPerFrame(), 3528u);
+    EXPECT_EQ(floats.AudioBytesPerFrame(), 12800u);
+    struct Case {
+        const AviFormat& format;
+        size_t waiting, size;
+        AviAudioIntake expected;
+    } const cases[] = {
+        {shorts, 0, 1000, {false, false, 1000}},
+        {shorts, 3527, 100, {false, false, 100}},
+        {shorts, 3528, 100, {true, false, 100}},
+        // The cut is made beside what was waiting, even when that goes out first.
+        {shorts, 44000, 400, {true, true, 100}},
+        {shorts, 44100, 4, {true, true, 0}},
+        {floats, 2000, 42900, {false, true, 42096}},
+    };
+    for (const Case& test : cases) {
+        const AviAudioIntake intake = CL_PlanAVIAudioIntake(test.format, test.waiting, test.size);
+        EXPECT_EQ(intake.writeWaitingFirst, test.expected.writeWaitingFirst) << test.waiting << " " << test.size;
+        EXPECT_EQ(intake.truncated, test.expected.truncated) << test.waiting << " " << test.size;
+        EXPECT_EQ(intake.kept, test.expected.kept) << test.waiting << " " << test.size;
+    }
+}
+
 TEST_F(Media, AnAviIndexPointsAtItsChunks) {
     const AviFormat format = {4, 4, 25, true, true, MixerFormat{22050, 2, 16, false}};
     {

@@ -12,15 +12,37 @@ TEST(IpFilters, MatchByPartAndSurviveARestartOnce) {
     for (const char* mask : {"192.168.1", "1.2.x.4", "10.0.0.257", "255.255.255.255"}) G_AddIPFilter(mask);
     G_LoadIPFilters();
     G_RemoveIPFilter("192.168.1.77");
-    EXPECT_EQ(engine.Cvar("g_banIPs"), "192.168.1.* 255.255.255.255 ");
+    EXPECT_EQ(engine.Cvar("g_banIPs"), "192.168.1.* 10.0.0.1 255.255.255.255 ");
     EXPECT_TRUE(engine.Printed("Bad filter address: x.4\n"));
     EXPECT_TRUE(G_IsAddressFiltered("192.168.1.77:27960"));
-    EXPECT_FALSE(G_IsAddressFiltered("10.0.0.1"));
+    EXPECT_TRUE(G_IsAddressFiltered("10.0.0.1"));
+    EXPECT_FALSE(G_IsAddressFiltered("10.0.0.2"));
 
     engine.Set("g_filterBan", "0");
     EXPECT_FALSE(G_IsAddressFiltered("192.168.1.77"));
     G_RemoveIPFilter("192.168.1.*");
     EXPECT_TRUE(G_IsAddressFiltered("192.168.1.77"));
+}
+
+TEST(IpFilters, APartKeepsTheLowByteOfItsNumber) {
+    const std::string longPart = std::string(126, '0') + "257";
+    struct Case {
+        std::string mask;
+        const char* stored;
+    } const cases[] = {
+        {"300.1", "44.1.*.* "},
+        {"256.*.65535.0", "0.*.255.0 "},
+        // The 128th digit begins the next part, as a separator would.
+        {longPart, "2.7.*.* "},
+        {"10.1", "10.1.*.* "},
+    };
+    for (const Case& test : cases) {
+        FakeEngine engine;
+        G_LoadIPFilters();
+        G_AddIPFilter(test.mask);
+        EXPECT_EQ(engine.Cvar("g_banIPs"), test.stored) << test.mask;
+        EXPECT_FALSE(engine.Printed("Bad filter address")) << test.mask;
+    }
 }
 
 TEST(AccessList, SkipsBadLinesAndNeverListsAccountZero) {
