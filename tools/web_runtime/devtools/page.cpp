@@ -57,8 +57,8 @@ Connection::ReplyHandler WhilePageLives(const std::shared_ptr<PageAnchor>& ancho
 
 }  // namespace
 
-Page::Page(Browser& browser, PageOptions options, RequestHandler onRequest)
-    : browser_(browser),
+Page::Page(std::shared_ptr<Browser> browser, PageOptions options, RequestHandler onRequest)
+    : browser_(std::move(browser)),
       options_(std::move(options)),
       onRequest_(std::move(onRequest)),
       decoder_(surface_),
@@ -73,7 +73,7 @@ Page::Page(Browser& browser, PageOptions options, RequestHandler onRequest)
                                    .Integer("height", options_.height)
                                    .Bool("newWindow", true)
                                    .Finish();
-    const bool sent = browser_.Wire().Send(
+    const bool sent = browser_->Wire().Send(
         "Target.createTarget", params, "", WhilePageLives(anchor_, [](Page& page, const json::Value& reply) {
             const std::string_view targetId = reply["result"]["targetId"].AsText();
             if (targetId.empty()) return page.Lost(kPageErrorSetupFailed);
@@ -82,12 +82,12 @@ Page::Page(Browser& browser, PageOptions options, RequestHandler onRequest)
                 page.targetId_ = targetId;
             }
             const std::string attach = json::ObjectWriter().Text("targetId", targetId).Bool("flatten", true).Finish();
-            page.browser_.Wire().Send("Target.attachToTarget", attach, "",
-                                      WhilePageLives(page.anchor_, [](Page& attached, const json::Value& answer) {
-                                          const std::string_view sessionId = answer["result"]["sessionId"].AsText();
-                                          if (sessionId.empty()) return attached.Lost(kPageErrorSetupFailed);
-                                          attached.Attached(std::string(sessionId));
-                                      }));
+            page.browser_->Wire().Send("Target.attachToTarget", attach, "",
+                                       WhilePageLives(page.anchor_, [](Page& attached, const json::Value& answer) {
+                                           const std::string_view sessionId = answer["result"]["sessionId"].AsText();
+                                           if (sessionId.empty()) return attached.Lost(kPageErrorSetupFailed);
+                                           attached.Attached(std::string(sessionId));
+                                       }));
         }));
     if (!sent) Lost(kPageErrorBrowserGone);
 }
@@ -97,10 +97,10 @@ Page::~Page() {
         std::lock_guard hold(anchor_->lock);
         anchor_->page = nullptr;
     }
-    browser_.Unroute(*this);
+    browser_->Unroute(*this);
     std::lock_guard hold(lock_);
     if (!targetId_.empty()) {
-        browser_.Wire().Send("Target.closeTarget", json::ObjectWriter().Text("targetId", targetId_).Finish(), "");
+        browser_->Wire().Send("Target.closeTarget", json::ObjectWriter().Text("targetId", targetId_).Finish(), "");
     }
 }
 
@@ -112,7 +112,7 @@ void Page::Lost(PageError error) {
 }
 
 void Page::PrepareSession(const std::string& sessionId) {
-    Connection& wire = browser_.Wire();
+    Connection& wire = browser_->Wire();
     wire.Send("Page.enable", "{}", sessionId);
     wire.Send("Runtime.enable", "{}", sessionId);
     wire.Send("Inspector.enable", "{}", sessionId);
@@ -121,9 +121,9 @@ void Page::PrepareSession(const std::string& sessionId) {
 }
 
 void Page::Attached(std::string sessionId) {
-    browser_.Route(sessionId, *this);
+    browser_->Route(sessionId, *this);
     PrepareSession(sessionId);
-    Connection& wire = browser_.Wire();
+    Connection& wire = browser_->Wire();
     for (const std::string& script : options_.documentScripts) {
         wire.Send("Page.addScriptToEvaluateOnNewDocument", json::ObjectWriter().Text("source", script).Finish(),
                   sessionId);
@@ -149,7 +149,7 @@ void Page::Command(std::string_view method, std::string params) {
         waiting_.emplace_back(std::string(method), std::move(params));
         return;
     }
-    browser_.Wire().Send(method, params, sessionId_);
+    browser_->Wire().Send(method, params, sessionId_);
 }
 
 void Page::Navigate(std::string_view url) {
@@ -161,13 +161,13 @@ void Page::Navigate(std::string_view url) {
         waiting_.emplace_back("Page.navigate", params);
         return;
     }
-    browser_.Wire().Send("Page.navigate", params, sessionId_,
-                         WhilePageLives(anchor_, [](Page& page, const json::Value& reply) {
-                             if (!reply["result"]["errorText"].AsText().empty() || reply.IsNull()) {
-                                 page.lastError_ = kPageErrorLoadFailed;
-                                 page.loading_ = false;
-                             }
-                         }));
+    browser_->Wire().Send("Page.navigate", params, sessionId_,
+                          WhilePageLives(anchor_, [](Page& page, const json::Value& reply) {
+                              if (!reply["result"]["errorText"].AsText().empty() || reply.IsNull()) {
+                                  page.lastError_ = kPageErrorLoadFailed;
+                                  page.loading_ = false;
+                              }
+                          }));
 }
 
 void Page::Reload(bool ignoreCache) {
@@ -310,7 +310,7 @@ std::optional<json::Value> Page::Evaluate(std::string_view script, std::string_v
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     std::optional<json::Value> result =
-        browser_.Wire().Call("Runtime.evaluate", params, sessionId, std::max(left, std::chrono::milliseconds(1)));
+        browser_->Wire().Call("Runtime.evaluate", params, sessionId, std::max(left, std::chrono::milliseconds(1)));
     if (!result) return std::nullopt;
     if (!(*result)["exceptionDetails"].IsNull()) {
         json::Value undefined = json::Value::EmptyObject();
@@ -327,18 +327,18 @@ void Page::Fulfill(const PausedRequest& request, int status, std::string_view mi
     headers += "]";
     std::string encoded;
     text::AppendBase64(encoded, body);
-    browser_.Wire().Send("Fetch.fulfillRequest",
-                         json::ObjectWriter()
-                             .Text("requestId", request.interceptId)
-                             .Integer("responseCode", status)
-                             .Raw("responseHeaders", headers)
-                             .Text("body", encoded)
-                             .Finish(),
-                         request.sessionId);
+    browser_->Wire().Send("Fetch.fulfillRequest",
+                          json::ObjectWriter()
+                              .Text("requestId", request.interceptId)
+                              .Integer("responseCode", status)
+                              .Raw("responseHeaders", headers)
+                              .Text("body", encoded)
+                              .Finish(),
+                          request.sessionId);
 }
 
 void Page::Refuse(const PausedRequest& request) {
-    browser_.Wire().Send(
+    browser_->Wire().Send(
         "Fetch.failRequest",
         json::ObjectWriter().Text("requestId", request.interceptId).Text("errorReason", kRefusal).Finish(),
         request.sessionId);
@@ -346,15 +346,15 @@ void Page::Refuse(const PausedRequest& request) {
 
 void Page::OnFrame(const json::Value& params, std::string_view sessionId) {
     // The stream sends the next frame only once this one is acknowledged.
-    browser_.Wire().Send("Page.screencastFrameAck",
-                         json::ObjectWriter().Integer("sessionId", params["sessionId"].AsInteger()).Finish(),
-                         sessionId);
+    browser_->Wire().Send("Page.screencastFrameAck",
+                          json::ObjectWriter().Integer("sessionId", params["sessionId"].AsInteger()).Finish(),
+                          sessionId);
     decoder_.Submit(std::string(params["data"].AsText()));
 }
 
 void Page::OnAttachedChild(const json::Value& params) {
     const std::string childSession(params["sessionId"].AsText());
-    Connection& wire = browser_.Wire();
+    Connection& wire = browser_->Wire();
     wire.Send("Fetch.enable", kInterceptEverything, childSession);
     wire.Send("Target.setAutoAttach", kAttachChildren, childSession);
     wire.Send("Runtime.runIfWaitingForDebugger", "{}", childSession);
@@ -373,7 +373,7 @@ void Page::OnSessionEvent(std::string_view method, const json::Value& params, st
         if (zoomPercent_ != kNormalZoomPercent) ApplyZoom();
     } else if (method == "Page.javascriptDialogOpening") {
         // Nobody can answer a dialog off screen, and the page would wait for it for ever.
-        browser_.Wire().Send("Page.handleJavaScriptDialog", R"({"accept":false})", sessionId);
+        browser_->Wire().Send("Page.handleJavaScriptDialog", R"({"accept":false})", sessionId);
     } else if (method == "Target.attachedToTarget") {
         OnAttachedChild(params);
     } else if (method == "Inspector.targetCrashed") {

@@ -55,7 +55,8 @@ public:
     /// Called on the connection's reading thread: it must answer without waiting for the browser.
     using RequestHandler = std::function<void(PausedRequest request)>;
 
-    Page(Browser& browser, PageOptions options, RequestHandler onRequest);
+    /// The page keeps the browser alive: a browser replaced by a new one ends when its last page goes.
+    Page(std::shared_ptr<Browser> browser, PageOptions options, RequestHandler onRequest);
     ~Page() override;
     Page(const Page&) = delete;
     Page& operator=(const Page&) = delete;
@@ -110,7 +111,7 @@ private:
     void SendMouse(std::string_view type, int32_t button, int32_t clickCount);
     void Lost(PageError error);
 
-    Browser& browser_;
+    std::shared_ptr<Browser> browser_;
     PageOptions options_;
     RequestHandler onRequest_;
     frames::Surface surface_;

@@ -162,7 +162,7 @@ AweWebView* AweWebCore::CreateView(int32_t width, int32_t height, AweWebSession&
     if (!config.userScript.empty()) options.documentScripts.push_back(addresses.ToBrowser(config.userScript));
     AweWebView* raw = view.get();
     view->page = std::make_unique<devtools::Page>(
-        *browser, std::move(options), [this, raw](devtools::PausedRequest r) { OnPageRequest(*raw, std::move(r)); });
+        browser, std::move(options), [this, raw](devtools::PausedRequest r) { OnPageRequest(*raw, std::move(r)); });
     view->surface.pixels = &view->page->Pixels();
     views.push_back(std::move(view));
     log.Line("view made at " + std::to_string(width) + "x" + std::to_string(height));
@@ -173,6 +173,11 @@ void AweWebCore::DestroyView(AweWebView* view) {
     const auto owned =
         std::find_if(views.begin(), views.end(), [view](const auto& candidate) { return candidate.get() == view; });
     if (owned == views.end()) return;
+    const frames::DecodeFigures figures = (*owned)->page->DecodeFigures();
+    const uint64_t meanMicroseconds = figures.decoded ? figures.totalNanoseconds / figures.decoded / 1000 : 0;
+    log.Line("view closed: " + std::to_string(figures.decoded) + " frames decoded in " +
+             std::to_string(meanMicroseconds) + " us each, " + std::to_string(figures.skipped) + " skipped, " +
+             std::to_string(figures.failed) + " unreadable");
     // Once the page is gone the browser's thread no longer asks for it, so its requests can be dropped.
     (*owned)->page.reset();
     {

@@ -22,7 +22,7 @@ struct AweWebCore {
     /// The program that becomes the browser.
     std::string childProgram;
 
-    std::unique_ptr<zarn::webrt::devtools::Browser> browser;
+    std::shared_ptr<zarn::webrt::devtools::Browser> browser;
     std::string browserFolder;
     bool browserLossLogged = false;
 
