@@ -51,6 +51,8 @@ std::unique_ptr<Browser> Browser::Start(const BrowserOptions& options, std::stri
         std::make_unique<Connection>(browser->process_->CommandOutput(), browser->process_->ReplyInput(), *browser);
     // Pages that a page opens are not ours to show, and their requests would not pass the data sources.
     browser->connection_->Send("Target.setDiscoverTargets", R"({"discover":true})", "");
+    // A page may offer files to download, made in the page itself; none is written anywhere.
+    browser->connection_->Send("Browser.setDownloadBehavior", R"({"behavior":"deny"})", "");
     return browser;
 }
 

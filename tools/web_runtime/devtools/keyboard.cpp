@@ -194,11 +194,15 @@ std::optional<std::string> KeyboardTranslator::Character(uint32_t unit) {
     highSurrogate_ = 0;
     // Backspace, tab, escape and the control combinations acted through their key-down message already.
     if (units[0] != kCarriageReturn && (units[0] < kFirstPrintable || units[0] == kDelete)) return std::nullopt;
+    // A printable character never comes while Control alone is held (that gives a control character), so Control
+    // is up, whatever key-down the messages last showed: a window that regains focus reports a press of it without
+    // a release.
+    if (control_ && !alt_) control_ = false;
     const std::optional<std::string> utf8 = text::Utf16ToUtf8(units);
     if (!utf8) return std::nullopt;
+    // The text is already what the modifiers made of the key.
     return json::ObjectWriter()
         .Text("type", "char")
-        .Integer("modifiers", Modifiers())
         .Text("text", *utf8)
         .Text("unmodifiedText", *utf8)
         .Text("key", *utf8)

@@ -118,6 +118,8 @@ void Page::PrepareSession(const std::string& sessionId) {
     wire.Send("Inspector.enable", "{}", sessionId);
     wire.Send("Fetch.enable", kInterceptEverything, sessionId);
     wire.Send("Target.setAutoAttach", kAttachChildren, sessionId);
+    // A file input opens no chooser: nobody could answer it, and no file of the system is the page's to read.
+    wire.Send("Page.setInterceptFileChooserDialog", R"({"enabled":true})", sessionId);
 }
 
 void Page::Attached(std::string sessionId) {

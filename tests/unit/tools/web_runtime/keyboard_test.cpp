@@ -52,5 +52,20 @@ TEST(WebRuntimeKeyboard, CharactersJoinSurrogatePairsAndSkipControls) {
     for (uint32_t control : {0x08u, 0x09u, 0x1Bu, 0x01u, 0x7Fu}) EXPECT_TRUE(Event(keys, kCharacter, control).IsNull());
 }
 
+TEST(WebRuntimeKeyboard, APrintableCharacterShowsThatControlIsUp) {
+    // The window regains focus with a press of Control and no release.
+    KeyboardTranslator keys;
+    Event(keys, kDown, 17, 0x1D0001);
+    EXPECT_EQ(keys.Modifiers(), 2);
+    EXPECT_EQ(Event(keys, kCharacter, 'h')["text"].AsText(), "h");
+    EXPECT_EQ(keys.Modifiers(), 0);
+    EXPECT_EQ(Event(keys, kDown, 'A')["modifiers"].AsInteger(), 0);
+    // With Alt too it is the character of a third level, and both stay held.
+    Event(keys, kDown, 17);
+    Event(keys, kDown, 18);
+    Event(keys, kCharacter, '@');
+    EXPECT_EQ(keys.Modifiers(), 3);
+}
+
 }  // namespace
 }  // namespace zarn::webrt::devtools

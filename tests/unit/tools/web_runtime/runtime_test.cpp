@@ -317,6 +317,7 @@ TEST_F(WebRuntime, ServesAPageFromTheEngineAndTalksBothWays) {
     ASSERT_TRUE(PumpUntil([&] { return EvaluateString("clicks.join(' ')") == "0@50,60"; }))
         << *EvaluateString("clicks.join(' ')");
     api_->executeJavascript(view_, u"document.getElementById('field').focus()", u"");
+    ASSERT_TRUE(PumpUntil([&] { return EvaluateString("document.activeElement.id") == "field"; }));
     for (const char16_t unit : std::u16string(u"Hello, W\u00f6rld! \u4f60\u597d \U0001F600")) {
         AweWebKeyboardEvent* event = api_->newKeyboardEvent(kAweKeyCharacter, unit, 1);
         api_->injectKeyboardEvent(view_, event);
@@ -374,20 +375,29 @@ TEST_F(WebRuntime, ServesAPackAndAnimatesAt720p) {
         "figure: start to first frame %lld ms\n",
         static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count()));
 
+    // What the engine's thread spends on each new frame: the update, and the copy of the pixels out.
     AweBitmapSurface* surface = api_->viewSurface(view_);
+    std::vector<uint8_t> pixels(1280u * 720 * 4);
     int frames = 0;
+    Clock::duration copying{};
     const auto counting = Clock::now();
     constexpr auto kCountFor = std::chrono::seconds(3);
     PumpUntil(
         [&] {
             if (api_->surfaceIsDirty(surface)) {
-                ++frames;
+                const auto copyStarted = Clock::now();
+                api_->updateWebCore(core_);
+                api_->copySurfaceTo(surface, pixels.data(), 1280 * 4, kAweSurfaceDepth, true, false);
                 api_->setSurfaceDirty(surface, false);
+                copying += Clock::now() - copyStarted;
+                ++frames;
             }
             return Clock::now() - counting >= kCountFor;
         },
         kCountFor + std::chrono::seconds(1));
     std::printf("figure: %.1f frames a second at 1280x720 while the page animates\n", frames / 3.0);
+    std::printf("figure: %.3f ms of the caller's thread for each new frame (update and copy)\n",
+                frames ? std::chrono::duration<double, std::milli>(copying).count() / frames : 0.0);
     EXPECT_GT(frames, 10);
 
     api_->resizeView(view_, 800, 600);
@@ -450,6 +460,8 @@ TEST_F(WebRuntime, AHostilePageReachesNothingButItsSources) {
                                       "window.open('http://127.0.0.1:" +
                                       port +
                                       "/popup');"
+                                      "const a=document.createElement('a');a.download='dropped.txt';"
+                                      "a.href=URL.createObjectURL(new Blob(['x']));document.body.append(a);a.click();"
                                       "alert('a dialog nobody answers');"
                                       "note('after dialog');"
                                       "</script></body></html>";
@@ -461,6 +473,12 @@ TEST_F(WebRuntime, AHostilePageReachesNothingButItsSources) {
     Open("http://127.0.0.1:" + port + "/away");
     PumpUntil([&] { return false; }, std::chrono::milliseconds(1500));
     EXPECT_FALSE(listener.SomeoneConnected());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_)) {
+        EXPECT_NE(entry.path().filename(), "dropped.txt") << entry.path();
+    }
+    if (const char* home = getenv("HOME")) {
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(home) / "Downloads" / "dropped.txt"));
+    }
     EXPECT_NE(Log().find("refused a request for http://127.0.0.1:" + port + "/away"), std::string::npos);
 }
 
