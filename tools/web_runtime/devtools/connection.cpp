@@ -14,6 +14,9 @@ constexpr size_t kReadChunk = 256u << 10;
 /// A browser that takes no command for this long is taken for hung.
 constexpr int kWriteTimeoutMs = 2000;
 constexpr char kMessageEnd = '\0';
+/// What the wake pipe says to the reading thread: stop quietly, or stop because the stream is broken.
+constexpr char kWakeToStop = 1;
+constexpr char kWakeBroken = 2;
 
 }  // namespace
 
@@ -40,6 +43,8 @@ bool Connection::Framer::Take(std::string_view bytes, const std::function<void(s
 
 Connection::Connection(int commandOutput, int replyInput, ConnectionListener& listener)
     : commandOutput_(commandOutput), replyInput_(replyInput), listener_(listener) {
+    // Writes wait in poll, with a limit; a blocking write of a large message could wait for ever.
+    fcntl(commandOutput_, F_SETFL, fcntl(commandOutput_, F_GETFL) | O_NONBLOCK);
     int wake[2] = {-1, -1};
     if (pipe2(wake, O_CLOEXEC) == 0) {
         wakeRead_ = wake[0];
@@ -49,10 +54,7 @@ Connection::Connection(int commandOutput, int replyInput, ConnectionListener& li
 }
 
 Connection::~Connection() {
-    if (wakeWrite_ >= 0) {
-        const char wake = 1;
-        (void)!write(wakeWrite_, &wake, 1);
-    }
+    if (wakeWrite_ >= 0) (void)!write(wakeWrite_, &kWakeToStop, 1);
     reader_.join();
     if (wakeRead_ >= 0) close(wakeRead_);
     if (wakeWrite_ >= 0) close(wakeWrite_);
@@ -67,7 +69,12 @@ void Connection::ReadLoop() {
             if (errno == EINTR) continue;
             break;
         }
-        if (watched[1].revents != 0) return;  // stopping: the owner reports nothing more
+        if (watched[1].revents != 0) {
+            char wake = kWakeToStop;
+            (void)!read(wakeRead_, &wake, 1);
+            if (wake == kWakeToStop) return;  // the owner is going and hears nothing more
+            break;
+        }
         const ssize_t got = read(replyInput_, chunk.data(), chunk.size());
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
@@ -119,7 +126,7 @@ bool Connection::WriteAll(std::string_view bytes) {
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0 || (watched.revents & (POLLERR | POLLHUP))) return false;
         const ssize_t put = write(commandOutput_, bytes.data(), bytes.size());
-        if (put < 0 && errno == EINTR) continue;
+        if (put < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (put <= 0) return false;
         bytes.remove_prefix(static_cast<size_t>(put));
     }
@@ -147,11 +154,14 @@ bool Connection::Send(std::string_view method, std::string_view params, std::str
         written = WriteAll(text);
     }
     if (written) return true;
-    // The reply can never come; the reading thread answers the handlers that are still waiting.
     {
         std::lock_guard lock(pendingLock_);
         pending_.erase(id);
     }
+    // A message cut short leaves the stream unreadable for the browser, and one that is not taken at all means the
+    // browser has hung: either way nothing more can be said. The reading thread reports it.
+    closed_ = true;
+    if (wakeWrite_ >= 0) (void)!write(wakeWrite_, &kWakeBroken, 1);
     return false;
 }
 

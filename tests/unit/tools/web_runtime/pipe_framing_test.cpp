@@ -137,6 +137,16 @@ TEST(WebRuntimePipe, AClosedBrowserEndsEveryWaitingCall) {
     EXPECT_FALSE(connection.Send("Browser.getVersion", "{}", ""));
 }
 
+TEST(WebRuntimePipe, ABrowserThatTakesNoCommandsIsTakenForGone) {
+    FakeBrowser browser;
+    Connection connection(browser.commandWrite_, browser.replyRead_, browser);
+    // More than the pipe holds, and nobody reads it.
+    const std::string params = json::ObjectWriter().Text("expression", std::string(1u << 20, 'x')).Finish();
+    EXPECT_FALSE(connection.Send("Runtime.evaluate", params, "S"));
+    EXPECT_TRUE(connection.Closed());
+    EXPECT_TRUE(browser.WaitFor([&] { return browser.closed_; }));
+}
+
 TEST(WebRuntimePipe, UnreadableMessagesAreDropped) {
     FakeBrowser browser;
     Connection connection(browser.commandWrite_, browser.replyRead_, browser);
