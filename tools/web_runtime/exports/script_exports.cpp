@@ -24,19 +24,20 @@ constexpr auto kScriptValueTimeout = std::chrono::milliseconds(1000);
 }  // namespace
 
 void ExecuteJavascript(AweWebView* view, const char16_t* script, const char16_t* framePath) {
-    if (!view || !view->page) return;
+    exports::RequireLivePage(view);
     const std::string source = FromUnits(script);
     if (source.empty()) return;
     view->page->Execute(view->core->addresses.ToBrowser(source), FromUnits(framePath));
 }
 
 AweJsValue* ExecuteJavascriptWithResult(AweWebView* view, const char16_t* script, const char16_t* framePath) {
-    if (!view || !view->page) return nullptr;
+    exports::RequireLivePage(view);
     const std::string source = FromUnits(script);
     if (source.empty()) return nullptr;
     std::optional<json::Value> value =
         view->page->Evaluate(view->core->addresses.ToBrowser(source), FromUnits(framePath), kScriptValueTimeout);
     if (!value) {
+        exports::RequireLivePage(view);  // the page may have gone while the script ran
         view->core->log.Verbose("a script gave no value in time");
         return nullptr;
     }

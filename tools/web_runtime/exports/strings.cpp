@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <climits>
+#include <stdexcept>
 
+#include "tools/web_runtime/runtime/objects.h"
 #include "tools/web_runtime/text/utf.h"
 
 namespace zarn::webrt::exports {
@@ -16,6 +18,11 @@ std::string FromUnits(const char16_t* units) {
     if (!units) return {};
     std::optional<std::string> utf8 = text::Utf16ToUtf8(std::u16string_view(units));
     return utf8 ? std::move(*utf8) : std::string();
+}
+
+void RequireLivePage(const AweWebView* view) {
+    if (!view || !view->page) throw std::invalid_argument("no such web view");
+    if (view->page->Crashed()) throw std::runtime_error("the page of this web view has gone");
 }
 
 void SetStringCallback(AweStringCallback callback) { stringCallback = callback; }

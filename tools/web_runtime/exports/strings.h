@@ -12,6 +12,10 @@ namespace zarn::webrt::exports {
 std::string FromUnits(const char16_t* units);
 
 void SetStringCallback(AweStringCallback callback);
+/// Navigation and scripts fail by throwing, as the engine expects of them: a view whose page has gone can do
+/// neither. Throws for a null view too.
+void RequireLivePage(const AweWebView* view);
+
 /// Hands the text to the engine's string callback and returns what that returned; null without a callback.
 const char16_t* HandBack(std::string_view utf8);
 

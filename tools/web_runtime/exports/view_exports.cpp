@@ -1,5 +1,7 @@
 // Views: their making, state, size, input and navigation.
 
+#include <stdexcept>
+
 #include "tools/web_runtime/exports/export.h"
 #include "tools/web_runtime/exports/strings.h"
 #include "tools/web_runtime/runtime/web_core.h"
@@ -130,9 +132,9 @@ void InjectKeyboardEvent(AweWebView* view, AweWebKeyboardEvent* event) {
 AweWebUrl* NewWebUrl(const char16_t* url) { return new AweWebUrl{FromUnits(url)}; }
 void DeleteWebUrl(AweWebUrl* url) { delete url; }
 void LoadUrl(AweWebView* view, AweWebUrl* url) {
-    devtools::Page* page = PageOf(view);
-    if (!page || !url || url->text.empty()) return;
-    page->Navigate(view->core->addresses.ToBrowser(url->text));
+    exports::RequireLivePage(view);
+    if (!url || url->text.empty()) throw std::invalid_argument("no address to load");
+    view->page->Navigate(view->core->addresses.ToBrowser(url->text));
 }
 
 void StopLoading(AweWebView* view) {

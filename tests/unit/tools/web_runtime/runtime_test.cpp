@@ -165,9 +165,9 @@ protected:
     }
 
     void Open(std::string_view url) {
-        AweWebUrl* address = api_->newWebUrl(Units(url).c_str());
-        api_->loadUrl(view_, address);
-        api_->deleteWebUrl(address);
+        const std::unique_ptr<AweWebUrl, decltype(api_->deleteWebUrl)> address(api_->newWebUrl(Units(url).c_str()),
+                                                                               api_->deleteWebUrl);
+        api_->loadUrl(view_, address.get());
     }
 
     /// Pumps the core and answers the engine's requests until the condition holds.
@@ -491,7 +491,10 @@ TEST_F(WebRuntime, ABrowserThatDiesLeavesACrashedViewAndNoProcesses) {
     ASSERT_EQ(kill(-browserProcess_, SIGKILL), 0);
     ASSERT_TRUE(PumpUntil([&] { return api_->isCrashed(view_); }));
     EXPECT_NE(api_->lastError(view_), 0);
-    EXPECT_FALSE(api_->executeJavascriptWithResult(view_, u"1", u""));
+    // Scripts and navigation fail by throwing, as the engine expects of them.
+    EXPECT_ANY_THROW(api_->executeJavascriptWithResult(view_, u"1", u""));
+    EXPECT_ANY_THROW(api_->executeJavascript(view_, u"1", u""));
+    EXPECT_ANY_THROW(Open("asset://bl/index.html"));
     EXPECT_NE(Log().find("the browser has gone"), std::string::npos);
     // A new session starts a new browser.
     AweWebPreferences* preferences = api_->newWebPreferences();
