@@ -214,7 +214,7 @@ void AweWebCore::OnPageRequest(AweWebView& view, devtools::PausedRequest request
     const std::optional<text::AssetAddressMap::Request> asset = addresses.FromBrowserRequest(request.url);
     AweDataSource* source = asset ? view.session->Find(asset->host) : nullptr;
     if (!source) {
-        log.Line("refused a request for " + request.url);
+        log.Verbose("refused a request for " + request.url);
         return view.page->Refuse(request);
     }
     if (source->pack) return ServeFromPack(view, *source, request, asset->assetUrl);

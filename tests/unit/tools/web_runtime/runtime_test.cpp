@@ -273,7 +273,8 @@ html,body{margin:0;background:transparent}
 #panel{position:absolute;left:0;top:0;width:200px;height:100px;background:rgba(20,30,60,0.85)}
 #field{position:absolute;left:10px;top:150px;width:300px}
 #long{position:absolute;top:0;left:400px;height:5000px;width:10px}
-</style></head><body><div id="panel"></div><input id="field"><div id="long"></div><script>
+</style></head><body><div id="panel"></div><input id="field"><div id="long"></div>
+<iframe id="inner" src="inner.html"></iframe><iframe src="asset://zarnbridge/other-origin.html"></iframe><script>
 window.clicks = [];
 window.keys = [];
 document.addEventListener('mousedown', e => clicks.push(e.button + '@' + e.clientX + ',' + e.clientY));
@@ -289,6 +290,7 @@ function callEngine(text) {
 
 TEST_F(WebRuntime, ServesAPageFromTheEngineAndTalksBothWays) {
     pages_["asset://bl/index.html"] = kMenuPage;
+    pages_["asset://bl/inner.html"] = "<!doctype html><title>inner</title>";
     Start(640, 360);
     Open("asset://bl/index.html");
     ASSERT_TRUE(PumpUntil([&] { return Loaded(); })) << Log();
@@ -297,6 +299,17 @@ TEST_F(WebRuntime, ServesAPageFromTheEngineAndTalksBothWays) {
     EXPECT_EQ(EvaluateString("String(window.location.href)"), "asset://bl/index.html");
     EXPECT_EQ(EvaluateString("window.preloaded===window.location.href?'same':'differs'"), "same");
     EXPECT_EQ(EvaluateString("navigator.userAgent"), "ZarnTest/1.0");
+    // Frames: one of the page's own origin, reached by its path, and one of another source, whose requests pass
+    // through the sources too.
+    AweJsValue* inner = api_->executeJavascriptWithResult(view_, u"document.title", u"//iframe[@id='inner']");
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(Utf8(api_->jsValueToString(inner)), "inner");
+    api_->deleteJsValue(inner);
+    EXPECT_NE(std::find(seenPaths_.begin(), seenPaths_.end(), "asset://zarnbridge/other-origin.html"),
+              seenPaths_.end());
+    api_->setZoom(view_, 150);
+    ASSERT_TRUE(PumpUntil([&] { return EvaluateString("getComputedStyle(document.documentElement).zoom") == "1.5"; }));
+    api_->setZoom(view_, 100);
 
     // Page to engine and back: the engine answers the page's request, and the page reads the answer.
     api_->executeJavascript(view_, u"callEngine('W\u00f6rld \u4f60\u597d')", u"");
