@@ -272,12 +272,16 @@ constexpr char kMenuPage[] = R"(<!doctype html><html><head><meta charset="utf-8"
 html,body{margin:0;background:transparent}
 #panel{position:absolute;left:0;top:0;width:200px;height:100px;background:rgba(20,30,60,0.85)}
 #field{position:absolute;left:10px;top:150px;width:300px}
+#painted{position:absolute;left:0;top:120px;width:50px;height:20px}
 #long{position:absolute;top:0;left:400px;height:5000px;width:10px}
 </style></head><body><div id="panel"></div><input id="field"><div id="long"></div>
-<iframe id="inner" src="inner.html"></iframe><iframe src="asset://zarnbridge/other-origin.html"></iframe><script>
+<div id="painted"></div><iframe id="inner" src="inner.html"></iframe><iframe src="asset://zarnbridge/other-origin.html"></iframe><script>
 window.clicks = [];
 window.keys = [];
-document.addEventListener('mousedown', e => clicks.push(e.button + '@' + e.clientX + ',' + e.clientY));
+document.addEventListener('mousedown', e => {
+  clicks.push(e.button + '@' + e.clientX + ',' + e.clientY);
+  document.getElementById('painted').style.background = 'rgb(200,0,0)';
+});
 document.addEventListener('keydown', e => keys.push(e.key));
 function callEngine(text) {
   const started = performance.now();
@@ -325,8 +329,17 @@ TEST_F(WebRuntime, ServesAPageFromTheEngineAndTalksBothWays) {
 
     // A click, keys and text with characters beyond ASCII, as the window gives them.
     api_->injectMouseMove(view_, 50, 60);
+    const auto clicked = Clock::now();
     api_->injectMouseDown(view_, kAweMouseLeft);
     api_->injectMouseUp(view_, kAweMouseLeft);
+    // The page answers the press by painting; the time until that reaches the surface is what a player waits.
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::vector<uint8_t> frame = CopyFrame();
+        return !frame.empty() && frame[(125 * 640 + 5) * 4] == 200 && frame[(125 * 640 + 5) * 4 + 3] == 255;
+    }));
+    std::printf(
+        "figure: click to the page's answer in the surface %lld ms\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked).count()));
     ASSERT_TRUE(PumpUntil([&] { return EvaluateString("clicks.join(' ')") == "0@50,60"; }))
         << *EvaluateString("clicks.join(' ')");
     api_->executeJavascript(view_, u"document.getElementById('field').focus()", u"");
