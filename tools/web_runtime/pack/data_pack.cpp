@@ -21,6 +21,7 @@ constexpr uint32_t kManifestRecordHead = 12;
 constexpr uint32_t kManifestTail = 8;
 constexpr uint32_t kManifestSmallest = 16;
 constexpr uint32_t kRecordAlignment = 4;
+constexpr uint32_t kWordBytes = 4;
 
 bool IsNameCharacter(uint16_t unit) { return unit >= 0x20 && unit < 0x7F; }
 
@@ -141,8 +142,9 @@ bool DataPack::IndexManifest(std::string& error) {
     if (!manifest || manifest->end - manifest->begin < kManifestSmallest) return false;
     ByteReader reader(std::span<const uint8_t>(bytes_).subspan(manifest->begin, manifest->end - manifest->begin));
     const uint32_t length = static_cast<uint32_t>(reader.Size());
-    if (reader.U32() > length - 4) return false;
-    reader.Seek(length - 4);
+    // The first word only has to lie within the manifest; the last one names the last file.
+    if (reader.U32() > length - kWordBytes) return false;
+    reader.Seek(length - kWordBytes);
     const uint32_t lastId = reader.U32();
     if (lastId > kMaxResourceCount || !FindResource(static_cast<uint16_t>(lastId))) return false;
 
@@ -151,7 +153,7 @@ bool DataPack::IndexManifest(std::string& error) {
     bool havePrevious = false;
     for (uint32_t at = kManifestFirstRecord; at + kManifestRecordHead <= length - kManifestTail;) {
         reader.Seek(at);
-        reader.Skip(4);
+        reader.Skip(kWordBytes);  // unused
         const uint32_t id = reader.U32();
         const uint32_t nameLength = reader.U32();
         if (id > kMaxResourceCount || !FindResource(static_cast<uint16_t>(id))) return false;

@@ -199,12 +199,11 @@ void AweWebCore::Respond(AweWebView& view, const devtools::PausedRequest& reques
 }
 
 void AweWebCore::ServeFromPack(AweWebView& view, const AweDataSource& source, const devtools::PausedRequest& request,
-                               std::string_view assetUrl) {
-    const size_t pathStart = assetUrl.find('/', addresses.Scheme().size() + 3);
-    const std::optional<std::string> path = pack::PackPathOf(assetUrl.substr(pathStart + 1));
+                               const text::AssetAddressMap::Request& asset) {
+    const std::optional<std::string> path = pack::PackPathOf(asset.path);
     const std::optional<std::span<const uint8_t>> file = path ? source.pack->Find(*path) : std::nullopt;
     if (!file) {
-        log.Verbose("not in the pack: " + std::string(assetUrl));
+        log.Verbose("not in the pack: " + asset.assetUrl);
         return Respond(view, request, kNotFound, "text/plain", {});
     }
     Respond(view, request, kFound, runtime::MimeTypeOf(*path), *file);
@@ -217,7 +216,7 @@ void AweWebCore::OnPageRequest(AweWebView& view, devtools::PausedRequest request
         log.Verbose("refused a request for " + request.url);
         return view.page->Refuse(request);
     }
-    if (source->pack) return ServeFromPack(view, *source, request, asset->assetUrl);
+    if (source->pack) return ServeFromPack(view, *source, request, *asset);
     std::lock_guard hold(requestsLock);
     const int32_t id = nextRequestId;
     nextRequestId = nextRequestId == INT32_MAX ? 1 : nextRequestId + 1;

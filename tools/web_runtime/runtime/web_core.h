@@ -53,7 +53,8 @@ struct AweWebCore {
 
 private:
     void ServeFromPack(AweWebView& view, const AweDataSource& source,
-                       const zarn::webrt::devtools::PausedRequest& request, std::string_view assetUrl);
+                       const zarn::webrt::devtools::PausedRequest& request,
+                       const zarn::webrt::text::AssetAddressMap::Request& asset);
     void Respond(AweWebView& view, const zarn::webrt::devtools::PausedRequest& request, int status,
                  std::string_view mimeType, std::span<const uint8_t> body);
     void DeliverRequests();

@@ -90,7 +90,8 @@ std::optional<AssetAddressMap::Request> AssetAddressMap::FromBrowserRequest(std:
     if (asset.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
     std::optional<std::string> host = HostAt(asset, prefix.size());
     if (!host) return std::nullopt;
-    return Request{*host, asset};
+    std::string path = asset.substr(prefix.size() + host->size() + 1);
+    return Request{*host, asset, std::move(path)};
 }
 
 }  // namespace zarn::webrt::text

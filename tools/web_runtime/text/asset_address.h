@@ -26,6 +26,8 @@ public:
     struct Request {
         std::string host;
         std::string assetUrl;
+        /// What follows the host and its "/", query and fragment included.
+        std::string path;
     };
     std::optional<Request> FromBrowserRequest(std::string_view url) const;
 

@@ -426,6 +426,21 @@ TEST_F(WebRuntime, ServesAPackAndAnimatesAt720p) {
                 frames ? std::chrono::duration<double, std::milli>(copying).count() / frames : 0.0);
     EXPECT_GT(frames, 10);
 
+    // Paused, the page draws nothing new and the last frame stays; resumed, it draws again.
+    api_->pauseRendering(view_);
+    PumpUntil([&] { return false; }, std::chrono::milliseconds(300));
+    api_->setSurfaceDirty(surface, false);
+    EXPECT_FALSE(PumpUntil([&] { return api_->surfaceIsDirty(surface); }, std::chrono::milliseconds(500)));
+    api_->resumeRendering(view_);
+    EXPECT_TRUE(PumpUntil([&] { return api_->surfaceIsDirty(surface); }));
+
+    // An opaque view shows the page over white where the page itself is clear.
+    api_->setViewTransparent(view_, false);
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::vector<uint8_t> frame = CopyFrame();
+        return !frame.empty() && frame[(700 * 1280 + 1200) * 4 + 3] == 255 && frame[(700 * 1280 + 1200) * 4] == 255;
+    }));
+
     api_->resizeView(view_, 800, 600);
     EXPECT_EQ(api_->surfaceWidth(surface), 800);
     ASSERT_TRUE(PumpUntil([&] { return EvaluateInteger("window.innerWidth") == 800; }));

@@ -56,6 +56,7 @@ TEST(WebRuntimeText, SpellsAssetAddressesForTheBrowserAndBack) {
     ASSERT_TRUE(request);
     EXPECT_EQ(request->host, "zarnbridge");
     EXPECT_EQ(request->assetUrl, "asset://zarnbridge/pending/1-2?x=asset://bl/");
+    EXPECT_EQ(request->path, "pending/1-2?x=asset://bl/");
     for (const char* foreign : {"https://example.com/", "http://bl.invalid/x", "data:text/html,x", "about:blank",
                                 "https://bl.invalid.example.com/"}) {
         EXPECT_FALSE(addresses.FromBrowserRequest(foreign)) << foreign;
