@@ -450,6 +450,12 @@ TEST_F(WebRuntime, ServesAPackAndAnimatesAt720p) {
     const size_t figures = log.find("view closed: ");
     ASSERT_NE(figures, std::string::npos);
     std::printf("figure: %s\n", log.substr(figures, log.find('\n', figures) - figures).c_str());
+    const auto stopping = Clock::now();
+    api_->shutdownWebCore();
+    core_ = nullptr;
+    std::printf(
+        "figure: shutting the core down took %lld ms\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stopping).count()));
 }
 
 /// A port on the loopback that counts who connects to it.
