@@ -428,8 +428,15 @@ TEST_F(WebRuntime, ServesAPackAndAnimatesAt720p) {
 
     // Paused, the page draws nothing new and the last frame stays; resumed, it draws again.
     api_->pauseRendering(view_);
-    PumpUntil([&] { return false; }, std::chrono::milliseconds(300));
-    api_->setSurfaceDirty(surface, false);
+    // Frames drawn before the pause may still be on their way.
+    auto lastFrame = Clock::now();
+    ASSERT_TRUE(PumpUntil([&] {
+        if (api_->surfaceIsDirty(surface)) {
+            api_->setSurfaceDirty(surface, false);
+            lastFrame = Clock::now();
+        }
+        return Clock::now() - lastFrame > std::chrono::milliseconds(300);
+    }));
     EXPECT_FALSE(PumpUntil([&] { return api_->surfaceIsDirty(surface); }, std::chrono::milliseconds(500)));
     api_->resumeRendering(view_);
     EXPECT_TRUE(PumpUntil([&] { return api_->surfaceIsDirty(surface); }));
