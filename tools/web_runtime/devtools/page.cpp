@@ -107,7 +107,8 @@ Page::~Page() {
 void Page::Lost(PageError error) {
     lastError_ = error;
     crashed_ = true;
-    loading_ = false;
+    navigationPending_ = false;
+    frameLoading_ = false;
     attached_.notify_all();
 }
 
@@ -139,41 +140,42 @@ void Page::Attached(std::string sessionId) {
     std::lock_guard hold(lock_);
     sessionId_ = std::move(sessionId);
     wire.Send("Emulation.setDeviceMetricsOverride", MetricsParams(), sessionId_);
-    for (const auto& [method, params] : waiting_) wire.Send(method, params, sessionId_);
+    for (WaitingCommand& command : waiting_) wire.Send(command.method, command.params, sessionId_, command.onReply);
     waiting_.clear();
     if (rendering_) wire.Send("Page.startScreencast", ScreencastParams(), sessionId_);
     attached_.notify_all();
 }
 
-void Page::Command(std::string_view method, std::string params) {
+void Page::Command(std::string_view method, std::string params, Connection::ReplyHandler onReply) {
     std::lock_guard hold(lock_);
     if (sessionId_.empty()) {
-        waiting_.emplace_back(std::string(method), std::move(params));
+        waiting_.push_back({std::string(method), std::move(params), std::move(onReply)});
         return;
     }
-    browser_->Wire().Send(method, params, sessionId_);
+    browser_->Wire().Send(method, params, sessionId_, std::move(onReply));
 }
 
 void Page::Navigate(std::string_view url) {
-    loading_ = true;
+    navigationPending_ = true;
     lastError_ = kPageErrorNone;
-    const std::string params = json::ObjectWriter().Text("url", url).Finish();
+    Command("Page.navigate", json::ObjectWriter().Text("url", url).Finish(),
+            WhilePageLives(anchor_, [](Page& page, const json::Value& reply) { page.OnNavigateReply(reply); }));
+}
+
+void Page::OnNavigateReply(const json::Value& reply) {
+    // The reply comes once the new document has committed (or the navigation failed); from then on the frame's own
+    // loading events tell whether it still loads.
+    if (reply.IsNull() || !reply["result"]["errorText"].AsText().empty()) lastError_ = kPageErrorLoadFailed;
+    navigationPending_ = false;
+}
+
+void Page::OnMainFrameEvent(std::string_view method, const json::Value& params) {
     std::lock_guard hold(lock_);
-    if (sessionId_.empty()) {
-        waiting_.emplace_back("Page.navigate", params);
-        return;
-    }
-    browser_->Wire().Send("Page.navigate", params, sessionId_,
-                          WhilePageLives(anchor_, [](Page& page, const json::Value& reply) {
-                              if (!reply["result"]["errorText"].AsText().empty() || reply.IsNull()) {
-                                  page.lastError_ = kPageErrorLoadFailed;
-                                  page.loading_ = false;
-                              }
-                          }));
+    if (params["frameId"].AsText() == targetId_) frameLoading_ = method == "Page.frameStartedLoading";
 }
 
 void Page::Reload(bool ignoreCache) {
-    loading_ = true;
+    frameLoading_ = true;
     Command("Page.reload", json::ObjectWriter().Bool("ignoreCache", ignoreCache).Finish());
 }
 
@@ -369,8 +371,7 @@ void Page::OnSessionEvent(std::string_view method, const json::Value& params, st
     } else if (method == "Page.screencastFrame") {
         OnFrame(params, sessionId);
     } else if (method == "Page.frameStartedLoading" || method == "Page.frameStoppedLoading") {
-        std::lock_guard hold(lock_);
-        if (params["frameId"].AsText() == targetId_) loading_ = method == "Page.frameStartedLoading";
+        OnMainFrameEvent(method, params);
     } else if (method == "Page.domContentEventFired") {
         if (zoomPercent_ != kNormalZoomPercent) ApplyZoom();
     } else if (method == "Page.javascriptDialogOpening") {

@@ -90,7 +90,7 @@ public:
                  bool shared);
     void Refuse(const PausedRequest& request);
 
-    bool Loading() const { return loading_; }
+    bool Loading() const { return navigationPending_ || frameLoading_; }
     bool Crashed() const { return crashed_; }
     int32_t LastError() const { return lastError_; }
     frames::Surface& Pixels() { return surface_; }
@@ -100,7 +100,9 @@ public:
     void OnBrowserGone() override;
 
 private:
-    void Command(std::string_view method, std::string params);
+    void Command(std::string_view method, std::string params, Connection::ReplyHandler onReply = {});
+    void OnNavigateReply(const json::Value& reply);
+    void OnMainFrameEvent(std::string_view method, const json::Value& params);
     void Attached(std::string sessionId);
     void PrepareSession(const std::string& sessionId);
     std::string ScreencastParams() const;
@@ -123,9 +125,15 @@ private:
     std::condition_variable attached_;
     std::string targetId_;
     std::string sessionId_;
-    std::vector<std::pair<std::string, std::string>> waiting_;
+    struct WaitingCommand {
+        std::string method, params;
+        Connection::ReplyHandler onReply;
+    };
+    std::vector<WaitingCommand> waiting_;
 
-    std::atomic<bool> loading_{false};
+    /// From a navigation until its reply: the document before it may still report its own loads meanwhile.
+    std::atomic<bool> navigationPending_{false};
+    std::atomic<bool> frameLoading_{false};
     std::atomic<bool> crashed_{false};
     std::atomic<int32_t> lastError_{kPageErrorNone};
     std::atomic<bool> rendering_{false};

@@ -64,6 +64,7 @@ struct AweWebView {
     AweBitmapSurface surface;
     std::chrono::steady_clock::time_point created;
     bool firstFrameLogged = false;
+    bool lossLogged = false;
 };
 
 struct AweWebKeyboardEvent {

@@ -35,6 +35,14 @@ constexpr MimeType kMimeTypes[] = {
 };
 constexpr std::string_view kUnknownType = "application/octet-stream";
 
+constexpr std::string_view kPageErrorTexts[] = {
+    "no error",
+    "the page failed to load",
+    "the page's renderer crashed",
+    "the browser has gone",
+    "the browser refused to make the page",
+};
+
 std::string Lowered(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
@@ -70,6 +78,11 @@ AweDataSource* KeepDataSource(std::unique_ptr<AweDataSource> source) {
     std::lock_guard hold(sourcesLock);
     keptSources.push_back(std::move(source));
     return keptSources.back().get();
+}
+
+std::string_view PageErrorText(int32_t error) {
+    return error >= 0 && static_cast<size_t>(error) < std::size(kPageErrorTexts) ? kPageErrorTexts[error]
+                                                                                 : "an unknown error";
 }
 
 std::string_view MimeTypeOf(std::string_view path) {
@@ -254,6 +267,10 @@ void AweWebCore::DeliverRequests() {
 }
 
 void AweWebCore::NoteViewProgress(AweWebView& view) {
+    if (!view.lossLogged && view.page->Crashed()) {
+        view.lossLogged = true;
+        log.Line("a view lost its page: " + std::string(PageErrorText(view.page->LastError())));
+    }
     if (view.firstFrameLogged || !view.page->Pixels().HasFrame()) return;
     view.firstFrameLogged = true;
     const auto spent =

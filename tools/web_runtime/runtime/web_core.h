@@ -71,6 +71,9 @@ void EndTheCore();
 /// Every data source made, which the runtime frees when its core shuts down.
 AweDataSource* KeepDataSource(std::unique_ptr<AweDataSource> source);
 
+/// What a page's last error means, for the log.
+std::string_view PageErrorText(int32_t error);
+
 /// The MIME type of a file by its extension.
 std::string_view MimeTypeOf(std::string_view path);
 /// Whether a body of that type is text that may name asset addresses.

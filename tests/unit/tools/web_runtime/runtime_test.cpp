@@ -120,9 +120,18 @@ protected:
 
     void TearDown() override {
         if (!api_) return;
+        if (HasFailure()) {
+            if (core_) api_->updateWebCore(core_);
+            std::printf("The runtime's log:\n%s\n", Log().c_str());
+        }
         if (view_) api_->destroyWebView(view_);
         if (core_) api_->shutdownWebCore();
         if (browserProcess_ > 0) {
+            // Killed processes take a moment to leave the table.
+            const auto deadline = Clock::now() + std::chrono::seconds(2);
+            while (GroupHasProcesses(browserProcess_) && Clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
             EXPECT_FALSE(GroupHasProcesses(browserProcess_)) << "the browser outlived its core";
         }
         std::error_code ignored;
@@ -214,6 +223,10 @@ protected:
     }
 
     bool Loaded() { return !api_->isLoading(view_) && EvaluateInteger("document.readyState==='complete'?1:0") == 1; }
+    std::string LoadState() {
+        return std::string(api_->isLoading(view_) ? "loading, " : "not loading, ") +
+               EvaluateString("document.readyState+' '+location.href").value_or("(no value)");
+    }
 
     std::vector<uint8_t> CopyFrame() {
         AweBitmapSurface* surface = api_->viewSurface(view_);
@@ -297,7 +310,7 @@ TEST_F(WebRuntime, ServesAPageFromTheEngineAndTalksBothWays) {
     pages_["asset://bl/inner.html"] = "<!doctype html><title>inner</title>";
     Start(640, 360);
     Open("asset://bl/index.html");
-    ASSERT_TRUE(PumpUntil([&] { return Loaded(); })) << Log();
+    ASSERT_TRUE(PumpUntil([&] { return Loaded(); })) << LoadState();
 
     // The page sees the asset scheme through its own addresses, and the preload ran before it.
     EXPECT_EQ(EvaluateString("String(window.location.href)"), "asset://bl/index.html");
@@ -394,7 +407,7 @@ TEST_F(WebRuntime, ServesAPackAndAnimatesAt720p) {
     ASSERT_TRUE(packSource);
     Start(1280, 720, packSource);
     Open("asset://bl/index.html");
-    ASSERT_TRUE(PumpUntil([&] { return Loaded() && api_->viewSurface(view_); })) << Log();
+    ASSERT_TRUE(PumpUntil([&] { return Loaded() && api_->viewSurface(view_); })) << LoadState();
     EXPECT_EQ(EvaluateString("document.title"), "from the pack");
     EXPECT_EQ(EvaluateString("getComputedStyle(spinner).width"), "400px");
     std::printf(
@@ -540,7 +553,7 @@ TEST_F(WebRuntime, ABrowserThatDiesLeavesACrashedViewAndNoProcesses) {
     pages_["asset://bl/index.html"] = "<!doctype html><p>menu</p>";
     Start(320, 240);
     Open("asset://bl/index.html");
-    ASSERT_TRUE(PumpUntil([&] { return Loaded(); }));
+    ASSERT_TRUE(PumpUntil([&] { return Loaded(); })) << LoadState();
     ASSERT_GT(browserProcess_, 0);
     ASSERT_EQ(kill(-browserProcess_, SIGKILL), 0);
     ASSERT_TRUE(PumpUntil([&] { return api_->isCrashed(view_); }));
