@@ -6,6 +6,7 @@
 #include "tools/web_runtime/exports/export.h"
 #include "tools/web_runtime/exports/strings.h"
 #include "tools/web_runtime/runtime/web_core.h"
+#include "tools/web_runtime/text/ascii.h"
 
 using namespace zarn::webrt;
 using exports::FromUnits;
@@ -37,13 +38,6 @@ std::string ChildBesideLibrary() {
     const size_t slash = path.rfind('/');
     path = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     return path + kWebRuntimeChildFile;
-}
-
-std::string Lowered(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
 }
 
 }  // namespace
@@ -122,7 +116,7 @@ void SendDataSourceResponse(AweDataSource* source, int32_t requestId, uint32_t b
 
 void AddDataSource(AweWebSession* session, const char16_t* hostName, AweDataSource* source) {
     if (!session || !source) return;
-    const std::string host = Lowered(FromUnits(hostName));
+    const std::string host = text::LowerAscii(FromUnits(hostName));
     if (host.empty()) return;
     std::lock_guard hold(session->sourcesLock);
     session->sources[host] = source;

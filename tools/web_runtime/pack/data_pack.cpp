@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "base/bytes/byte_reader.h"
+#include "base/text/text.h"
 
 namespace zarn::webrt::pack {
 namespace {
@@ -25,8 +26,6 @@ constexpr uint32_t kWordBytes = 4;
 
 bool IsNameCharacter(uint16_t unit) { return unit >= 0x20 && unit < 0x7F; }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 /// A path may not leave the pack's tree or name a drive.
 bool IsSafePath(std::string_view path) {
     return !path.empty() && path.front() != '/' && path.find("..") == std::string_view::npos &&
@@ -35,7 +34,7 @@ bool IsSafePath(std::string_view path) {
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
-    c = Lower(c);
+    c = B_ToLower(c);
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
@@ -165,7 +164,7 @@ bool DataPack::IndexManifest(std::string& error) {
             const uint16_t unit = reader.U16();
             if (!IsNameCharacter(unit)) return false;
             const char c = static_cast<char>(unit);
-            name += c == '\\' ? '/' : Lower(c);
+            name += c == '\\' ? '/' : B_ToLower(c);
         }
         if (!reader.Ok() || !IsSafePath(name) || name.find("::") != std::string::npos) return false;
         if (havePrevious) names_.push_back({previousName, static_cast<uint16_t>(id)});
@@ -207,7 +206,7 @@ std::optional<std::string> PackPathOf(std::string_view addressPath) {
             at += 2;
         }
         if (!IsNameCharacter(static_cast<uint8_t>(c))) return std::nullopt;
-        path += c == '\\' ? '/' : Lower(c);
+        path += c == '\\' ? '/' : B_ToLower(c);
         if (path.size() > kMaxNameLength) return std::nullopt;
     }
     if (!IsSafePath(path) || path.find("::") != std::string::npos) return std::nullopt;

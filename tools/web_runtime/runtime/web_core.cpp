@@ -6,6 +6,7 @@
 #include <climits>
 #include <filesystem>
 
+#include "tools/web_runtime/text/ascii.h"
 #include "tools/web_runtime/text/utf.h"
 
 namespace zarn::webrt::runtime {
@@ -42,14 +43,6 @@ constexpr std::string_view kPageErrorTexts[] = {
     "the browser has gone",
     "the browser refused to make the page",
 };
-
-std::string Lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 /// A fresh folder for the browser's profile, under the session's profile folder or else the system's temporary one.
 std::string MakeBrowserFolder(const std::string& profilePath) {
@@ -88,7 +81,7 @@ std::string_view PageErrorText(int32_t error) {
 std::string_view MimeTypeOf(std::string_view path) {
     const size_t dot = path.rfind('.');
     if (dot == std::string_view::npos) return kUnknownType;
-    const std::string extension = Lowered(path.substr(dot + 1));
+    const std::string extension = text::LowerAscii(path.substr(dot + 1));
     for (const MimeType& mime : kMimeTypes) {
         if (mime.extension == extension) return mime.type;
     }
@@ -96,7 +89,7 @@ std::string_view MimeTypeOf(std::string_view path) {
 }
 
 bool IsTextType(std::string_view mimeType) {
-    const std::string type = Lowered(mimeType.substr(0, mimeType.find(';')));
+    const std::string type = text::LowerAscii(mimeType.substr(0, mimeType.find(';')));
     if (type.starts_with("text/")) return true;
     for (const MimeType& mime : kMimeTypes) {
         if (mime.type == type) return mime.text;

@@ -1,5 +1,7 @@
 #include "tools/web_runtime/text/asset_address.h"
 
+#include "base/text/text.h"
+
 namespace zarn::webrt::text {
 namespace {
 
@@ -7,17 +9,15 @@ constexpr std::string_view kSchemeEnd = "://";
 constexpr std::string_view kBrowserScheme = "https://";
 constexpr std::string_view kReservedDomain = ".invalid/";
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool IsHostCharacter(char c) {
-    c = Lower(c);
+    c = B_ToLower(c);
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
 bool StartsWithNoCase(std::string_view text, size_t at, std::string_view prefix) {
     if (text.size() - at < prefix.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i) {
-        if (Lower(text[at + i]) != Lower(prefix[i])) return false;
+        if (B_ToLower(text[at + i]) != B_ToLower(prefix[i])) return false;
     }
     return true;
 }
@@ -27,7 +27,7 @@ std::optional<std::string> HostAt(std::string_view text, size_t at) {
     std::string host;
     while (at < text.size() && IsHostCharacter(text[at])) {
         if (host.size() == kMaxHostLength) return std::nullopt;
-        host += Lower(text[at++]);
+        host += B_ToLower(text[at++]);
     }
     if (host.empty() || at >= text.size() || text[at] != '/') return std::nullopt;
     return host;
@@ -40,7 +40,7 @@ std::string Replace(std::string_view text, char firstCharacter, Match match) {
     out.reserve(text.size());
     size_t copied = 0;
     for (size_t at = 0; at < text.size(); ++at) {
-        if (Lower(text[at]) != firstCharacter) continue;
+        if (B_ToLower(text[at]) != firstCharacter) continue;
         size_t consumed = 0;
         std::optional<std::string> replacement = match(at, consumed);
         if (!replacement) continue;
@@ -57,7 +57,7 @@ std::string Replace(std::string_view text, char firstCharacter, Match match) {
 
 std::string AssetAddressMap::ToBrowser(std::string_view text) const {
     const std::string prefix = scheme_ + std::string(kSchemeEnd);
-    return Replace(text, Lower(prefix[0]), [&](size_t at, size_t& consumed) -> std::optional<std::string> {
+    return Replace(text, B_ToLower(prefix[0]), [&](size_t at, size_t& consumed) -> std::optional<std::string> {
         if (!StartsWithNoCase(text, at, prefix)) return std::nullopt;
         std::optional<std::string> host = HostAt(text, at + prefix.size());
         if (!host) return std::nullopt;
@@ -77,7 +77,7 @@ std::string AssetAddressMap::ToAsset(std::string_view text) const {
         if (end - hostStart <= domain.size() || end >= text.size() || text[end] != '/') return std::nullopt;
         if (!StartsWithNoCase(text, end - domain.size(), domain)) return std::nullopt;
         std::string host;
-        for (size_t i = hostStart; i < end - domain.size(); ++i) host += Lower(text[i]);
+        for (size_t i = hostStart; i < end - domain.size(); ++i) host += B_ToLower(text[i]);
         consumed = end + 1 - at;
         return scheme_ + std::string(kSchemeEnd) + host + "/";
     });
