@@ -366,8 +366,13 @@ void Page::OnAttachedChild(const json::Value& params) {
 
 void Page::OnSessionEvent(std::string_view method, const json::Value& params, std::string_view sessionId) {
     if (method == "Fetch.requestPaused") {
+        bool topDocument;
+        {
+            std::lock_guard hold(lock_);
+            topDocument = params["resourceType"].AsText() == "Document" && params["frameId"].AsText() == targetId_;
+        }
         onRequest_(PausedRequest{std::string(params["requestId"].AsText()), std::string(sessionId),
-                                 std::string(params["request"]["url"].AsText())});
+                                 std::string(params["request"]["url"].AsText()), topDocument});
     } else if (method == "Page.screencastFrame") {
         OnFrame(params, sessionId);
     } else if (method == "Page.frameStartedLoading" || method == "Page.frameStoppedLoading") {

@@ -39,6 +39,8 @@ struct PausedRequest {
     /// The debugging session of the frame or worker that asked.
     std::string sessionId;
     std::string url;
+    /// The document of the page itself, as opposed to its frames' and its resources.
+    bool topDocument = false;
 };
 
 /// What the page reports in its last error.

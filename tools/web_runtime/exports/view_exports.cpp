@@ -134,7 +134,13 @@ void DeleteWebUrl(AweWebUrl* url) { delete url; }
 void LoadUrl(AweWebView* view, AweWebUrl* url) {
     exports::RequireLivePage(view);
     if (!url || url->text.empty()) throw std::invalid_argument("no address to load");
-    view->page->Navigate(view->core->addresses.ToBrowser(url->text));
+    const std::string address = view->core->addresses.ToBrowser(url->text);
+    const std::optional<text::AssetAddressMap::Request> asset = view->core->addresses.FromBrowserRequest(address);
+    {
+        std::lock_guard hold(view->documentHostLock);
+        view->documentHost = asset ? asset->host : std::string();
+    }
+    view->page->Navigate(address);
 }
 
 void StopLoading(AweWebView* view) {

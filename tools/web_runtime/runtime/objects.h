@@ -63,6 +63,9 @@ struct AweWebView {
     std::unique_ptr<zarn::webrt::devtools::Page> page;
     AweBitmapSurface surface;
     std::chrono::steady_clock::time_point created;
+    /// The host of the address that the engine last loaded: the page's own documents come from it alone.
+    std::mutex documentHostLock;
+    std::string documentHost;
     bool firstFrameLogged = false;
     bool lossLogged = false;
 };

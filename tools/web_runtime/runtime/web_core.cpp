@@ -218,6 +218,10 @@ void AweWebCore::ServeFromPack(AweWebView& view, const AweDataSource& source, co
 void AweWebCore::OnPageRequest(AweWebView& view, devtools::PausedRequest request) {
     const std::optional<text::AssetAddressMap::Request> asset = addresses.FromBrowserRequest(request.url);
     AweDataSource* source = asset ? view.session->Find(asset->host) : nullptr;
+    if (source && request.topDocument && !IsDocumentHost(view, asset->host)) {
+        log.Line("a page tried to leave its host for " + asset->assetUrl);
+        return view.page->Refuse(request);
+    }
     if (!source) {
         log.Verbose("refused a request for " + request.url);
         return view.page->Refuse(request);
@@ -227,6 +231,11 @@ void AweWebCore::OnPageRequest(AweWebView& view, devtools::PausedRequest request
     const int32_t id = nextRequestId;
     nextRequestId = nextRequestId == INT32_MAX ? 1 : nextRequestId + 1;
     queuedRequests.emplace_back(id, EngineRequest{&view, source, std::move(request), asset->assetUrl});
+}
+
+bool AweWebCore::IsDocumentHost(AweWebView& view, std::string_view host) {
+    std::lock_guard hold(view.documentHostLock);
+    return view.documentHost.empty() || view.documentHost == host;
 }
 
 void AweWebCore::Answer(AweDataSource& source, int32_t requestId, std::span<const uint8_t> body,

@@ -58,6 +58,7 @@ private:
     void Respond(AweWebView& view, const zarn::webrt::devtools::PausedRequest& request, int status,
                  std::string_view mimeType, std::span<const uint8_t> body);
     void DeliverRequests();
+    static bool IsDocumentHost(AweWebView& view, std::string_view host);
     void NoteViewProgress(AweWebView& view);
 };
 

@@ -536,6 +536,12 @@ TEST_F(WebRuntime, AHostilePageReachesNothingButItsSources) {
     Open("asset://bl/index.html");
     ASSERT_TRUE(PumpUntil([&] { return EvaluateInteger("window.outcomes?outcomes.length:0") >= 6; })) << Log();
     EXPECT_EQ(EvaluateString("outcomes.filter(o=>o!=='-').join(' ')"), "after dialog");
+    // The page's own document comes only from the host that the engine loaded, whatever the page asks.
+    api_->executeJavascript(view_, u"location.href='asset://zarnbridge/elsewhere.html'", u"");
+    ASSERT_TRUE(PumpUntil([&] {
+        return Log().find("a page tried to leave its host for asset://zarnbridge/elsewhere.html") != std::string::npos;
+    }));
+    EXPECT_EQ(std::find(seenPaths_.begin(), seenPaths_.end(), "asset://zarnbridge/elsewhere.html"), seenPaths_.end());
     // A navigation away from the sources ends on an error page, never at the address.
     Open("http://127.0.0.1:" + port + "/away");
     PumpUntil([&] { return false; }, std::chrono::milliseconds(1500));
