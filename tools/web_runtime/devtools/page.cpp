@@ -371,8 +371,8 @@ void Page::OnSessionEvent(std::string_view method, const json::Value& params, st
             std::lock_guard hold(lock_);
             topDocument = params["resourceType"].AsText() == "Document" && params["frameId"].AsText() == targetId_;
         }
-        onRequest_(PausedRequest{std::string(params["requestId"].AsText()), std::string(sessionId),
-                                 std::string(params["request"]["url"].AsText()), topDocument});
+        onRequest_(*this, PausedRequest{std::string(params["requestId"].AsText()), std::string(sessionId),
+                                        std::string(params["request"]["url"].AsText()), topDocument});
     } else if (method == "Page.screencastFrame") {
         OnFrame(params, sessionId);
     } else if (method == "Page.frameStartedLoading" || method == "Page.frameStoppedLoading") {

@@ -54,8 +54,9 @@ enum PageError : int32_t {
 
 class Page final : public SessionListener {
 public:
-    /// Called on the connection's reading thread: it must answer without waiting for the browser.
-    using RequestHandler = std::function<void(PausedRequest request)>;
+    /// Called on the connection's reading thread with the page that asked: it must answer without waiting for the
+    /// browser. The page stays alive until the handler returns.
+    using RequestHandler = std::function<void(Page& page, PausedRequest request)>;
 
     /// The page keeps the browser alive: a browser replaced by a new one ends when its last page goes.
     Page(std::shared_ptr<Browser> browser, PageOptions options, RequestHandler onRequest);

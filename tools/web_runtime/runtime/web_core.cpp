@@ -168,7 +168,8 @@ AweWebView* AweWebCore::CreateView(int32_t width, int32_t height, AweWebSession&
     if (!config.userScript.empty()) options.documentScripts.push_back(addresses.ToBrowser(config.userScript));
     AweWebView* raw = view.get();
     view->page = std::make_unique<devtools::Page>(
-        browser, std::move(options), [this, raw](devtools::PausedRequest r) { OnPageRequest(*raw, std::move(r)); });
+        browser, std::move(options),
+        [this, raw](devtools::Page& page, devtools::PausedRequest r) { OnPageRequest(*raw, page, std::move(r)); });
     view->surface.pixels = &view->page->Pixels();
     views.push_back(std::move(view));
     log.Line("view made at " + std::to_string(width) + "x" + std::to_string(height));
@@ -194,39 +195,39 @@ void AweWebCore::DestroyView(AweWebView* view) {
     views.erase(owned);
 }
 
-void AweWebCore::Respond(AweWebView& view, const devtools::PausedRequest& request, int status,
+void AweWebCore::Respond(AweWebView& view, devtools::Page& page, const devtools::PausedRequest& request, int status,
                          std::string_view mimeType, std::span<const uint8_t> body) {
     const bool shared = !view.session->preferences.webSecurity;
-    if (!runtime::IsTextType(mimeType)) return view.page->Fulfill(request, status, mimeType, body, shared);
+    if (!runtime::IsTextType(mimeType)) return page.Fulfill(request, status, mimeType, body, shared);
     const std::string text =
         addresses.ToBrowser(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
-    view.page->Fulfill(request, status, mimeType,
-                       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), shared);
+    page.Fulfill(request, status, mimeType,
+                 std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), shared);
 }
 
-void AweWebCore::ServeFromPack(AweWebView& view, const AweDataSource& source, const devtools::PausedRequest& request,
-                               const text::AssetAddressMap::Request& asset) {
+void AweWebCore::ServeFromPack(AweWebView& view, devtools::Page& page, const AweDataSource& source,
+                               const devtools::PausedRequest& request, const text::AssetAddressMap::Request& asset) {
     const std::optional<std::string> path = pack::PackPathOf(asset.path);
     const std::optional<std::span<const uint8_t>> file = path ? source.pack->Find(*path) : std::nullopt;
     if (!file) {
         log.Verbose("not in the pack: " + asset.assetUrl);
-        return Respond(view, request, kNotFound, "text/plain", {});
+        return Respond(view, page, request, kNotFound, "text/plain", {});
     }
-    Respond(view, request, kFound, runtime::MimeTypeOf(*path), *file);
+    Respond(view, page, request, kFound, runtime::MimeTypeOf(*path), *file);
 }
 
-void AweWebCore::OnPageRequest(AweWebView& view, devtools::PausedRequest request) {
+void AweWebCore::OnPageRequest(AweWebView& view, devtools::Page& page, devtools::PausedRequest request) {
     const std::optional<text::AssetAddressMap::Request> asset = addresses.FromBrowserRequest(request.url);
     AweDataSource* source = asset ? view.session->Find(asset->host) : nullptr;
     if (source && request.topDocument && !IsDocumentHost(view, asset->host)) {
         log.Line("a page tried to leave its host for " + asset->assetUrl);
-        return view.page->Refuse(request);
+        return page.Refuse(request);
     }
     if (!source) {
         log.Verbose("refused a request for " + request.url);
-        return view.page->Refuse(request);
+        return page.Refuse(request);
     }
-    if (source->pack) return ServeFromPack(view, *source, request, *asset);
+    if (source->pack) return ServeFromPack(view, page, *source, request, *asset);
     std::lock_guard hold(requestsLock);
     const int32_t id = nextRequestId;
     nextRequestId = nextRequestId == INT32_MAX ? 1 : nextRequestId + 1;
@@ -248,7 +249,7 @@ void AweWebCore::Answer(AweDataSource& source, int32_t requestId, std::span<cons
         answered = std::move(found->second);
         answeringRequests.erase(found);
     }
-    Respond(*answered.view, answered.request, kFound, mimeType, body);
+    Respond(*answered.view, *answered.view->page, answered.request, kFound, mimeType, body);
 }
 
 void AweWebCore::DeliverRequests() {

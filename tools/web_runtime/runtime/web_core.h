@@ -48,15 +48,17 @@ struct AweWebCore {
     void DestroyView(AweWebView* view);
     void Update();
 
-    void OnPageRequest(AweWebView& view, zarn::webrt::devtools::PausedRequest request);
+    void OnPageRequest(AweWebView& view, zarn::webrt::devtools::Page& page,
+                       zarn::webrt::devtools::PausedRequest request);
     void Answer(AweDataSource& source, int32_t requestId, std::span<const uint8_t> body, std::string_view mimeType);
 
 private:
-    void ServeFromPack(AweWebView& view, const AweDataSource& source,
+    void ServeFromPack(AweWebView& view, zarn::webrt::devtools::Page& page, const AweDataSource& source,
                        const zarn::webrt::devtools::PausedRequest& request,
                        const zarn::webrt::text::AssetAddressMap::Request& asset);
-    void Respond(AweWebView& view, const zarn::webrt::devtools::PausedRequest& request, int status,
-                 std::string_view mimeType, std::span<const uint8_t> body);
+    void Respond(AweWebView& view, zarn::webrt::devtools::Page& page,
+                 const zarn::webrt::devtools::PausedRequest& request, int status, std::string_view mimeType,
+                 std::span<const uint8_t> body);
     void DeliverRequests();
     static bool IsDocumentHost(AweWebView& view, std::string_view host);
     void NoteViewProgress(AweWebView& view);
