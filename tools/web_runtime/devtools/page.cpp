@@ -75,6 +75,7 @@ Page::Page(std::shared_ptr<Browser> browser, PageOptions options, RequestHandler
                                    .Finish();
     const bool sent = browser_->Wire().Send(
         "Target.createTarget", params, "", WhilePageLives(anchor_, [](Page& page, const json::Value& reply) {
+            if (reply.IsNull()) return page.Lost(kPageErrorBrowserGone);
             const std::string_view targetId = reply["result"]["targetId"].AsText();
             if (targetId.empty()) return page.Lost(kPageErrorSetupFailed);
             {
@@ -84,6 +85,7 @@ Page::Page(std::shared_ptr<Browser> browser, PageOptions options, RequestHandler
             const std::string attach = json::ObjectWriter().Text("targetId", targetId).Bool("flatten", true).Finish();
             page.browser_->Wire().Send("Target.attachToTarget", attach, "",
                                        WhilePageLives(page.anchor_, [](Page& attached, const json::Value& answer) {
+                                           if (answer.IsNull()) return attached.Lost(kPageErrorBrowserGone);
                                            const std::string_view sessionId = answer["result"]["sessionId"].AsText();
                                            if (sessionId.empty()) return attached.Lost(kPageErrorSetupFailed);
                                            attached.Attached(std::string(sessionId));

@@ -220,7 +220,7 @@ void AweWebCore::OnPageRequest(AweWebView& view, devtools::Page& page, devtools:
     const std::optional<text::AssetAddressMap::Request> asset = addresses.FromBrowserRequest(request.url);
     AweDataSource* source = asset ? view.session->Find(asset->host) : nullptr;
     if (source && request.topDocument && !IsDocumentHost(view, asset->host)) {
-        log.Line("a page tried to leave its host for " + asset->assetUrl);
+        log.Verbose("a page tried to leave its host for " + asset->assetUrl);
         return page.Refuse(request);
     }
     if (!source) {
