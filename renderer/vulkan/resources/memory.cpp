@@ -119,7 +119,8 @@ void vk_allocate_command_buffer(VkCommandPool pool, VkCommandBuffer* command_buf
                                                     .commandPool = pool,
                                                     .level = VK_COMMAND_BUFFER_LEVEL_PRIMARY,
                                                     .commandBufferCount = 1};
-    VK_CHECK(vkAllocateCommandBuffers(vk.device, &alloc_info, command_buffer));
+    vk_check(vkAllocateCommandBuffers(vk.device, &alloc_info, command_buffer),
+             "vkAllocateCommandBuffers( vk.device, &alloc_info, command_buffer )");
     if (name) vk_name(VK_OBJECT_TYPE_COMMAND_BUFFER, *command_buffer, name);
 }
 
@@ -130,7 +131,7 @@ VkCommandBuffer vk_begin_upload_command_buffer() {
     if (context.fence_submitted) FinishPending(context, "begin_command_buffer");
 
     const VkCommandPool command_pool = context.command_pool;
-    VK_CHECK(vkResetCommandPool(vk.device, command_pool, 0));
+    vk_check(vkResetCommandPool(vk.device, command_pool, 0), "vkResetCommandPool( vk.device, command_pool, 0 )");
     ++vk.stats.upload_command_pool_resets;
     const VkCommandBufferBeginInfo begin_info = {.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO,
                                                  .flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT};
@@ -143,7 +144,7 @@ void vk_submit_upload_command_buffer(VkCommandBuffer command_buffer, const char*
     vk_upload_context* context = ContextOf(command_buffer);
     if (!context) R_Fatal("Vulkan: upload command buffer was not allocated from the upload context pool");
     if (vkCmdInsertDebugUtilsLabelEXT) vk_insert_label(command_buffer, name ? name : kDefaultUploadName, kUploadLabel);
-    VK_CHECK(vkEndCommandBuffer(command_buffer));
+    vk_check(vkEndCommandBuffer(command_buffer), "vkEndCommandBuffer( command_buffer )");
     const VkSubmitInfo submit_info = {
         .sType = VK_STRUCTURE_TYPE_SUBMIT_INFO, .commandBufferCount = 1, .pCommandBuffers = &command_buffer};
     vk_check(vkQueueSubmit(vk.queue, 1, &submit_info, context->fence),

@@ -65,10 +65,10 @@ VkImage CreateImage(uint32_t width, uint32_t height, VkSampleCountFlagBits sampl
                                            .usage = usage,
                                            .sharingMode = VK_SHARING_MODE_EXCLUSIVE,
                                            .initialLayout = VK_IMAGE_LAYOUT_UNDEFINED};
-    VkImage created = VK_NULL_HANDLE;
-    VkImage* image = &created;
-    VK_CHECK(vkCreateImage(vk.device, &create_desc, NULL, image));
-    return created;
+    VkImage image = VK_NULL_HANDLE;
+    vk_check(vkCreateImage(vk.device, &create_desc, nullptr, &image),
+             "vkCreateImage( vk.device, &create_desc, NULL, image )");
+    return image;
 }
 
 /// Names the target that was listed last.
