@@ -10,6 +10,7 @@
 #include "renderer/vulkan/api/entry_points.h"
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
+#include "renderer/vulkan/device/instance.h"
 #include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/resources/pass_rules.h"
 
@@ -375,6 +376,34 @@ void CreateOffScreenFramebuffers() {
     if (r_bloom->integer) CreateBloomFramebuffers();
 }
 
+bool HasStencil(VkFormat format) {
+    return format == VK_FORMAT_D16_UNORM_S8_UINT || format == VK_FORMAT_D24_UNORM_S8_UINT ||
+           format == VK_FORMAT_D32_SFLOAT_S8_UINT || format == VK_FORMAT_S8_UINT;
+}
+
+/// The depth and stencil resolve modes of the scene pass. The stencil is not resolved, unless the device resolves
+/// depth and stencil of one image only alike: then both take the depth's mode when the stencil can, else sample 0.
+struct ResolveModes {
+    VkResolveModeFlagBits depth, stencil;
+};
+ResolveModes ChooseResolveModes(VkFormat resolve_format) {
+    const ResolveModes separate = {vk.depth_resolve_mode, VK_RESOLVE_MODE_NONE_KHR};
+    if (!HasStencil(resolve_format)) return separate;
+    const PFN_vkGetPhysicalDeviceProperties2 query =
+        vk_instance_flags.properties2 ? vkGetPhysicalDeviceProperties2KHR : nullptr;
+    VkPhysicalDeviceDepthStencilResolvePropertiesKHR resolve = {
+        .sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DEPTH_STENCIL_RESOLVE_PROPERTIES_KHR};
+    if (query) {
+        VkPhysicalDeviceProperties2KHR properties = {.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2_KHR,
+                                                     .pNext = &resolve};
+        query(vk.physical_device, &properties);
+    }
+    if (resolve.independentResolveNone || resolve.independentResolve) return separate;
+    if (resolve.supportedStencilResolveModes & vk.depth_resolve_mode)
+        return {vk.depth_resolve_mode, vk.depth_resolve_mode};
+    return {VK_RESOLVE_MODE_SAMPLE_ZERO_BIT_KHR, VK_RESOLVE_MODE_SAMPLE_ZERO_BIT_KHR};
+}
+
 VkAttachmentReference2KHR Extended(const VkAttachmentReference* reference) {
     VkAttachmentReference2KHR extended = {.sType = VK_STRUCTURE_TYPE_ATTACHMENT_REFERENCE_2_KHR,
                                           .attachment = VK_ATTACHMENT_UNUSED,
@@ -446,10 +475,13 @@ VkResult vk_create_render_pass2_with_depth_resolve(const VkRenderPassCreateInfo*
         Extended(hasColor && subpass.pResolveAttachments ? subpass.pResolveAttachments : nullptr);
     const VkAttachmentReference2KHR depth = Extended(subpass.pDepthStencilAttachment);
     const VkAttachmentReference2KHR depthResolve = Extended(depth_resolve_ref);
+    const bool resolves = depth_resolve_ref && depth_resolve_ref->attachment < description->attachmentCount;
+    const ResolveModes modes = ChooseResolveModes(
+        resolves ? description->pAttachments[depth_resolve_ref->attachment].format : VK_FORMAT_UNDEFINED);
     const VkSubpassDescriptionDepthStencilResolveKHR depthStencilResolve = {
         .sType = VK_STRUCTURE_TYPE_SUBPASS_DESCRIPTION_DEPTH_STENCIL_RESOLVE_KHR,
-        .depthResolveMode = vk.depth_resolve_mode,
-        .stencilResolveMode = VK_RESOLVE_MODE_NONE_KHR,
+        .depthResolveMode = modes.depth,
+        .stencilResolveMode = modes.stencil,
         .pDepthStencilResolveAttachment = &depthResolve};
     const VkSubpassDescription2KHR extendedSubpass = {.sType = VK_STRUCTURE_TYPE_SUBPASS_DESCRIPTION_2_KHR,
                                                       .pNext = &depthStencilResolve,
