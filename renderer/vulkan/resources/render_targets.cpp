@@ -248,7 +248,7 @@ void BindAndView(vk_attachment& attachment, const vk_allocation& chunk) {
 }
 
 /// One chunk of the pass's kind; false when no unbound target of that kind is left.
-bool AllocateChunk(MemoryPass pass) {
+bool vk_alloc_attachment_chunk(MemoryPass pass) {
     vk_attachment* members[kMaxAttachments];
     uint32_t count = 0, typeBits = 0;
     VkDeviceSize size = 0;
@@ -425,7 +425,7 @@ void vk_alloc_attachments() {
     if (!vk.attachment_count) return;
 
     for (MemoryPass pass : kMemoryPasses) {
-        while (AllocateChunk(pass)) {
+        while (vk_alloc_attachment_chunk(pass)) {
         }
     }
     for (uint32_t i = 0; i < vk.attachment_count; ++i) {

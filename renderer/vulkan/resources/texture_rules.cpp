@@ -68,7 +68,7 @@ uint32_t vk_packed_pixel_size(VkFormat format) {
     }
 }
 
-bool vk_pack_pixels(VkFormat format, std::span<const uint8_t> rgba, uint8_t* out) {
+bool vk_pack_texture_pixels(VkFormat format, std::span<const uint8_t> rgba, uint8_t* out) {
     const size_t texels = rgba.size() / 4;
     for (size_t i = 0; i < texels; ++i) {
         const uint8_t r = rgba[4 * i], g = rgba[4 * i + 1], b = rgba[4 * i + 2], a = rgba[4 * i + 3];

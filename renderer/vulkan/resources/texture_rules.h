@@ -22,7 +22,7 @@ VkFormat vk_choose_texture_format(int texture_bits, bool full_precision, std::sp
 uint32_t vk_packed_pixel_size(VkFormat format);
 /// Packs RGBA8 texels into the format; `out` holds vk_packed_pixel_size bytes per texel. False when the texels go
 /// as they are.
-bool vk_pack_pixels(VkFormat format, std::span<const uint8_t> rgba, uint8_t* out);
+bool vk_pack_texture_pixels(VkFormat format, std::span<const uint8_t> rgba, uint8_t* out);
 
 /// The sampler of a key; `anisotropy` is the level allowed by the settings and the device, 1 for none.
 struct vk_sampler_choice {

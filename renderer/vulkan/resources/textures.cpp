@@ -220,7 +220,7 @@ void vk_upload_image_data(Image& image, int x, int y, int width, int height, int
     VkDeviceSize total = VkDeviceSize(byte_count) / kRgbaBytes * pixelBytes;
     if (pixelBytes != kRgbaBytes || texture.format == VK_FORMAT_B8G8R8A8_UNORM) {
         packed.resize(size_t(total));
-        if (vk_pack_pixels(texture.format, rgba, packed.data())) data = packed.data();
+        if (vk_pack_texture_pixels(texture.format, rgba, packed.data())) data = packed.data();
     }
 
     std::array<VkBufferImageCopy, kMaxUploadRegions> regions{};

@@ -184,16 +184,16 @@ TEST(VulkanTextureRules, FormatDependsOnTextureBitsAndAlpha) {
 TEST(VulkanTextureRules, PackingRoundsEachChannelToItsField) {
     const std::vector<uint8_t> rgba = {255, 128, 0, 17};
     uint8_t out[4] = {};
-    ASSERT_TRUE(vk_pack_pixels(VK_FORMAT_B4G4R4A4_UNORM_PACK16, rgba, out));
+    ASSERT_TRUE(vk_pack_texture_pixels(VK_FORMAT_B4G4R4A4_UNORM_PACK16, rgba, out));
     // Blue 0, green 8 (128/255 of 15, rounded), red 15, alpha 1.
     EXPECT_EQ(out[0] | out[1] << 8, 0x08F1);
-    ASSERT_TRUE(vk_pack_pixels(VK_FORMAT_A1R5G5B5_UNORM_PACK16, rgba, out));
+    ASSERT_TRUE(vk_pack_texture_pixels(VK_FORMAT_A1R5G5B5_UNORM_PACK16, rgba, out));
     EXPECT_EQ(out[0] | out[1] << 8, 0x8000 | 31 << 10 | 16 << 5 | 0);
-    ASSERT_TRUE(vk_pack_pixels(VK_FORMAT_B8G8R8A8_UNORM, rgba, out));
+    ASSERT_TRUE(vk_pack_texture_pixels(VK_FORMAT_B8G8R8A8_UNORM, rgba, out));
     EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{0, 128, 255, 17}));
-    ASSERT_TRUE(vk_pack_pixels(VK_FORMAT_R8G8B8_UNORM, rgba, out));
+    ASSERT_TRUE(vk_pack_texture_pixels(VK_FORMAT_R8G8B8_UNORM, rgba, out));
     EXPECT_EQ(std::vector<uint8_t>(out, out + 3), (std::vector<uint8_t>{255, 128, 0}));
-    EXPECT_FALSE(vk_pack_pixels(VK_FORMAT_R8G8B8A8_UNORM, rgba, out));
+    EXPECT_FALSE(vk_pack_texture_pixels(VK_FORMAT_R8G8B8A8_UNORM, rgba, out));
     EXPECT_EQ(vk_packed_pixel_size(VK_FORMAT_R8G8B8A8_UNORM), 4u);
     EXPECT_EQ(vk_packed_pixel_size(VK_FORMAT_A1R5G5B5_UNORM_PACK16), 2u);
 }
