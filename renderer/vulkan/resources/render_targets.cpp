@@ -138,7 +138,8 @@ void CreateOffScreenTargets() {
     }
     CreateScreenMap();
     if (vk.msaa) {
-        const bool keep = bloom || motionBlur || liquid;
+        // What a resumed scene pass loads must have been stored.
+        const bool keep = bloom || motionBlur || liquid || vk_scene_resumable();
         CreateColor(vk.msaa_color, width, height, vk.color_format, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT, nullptr,
                     kColorAttachment, vk_raster_samples, !keep);
     }

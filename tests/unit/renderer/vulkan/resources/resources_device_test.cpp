@@ -267,6 +267,8 @@ TEST_F(VulkanResources, WithoutOffScreenRenderingTheSceneDrawsIntoTheSwapchain) 
     EXPECT_NE(vk.framebuffers.main[0], vk.framebuffers.main[1]);
     EXPECT_TRUE(Exist(vk.framebuffers.main[2], vk.framebuffers.main_load[2]));
     EXPECT_FALSE(Exist(vk.color_descriptor));
+    // The spotlight pass interrupts the scene, so the scene depth is kept in memory of its own kind.
+    for (uint32_t i = 0; i < vk.image_memory_count; ++i) EXPECT_FALSE(vk.image_memory[i].transient) << i;
 
     // Cleared to a known colour, then read back as RGB rows.
     device->RunFrame([] {
@@ -286,6 +288,18 @@ TEST_F(VulkanResources, WithoutOffScreenRenderingTheSceneDrawsIntoTheSwapchain) 
     EXPECT_EQ(corner[3], 64);
     EXPECT_THROW(vk_read_pixels(corner.data(), 1, 0, kWidth, kHeight), std::runtime_error);
     EXPECT_EQ(raisedErrors.last, "vk_read_pixels(): capture rectangle 1,0 64x48 exceeds 64x48 source");
+}
+
+TEST_F(VulkanResources, ASceneThatNothingInterruptsDiscardsItsDepth) {
+    Set(r_fbo, 0);
+    StartTargets();
+    ASSERT_EQ(vk.image_memory_count, 1u);
+    EXPECT_TRUE(vk.image_memory[0].transient);
+    EXPECT_FALSE(Exist(vk.render_pass.dlight_shadow));
+    device->RunFrame([] {
+        vk_begin_render_pass(vk.render_pass.main, vk.framebuffers.main[0], true, kWidth, kHeight);
+        vk_end_render_pass();
+    });
 }
 
 TEST_F(VulkanResources, CapturesReadTheCaptureImage) {
