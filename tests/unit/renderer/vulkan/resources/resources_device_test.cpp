@@ -313,6 +313,52 @@ TEST_F(VulkanResources, CapturesReadTheCaptureImage) {
     Collect();
 }
 
+TEST_F(VulkanResources, CubemapFacesAreReadOnlyOnceCopied) {
+    get_depth_format(vk.physical_device);
+    constexpr uint32_t kFace = 2;
+    const uint32_t pixelBytes = vk_format_pixel_size(vk.capture_format);
+    const VkDeviceSize stride = VkDeviceSize(kFace) * kFace * pixelBytes;
+    vk_cubemap_capture& capture = vk.cubemap_capture;
+    const VkBufferCreateInfo info = {.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO,
+                                     .size = stride * kCubemapFaces,
+                                     .usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT};
+    VK_CHECK(vkCreateBuffer(vk.device, &info, nullptr, &capture.readback_buffer));
+    VkMemoryRequirements requirements{};
+    vkGetBufferMemoryRequirements(vk.device, capture.readback_buffer, &requirements);
+    vk_allocate_memory(capture.readback_allocation, requirements.size,
+                       vk_find_memory_type(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT),
+                       vk_memory_category::kReadback, nullptr, nullptr);
+    VK_CHECK(vkBindBufferMemory(vk.device, capture.readback_buffer, capture.readback_allocation.memory, 0));
+    void* mapped = nullptr;
+    VK_CHECK(vkMapMemory(vk.device, capture.readback_allocation.memory, 0, VK_WHOLE_SIZE, 0, &mapped));
+    capture.readback_ptr = static_cast<uint8_t*>(mapped);
+    capture.face_stride = stride;
+    capture.face_size = kFace;
+    for (VkDeviceSize i = 0; i < stride * kCubemapFaces; ++i) capture.readback_ptr[i] = uint8_t(i);
+
+    std::vector<uint8_t> face(kFace * kFace * 3, 0xAB);
+    EXPECT_EQ(vk_read_cubemap_face(face.data(), 1, kFace), 0);
+    EXPECT_EQ(face[0], 0xAB);
+    capture.ready_mask = 1u << 1;
+    capture.non_coherent = capture.invalidate_pending = true;
+    EXPECT_EQ(vk_read_cubemap_face(face.data(), 1, kFace + 1), 0);
+    EXPECT_EQ(vk_read_cubemap_face(face.data(), 6, kFace), 0);
+    ASSERT_EQ(vk_read_cubemap_face(face.data(), 1, kFace), 1);
+    EXPECT_FALSE(capture.invalidate_pending);
+    // The face's bottom row comes first; its first pixel starts one row into the face.
+    const uint8_t bottomLeft = uint8_t(stride + kFace * pixelBytes);
+    const bool bgr = vk.capture_format == VK_FORMAT_B8G8R8A8_UNORM;
+    EXPECT_EQ(face[bgr ? 2 : 0], bottomLeft);
+    EXPECT_EQ(face[1], uint8_t(bottomLeft + 1));
+
+    vk_destroy_cubemap_capture();
+    EXPECT_FALSE(Exist(capture.readback_buffer));
+    EXPECT_EQ(capture.readback_ptr, nullptr);
+    EXPECT_EQ(capture.face_size, 0u);
+    EXPECT_EQ(capture.ready_mask, 0u);
+    EXPECT_EQ(vk.memory_account.category_allocations[size_t(vk_memory_category::kReadback)], 0u);
+}
+
 TEST_F(VulkanResources, TexturesGoUpLevelByLevelAndComeBackTheSame) {
     const std::vector<ByteColor> levels = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
                                            {9, 9, 9, 9},     {1, 2, 3, 4},     {5, 6, 7, 8},
