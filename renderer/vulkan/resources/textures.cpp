@@ -172,6 +172,7 @@ void vk_create_texture_image(Image& image, int width, int height, int levels) {
     vk_texture& texture = vk_texture_of(image);
     const bool remade = texture.handle != VK_NULL_HANDLE;
     if (remade) RetireImage(texture);
+    if (!texture.format) texture.format = VK_FORMAT_R8G8B8A8_UNORM;
 
     const VkImageCreateInfo desc = {.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO,
                                     .imageType = VK_IMAGE_TYPE_2D,
