@@ -11,7 +11,7 @@
 #include "renderer/gl/post/chain.h"
 #include "renderer/gl/post/chain_state.h"
 #include "renderer/gl/post/effects.h"
-#include "renderer/gl/post/motion_camera.h"
+#include "renderer/common/math/motion_camera.h"
 #include "renderer/gl/programs/arb_programs.h"
 #include "renderer/gl/state/scopes.h"
 #include "renderer/gl/state/state_cache.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "renderer/gl/post/grade_params.h"
-#include "renderer/gl/post/motion_camera.h"
+#include "renderer/common/math/motion_camera.h"
 #include "renderer/gl/post/render_scale.h"
 
 namespace {
