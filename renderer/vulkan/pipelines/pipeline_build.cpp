@@ -216,6 +216,11 @@ VkSampleCountFlagBits VariantSamples(vk_pass_kind variant) {
     return vk_raster_samples;
 }
 
+/// The shadow atlases have no colour: a caster that discards nothing needs no fragment program there.
+bool DrawsDepthOnly(const vk_pipeline_def& def, vk_pass_kind variant) {
+    return vk_is_shadow_pass(variant) && !(def.state_bits & kStateAlphaTest) && def.shader_type != kShaderDepthFragment;
+}
+
 }  // namespace
 
 VkPipeline create_pipeline(const vk_pipeline_def& def, vk_pass_kind variant, vk_pipeline_index index) {
@@ -236,7 +241,7 @@ VkPipeline create_pipeline(const vk_pipeline_def& def, vk_pass_kind variant, vk_
 
     const VkGraphicsPipelineCreateInfo create_info = {
         .sType = VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO,
-        .stageCount = uint32_t(s.stages.size()),
+        .stageCount = DrawsDepthOnly(def, variant) ? 1u : uint32_t(s.stages.size()),
         .pStages = s.stages.data(),
         .pVertexInputState = &s.vertex_input,
         .pInputAssemblyState = &s.input_assembly,

@@ -1,0 +1,422 @@
+// Pipelines built on the software driver under the validation layer with synchronization checks: every shader type
+// against the scene and shadow passes, and the pipeline cache written and read back.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/text/numbers.h"
+#include "renderer/common/engine/services.h"
+#include "renderer/common/settings/cvars.h"
+#include "renderer/vulkan/api/entry_points.h"
+#include "renderer/vulkan/api/result.h"
+#include "renderer/vulkan/core/vk.h"
+#include "renderer/vulkan/frame/frame_loop.h"
+#include "renderer/vulkan/pipelines/pipeline_rules.h"
+#include "renderer/vulkan/resources/draw_area.h"
+
+// What the pipeline code calls in the rest of the back end.
+VkRenderPass vk_current_render_pass() { return VK_NULL_HANDLE; }
+void vk_compute_mvp(float* matrix) {
+    for (int i = 0; i < 16; ++i) matrix[i] = i % 5 == 0 ? 1.0f : 0.0f;
+}
+void vk_destroy_post_pipelines() {}
+
+namespace {
+
+constexpr const char* kLayer = "VK_LAYER_KHRONOS_validation";
+constexpr VkFormat kColorFormat = VK_FORMAT_B8G8R8A8_UNORM;
+
+std::vector<std::string> layerMessages;
+std::vector<std::string> printed;
+std::map<std::string, std::vector<uint8_t>> files;
+void* loader;
+
+VKAPI_ATTR VkBool32 VKAPI_CALL OnLayerMessage(VkDebugUtilsMessageSeverityFlagBitsEXT, VkDebugUtilsMessageTypeFlagsEXT,
+                                              const VkDebugUtilsMessengerCallbackDataEXT* data, void*) {
+    layerMessages.emplace_back(data->pMessage);
+    return VK_FALSE;
+}
+
+void Print(PrintLevel, const char* format, ...) {
+    char text[2048];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    va_end(arguments);
+    printed.emplace_back(text);
+}
+
+[[noreturn]] void Raise(ErrorLevel, const char* format, ...) {
+    char text[2048];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    va_end(arguments);
+    throw std::runtime_error(text);
+}
+
+int ReadFile(const char* path, void** buffer) {
+    const auto found = files.find(path);
+    if (found == files.end()) return -1;
+    if (buffer) {
+        void* copy = std::malloc(found->second.size());
+        std::memcpy(copy, found->second.data(), found->second.size());
+        *buffer = copy;
+    }
+    return int(found->second.size());
+}
+
+bool WriteFile(const char* path, const void* data, int length) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    files[path].assign(bytes, bytes + length);
+    return true;
+}
+
+void* LookUp(void* instance, const char* name) {
+    const auto getProcAddr = reinterpret_cast<PFN_vkGetInstanceProcAddr>(dlsym(loader, "vkGetInstanceProcAddr"));
+    return reinterpret_cast<void*>(getProcAddr(static_cast<VkInstance>(instance), name));
+}
+
+RefImport Services() {
+    RefImport table{};
+    table.Print = Print;
+    table.RaiseError = Raise;
+    table.MillisecondClock = [] { return 0; };
+    table.FS_ReadFile = ReadFile;
+    table.FS_FreeFile = [](void* buffer) { std::free(buffer); };
+    table.FS_WriteFile = WriteFile;
+    table.LookupVulkanFunction = LookUp;
+    return table;
+}
+
+void SetCvars() {
+    struct Setting {
+        CvarRecord** record;
+        const char* text;
+    };
+    const Setting settings[] = {
+        {&r_liquid, "1"},       {&r_globalFog, "1"},     {&r_underwater, "1"}, {&r_ext_alpha_to_coverage, "1"},
+        {&r_offsetunits, "-2"}, {&r_offsetFactor, "-1"},
+    };
+    static CvarRecord records[std::size(settings)];
+    for (size_t i = 0; i < std::size(settings); ++i) {
+        records[i] = {.name = "setting",
+                      .text = settings[i].text,
+                      .value = B_TextToFloat(settings[i].text),
+                      .integer = B_TextToInt(settings[i].text)};
+        *settings[i].record = &records[i];
+    }
+}
+
+VkInstance instance;
+VkDebugUtilsMessengerEXT messenger;
+
+template <typename Function>
+Function InstanceFunction(const char* name) {
+    return reinterpret_cast<Function>(LookUp(instance, name));
+}
+
+bool CreateInstance() {
+    vk_load_instance_table(vk_global_entry_points(), VK_NULL_HANDLE);
+    const VkApplicationInfo application = {.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO,
+                                           .apiVersion = VK_API_VERSION_1_1};
+    const VkValidationFeatureEnableEXT enables[] = {VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT};
+    const VkValidationFeaturesEXT features = {.sType = VK_STRUCTURE_TYPE_VALIDATION_FEATURES_EXT,
+                                              .enabledValidationFeatureCount = 1,
+                                              .pEnabledValidationFeatures = enables};
+    // The back end's instance table holds the surface functions, though nothing is presented here.
+    const char* extensions[] = {VK_EXT_DEBUG_UTILS_EXTENSION_NAME, VK_KHR_SURFACE_EXTENSION_NAME};
+    const VkInstanceCreateInfo info = {.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO,
+                                       .pNext = &features,
+                                       .pApplicationInfo = &application,
+                                       .enabledLayerCount = 1,
+                                       .ppEnabledLayerNames = &kLayer,
+                                       .enabledExtensionCount = uint32_t(std::size(extensions)),
+                                       .ppEnabledExtensionNames = extensions};
+    if (vkCreateInstance(&info, nullptr, &instance) != VK_SUCCESS) return false;
+    vk_load_instance_table(vk_instance_entry_points(), instance);
+    const VkDebugUtilsMessengerCreateInfoEXT messengerInfo = {
+        .sType = VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT,
+        .messageSeverity =
+            VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT,
+        .messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
+                       VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT,
+        .pfnUserCallback = OnLayerMessage};
+    InstanceFunction<PFN_vkCreateDebugUtilsMessengerEXT>("vkCreateDebugUtilsMessengerEXT")(instance, &messengerInfo,
+                                                                                           nullptr, &messenger);
+    return true;
+}
+
+bool CreateDevice() {
+    uint32_t count = 0;
+    vkEnumeratePhysicalDevices(instance, &count, nullptr);
+    std::vector<VkPhysicalDevice> devices(count);
+    vkEnumeratePhysicalDevices(instance, &count, devices.data());
+    // The software driver, where there is one.
+    VkPhysicalDevice physical = devices.empty() ? VK_NULL_HANDLE : devices[0];
+    for (VkPhysicalDevice device : devices) {
+        VkPhysicalDeviceProperties properties{};
+        vkGetPhysicalDeviceProperties(device, &properties);
+        if (properties.deviceType == VK_PHYSICAL_DEVICE_TYPE_CPU) physical = device;
+    }
+    if (!physical) return false;
+    vk.physical_device = physical;
+    VkPhysicalDeviceFeatures supported{};
+    vkGetPhysicalDeviceFeatures(physical, &supported);
+    VkPhysicalDeviceFeatures enabled{};
+    enabled.fillModeNonSolid = VK_TRUE;
+    enabled.wideLines = vk.wide_lines = supported.wideLines;
+    enabled.vertexPipelineStoresAndAtomics = enabled.fragmentStoresAndAtomics = VK_TRUE;
+    const float priority = 1;
+    const VkDeviceQueueCreateInfo queue = {.sType = VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO,
+                                           .queueFamilyIndex = 0,
+                                           .queueCount = 1,
+                                           .pQueuePriorities = &priority};
+    const char* swapchain = VK_KHR_SWAPCHAIN_EXTENSION_NAME;
+    const VkDeviceCreateInfo info = {.sType = VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO,
+                                     .queueCreateInfoCount = 1,
+                                     .pQueueCreateInfos = &queue,
+                                     .enabledExtensionCount = 1,
+                                     .ppEnabledExtensionNames = &swapchain,
+                                     .pEnabledFeatures = &enabled};
+    VK_CHECK(vkCreateDevice(physical, &info, nullptr, &vk.device));
+    vk_load_device_table(vk_device_entry_points(), vk.device);
+    return true;
+}
+
+VkDescriptorSetLayout SetLayout(VkDescriptorType type, VkShaderStageFlags stages) {
+    const VkDescriptorSetLayoutBinding binding = {0, type, 1, stages, nullptr};
+    const VkDescriptorSetLayoutCreateInfo info = {
+        .sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO, .bindingCount = 1, .pBindings = &binding};
+    VkDescriptorSetLayout layout = VK_NULL_HANDLE;
+    VK_CHECK(vkCreateDescriptorSetLayout(vk.device, &info, nullptr, &layout));
+    return layout;
+}
+
+VkPipelineLayout PipelineLayout(std::initializer_list<VkDescriptorSetLayout> sets) {
+    const VkPushConstantRange transform = {VK_SHADER_STAGE_VERTEX_BIT, 0, kTransformPushSize};
+    const VkPipelineLayoutCreateInfo info = {.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO,
+                                             .setLayoutCount = uint32_t(sets.size()),
+                                             .pSetLayouts = sets.begin(),
+                                             .pushConstantRangeCount = 1,
+                                             .pPushConstantRanges = &transform};
+    VkPipelineLayout layout = VK_NULL_HANDLE;
+    VK_CHECK(vkCreatePipelineLayout(vk.device, &info, nullptr, &layout));
+    return layout;
+}
+
+/// A scene pass of colour and depth-stencil, or a depth-only pass as the shadow atlases have.
+VkRenderPass RenderPass(bool with_color) {
+    const VkAttachmentDescription attachments[] = {
+        {0, kColorFormat, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_STORE_OP_STORE,
+         VK_ATTACHMENT_LOAD_OP_DONT_CARE, VK_ATTACHMENT_STORE_OP_DONT_CARE, VK_IMAGE_LAYOUT_UNDEFINED,
+         VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
+        {0, vk.depth_format, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_STORE_OP_STORE,
+         VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_STORE_OP_DONT_CARE, VK_IMAGE_LAYOUT_UNDEFINED,
+         VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL}};
+    const VkAttachmentReference color = {0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
+    const VkAttachmentReference depth = {with_color ? 1u : 0u, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
+    const VkSubpassDescription subpass = {.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS,
+                                          .colorAttachmentCount = with_color ? 1u : 0u,
+                                          .pColorAttachments = &color,
+                                          .pDepthStencilAttachment = &depth};
+    const VkRenderPassCreateInfo info = {.sType = VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO,
+                                         .attachmentCount = with_color ? 2u : 1u,
+                                         .pAttachments = with_color ? attachments : attachments + 1,
+                                         .subpassCount = 1,
+                                         .pSubpasses = &subpass};
+    VkRenderPass pass = VK_NULL_HANDLE;
+    VK_CHECK(vkCreateRenderPass(vk.device, &info, nullptr, &pass));
+    return pass;
+}
+
+class VulkanPipelineDevice : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        loader = dlopen("libvulkan.so.1", RTLD_NOW | RTLD_LOCAL);
+        R_AttachEngine(Services());
+        SetCvars();
+        if (!loader || !CreateInstance() || !CreateDevice()) return;
+        vk.depth_format = VK_FORMAT_D32_SFLOAT_S8_UINT;
+        vk.set_layout_sampler = SetLayout(VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_FRAGMENT_BIT);
+        const VkShaderStageFlags both = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
+        vk.set_layout_uniform = SetLayout(VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC, both);
+        vk.set_layout_storage = SetLayout(VK_DESCRIPTOR_TYPE_STORAGE_BUFFER_DYNAMIC, both);
+        const VkDescriptorSetLayout sampler = vk.set_layout_sampler;
+        vk.pipeline_layout = PipelineLayout({vk.set_layout_uniform, sampler, sampler, sampler, sampler});
+        vk.pipeline_layout_storage = PipelineLayout({vk.set_layout_storage});
+        vk.render_pass.main = vk.render_pass.main_load = RenderPass(true);
+        vk.render_pass.dlight_shadow = RenderPass(false);
+        vk_create_shader_modules();
+        VkPhysicalDeviceProperties properties{};
+        vkGetPhysicalDeviceProperties(vk.physical_device, &properties);
+        vk_load_pipeline_cache(&properties);
+    }
+
+    static void TearDownTestSuite() {
+        if (!vk.device) return;
+        vk_release_pipelines(true);
+        vk_save_and_destroy_pipeline_cache();
+        vk_destroy_shader_modules();
+        vkDestroyRenderPass(vk.device, vk.render_pass.main, nullptr);
+        vkDestroyRenderPass(vk.device, vk.render_pass.dlight_shadow, nullptr);
+        vkDestroyPipelineLayout(vk.device, vk.pipeline_layout, nullptr);
+        vkDestroyPipelineLayout(vk.device, vk.pipeline_layout_storage, nullptr);
+        for (VkDescriptorSetLayout layout : {vk.set_layout_sampler, vk.set_layout_uniform, vk.set_layout_storage}) {
+            vkDestroyDescriptorSetLayout(vk.device, layout, nullptr);
+        }
+        vkDestroyDevice(vk.device, nullptr);
+        InstanceFunction<PFN_vkDestroyDebugUtilsMessengerEXT>("vkDestroyDebugUtilsMessengerEXT")(instance, messenger,
+                                                                                                 nullptr);
+        vkDestroyInstance(instance, nullptr);
+        vk = {};
+    }
+
+    void SetUp() override {
+        if (!vk.device) GTEST_SKIP() << "no Vulkan driver with the validation layer";
+        layerMessages.clear();
+        printed.clear();
+    }
+
+    void TearDown() override {
+        for (const std::string& message : layerMessages) ADD_FAILURE() << message;
+    }
+
+    /// Builds a definition's pipeline for a pass variant, as the table does.
+    static VkPipeline Build(const vk_pipeline_def& def, vk_pass_kind variant) {
+        vk.pass_kind = variant;
+        const vk_pipeline_index index = alloc_pipeline(0, def, false);
+        vk.pass_kind = kPassMain;
+        VkPipeline& slot = vk.pipelines[index].variants[variant];
+        if (!slot) slot = create_pipeline(def, variant, index);
+        return slot;
+    }
+};
+
+vk_pipeline_def Def(uint32_t type, uint32_t state_bits) {
+    vk_pipeline_def def{};
+    def.shader_type = vk_shader_type(type);
+    def.state_bits = state_bits;
+    return def;
+}
+
+TEST_F(VulkanPipelineDevice, EveryShaderTypeBuildsAgainstItsModules) {
+    for (uint32_t type = 0; type <= kLastShaderType; ++type) {
+        vk_pipeline_def def = Def(type, type == kShaderDot ? 0 : 0x65);
+        EXPECT_TRUE(Build(def, kPassMain)) << type;
+        if (vk_shader_type_has_fog_variant(vk_shader_type(type))) {
+            def.fog_variant = 1;
+            def.acff = vk_fog_adjust::kModulateRgb;
+            EXPECT_TRUE(Build(def, kPassMain)) << type << " fog";
+        }
+        // Alpha-tested and depth-writing variants of the texture programs.
+        if (type >= kShaderSingleTexture && type < kShaderCsmShadow) {
+            EXPECT_TRUE(Build(Def(type, 0x1100), kPassMain)) << type;
+        }
+    }
+    vk_pipeline_def light = Def(kShaderLight, 0x822);
+    light.abs_light = light.depth_fade = 1;
+    EXPECT_TRUE(Build(light, kPassMain));
+}
+
+TEST_F(VulkanPipelineDevice, StencilShadowsOverlaysAndShadowPasses) {
+    for (uint32_t phase = 1; phase <= 5; ++phase) {
+        vk_pipeline_def def = Def(kShaderSingleTexture, 0);
+        def.shadow_phase = vk_shadow_phase(phase);
+        def.face_culling = vk_face_culling(phase % 2);
+        EXPECT_TRUE(Build(def, kPassMain)) << phase;
+    }
+    vk_pipeline_def lines = Def(kShaderSingleColorWhite, 0x300);
+    lines.primitives = vk_primitives::kLineList;
+    lines.line_width = vk.wide_lines ? 3 : 0;
+    EXPECT_TRUE(Build(lines, kPassMain));
+    vk_pipeline_def decal = Def(kShaderSingleTexture, 0x65);
+    decal.polygon_offset = 1;
+    decal.face_culling = vk_face_culling::kTwoSided;
+    EXPECT_TRUE(Build(decal, kPassMain));
+    for (const vk_pass_kind shadow : {kPassDlightShadow, kPassSpotShadow, kPassCsmShadow}) {
+        EXPECT_TRUE(Build(Def(kShaderSingleTexture, 0x100), shadow)) << shadow;
+        EXPECT_TRUE(Build(Def(kShaderDepthFragment, 0x1000), shadow)) << shadow;
+    }
+}
+
+TEST_F(VulkanPipelineDevice, RegistrationFindsEqualDefinitionsAndRefusesBadBlends) {
+    const vk_pipeline_def def = Def(kShaderSingleTexture, 0x22);
+    const vk_pipeline_index first = alloc_pipeline(0, def, false);
+    EXPECT_EQ(alloc_pipeline(0, def, false), first);
+    vk_pipeline_def other = def;
+    other.identity_color = 1;
+    EXPECT_NE(alloc_pipeline(0, other, false), first);
+    const uint32_t handles = vk.pipeline_handles;
+    EXPECT_TRUE(vk_gen_pipeline(first));
+    EXPECT_EQ(vk.pipeline_handles, handles + 1);
+    EXPECT_EQ(vk_gen_pipeline(first), vk.pipelines[first].variants[kPassMain]);
+    EXPECT_EQ(vk.pipeline_handles, handles + 1);
+
+    const auto message = [](const vk_pipeline_def& bad) {
+        try {
+            create_pipeline(bad, kPassMain, 0);
+        } catch (const std::runtime_error& error) {
+            return std::string(error.what());
+        }
+        return std::string();
+    };
+    EXPECT_EQ(message(Def(kShaderSingleTexture, 0x02)), "create_pipeline: invalid dst blend state bits\n");
+    EXPECT_EQ(message(Def(kShaderSingleTexture, 0x20)), "create_pipeline: invalid src blend state bits\n");
+    EXPECT_EQ(message(Def(67, 0)), "create_pipeline: unknown shader type 67\n");
+    vk_pipeline_def culling = def;
+    culling.face_culling = vk_face_culling(3);
+    EXPECT_EQ(message(culling), "create_pipeline: invalid face culling mode 3\n");
+    try {
+        vk_gen_pipeline(vk.pipelines_count);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("vk_gen_pipeline("), std::string::npos);
+    }
+}
+
+TEST_F(VulkanPipelineDevice, WarmUpBuildsWhatIsMissingOnce) {
+    alloc_pipeline(0, Def(kShaderSingleTexture, 0x13), false);
+    vk_warm_pipelines(false);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.back().rfind("Vulkan: warmed ", 0), 0u) << printed.back();
+    printed.clear();
+    vk_warm_pipelines(false);
+    EXPECT_TRUE(printed.empty());
+}
+
+TEST_F(VulkanPipelineDevice, CacheIsSavedAndReadBackAndAStaleOneIsRefused) {
+    EXPECT_TRUE(Build(Def(kShaderSingleTexture, 0x65), kPassMain));
+    const std::string name = vk.pipeline_cache_file;
+    ASSERT_EQ(name.rfind("cache/vkpc_", 0), 0u);
+    vk_save_and_destroy_pipeline_cache();
+    ASSERT_EQ(files.count(name), 1u);
+    EXPECT_EQ(vk.pipeline_cache_saved_bytes, files[name].size());
+
+    VkPhysicalDeviceProperties properties{};
+    vkGetPhysicalDeviceProperties(vk.physical_device, &properties);
+    vk_load_pipeline_cache(&properties);
+    EXPECT_TRUE(vk.pipeline_cache_loaded);
+    EXPECT_EQ(vk.pipeline_cache_loaded_bytes, files[name].size());
+
+    vk_save_and_destroy_pipeline_cache();
+    // The same data as another vendor's.
+    constexpr size_t kVendorOffset = 8;
+    files[name][kVendorOffset] ^= 1;
+    printed.clear();
+    vk_load_pipeline_cache(&properties);
+    EXPECT_FALSE(vk.pipeline_cache_loaded);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.front(), "Vulkan: ignoring stale pipeline cache " + name + "\n");
+}
+
+}  // namespace
