@@ -15,11 +15,16 @@
 
 #include "base/text/numbers.h"
 #include "renderer/common/engine/services.h"
+#include "renderer/common/images/color_grade_lut.h"
+#include "renderer/common/images/color_tables.h"
+#include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/vulkan/api/entry_points.h"
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
+#include "renderer/vulkan/device/swapchain.h"
 #include "renderer/vulkan/frame/frame_loop.h"
+#include "renderer/vulkan/module/settings.h"
 #include "renderer/vulkan/pipelines/pipeline_rules.h"
 #include "renderer/vulkan/resources/draw_area.h"
 
@@ -28,7 +33,17 @@ VkRenderPass vk_current_render_pass() { return VK_NULL_HANDLE; }
 void vk_compute_mvp(float* matrix) {
     for (int i = 0; i < 16; ++i) matrix[i] = i % 5 == 0 ? 1.0f : 0.0f;
 }
-void vk_destroy_post_pipelines() {}
+void vk_apply_hdr_metadata() {}
+void vk_destroy_cubemap_capture() {}
+const char* vk_format_name(VkFormat) { return "format"; }
+Image* R_ColorGradeLut(int* size) {
+    *size = 16;
+    return nullptr;
+}
+Overbright overbright;
+DisplayState display;
+CvarRecord *r_dither, *r_presentBits, *r_device, *r_hdrDisplay, *r_hdrDisplayPaperWhite, *r_hdrDisplayMaxLuminance,
+    *r_hdrDisplayMaxCLL, *r_hdrDisplayMaxFALL;
 
 namespace {
 
@@ -104,8 +119,35 @@ void SetCvars() {
         const char* text;
     };
     const Setting settings[] = {
-        {&r_liquid, "1"},       {&r_globalFog, "1"},     {&r_underwater, "1"}, {&r_ext_alpha_to_coverage, "1"},
-        {&r_offsetunits, "-2"}, {&r_offsetFactor, "-1"},
+        {&r_liquid, "1"},
+        {&r_globalFog, "1"},
+        {&r_underwater, "1"},
+        {&r_ext_alpha_to_coverage, "1"},
+        {&r_offsetunits, "-2"},
+        {&r_offsetFactor, "-1"},
+        // The post-processing chain with every effect on.
+        {&r_motionBlur, "1"},
+        {&r_bloom, "1"},
+        {&r_gamma, "1.2"},
+        {&r_greyscale, "0"},
+        {&r_bloom_threshold, "0.6"},
+        {&r_bloom_intensity, "0.5"},
+        {&r_bloom_threshold_mode, "0"},
+        {&r_bloom_modulate, "0"},
+        {&r_bloom_soft_knee, "0.5"},
+        {&r_dither, "1"},
+        {&r_hdrDisplayPaperWhite, "203"},
+        {&r_hdrDisplayMaxLuminance, "1000"},
+        {&r_hdr, "1"},
+        {&r_tonemap, "1"},
+        {&r_tonemapExposure, "1"},
+        {&r_colorGrade, "3"},
+        {&r_colorGradeLift, "0 0 0"},
+        {&r_colorGradeGamma, "1 1 1"},
+        {&r_colorGradeGain, "1 1 1"},
+        {&r_colorGradeWhitePoint, "6504"},
+        {&r_colorGradeAdaptWhitePoint, "5000"},
+        {&r_crt, "1"},
     };
     static CvarRecord records[std::size(settings)];
     for (size_t i = 0; i < std::size(settings); ++i) {
@@ -239,6 +281,66 @@ VkRenderPass RenderPass(bool with_color) {
     return pass;
 }
 
+VkPipelineLayout PostLayout(uint32_t samplers, bool push) {
+    const std::vector<VkDescriptorSetLayout> sets(samplers, vk.set_layout_sampler);
+    const VkPushConstantRange range = {VK_SHADER_STAGE_FRAGMENT_BIT, 0, kPostPushSize};
+    const VkPipelineLayoutCreateInfo info = {.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO,
+                                             .setLayoutCount = samplers,
+                                             .pSetLayouts = sets.data(),
+                                             .pushConstantRangeCount = push ? 1u : 0u,
+                                             .pPushConstantRanges = &range};
+    VkPipelineLayout layout = VK_NULL_HANDLE;
+    VK_CHECK(vkCreatePipelineLayout(vk.device, &info, nullptr, &layout));
+    return layout;
+}
+
+/// A pass of one colour attachment, as every off-screen target of the post-processing chain is.
+VkRenderPass ColorPass() {
+    const VkAttachmentDescription attachment = {0,
+                                                kColorFormat,
+                                                VK_SAMPLE_COUNT_1_BIT,
+                                                VK_ATTACHMENT_LOAD_OP_DONT_CARE,
+                                                VK_ATTACHMENT_STORE_OP_STORE,
+                                                VK_ATTACHMENT_LOAD_OP_DONT_CARE,
+                                                VK_ATTACHMENT_STORE_OP_DONT_CARE,
+                                                VK_IMAGE_LAYOUT_UNDEFINED,
+                                                VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+    const VkAttachmentReference color = {0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
+    const VkSubpassDescription subpass = {
+        .pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS, .colorAttachmentCount = 1, .pColorAttachments = &color};
+    const VkRenderPassCreateInfo info = {.sType = VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO,
+                                         .attachmentCount = 1,
+                                         .pAttachments = &attachment,
+                                         .subpassCount = 1,
+                                         .pSubpasses = &subpass};
+    VkRenderPass pass = VK_NULL_HANDLE;
+    VK_CHECK(vkCreateRenderPass(vk.device, &info, nullptr, &pass));
+    return pass;
+}
+
+VkRenderPass colorPass;
+
+/// The layouts, passes and sizes that the post-processing pipelines are built for.
+void CreatePostObjects() {
+    constexpr uint32_t kPostSets = 2, kBlendSets = 4;
+    vk.pipeline_layout_post_process = PostLayout(kPostSets, true);
+    vk.pipeline_layout_blend = PostLayout(kBlendSets, false);
+    colorPass = ColorPass();
+    vk_render_passes& passes = vk.render_pass;
+    for (VkRenderPass* pass : {&passes.gamma, &passes.capture, &passes.motion_blur, &passes.underwater,
+                               &passes.bloom_extract, &passes.post_bloom, &passes.menu_blur, &passes.liquid_snapshot}) {
+        *pass = colorPass;
+    }
+    for (VkRenderPass& pass : passes.blur) pass = colorPass;
+    display.windowWidth = display.config.videoWidth = display.captureWidth = 640;
+    display.windowHeight = display.config.videoHeight = display.captureHeight = 480;
+    vk.liquid_width = vk.menu_blur_width[0] = 320;
+    vk.liquid_height = vk.menu_blur_height[0] = 240;
+    vk.menu_blur_width[1] = 160;
+    vk.menu_blur_height[1] = 120;
+    vk.present_format.format = kColorFormat;
+}
+
 class VulkanPipelineDevice : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -256,6 +358,7 @@ protected:
         vk.pipeline_layout_storage = PipelineLayout({vk.set_layout_storage});
         vk.render_pass.main = vk.render_pass.main_load = RenderPass(true);
         vk.render_pass.dlight_shadow = RenderPass(false);
+        CreatePostObjects();
         vk_create_shader_modules();
         VkPhysicalDeviceProperties properties{};
         vkGetPhysicalDeviceProperties(vk.physical_device, &properties);
@@ -269,6 +372,9 @@ protected:
         vk_destroy_shader_modules();
         vkDestroyRenderPass(vk.device, vk.render_pass.main, nullptr);
         vkDestroyRenderPass(vk.device, vk.render_pass.dlight_shadow, nullptr);
+        vkDestroyRenderPass(vk.device, colorPass, nullptr);
+        vkDestroyPipelineLayout(vk.device, vk.pipeline_layout_post_process, nullptr);
+        vkDestroyPipelineLayout(vk.device, vk.pipeline_layout_blend, nullptr);
         vkDestroyPipelineLayout(vk.device, vk.pipeline_layout, nullptr);
         vkDestroyPipelineLayout(vk.device, vk.pipeline_layout_storage, nullptr);
         for (VkDescriptorSetLayout layout : {vk.set_layout_sampler, vk.set_layout_uniform, vk.set_layout_storage}) {
@@ -417,6 +523,34 @@ TEST_F(VulkanPipelineDevice, CacheIsSavedAndReadBackAndAStaleOneIsRefused) {
     EXPECT_FALSE(vk.pipeline_cache_loaded);
     ASSERT_FALSE(printed.empty());
     EXPECT_EQ(printed.front(), "Vulkan: ignoring stale pipeline cache " + name + "\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VulkanPipelineDevice, EveryPostProcessingKindBuilds) {
+    vk.fbo = true;
+    // The soft focus needs only to know that its first level exists.
+    vk.menu_blur[0].image = reinterpret_cast<VkImage>(uintptr_t(1));
+    vk_create_post_pipelines();
+    vk.menu_blur[0].image = VK_NULL_HANDLE;
+    const vk_post_pipelines& p = vk.post;
+    for (VkPipeline pipeline :
+         {p.gamma_pipeline, p.capture_pipeline, p.bloom_extract_pipeline, p.bloom_blend_pipeline,
+          p.bloom_blend_cel_pipeline, p.motion_blur_pipeline, p.motion_blur_copy_pipeline, p.underwater_pipeline,
+          p.underwater_copy_pipeline, p.liquid_snapshot_pipeline, p.cel_outline_pipeline, p.global_fog_pipeline}) {
+        EXPECT_TRUE(pipeline);
+    }
+    for (VkPipeline pipeline : p.menu_blur_pipeline) EXPECT_TRUE(pipeline);
+    for (VkPipeline pipeline : p.blur_pipeline) EXPECT_TRUE(pipeline);
+    // Rebuilding one kind replaces only its own pipeline.
+    const VkPipeline capture = p.capture_pipeline;
+    EXPECT_TRUE(vk_create_post_pipeline(vk_post_kind::kGamma, 640, 480));
+    EXPECT_EQ(p.capture_pipeline, capture);
+    vk_destroy_post_pipelines();
+    EXPECT_FALSE(p.gamma_pipeline);
+    vk.fbo = false;
 }
 
 }  // namespace
