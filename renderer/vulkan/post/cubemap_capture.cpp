@@ -35,7 +35,8 @@ bool CreateReadbackBuffer(vk_cubemap_capture& capture, VkDeviceSize size) {
                                            .size = size,
                                            .usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT,
                                            .sharingMode = VK_SHARING_MODE_EXCLUSIVE};
-    VK_CHECK(vkCreateBuffer(vk.device, &bufferDesc, NULL, &vk.cubemap_capture.readback_buffer));
+    vk_check(vkCreateBuffer(vk.device, &bufferDesc, nullptr, &vk.cubemap_capture.readback_buffer),
+             "vkCreateBuffer( vk.device, &bufferDesc, NULL, &vk.cubemap_capture.readback_buffer )");
     VkMemoryRequirements requirements{};
     vkGetBufferMemoryRequirements(vk.device, capture.readback_buffer, &requirements);
     int type = -1;
@@ -51,10 +52,14 @@ bool CreateReadbackBuffer(vk_cubemap_capture& capture, VkDeviceSize size) {
     capture.non_coherent = !(flags & VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
     vk_allocate_memory(capture.readback_allocation, requirements.size, uint32_t(type), vk_memory_category::kReadback,
                        "cubemap readback buffer memory", nullptr);
-    VK_CHECK(vkBindBufferMemory(vk.device, vk.cubemap_capture.readback_buffer,
-                                vk.cubemap_capture.readback_allocation.memory, 0));
-    VK_CHECK(vkMapMemory(vk.device, vk.cubemap_capture.readback_allocation.memory, 0, VK_WHOLE_SIZE, 0,
-                         (void**)&vk.cubemap_capture.readback_ptr));
+    vk_check(vkBindBufferMemory(vk.device, vk.cubemap_capture.readback_buffer,
+                                vk.cubemap_capture.readback_allocation.memory, 0),
+             "vkBindBufferMemory( vk.device, vk.cubemap_capture.readback_buffer, "
+             "vk.cubemap_capture.readback_allocation.memory, 0 )");
+    vk_check(vkMapMemory(vk.device, vk.cubemap_capture.readback_allocation.memory, 0, VK_WHOLE_SIZE, 0,
+                         reinterpret_cast<void**>(&vk.cubemap_capture.readback_ptr)),
+             "vkMapMemory( vk.device, vk.cubemap_capture.readback_allocation.memory, 0, VK_WHOLE_SIZE, 0, (void "
+             "**)&vk.cubemap_capture.readback_ptr )");
     vk_name(VK_OBJECT_TYPE_BUFFER, capture.readback_buffer, "cubemap readback buffer");
     return true;
 }
@@ -71,19 +76,22 @@ void CreateCaptureTarget(vk_cubemap_capture& capture, uint32_t face_size) {
                                          .usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT,
                                          .sharingMode = VK_SHARING_MODE_EXCLUSIVE,
                                          .initialLayout = VK_IMAGE_LAYOUT_UNDEFINED};
-    VK_CHECK(vkCreateImage(vk.device, &imageDesc, NULL, &vk.cubemap_capture.image));
+    vk_check(vkCreateImage(vk.device, &imageDesc, nullptr, &vk.cubemap_capture.image),
+             "vkCreateImage( vk.device, &imageDesc, NULL, &vk.cubemap_capture.image )");
     VkMemoryRequirements requirements{};
     vkGetImageMemoryRequirements(vk.device, capture.image, &requirements);
     vk_allocate_memory(capture.image_allocation, requirements.size,
                        vk_find_memory_type(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT),
                        vk_memory_category::kAttachments, "cubemap capture image memory", nullptr);
-    VK_CHECK(vkBindImageMemory(vk.device, vk.cubemap_capture.image, vk.cubemap_capture.image_allocation.memory, 0));
+    vk_check(vkBindImageMemory(vk.device, vk.cubemap_capture.image, vk.cubemap_capture.image_allocation.memory, 0),
+             "vkBindImageMemory( vk.device, vk.cubemap_capture.image, vk.cubemap_capture.image_allocation.memory, 0 )");
     const VkImageViewCreateInfo viewDesc = {.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO,
                                             .image = capture.image,
                                             .viewType = VK_IMAGE_VIEW_TYPE_2D,
                                             .format = vk.capture_format,
                                             .subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1}};
-    VK_CHECK(vkCreateImageView(vk.device, &viewDesc, NULL, &vk.cubemap_capture.image_view));
+    vk_check(vkCreateImageView(vk.device, &viewDesc, nullptr, &vk.cubemap_capture.image_view),
+             "vkCreateImageView( vk.device, &viewDesc, NULL, &vk.cubemap_capture.image_view )");
     const VkFramebufferCreateInfo framebufferDesc = {.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO,
                                                      .renderPass = vk.render_pass.capture,
                                                      .attachmentCount = 1,
@@ -91,7 +99,8 @@ void CreateCaptureTarget(vk_cubemap_capture& capture, uint32_t face_size) {
                                                      .width = face_size,
                                                      .height = face_size,
                                                      .layers = 1};
-    VK_CHECK(vkCreateFramebuffer(vk.device, &framebufferDesc, NULL, &vk.cubemap_capture.framebuffer));
+    vk_check(vkCreateFramebuffer(vk.device, &framebufferDesc, nullptr, &vk.cubemap_capture.framebuffer),
+             "vkCreateFramebuffer( vk.device, &framebufferDesc, NULL, &vk.cubemap_capture.framebuffer )");
     vk_create_post_pipeline(vk_post_kind::kCubemapCapture, face_size, face_size);
     vk_name(VK_OBJECT_TYPE_IMAGE, capture.image, "cubemap capture image");
     vk_name(VK_OBJECT_TYPE_IMAGE_VIEW, capture.image_view, "cubemap capture image view");
