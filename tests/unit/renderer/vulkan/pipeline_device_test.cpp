@@ -19,6 +19,8 @@
 #include "renderer/common/images/color_tables.h"
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/cvars.h"
+#include "renderer/common/world/lightmaps.h"
+#include "renderer/common/world/world.h"
 #include "renderer/vulkan/api/entry_points.h"
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
@@ -26,6 +28,7 @@
 #include "renderer/vulkan/frame/frame_loop.h"
 #include "renderer/vulkan/module/settings.h"
 #include "renderer/vulkan/pipelines/pipeline_rules.h"
+#include "renderer/vulkan/pipelines/stage_pipelines.h"
 #include "renderer/vulkan/resources/draw_area.h"
 
 // What the pipeline code calls in the rest of the back end.
@@ -41,6 +44,10 @@ Image* R_ColorGradeLut(int* size) {
     return nullptr;
 }
 Overbright overbright;
+vk_render_target_record& vk_render_target_state() { return vk; }
+bool vk_depth_texture_supported() { return false; }
+WorldMap* world;
+LightmapSet lightmaps;
 DisplayState display;
 CvarRecord *r_dither, *r_presentBits, *r_device, *r_hdrDisplay, *r_hdrDisplayPaperWhite, *r_hdrDisplayMaxLuminance,
     *r_hdrDisplayMaxCLL, *r_hdrDisplayMaxFALL;
@@ -551,6 +558,110 @@ TEST_F(VulkanPipelineDevice, EveryPostProcessingKindBuilds) {
     vk_destroy_post_pipelines();
     EXPECT_FALSE(p.gamma_pipeline);
     vk.fbo = false;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VulkanPipelineDevice, StandardSetRegistersInTableOrder) {
+    vk_release_pipelines(true);
+    CvarRecord liquid = *r_liquid;
+    CvarRecord* const saved = r_liquid;
+    r_liquid = &liquid;
+    vk.stores_and_atomics = true;
+    vk_mark_world_pipeline_base();
+    const vk_standard_pipelines& set = vk.standard_pipelines;
+    EXPECT_EQ(set.skybox, 0u);
+    EXPECT_EQ(set.shadow_volume[1][1], 4u);
+    EXPECT_EQ(set.shadow_darken, 5u);
+    EXPECT_EQ(set.fog[0][0][0], 6u);
+    EXPECT_EQ(set.dlight_projection[1][2][1], 29u);
+    // Point then linear light for each combination, the last index fastest.
+    EXPECT_EQ(set.point_light[0][0][0][1], 32u);
+    EXPECT_EQ(set.linear_light[2][1][1][1], 77u);
+    EXPECT_EQ(set.sun_receiver, 78u);
+    EXPECT_EQ(set.liquid[2][1][1], 90u);
+    EXPECT_EQ(set.beam, 91u);
+    EXPECT_EQ(set.flare_test, 93u);
+    EXPECT_EQ(set.grid_background, 104u);
+    EXPECT_EQ(vk.pipelines_world_base, 105u);
+    vk_pipeline_def light{};
+    vk_get_pipeline_def(set.point_light[0][0][1][1], light);
+    EXPECT_EQ(light.fog_variant, 1u);
+    EXPECT_EQ(light.abs_light, 1u);
+    // No shadow atlas: the lights sample no shadows.
+    EXPECT_EQ(light.depth_fade, 0u);
+    vk_pipeline_def sky{};
+    vk_get_pipeline_def(set.skybox, sky);
+    EXPECT_EQ(sky.identity_color, overbright.identityLightByte);
+    // The variant of the scene pass exists for the pipelines built at once.
+    EXPECT_TRUE(vk.pipelines[set.fog[1][2][1]].variants[kPassMain]);
+    EXPECT_FALSE(vk.pipelines[set.beam].variants[kPassMain]);
+
+    vk_release_pipelines(true);
+    liquid.integer = 0;
+    vk.stores_and_atomics = false;
+    vk_mark_world_pipeline_base();
+    EXPECT_EQ(set.liquid[2][1][1], 0u);
+    EXPECT_EQ(set.beam, 79u);
+    EXPECT_EQ(set.flare_test, 0u);
+    EXPECT_EQ(set.grid_background, 91u);
+    r_liquid = saved;
+    vk_release_pipelines(true);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VulkanPipelineDevice, StagesGetTheirPipelinesAndFogTwins) {
+    std::array<ShaderPass, 2> stages{};
+    std::array<BackendPass, 2> passes{};
+    BackendShader backend;
+    Shader shader;
+    shader.stages = stages;
+    shader.backend = &backend;
+    shader.fogPass = FogPass::kDepthEqual;
+    for (size_t i = 0; i < stages.size(); ++i) {
+        stages[i].backend = &passes[i];
+        stages[i].colors[0].colorSource = ColourSource::kVertex;
+    }
+    stages[0].stateBits = 0x100;
+    stages[1].stateBits = 0x22;
+    stages[0].depthFragment = true;
+    stages[1].bundles[0].coordSource = CoordSource::kEnvironment;
+
+    std::array<WorldFog, 1> fogs{};
+    WorldMap map;
+    map.fogs = fogs;
+    world = &map;
+    vk.max_bound_descriptor_sets = 8;
+    vk_select_stage_pipelines(shader);
+    world = nullptr;
+
+    EXPECT_TRUE(backend.fog_blended);
+    EXPECT_EQ(backend.tess_needs, kTessPositions | kTessNormalsAndEye);
+    vk_pipeline_def plain{}, fogged{}, mirrored{};
+    vk_get_pipeline_def(passes[1].pipelines[0][0], plain);
+    vk_get_pipeline_def(passes[1].pipelines[0][1], fogged);
+    vk_get_pipeline_def(passes[1].pipelines[1][0], mirrored);
+    EXPECT_EQ(plain.shader_type, 11u);  // the environment twin of the single texture
+    EXPECT_EQ(passes[1].attribute_mask, 0x202u);
+    EXPECT_EQ(plain.allow_discard, 0u);  // the first stage writes depth
+    EXPECT_EQ(fogged.fog_variant, 1u);
+    // The later additive stage fades with the fog.
+    EXPECT_EQ(fogged.acff, vk_fog_adjust::kModulateRgba);
+    EXPECT_EQ(stages[1].fogAdjust, FogAdjust::kNone);
+    EXPECT_EQ(mirrored.mirror, 1u);
+    vk_pipeline_def depth{};
+    vk_get_pipeline_def(passes[0].depth_fragment_pipelines[0], depth);
+    EXPECT_EQ(depth.shader_type, kShaderDepthFragment);
+    // Built at once: the plain and depth-pass pipelines of the scene pass; the others wait.
+    EXPECT_TRUE(vk.pipelines[passes[1].pipelines[0][0]].variants[kPassMain]);
+    EXPECT_TRUE(vk.pipelines[passes[0].depth_fragment_pipelines[0]].variants[kPassMain]);
+    EXPECT_FALSE(vk.pipelines[passes[1].pipelines[1][1]].variants[kPassMain]);
+    vk_warm_pipelines(false);
 }
 
 }  // namespace
