@@ -27,12 +27,6 @@ namespace {
 constexpr uint32_t kQuadVertices = 4;
 constexpr float kDefaultZNear = 4;
 
-/// The liquids whose view is tinted, as the underwater state gives them.
-constexpr int32_t kContentsLava = 0x08;
-constexpr int32_t kContentsSlime = 0x10;
-constexpr int32_t kContentsWater = 0x20;
-constexpr int32_t kUnderwaterContents = kContentsLava | kContentsSlime | kContentsWater;
-
 struct Vec4f {
     float x, y, z, w;
 };
@@ -41,6 +35,7 @@ uint32_t RenderWidth() { return uint32_t(display.config.videoWidth); }
 uint32_t RenderHeight() { return uint32_t(display.config.videoHeight); }
 
 float SettingOr(const CvarRecord* cvar, float fallback) { return cvar ? cvar->value : fallback; }
+std::optional<float> Setting(const CvarRecord* cvar) { return cvar ? std::optional(cvar->value) : std::nullopt; }
 bool On(const CvarRecord* cvar) { return cvar && cvar->integer != 0; }
 
 bool ScenePassOpen() {
@@ -165,24 +160,6 @@ struct SoftFocusConstants {
     Vec4f params;
 };
 
-/// The look of each liquid from inside it.
-struct LiquidView {
-    /// Scales the warp.
-    float warp_factor;
-    /// Of the fog through the scene's depth.
-    float density;
-    std::array<float, 3> tint;
-};
-constexpr LiquidView kLavaView = {1.4f, 0.025f, {0.55f, 0.13f, 0.02f}};
-constexpr LiquidView kSlimeView = {0.85f, 0.006f, {0.1f, 0.22f, 0.06f}};
-constexpr LiquidView kWaterView = {1.0f, 0.0022f, {0.1f, 0.28f, 0.38f}};
-
-const LiquidView& ViewOfContents(int32_t contents) {
-    if (contents & kContentsLava) return kLavaView;
-    if (contents & kContentsSlime) return kSlimeView;
-    return kWaterView;
-}
-
 /// Three travelling waves bend the view.
 struct Wave {
     float frequency_x, frequency_y, speed, direction_x, direction_y;
@@ -201,15 +178,6 @@ struct UnderwaterReport {
 };
 UnderwaterReport underwaterReport;
 
-struct UnderwaterLook {
-    float amount;
-    int32_t contents;
-    float warp_pixels;
-    float dispersion;
-    float fog;
-    float vignette;
-};
-
 bool UnderwaterReady() {
     if (!On(r_underwater) || !r_underwaterWarp || !r_underwaterDispersion || !r_underwaterFog ||
         !r_underwaterVignette) {
@@ -220,31 +188,24 @@ bool UnderwaterReady() {
     if (display.config.stereo || !vk.color.image || !vk.underwater.image || !vk.framebuffers.underwater) return false;
     if (!vk.post.underwater_pipeline || !vk.post.underwater_copy_pipeline) return false;
     const UnderwaterFade& fade = backEnd.scene.underwater;
-    if (fade.amount <= 0 || !(fade.contents & kUnderwaterContents)) return false;
+    if (fade.amount <= 0 || !(fade.contents & kMaskLiquid)) return false;
     const PixelRect& area = backEnd.view.viewport;
     return area.x == 0 && area.y == 0 && uint32_t(area.width) == RenderWidth() &&
            uint32_t(area.height) == RenderHeight();
 }
 
-UnderwaterLook UnderwaterLookOf(const UnderwaterFade& fade) {
-    constexpr float kMaxWarp = 2, kWarpPixelsAt1080 = 11, kReferenceLines = 1080, kMaxDispersion = 0.22f;
-    const float k = ViewOfContents(fade.contents).warp_factor;
-    const float warp = B_ClampFloat(0, kMaxWarp, B_ClampFloat(0, kMaxWarp, r_underwaterWarp->value) * k);
-    const float lines = RenderHeight() ? float(RenderHeight()) / kReferenceLines : 1.0f;
-    return {.amount = fade.amount,
-            .contents = fade.contents,
-            .warp_pixels = warp * kWarpPixelsAt1080 * lines * fade.amount,
-            .dispersion = B_ClampFloat(0, 1, r_underwaterDispersion->value) * kMaxDispersion,
-            .fog = B_ClampFloat(0, 1, r_underwaterFog->value) * fade.amount,
-            .vignette = B_ClampFloat(0, 1, r_underwaterVignette->value) * fade.amount};
+vk_underwater_look UnderwaterLookOf(const UnderwaterFade& fade) {
+    const vk_underwater_settings settings = {r_underwaterWarp->value, r_underwaterDispersion->value,
+                                             r_underwaterFog->value, r_underwaterVignette->value};
+    return vk_underwater_look_of(fade.contents, fade.amount, settings, RenderHeight());
 }
 
-UnderwaterConstants UnderwaterConstantsOf(const UnderwaterLook& look, float density, float near, float far) {
+UnderwaterConstants UnderwaterConstantsOf(const vk_underwater_look& look, float density, float near, float far) {
     constexpr double kWaveCycle = 40 * std::numbers::pi;
     constexpr float kFogShare = 0.92f;
     const float t = float(std::fmod(backEnd.scene.seconds, kWaveCycle));
     const float aspect = RenderHeight() ? float(RenderWidth()) / float(RenderHeight()) : 1.0f;
-    const std::array<float, 3> tint = SceneColor(ViewOfContents(look.contents).tint);
+    const std::array<float, 3> tint = SceneColor(vk_liquid_view(look.contents).tint);
     UnderwaterConstants c{};
     c.wave_x = {kWaves[0].frequency_x * aspect, kWaves[1].frequency_x * aspect, kWaves[2].frequency_x * aspect, 0};
     c.wave_y = {kWaves[0].frequency_y, kWaves[1].frequency_y, kWaves[2].frequency_y, 0};
@@ -265,7 +226,7 @@ UnderwaterConstants UnderwaterCopyConstants() {
     return c;
 }
 
-void ReportUnderwater(const UnderwaterLook& look, float density, bool depth_bound) {
+void ReportUnderwater(const vk_underwater_look& look, float density, bool depth_bound) {
     UnderwaterReport& last = underwaterReport;
     if (last.made && last.contents == look.contents && last.depth_bound == depth_bound) return;
     last = {true, look.contents, depth_bound};
@@ -368,18 +329,14 @@ void vk_copy_scene_depth() {
 void vk_draw_world_cel_outline() {
     if (!On(r_celShadingWorld) || !WorldView() || !vk.fbo || !vk.post.cel_outline_pipeline) return;
     if (!vk_depth_texture_ready() || vk.pass_kind != kPassMain) return;
-    constexpr float kMaxWidth = 8, kDefaultWidth = 2, kDefaultAlpha = 1, kDefaultThreshold = 0.0015f;
-    constexpr float kMinThreshold = 0.0001f, kMaxThreshold = 0.02f;
-    const float width = B_ClampFloat(1, kMaxWidth, SettingOr(r_celShadingWorldWidth, kDefaultWidth));
-    const float alpha = B_ClampFloat(0, 1, SettingOr(r_celShadingWorldAlpha, kDefaultAlpha));
-    const float threshold =
-        B_ClampFloat(kMinThreshold, kMaxThreshold, SettingOr(r_celShadingWorldDepthThreshold, kDefaultThreshold));
-    if (alpha <= 0) return;
+    const vk_cel_outline outline = vk_cel_outline_of(Setting(r_celShadingWorldWidth), Setting(r_celShadingWorldAlpha),
+                                                     Setting(r_celShadingWorldDepthThreshold));
+    if (outline.alpha <= 0) return;
     if (!vk.depth_texture_filled) FillDepthTexture();
     if (!vk.depth_texture_filled || vk.pass_kind != kPassMain) return;
     const float w = RenderWidth() ? float(RenderWidth()) : 1.0f, h = RenderHeight() ? float(RenderHeight()) : 1.0f;
     DrawQuad(vk.post.cel_outline_pipeline, {vk.depth_fade_descriptor},
-             OutlineConstants{{width / w, width / h, threshold, alpha}});
+             OutlineConstants{{outline.width / w, outline.width / h, outline.threshold, outline.alpha}});
     ResetDrawState(kDescriptorSlotCount - 1);
 }
 
@@ -401,12 +358,12 @@ void vk_draw_global_fog() {
 
 void vk_draw_underwater_view() {
     if (!UnderwaterReady()) return;
-    const UnderwaterLook look = UnderwaterLookOf(backEnd.scene.underwater);
+    const vk_underwater_look look = UnderwaterLookOf(backEnd.scene.underwater);
     if (look.warp_pixels <= 0 && look.fog <= 0 && look.vignette <= 0) return;
     const float near = ZNear(), far = backEnd.view.farDistance;
     if (near <= 0 || near >= far) return;
     const bool depth_bound = vk.depth_texture_filled && vk.depth_fade_descriptor;
-    const float density = depth_bound ? ViewOfContents(look.contents).density : 0.0f;
+    const float density = depth_bound ? vk_liquid_view(look.contents).density : 0.0f;
     const VkDescriptorSet depth = depth_bound ? vk.depth_fade_descriptor : vk.color_descriptor;
     vk_post_marks.underwater_drawn = true;
     ReportUnderwater(look, density, depth_bound);
@@ -459,10 +416,8 @@ bool vk_draw_menu_soft_focus(float amount) {
     SoftFocusLevel(0, pipelines[kHalve], vk.color_descriptor, {0, 0, 1, 0});
     SoftFocusLevel(1, pipelines[kLevel], vk.menu_blur_descriptor[0], {0, 0, 1, 0});
     const float level_width = float(vk.menu_blur_width[1]), level_height = float(vk.menu_blur_height[1]);
-    // The blur's three taps reach a little further than its sigma.
-    const float reach = 1.2f / std::sqrt(0.9f);
     for (const float sigma : plan.sigma) {
-        const float r = sigma > 0 ? sigma * reach : 0.0f;
+        const float r = vk_soft_focus_reach(sigma);
         SoftFocusLevel(2, pipelines[kLevel], vk.menu_blur_descriptor[1], {r / level_width, 0, 1, 0});
         SoftFocusLevel(1, pipelines[kLevel], vk.menu_blur_descriptor[2], {0, r / level_height, 1, 0});
     }

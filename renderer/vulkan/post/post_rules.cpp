@@ -1,6 +1,7 @@
 #include "renderer/vulkan/post/post_rules.h"
 
 #include <bit>
+#include <cmath>
 
 #include "base/math/scalar.h"
 #include "base/text/numbers.h"
@@ -208,4 +209,47 @@ std::array<vk_blur_level, kBlurPassCount / 2> vk_blur_levels(uint32_t capture_wi
         level = {width, height};
     }
     return levels;
+}
+
+namespace {
+
+constexpr struct vk_liquid_view kLavaView = {1.4f, 0.025f, {0.55f, 0.13f, 0.02f}};
+constexpr struct vk_liquid_view kSlimeView = {0.85f, 0.006f, {0.1f, 0.22f, 0.06f}};
+constexpr struct vk_liquid_view kWaterView = {1.0f, 0.0022f, {0.1f, 0.28f, 0.38f}};
+
+}  // namespace
+
+const struct vk_liquid_view& vk_liquid_view(int32_t contents) {
+    if (contents & kContentsLava) return kLavaView;
+    if (contents & kContentsSlime) return kSlimeView;
+    return kWaterView;
+}
+
+vk_underwater_look vk_underwater_look_of(int32_t contents, float amount, const vk_underwater_settings& settings,
+                                         uint32_t render_height) {
+    constexpr float kMaxWarp = 2, kWarpPixelsAt1080 = 11, kReferenceLines = 1080, kMaxDispersion = 0.22f;
+    const float k = vk_liquid_view(contents).warp_factor;
+    const float warp = B_ClampFloat(0, kMaxWarp, B_ClampFloat(0, kMaxWarp, settings.warp) * k);
+    const float lines = render_height ? float(render_height) / kReferenceLines : 1.0f;
+    return {.amount = amount,
+            .contents = contents,
+            .warp_pixels = warp * kWarpPixelsAt1080 * lines * amount,
+            .dispersion = B_ClampFloat(0, 1, settings.dispersion) * kMaxDispersion,
+            .fog = B_ClampFloat(0, 1, settings.fog) * amount,
+            .vignette = B_ClampFloat(0, 1, settings.vignette) * amount};
+}
+
+vk_cel_outline vk_cel_outline_of(std::optional<float> width, std::optional<float> alpha,
+                                 std::optional<float> threshold) {
+    constexpr float kMaxWidth = 8, kDefaultWidth = 2, kDefaultAlpha = 1, kDefaultThreshold = 0.0015f;
+    constexpr float kMinThreshold = 0.0001f, kMaxThreshold = 0.02f;
+    return {B_ClampFloat(1, kMaxWidth, width.value_or(kDefaultWidth)),
+            B_ClampFloat(0, 1, alpha.value_or(kDefaultAlpha)),
+            B_ClampFloat(kMinThreshold, kMaxThreshold, threshold.value_or(kDefaultThreshold))};
+}
+
+float vk_soft_focus_reach(float sigma) {
+    // The three taps of the blur sit a little further out than one sigma.
+    constexpr float kTapSpread = 1.2f, kKernelVariance = 0.9f;
+    return sigma > 0 ? sigma / std::sqrt(kKernelVariance) * kTapSpread : 0.0f;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "abi/world/contents.h"
 #include "renderer/vulkan/api/vulkan.h"
 #include "renderer/vulkan/post/post_pipelines.h"
 
@@ -75,3 +76,49 @@ struct vk_blur_level {
     uint32_t width, height;
 };
 std::array<vk_blur_level, kBlurPassCount / 2> vk_blur_levels(uint32_t capture_width, uint32_t capture_height);
+
+// The passes inside the scene.
+
+/// How a liquid looks from inside it.
+struct vk_liquid_view {
+    /// Scales the warp.
+    float warp_factor;
+    /// Of the fog through the scene's depth.
+    float density;
+    /// Before it is brought into the scene's colour space.
+    std::array<float, 3> tint;
+};
+/// Lava before slime before water.
+const vk_liquid_view& vk_liquid_view(int32_t contents);
+
+/// r_underwaterWarp, r_underwaterDispersion, r_underwaterFog and r_underwaterVignette.
+struct vk_underwater_settings {
+    float warp, dispersion, fog, vignette;
+};
+
+/// The underwater view of a frame, by the liquid and how far the view has turned to it (0..1).
+struct vk_underwater_look {
+    float amount;
+    int32_t contents;
+    /// How far the waves move the picture, in pixels of the render height.
+    float warp_pixels;
+    float dispersion;
+    float fog;
+    float vignette;
+};
+vk_underwater_look vk_underwater_look_of(int32_t contents, float amount, const vk_underwater_settings& settings,
+                                         uint32_t render_height);
+
+/// The world's cel outline, from its settings; a missing one takes its default.
+struct vk_cel_outline {
+    /// Pixels, 1..8.
+    float width;
+    float alpha;
+    /// Of the depth step that is outlined.
+    float threshold;
+};
+vk_cel_outline vk_cel_outline_of(std::optional<float> width, std::optional<float> alpha,
+                                 std::optional<float> threshold);
+
+/// How far the soft focus's three taps reach for a level's sigma, in pixels of the level.
+float vk_soft_focus_reach(float sigma);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 
 #include "renderer/vulkan/post/post_rules.h"
 #include "renderer/vulkan/shaders/specialization.h"
@@ -150,6 +151,41 @@ TEST(VulkanPostConstants, BlurLevelsHalveTheCaptureSize) {
         EXPECT_EQ(levels[i].width, expected[i].width) << i;
         EXPECT_EQ(levels[i].height, expected[i].height) << i;
     }
+}
+
+TEST(VulkanScenePasses, UnderwaterLook) {
+    const vk_underwater_settings settings = {1, 0.5f, 2, 0.5f};
+    const vk_underwater_look water = vk_underwater_look_of(kContentsWater, 1, settings, 1080);
+    EXPECT_FLOAT_EQ(water.warp_pixels, 11);
+    EXPECT_FLOAT_EQ(water.dispersion, 0.11f);
+    EXPECT_EQ(water.fog, 1);
+    EXPECT_EQ(water.vignette, 0.5f);
+    // Lava bends the view most, and its warp is held to twice the setting's range.
+    EXPECT_FLOAT_EQ(vk_underwater_look_of(kContentsLava | kContentsWater, 0.5f, settings, 540).warp_pixels,
+                    1.4f * 11 * 0.5f * 0.5f);
+    EXPECT_FLOAT_EQ(vk_underwater_look_of(kContentsLava, 1, {5, 0, 0, 0}, 1080).warp_pixels, 22);
+    EXPECT_FLOAT_EQ(vk_underwater_look_of(kContentsSlime, 1, settings, 0).warp_pixels, 0.85f * 11);
+    EXPECT_EQ(vk_liquid_view(kContentsSlime | kContentsWater).density, 0.006f);
+}
+
+TEST(VulkanScenePasses, CelOutlineClamps) {
+    const vk_cel_outline clamped = vk_cel_outline_of(0.5f, 3, 0.5f);
+    EXPECT_EQ(clamped.width, 1);
+    EXPECT_EQ(clamped.alpha, 1);
+    EXPECT_EQ(clamped.threshold, 0.02f);
+    const vk_cel_outline defaults = vk_cel_outline_of(std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_EQ(defaults.width, 2);
+    EXPECT_EQ(defaults.alpha, 1);
+    EXPECT_EQ(defaults.threshold, 0.0015f);
+}
+
+TEST(VulkanScenePasses, SoftFocusReach) {
+    // The sigmas of a full soft focus at 1080 lines.
+    const float base = 1080 * 0.013f * 0.25f / std::sqrt(30.0f);
+    EXPECT_NEAR(base, 0.6408f, 1e-4);
+    EXPECT_NEAR(vk_soft_focus_reach(4 * base), 4 * base / std::sqrt(0.9f) * 1.2f, 1e-5);
+    EXPECT_EQ(vk_soft_focus_reach(0), 0);
+    EXPECT_EQ(vk_soft_focus_reach(-1), 0);
 }
 
 }  // namespace
