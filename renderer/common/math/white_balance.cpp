@@ -65,3 +65,10 @@ Matrix3 R_AdaptWhitePoint(const Vec3& sourceXYZ, const Vec3& targetXYZ, float mi
     }
     return result;
 }
+
+Matrix3 R_WhiteBalanceMatrix(float sourceKelvin, float targetKelvin) {
+    /// Keeps a chromaticity's y and a cone response away from zero.
+    constexpr float kMinimumWhiteY = 0.0001f;
+    return R_AdaptWhitePoint(R_ColorTemperatureToXYZ(sourceKelvin, kMinimumWhiteY),
+                             R_ColorTemperatureToXYZ(targetKelvin, kMinimumWhiteY), kMinimumWhiteY);
+}

@@ -18,3 +18,6 @@ Vec3 R_ColorTemperatureToXYZ(float kelvin, float minimumY);
 /// Adapts colours lit by the source white so that they look as under the target white. A cone response whose
 /// magnitude is at most `minimumResponse` is left unscaled.
 Matrix3 R_AdaptWhitePoint(const Vec3& sourceXYZ, const Vec3& targetXYZ, float minimumResponse);
+
+/// The white-point adaptation of a colour grade, between two temperatures in kelvin.
+Matrix3 R_WhiteBalanceMatrix(float sourceKelvin, float targetKelvin);

@@ -18,7 +18,6 @@ constexpr float kMaxLutScale = 32;
 constexpr int kIdentityLutSize = 16;
 constexpr float kDefaultLutScale = 4;
 constexpr float kLutTexelCentre = 0.5f;
-constexpr float kMinimumWhiteY = 0.0001f;
 
 struct ChannelRange {
     float fallback, minimum, maximum;
@@ -39,11 +38,6 @@ Vec3 ReadChannels(std::string_view text, const ChannelRange& range) {
 Vec4 Row(const Vec3& row) { return {row.x, row.y, row.z, 0}; }
 
 }  // namespace
-
-Matrix3 R_WhiteBalanceMatrix(float sourceKelvin, float targetKelvin) {
-    return R_AdaptWhitePoint(R_ColorTemperatureToXYZ(sourceKelvin, kMinimumWhiteY),
-                             R_ColorTemperatureToXYZ(targetKelvin, kMinimumWhiteY), kMinimumWhiteY);
-}
 
 OutputLocals R_ComputeOutputLocals(const GradeSettings& settings) {
     OutputLocals result{};

@@ -32,6 +32,3 @@ struct OutputLocals {
 };
 
 OutputLocals R_ComputeOutputLocals(const GradeSettings& settings);
-
-/// The white-point adaptation of the grade, between two temperatures in kelvin.
-Matrix3 R_WhiteBalanceMatrix(float sourceKelvin, float targetKelvin);

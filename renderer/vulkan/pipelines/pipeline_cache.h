@@ -31,3 +31,16 @@ void vk_save_and_destroy_pipeline_cache();
 void vk_warm_pipelines(bool include_screen_map);
 /// The variants built, for the message of a warm-up or a restart.
 uint32_t vk_build_missing_variants(bool include_screen_map);
+
+/// What a cache file must match to be given to the driver.
+struct vk_pipeline_cache_identity {
+    uint32_t vendor_id;
+    uint32_t device_id;
+    uint32_t driver_version;
+    uint8_t uuid[VK_UUID_SIZE];
+};
+
+/// "cache/vkpc_<vendor>_<device>_<driver>_<uuid hash>.bin".
+void vk_pipeline_cache_file_name(const vk_pipeline_cache_identity& identity, char (&name)[kPipelineCacheNameSize]);
+/// The file's bytes carry the driver's version-one header for this device, and are not too large.
+bool vk_pipeline_cache_data_fits(const uint8_t* data, size_t size, const vk_pipeline_cache_identity& identity);

@@ -3,12 +3,21 @@
 // The post-processing passes inside the scene: depth copies, fog, underwater, motion blur, cel outline and the
 // menu's soft focus.
 
+/// What the passes have drawn in this frame. Both start again when a frame begins and before each cube-map face.
+struct vk_post_pass_marks {
+    bool motion_blur_drawn;
+    bool underwater_drawn;
+};
+extern vk_post_pass_marks vk_post_marks;
+void vk_reset_post_pass_marks();
+
 void vk_copy_scene_depth();
 void vk_draw_world_cel_outline();
 void vk_draw_global_fog();
 void vk_draw_underwater_view();
-void vk_draw_motion_blur();
-/// 0..1.
-void vk_draw_menu_soft_focus(float amount);
+/// True when it drew.
+bool vk_draw_motion_blur();
+/// 0..1; true when it drew.
+bool vk_draw_menu_soft_focus(float amount);
 void vk_end_dlight_shadow_pass();
 void vk_end_csm_shadow_pass();

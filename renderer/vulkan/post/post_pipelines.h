@@ -57,4 +57,5 @@ VkPipeline vk_create_post_pipeline(vk_post_kind kind, uint32_t width, uint32_t h
 void vk_create_post_pipelines();
 void vk_destroy_post_pipelines();
 VkPipeline vk_create_blur_pipeline(uint32_t index, uint32_t width, uint32_t height, bool horizontal);
-void vk_prepare_cubemap_capture(uint32_t face_size);
+/// The capture resources for faces of this size are ready; false when the capture cannot be made.
+bool vk_prepare_cubemap_capture(uint32_t face_size);

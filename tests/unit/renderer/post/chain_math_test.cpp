@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "renderer/common/math/motion_camera.h"
 #include "renderer/gl/post/grade_params.h"
-#include "renderer/gl/post/motion_camera.h"
 #include "renderer/gl/post/render_scale.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "renderer/gl/post/motion_camera.h"
+#include "renderer/common/math/motion_camera.h"
 
 #include <cfloat>
 #include <cmath>
