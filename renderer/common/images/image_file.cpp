@@ -47,7 +47,12 @@ DecodedImage R_DecodeImageFile(const char* path, ImageDecoder decode) {
     try {
         return decode(file.Bytes(), path);
     } catch (const ImageRefusal& refusal) {
-        R_Warn("WARNING: %s\n", refusal.reason.c_str());
+        // Some of the readers' texts name the file, and some do not.
+        if (refusal.reason.find(path) != std::string::npos) {
+            R_Warn("WARNING: %s\n", refusal.reason.c_str());
+        } else {
+            R_Warn("WARNING: %s (%s)\n", refusal.reason.c_str(), path);
+        }
         return {};
     }
 }
