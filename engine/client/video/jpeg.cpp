@@ -123,7 +123,13 @@ void LoadJPG(const char* path, uint8_t** pixels, int* width, int* height) {
                                  path, codec.image_width, codec.image_height,
                                  static_cast<unsigned long long>(count * kRgbaBytes), codec.num_components);
     }
-    auto* image = static_cast<uint8_t*>(Z_AllocCleared(static_cast<size_t>(count) * kRgbaBytes));
+    const size_t bytes = static_cast<size_t>(count) * kRgbaBytes;
+    if (bytes > Z_AvailableMemory()) {
+        return Com_ConsolePrintf("^3WARNING: LoadJPG: %s needs %zu bytes, more than the memory zone has free; raise "
+                                 "com_zoneMegs\n",
+                                 path, bytes);
+    }
+    auto* image = static_cast<uint8_t*>(Z_AllocCleared(bytes));
     if (!trap.Run([&] { ReadRows(codec, image); })) {
         Z_Free(image);
         return Com_ConsolePrintf(", loading file %s\n", path);
