@@ -45,8 +45,8 @@ enum CffOperator {
 constexpr int kPostScriptCharStrings = 2;
 constexpr int kOffsetWidthLimit = 4;
 
-/// Whether the index at the cursor lies inside the buffer; the cursor is then past it.
-bool TakeIndex(stbtt__buf& cff) {
+/// Whether the index at the cursor lies inside the buffer; the cursor is then past it, and `index` holds it.
+bool TakeIndex(stbtt__buf& cff, stbtt__buf* index = nullptr) {
     constexpr int kCountSize = 2;
     if (cff.size - cff.cursor < kCountSize) return false;
     stbtt__buf probe = cff;
@@ -60,7 +60,8 @@ bool TakeIndex(stbtt__buf& cff) {
         const int64_t last = stbtt__buf_get(&probe, offsetWidth);
         if (last < 1 || offsetsEnd + last - 1 > probe.size) return false;
     }
-    stbtt__cff_get_index(&cff);
+    const stbtt__buf taken = stbtt__cff_get_index(&cff);
+    if (index) *index = taken;
     return true;
 }
 
@@ -87,8 +88,8 @@ bool PostScriptOutlinesLieInside(const uint8_t* font, const FontTableRange& tabl
     stbtt__buf_seek(&cff, kCffHeaderSizeOffset);
     if (!SeekInside(cff, stbtt__buf_get8(&cff))) return false;
     if (!TakeIndex(cff)) return false;  // Names.
-    const stbtt__buf topIndex = cff;
-    if (!TakeIndex(cff)) return false;
+    stbtt__buf topIndex{};
+    if (!TakeIndex(cff, &topIndex)) return false;
     stbtt__buf top = stbtt__cff_index_get(topIndex, 0);
     if (!TakeIndex(cff) || !TakeIndex(cff)) return false;  // Strings, shared subroutines.
 

@@ -330,7 +330,20 @@ TEST(TrueTypeFaces, CharactersAndKerningAreReadAsTheFontLibraryReadsAnIntactFont
             }
         }
         EXPECT_GT(kerned, 100);
+        const auto face = TrueTypeFace::Open({bytes->begin(), bytes->end()});
+        ASSERT_TRUE(face);
+        EXPECT_GT(face->Extent(face->GlyphFor('A'), 20).width, 5);
     }
+}
+
+TEST(TrueTypeFaces, APostScriptFontWhoseGlyphIndexRunsPastTheFileIsRefused) {
+    std::string bytes = TestCffFontFile();
+    stbtt_fontinfo info;
+    ASSERT_TRUE(stbtt_InitFont(&info, reinterpret_cast<const unsigned char*>(bytes.data()), 0));
+    const auto at = static_cast<size_t>(reinterpret_cast<const char*>(info.charstrings.data) - bytes.data());
+    // As many glyphs as can be counted, with offsets four bytes wide.
+    bytes.replace(at, 3, "\xFF\xFF\x04");
+    EXPECT_FALSE(TrueTypeFace::Open({bytes.begin(), bytes.end()}));
 }
 
 TEST_F(Fonts, ADamagedFontNeverReadsOutsideItsFile) {
