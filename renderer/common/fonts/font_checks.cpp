@@ -43,11 +43,13 @@ enum ComponentFlags : uint16_t {
 };
 /// Deeper nests of composite glyphs than this are refused: the library follows them by recursion.
 constexpr int kMaxComponentDepth = 16;
+/// A glyph's height: how deep its nest of components goes, 0 for a simple outline; or one of these.
+constexpr int kUnchecked = -1;
+constexpr int kChecking = -2;
+constexpr int kBroken = -3;
 
 enum MapFormat : uint16_t { kByteMap = 0, kSegmentMap = 4, kTrimmedMap = 6, kGroupMap = 12, kManyToOneMap = 13 };
 constexpr uint64_t kGroupRecordSize = 12;
-
-enum class GlyphState : uint8_t { kUnchecked, kChecking, kSound, kBroken };
 
 /// Checks each glyph's outline once; a composite checks its components first.
 class OutlineChecker {
@@ -58,8 +60,9 @@ public:
           locations_(font, locations.offset),
           outlines_(outlines),
           longLocations_(longLocations),
-          states_(static_cast<size_t>(glyphCount)) {}
+          heights_(static_cast<size_t>(glyphCount), kUnchecked) {}
 
+    /// `depth` is how many composites lead to the glyph.
     bool Sound(int glyph, int depth = 0);
 
 private:
@@ -67,36 +70,43 @@ private:
         return longLocations_ ? locations_.U32(4 * uint64_t(glyph)) : 2 * uint64_t{locations_.U16(2 * uint64_t(glyph))};
     }
     bool SimpleOutlineFits(const FontTable& outline, uint64_t length, int contours) const;
-    bool CompositeFits(const FontTable& outline, uint64_t length, int depth);
+    /// The composite's height, or kBroken.
+    int CompositeHeight(const FontTable& outline, uint64_t length, int depth);
 
     ByteSpan font_;
     FontTable locations_;
     FontTableRange outlines_;
     bool longLocations_;
-    std::vector<GlyphState> states_;
+    std::vector<int> heights_;
 };
 
 bool OutlineChecker::Sound(int glyph, int depth) {
     // The library draws a glyph beyond the count as nothing.
-    if (glyph >= std::ssize(states_)) return true;
-    GlyphState& state = states_[static_cast<size_t>(glyph)];
-    if (state == GlyphState::kSound || state == GlyphState::kBroken) return state == GlyphState::kSound;
+    if (glyph >= std::ssize(heights_)) return true;
+    int& height = heights_[static_cast<size_t>(glyph)];
+    if (height != kUnchecked) return height >= 0;
+    // Too deep a nest is broken for the glyph that it began at, and for those on the way to here.
+    if (depth > kMaxComponentDepth) return false;
     // A glyph that is its own component, at any depth, would be drawn for ever.
-    if (state == GlyphState::kChecking || depth > kMaxComponentDepth) return false;
-    state = GlyphState::kChecking;
+    height = kChecking;
 
     const uint64_t start = Location(glyph);
     const uint64_t end = Location(glyph + 1);
-    bool sound = start <= end && end <= outlines_.length;
-    if (sound && start < end) {
+    int found = start <= end && end <= outlines_.length ? 0 : kBroken;
+    if (found == 0 && start < end) {
         const FontTable outline(font_, outlines_.offset + start);
         const uint64_t length = end - start;
         const int contours = outline.I16(0);
-        sound = length >= kOutlineHeaderSize &&
-                (contours >= 0 ? SimpleOutlineFits(outline, length, contours) : CompositeFits(outline, length, depth));
+        if (length < kOutlineHeaderSize) {
+            found = kBroken;
+        } else if (contours >= 0) {
+            found = SimpleOutlineFits(outline, length, contours) ? 0 : kBroken;
+        } else {
+            found = CompositeHeight(outline, length, depth);
+        }
     }
-    state = sound ? GlyphState::kSound : GlyphState::kBroken;
-    return sound;
+    height = found;
+    return height >= 0;
 }
 
 bool OutlineChecker::SimpleOutlineFits(const FontTable& outline, uint64_t length, int contours) const {
@@ -123,18 +133,22 @@ bool OutlineChecker::SimpleOutlineFits(const FontTable& outline, uint64_t length
     return at + coordinates <= length;
 }
 
-bool OutlineChecker::CompositeFits(const FontTable& outline, uint64_t length, int depth) {
+int OutlineChecker::CompositeHeight(const FontTable& outline, uint64_t length, int depth) {
     uint64_t at = kOutlineHeaderSize;
+    int height = 0;
     for (;;) {
-        if (at + 4 > length) return false;
+        if (at + 4 > length) return kBroken;
         const uint16_t flags = outline.U16(at);
         const int component = outline.U16(at + 2);
         // Components placed by matching points are not drawn by the library, which then loses its place.
-        if (!(flags & kArgumentsAreOffsets)) return false;
+        if (!(flags & kArgumentsAreOffsets)) return kBroken;
         at += 4 + ((flags & kWordArguments) ? 4 : 2);
         at += (flags & kOneScale) ? 2 : (flags & kTwoScales) ? 4 : (flags & kTwoByTwo) ? 8 : 0;
-        if (at > length || !Sound(component, depth + 1)) return false;
-        if (!(flags & kMoreComponents)) return true;
+        if (at > length || !Sound(component, depth + 1)) return kBroken;
+        const int below = component < std::ssize(heights_) ? heights_[static_cast<size_t>(component)] : 0;
+        height = std::max(height, below + 1);
+        if (height > kMaxComponentDepth) return kBroken;
+        if (!(flags & kMoreComponents)) return height;
     }
 }
 

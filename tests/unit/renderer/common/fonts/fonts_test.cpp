@@ -336,6 +336,27 @@ TEST(TrueTypeFaces, CharactersAndKerningAreReadAsTheFontLibraryReadsAnIntactFont
     }
 }
 
+TEST(TrueTypeFaces, AGlyphThatIsItsOwnComponentDrawsAsNothing) {
+    std::string bytes = TestFontFile();
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    stbtt_fontinfo info;
+    ASSERT_TRUE(stbtt_InitFont(&info, data, 0));
+    const int glyph = stbtt_FindGlyphIndex(&info, 0xC4);  // A with diaeresis, made of two components.
+    const auto at = static_cast<size_t>(stbtt__GetGlyfOffset(&info, glyph));
+    ASSERT_LT(static_cast<int8_t>(bytes[at]), 0) << "a composite has a negative count of contours";
+    // The first component's glyph follows the outline header and the component's flags.
+    bytes[at + 12] = static_cast<char>(glyph >> 8);
+    bytes[at + 13] = static_cast<char>(glyph);
+
+    const auto face = TrueTypeFace::Open({bytes.begin(), bytes.end()});
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->Extent(glyph, 20).width, 0);
+    // The font library would follow the component for ever.
+    std::array<uint8_t, 64> pixels{};
+    face->Rasterize(glyph, 20, {0, 0, 8, 8}, pixels.data(), 8);
+    EXPECT_GT(face->Extent(face->GlyphFor('A'), 20).width, 5);
+}
+
 TEST(TrueTypeFaces, APostScriptFontWhoseGlyphIndexRunsPastTheFileIsRefused) {
     std::string bytes = TestCffFontFile();
     stbtt_fontinfo info;
