@@ -8,8 +8,6 @@
 #include "base/host.h"
 #include "base/math/color.h"
 
-constexpr int64_t kMaxImagePixels = kMaxPicturePixels;
-
 /// The pixels of an image file, top row first. There are none when it did not load.
 struct DecodedImage {
     DecodedImage() = default;

@@ -110,7 +110,7 @@ DecodedImage DecodeBmp(ByteSpan file, const char* path) {
     const int64_t stride = RowStride(header, std::ssize(data));
     if (stride * header.Rows() > std::ssize(data)) R_RefuseImage("LoadBMP: file truncated (%s)", path);
     const ByteSpan palette = header.bitsPerPixel == kIndexedBits ? ReadPalette(header, file, path) : ByteSpan();
-    if (header.width * header.Rows() > kMaxImagePixels) R_RefuseImage("LoadBMP: out of memory loading %s", path);
+    if (header.width * header.Rows() > kMaxPicturePixels) R_RefuseImage("LoadBMP: out of memory loading %s", path);
 
     DecodedImage image(static_cast<int>(header.width), static_cast<int>(header.Rows()));
     for (int y = 0; y < image.height; ++y) {

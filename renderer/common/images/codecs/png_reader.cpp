@@ -90,7 +90,7 @@ PngHeader ReadHeader(ByteReader& in, const char* path) {
     ByteReader fields(chunk.data);
     const PngHeader header = {fields.BigU32(), fields.BigU32(), fields.U8(), fields.U8(),
                               fields.U8(),     fields.U8(),     fields.U8()};
-    if (header.width == 0 || header.height == 0 || header.width > kMaxImagePixels / header.height) {
+    if (header.width == 0 || header.height == 0 || header.width > kMaxPicturePixels / header.height) {
         R_RefuseImage("%s: invalid image size", path);
     }
     if (header.compressionMethod != 0 || header.filterMethod != 0 || header.interlaceMethod > 1) {

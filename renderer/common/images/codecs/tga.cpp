@@ -50,7 +50,7 @@ TgaHeader ReadHeader(ByteReader& in, const char* path) {
     if (header.type != kGrey && !header.HasColor()) {
         R_RefuseImage("LoadTGA: Only 32 or 24 bit images supported (no colormaps)");
     }
-    if (header.PixelCount() == 0 || header.PixelCount() > kMaxImagePixels) {
+    if (header.PixelCount() == 0 || header.PixelCount() > kMaxPicturePixels) {
         R_RefuseImage("LoadTGA: %s has an invalid image size", path);
     }
     if (LeastDataSize(header) > static_cast<int64_t>(in.Remaining())) RefuseTruncated(path);
