@@ -130,3 +130,42 @@ def test_a_map_plays_on_with_damaged_media_and_names_each_file(start_engine, dis
     assert "the member ../escaped.cfg is not used" in log
     assert "zzz_zip64.pk3: it is a zip64 archive, which is not read" in log
     assert "Server crashed" not in log and "Server fatal crashed" not in log
+
+
+def cinematics(folder):
+    """ffmpeg's RoQ cut short, and with bytes spoilt."""
+    chance = random.Random(13)
+    ffmpeg("-f", "lavfi", "-i", "testsrc=size=64x48:rate=30", "-f", "lavfi", "-i",
+           "sine=frequency=440:sample_rate=22050", "-t", "1", "-c:v", "roqvideo", "-c:a", "roq_dpcm", "-ac", "1",
+           "-f", "roq", folder / "whole.roq")
+    whole = bytearray((folder / "whole.roq").read_bytes())
+    spoilt = bytearray(whole)
+    for _ in range(64):
+        spoilt[chance.randrange(len(spoilt))] = chance.randrange(256)
+    return {"video/zzz_cut.roq": bytes(whole[:len(whole) // 2]), "video/zzz_spoilt.roq": bytes(spoilt)}
+
+
+@pytest.mark.parametrize("target", [NATIVE, OPTIMISED], ids=["sanitizers", "optimised"])
+def test_damaged_music_and_cinematics_play_out_or_are_named(start_engine, display, tmp_path, target):
+    if not target.stage.exists():
+        pytest.skip(f"{target.preset} is not built")
+    work = tmp_path / "work"
+    work.mkdir()
+    files = {**cinematics(work), **{f"music/{name.rsplit('/', 1)[1]}": contents
+                                    for name, (contents, _) in sounds(work).items()}}
+    home = tmp_path / "home"
+    (home / "baseb3").mkdir(parents=True)
+    with zipfile.ZipFile(home / "baseb3" / "zzz_download.pk3", "w", zipfile.ZIP_DEFLATED) as archive:
+        for name, contents in files.items():
+            archive.writestr(name, contents)
+
+    client = start_engine("zarn", target=target, home=home, cvars=CLIENT,
+                          environment={**display.environment, **SILENT_SOUND})
+    output = client.run("music music/hit0.ogg; music music/hit.wav", timeout=300)
+    assert "music/hit0.ogg: it holds Opus, and only Vorbis is read" in output
+    assert "music/hit.wav: its data chunk claims" in output
+    for name in ["zzz_cut.roq", "zzz_spoilt.roq"]:
+        client.send(f"cinematic {name}")
+        client.expect("finished cinematic", timeout=300)
+    client.run("echo still playing", timeout=300)
+    assert client.process.poll() is None, "the program ended"
