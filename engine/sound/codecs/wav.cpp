@@ -117,9 +117,8 @@ bool WavStream::ReadHeader() {
     }
     const int64_t held = length_ - FS_TellHandle(file_.Handle());
     if (length > held) {
-        Com_ConsolePrintf(
-            "^3WARNING: %s: its data chunk claims %d bytes, but the file holds %lld; the rest is silence\n",
-            name_.c_str(), length, static_cast<long long>(held));
+        Com_ConsolePrintf("^3WARNING: %s: its data chunk claims %d bytes, but the file holds %lld\n", name_.c_str(),
+                          length, static_cast<long long>(held));
     }
     info.frames = static_cast<int>(length / (storedWidth_ * info.channels));
     remaining_ = info.Bytes();
