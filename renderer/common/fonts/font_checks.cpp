@@ -238,8 +238,9 @@ FontTableRange R_FindFontTable(ByteSpan font, const char (&tag)[5]) {
         if (!directory.Inside(record, kDirectoryRecordSize)) break;
         const std::string_view found(reinterpret_cast<const char*>(font.data() + record), kTableTagSize);
         if (found != std::string_view(tag, kTableTagSize)) continue;
-        const FontTableRange range = {directory.U32(record + 8), directory.U32(record + 12)};
-        return directory.Inside(range.offset, range.length) ? range : FontTableRange();
+        const FontTableRange range = {directory.U32(record + 8), directory.U32(record + 12), true};
+        const bool sound = range.offset != 0 && directory.Inside(range.offset, range.length);
+        return sound ? range : FontTableRange();
     }
     return {};
 }

@@ -9,8 +9,9 @@
 struct FontTableRange {
     uint32_t offset = 0;
     uint32_t length = 0;
+    bool present = false;  ///< As the font library sees it: listed, at an offset other than 0.
 
-    explicit operator bool() const { return length != 0; }
+    explicit operator bool() const { return present; }
 };
 
 /// The first table of that tag, as the directory lists it; none when it is missing or does not lie inside the file.
