@@ -36,6 +36,10 @@ enum AdCellDisplay : int32_t { kAdCellIdle, kAdCellActive, kAdCellActivated };
 /// How many cinematics can play at once; a handle is below this.
 constexpr int kMaxCinematics = 16;
 
+/// No image reader, the renderer's or the engine's, decodes a picture of more pixels than this: a few bytes of a file
+/// can ask for more than a 32-bit process has room for.
+constexpr int64_t kMaxPicturePixels = 8192 * 8192;
+
 /// The engine's services. Those marked optional may be null.
 struct RefImport {
     void (*Print)(PrintLevel level, const char* format, ...) ZARN_PRINTF(2, 3);

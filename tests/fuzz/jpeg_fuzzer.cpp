@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t* pixels = nullptr;
     int width = 0;
     int height = 0;
-    RaisedError([&] { LoadJPG("picture.jpg", &pixels, &width, &height); });
+    // A picture that cannot be read is a warning, never an error.
+    LoadJPG("picture.jpg", &pixels, &width, &height);
     if (pixels) {
         // The decoder gives four bytes a pixel, and the encoder takes three.
         constexpr int kQuality = 90;

@@ -36,7 +36,8 @@ private:
 void ReadAsPak(ByteSpan bytes) {
     MemorySource archive(bytes);
     std::vector<ZipEntry> entries;
-    if (Zip_ReadDirectory(archive, entries)) return;
+    std::vector<std::string> unsafeNames;
+    if (Zip_ReadDirectory(archive, entries, unsafeNames)) return;
     entries.resize(std::min(entries.size(), kMostMembers));
     for (const ZipEntry& entry : entries) {
         const std::unique_ptr<ByteSource> member = Zip_OpenMember(std::make_unique<MemorySource>(bytes), entry);

@@ -3,6 +3,7 @@
 import io
 import random
 import struct
+import subprocess
 import zlib
 
 import pytest
@@ -216,3 +217,162 @@ def test_pillow_reads_a_png_screenshot(tmp_path):
     load(tmp_path / "picture.bmp")
     Image.open(tmp_path / "pixels.png").verify()
     assert Image.open(tmp_path / "pixels.png").tobytes() == original.tobytes()
+
+
+#: Extension and ffmpeg's pixel format, for each kind of file that ffmpeg writes and the renderer reads.
+FFMPEG_WRITTEN = [
+    *[("png", fmt) for fmt in ["rgb24", "rgba", "gray", "pal8", "rgb48be", "rgba64be", "gray16be", "ya8", "monob"]],
+    *[("tga", fmt) for fmt in ["bgr24", "bgra", "gray -rle 0"]],
+    *[("bmp", fmt) for fmt in ["bgr24", "bgra", "pal8", "rgb555le"]],
+    ("pcx", "pal8"),
+    ("jpg", "yuvj420p"),
+    ("jpg", "yuvj444p"),
+    ("jpg", "gray"),
+]
+#: ffmpeg writes TGA files top-down, which the renderer draws as bottom-up, and says so.
+TOP_DOWN_WARNING = "TGA file header declares top-down image, ignoring"
+#: How far the renderer's reading may lie from ffmpeg's. Of a 16-bit sample it takes the high byte, where ffmpeg
+#: rounds; of a 5-bit one it leaves the low bits empty, where ffmpeg repeats the high ones.
+FFMPEG_TOLERANCE = {"rgb48be": 1, "rgba64be": 1, "gray16be": 1, "rgb555le": 7}
+
+
+def ffmpeg(*arguments):
+    subprocess.run(["ffmpeg", "-v", "error", "-y", *map(str, arguments)], check=True)
+
+
+def ffmpeg_picture(path, pixel_format, size=(190, 130)):
+    """A test card with a gradient and noise, for the coders to have both flat areas and detail to work on. The pixel
+    format may be followed by the encoder's options."""
+    ffmpeg("-f", "lavfi", "-i", f"testsrc2=size={size[0]}x{size[1]}:rate=1", "-frames:v", "1", "-pix_fmt",
+           *pixel_format.split(), path)
+
+
+def ffmpeg_decode(path):
+    """The picture as ffmpeg itself reads it."""
+    raw = path.with_name("ffmpeg.rgba")
+    ffmpeg("-i", path, "-f", "rawvideo", "-pix_fmt", "rgba", raw)
+    return Image.frombytes("RGBA", Image.open(path).size, raw.read_bytes())
+
+
+@pytest.mark.parametrize("extension, pixel_format", FFMPEG_WRITTEN)
+def test_ffmpegs_files_load_to_the_pixels_ffmpeg_reads(tmp_path, extension, pixel_format):
+    path = tmp_path / f"picture.{extension}"
+    ffmpeg_picture(path, pixel_format)
+    code, output = probe(path)
+    assert code == 0, output
+    loaded = load(path)
+    if extension == "jpg":
+        # ffmpeg scales the colour planes of its own decoding up in another way; the JPEG library is the reference.
+        assert largest_difference(loaded, Image.open(path).convert("RGBA")) <= JPEG_TOLERANCE
+        return
+    expected = ffmpeg_decode(path)
+    if extension == "tga":
+        assert TOP_DOWN_WARNING in output
+        expected = expected.transpose(Image.FLIP_TOP_BOTTOM)
+    assert largest_difference(loaded, expected) <= FFMPEG_TOLERANCE.get(pixel_format, 0)
+
+
+def damaged_copies(data, chance):
+    """Cut at several points, and spoilt in a few or many bytes."""
+    for cut in sorted({1, 10, 17, 18, 40, len(data) // 3, len(data) // 2, len(data) - 1}):
+        yield f"cut to {cut} bytes", data[:cut]
+    for attempt in range(12):
+        spoilt = bytearray(data)
+        for _ in range(chance.choice([1, 4, 64])):
+            spoilt[chance.randrange(len(spoilt))] = chance.randrange(256)
+        yield f"spoilt {attempt}", bytes(spoilt)
+
+
+@pytest.mark.parametrize("extension, pixel_format", FFMPEG_WRITTEN)
+def test_a_damaged_file_from_ffmpeg_loads_or_is_refused_by_name(tmp_path, extension, pixel_format):
+    """No reader raises an error or faults: what it cannot read it warns of, naming the file. The JPEG library's own
+    messages are errors of the codec, not of the game."""
+    chance = random.Random(5)
+    source = tmp_path / f"source.{extension}"
+    ffmpeg_picture(source, pixel_format, (61, 37))
+    path = tmp_path / f"picture.{extension}"
+    for what, data in damaged_copies(source.read_bytes(), chance):
+        path.write_bytes(data)
+        code, output = probe(path)
+        assert code in (0, 1) and "Sanitizer" not in output and "runtime error" not in output, (what, output)
+        if code == 1:
+            assert ("WARNING: " in output or "Error: " in output) and path.name in output, (what, output)
+
+
+def png_chunks(data):
+    """The chunks of a PNG file: type and data."""
+    chunks, at = [], 8
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        chunks.append((kind, data[at + 8:at + 8 + length]))
+        at += 12 + length
+    return chunks
+
+
+def png_file(chunks, damage_crc_of=None):
+    out = b"\x89PNG\r\n\x1a\n"
+    for kind, body in chunks:
+        crc = zlib.crc32(kind + body) ^ (1 if kind == damage_crc_of else 0)
+        out += struct.pack(">I", len(body)) + kind + body + struct.pack(">I", crc)
+    return out
+
+
+def test_damage_inside_an_ffmpeg_png_is_named(tmp_path):
+    source = tmp_path / "source.png"
+    ffmpeg_picture(source, "rgb24", (61, 37))
+    chunks = png_chunks(source.read_bytes())
+    rows = zlib.decompress(b"".join(body for kind, body in chunks if kind == b"IDAT"))
+    others = [(kind, body) for kind, body in chunks if kind != b"IDAT"]
+    path = tmp_path / "picture.png"
+
+    def with_data(stream, damage_crc_of=None):
+        path.write_bytes(png_file(others[:-1] + [(b"IDAT", stream)] + others[-1:], damage_crc_of))
+        return probe(path)
+
+    code, output = with_data(zlib.compress(rows), damage_crc_of=b"IDAT")
+    assert code == 0 and "picture.png: CRC mismatch in its IDAT chunk" in output
+    # Rows changed inside stored blocks keep the stream valid; only the checksum of the rows tells.
+    stored = bytearray(zlib.compress(rows, 0))
+    stored[len(stored) // 2] ^= 0x40
+    code, output = with_data(bytes(stored))
+    assert code == 0 and "picture.png: its image data do not match their checksum" in output
+    broken = bytearray(zlib.compress(rows, 9))
+    broken[3:9] = b"\xff" * 6
+    code, output = with_data(bytes(broken))
+    assert code == 1 and "picture.png: its compressed image data" in output, output
+    code, output = with_data(zlib.compress(rows)[:-30])
+    assert code == 1 and "picture.png: its compressed image data end early" in output, output
+
+
+def test_a_cut_jpeg_from_ffmpeg_is_drawn_and_named(tmp_path):
+    source = tmp_path / "source.jpg"
+    ffmpeg_picture(source, "yuvj420p")
+    path = tmp_path / "picture.jpg"
+    path.write_bytes(source.read_bytes()[:2 * len(source.read_bytes()) // 3])
+    code, output = probe(path)
+    assert code == 0 and "LoadJPG: picture.jpg is damaged or cut short" in output, output
+
+
+@pytest.mark.parametrize("extension, pixel_format", [("png", "rgb24"), ("tga", "bgr24"), ("bmp", "bgr24"),
+                                                     ("jpg", "yuvj420p")])
+def test_a_picture_too_large_to_hold_is_refused_alike_in_every_format(tmp_path, extension, pixel_format):
+    """The same size is too large for every reader, and none of them ends the game for it."""
+    side = 8193
+    source = tmp_path / f"source.{extension}"
+    ffmpeg_picture(source, pixel_format, (16, 16))
+    data = bytearray(source.read_bytes())
+    if extension == "png":
+        chunks = png_chunks(bytes(data))
+        chunks[0] = (b"IHDR", struct.pack(">II", side, side) + chunks[0][1][8:])
+        data = png_file(chunks)
+    elif extension == "tga":
+        data[12:16] = struct.pack("<HH", side, side)
+    elif extension == "bmp":
+        data[18:26] = struct.pack("<ii", side, side)
+    else:
+        at = next(data.index(marker) for marker in (b"\xff\xc0", b"\xff\xc2") if marker in data) + 5
+        data[at:at + 4] = struct.pack(">HH", side, side)
+    path = tmp_path / f"picture.{extension}"
+    path.write_bytes(bytes(data))
+    code, output = probe(path)
+    assert code == 1 and "WARNING: " in output and "picture." in output, output

@@ -7,6 +7,7 @@
 // Needs <cstdio> first.
 #include <jpeglib.h>
 
+#include "abi/renderer/renderer_api.h"
 #include "base/math/scalar.h"
 #include "base/scope_exit.h"
 #include "engine/common/error.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int kRgbBytes = 3;
 constexpr int kRgbaBytes = 4;
-constexpr uint64_t kMostPixels = 0x1FFFFFFF;
 constexpr int kFullChromaQuality = 85;
 
 // No picture takes more than this much for its headers, and for each pixel of its whole blocks.
@@ -116,16 +116,28 @@ void LoadJPG(const char* path, uint8_t** pixels, int* width, int* height) {
     const ScopeExit destroy([&] { jpeg_destroy_decompress(&codec); });
     if (!trap.Run([&] { ReadHeader(codec, file.Bytes()); })) return Com_ConsolePrintf(", loading file %s\n", path);
 
+    // A picture that cannot be drawn is the default image, in a map or a menu alike: never the end of a game.
     const uint64_t count = uint64_t{codec.image_width} * codec.image_height;
-    if (count > kMostPixels) {
-        Com_RaiseError(kErrorDrop, "LoadJPG: %s has an invalid image format: %dx%d*4=%d, components: %d", path,
-                       codec.image_width, codec.image_height, static_cast<int>(count * kRgbaBytes),
-                       codec.num_components);
+    if (count > kMaxPicturePixels) {
+        return Com_ConsolePrintf("^3WARNING: LoadJPG: %s has an invalid image format: %ux%u*4=%llu, components: %d\n",
+                                 path, codec.image_width, codec.image_height,
+                                 static_cast<unsigned long long>(count * kRgbaBytes), codec.num_components);
     }
-    auto* image = static_cast<uint8_t*>(Z_AllocCleared(static_cast<size_t>(count) * kRgbaBytes));
+    const size_t bytes = static_cast<size_t>(count) * kRgbaBytes;
+    if (bytes > Z_AvailableMemory()) {
+        return Com_ConsolePrintf("^3WARNING: LoadJPG: %s needs %zu bytes, more than the memory zone has free; raise "
+                                 "com_zoneMegs\n",
+                                 path, bytes);
+    }
+    auto* image = static_cast<uint8_t*>(Z_AllocCleared(bytes));
     if (!trap.Run([&] { ReadRows(codec, image); })) {
         Z_Free(image);
         return Com_ConsolePrintf(", loading file %s\n", path);
+    }
+    // The codec draws what it lost as grey and only warns, so the file is named here.
+    if (trap.num_warnings > 0) {
+        Com_ConsolePrintf("^3WARNING: LoadJPG: %s is damaged or cut short; it is drawn as far as it could be read\n",
+                          path);
     }
     *pixels = image;
     *width = static_cast<int>(codec.image_width);

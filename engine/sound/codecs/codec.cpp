@@ -13,7 +13,7 @@ constexpr uint64_t kMaxLoadedBytes = 64 << 20;
 
 struct SoundCodec {
     const char* extension;
-    std::unique_ptr<FileSoundStream> (*open)(FileHandle file, int length);
+    std::unique_ptr<FileSoundStream> (*open)(FileHandle file, int length, const char* name);
     /// Loading names a file that it cannot make sense of, and accepts one whose samples are all missing.
     bool plainFormat;
 };
@@ -23,7 +23,7 @@ constexpr SoundCodec kCodecs[] = {{"wav", Wav_OpenStream, true}, {"ogg", Ogg_Ope
 std::unique_ptr<FileSoundStream> SoundStream_Open(const char* name, const SoundCodec& codec) {
     FileHandle file = kNoFile;
     const int length = FS_FOpenFileRead(name, &file);
-    return file == kNoFile ? nullptr : codec.open(file, length);
+    return file == kNoFile ? nullptr : codec.open(file, length, name);
 }
 
 std::unique_ptr<SoundStream> OpenWith(const char* name, const SoundCodec& codec) {
@@ -34,13 +34,22 @@ std::unique_ptr<SoundStream> OpenWith(const char* name, const SoundCodec& codec)
 std::optional<DecodedSound> LoadWith(const char* name, const SoundCodec& codec) {
     const std::unique_ptr<FileSoundStream> stream = SoundStream_Open(name, codec);
     if (!stream) return std::nullopt;
-    if (!stream->ReadHeader() || stream->info.Bytes() > kMaxLoadedBytes) {
+    if (!stream->ReadHeader()) {
         if (codec.plainFormat) Com_ConsolePrintf("^1ERROR: Incorrect/unsupported format in \"%s\"\n", name);
+        return std::nullopt;
+    }
+    if (stream->info.Bytes() > kMaxLoadedBytes) {
+        Com_ConsolePrintf(codec.plainFormat ? "^1ERROR: Incorrect/unsupported format in \"%s\"\n"
+                                            : "^1ERROR: \"%s\" is too long to be loaded whole\n",
+                          name);
         return std::nullopt;
     }
     DecodedSound sound = {stream->info};
     sound.bytes.assign(static_cast<size_t>(sound.info.Bytes()), sound.info.width == 1 ? kByteSilence : 0);
-    if (stream->Read(sound.bytes) == 0 && !codec.plainFormat) return std::nullopt;
+    if (stream->Read(sound.bytes) == 0 && !codec.plainFormat) {
+        Com_ConsolePrintf("^1ERROR: nothing of \"%s\" could be decoded\n", name);
+        return std::nullopt;
+    }
     return sound;
 }
 

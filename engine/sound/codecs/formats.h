@@ -1,14 +1,16 @@
 #pragma once
 
+#include <string>
+
 #include "engine/common/files/files.h"
 #include "engine/sound/codecs/codec.h"
 
 /// A stream that is decoded from a file, which it closes.
 class FileSoundStream : public SoundStream {
 public:
-    FileSoundStream(FileHandle file, int length) : file_(file), length_(length) {}
+    FileSoundStream(FileHandle file, int length, const char* name) : file_(file), length_(length), name_(name) {}
 
-    /// Fills in `info`. False when the file is not one of this format.
+    /// Fills in `info`. False, with the reason printed, when the file is not one of this format that can be read.
     virtual bool ReadHeader() = 0;
 
 protected:
@@ -19,7 +21,8 @@ protected:
 
     ScopedFile file_;
     int length_;
+    std::string name_;  ///< For messages.
 };
 
-std::unique_ptr<FileSoundStream> Wav_OpenStream(FileHandle file, int length);
-std::unique_ptr<FileSoundStream> Ogg_OpenStream(FileHandle file, int length);
+std::unique_ptr<FileSoundStream> Wav_OpenStream(FileHandle file, int length, const char* name);
+std::unique_ptr<FileSoundStream> Ogg_OpenStream(FileHandle file, int length, const char* name);

@@ -115,6 +115,11 @@ bool WavStream::ReadHeader() {
         Com_ConsolePrintf("^1ERROR: Couldn't find \"data\" chunk\n");
         return false;
     }
+    const int64_t held = length_ - FS_TellHandle(file_.Handle());
+    if (length > held) {
+        Com_ConsolePrintf("^3WARNING: %s: its data chunk claims %d bytes, but the file holds %lld\n", name_.c_str(),
+                          length, static_cast<long long>(held));
+    }
     info.frames = static_cast<int>(length / (storedWidth_ * info.channels));
     remaining_ = info.Bytes();
     return true;
@@ -143,6 +148,6 @@ size_t WavStream::ReadConverted(std::span<uint8_t> out) {
 
 }  // namespace
 
-std::unique_ptr<FileSoundStream> Wav_OpenStream(FileHandle file, int length) {
-    return std::make_unique<WavStream>(file, length);
+std::unique_ptr<FileSoundStream> Wav_OpenStream(FileHandle file, int length, const char* name) {
+    return std::make_unique<WavStream>(file, length, name);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/math/scalar.h"
 #include "renderer/common/math/rectangle.h"
 
 /// A TrueType file that glyphs are drawn from. Sizes are the pixels from its highest ascent to its lowest descent.
@@ -42,7 +43,11 @@ private:
     };
     static constexpr size_t kKernedPairs = 512;
 
+    /// Damaged glyphs are drawn as nothing.
+    bool Drawable(int glyph) const { return !B_InRange(glyph, std::ssize(brokenOutlines_)) || !brokenOutlines_[glyph]; }
+
     std::vector<uint8_t> file_;
+    std::vector<bool> brokenOutlines_;
     std::unique_ptr<Tables> tables_;
     LineMetrics metrics_{};
     mutable std::array<KernedPair, kKernedPairs> kernedPairs_{};

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "abi/common/limits.h"
 #include "base/scope_exit.h"
 #include "base/text/format.h"
 #include "base/text/path.h"
 #include "base/text/text.h"
+#include "renderer/common/engine/files.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/images/image.h"
 
@@ -32,6 +34,28 @@ const ImageLoader* LoaderForName(std::string_view name) {
 }
 
 }  // namespace
+
+void R_RefuseImage(const char* format, ...) {
+    char reason[kMaxPrintChars];
+    ZARN_FORMAT_INTO(reason, format);
+    throw ImageRefusal{reason};
+}
+
+DecodedImage R_DecodeImageFile(const char* path, ImageDecoder decode) {
+    const AssetFile file(path);
+    if (!file) return {};
+    try {
+        return decode(file.Bytes(), path);
+    } catch (const ImageRefusal& refusal) {
+        // Some of the readers' texts name the file, and some do not.
+        if (refusal.reason.find(path) != std::string::npos) {
+            R_Warn("WARNING: %s\n", refusal.reason.c_str());
+        } else {
+            R_Warn("WARNING: %s (%s)\n", refusal.reason.c_str(), path);
+        }
+        return {};
+    }
+}
 
 DecodedImage R_LoadJpegImage(const char* path) {
     uint8_t* pixels = nullptr;

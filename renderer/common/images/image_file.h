@@ -1,12 +1,12 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "abi/renderer/renderer_api.h"
 #include "base/bytes/byte_reader.h"
+#include "base/host.h"
 #include "base/math/color.h"
-
-/// A few bytes of a file can ask for more pixels than a 32-bit process has room for.
-constexpr int64_t kMaxImagePixels = 8192 * 8192;
 
 /// The pixels of an image file, top row first. There are none when it did not load.
 struct DecodedImage {
@@ -25,7 +25,18 @@ struct DecodedImage {
 /// Tries the name's own format first, and then the name with the extension of each other one.
 DecodedImage R_ReadImageFile(const char* name, std::span<char> loadedName);
 
-// A broken TGA or BMP file is a drop error.
+/// Why a file that was found gives no picture: what a decoder throws, and its loader warns of.
+struct ImageRefusal {
+    std::string reason;
+};
+[[noreturn]] void R_RefuseImage(const char* format, ...) ZARN_PRINTF(1, 2);
+
+/// A decoder of the bytes of one format. It throws an `ImageRefusal` for what it cannot read.
+using ImageDecoder = DecodedImage (*)(ByteSpan file, const char* path);
+/// No pixels, silently, for a missing file; no pixels and a warning that gives the reason for a refused one.
+DecodedImage R_DecodeImageFile(const char* path, ImageDecoder decode);
+
+// The loaders of the formats. None of them raises an error: a file that no picture comes from is only a warning.
 DecodedImage ReadPNGImage(const char* path);
 DecodedImage LoadTGA(const char* path);
 DecodedImage R_LoadJpegImage(const char* path);

@@ -84,7 +84,7 @@ void ReportMissingBrace(const TextCursor& cursor, const char* name, int nameLine
 
 /// Where the definitions begin, after any junk. Null when the file is not to be trusted.
 char* CheckStructure(char* text, const char* path) {
-    TextCursor cursor(text, path);
+    TextCursor cursor = R_ScriptCursor(text, path);
     char* start = text;
     bool sawShader = false;
     while (*B_NextTokenAnyLine(cursor)) {
@@ -117,7 +117,7 @@ void IndexDefinitions(const char* text, bool extended) {
         uint32_t bucket;
     };
     std::vector<Found> found;
-    for (TextCursor cursor(text);; B_SkipBraces(cursor, 0)) {
+    for (TextCursor cursor = R_ScriptCursor(text);; B_SkipBraces(cursor, 0)) {
         const char* const start = cursor.position;
         if (!*B_NextTokenAnyLine(cursor)) break;
         found.push_back({start, B_PathHash(cursor.token, kHashSize)});
@@ -132,8 +132,9 @@ void IndexDefinitions(const char* text, bool extended) {
 void LoadScriptFile(const char* name, bool extended) {
     char path[kMaxScriptPath];
     B_Format(path, "%s/%s", kScriptFolder, name);
+    // Any server's download can bring a damaged script; it must not keep the game from starting.
     const AssetFile file(path);
-    if (!file) R_Drop("Couldn't load %s", path);
+    if (!file) return R_Warn("WARNING: Couldn't load %s, skipping it\n", path);
     RepairRetailFile(name, file);
     char* text = CheckStructure(file.Text(), path);
     if (!text) return;
@@ -158,7 +159,7 @@ void R_ScanShaderFiles() {
 
 std::optional<ShaderScript> R_FindShaderScript(std::string_view name) {
     for (const IndexEntry* entry = buckets[B_PathHash(name, kHashSize)]; entry; entry = entry->next) {
-        TextCursor cursor(entry->text);
+        TextCursor cursor = R_ScriptCursor(entry->text);
         if (B_SameTextNoCase(B_NextTokenAnyLine(cursor), name)) return ShaderScript{cursor.position, entry->extended};
     }
     return std::nullopt;

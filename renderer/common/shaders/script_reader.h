@@ -26,7 +26,7 @@ const Value* R_FindNamed(const Named<Value> (&table)[Count], std::string_view na
 /// Reads one shader's definition into a draft.
 struct ScriptReader {
     ScriptReader(ShaderDraft& target, const ShaderScript& script)
-        : draft(target), shader(target.shader), cursor(script.body), extended(script.extended) {}
+        : draft(target), shader(target.shader), cursor(R_ScriptCursor(script.body)), extended(script.extended) {}
 
     /// The next token of the line. At the line's end it is empty, however often it is asked for. Like every token it
     /// is terminated, and good until the next is read.

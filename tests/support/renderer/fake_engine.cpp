@@ -90,7 +90,7 @@ void FakeEngine::RewindHunk() {
 int FakeEngine::ReadFile(const char* path, void** buffer) {
     if (buffer) *buffer = nullptr;
     const auto found = files.find(path);
-    if (found == files.end()) return -1;
+    if (found == files.end() || unreadable.contains(path)) return -1;
     const std::string& contents = found->second;
     if (buffer) *buffer = std::memcpy(Allocate(contents.size() + 1), contents.data(), contents.size());
     return static_cast<int>(contents.size());

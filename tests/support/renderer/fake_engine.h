@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -42,6 +43,8 @@ public:
 
     /// Also what the renderer has written.
     std::map<std::string, std::string> files;
+    /// Files that are listed but cannot be read, as a damaged member of a pak.
+    std::set<std::string> unreadable;
     /// The console commands that the renderer has added and not removed, by name.
     std::map<std::string, void (*)()> commands;
     bool writesFail = false;

@@ -50,10 +50,21 @@ void AssetRig::AddImage(const std::string& path, int width, int height, ByteColo
     AddFile(path, R_EncodeTgaWithAlpha(image));
 }
 
+namespace {
+
+std::string ReadWholeFile(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+}  // namespace
+
 const std::string& TestFontFile() {
-    static const std::string bytes = [] {
-        std::ifstream file(ZARN_TEST_FONT, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), {});
-    }();
+    static const std::string bytes = ReadWholeFile(ZARN_TEST_FONT);
+    return bytes;
+}
+
+const std::string& TestCffFontFile() {
+    static const std::string bytes = ReadWholeFile(ZARN_TEST_CFF_FONT);
     return bytes;
 }

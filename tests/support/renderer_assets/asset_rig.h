@@ -16,3 +16,5 @@ public:
 
 /// The bytes of a TrueType font that the system has.
 const std::string& TestFontFile();
+/// The bytes of an OpenType font with PostScript outlines and kerning by glyph positioning, that the system has.
+const std::string& TestCffFontFile();

@@ -42,9 +42,14 @@ auto FirstNotBefore(const std::vector<ZipEntry>& entries, std::string_view name)
 std::shared_ptr<PakRecord> PakRecord::Load(const std::string& systemPath, const FileStamp& stamp) {
     auto pak = std::make_shared<PakRecord>(PakRecord{systemPath, stamp});
     const std::unique_ptr<ByteSource> file = FS_OpenDiskFile(systemPath.c_str());
-    if (const char* problem = file ? Zip_ReadDirectory(*file, pak->entries) : "it cannot be opened") {
+    std::vector<std::string> unsafeNames;
+    if (const char* problem = file ? Zip_ReadDirectory(*file, pak->entries, unsafeNames) : "it cannot be opened") {
         Com_ConsolePrintf("^1ERROR: can't use %s: %s\n", systemPath.c_str(), problem);
         return nullptr;
+    }
+    for (const std::string& name : unsafeNames) {
+        Com_ConsolePrintf("^3WARNING: %s: the member %s is not used, since its name leads out of the game folder\n",
+                          systemPath.c_str(), name.c_str());
     }
     SortByName(pak->entries);
     pak->digest = DigestOf(pak->entries);

@@ -10,6 +10,11 @@ namespace {
 constexpr uint32_t kLocalHeaderMark = B_FourCC("PK\3\4");
 constexpr uint32_t kDirectoryEntryMark = B_FourCC("PK\1\2");
 constexpr uint32_t kEndRecordMark = B_FourCC("PK\5\6");
+/// Stands before the end record of an archive whose sizes and offsets need 64 bits.
+constexpr uint32_t kZip64LocatorMark = B_FourCC("PK\6\7");
+constexpr uint32_t kZip64LocatorSize = 20;
+/// What the end record holds in a size or an offset that only its 64-bit twin can hold.
+constexpr uint32_t kZip64Field = 0xFFFFFFFF;
 /// The flat archive format of older games.
 constexpr uint32_t kFlatArchiveMark = B_FourCC("PACK");
 
@@ -48,6 +53,12 @@ const char* FindDirectory(ByteSource& archive, DirectoryPlace& place) {
 
         const uint32_t end = tailOffset + static_cast<uint32_t>(at);
         if (split) return "it is one part of a split archive";
+        const bool hasLocator =
+            at >= kZip64LocatorSize &&
+            ByteReader(tail).Slice(at - kZip64LocatorSize, kZip64LocatorSize).U32() == kZip64LocatorMark;
+        if (hasLocator || place.size == kZip64Field || statedOffset == kZip64Field) {
+            return "it is a zip64 archive, which is not read";
+        }
         if (place.size > std::min(end, kLargestDirectory) || statedOffset > end - place.size) {
             return "its directory lies outside it";
         }
@@ -94,7 +105,8 @@ bool Zip_EntryIsPlausible(const ZipEntry& entry, uint32_t archiveSize) {
     return entry.size < INT32_MAX && entry.size <= entry.packedSize * kBestDeflateRatio;
 }
 
-const char* Zip_ReadDirectory(ByteSource& archive, std::vector<ZipEntry>& entries) {
+const char* Zip_ReadDirectory(ByteSource& archive, std::vector<ZipEntry>& entries,
+                              std::vector<std::string>& unsafeNames) {
     DirectoryPlace place{};
     if (const char* problem = FindDirectory(archive, place)) return problem;
     std::vector<uint8_t> bytes(place.size);
@@ -102,12 +114,18 @@ const char* Zip_ReadDirectory(ByteSource& archive, std::vector<ZipEntry>& entrie
 
     ByteReader directory(bytes);
     entries.clear();
+    unsafeNames.clear();
     for (uint32_t i = 0; i < place.entryCount; ++i) {
         ZipEntry entry{};
         if (const char* problem = ReadEntry(directory, entry)) return problem;
         if (!Zip_EntryIsPlausible(entry, place.offset - place.prefixSize)) return "a member lies outside it";
         entry.headerOffset += place.prefixSize;
-        if (!entry.name.ends_with('/') && FS_IsSafePath(entry.name)) entries.push_back(std::move(entry));
+        if (entry.name.ends_with('/')) continue;
+        if (FS_IsSafePath(entry.name)) {
+            entries.push_back(std::move(entry));
+        } else {
+            unsafeNames.push_back(std::move(entry.name));
+        }
     }
     return nullptr;
 }

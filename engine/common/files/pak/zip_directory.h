@@ -16,9 +16,10 @@ struct ZipEntry {
     bool deflated;  ///< Otherwise stored.
 };
 
-/// Reads an archive's table of contents, without directories and without names that lead out of the archive.
-/// Returns what is wrong with it, or null.
-const char* Zip_ReadDirectory(ByteSource& archive, std::vector<ZipEntry>& entries);
+/// Reads an archive's table of contents, without directories and without names that lead out of the archive, which go
+/// to `unsafeNames`. Returns what is wrong with it, or null.
+const char* Zip_ReadDirectory(ByteSource& archive, std::vector<ZipEntry>& entries,
+                              std::vector<std::string>& unsafeNames);
 
 /// Whether the entry's numbers fit each other and an archive of that size.
 bool Zip_EntryIsPlausible(const ZipEntry& entry, uint32_t archiveSize);

@@ -1,6 +1,5 @@
 #include <cstdlib>
 
-#include "renderer/common/engine/files.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/images/codecs/bgr_pixels.h"
 #include "renderer/common/images/image_file.h"
@@ -38,29 +37,29 @@ struct BmpHeader {
 
 BmpHeader ReadHeader(ByteSpan file, const char* path) {
     const auto length = static_cast<int64_t>(file.size());
-    if (length < kFileHeaderSize + kLeastInfoHeaderSize) R_Drop("LoadBMP: header too short (%s)", path);
+    if (length < kFileHeaderSize + kLeastInfoHeaderSize) R_RefuseImage("LoadBMP: header too short (%s)", path);
     ByteReader in(file);
     const BmpHeader header = {in.Text(2), in.U32(), in.U32(), in.U32(), in.U32(), in.I32(), in.I32(),
                               in.U16(),   in.U16(), in.U32(), in.U32(), in.U64(), in.U32()};
 
-    if (header.signature != "BM") R_Drop("LoadBMP: only Windows-style BMP files supported (%s)", path);
+    if (header.signature != "BM") R_RefuseImage("LoadBMP: only Windows-style BMP files supported (%s)", path);
     if (header.fileSize != length) {
-        R_Drop("LoadBMP: header size does not match file size (%u vs. %u) (%s)", header.fileSize,
-               static_cast<unsigned>(length), path);
+        R_RefuseImage("LoadBMP: header size does not match file size (%u vs. %u) (%s)", header.fileSize,
+                      static_cast<unsigned>(length), path);
     }
     if (header.infoHeaderSize < kLeastInfoHeaderSize || header.infoHeaderSize > length - kFileHeaderSize) {
-        R_Drop("LoadBMP: unsupported or truncated DIB header (%s)", path);
+        R_RefuseImage("LoadBMP: unsupported or truncated DIB header (%s)", path);
     }
     if (header.pixelsOffset < kFileHeaderSize + header.infoHeaderSize || header.pixelsOffset > length) {
-        R_Drop("LoadBMP: invalid offset value in header (%s)", path);
+        R_RefuseImage("LoadBMP: invalid offset value in header (%s)", path);
     }
-    if (header.planes != 1) R_Drop("LoadBMP: invalid color-plane count (%s)", path);
+    if (header.planes != 1) R_RefuseImage("LoadBMP: invalid color-plane count (%s)", path);
     if (header.bitsPerPixel == 0 || header.bitsPerPixel > 32 || header.bitsPerPixel % 8 != 0) {
-        R_Drop("LoadBMP: illegal pixel_size '%hu' in file '%s'", header.bitsPerPixel, path);
+        R_RefuseImage("LoadBMP: illegal pixel_size '%hu' in file '%s'", header.bitsPerPixel, path);
     }
-    if (header.compression != 0) R_Drop("LoadBMP: only uncompressed BMP files supported (%s)", path);
+    if (header.compression != 0) R_RefuseImage("LoadBMP: only uncompressed BMP files supported (%s)", path);
     if (header.width <= 0 || header.height == 0 || header.width * header.Rows() > INT32_MAX / 4) {
-        R_Drop("LoadBMP: %s has an invalid image size", path);
+        R_RefuseImage("LoadBMP: %s has an invalid image size", path);
     }
     return header;
 }
@@ -75,10 +74,10 @@ int64_t RowStride(const BmpHeader& header, int64_t dataSize) {
 
 ByteSpan ReadPalette(const BmpHeader& header, ByteSpan file, const char* path) {
     const int64_t count = header.colorsUsed != 0 ? header.colorsUsed : kMaxPaletteEntries;
-    if (count > kMaxPaletteEntries) R_Drop("LoadBMP: invalid palette size (%s)", path);
+    if (count > kMaxPaletteEntries) R_RefuseImage("LoadBMP: invalid palette size (%s)", path);
     const ByteReader beforePixels(file.first(static_cast<size_t>(header.pixelsOffset)));
     ByteReader palette = beforePixels.Slice(kFileHeaderSize + header.infoHeaderSize, count, kPaletteEntrySize);
-    if (!palette.Ok()) R_Drop("LoadBMP: truncated palette (%s)", path);
+    if (!palette.Ok()) R_RefuseImage("LoadBMP: truncated palette (%s)", path);
     return palette.Bytes(static_cast<int64_t>(palette.Size()));
 }
 
@@ -96,7 +95,7 @@ void DecodeRow(const BmpHeader& header, const uint8_t* in, ByteSpan palette, std
     for (ByteColor& pixel : row) {
         if (header.bitsPerPixel == kIndexedBits) {
             const size_t entry = *in * kPaletteEntrySize;
-            if (entry >= palette.size()) R_Drop("LoadBMP: palette index out of range (%s)", path);
+            if (entry >= palette.size()) R_RefuseImage("LoadBMP: palette index out of range (%s)", path);
             pixel = R_ReadBgrPixel(&palette[entry], kBgrSize);
         } else {
             pixel = header.bitsPerPixel == kHighColorBits ? HighColorPixel(in) : R_ReadBgrPixel(in, pixelSize);
@@ -105,17 +104,13 @@ void DecodeRow(const BmpHeader& header, const uint8_t* in, ByteSpan palette, std
     }
 }
 
-}  // namespace
-
-DecodedImage LoadBMP(const char* path) {
-    const AssetFile file(path);
-    if (!file) return {};
-    const BmpHeader header = ReadHeader(file.Bytes(), path);
-    const ByteSpan data = file.Bytes().subspan(static_cast<size_t>(header.pixelsOffset));
+DecodedImage DecodeBmp(ByteSpan file, const char* path) {
+    const BmpHeader header = ReadHeader(file, path);
+    const ByteSpan data = file.subspan(static_cast<size_t>(header.pixelsOffset));
     const int64_t stride = RowStride(header, std::ssize(data));
-    if (stride * header.Rows() > std::ssize(data)) R_Drop("LoadBMP: file truncated (%s)", path);
-    const ByteSpan palette = header.bitsPerPixel == kIndexedBits ? ReadPalette(header, file.Bytes(), path) : ByteSpan();
-    if (header.width * header.Rows() > kMaxImagePixels) R_Drop("LoadBMP: out of memory loading %s", path);
+    if (stride * header.Rows() > std::ssize(data)) R_RefuseImage("LoadBMP: file truncated (%s)", path);
+    const ByteSpan palette = header.bitsPerPixel == kIndexedBits ? ReadPalette(header, file, path) : ByteSpan();
+    if (header.width * header.Rows() > kMaxPicturePixels) R_RefuseImage("LoadBMP: out of memory loading %s", path);
 
     DecodedImage image(static_cast<int>(header.width), static_cast<int>(header.Rows()));
     for (int y = 0; y < image.height; ++y) {
@@ -124,3 +119,7 @@ DecodedImage LoadBMP(const char* path) {
     }
     return image;
 }
+
+}  // namespace
+
+DecodedImage LoadBMP(const char* path) { return R_DecodeImageFile(path, DecodeBmp); }

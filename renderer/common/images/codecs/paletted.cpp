@@ -85,7 +85,7 @@ uint8_t OpaqueNeighbour(ByteSpan indexes, int width, int height, int x, int y) {
     return 0;
 }
 
-DecodedImage DecodeWal(ByteSpan indexes, int width, int height) {
+DecodedImage WalPixels(ByteSpan indexes, int width, int height) {
     DecodedImage image(width, height);
     for (int i = 0; i < width * height; ++i) {
         const bool hole = indexes[i] == kWalTransparentIndex;
@@ -96,38 +96,23 @@ DecodedImage DecodeWal(ByteSpan indexes, int width, int height) {
     return image;
 }
 
-}  // namespace
-
-DecodedImage R_LoadPCXImage(const char* path) {
-    const AssetFile file(path);
-    if (!file) return {};
-    const ByteSpan bytes = file.Bytes();
-    if (bytes.size() < kPcxHeaderSize) {
-        R_Print("PCX truncated: %s\n", path);
-        return {};
-    }
+DecodedImage DecodePcx(ByteSpan bytes, const char* path) {
+    if (bytes.size() < kPcxHeaderSize) R_RefuseImage("PCX truncated: %s", path);
     ByteReader in(bytes);
     in.Seek(kPcxLastPixelOffset);
     const int width = in.U16() + 1;
     const int height = in.U16() + 1;
     if (!AsText(bytes).starts_with(kPcxSignature) || bytes[kPcxPlanesOffset] != 1 || width > kMaxPcxSide ||
         height > kMaxPcxSide) {
-        R_Print("Bad or unsupported pcx file %s (%dx%d@%d)\n", path, width, height, bytes[kPcxBitsOffset]);
-        return {};
+        R_RefuseImage("Bad or unsupported pcx file %s (%dx%d@%d)", path, width, height, bytes[kPcxBitsOffset]);
     }
 
     const int stride = PcxRowStride(in, width);
     in.Seek(kPcxHeaderSize);
     const std::vector<uint8_t> indexes = ReadPcxIndexes(in, static_cast<size_t>(stride) * height);
-    if (!in.Ok()) {
-        R_Print("PCX file truncated: %s\n", path);
-        return {};
-    }
+    if (!in.Ok()) R_RefuseImage("PCX file truncated: %s", path);
     const std::optional<Palette> palette = ReadPcxPalette(bytes.subspan(in.Position()));
-    if (!palette) {
-        R_Print("PCX missing palette: %s\n", path);
-        return {};
-    }
+    if (!palette) R_RefuseImage("PCX missing palette: %s", path);
 
     DecodedImage image(width, height);
     for (int y = 0; y < height; ++y) {
@@ -136,23 +121,25 @@ DecodedImage R_LoadPCXImage(const char* path) {
     return image;
 }
 
-DecodedImage R_LoadWAL(const char* path) {
-    const AssetFile file(path);
-    if (file.Size() < kWalHeaderSize || (!walPalette && !LoadWalPalette())) return {};
-    ByteReader in(file.Bytes());
+DecodedImage DecodeWal(ByteSpan file, const char* path) {
+    if (file.size() < kWalHeaderSize) R_RefuseImage("R_LoadWAL: %s is too short for its header", path);
+    if (!walPalette && !LoadWalPalette()) R_RefuseImage("R_LoadWAL: %s has no palette to be drawn with", path);
+    ByteReader in(file);
     in.Skip(kWalNameSize);
     const uint32_t width = in.U32();
     const uint32_t height = in.U32();
     const uint32_t offset = in.U32();
     if (width == 0 || width > kMaxWalSide || height == 0 || height > kMaxWalSide) {
-        R_Warn("R_LoadWAL: bad dimensions for %s (%ux%u)\n", path, width, height);
-        return {};
+        R_RefuseImage("R_LoadWAL: bad dimensions for %s (%ux%u)", path, width, height);
     }
     in.Seek(offset);
     const ByteSpan indexes = in.Bytes(width * height);
-    if (offset < kWalHeaderSize || !in.Ok()) {
-        R_Warn("R_LoadWAL: truncated data in %s\n", path);
-        return {};
-    }
-    return DecodeWal(indexes, static_cast<int>(width), static_cast<int>(height));
+    if (offset < kWalHeaderSize || !in.Ok()) R_RefuseImage("R_LoadWAL: truncated data in %s", path);
+    return WalPixels(indexes, static_cast<int>(width), static_cast<int>(height));
 }
+
+}  // namespace
+
+DecodedImage R_LoadPCXImage(const char* path) { return R_DecodeImageFile(path, DecodePcx); }
+
+DecodedImage R_LoadWAL(const char* path) { return R_DecodeImageFile(path, DecodeWal); }

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "renderer/common/engine/files.h"
+#include "base/bytes/hash.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/images/codecs/inflate.h"
 #include "renderer/common/images/codecs/png_format.h"
@@ -12,6 +12,9 @@ namespace {
 
 constexpr size_t kHeaderSize = 13;
 constexpr int kChunkChecksumSize = 4;
+constexpr int kChunkTypeSize = 4;
+/// Length, type and checksum.
+constexpr size_t kChunkFrameSize = 12;
 constexpr size_t kMaxPaletteEntries = 256;
 
 struct Chunk {
@@ -63,7 +66,7 @@ struct PngColors {
 
 Chunk ReadChunk(ByteReader& in) {
     const uint32_t length = in.BigU32();
-    const Chunk chunk = {AsText(in.Bytes(4)), in.Bytes(length)};
+    const Chunk chunk = {AsText(in.Bytes(kChunkTypeSize)), in.Bytes(length)};
     in.Skip(kChunkChecksumSize);
     return in.Ok() ? chunk : Chunk();
 }
@@ -80,59 +83,113 @@ int64_t PNG_RawDataSize(const PngHeader& header) {
     return size;
 }
 
-bool ReadHeader(ByteReader& in, PngHeader& header, const char* path) {
-    if (AsText(in.Bytes(kPngSignature.size())) != kPngSignature) return false;
+PngHeader ReadHeader(ByteReader& in, const char* path) {
+    if (AsText(in.Bytes(kPngSignature.size())) != kPngSignature) R_RefuseImage("%s: not a PNG file", path);
     const Chunk chunk = ReadChunk(in);
-    if (chunk.type != "IHDR" || chunk.data.size() != kHeaderSize) return false;
+    if (chunk.type != "IHDR" || chunk.data.size() != kHeaderSize) R_RefuseImage("%s: no PNG header", path);
     ByteReader fields(chunk.data);
-    header = {fields.BigU32(), fields.BigU32(), fields.U8(), fields.U8(), fields.U8(), fields.U8(), fields.U8()};
-    if (header.width == 0 || header.height == 0 || header.width > kMaxImagePixels / header.height) {
-        R_Warn("%s: invalid image size\n", path);
-        return false;
+    const PngHeader header = {fields.BigU32(), fields.BigU32(), fields.U8(), fields.U8(),
+                              fields.U8(),     fields.U8(),     fields.U8()};
+    if (header.width == 0 || header.height == 0 || header.width > kMaxPicturePixels / header.height) {
+        R_RefuseImage("%s: invalid image size", path);
     }
-    if (header.compressionMethod != 0 || header.filterMethod != 0 || header.interlaceMethod > 1) return false;
-    if (header.Channels() == 0) {
-        R_Warn("%s: invalid or oversized PNG data layout\n", path);
-        return false;
+    if (header.compressionMethod != 0 || header.filterMethod != 0 || header.interlaceMethod > 1) {
+        R_RefuseImage("%s: unknown compression, filter or interlace method", path);
     }
-    return true;
+    if (header.Channels() == 0) R_RefuseImage("%s: invalid or oversized PNG data layout", path);
+    return header;
 }
 
-bool ReadPalette(ByteReader& in, PngColors& colors) {
+void ReadPalette(ByteReader& in, PngColors& colors, const char* path) {
     const ByteSpan rgb = FindChunk(in, "PLTE").data;
-    if (rgb.empty() || rgb.size() > 3 * kMaxPaletteEntries || rgb.size() % 3 != 0) return false;
+    if (rgb.empty() || rgb.size() > 3 * kMaxPaletteEntries || rgb.size() % 3 != 0) {
+        R_RefuseImage("%s: missing or invalid palette", path);
+    }
     colors.palette.fill({0, 0, 0, UINT8_MAX});
     for (size_t i = 0; i < rgb.size(); ++i) colors.palette[i / 3][i % 3] = rgb[i];
-    return true;
 }
 
-bool ReadColors(ByteReader in, const PngHeader& header, PngColors& colors) {
-    if (header.colorType == kPngIndexed && !ReadPalette(in, colors)) return false;
+PngColors ReadColors(ByteReader in, const PngHeader& header, const char* path) {
+    PngColors colors{};
+    if (header.colorType == kPngIndexed) ReadPalette(in, colors, path);
     const Chunk transparency = FindChunk(in, "tRNS");
-    if (transparency.type.empty()) return true;
+    if (transparency.type.empty()) return colors;
     const ByteSpan data = transparency.data;
+    const bool fits = header.colorType == kPngIndexed ? !data.empty() && data.size() <= kMaxPaletteEntries
+                                                      : (header.colorType == kPngGrey || header.colorType == kPngRgb) &&
+                                                            std::ssize(data) == 2 * header.Channels();
+    if (!fits) R_RefuseImage("%s: invalid transparency chunk", path);
     if (header.colorType == kPngIndexed) {
-        if (data.empty() || data.size() > kMaxPaletteEntries) return false;
         for (size_t i = 0; i < data.size(); ++i) colors.palette[i].a = data[i];
-        return true;
+    } else {
+        colors.key = data;
     }
-    colors.key = data;
-    return (header.colorType == kPngGrey || header.colorType == kPngRgb) && std::ssize(data) == 2 * header.Channels();
+    return colors;
 }
 
-/// The filtered rows of all passes; none when the data do not give exactly `size` bytes.
-std::vector<uint8_t> InflateRows(ByteReader in, int64_t size) {
+/// Names the first chunk whose data do not match their CRC. Real programs never write one, so it is damage.
+void WarnOfBadChunkCrc(ByteSpan file, const char* path) {
+    ByteReader in(file);
+    in.Skip(kPngSignature.size());
+    while (in.Remaining() >= kChunkFrameSize) {
+        const uint32_t length = in.BigU32();
+        const ByteSpan typeAndData = in.Bytes(int64_t{length} + kChunkTypeSize);
+        const uint32_t stated = in.BigU32();
+        if (!in.Ok()) return;
+        if (B_Crc32(typeAndData) != stated) {
+            R_Warn("WARNING: %s: CRC mismatch in its %.4s chunk\n", path,
+                   reinterpret_cast<const char*>(typeAndData.data()));
+            return;
+        }
+    }
+}
+
+uint32_t Adler32(ByteSpan bytes) {
+    constexpr uint32_t kModulus = 65521;
+    // The most bytes that can be summed before the sums must be reduced.
+    constexpr size_t kRun = 5552;
+    uint32_t low = 1;
+    uint32_t high = 0;
+    for (size_t start = 0; start < bytes.size(); start += kRun) {
+        for (const uint8_t byte : bytes.subspan(start, std::min(kRun, bytes.size() - start))) {
+            low += byte;
+            high += low;
+        }
+        low %= kModulus;
+        high %= kModulus;
+    }
+    return high << 16 | low;
+}
+
+const char* DescribeInflateFault(InflateStatus status) {
+    switch (status) {
+        case InflateStatus::kInputEnded: return "its compressed image data end early";
+        case InflateStatus::kOutputFull: return "its image data hold more than the picture";
+        case InflateStatus::kDone: return "its image data hold less than the picture";
+        default: return "its compressed image data are broken";
+    }
+}
+
+/// The filtered rows of all passes, which must be exactly `size` bytes.
+std::vector<uint8_t> InflateRows(ByteReader in, int64_t size, const char* path) {
     std::vector<uint8_t> stream;
     for (Chunk chunk = FindChunk(in, "IDAT"); chunk.type == "IDAT"; chunk = ReadChunk(in)) {
         stream.insert(stream.end(), chunk.data.begin(), chunk.data.end());
     }
     const int64_t deflatedSize = std::ssize(stream) - kZlibHeaderSize - kZlibChecksumSize;
-    if (size > deflatedSize * kMaxInflateRatio) return {};
+    if (deflatedSize <= 0) R_RefuseImage("%s: no image data", path);
+    if (size > deflatedSize * kMaxInflateRatio) R_RefuseImage("%s: its image data end early", path);
 
     std::vector<uint8_t> rows(static_cast<size_t>(size));
-    const InflateResult result =
-        Inflate(rows, std::span(stream).subspan(kZlibHeaderSize, static_cast<size_t>(deflatedSize)));
-    if (result.status != InflateStatus::kDone || result.written != rows.size()) return {};
+    const ByteSpan deflated = std::span(stream).subspan(kZlibHeaderSize, static_cast<size_t>(deflatedSize));
+    const InflateResult result = Inflate(rows, deflated);
+    if (result.status != InflateStatus::kDone || result.written != rows.size()) {
+        R_RefuseImage("%s: %s (inflate %d)", path, DescribeInflateFault(result.status),
+                      static_cast<int>(result.status));
+    }
+    if (ByteReader(std::span(stream).last(kZlibChecksumSize)).BigU32() != Adler32(rows)) {
+        R_Warn("WARNING: %s: its image data do not match their checksum\n", path);
+    }
     return rows;
 }
 
@@ -198,8 +255,8 @@ ByteColor PNG_ConvertPixel(const PngHeader& header, const PngColors& colors, siz
 }
 
 /// Takes the pass's rows off the front of `rows`.
-bool DecodePass(const PngHeader& header, const PngColors& colors, const Pass& pass, std::span<uint8_t>& rows,
-                DecodedImage& image) {
+void DecodePass(const PngHeader& header, const PngColors& colors, const Pass& pass, std::span<uint8_t>& rows,
+                DecodedImage& image, const char* path) {
     const auto rowSize = static_cast<size_t>(header.RowSize(pass));
     const auto columns = static_cast<size_t>(header.Columns(pass));
     const size_t channels = header.Channels();
@@ -208,7 +265,7 @@ bool DecodePass(const PngHeader& header, const PngColors& colors, const Pass& pa
     ByteSpan rowAbove = zeros;
     for (int y = 0; y < header.Rows(pass); ++y) {
         const std::span row = rows.subspan(1, rowSize);
-        if (!PNG_Unfilter(rows[0], row, rowAbove, step)) return false;
+        if (!PNG_Unfilter(rows[0], row, rowAbove, step)) R_RefuseImage("%s: invalid row filter %d", path, rows[0]);
         const std::span out = image.Row(pass.top + y * pass.rowStep);
         for (size_t x = 0; x < columns; ++x) {
             out[pass.left + x * pass.columnStep] = PNG_ConvertPixel(header, colors, channels, row, x);
@@ -216,24 +273,21 @@ bool DecodePass(const PngHeader& header, const PngColors& colors, const Pass& pa
         rowAbove = row;
         rows = rows.subspan(1 + rowSize);
     }
-    return true;
+}
+
+DecodedImage DecodePng(ByteSpan file, const char* path) {
+    WarnOfBadChunkCrc(file, path);
+    ByteReader in(file);
+    const PngHeader header = ReadHeader(in, path);
+    const PngColors colors = ReadColors(in, header, path);
+    std::vector<uint8_t> rows = InflateRows(in, PNG_RawDataSize(header), path);
+
+    DecodedImage image(static_cast<int>(header.width), static_cast<int>(header.height));
+    std::span<uint8_t> unread = rows;
+    for (const Pass& pass : header.Passes()) DecodePass(header, colors, pass, unread, image, path);
+    return image;
 }
 
 }  // namespace
 
-DecodedImage ReadPNGImage(const char* path) {
-    const AssetFile file(path);
-    ByteReader in(file.Bytes());
-    PngHeader header{};
-    PngColors colors{};
-    if (!ReadHeader(in, header, path) || !ReadColors(in, header, colors)) return {};
-    std::vector<uint8_t> rows = InflateRows(in, PNG_RawDataSize(header));
-    if (rows.empty()) return {};
-
-    DecodedImage image(static_cast<int>(header.width), static_cast<int>(header.height));
-    std::span<uint8_t> unread = rows;
-    for (const Pass& pass : header.Passes()) {
-        if (!DecodePass(header, colors, pass, unread, image)) return {};
-    }
-    return image;
-}
+DecodedImage ReadPNGImage(const char* path) { return R_DecodeImageFile(path, DecodePng); }

@@ -1,5 +1,4 @@
 #include "base/bytes/byte_writer.h"
-#include "renderer/common/engine/files.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/images/codecs/bgr_pixels.h"
 #include "renderer/common/images/image_file.h"
@@ -32,7 +31,7 @@ struct TgaHeader {
     bool HasColor() const { return bitsPerPixel == kRgbBits || bitsPerPixel == kRgbaBits; }
 };
 
-[[noreturn]] void DropTruncated(const char* path) { R_Drop("LoadTGA: file truncated (%s)", path); }
+[[noreturn]] void RefuseTruncated(const char* path) { R_RefuseImage("LoadTGA: file truncated (%s)", path); }
 
 int64_t LeastDataSize(const TgaHeader& header) {
     if (header.type != kRunLengthTrueColor) return header.PixelCount() * header.PixelSize();
@@ -43,20 +42,20 @@ TgaHeader ReadHeader(ByteReader& in, const char* path) {
     const TgaHeader header = {in.U8(),  in.U8(),  in.U8(), in.Bytes(kUnusedHeaderBytes),
                               in.U16(), in.U16(), in.U8(), in.U8()};
     in.Skip(header.commentLength);
-    if (!in.Ok()) R_Drop("LoadTGA: header too short (%s)", path);
+    if (!in.Ok()) R_RefuseImage("LoadTGA: header too short (%s)", path);
     if (header.type != kTrueColor && header.type != kGrey && header.type != kRunLengthTrueColor) {
-        R_Drop("LoadTGA: Only type 2 (RGB), 3 (gray), and 10 (RGB) TGA images supported");
+        R_RefuseImage("LoadTGA: Only type 2 (RGB), 3 (gray), and 10 (RGB) TGA images supported");
     }
-    if (header.colorMapType != 0) R_Drop("LoadTGA: colormaps not supported");
+    if (header.colorMapType != 0) R_RefuseImage("LoadTGA: colormaps not supported");
     if (header.type != kGrey && !header.HasColor()) {
-        R_Drop("LoadTGA: Only 32 or 24 bit images supported (no colormaps)");
+        R_RefuseImage("LoadTGA: Only 32 or 24 bit images supported (no colormaps)");
     }
-    if (header.PixelCount() == 0 || header.PixelCount() > kMaxImagePixels) {
-        R_Drop("LoadTGA: %s has an invalid image size", path);
+    if (header.PixelCount() == 0 || header.PixelCount() > kMaxPicturePixels) {
+        R_RefuseImage("LoadTGA: %s has an invalid image size", path);
     }
-    if (LeastDataSize(header) > static_cast<int64_t>(in.Remaining())) DropTruncated(path);
+    if (LeastDataSize(header) > static_cast<int64_t>(in.Remaining())) RefuseTruncated(path);
     if (header.bitsPerPixel != kGreyBits && !header.HasColor()) {
-        R_Drop("LoadTGA: illegal pixel_size '%d' in file '%s'", header.bitsPerPixel, path);
+        R_RefuseImage("LoadTGA: illegal pixel_size '%d' in file '%s'", header.bitsPerPixel, path);
     }
     return header;
 }
@@ -88,12 +87,8 @@ private:
     ByteColor pixel_{};
 };
 
-}  // namespace
-
-DecodedImage LoadTGA(const char* path) {
-    const AssetFile file(path);
-    if (!file) return {};
-    ByteReader in(file.Bytes());
+DecodedImage DecodeTga(ByteSpan file, const char* path) {
+    ByteReader in(file);
     const TgaHeader header = ReadHeader(in, path);
 
     DecodedImage image(header.width, header.height);
@@ -103,13 +98,17 @@ DecodedImage LoadTGA(const char* path) {
         for (ByteColor& pixel : image.Row(y)) {
             pixel = header.type == kRunLengthTrueColor ? packets.Next(in, pixelSize) : ReadPixel(in, pixelSize);
         }
-        if (!in.Ok()) DropTruncated(path);
+        if (!in.Ok()) RefuseTruncated(path);
     }
     if (header.descriptor & kTopDownBit) {
         R_Warn("WARNING: '%s' TGA file header declares top-down image, ignoring\n", path);
     }
     return image;
 }
+
+}  // namespace
+
+DecodedImage LoadTGA(const char* path) { return R_DecodeImageFile(path, DecodeTga); }
 
 std::vector<uint8_t> R_EncodeTgaWithAlpha(const DecodedImage& image) {
     ByteWriter out;

@@ -11,6 +11,7 @@
 
 namespace {
 
+using testing::AllOf;
 using testing::HasSubstr;
 
 /// The 16-bit values of a file, as the codecs deliver them.
@@ -205,9 +206,30 @@ TEST(SoundCodec, ChoosesTheRightFileAndRefusesChainedOgg) {
 
     EXPECT_EQ(SoundCodec_Load("chained.ogg"), std::nullopt);
     EXPECT_EQ(SoundCodec_OpenStream("chained.ogg"), nullptr);
-    EXPECT_THAT(core.TakeOutput(), HasSubstr("Failed to open sound chained.ogg"));
+    EXPECT_THAT(core.TakeOutput(), AllOf(HasSubstr("chained.ogg: it is a chain of Ogg streams"),
+                                         HasSubstr("Failed to open sound chained.ogg")));
     // Whatever a cut file still holds, it must decode without a fault.
     EXPECT_EQ(RaisedError([] { SoundCodec_Load("cut.ogg"); }), std::nullopt);
+}
+
+TEST(SoundCodec, NamesWhatItCannotReadOrReadsOnlyInPart) {
+    TestCore core;
+    core.AddFile("tone.wav", ToneFile(100));
+    const std::string encode = "cd " + core.PathOf("") + " && ffmpeg -v error -i tone.wav ";
+    ASSERT_EQ(std::system((encode + "-c:a libopus opus.ogg && " + encode + "-c:a flac -f ogg flac.ogg && " +
+                           "sox tone.wav whole.wav && head -c 2000 whole.wav > cut.wav")
+                              .c_str()),
+              0);
+    core.TakeOutput();
+    EXPECT_EQ(SoundCodec_Load("opus.ogg"), std::nullopt);
+    EXPECT_EQ(SoundCodec_Load("flac.ogg"), std::nullopt);
+    const std::optional<DecodedSound> cut = SoundCodec_Load("cut.wav");
+    const std::string output = core.TakeOutput();
+    EXPECT_THAT(output, HasSubstr("opus.ogg: it holds Opus, and only Vorbis is read"));
+    EXPECT_THAT(output, HasSubstr("flac.ogg: it holds FLAC, and only Vorbis is read"));
+    EXPECT_THAT(output, HasSubstr("cut.wav: its data chunk claims 4410 bytes, but the file holds 1956"));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->info.frames, kToneRate / 10) << "what the file promised and does not hold is silence";
 }
 
 }  // namespace

@@ -7,9 +7,17 @@
 #include <utility>
 #include <vector>
 
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
+
+#include <random>
+
 #include "renderer/common/commands/command_list.h"
 #include "renderer/common/commands/render_commands.h"
+#include "renderer/common/fonts/font_checks.h"
 #include "renderer/common/fonts/font_files.h"
+#include "renderer/common/fonts/kerning.h"
 #include "renderer/common/fonts/retail_faces.h"
 #include "renderer/common/fonts/text_runs.h"
 #include "renderer/common/fonts/truetype_face.h"
@@ -302,6 +310,86 @@ TEST(TrueTypeFaces, KerningStaysRightForEveryPairWhicheverWasAskedBefore) {
         EXPECT_EQ(backward->Kerning(pairs[i].first, pairs[i].second, 40), kerning[i] * 2);
     }
     EXPECT_LT(forward->Kerning(forward->GlyphFor('A'), forward->GlyphFor('V'), 20), 0);
+}
+
+TEST(TrueTypeFaces, CharactersAndKerningAreReadAsTheFontLibraryReadsAnIntactFont) {
+    for (const std::string* bytes : {&TestFontFile(), &TestCffFontFile()}) {
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes->data());
+        stbtt_fontinfo info;
+        ASSERT_TRUE(stbtt_InitFont(&info, data, 0));
+        const KerningTables tables = {static_cast<uint32_t>(info.gpos), static_cast<uint32_t>(info.kern)};
+        int kerned = 0;
+        for (int left = ' '; left <= '~'; ++left) {
+            for (int right = ' '; right <= '~'; ++right) {
+                const int leftGlyph = stbtt_FindGlyphIndex(&info, left);
+                const int rightGlyph = stbtt_FindGlyphIndex(&info, right);
+                ASSERT_EQ(R_MapCharacter(AsBytes(*bytes), static_cast<uint32_t>(info.index_map), left), leftGlyph);
+                const int units = R_KerningUnits(AsBytes(*bytes), tables, leftGlyph, rightGlyph);
+                ASSERT_EQ(units, stbtt_GetGlyphKernAdvance(&info, leftGlyph, rightGlyph)) << left << right;
+                kerned += units != 0;
+            }
+        }
+        EXPECT_GT(kerned, 100);
+        const auto face = TrueTypeFace::Open({bytes->begin(), bytes->end()});
+        ASSERT_TRUE(face);
+        EXPECT_GT(face->Extent(face->GlyphFor('A'), 20).width, 5);
+    }
+}
+
+TEST(TrueTypeFaces, AGlyphThatIsItsOwnComponentDrawsAsNothing) {
+    std::string bytes = TestFontFile();
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    stbtt_fontinfo info;
+    ASSERT_TRUE(stbtt_InitFont(&info, data, 0));
+    const int glyph = stbtt_FindGlyphIndex(&info, 0xC4);  // A with diaeresis, made of two components.
+    const auto at = static_cast<size_t>(stbtt__GetGlyfOffset(&info, glyph));
+    ASSERT_LT(static_cast<int8_t>(bytes[at]), 0) << "a composite has a negative count of contours";
+    // The first component's glyph follows the outline header and the component's flags.
+    bytes[at + 12] = static_cast<char>(glyph >> 8);
+    bytes[at + 13] = static_cast<char>(glyph);
+
+    const auto face = TrueTypeFace::Open({bytes.begin(), bytes.end()});
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->Extent(glyph, 20).width, 0);
+    // The font library would follow the component for ever.
+    std::array<uint8_t, 64> pixels{};
+    face->Rasterize(glyph, 20, {0, 0, 8, 8}, pixels.data(), 8);
+    EXPECT_GT(face->Extent(face->GlyphFor('A'), 20).width, 5);
+}
+
+TEST(TrueTypeFaces, APostScriptFontWhoseGlyphIndexRunsPastTheFileIsRefused) {
+    std::string bytes = TestCffFontFile();
+    stbtt_fontinfo info;
+    ASSERT_TRUE(stbtt_InitFont(&info, reinterpret_cast<const unsigned char*>(bytes.data()), 0));
+    const auto at = static_cast<size_t>(reinterpret_cast<const char*>(info.charstrings.data) - bytes.data());
+    // As many glyphs as can be counted, with offsets four bytes wide.
+    bytes.replace(at, 3, "\xFF\xFF\x04");
+    EXPECT_FALSE(TrueTypeFace::Open({bytes.begin(), bytes.end()}));
+}
+
+TEST_F(Fonts, ADamagedFontNeverReadsOutsideItsFile) {
+    // A font with damaged tables once made kerning read far past the end of the face's copy of the file.
+    constexpr int kDamagedBytes = 64;
+    constexpr int kCopies = 100;
+    const std::string text = "AVAWAYTaTeToWaWeVaYoLTAv.,fifl Kerning: \"Quick\" brown fox; 0123456789";
+    for (const std::string* intact : {&TestFontFile(), &TestCffFontFile()}) {
+        std::mt19937 chance(1);
+        int refused = 0;
+        for (int copy = 0; copy < kCopies; ++copy) {
+            std::string damaged = *intact;
+            for (int i = 0; i < kDamagedBytes; ++i) {
+                damaged[chance() % damaged.size()] = static_cast<char>(chance());
+            }
+            AddFile(kSansFontFile, damaged);
+            R_InitFreeType();
+            TextBounds bounds;
+            RE_MeasureTTFText(text.data(), nullptr, kFaceSans, 18, kWholeText, &bounds);
+            Draw(text.c_str());
+            refused += TakePrinted().find("invalid face") != std::string::npos;
+        }
+        // Most damage lies where nothing is checked, in outlines and names, and the face opens and draws.
+        EXPECT_LT(refused, kCopies / 2);
+    }
 }
 
 TEST_F(Fonts, ACutFaceLeavesTextSwitchedOff) {

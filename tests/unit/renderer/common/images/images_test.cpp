@@ -88,6 +88,43 @@ TEST_F(Images, AreFoundByNameAndListed) {
     EXPECT_EQ(FirstTexel(*builtinImages.missing), (ByteColor{255, 136, 0, 255}));
 }
 
+TEST_F(Images, AFileThatCannotBeReadIsAWarningThatNamesIt) {
+    AddImage("whole.tga", 8, 8);
+    const std::string tga = files["whole.tga"];
+    std::string paletted = tga;
+    paletted[1] = 1;
+    paletted[2] = 1;
+    ByteWriter runLengthBmp;
+    runLengthBmp.Text("BM");
+    for (const uint32_t field : {58u, 0u, 54u, 40u, 1u, 1u}) runLengthBmp.U32(field);
+    runLengthBmp.U16(1);
+    runLengthBmp.U16(8);
+    runLengthBmp.U32(1);
+    runLengthBmp.Zeros(58 - runLengthBmp.Size());
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"cut.tga", tga.substr(0, 100), "LoadTGA: file truncated (cut.tga)"},
+        {"paletted.tga", paletted,
+         "LoadTGA: Only type 2 (RGB), 3 (gray), and 10 (RGB) TGA images supported (paletted.tga)"},
+        {"packed.bmp", std::string(AsText(runLengthBmp.Data())),
+         "LoadBMP: only uncompressed BMP files supported (packed.bmp)"},
+        {"noise.png", "\x89PNG\r\n\x1A\n" + tga, "noise.png: no PNG header"},
+        {"short.pcx", "\x0A\x05\x01\x08", "PCX truncated: short.pcx"},
+        {"short.wal", "WAL", "R_LoadWAL: short.wal is too short for its header"},
+    };
+    for (const auto& test : cases) {
+        AddFile(test.name, test.bytes);
+        TakePrinted();
+        const Image* image = nullptr;
+        EXPECT_EQ(ErrorOf([&] { image = R_FindImageFile(test.name, 0); }), "") << test.name;
+        EXPECT_EQ(image, nullptr);
+        EXPECT_THAT(TakePrinted(), HasSubstr(std::string("WARNING: ") + test.reason));
+    }
+}
+
 TEST_F(Images, HolesOfAWalTakeANeighboursColour) {
     std::string palette = "\x0A\x05\x01\x08" + std::string(124, '\0') + "\x0C";
     for (int i = 0; i < 768; ++i) palette += static_cast<char>(i / 3);

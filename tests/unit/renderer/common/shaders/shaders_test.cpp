@@ -238,6 +238,19 @@ TEST_F(Shaders, HostileScriptsGiveShadersAndNoCrash) {
     TakePrinted();
 }
 
+TEST_F(Shaders, AScriptThatCannotBeReadIsSkippedAndPathsKeepEveryCharacter) {
+    const std::string path = "textures/oi/m_\xC3\xA4rz.tga";
+    AddImage(path);
+    AddFile("scripts/good.shader", "good\n{\n{ map " + path + " }\n}\n");
+    AddFile("scripts/damaged.shader", "");
+    unreadable.insert("scripts/damaged.shader");
+    Restart();
+    EXPECT_THAT(TakePrinted(), HasSubstr("WARNING: Couldn't load scripts/damaged.shader, skipping it"));
+    const Shader& good = Find("good");
+    ASSERT_FALSE(good.isDefault);
+    EXPECT_EQ(ImageOf(good.stages[0]), path);
+}
+
 TEST_F(Shaders, SkyAndFogNeedNoStages) {
     const Shader& sky = Parse("b3map_sun 2 1 0 100 90 0\nskyParms box 0 -");
     EXPECT_EQ(sky.sort, kSortSky);

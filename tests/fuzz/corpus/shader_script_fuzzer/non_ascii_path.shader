@@ -1,0 +1,4 @@
+textures/a
+{
+{ map textures/oi/m_ä.tga }
+}
