@@ -62,7 +62,7 @@ SteamServerRecord CopyRecord(const SteamServerRecord* record) {
     return copy;
 }
 
-class ListResponse final : public SteamServerListResponse {
+class ServerListResponse final : public SteamServerListResponse {
 public:
     void ServerResponded(SteamServerListRequest request, int32_t index) override {
         const ProviderState& state = Provider();
@@ -85,24 +85,24 @@ public:
     }
 };
 
-ListResponse listResponse;
+ServerListResponse listResponse;
 
 }  // namespace
 
 /// One detailed query of one server: its ping, its players and its rules.
 struct ServerQuery {
-    class Ping final : public SteamPingResponse {
+    class PingResponse final : public SteamPingResponse {
     public:
-        explicit Ping(ServerQuery& query) : query_(query) {}
+        explicit PingResponse(ServerQuery& query) : query_(query) {}
         void ServerResponded(const SteamServerRecord& server) override;
         void ServerFailedToRespond() override;
 
     private:
         ServerQuery& query_;
     };
-    class Players final : public SteamPlayersResponse {
+    class PlayersResponse final : public SteamPlayersResponse {
     public:
-        explicit Players(ServerQuery& query) : query_(query) {}
+        explicit PlayersResponse(ServerQuery& query) : query_(query) {}
         void AddPlayerToList(const char* name, int32_t score, float secondsPlayed) override;
         void PlayersFailedToRespond() override { query_.MarkIfCurrent(kSteamQueryPlayers, false); }
         void PlayersRefreshComplete() override { query_.MarkIfCurrent(kSteamQueryPlayers, true); }
@@ -110,9 +110,9 @@ struct ServerQuery {
     private:
         ServerQuery& query_;
     };
-    class Rules final : public SteamRulesResponse {
+    class RulesResponse final : public SteamRulesResponse {
     public:
-        explicit Rules(ServerQuery& query) : query_(query) {}
+        explicit RulesResponse(ServerQuery& query) : query_(query) {}
         void RulesResponded(const char* rule, const char* value) override;
         void RulesFailedToRespond() override { query_.MarkIfCurrent(kSteamQueryRules, false); }
         void RulesRefreshComplete() override { query_.MarkIfCurrent(kSteamQueryRules, true); }
@@ -141,9 +141,9 @@ struct ServerQuery {
     QueryPart failed = 0;
     bool completionSent = false;
     bool disposable = false;
-    Ping pingResponse{*this};
-    Players playersResponse{*this};
-    Rules rulesResponse{*this};
+    PingResponse pingResponse{*this};
+    PlayersResponse playersResponse{*this};
+    RulesResponse rulesResponse{*this};
 };
 
 void ServerQuery::MarkDone(QueryPart part, bool success) {
@@ -165,7 +165,7 @@ void ServerQuery::MarkDone(QueryPart part, bool success) {
     disposable = true;
 }
 
-void ServerQuery::Ping::ServerResponded(const SteamServerRecord& server) {
+void ServerQuery::PingResponse::ServerResponded(const SteamServerRecord& server) {
     if (!query_.IsCurrent()) return;
     const SteamServerRecord record = CopyRecord(&server);
     if (HostTakesEvents()) {
@@ -176,9 +176,9 @@ void ServerQuery::Ping::ServerResponded(const SteamServerRecord& server) {
     query_.MarkDone(kSteamQueryPing, true);
 }
 
-void ServerQuery::Ping::ServerFailedToRespond() { query_.MarkIfCurrent(kSteamQueryPing, false); }
+void ServerQuery::PingResponse::ServerFailedToRespond() { query_.MarkIfCurrent(kSteamQueryPing, false); }
 
-void ServerQuery::Players::AddPlayerToList(const char* name, int32_t score, float secondsPlayed) {
+void ServerQuery::PlayersResponse::AddPlayerToList(const char* name, int32_t score, float secondsPlayed) {
     if (!query_.IsCurrent() || !HostTakesEvents()) return;
     ZarnSteamEvent event = NewEvent(ZARN_STEAM_EVENT_SERVER_PLAYER, ZARN_STEAM_OK);
     event.id2 = static_cast<uint64_t>(static_cast<int64_t>(score));
@@ -187,7 +187,7 @@ void ServerQuery::Players::AddPlayerToList(const char* name, int32_t score, floa
     SendEvent(event);
 }
 
-void ServerQuery::Rules::RulesResponded(const char* rule, const char* value) {
+void ServerQuery::RulesResponse::RulesResponded(const char* rule, const char* value) {
     if (!query_.IsCurrent() || !HostTakesEvents()) return;
     ZarnSteamEvent event = NewEvent(ZARN_STEAM_EVENT_SERVER_RULE, ZARN_STEAM_OK);
     SetText(event.text1, B_TextOrEmpty(rule));
