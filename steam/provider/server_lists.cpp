@@ -90,7 +90,7 @@ ServerListResponse listResponse;
 }  // namespace
 
 /// One detailed query of one server: its ping, its players and its rules.
-struct ServerQuery {
+struct ServerQuery : std::enable_shared_from_this<ServerQuery> {
     class PingResponse final : public SteamPingResponse {
     public:
         explicit PingResponse(ServerQuery& query) : query_(query) {}
@@ -123,12 +123,14 @@ struct ServerQuery {
 
     ServerQuery(uint32_t ip, uint16_t port) : ip(ip), port(port) {}
 
-    bool IsCurrent() const { return Provider().serverQuery == this; }
+    bool IsCurrent() const { return Provider().serverQuery.get() == this; }
     /// serverQueryMarkDone: the completion goes out once all three parts are done.
     void MarkDone(QueryPart part, bool success);
     /// Answers for a query that is no longer the current one are dropped.
     void MarkIfCurrent(QueryPart part, bool success) {
-        if (IsCurrent()) MarkDone(part, success);
+        if (!IsCurrent()) return;
+        const std::shared_ptr<ServerQuery> keep = shared_from_this();
+        MarkDone(part, success);
     }
 
     uint32_t ip;
@@ -152,6 +154,7 @@ void ServerQuery::MarkDone(QueryPart part, bool success) {
     (success ? succeeded : failed) |= part;
     if (done != kAllParts || completionSent) return;
     completionSent = true;
+    disposable = true;
     if (HostTakesEvents()) {
         ZarnSteamEvent event =
             NewEvent(ZARN_STEAM_EVENT_SERVER_QUERY_COMPLETE, succeeded ? ZARN_STEAM_OK : ZARN_STEAM_FAILED);
@@ -162,18 +165,18 @@ void ServerQuery::MarkDone(QueryPart part, bool success) {
         event.server.queryPort = port;
         SendEvent(event);
     }
-    disposable = true;
 }
 
 void ServerQuery::PingResponse::ServerResponded(const SteamServerRecord& server) {
     if (!query_.IsCurrent()) return;
+    const std::shared_ptr<ServerQuery> keep = query_.shared_from_this();
     const SteamServerRecord record = CopyRecord(&server);
     if (HostTakesEvents()) {
         ZarnSteamEvent event = NewEvent(ZARN_STEAM_EVENT_SERVER_PING, ZARN_STEAM_OK, record.steamId);
         providerFillServerInfo(event.server, record);
         SendEvent(event);
     }
-    query_.MarkDone(kSteamQueryPing, true);
+    query_.MarkIfCurrent(kSteamQueryPing, true);
 }
 
 void ServerQuery::PingResponse::ServerFailedToRespond() { query_.MarkIfCurrent(kSteamQueryPing, false); }
@@ -256,7 +259,7 @@ void ForgetServerList() {
 }
 
 void DisposeOfFinishedServerQuery() {
-    const ServerQuery* const query = Provider().serverQuery;
+    const ServerQuery* const query = Provider().serverQuery.get();
     if (query && query->completionSent) cancelServerQueries();
 }
 
@@ -291,8 +294,12 @@ int32_t queryServer(uint32_t ip, uint16_t port) {
     if (!usable || ip == 0 || port == 0) return ZARN_STEAM_BAD_ARGUMENT;
     cancelServerQueries();
 
-    ServerQuery* const query = new (std::nothrow) ServerQuery(ip, port);
-    if (!query) return ZARN_STEAM_FAILED;
+    std::shared_ptr<ServerQuery> query;
+    try {
+        query = std::make_shared<ServerQuery>(ip, port);
+    } catch (const std::bad_alloc&) {
+        return ZARN_STEAM_FAILED;
+    }
     state.serverQuery = query;
     StartPart(*query, query->ping, kSteamQueryPing, api.SteamAPI_ISteamMatchmakingServers_PingServer,
               static_cast<SteamPingResponse*>(&query->pingResponse));
@@ -305,14 +312,13 @@ int32_t queryServer(uint32_t ip, uint16_t port) {
 
 void cancelServerQueries() {
     ProviderState& state = Provider();
-    ServerQuery* const query = std::exchange(state.serverQuery, nullptr);
+    const std::shared_ptr<ServerQuery> query = std::exchange(state.serverQuery, nullptr);
     if (!query) return;
     if (state.matchmakingServers && state.api.SteamAPI_ISteamMatchmakingServers_CancelServerQuery) {
         CancelPart(*query, query->ping, kSteamQueryPing);
         CancelPart(*query, query->players, kSteamQueryPlayers);
         CancelPart(*query, query->rules, kSteamQueryRules);
     }
-    delete query;
 }
 
 int32_t setFavoriteServer(uint32_t appId, uint32_t ip, uint16_t connectionPort, uint16_t queryPort, int32_t add) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "abi/steam/flat_api.h"
@@ -31,8 +32,9 @@ struct ProviderState {
     SteamUgcInterface* activeUgc = nullptr;
 
     SteamServerListRequest serverList = nullptr;
-    /// Owned; null when no server is being queried.
-    ServerQuery* serverQuery = nullptr;
+    /// Null when no server is being queried. Whoever reports on it holds it too, since the host may start another
+    /// query from inside an event.
+    std::shared_ptr<ServerQuery> serverQuery;
 
     // The game server's interfaces, while it runs.
     SteamGameServerInterface* gameServer = nullptr;

@@ -260,6 +260,38 @@ TEST_F(SteamSlots, CompleteAServerQueryOnce) {
     EXPECT_EQ(complete[0].server.queryPort, 27960);
 }
 
+TEST_F(SteamSlots, LetTheHostQueryAgainFromInsideTheCompletion) {
+    // No part of a query starts, so each completes at once, inside queryServer.
+    steam.api.SteamAPI_ISteamMatchmakingServers_PingServer = [](SteamMatchmakingServersInterface*, uint32_t, uint16_t,
+                                                                SteamPingResponse*) { return kSteamNoServerQuery; };
+    steam.api.SteamAPI_ISteamMatchmakingServers_PlayerDetails = [](SteamMatchmakingServersInterface*, uint32_t,
+                                                                   uint16_t, SteamPlayersResponse*) {
+        return kSteamNoServerQuery;
+    };
+    steam.api.SteamAPI_ISteamMatchmakingServers_ServerRules = [](SteamMatchmakingServersInterface*, uint32_t, uint16_t,
+                                                                 SteamRulesResponse*) { return kSteamNoServerQuery; };
+    steam.api.SteamAPI_ISteamMatchmakingServers_CancelServerQuery = [](SteamMatchmakingServersInterface*, int32_t) {};
+    ZarnSteamHost host = TestHost();
+    host.event = [](void*, const ZarnSteamEvent* event) {
+        Fake().events.push_back(*event);
+        static int again = 1;
+        if (event->type == ZARN_STEAM_EVENT_SERVER_QUERY_COMPLETE && again-- > 0) {
+            EXPECT_EQ(zs::queryServer(0x7F000001, 27961), ZARN_STEAM_FAILED);
+        }
+    };
+    const ZarnSteamStartup startup = TestStartup(kSteamModeClient);
+    ASSERT_EQ(zs::start(&host, &startup), ZARN_STEAM_OK);
+
+    EXPECT_EQ(zs::queryServer(0x7F000001, 27960), ZARN_STEAM_FAILED);
+    const std::vector<ZarnSteamEvent> complete = EventsOf(ZARN_STEAM_EVENT_SERVER_QUERY_COMPLETE);
+    ASSERT_EQ(complete.size(), 2u);
+    EXPECT_EQ(complete[0].server.queryPort, 27960);
+    EXPECT_EQ(complete[1].server.queryPort, 27961);
+    EXPECT_EQ(complete[1].result, ZARN_STEAM_FAILED);
+    EXPECT_EQ(complete[1].id2, kSteamQueryPing | kSteamQueryPlayers | kSteamQueryRules);
+    zs::pump();
+}
+
 /// Workshop query results that the fake hands out: 120 matching items, all of them returned.
 TEST_F(SteamSlots, CacheAtMostFiftyWorkshopItems) {
     steam.api.SteamAPI_ISteamUGC_CreateQueryAllUGCRequest = [](SteamUgcInterface*, int32_t, int32_t, uint32_t, uint32_t,
