@@ -242,7 +242,7 @@ TEST_F(SteamSlots, CompleteAServerQueryOnce) {
     server.steamId = 99;
     std::memset(server.map, 'm', sizeof(server.map));
     script.ping->ServerResponded(server);
-    script.players->AddPlayerToList("Bob", -3, 12.5f);
+    script.players->AddPlayerToList(std::string(600, 'n').c_str(), -3, 12.5f);
     script.players->PlayersFailedToRespond();
     zs::pump();
 
@@ -252,6 +252,7 @@ TEST_F(SteamSlots, CompleteAServerQueryOnce) {
     const ZarnSteamEvent player = EventsOf(ZARN_STEAM_EVENT_SERVER_PLAYER).at(0);
     EXPECT_EQ(player.id2, ~uint64_t{2});
     EXPECT_STREQ(player.text2, "12.500");
+    EXPECT_EQ(std::string(player.text1), std::string(511, 'n'));
     const std::vector<ZarnSteamEvent> complete = EventsOf(ZARN_STEAM_EVENT_SERVER_QUERY_COMPLETE);
     ASSERT_EQ(complete.size(), 1u);
     EXPECT_EQ(complete[0].result, ZARN_STEAM_OK);
@@ -290,6 +291,26 @@ TEST_F(SteamSlots, LetTheHostQueryAgainFromInsideTheCompletion) {
     EXPECT_EQ(complete[1].result, ZARN_STEAM_FAILED);
     EXPECT_EQ(complete[1].id2, kSteamQueryPing | kSteamQueryPlayers | kSteamQueryRules);
     zs::pump();
+}
+
+TEST_F(SteamSlots, StampFavouritesWithTheClockWithinItsRange) {
+    static uint32_t lastPlayed;
+    steam.api.SteamAPI_ISteamMatchmaking_AddFavoriteGame = [](SteamMatchmakingInterface*, uint32_t, uint32_t, uint16_t,
+                                                              uint16_t, uint32_t flags, uint32_t time) {
+        lastPlayed = time;
+        return flags == kSteamFavoriteListFlag ? 0 : -1;
+    };
+    steam.api.SteamAPI_ISteamMatchmaking_RemoveFavoriteGame = [](SteamMatchmakingInterface*, uint32_t, uint32_t,
+                                                                 uint16_t, uint16_t, uint32_t) { return false; };
+    Start();
+    const std::pair<int64_t, uint32_t> clocks[] = {{-5, 0}, {0, 0}, {1700000000, 1700000000}, {int64_t{1} << 33, ~0u}};
+    for (const auto& [now, stamp] : clocks) {
+        steam.now = now;
+        EXPECT_EQ(zs::setFavoriteServer(FakeSteam::kAppId, 0x7F000001, 27960, 27961, 1), ZARN_STEAM_OK);
+        EXPECT_EQ(lastPlayed, stamp) << now;
+    }
+    EXPECT_EQ(zs::setFavoriteServer(FakeSteam::kAppId, 0x7F000001, 27960, 27961, 0), ZARN_STEAM_FAILED);
+    EXPECT_EQ(zs::setFavoriteServer(FakeSteam::kAppId, 0x7F000001, 27960, 0, 1), ZARN_STEAM_BAD_ARGUMENT);
 }
 
 /// Workshop query results that the fake hands out: 120 matching items, all of them returned.
