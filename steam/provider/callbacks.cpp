@@ -1,4 +1,5 @@
 #include "steam/provider/callbacks.h"
+#include "steam/provider/results.h"
 
 #include <algorithm>
 #include <array>
@@ -28,8 +29,6 @@ bool ReadRecord(const void* data, Record& record) {
     std::memcpy(&record, data, sizeof(record));
     return true;
 }
-
-int32_t SuccessWhen(bool success) { return success ? ZARN_STEAM_OK : ZARN_STEAM_FAILED; }
 
 void onOverlayActivated(const void* data) {
     SteamOverlayActivated record;
@@ -68,7 +67,7 @@ uint32_t ReportedSide(int32_t side) { return std::min(static_cast<uint32_t>(side
 void onAvatarLoaded(const void* data) {
     SteamAvatarImageLoaded record;
     if (!ReadRecord(data, record) || !HostTakesEvents()) return;
-    ZarnSteamEvent event = NewEvent(ZARN_STEAM_EVENT_AVATAR_LOADED, SuccessWhen(record.image > 0), record.user);
+    ZarnSteamEvent event = NewEvent(ZARN_STEAM_EVENT_AVATAR_LOADED, OkWhen(record.image > 0), record.user);
     event.id2 = static_cast<uint64_t>(static_cast<int64_t>(record.image));
     event.value = ReportedSide(record.height) << kHeightShift | ReportedSide(record.width);
     SendEvent(event);
@@ -79,7 +78,7 @@ void onLobbyEntered(const void* data) {
     if (!ReadRecord(data, record)) return;
     const bool entered = record.response == kSteamLobbyEnterSuccess;
     if (entered) Provider().currentLobby = record.lobby;
-    providerEmitEvent(ZARN_STEAM_EVENT_LOBBY_ENTERED, SuccessWhen(entered), record.lobby, nullptr, nullptr);
+    providerEmitEvent(ZARN_STEAM_EVENT_LOBBY_ENTERED, OkWhen(entered), record.lobby, nullptr, nullptr);
 }
 
 void onLobbyCreated(const void* data) {
@@ -87,7 +86,7 @@ void onLobbyCreated(const void* data) {
     if (!ReadRecord(data, record)) return;
     const bool created = record.result == kSteamResultOk;
     if (created) Provider().currentLobby = record.lobby;
-    providerEmitEvent(ZARN_STEAM_EVENT_LOBBY_CREATED, SuccessWhen(created), record.lobby, nullptr, nullptr);
+    providerEmitEvent(ZARN_STEAM_EVENT_LOBBY_CREATED, OkWhen(created), record.lobby, nullptr, nullptr);
 }
 
 void onLobbyKicked(const void* data) {
@@ -104,7 +103,7 @@ void onLobbyKicked(const void* data) {
 void onLobbyDataUpdated(const void* data) {
     SteamLobbyDataUpdate record;
     if (!ReadRecord(data, record) || !HostTakesEvents()) return;
-    ZarnSteamEvent event = NewEvent(ZARN_STEAM_EVENT_LOBBY_DATA_UPDATED, SuccessWhen(record.success), record.lobby);
+    ZarnSteamEvent event = NewEvent(ZARN_STEAM_EVENT_LOBBY_DATA_UPDATED, OkWhen(record.success), record.lobby);
     event.id2 = record.member;
     SendEvent(event);
 }
@@ -159,8 +158,8 @@ void onLobbyChatMessage(const void* data) {
 void onUserStatsReceived(const void* data) {
     SteamUserStatsReceived record;
     if (!ReadRecord(data, record)) return;
-    providerEmitEvent(ZARN_STEAM_EVENT_STATS_RECEIVED, SuccessWhen(record.result == kSteamResultOk), record.user,
-                      nullptr, nullptr);
+    providerEmitEvent(ZARN_STEAM_EVENT_STATS_RECEIVED, OkWhen(record.result == kSteamResultOk), record.user, nullptr,
+                      nullptr);
 }
 
 void onItemInstalled(const void* data) {
@@ -172,8 +171,8 @@ void onItemInstalled(const void* data) {
 void onDownloadItemResult(const void* data) {
     SteamDownloadItemResult record;
     if (!ReadRecord(data, record)) return;
-    providerEmitInstallEvent(ZARN_STEAM_EVENT_DOWNLOAD_RESULT, SuccessWhen(record.result == kSteamResultOk),
-                             record.appId, record.item);
+    providerEmitInstallEvent(ZARN_STEAM_EVENT_DOWNLOAD_RESULT, OkWhen(record.result == kSteamResultOk), record.appId,
+                             record.item);
 }
 
 void onPersonaStateChanged(const void* data) {
@@ -232,7 +231,7 @@ void onGameServerConnectionLost(const void* data) { onGameServerDisconnected(dat
 void SendStatsResult(const void* data, uint32_t type) {
     SteamGameServerStatsResult record;
     if (!ReadRecord(data, record)) return;
-    providerEmitEvent(type, SuccessWhen(record.result == kSteamResultOk), record.user, nullptr, nullptr);
+    providerEmitEvent(type, OkWhen(record.result == kSteamResultOk), record.user, nullptr, nullptr);
 }
 
 void onGameServerStatsReceived(const void* data) { SendStatsResult(data, ZARN_STEAM_EVENT_STATS_RECEIVED); }
@@ -243,7 +242,7 @@ void onValidateAuthTicketResponse(const void* data) {
     if (!ReadRecord(data, record)) return;
     char remark[64];
     B_Format(remark, "Steam auth response %d", record.response);
-    providerEmitEvent(ZARN_STEAM_EVENT_AUTH_TICKET, SuccessWhen(record.response == kSteamAuthResponseOk), record.user,
+    providerEmitEvent(ZARN_STEAM_EVENT_AUTH_TICKET, OkWhen(record.response == kSteamAuthResponseOk), record.user,
                       nullptr, remark);
 }
 

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "base/text/text.h"
+#include "steam/common/texts.h"
 #include "steam/provider/slots.h"
 #include "steam/provider/state.h"
 
@@ -15,12 +16,6 @@ constexpr uint32_t kBytesPerPixel = 4;
 /// The low bits of a game id that name the application.
 constexpr uint64_t kAppIdMask = 0xFFFFFF;
 constexpr std::string_view kLobbyInviteDialog = "LobbyInvite";
-
-void CopyText(std::span<char> field, const char* text) {
-    if (text) B_strncpyz(field, text);
-}
-
-bool IsText(const char* text) { return text && *text; }
 
 void FillRichPresence(ZarnSteamFriend& record) {
     const ProviderState& state = Provider();

@@ -1,4 +1,5 @@
 #include "steam/provider/game_server.h"
+#include "steam/common/texts.h"
 
 #include <limits>
 #include <string>
@@ -31,8 +32,6 @@ template <size_t Size>
 std::string ConfigText(const char (&field)[Size]) {
     return std::string(B_FieldText(field));
 }
-
-bool IsText(const char* text) { return text && *text; }
 
 /// The game server's statistics slots need it running with its statistics interface, a user and a name.
 bool StatsReady(uint64_t steamId, const char* name) {

@@ -3,6 +3,7 @@
 #include "abi/steam/application.h"
 #include "base/text/format.h"
 #include "base/text/text.h"
+#include "steam/common/texts.h"
 #include "steam/provider/binding.h"
 #include "steam/provider/callbacks.h"
 #include "steam/provider/events.h"
@@ -116,10 +117,6 @@ int32_t StartClientApi() {
     return ZARN_STEAM_OK;
 }
 
-void CopyField(std::span<char> field, const char* text) {
-    if (text) B_strncpyz(field, text);
-}
-
 }  // namespace
 
 int32_t start(const ZarnSteamHost* host, const ZarnSteamStartup* startup) {
@@ -198,9 +195,9 @@ int32_t status(ZarnSteamStatus* out) {
                               api.SteamAPI_ISteamGameServer_BLoggedOn(state.gameServer);
     if (state.user && api.SteamAPI_ISteamUser_GetSteamID) out->steamId = api.SteamAPI_ISteamUser_GetSteamID(state.user);
     if (state.friends && api.SteamAPI_ISteamFriends_GetPersonaName)
-        CopyField(out->personaName, api.SteamAPI_ISteamFriends_GetPersonaName(state.friends));
+        CopyText(out->personaName, api.SteamAPI_ISteamFriends_GetPersonaName(state.friends));
     if (state.utils && api.SteamAPI_ISteamUtils_GetIPCountry)
-        CopyField(out->ipCountry, api.SteamAPI_ISteamUtils_GetIPCountry(state.utils));
+        CopyText(out->ipCountry, api.SteamAPI_ISteamUtils_GetIPCountry(state.utils));
     B_strncpyz(out->detail, state.library ? kDetailLoaded : kDetailInactive);
     return state.library ? ZARN_STEAM_OK : ZARN_STEAM_INACTIVE;
 }

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "base/text/text.h"
+#include "steam/common/texts.h"
 #include "steam/provider/events.h"
 #include "steam/provider/slots.h"
 #include "steam/provider/state.h"
@@ -18,8 +19,6 @@ constexpr uint32_t kMaxChatMessageSize = 0x7FFFFFFF;
 
 /// 0 stands for the lobby that the user is in.
 uint64_t LobbyOrCurrent(uint64_t lobbyId) { return lobbyId ? lobbyId : Provider().currentLobby; }
-
-bool IsText(const char* text) { return text && *text; }
 
 SteamMatchmakingInterface* Matchmaking() { return Provider().matchmaking; }
 

@@ -1,4 +1,6 @@
 #include "base/text/text.h"
+#include "steam/common/texts.h"
+#include "steam/provider/results.h"
 #include "steam/provider/slots.h"
 #include "steam/provider/state.h"
 
@@ -6,18 +8,12 @@ namespace zarn::steam {
 
 namespace {
 
-bool IsText(const char* text) { return text && *text; }
-
 /// The client's statistics: the client API was started, the interface is there and so is the export.
 template <typename Function>
 bool ClientStatsReady(Function function) {
     const ProviderState& state = Provider();
     return state.clientApiInitialised && state.userStats && function != nullptr;
 }
-
-int32_t PendingWhen(SteamCallHandle call) { return call ? ZARN_STEAM_PENDING : ZARN_STEAM_FAILED; }
-
-int32_t OkWhen(bool done) { return done ? ZARN_STEAM_OK : ZARN_STEAM_FAILED; }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "steam/provider/workshop.h"
+#include "steam/provider/results.h"
 
 #include <algorithm>
 #include <array>
@@ -18,8 +19,6 @@ namespace {
 constexpr uint32_t kMaxCachedItems = 50;
 
 SteamUgcInterface* ActiveUgc() { return Provider().activeUgc; }
-
-int32_t PendingWhen(SteamCallHandle call) { return call ? ZARN_STEAM_PENDING : ZARN_STEAM_FAILED; }
 
 /// Steam writes its details record into a buffer of its own size; the part that we read lies at its start.
 struct alignas(8) DetailsBuffer {
