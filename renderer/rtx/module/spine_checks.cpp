@@ -1,6 +1,8 @@
 #include "renderer/rtx/module/spine_checks.h"
 
 #include "renderer/common/engine/services.h"
+#include "renderer/rtx/spine/device_gate.h"
+#include "renderer/rtx/spine/entry_points.h"
 #include "renderer/rtx/spine/frame_graph.h"
 
 namespace {
@@ -41,6 +43,11 @@ void NoteLife(vk_life_event event, const char* reason) {
 
 vk_backend_hooks ModuleHooks() {
     vk_backend_hooks hooks = vk_default_hooks();
+    hooks.create_instance = rtx_create_instance;
+    hooks.try_device = rtx_try_device;
+    hooks.global_entry_points = rtx_global_entry_points;
+    hooks.device_entry_points = rtx_device_entry_points;
+    hooks.load_optional_device_functions = rtx_load_optional_device_functions;
     hooks.note_objects = NoteObjects;
     hooks.note_life = NoteLife;
     return hooks;
