@@ -56,6 +56,8 @@ struct RetiredImage {
     VkImage image;
     VkImageView view;
     uint64_t retired_at;
+    /// Its own memory, or none.
+    vk_allocation memory;
 };
 std::vector<RetiredImage> retired;
 
@@ -436,9 +438,9 @@ void vk_note_back_end_start() { backEndStart = R_NowMilliseconds(); }
 
 int vk_take_back_end_milliseconds() { return std::exchange(backEndMilliseconds, 0); }
 
-void vk_destroy_when_unused(VkImage image, VkImageView view) {
+void vk_destroy_when_unused(VkImage image, VkImageView view, const vk_allocation* memory) {
     if (!image && !view) return;
-    retired.push_back({image, view, framesBegun});
+    retired.push_back({image, view, framesBegun, memory ? *memory : vk_allocation{}});
 }
 
 void vk_release_unused_objects(bool all) {
@@ -446,6 +448,8 @@ void vk_release_unused_objects(bool all) {
         if (!all && framesBegun < entry.retired_at + kFramesUntilUnused) return false;
         if (entry.view) vkDestroyImageView(vk.device, entry.view, nullptr);
         if (entry.image) vkDestroyImage(vk.device, entry.image, nullptr);
+        vk_allocation memory = entry.memory;
+        vk_free_allocation(&memory);
         return true;
     });
 }

@@ -41,7 +41,10 @@ int vk_take_back_end_milliseconds();
 /// The GPU timing report of r_speeds 7: each step between two timestamps, of 64 or fewer valid bits.
 double vk_timestamp_interval_ms(uint64_t earlier, uint64_t later, uint32_t valid_bits, float period_ns);
 
-/// Destroys an image and its view once no frame in flight can use them any more.
-void vk_destroy_when_unused(VkImage image, VkImageView view);
+struct vk_allocation;
+
+/// Destroys an image and its view once no frame in flight can use them any more, and frees the memory they had
+/// to themselves when it is given.
+void vk_destroy_when_unused(VkImage image, VkImageView view, const vk_allocation* memory = nullptr);
 /// Destroys what waits for the frame that is about to be reused; everything at once when `all`.
 void vk_release_unused_objects(bool all);

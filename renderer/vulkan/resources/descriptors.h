@@ -56,6 +56,8 @@ struct vk_descriptor_record {
 
 /// Allocates the long-lived sets at start-up, after the render targets.
 void vk_alloc_descriptor_sets();
+/// The pool was reset: every set it gave out is gone, and so is what the frames had bound.
+void vk_forget_descriptor_sets();
 /// Writes the sets of the render targets, again after each restart and texture filter change.
 void vk_update_attachment_descriptors();
 void vk_update_image_descriptor(Image& image, bool use_global_filter);

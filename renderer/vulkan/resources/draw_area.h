@@ -36,6 +36,13 @@ constexpr vk_depth_bounds vk_depth_range_bounds(vk_depth_range kind) {
     }
 }
 
+/// What a draw is transformed by: the projection and the model-view matrix that were loaded last, as the front end
+/// hands them over (column-major).
+void vk_set_projection(const float* matrix);
+void vk_set_model_view(const float* matrix);
+/// Both become the identity, as when a level ends.
+void vk_reset_draw_transform();
+
 /// The 4x4 transform of the current draw (element (i, j) at 4i + j).
 void vk_compute_mvp(float* matrix);
 void vk_compute_viewport_rect(vk_rect& rect);

@@ -50,6 +50,8 @@ struct vk_render_pass_record {
 };
 
 void vk_create_render_passes();
+/// The depth-only pass that every shadow atlas is drawn with.
+void vk_create_shadow_atlas_render_pass(VkFormat depth_format);
 void vk_create_framebuffers();
 void vk_destroy_render_passes();
 void vk_destroy_framebuffers();

@@ -14,6 +14,8 @@ struct vk_image_target {
     VkImageView view;
 };
 
+constexpr int kAttachmentNameSize = 40;
+
 /// A render target waiting for memory.
 struct vk_attachment {
     VkImage image;
@@ -26,6 +28,9 @@ struct vk_attachment {
     VkImageAspectFlags aspect;
     VkImageLayout final_layout;
     VkFormat format;
+    /// Debug names of the image and of its view; empty for none.
+    char name[kAttachmentNameSize];
+    char view_name[kAttachmentNameSize];
 };
 
 /// Every render target at once: the bloom chain (9), scene colour, motion blur and underwater scratch, menu soft
@@ -123,9 +128,29 @@ struct vk_render_target_record : vk_render_targets {
 vk_render_target_record& vk_render_target_state();
 
 void get_depth_format(VkPhysicalDevice physical_device);
+/// Through the extended query when dedicated allocations are on.
+void vk_get_image_memory_requirements(VkImage image, VkMemoryRequirements* out);
+/// Lists a render target for memory; fatal past kMaxAttachments.
+void vk_add_attachment(VkImage image, VkImageView* view_out, VkImageUsageFlags usage,
+                       const VkMemoryRequirements* requirements, VkFormat format, VkImageAspectFlags aspect,
+                       VkImageLayout final_layout);
+/// Transient when allowed and nothing but the pass reads or writes it.
+void vk_create_color_attachment(uint32_t width, uint32_t height, VkSampleCountFlagBits samples, VkFormat format,
+                                VkImageUsageFlags usage, VkImage* image, VkImageView* view, VkImageLayout final_layout,
+                                bool transient_allowed);
+void vk_create_depth_attachment(uint32_t width, uint32_t height, VkSampleCountFlagBits samples, VkImage* image,
+                                VkImageView* view, bool transient_allowed);
+/// A depth image that shaders sample: the shadow atlases.
+void vk_create_sampled_depth_image(uint32_t width, uint32_t height, VkImage* image, VkImageView* view);
 void vk_alloc_attachments();
 void vk_destroy_attachments();
 
+/// The settings ask for a shadow atlas, and the depth format can be sampled.
+bool vk_shadow_atlases_wanted();
+/// Some pass interrupts the scene pass and resumes it: what it drew must then be stored.
+bool vk_scene_resumable();
+/// The scene depth outlives the scene pass.
+bool vk_scene_depth_kept(bool liquid);
 bool vk_depth_texture_wanted();
 bool vk_depth_texture_supported();
 bool vk_depth_texture_ready();

@@ -48,6 +48,21 @@ struct vk_image_chunk {
     VkDeviceSize used;
 };
 
+/// What the Vulkan side keeps of a front-end image, by the image's index.
+struct vk_texture {
+    VkImage handle;
+    VkImageView view;
+    /// Kept when the image is made again at the same size; a frame in flight may still use an older one.
+    VkDescriptorSet descriptor;
+    VkFormat format;
+    VkSamplerAddressMode address_mode;
+    uint32_t levels;
+    /// The key its descriptor was last written with.
+    vk_sampler_key sampler;
+    /// Memory of its own for an image that was made again at another size; else it lies in a chunk.
+    vk_allocation own_memory;
+};
+
 /// The piece of `vk` that the texture code owns.
 struct vk_texture_record {
     std::array<vk_sampler_key, MAX_VK_SAMPLERS> sampler_keys;
@@ -63,6 +78,10 @@ struct vk_texture_filter {
     vk_min_mode min_mode;
     vk_mag_filter mag_filter;
 };
+
+vk_texture& vk_texture_of(const Image& image);
+/// The set that draws bind for the image; null before it has pixels.
+VkDescriptorSet vk_image_descriptor(const Image& image);
 
 void vk_create_texture_image(Image& image, int width, int height, int levels);
 void vk_upload_image_data(Image& image, int x, int y, int width, int height, int levels, const uint8_t* pixels,

@@ -1,0 +1,142 @@
+#include "renderer/vulkan/resources/buffers.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/text/format.h"
+#include "renderer/common/engine/services.h"
+#include "renderer/vulkan/api/debug_names.h"
+#include "renderer/vulkan/api/entry_points.h"
+#include "renderer/vulkan/api/result.h"
+#include "renderer/vulkan/core/vk.h"
+#include "renderer/vulkan/module/hooks.h"
+#include "renderer/vulkan/resources/buffer_rules.h"
+
+namespace {
+
+constexpr VkMemoryPropertyFlags kHostShared =
+    VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
+
+VkBuffer CreateBuffer(VkDeviceSize size, VkBufferUsageFlags usage, VkBuffer* buffer, const char* call) {
+    const VkBufferCreateInfo desc = {.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO,
+                                     .size = size,
+                                     .usage = usage,
+                                     .sharingMode = VK_SHARING_MODE_EXCLUSIVE};
+    vk_check(vkCreateBuffer(vk.device, &desc, nullptr, buffer), call);
+    return *buffer;
+}
+
+/// The counters of vkinfo that describe the geometry buffers' use.
+void ResetDrawStatistics() {
+    vk_statistics& stats = vk.stats;
+    stats.max_vertex_usage = 0;
+    stats.push_size = stats.max_push_size = 0;
+    stats.descriptor_writes = stats.descriptor_bind_calls = stats.descriptor_sets_bound = 0;
+    stats.material_cache_hits = stats.material_cache_misses = 0;
+    stats.frame_command_pool_resets = stats.upload_command_pool_resets = 0;
+    stats.sync2_barriers = stats.legacy_barriers = 0;
+}
+
+}  // namespace
+
+void vk_create_geometry_buffers(VkDeviceSize size) {
+    constexpr VkBufferUsageFlags kUsage =
+        VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_INDEX_BUFFER_BIT | VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT;
+    VkMemoryRequirements requirements{};
+    for (vk_frame& frame : vk.tess) {
+        CreateBuffer(size, kUsage, &frame.vertex_buffer,
+                     "vkCreateBuffer( vk.device, &desc, NULL, &vk.tess[i].vertex_buffer )");
+        vkGetBufferMemoryRequirements(vk.device, frame.vertex_buffer, &requirements);
+    }
+    const VkDeviceSize each = vk_align_buffer(requirements.size, requirements.alignment);
+    const uint32_t type = vk_find_memory_type(requirements.memoryTypeBits, kHostShared);
+    vk_allocate_memory(vk.geometry_buffer_allocation, kFramesInFlight * each, type, vk_memory_category::kGeometry,
+                       "geometry buffer memory", nullptr);
+    void* data = nullptr;
+    vk_check(vkMapMemory(vk.device, vk.geometry_buffer_allocation.memory, 0, VK_WHOLE_SIZE, 0, &data),
+             "vkMapMemory( vk.device, vk.geometry_buffer_allocation.memory, 0, VK_WHOLE_SIZE, 0, &data )");
+    for (int i = 0; i < kFramesInFlight; ++i) {
+        vk_frame& frame = vk.tess[size_t(i)];
+        const VkDeviceSize offset = VkDeviceSize(i) * each;
+        VK_CHECK(vkBindBufferMemory(vk.device, frame.vertex_buffer, vk.geometry_buffer_allocation.memory, offset));
+        frame.geometry_ptr = static_cast<uint8_t*>(data) + offset;
+        frame.vertex_buffer_offset = 0;
+        vk_name(VK_OBJECT_TYPE_BUFFER, frame.vertex_buffer, B_FormatTemp("geometry buffer %i", i));
+    }
+    vk.geometry_buffer_size = requirements.size;
+    ResetDrawStatistics();
+    vk_hooks().note_objects(vk_object_group::kGeometryBuffers, vk_object_event::kCreate, "vk_create_geometry_buffers");
+}
+
+void vk_release_geometry_buffers() {
+    for (vk_frame& frame : vk.tess) {
+        if (frame.vertex_buffer) vkDestroyBuffer(vk.device, frame.vertex_buffer, nullptr);
+        frame.vertex_buffer = VK_NULL_HANDLE;
+        frame.geometry_ptr = nullptr;
+    }
+    vk_free_allocation(&vk.geometry_buffer_allocation);
+    vk_hooks().note_objects(vk_object_group::kGeometryBuffers, vk_object_event::kDestroy,
+                            "vk_release_geometry_buffers");
+}
+
+uint32_t vk_append_indexes(uint32_t count, const uint32_t* indexes) {
+    vk_frame& frame = *vk.cmd;
+    const vk_append_place place = vk_plan_append(frame.vertex_buffer_offset, count, vk.geometry_buffer_size);
+    if (!place.fits) {
+        vk.geometry_buffer_pending_size = std::max(vk.geometry_buffer_pending_size, place.growth);
+        return kNoGeometryOffset;
+    }
+    std::memcpy(frame.geometry_ptr + frame.vertex_buffer_offset, indexes, size_t(count) * sizeof(uint32_t));
+    const uint32_t offset = frame.vertex_buffer_offset;
+    frame.vertex_buffer_offset = place.end;
+    return offset;
+}
+
+VkDeviceSize vk_geometry_growth_size(VkDeviceSize size) { return vk_power_of_two_at_least(size); }
+
+void vk_create_storage_buffer(VkDeviceSize size) {
+    vk_storage_buffer& storage = vk.storage;
+    CreateBuffer(size, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT, &storage.buffer,
+                 "vkCreateBuffer( vk.device, &desc, NULL, &vk.storage.buffer )");
+    VkMemoryRequirements requirements{};
+    vkGetBufferMemoryRequirements(vk.device, storage.buffer, &requirements);
+    const uint32_t type = vk_find_memory_type(requirements.memoryTypeBits, kHostShared);
+    vk_allocate_memory(storage.allocation, requirements.size, type, vk_memory_category::kStorage,
+                       "storage buffer memory", nullptr);
+    vk_check(
+        vkMapMemory(vk.device, storage.allocation.memory, 0, VK_WHOLE_SIZE, 0,
+                    reinterpret_cast<void**>(&storage.buffer_ptr)),
+        "vkMapMemory( vk.device, vk.storage.allocation.memory, 0, VK_WHOLE_SIZE, 0, (void**)&vk.storage.buffer_ptr )");
+    std::memset(storage.buffer_ptr, 0, size_t(requirements.size));
+    VK_CHECK(vkBindBufferMemory(vk.device, storage.buffer, storage.allocation.memory, 0));
+    vk_name(VK_OBJECT_TYPE_BUFFER, storage.buffer, "storage buffer");
+    if (storage.descriptor) vk_name(VK_OBJECT_TYPE_DESCRIPTOR_SET, storage.descriptor, "storage buffer");
+}
+
+int vk_alloc_vbo(const uint8_t* data, int size) {
+    vk_static_buffer& vbo = vk.vbo;
+    vk_destroy_vbo();
+    const auto bytes = VkDeviceSize(int64_t{size});
+    CreateBuffer(
+        bytes, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_INDEX_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+        &vbo.vertex_buffer, "vkCreateBuffer( vk.device, &desc, NULL, &vk.vbo.vertex_buffer )");
+    VkMemoryRequirements requirements{};
+    vkGetBufferMemoryRequirements(vk.device, vbo.vertex_buffer, &requirements);
+    const uint32_t type = vk_find_memory_type(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    vk_allocate_memory(vbo.allocation, requirements.size, type, vk_memory_category::kVbo, "static VBO memory", nullptr);
+    VK_CHECK(vkBindBufferMemory(vk.device, vbo.vertex_buffer, vbo.allocation.memory, 0));
+
+    // Without a staging buffer the pieces could not move; the start-up uploads make one first.
+    if (!vk.staging_buffer.handle) vk_create_staging_buffer(vk.staging_buffer_size);
+    for (VkDeviceSize offset = 0; offset < bytes;) {
+        const VkDeviceSize piece = std::min(vk.staging_buffer.size, bytes - offset);
+        std::memcpy(vk.staging_buffer.mapped, data + offset, size_t(piece));
+        const VkCommandBuffer command_buffer = vk_begin_upload_command_buffer();
+        const VkBufferCopy copy = {0, offset, piece};
+        vkCmdCopyBuffer(command_buffer, vk.staging_buffer.handle, vbo.vertex_buffer, 1, &copy);
+        vk_submit_upload_command_buffer(command_buffer, "vk_alloc_vbo");
+        offset += piece;
+    }
+    vk_name(VK_OBJECT_TYPE_BUFFER, vbo.vertex_buffer, "static VBO");
+    return 1;
+}

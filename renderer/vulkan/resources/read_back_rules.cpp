@@ -1,0 +1,105 @@
+#include "renderer/vulkan/resources/read_back_rules.h"
+
+#include <cstring>
+#include <utility>
+
+#include "renderer/vulkan/api/formats.h"
+#include "renderer/vulkan/resources/read_back.h"
+#include "renderer/vulkan/resources/textures.h"
+
+namespace {
+
+constexpr uint32_t kRgbBytes = 3;
+constexpr uint32_t kNibbleScale = 16;
+constexpr uint32_t kNibble = 0xF;
+
+/// One pixel of the source as R, G, B, before any swap.
+void ConvertPixel(const uint8_t* pixel, VkFormat format, uint8_t* out) {
+    switch (format) {
+        case VK_FORMAT_B4G4R4A4_UNORM_PACK16: {
+            const uint32_t v = uint32_t(pixel[0]) | uint32_t(pixel[1]) << 8;
+            out[0] = uint8_t((v >> 12) * kNibbleScale);
+            out[1] = uint8_t(((v >> 8) & kNibble) * kNibbleScale);
+            out[2] = uint8_t(((v >> 4) & kNibble) * kNibbleScale);
+            return;
+        }
+        case VK_FORMAT_R16G16B16A16_UNORM:
+            // The high byte of each little-endian channel.
+            out[0] = pixel[1];
+            out[1] = pixel[3];
+            out[2] = pixel[5];
+            return;
+        default: std::memcpy(out, pixel, kRgbBytes);
+    }
+}
+
+}  // namespace
+
+void vk_convert_read_back(const uint8_t* source, VkDeviceSize row_pitch, uint32_t width, uint32_t height,
+                          VkFormat format, uint8_t* out) {
+    const uint32_t pixelBytes = vk_format_pixel_size(format);
+    const bool bgr = vk_format_is_bgr(format);
+    for (uint32_t r = 0; r < height; ++r) {
+        const uint8_t* row = source + r * row_pitch;
+        uint8_t* outRow = out + size_t(height - 1 - r) * width * kRgbBytes;
+        for (uint32_t i = 0; i < width; ++i) {
+            uint8_t* pixel = outRow + size_t(i) * kRgbBytes;
+            ConvertPixel(row + size_t(i) * pixelBytes, format, pixel);
+            if (bgr) std::swap(pixel[0], pixel[2]);
+        }
+    }
+}
+
+bool vk_rect_within(uint32_t x, uint32_t y, uint32_t width, uint32_t height, uint32_t source_width,
+                    uint32_t source_height) {
+    if (!width || !height || x > source_width || y > source_height) return false;
+    return width <= source_width - x && height <= source_height - y;
+}
+
+namespace {
+
+/// Where the fields of a BMP header start; all are little-endian.
+enum BmpField : int {
+    kBmpFileSize = 2,
+    kBmpPixelOffset = 10,
+    kBmpInformationSize = 14,
+    kBmpWidth = 18,
+    kBmpHeight = 22,
+    kBmpPlanes = 26,
+    kBmpBitsPerPixel = 28,
+    kBmpPixelBytes = 34,
+    kBmpHorizontalResolution = 38,
+    kBmpVerticalResolution = 42,
+};
+constexpr uint32_t kBmpInformationBytes = 40;
+constexpr uint16_t kBmpPlaneCount = 1;
+constexpr uint16_t kBmpRgbBits = 24;
+constexpr uint32_t kBmpPixelsPerMetre = 3780;
+
+void Put16(uint8_t* header, int at, uint32_t value) {
+    header[at] = uint8_t(value);
+    header[at + 1] = uint8_t(value >> 8);
+}
+
+void Put32(uint8_t* header, int at, uint32_t value) {
+    Put16(header, at, value & 0xFFFF);
+    Put16(header, at + 2, value >> 16);
+}
+
+}  // namespace
+
+void R_BuildBmpHeader(uint8_t* header, int width, int height, int pixel_bytes, int header_size) {
+    std::memset(header, 0, size_t(header_size));
+    header[0] = 'B';
+    header[1] = 'M';
+    Put32(header, kBmpFileSize, uint32_t(pixel_bytes + header_size));
+    Put32(header, kBmpPixelOffset, uint32_t(header_size));
+    Put32(header, kBmpInformationSize, kBmpInformationBytes);
+    Put32(header, kBmpWidth, uint32_t(width));
+    Put32(header, kBmpHeight, uint32_t(height));
+    Put16(header, kBmpPlanes, kBmpPlaneCount);
+    Put16(header, kBmpBitsPerPixel, kBmpRgbBits);
+    Put32(header, kBmpPixelBytes, uint32_t(pixel_bytes));
+    Put32(header, kBmpHorizontalResolution, kBmpPixelsPerMetre);
+    Put32(header, kBmpVerticalResolution, kBmpPixelsPerMetre);
+}

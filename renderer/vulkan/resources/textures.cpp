@@ -1,0 +1,367 @@
+#include "renderer/vulkan/resources/textures.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "base/text/format.h"
+#include "renderer/common/backend.h"
+#include "renderer/common/engine/services.h"
+#include "renderer/common/images/image.h"
+#include "renderer/common/settings/cvars.h"
+#include "renderer/vulkan/api/debug_names.h"
+#include "renderer/vulkan/api/entry_points.h"
+#include "renderer/vulkan/api/result.h"
+#include "renderer/vulkan/core/vk.h"
+#include "renderer/vulkan/device/swapchain.h"
+#include "renderer/vulkan/frame/frame_loop.h"
+#include "renderer/vulkan/pipelines/pipeline_def.h"
+#include "renderer/vulkan/resources/descriptors.h"
+#include "renderer/vulkan/resources/texture_rules.h"
+
+namespace {
+
+constexpr uint32_t kRgbaBytes = 4;
+/// Copy regions of one upload: a level each.
+constexpr uint32_t kMaxUploadRegions = 16;
+
+std::array<vk_texture, MAX_DRAWIMAGES> textures;
+
+/// The levels of an image, gathered as the front end hands them over, until the last one arrives.
+struct PendingUpload {
+    const Image* image;
+    uint32_t levels;
+    PixelRect area;
+    bool update;
+    std::vector<uint8_t> bytes;
+};
+PendingUpload pending;
+/// Packed copies of uploads; both only grow.
+std::vector<uint8_t> packed;
+
+/// The texture filter whose samplers exist; none until one was applied.
+std::optional<vk_texture_filter> appliedFilter;
+
+bool SameFilter(const vk_texture_filter& a, const vk_texture_filter& b) {
+    return a.min_mode == b.min_mode && a.mag_filter == b.mag_filter;
+}
+
+vk_sampler_key KeyOf(const Image& image) {
+    const vk_texture& texture = vk_texture_of(image);
+    return vk_texture_sampler_key(texture.address_mode, image.flags & kImageMipmapped, vk_current_texture_filter());
+}
+
+void WriteImageDescriptor(vk_texture& texture, const vk_sampler_key& key) {
+    const VkDescriptorImageInfo image_info = {.sampler = vk_find_sampler(key),
+                                              .imageView = texture.view,
+                                              .imageLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+    const VkWriteDescriptorSet write = {.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET,
+                                        .dstSet = texture.descriptor,
+                                        .dstBinding = 0,
+                                        .descriptorCount = 1,
+                                        .descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,
+                                        .pImageInfo = &image_info};
+    vkUpdateDescriptorSets(vk.device, 1, &write, 0, nullptr);
+    ++vk.stats.descriptor_writes;
+    texture.sampler = key;
+}
+
+void AllocateImageDescriptor(vk_texture& texture) {
+    const VkDescriptorSetAllocateInfo desc = {.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO,
+                                              .descriptorPool = vk.descriptor_pool,
+                                              .descriptorSetCount = 1,
+                                              .pSetLayouts = &vk.set_layout_sampler};
+    vk_check(vkAllocateDescriptorSets(vk.device, &desc, &texture.descriptor),
+             "vkAllocateDescriptorSets( vk.device, &desc, &image->descriptor )");
+}
+
+/// Binds an image into the first chunk of its memory type with room, or a new chunk.
+void PlaceInChunk(VkImage image, const VkMemoryRequirements& requirements, uint32_t type) {
+    const std::span<const vk_image_chunk> chunks(vk.image_chunks.data(), vk.image_chunk_count);
+    vk_chunk_place place = vk_place_image(chunks, type, requirements);
+    if (place.chunk == vk.image_chunk_count) {
+        if (vk.image_chunk_count >= kMaxImageChunks) R_Fatal("Vulkan: image chunk limit has been reached");
+        vk_image_chunk& chunk = vk.image_chunks[vk.image_chunk_count];
+        vk_allocate_memory(chunk.allocation, vk_new_chunk_size(requirements, vk.image_chunk_size), type,
+                           vk_memory_category::kImages,
+                           B_FormatTemp("world image memory chunk %i", int(vk.image_chunk_count)), nullptr);
+        chunk.used = 0;
+        ++vk.image_chunk_count;
+    }
+    vk_image_chunk& chunk = vk.image_chunks[place.chunk];
+    chunk.used = place.offset + requirements.size;
+    vk_check(vkBindImageMemory(vk.device, image, chunk.allocation.memory, place.offset),
+             "vkBindImageMemory(vk.device, image, chunk->allocation.memory, offset)");
+}
+
+/// An image made again at another size has memory of its own, freed with it, so that resizing one (a cinematic,
+/// say) does not use up the chunks.
+void GiveOwnMemory(vk_texture& texture, const VkMemoryRequirements& requirements, uint32_t type, const char* name) {
+    vk_allocate_memory(texture.own_memory, requirements.size, type, vk_memory_category::kImages, name, nullptr);
+    vk_check(vkBindImageMemory(vk.device, texture.handle, texture.own_memory.memory, 0),
+             "vkBindImageMemory(vk.device, image, chunk->allocation.memory, offset)");
+}
+
+/// What the image had, for a frame in flight to finish with.
+void RetireImage(vk_texture& texture) {
+    vk_destroy_when_unused(texture.handle, texture.view, &texture.own_memory);
+    texture.handle = VK_NULL_HANDLE;
+    texture.view = VK_NULL_HANDLE;
+    texture.own_memory = {};
+}
+
+uint32_t LevelBytes(const PixelRect& area) { return uint32_t(area.width) * uint32_t(area.height) * kRgbaBytes; }
+
+PixelRect HalvedArea(const PixelRect& area) {
+    return {area.x >> 1, area.y >> 1, std::max(area.width >> 1, 1), std::max(area.height >> 1, 1)};
+}
+
+void StartPending(const Image& image, const PixelRect& area, uint32_t levels, bool update) {
+    pending.image = &image;
+    pending.levels = levels;
+    pending.area = area;
+    pending.update = update;
+    pending.bytes.clear();
+}
+
+void AppendLevel(const PixelRect& area, const ByteColor* pixels) {
+    const size_t at = pending.bytes.size();
+    pending.bytes.resize(at + LevelBytes(area));
+    if (pixels) {
+        std::memcpy(pending.bytes.data() + at, pixels, LevelBytes(area));
+    } else {
+        std::fill(pending.bytes.begin() + long(at), pending.bytes.end(), uint8_t{0});
+    }
+}
+
+/// Destroys the samplers of the old filter, and writes again every descriptor that used one of them.
+void ApplyFilterChange(const vk_texture_filter& filter) {
+    vk_wait_device_idle();
+    vk_destroy_samplers();
+    appliedFilter = filter;
+    vk_update_attachment_descriptors();
+    // Single-level images keep their own filter, but their samplers were destroyed with the rest.
+    for (const Image* image : R_Images()) {
+        vk_texture& texture = vk_texture_of(*image);
+        if (texture.descriptor && !(image->flags & kImageMipmapped)) WriteImageDescriptor(texture, KeyOf(*image));
+    }
+}
+
+float AllowedAnisotropy() {
+    if (!vk.sampler_anisotropy || !r_ext_texture_filter_anisotropic->integer) return 1.0f;
+    return std::clamp(r_ext_max_anisotropy->value, 1.0f, std::max(vk.max_sampler_anisotropy, 1.0f));
+}
+
+}  // namespace
+
+vk_texture& vk_texture_of(const Image& image) { return textures[size_t(image.index)]; }
+
+VkDescriptorSet vk_image_descriptor(const Image& image) { return vk_texture_of(image).descriptor; }
+
+vk_texture_filter vk_current_texture_filter() {
+    const TextureFilter filter = R_TextureFilter();
+    const auto levels = uint32_t(filter.levels);
+    return {vk_min_mode(levels * 2 + (filter.linear ? 1 : 0)),
+            filter.linear ? vk_mag_filter::kLinear : vk_mag_filter::kNearest};
+}
+
+void vk_forget_texture_filter() { appliedFilter.reset(); }
+
+void vk_create_texture_image(Image& image, int width, int height, int levels) {
+    vk_texture& texture = vk_texture_of(image);
+    const bool remade = texture.handle != VK_NULL_HANDLE;
+    if (remade) RetireImage(texture);
+    if (!texture.format) texture.format = VK_FORMAT_R8G8B8A8_UNORM;
+
+    const VkImageCreateInfo desc = {.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO,
+                                    .imageType = VK_IMAGE_TYPE_2D,
+                                    .format = texture.format,
+                                    .extent = {uint32_t(width), uint32_t(height), 1},
+                                    .mipLevels = uint32_t(levels),
+                                    .arrayLayers = 1,
+                                    .samples = VK_SAMPLE_COUNT_1_BIT,
+                                    .tiling = VK_IMAGE_TILING_OPTIMAL,
+                                    .usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT,
+                                    .sharingMode = VK_SHARING_MODE_EXCLUSIVE,
+                                    .initialLayout = VK_IMAGE_LAYOUT_UNDEFINED};
+    vk_check(vkCreateImage(vk.device, &desc, nullptr, &texture.handle),
+             "vkCreateImage( vk.device, &desc, NULL, &image->handle )");
+    texture.levels = uint32_t(levels);
+    VkMemoryRequirements requirements{};
+    vkGetImageMemoryRequirements(vk.device, texture.handle, &requirements);
+    const uint32_t type = vk_find_memory_type(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    if (remade) {
+        GiveOwnMemory(texture, requirements, type, image.name);
+    } else {
+        PlaceInChunk(texture.handle, requirements, type);
+    }
+
+    const VkImageViewCreateInfo view_desc = {
+        .sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO,
+        .image = texture.handle,
+        .viewType = VK_IMAGE_VIEW_TYPE_2D,
+        .format = texture.format,
+        .subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, uint32_t(levels), 0, 1}};
+    vk_check(vkCreateImageView(vk.device, &view_desc, nullptr, &texture.view),
+             "vkCreateImageView( vk.device, &desc, NULL, &image->view )");
+    // A frame in flight may still use the old set, which must not change under it.
+    if (!texture.descriptor || remade) AllocateImageDescriptor(texture);
+    WriteImageDescriptor(texture, KeyOf(image));
+    vk_name(VK_OBJECT_TYPE_IMAGE, texture.handle, image.name);
+    vk_name(VK_OBJECT_TYPE_IMAGE_VIEW, texture.view, image.name);
+}
+
+void vk_upload_image_data(Image& image, int x, int y, int width, int height, int levels, const uint8_t* pixels,
+                          int byte_count, bool update) {
+    vk_texture& texture = vk_texture_of(image);
+    const uint32_t pixelBytes = vk_packed_pixel_size(texture.format);
+    const std::span<const uint8_t> rgba(pixels, size_t(byte_count));
+    const uint8_t* data = pixels;
+    VkDeviceSize total = VkDeviceSize(byte_count) / kRgbaBytes * pixelBytes;
+    if (pixelBytes != kRgbaBytes || texture.format == VK_FORMAT_B8G8R8A8_UNORM) {
+        packed.resize(size_t(total));
+        if (vk_pack_texture_pixels(texture.format, rgba, packed.data())) data = packed.data();
+    }
+
+    std::array<VkBufferImageCopy, kMaxUploadRegions> regions{};
+    uint32_t count = 0;
+    PixelRect area = {x, y, width, height};
+    VkDeviceSize offset = 0;
+    for (int level = 0; level < levels && count < kMaxUploadRegions; ++level) {
+        if (level > 0) {
+            if (area.width == 1 && area.height == 1) break;
+            area = HalvedArea(area);
+        }
+        regions[count++] = {.bufferOffset = offset,
+                            .imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, uint32_t(level), 0, 1},
+                            .imageOffset = {area.x, area.y, 0},
+                            .imageExtent = {uint32_t(area.width), uint32_t(area.height), 1}};
+        offset += VkDeviceSize(area.width) * VkDeviceSize(area.height) * pixelBytes;
+    }
+    total = std::min(total, offset);
+
+    if (vk.staging_buffer.size < total || !vk.staging_buffer.handle) vk_create_staging_buffer(total);
+    std::memcpy(vk.staging_buffer.mapped, data, size_t(total));
+    const VkCommandBuffer command_buffer = vk_begin_upload_command_buffer();
+    if (update) {
+        vk_change_image_layout(command_buffer, texture.handle, VK_IMAGE_ASPECT_COLOR_BIT,
+                               VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0);
+    } else {
+        vk_change_image_layout(command_buffer, texture.handle, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                               VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_PIPELINE_STAGE_HOST_BIT);
+    }
+    vkCmdCopyBufferToImage(command_buffer, vk.staging_buffer.handle, texture.handle,
+                           VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, count, regions.data());
+    vk_change_image_layout(command_buffer, texture.handle, VK_IMAGE_ASPECT_COLOR_BIT,
+                           VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0);
+    vk_submit_upload_command_buffer(command_buffer, "vk_upload_image_data");
+}
+
+VkSampler vk_find_sampler(const vk_sampler_key& key) {
+    for (uint32_t i = 0; i < vk.samplers_count; ++i) {
+        if (vk.sampler_keys[i] == key) return vk.samplers[i];
+    }
+    if (vk.samplers_count >= MAX_VK_SAMPLERS) R_Drop("vk_find_sampler: MAX_VK_SAMPLERS hit\n");
+    const vk_sampler_choice choice = vk_describe_sampler(key, AllowedAnisotropy());
+    if (!choice.valid_mag) R_Fatal("vk_find_sampler: invalid gl_mag_filter");
+    if (!choice.valid_min) R_Fatal("vk_find_sampler: invalid gl_min_filter");
+    VkSampler sampler = VK_NULL_HANDLE;
+    vk_check(vkCreateSampler(vk.device, &choice.info, nullptr, &sampler),
+             "vkCreateSampler( vk.device, &desc, NULL, &sampler )");
+    vk_name(VK_OBJECT_TYPE_SAMPLER, sampler, B_FormatTemp("image sampler %i", int(vk.samplers_count)));
+    vk.sampler_keys[vk.samplers_count] = key;
+    vk.samplers[vk.samplers_count] = sampler;
+    ++vk.samplers_count;
+    return sampler;
+}
+
+void vk_update_image_descriptor(Image& image, bool use_global_filter) {
+    vk_texture& texture = vk_texture_of(image);
+    if (!texture.descriptor || !texture.view) return;
+    WriteImageDescriptor(texture,
+                         vk_texture_sampler_key(texture.address_mode, use_global_filter, vk_current_texture_filter()));
+}
+
+void vk_delete_textures() {
+    const bool any = std::ranges::any_of(textures, [](const vk_texture& texture) { return texture.handle; });
+    if (any && vk.device) vk_wait_device_idle();
+    for (vk_texture& texture : textures) {
+        if (texture.view) vkDestroyImageView(vk.device, texture.view, nullptr);
+        if (texture.handle) vkDestroyImage(vk.device, texture.handle, nullptr);
+        vk_free_allocation(&texture.own_memory);
+        texture = {};
+    }
+    pending = {};
+}
+
+void vk_release_resources() {
+    if (!vk.device) return;
+    vk_check(vkDeviceWaitIdle(vk.device), "vkDeviceWaitIdle( vk.device )");
+    for (uint32_t i = 0; i < vk.image_chunk_count; ++i) vk_free_allocation(&vk.image_chunks[i].allocation);
+    vk_destroy_staging_buffer();
+    vk_release_world_pipelines();
+    if (vk.descriptor_pool) {
+        vk_check(vkResetDescriptorPool(vk.device, vk.descriptor_pool, 0),
+                 "vkResetDescriptorPool( vk.device, vk.descriptor_pool, 0 )");
+    }
+    vk_forget_descriptor_sets();
+    if (vk.image_chunk_count > 1) vk.image_chunk_size = kLargeImageChunkSize;
+    vk.image_chunks = {};
+    vk.image_chunk_count = 0;
+    vk_reset_draw_transform();
+    for (vk_frame& frame : vk.tess) frame.vertex_buffer_offset = 0;
+    vk.cmd->attribute_offsets = {};
+    vk.stats = {};
+}
+
+// The front end's texture hooks: an image gets its Vulkan image when its first level arrives, since its format
+// depends on the pixels, and its pixels go up together once the last level has arrived.
+
+void Backend_BeginImages() { pending = {}; }
+
+void Backend_CreateTexture(Image& image) {
+    vk_texture& texture = vk_texture_of(image);
+    texture = {};
+    texture.address_mode = vk_address_mode(image.flags & kImageClampToBorder, image.flags & kImageClampToEdge);
+}
+
+void Backend_UploadTexture(Image& image, int level, const PixelRect& area, const ByteColor* pixels, bool replacePart) {
+    vk_texture& texture = vk_texture_of(image);
+    if (level == 0) {
+        if (replacePart) {
+            if (!pixels || !texture.handle) return;
+            StartPending(image, area, vk_update_level_count(area.width, area.height, texture.levels), true);
+        } else {
+            const uint32_t levels = vk_texture_level_count(image.flags & kImageMipmapped, area.width, area.height);
+            const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
+            const std::span<const uint8_t> rgba(bytes, pixels ? LevelBytes(area) : 0);
+            texture.format = vk_choose_texture_format(r_texturebits->integer, image.flags & kImageLightmap, rgba);
+            vk_create_texture_image(image, area.width, area.height, int(levels));
+            StartPending(image, area, levels, false);
+        }
+    }
+    if (pending.image != &image || uint32_t(level) >= pending.levels) return;
+    AppendLevel(area, pixels);
+    if (uint32_t(level) + 1 < pending.levels) return;
+    const PixelRect first = pending.area;
+    vk_upload_image_data(image, first.x, first.y, first.width, first.height, int(pending.levels), pending.bytes.data(),
+                         int(pending.bytes.size()), pending.update);
+    pending.image = nullptr;
+}
+
+void Backend_SetTextureFilter(Image& image, TextureFilter) {
+    vk_texture& texture = vk_texture_of(image);
+    if (!texture.descriptor || !texture.view) return;
+    const vk_sampler_key wanted = KeyOf(image);
+    if (texture.sampler == wanted) return;
+    const vk_texture_filter filter = vk_current_texture_filter();
+    if (!appliedFilter || !SameFilter(*appliedFilter, filter)) {
+        ApplyFilterChange(filter);
+    } else {
+        vk_wait_device_idle();
+    }
+    WriteImageDescriptor(texture, wanted);
+}
+
+void Backend_DestroyTextures(std::span<Image* const>) { vk_delete_textures(); }

@@ -1,0 +1,63 @@
+// What the resource code calls in the rest of the module and in the front end, cut down to what a test needs: the
+// render-pass begin and end of the frame loop, the queue of retired images, the image list and the texture filter.
+#include "tests/unit/renderer/vulkan/resources/stand_ins.h"
+
+#include "renderer/common/images/image.h"
+#include "renderer/vulkan/api/entry_points.h"
+#include "renderer/vulkan/api/result.h"
+#include "renderer/vulkan/core/vk.h"
+#include "renderer/vulkan/device/instance.h"
+#include "renderer/vulkan/device/swapchain.h"
+#include "renderer/vulkan/frame/frame_loop.h"
+#include "renderer/vulkan/module/hooks.h"
+
+TestFrontEnd testFrontEnd;
+/// The fixture's instance asks for the properties query.
+vk_instance_extensions vk_instance_flags = {.properties2 = true};
+
+namespace {
+
+vk_backend_hooks hooks = {
+    .note_objects = [](vk_object_group, vk_object_event, const char*) {},
+    .note_life = [](vk_life_event, const char*) {},
+};
+
+}  // namespace
+
+const vk_backend_hooks& vk_hooks() { return hooks; }
+
+std::span<Image* const> R_Images() { return testFrontEnd.images; }
+TextureFilter R_TextureFilter() { return testFrontEnd.filter; }
+
+void vk_wait_device_idle() { VK_CHECK(vkDeviceWaitIdle(vk.device)); }
+
+void vk_begin_render_pass(VkRenderPass render_pass, VkFramebuffer framebuffer, bool clear, uint32_t width,
+                          uint32_t height) {
+    std::array<VkClearValue, 3> values{};
+    values[0].color = {{testFrontEnd.clear_color[0], testFrontEnd.clear_color[1], testFrontEnd.clear_color[2], 1}};
+    values[2] = values[0];
+    const VkRenderPassBeginInfo begin = {.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO,
+                                         .renderPass = render_pass,
+                                         .framebuffer = framebuffer,
+                                         .renderArea = {{0, 0}, {width, height}},
+                                         .clearValueCount = clear ? uint32_t(values.size()) : 0,
+                                         .pClearValues = clear ? values.data() : nullptr};
+    vkCmdBeginRenderPass(vk.cmd->command_buffer, &begin, VK_SUBPASS_CONTENTS_INLINE);
+}
+
+void vk_end_render_pass() { vkCmdEndRenderPass(vk.cmd->command_buffer); }
+
+void vk_destroy_when_unused(VkImage image, VkImageView view, const vk_allocation* memory) {
+    testFrontEnd.retired.push_back({image, view, memory ? *memory : vk_allocation{}});
+}
+
+void vk_release_unused_objects(bool) {
+    for (TestFrontEnd::Retired& entry : testFrontEnd.retired) {
+        vkDestroyImageView(vk.device, entry.view, nullptr);
+        vkDestroyImage(vk.device, entry.image, nullptr);
+        vk_free_allocation(&entry.memory);
+    }
+    testFrontEnd.retired.clear();
+}
+
+void vk_release_world_pipelines() {}

@@ -1,0 +1,212 @@
+#include "tools/web_runtime/devtools/keyboard.h"
+
+#include <string_view>
+
+#include "tools/web_runtime/json/json.h"
+#include "tools/web_runtime/text/utf.h"
+
+namespace zarn::webrt::devtools {
+namespace {
+
+// Virtual keys of the modifiers, with their left and right forms.
+constexpr uint32_t kVkShift = 16, kVkControl = 17, kVkAlt = 18;
+constexpr uint32_t kVkLeftShift = 160, kVkRightShift = 161, kVkLeftControl = 162, kVkRightControl = 163;
+constexpr uint32_t kVkLeftAlt = 164, kVkRightAlt = 165, kVkLeftMeta = 91, kVkRightMeta = 92;
+constexpr uint32_t kVkFirstLetter = 'A', kVkLastLetter = 'Z', kVkFirstDigit = '0', kVkLastDigit = '9';
+constexpr uint32_t kVkFirstNumpadDigit = 96, kVkLastNumpadDigit = 105;
+constexpr uint32_t kVkFirstFunction = 112, kVkLastFunction = 135;
+
+// The browser's modifier bits.
+constexpr int kModifierAlt = 1, kModifierControl = 2, kModifierMeta = 4, kModifierShift = 8;
+// Where a key lies, for the DOM's location field.
+constexpr int kLocationStandard = 0, kLocationNumpad = 3;
+
+// The key data word: auto-repeat is a key-down whose key was already down.
+constexpr uint32_t kKeyDataWasDown = 1u << 30;
+constexpr uint32_t kKeyDataExtended = 1u << 24;
+constexpr uint32_t kVkReturn = 13;
+
+/// The printable characters that a key message does not insert by itself: carriage return ends a line, the rest
+/// start at the space.
+constexpr char16_t kCarriageReturn = '\r';
+constexpr char16_t kFirstPrintable = 0x20;
+constexpr char16_t kDelete = 0x7F;
+
+/// A key that is not a letter or a digit: its DOM key value (unshifted and shifted) and code.
+struct NamedKey {
+    uint32_t virtualKey;
+    std::string_view key, shiftedKey, code;
+    int location;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {8, "Backspace", "Backspace", "Backspace", kLocationStandard},
+    {9, "Tab", "Tab", "Tab", kLocationStandard},
+    {13, "Enter", "Enter", "Enter", kLocationStandard},
+    {16, "Shift", "Shift", "ShiftLeft", 1},
+    {17, "Control", "Control", "ControlLeft", 1},
+    {18, "Alt", "Alt", "AltLeft", 1},
+    {19, "Pause", "Pause", "Pause", kLocationStandard},
+    {20, "CapsLock", "CapsLock", "CapsLock", kLocationStandard},
+    {27, "Escape", "Escape", "Escape", kLocationStandard},
+    {32, " ", " ", "Space", kLocationStandard},
+    {33, "PageUp", "PageUp", "PageUp", kLocationStandard},
+    {34, "PageDown", "PageDown", "PageDown", kLocationStandard},
+    {35, "End", "End", "End", kLocationStandard},
+    {36, "Home", "Home", "Home", kLocationStandard},
+    {37, "ArrowLeft", "ArrowLeft", "ArrowLeft", kLocationStandard},
+    {38, "ArrowUp", "ArrowUp", "ArrowUp", kLocationStandard},
+    {39, "ArrowRight", "ArrowRight", "ArrowRight", kLocationStandard},
+    {40, "ArrowDown", "ArrowDown", "ArrowDown", kLocationStandard},
+    {44, "PrintScreen", "PrintScreen", "PrintScreen", kLocationStandard},
+    {45, "Insert", "Insert", "Insert", kLocationStandard},
+    {46, "Delete", "Delete", "Delete", kLocationStandard},
+    {91, "Meta", "Meta", "MetaLeft", 1},
+    {92, "Meta", "Meta", "MetaRight", 2},
+    {93, "ContextMenu", "ContextMenu", "ContextMenu", kLocationStandard},
+    {106, "*", "*", "NumpadMultiply", kLocationNumpad},
+    {107, "+", "+", "NumpadAdd", kLocationNumpad},
+    {109, "-", "-", "NumpadSubtract", kLocationNumpad},
+    {110, ".", ".", "NumpadDecimal", kLocationNumpad},
+    {111, "/", "/", "NumpadDivide", kLocationNumpad},
+    {144, "NumLock", "NumLock", "NumLock", kLocationStandard},
+    {145, "ScrollLock", "ScrollLock", "ScrollLock", kLocationStandard},
+    {160, "Shift", "Shift", "ShiftLeft", 1},
+    {161, "Shift", "Shift", "ShiftRight", 2},
+    {162, "Control", "Control", "ControlLeft", 1},
+    {163, "Control", "Control", "ControlRight", 2},
+    {164, "Alt", "Alt", "AltLeft", 1},
+    {165, "Alt", "Alt", "AltRight", 2},
+    {186, ";", ":", "Semicolon", kLocationStandard},
+    {187, "=", "+", "Equal", kLocationStandard},
+    {188, ",", "<", "Comma", kLocationStandard},
+    {189, "-", "_", "Minus", kLocationStandard},
+    {190, ".", ">", "Period", kLocationStandard},
+    {191, "/", "?", "Slash", kLocationStandard},
+    {192, "`", "~", "Backquote", kLocationStandard},
+    {219, "[", "{", "BracketLeft", kLocationStandard},
+    {220, "\\", "|", "Backslash", kLocationStandard},
+    {221, "]", "}", "BracketRight", kLocationStandard},
+    {222, "'", "\"", "Quote", kLocationStandard},
+};
+
+constexpr std::string_view kShiftedDigits = ")!@#$%^&*(";
+
+const NamedKey* FindNamedKey(uint32_t virtualKey) {
+    for (const NamedKey& named : kNamedKeys) {
+        if (named.virtualKey == virtualKey) return &named;
+    }
+    return nullptr;
+}
+
+/// The DOM key, code and location of a virtual key; an empty key for one that has no name.
+struct KeyNames {
+    std::string key, code;
+    int location = kLocationStandard;
+};
+
+KeyNames NamesOf(uint32_t virtualKey, bool shift) {
+    KeyNames names;
+    if (virtualKey >= kVkFirstLetter && virtualKey <= kVkLastLetter) {
+        const char letter = static_cast<char>(virtualKey);
+        names.key = shift ? std::string(1, letter) : std::string(1, static_cast<char>(letter - 'A' + 'a'));
+        names.code = std::string("Key") + letter;
+    } else if (virtualKey >= kVkFirstDigit && virtualKey <= kVkLastDigit) {
+        const size_t digit = virtualKey - kVkFirstDigit;
+        names.key = shift ? std::string(1, kShiftedDigits[digit]) : std::string(1, static_cast<char>(virtualKey));
+        names.code = std::string("Digit") + static_cast<char>(virtualKey);
+    } else if (virtualKey >= kVkFirstNumpadDigit && virtualKey <= kVkLastNumpadDigit) {
+        const char digit = static_cast<char>('0' + virtualKey - kVkFirstNumpadDigit);
+        names.key = std::string(1, digit);
+        names.code = std::string("Numpad") + digit;
+        names.location = kLocationNumpad;
+    } else if (virtualKey >= kVkFirstFunction && virtualKey <= kVkLastFunction) {
+        names.key = "F" + std::to_string(virtualKey - kVkFirstFunction + 1);
+        names.code = names.key;
+    } else if (const NamedKey* named = FindNamedKey(virtualKey)) {
+        names.key = std::string(shift ? named->shiftedKey : named->key);
+        names.code = std::string(named->code);
+        names.location = named->location;
+    }
+    return names;
+}
+
+}  // namespace
+
+int KeyboardTranslator::Modifiers() const {
+    return (alt_ ? kModifierAlt : 0) | (control_ ? kModifierControl : 0) | (meta_ ? kModifierMeta : 0) |
+           (shift_ ? kModifierShift : 0);
+}
+
+std::optional<std::string> KeyboardTranslator::Translate(uint32_t message, uint32_t code, uint32_t keyData) {
+    switch (static_cast<KeyMessage>(message)) {
+        case KeyMessage::Down: return Key(true, code, keyData);
+        case KeyMessage::Up: return Key(false, code, keyData);
+        case KeyMessage::Character: return Character(code);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> KeyboardTranslator::Key(bool down, uint32_t virtualKey, uint32_t keyData) {
+    switch (virtualKey) {
+        case kVkShift:
+        case kVkLeftShift:
+        case kVkRightShift: shift_ = down; break;
+        case kVkControl:
+        case kVkLeftControl:
+        case kVkRightControl: control_ = down; break;
+        case kVkAlt:
+        case kVkLeftAlt:
+        case kVkRightAlt: alt_ = down; break;
+        case kVkLeftMeta:
+        case kVkRightMeta: meta_ = down; break;
+        default: break;
+    }
+    KeyNames names = NamesOf(virtualKey, shift_);
+    // The extended Enter is the one of the number pad.
+    if (virtualKey == kVkReturn && (keyData & kKeyDataExtended)) names.location = kLocationNumpad;
+    json::ObjectWriter event;
+    // A key-down inserts no text by itself: the character message that follows it does.
+    event.Text("type", down ? "rawKeyDown" : "keyUp")
+        .Integer("modifiers", Modifiers())
+        .Integer("windowsVirtualKeyCode", virtualKey)
+        .Integer("nativeVirtualKeyCode", virtualKey)
+        .Bool("autoRepeat", down && (keyData & kKeyDataWasDown))
+        .Bool("isKeypad", names.location == kLocationNumpad)
+        .Integer("location", names.location);
+    if (!names.key.empty()) event.Text("key", names.key).Text("code", names.code);
+    return event.Finish();
+}
+
+std::optional<std::string> KeyboardTranslator::Character(uint32_t unit) {
+    if (unit >= text::kHighSurrogateFirst && unit < text::kLowSurrogateFirst) {
+        highSurrogate_ = static_cast<char16_t>(unit);
+        return std::nullopt;
+    }
+    std::u16string units;
+    if (unit >= text::kLowSurrogateFirst && unit < text::kSurrogateEnd) {
+        if (highSurrogate_ == 0) return std::nullopt;
+        units = {highSurrogate_, static_cast<char16_t>(unit)};
+    } else {
+        if (unit > 0xFFFF) return std::nullopt;
+        units = {static_cast<char16_t>(unit)};
+    }
+    highSurrogate_ = 0;
+    // Backspace, tab, escape and the control combinations acted through their key-down message already.
+    if (units[0] != kCarriageReturn && (units[0] < kFirstPrintable || units[0] == kDelete)) return std::nullopt;
+    // A printable character never comes while Control alone is held (that gives a control character), so Control
+    // is up, whatever key-down the messages last showed: a window that regains focus reports a press of it without
+    // a release.
+    if (control_ && !alt_) control_ = false;
+    const std::optional<std::string> utf8 = text::Utf16ToUtf8(units);
+    if (!utf8) return std::nullopt;
+    // The text is already what the modifiers made of the key.
+    return json::ObjectWriter()
+        .Text("type", "char")
+        .Text("text", *utf8)
+        .Text("unmodifiedText", *utf8)
+        .Text("key", *utf8)
+        .Finish();
+}
+
+}  // namespace zarn::webrt::devtools
