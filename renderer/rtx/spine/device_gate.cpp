@@ -1,4 +1,5 @@
 #include "renderer/rtx/spine/device_gate.h"
+#include "renderer/rtx/spine/device_query.h"
 
 #include <array>
 #include <string_view>
@@ -19,132 +20,10 @@ namespace {
 constexpr float kQueuePriorities[] = {1.0f, 1.0f};
 /// The queue of the graphics family that ray-tracing work may take; frames go to the first.
 constexpr uint32_t kAsyncQueue = 1;
-constexpr uint32_t kCoreVersionMinor = 2;
 constexpr int kMarkerNamingLevel = 1;
 constexpr int kReportBasic = 1;
 constexpr int kReportFull = 2;
 constexpr const char* kReportPhase = "startup";
-
-/// The device extensions that the gate and the device creation ask about.
-struct NotedExtensions {
-    bool swapchain, portability_subset, dedicated_allocation, get_memory_requirements2, debug_marker, hdr_metadata;
-    bool timeline_semaphore, vulkan_memory_model, buffer_device_address, descriptor_indexing;
-    bool deferred_host_operations, acceleration_structure, ray_query, ray_tracing_pipeline, spirv_1_4;
-    bool shader_float_controls;
-};
-struct NotedName {
-    std::string_view name;
-    bool NotedExtensions::*found;
-};
-constexpr NotedName kNotedNames[] = {
-    {"VK_KHR_swapchain", &NotedExtensions::swapchain},
-    {"VK_KHR_portability_subset", &NotedExtensions::portability_subset},
-    {"VK_KHR_dedicated_allocation", &NotedExtensions::dedicated_allocation},
-    {"VK_KHR_get_memory_requirements2", &NotedExtensions::get_memory_requirements2},
-    {"VK_EXT_debug_marker", &NotedExtensions::debug_marker},
-    {"VK_EXT_hdr_metadata", &NotedExtensions::hdr_metadata},
-    {"VK_KHR_timeline_semaphore", &NotedExtensions::timeline_semaphore},
-    {"VK_KHR_vulkan_memory_model", &NotedExtensions::vulkan_memory_model},
-    {"VK_KHR_buffer_device_address", &NotedExtensions::buffer_device_address},
-    {"VK_EXT_descriptor_indexing", &NotedExtensions::descriptor_indexing},
-    {"VK_KHR_deferred_host_operations", &NotedExtensions::deferred_host_operations},
-    {"VK_KHR_acceleration_structure", &NotedExtensions::acceleration_structure},
-    {"VK_KHR_ray_query", &NotedExtensions::ray_query},
-    {"VK_KHR_ray_tracing_pipeline", &NotedExtensions::ray_tracing_pipeline},
-    {"VK_KHR_spirv_1_4", &NotedExtensions::spirv_1_4},
-    {"VK_KHR_shader_float_controls", &NotedExtensions::shader_float_controls},
-};
-
-NotedExtensions NoteExtensions(std::span<const VkExtensionProperties> reported) {
-    NotedExtensions found{};
-    for (const VkExtensionProperties& extension : reported) {
-        for (const NotedName& noted : kNotedNames) {
-            if (noted.name == extension.extensionName) found.*noted.found = true;
-        }
-    }
-    return found;
-}
-
-PFN_vkGetPhysicalDeviceFeatures2 FeatureQuery() {
-    return vkGetPhysicalDeviceFeatures2 ? vkGetPhysicalDeviceFeatures2 : vkGetPhysicalDeviceFeatures2KHR;
-}
-PFN_vkGetPhysicalDeviceProperties2 PropertyQuery() {
-    return vkGetPhysicalDeviceProperties2 ? vkGetPhysicalDeviceProperties2 : vkGetPhysicalDeviceProperties2KHR;
-}
-
-/// Links a feature or property record into a query chain when `wanted`.
-template <typename Record>
-void Chain(void**& tail, Record& record, bool wanted) {
-    if (!wanted) return;
-    *tail = &record;
-    tail = &record.pNext;
-}
-
-/// The feature bits of the usable capabilities.
-void QueryFeatures(VkPhysicalDevice physical_device, const NotedExtensions& found, bool core,
-                   rtx_device_capabilities& device) {
-    const PFN_vkGetPhysicalDeviceFeatures2 query = FeatureQuery();
-    device.features2_query = query != nullptr;
-    if (!query) return;
-    const bool address = found.buffer_device_address || core;
-    const bool indexing = found.descriptor_indexing || core;
-    VkPhysicalDeviceBufferDeviceAddressFeatures address_features = {
-        .sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_BUFFER_DEVICE_ADDRESS_FEATURES};
-    VkPhysicalDeviceDescriptorIndexingFeatures indexing_features = {
-        .sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DESCRIPTOR_INDEXING_FEATURES};
-    VkPhysicalDeviceAccelerationStructureFeaturesKHR structure_features = {
-        .sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ACCELERATION_STRUCTURE_FEATURES_KHR};
-    VkPhysicalDeviceRayQueryFeaturesKHR query_features = {.sType =
-                                                              VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_RAY_QUERY_FEATURES_KHR};
-    VkPhysicalDeviceRayTracingPipelineFeaturesKHR pipeline_features = {
-        .sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_RAY_TRACING_PIPELINE_FEATURES_KHR};
-    VkPhysicalDeviceFeatures2 features = {.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2};
-    void** tail = &features.pNext;
-    Chain(tail, address_features, address);
-    Chain(tail, indexing_features, indexing);
-    Chain(tail, structure_features, found.acceleration_structure);
-    Chain(tail, query_features, found.ray_query);
-    Chain(tail, pipeline_features, found.ray_tracing_pipeline);
-    query(physical_device, &features);
-    device.buffer_device_address = address && address_features.bufferDeviceAddress;
-    device.descriptor_indexing = indexing && indexing_features.shaderSampledImageArrayNonUniformIndexing;
-    device.acceleration_structure = found.acceleration_structure && structure_features.accelerationStructure;
-    device.ray_query = found.ray_query && query_features.rayQuery;
-    device.ray_tracing_pipeline = found.ray_tracing_pipeline && pipeline_features.rayTracingPipeline;
-}
-
-void QueryRayTracingProperties(VkPhysicalDevice physical_device, rtx_device_capabilities& device) {
-    const PFN_vkGetPhysicalDeviceProperties2 query = PropertyQuery();
-    if (!query || !device.ray_tracing_pipeline) return;
-    VkPhysicalDeviceAccelerationStructurePropertiesKHR structure = {
-        .sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ACCELERATION_STRUCTURE_PROPERTIES_KHR};
-    VkPhysicalDeviceRayTracingPipelinePropertiesKHR pipeline = {
-        .sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_RAY_TRACING_PIPELINE_PROPERTIES_KHR, .pNext = &structure};
-    VkPhysicalDeviceProperties2 properties = {.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2,
-                                              .pNext = &pipeline};
-    query(physical_device, &properties);
-    device.pipeline_properties_read = device.structure_properties_read = true;
-    device.max_ray_recursion_depth = pipeline.maxRayRecursionDepth;
-    device.shader_group_layout_valid =
-        rtx_shader_group_layout_valid(pipeline.shaderGroupHandleSize, pipeline.shaderGroupHandleAlignment,
-                                      pipeline.shaderGroupBaseAlignment, pipeline.maxShaderGroupStride);
-    device.max_per_stage_acceleration_structures = structure.maxPerStageDescriptorAccelerationStructures;
-    device.max_set_acceleration_structures = structure.maxDescriptorSetAccelerationStructures;
-}
-
-VkFormatFeatureFlags OptimalFeatures(VkPhysicalDevice physical_device, VkFormat format) {
-    VkFormatProperties properties{};
-    vkGetPhysicalDeviceFormatProperties(physical_device, format, &properties);
-    return properties.optimalTilingFeatures;
-}
-
-bool OutputCompositionSupported(VkPhysicalDevice physical_device) {
-    const rtx_output_formats formats = {.half_float = OptimalFeatures(physical_device, VK_FORMAT_R16G16B16A16_SFLOAT),
-                                        .scene = OptimalFeatures(physical_device, vk.color_format),
-                                        .scene_is_half_float = vk.color_format == VK_FORMAT_R16G16B16A16_SFLOAT,
-                                        .dynamic_resolution = rtx_setting("rtx_rt_dynamic_resolution") != 0};
-    return rtx_output_composition_supported(formats);
-}
 
 /// The gate: the active mode, or a fatal error when a required mode cannot run.
 int PassGate(const rtx_device_capabilities& device, int mode) {
@@ -177,7 +56,7 @@ private:
     size_t count_ = 0;
 };
 
-ExtensionList EnabledExtensions(const NotedExtensions& found, int mode, bool core) {
+ExtensionList EnabledExtensions(const rtx_noted_extensions& found, int mode, bool core) {
     ExtensionList list;
     list.Add("VK_KHR_swapchain");
     if (found.portability_subset) list.Add("VK_KHR_portability_subset");
@@ -231,11 +110,11 @@ bool CreateDevice(VkPhysicalDevice physical_device, const ExtensionList& extensi
     void* chain = nullptr;
     if (mode != kRtModeDisabled) {
         void** tail = &chain;
-        Chain(tail, address, true);
-        Chain(tail, indexing, true);
-        Chain(tail, structure, true);
-        Chain(tail, ray_query, mode == kRtModeRayQuery);
-        Chain(tail, pipeline, mode == kRtModePipeline);
+        rtx_chain(tail, address, true);
+        rtx_chain(tail, indexing, true);
+        rtx_chain(tail, structure, true);
+        rtx_chain(tail, ray_query, mode == kRtModeRayQuery);
+        rtx_chain(tail, pipeline, mode == kRtModePipeline);
     }
     const bool two_queues = rtx_setting("rtx_rt_async_overlap") && rtx_device.queue_count >= 2;
     const VkDeviceQueueCreateInfo queue = {.sType = VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO,
@@ -282,23 +161,7 @@ void ReportCapabilities() {
     }
 }
 
-rtx_device_capabilities GateInputs(VkPhysicalDevice physical_device, const NotedExtensions& found) {
-    VkPhysicalDeviceProperties properties{};
-    vkGetPhysicalDeviceProperties(physical_device, &properties);
-    rtx_device_capabilities device = {};
-    device.core_1_2 = rtx_device.requested_api_minor >= kCoreVersionMinor &&
-                      properties.apiVersion >= VK_MAKE_API_VERSION(0, 1, kCoreVersionMinor, 0);
-    device.deferred_host_operations = found.deferred_host_operations;
-    device.spirv_1_4 = found.spirv_1_4 || device.core_1_2;
-    device.shader_float_controls = found.shader_float_controls || device.core_1_2;
-    device.limits = properties.limits;
-    QueryFeatures(physical_device, found, device.core_1_2, device);
-    QueryRayTracingProperties(physical_device, device);
-    device.output_composition = OutputCompositionSupported(physical_device);
-    return device;
-}
-
-void NoteCapabilities(const NotedExtensions& found, const rtx_device_capabilities& device) {
+void NoteCapabilities(const rtx_noted_extensions& found, const rtx_device_capabilities& device) {
     rtx_device.caps = {.swapchain = found.swapchain,
                        .descriptor_indexing = device.descriptor_indexing,
                        .buffer_device_address = device.buffer_device_address,
@@ -378,9 +241,13 @@ int rtx_try_device(VkPhysicalDevice physical_device, int index) {
     }
 
     const std::vector<VkExtensionProperties> extensions = vk_device_extension_list(physical_device);
-    const NotedExtensions found = NoteExtensions(extensions);
+    const rtx_noted_extensions found = rtx_note_device_extensions(extensions);
     vk_append_extension_names(extensions);
-    const rtx_device_capabilities device = GateInputs(physical_device, found);
+    const rtx_device_capabilities device =
+        rtx_query_device_capabilities(physical_device, found,
+                                      {.requested_api_minor = rtx_device.requested_api_minor,
+                                       .scene_format = vk.color_format,
+                                       .dynamic_resolution = rtx_setting("rtx_rt_dynamic_resolution") != 0});
     NoteCapabilities(found, device);
 
     if (!found.swapchain) {
