@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -53,6 +54,49 @@ TEST(ImageChunks, RefusesImagesThatCannotBePlaced) {
     const std::vector<rtx_image_chunk> full(kMaxImageChunks, rtx_image_chunk{0, kChunkSize});
     EXPECT_EQ(rtx_place_image(full, 1, 1, ~0u, kChunkSize).outcome, rtx_chunk_placement::kNoChunkLeft);
     EXPECT_EQ(rtx_place_image({}, kChunkSize, 256, ~0u, kChunkSize).outcome, rtx_chunk_placement::kNewChunk);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImageUpload, LevelsArePackedDownToOneByOne) {
+    std::array<VkBufferImageCopy, kMaxUploadLevels> regions{};
+    uint32_t count = 0;
+    const uint64_t length = rtx_upload_regions(8, 4, 8, 2, 10, 4, regions, &count);
+    ASSERT_EQ(count, 4u);
+    EXPECT_EQ(length, uint64_t(8 * 2 + 4 * 1 + 2 * 1 + 1 * 1) * 4);
+    EXPECT_EQ(regions[1].bufferOffset, 64u);
+    EXPECT_EQ(regions[1].imageOffset.x, 4);
+    EXPECT_EQ(regions[1].imageOffset.y, 2);
+    EXPECT_EQ(regions[3].imageExtent.width, 1u);
+    EXPECT_EQ(regions[3].imageExtent.height, 1u);
+    EXPECT_EQ(regions[3].imageSubresource.mipLevel, 3u);
+    EXPECT_EQ(rtx_upload_regions(0, 0, 4, 4, 1, 2, regions, &count), 32u);
+    EXPECT_EQ(count, 1u);
+    rtx_upload_regions(0, 0, 1u << 20, 1u << 20, 40, 1, regions, &count);
+    EXPECT_EQ(count, uint32_t(kMaxUploadLevels));
+}
+
+TEST(ImageUpload, StagingOffsetsStayWholeTexelsAndWords) {
+    // A 1x1 image of 2-byte texels leaves the fill at 2; a following 4-byte upload must not start there.
+    struct Case {
+        uint64_t offset;
+        uint32_t bytes_per_pixel;
+        uint64_t aligned;
+    };
+    constexpr Case kCases[] = {{2, 4, 4}, {2, 2, 4}, {6, 8, 8}, {4, 3, 12}, {0, 4, 0}, {16, 1, 16}, {5, 0, 8}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.offset);
+        EXPECT_EQ(rtx_align_staging_offset(c.offset, c.bytes_per_pixel), c.aligned);
+    }
+}
+
+TEST(TextureChunks, NextSizeFollowsTheLevelsUse) {
+    EXPECT_EQ(rtx_next_texture_chunk_size(2, 0, kChunkSize), 64 * kMiB);
+    EXPECT_EQ(rtx_next_texture_chunk_size(1, 30198988, 64 * kMiB), kChunkSize);
+    EXPECT_EQ(rtx_next_texture_chunk_size(1, 30198989, 64 * kMiB), 64 * kMiB);
+    EXPECT_EQ(rtx_next_texture_chunk_size(0, 0, 64 * kMiB), 64 * kMiB);
 }
 
 }  // namespace
