@@ -38,6 +38,7 @@ void NoteLife(vk_life_event event, const char* reason) {
         case vk_life_event::kShutdownEnd: ledger.ShutdownEnd(); break;
         case vk_life_event::kFrameBegin: ledger.FrameBegin(); break;
         case vk_life_event::kFrameEnd: ledger.FrameEnd(); break;
+        case vk_life_event::kFrameDropped: ledger.FrameDropped(); break;
     }
 }
 

@@ -410,6 +410,7 @@ void vk_present_frame() {
                                       .pSwapchains = &vk.swapchain,
                                       .pImageIndices = &frame.swapchain_image_index};
     const VkResult result = vkQueuePresentKHR(vk.queue, &present);
+    vk_hooks().note_objects(vk_object_group::kSwapchain, vk_object_event::kUse, "vkQueuePresentKHR");
     switch (vk_classify_present(result)) {
         case vk_present_outcome::kAdvance: break;
         case vk_present_outcome::kRestart: vk_restart_swapchain("vk_present_frame", result); return;

@@ -32,6 +32,8 @@ enum class vk_life_event {
     kShutdownEnd,
     kFrameBegin,
     kFrameEnd,
+    /// The frame was given up to grow the geometry buffers: nothing was submitted.
+    kFrameDropped,
 };
 
 struct vk_backend_hooks {
