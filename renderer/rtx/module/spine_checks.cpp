@@ -3,6 +3,7 @@
 #include "renderer/common/engine/services.h"
 #include "renderer/rtx/spine/device_gate.h"
 #include "renderer/rtx/spine/entry_points.h"
+#include "renderer/rtx/spine/formats.h"
 #include "renderer/rtx/spine/frame_graph.h"
 
 namespace {
@@ -49,6 +50,7 @@ vk_backend_hooks ModuleHooks() {
     hooks.global_entry_points = rtx_global_entry_points;
     hooks.device_entry_points = rtx_device_entry_points;
     hooks.load_optional_device_functions = rtx_load_optional_device_functions;
+    hooks.choose_formats = rtx_choose_formats;
     hooks.note_objects = NoteObjects;
     hooks.note_life = NoteLife;
     return hooks;

@@ -7,6 +7,7 @@
 
 #include "renderer/common/engine/services.h"
 #include "renderer/rtx/spine/entry_points.h"
+#include "renderer/rtx/spine/formats.h"
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/device/instance.h"
@@ -234,7 +235,7 @@ int rtx_try_device(VkPhysicalDevice physical_device, int index) {
     R_Print("...selected physical device: %i\n", index);
     vk.hdr_metadata = vk.debug_markers = false;
     if (!vk_choose_surface_format(physical_device, vk_surface)) return 0;
-    get_depth_format(physical_device);
+    rtx_choose_formats(physical_device);
     if (!vk_choose_queue_family(physical_device, &rtx_device.queue_count)) {
         services.Print(kPrintError, "...failed to find graphics queue family\n");
         return 0;

@@ -201,7 +201,7 @@ void ResetFramePools() {
 
 void CreateSurfaceObjects() {
     vk_choose_surface_format(vk.physical_device, vk_surface);
-    get_depth_format(vk.physical_device);
+    vk_hooks().choose_formats(vk.physical_device);
     vk_create_sync_primitives();
     create_swapchain(vk.physical_device, vk.device, vk_surface, vk.present_format.format, vk.present_format.color_space,
                      &vk.swapchain, false);
