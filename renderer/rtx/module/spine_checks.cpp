@@ -5,6 +5,7 @@
 #include "renderer/rtx/spine/entry_points.h"
 #include "renderer/rtx/spine/formats.h"
 #include "renderer/rtx/spine/frame_graph.h"
+#include "renderer/rtx/spine/multisampling.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ vk_backend_hooks ModuleHooks() {
     hooks.device_entry_points = rtx_device_entry_points;
     hooks.load_optional_device_functions = rtx_load_optional_device_functions;
     hooks.choose_formats = rtx_choose_formats;
+    hooks.choose_multisampling = rtx_choose_multisampling;
     hooks.note_objects = NoteObjects;
     hooks.note_life = NoteLife;
     return hooks;

@@ -49,6 +49,8 @@ struct vk_backend_hooks {
     void (*load_optional_device_functions)();
     /// Chooses the depth and scene formats, at device creation and at every swapchain restart.
     void (*choose_formats)(VkPhysicalDevice physical_device);
+    /// Chooses the off-screen chain and the raster sample count once the device exists.
+    void (*choose_multisampling)(const VkPhysicalDeviceLimits& limits);
     /// A group of objects was created, destroyed or used at this site (the routine's name).
     void (*note_objects)(vk_object_group group, vk_object_event event, const char* site);
     void (*note_life)(vk_life_event event, const char* reason);
