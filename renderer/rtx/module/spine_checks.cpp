@@ -50,7 +50,11 @@ vk_backend_hooks ModuleHooks() {
     hooks.try_device = rtx_try_device;
     hooks.global_entry_points = rtx_global_entry_points;
     hooks.device_entry_points = rtx_device_entry_points;
-    hooks.load_optional_device_functions = rtx_load_optional_device_functions;
+    // Once the logical device exists: its second queue, then the entry points of what it was made with.
+    hooks.load_optional_device_functions = [] {
+        rtx_take_async_queue();
+        rtx_load_optional_device_functions();
+    };
     hooks.choose_formats = rtx_choose_formats;
     hooks.choose_multisampling = rtx_choose_multisampling;
     hooks.note_objects = NoteObjects;

@@ -14,8 +14,6 @@
 #include "renderer/vulkan/device/physical_device.h"
 #include "renderer/vulkan/device/swapchain.h"
 
-rtx_device_state rtx_device;
-
 namespace {
 
 constexpr float kQueuePriorities[] = {1.0f, 1.0f};
@@ -176,8 +174,6 @@ void NoteCapabilities(const rtx_noted_extensions& found, const rtx_device_capabi
 }
 
 }  // namespace
-
-int rtx_setting(const char* name) { return services.GetCvarInteger ? services.GetCvarInteger(name) : 0; }
 
 void rtx_forget_instance_version() { rtx_device.requested_api_minor = 0; }
 

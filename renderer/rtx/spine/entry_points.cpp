@@ -92,7 +92,6 @@ std::span<const vk_entry_point> rtx_device_entry_points() {
 }
 
 void rtx_load_optional_device_functions() {
-    rtx_take_async_queue();
     LoadIf(vk.dedicated_allocation, kDedicatedAllocation);
     LoadIf(vk.hdr_metadata, kHdrMetadata);
     if (rtx_device.active_mode == kRtModePipeline) LoadRayTracing();

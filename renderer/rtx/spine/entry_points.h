@@ -45,8 +45,8 @@ RTX_MARKER_FUNCTIONS(RTX_DECLARE_ENTRY_POINT)
 std::span<const vk_entry_point> rtx_global_entry_points();
 std::span<const vk_entry_point> rtx_device_entry_points();
 
-/// Runs once the logical device exists: takes the async queue and looks up the optional groups of the enabled
-/// capabilities; fatal when the ray-tracing pipeline lacks one of its entry points.
+/// Looks up the optional groups of the enabled capabilities; fatal when the ray-tracing pipeline lacks one of its
+/// entry points.
 void rtx_load_optional_device_functions();
 /// Zeroes this module's own device-level pointers.
 void rtx_clear_device_functions();
