@@ -1,11 +1,10 @@
 #include "renderer/rtx/spine/device_gate.h"
-#include "renderer/rtx/spine/device_query.h"
 
 #include <array>
-#include <string_view>
 #include <vector>
 
 #include "renderer/common/engine/services.h"
+#include "renderer/rtx/spine/device_query.h"
 #include "renderer/rtx/spine/entry_points.h"
 #include "renderer/rtx/spine/formats.h"
 #include "renderer/vulkan/api/result.h"
@@ -188,14 +187,7 @@ void rtx_take_async_queue() {
 }
 
 void rtx_create_instance() {
-    const std::vector<VkExtensionProperties> reported = [] {
-        uint32_t count = 0;
-        VK_CHECK(vkEnumerateInstanceExtensionProperties(nullptr, &count, nullptr));
-        std::vector<VkExtensionProperties> extensions(count);
-        VK_CHECK(vkEnumerateInstanceExtensionProperties(nullptr, &count, extensions.data()));
-        extensions.resize(count);
-        return extensions;
-    }();
+    const std::vector<VkExtensionProperties> reported = vk_loader_extension_list();
     const vk_instance_extension_choice choice = vk_choose_instance_extensions(reported);
     for (const char* name : choice.names) R_DeveloperPrint("instance extension: %s\n", name);
     vk_instance_flags = choice.found;
