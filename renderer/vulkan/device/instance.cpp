@@ -14,9 +14,7 @@ VkInstance vk_instance;
 VkSurfaceKHR vk_surface;
 vk_instance_extensions vk_instance_flags;
 
-namespace {
-
-std::vector<VkExtensionProperties> LoaderExtensions() {
+std::vector<VkExtensionProperties> vk_loader_extension_list() {
     uint32_t count = 0;
     VK_CHECK(vkEnumerateInstanceExtensionProperties(nullptr, &count, nullptr));
     std::vector<VkExtensionProperties> extensions(count);
@@ -24,6 +22,8 @@ std::vector<VkExtensionProperties> LoaderExtensions() {
     extensions.resize(count);
     return extensions;
 }
+
+namespace {
 
 void CreateSurface() {
     if (!services.CreateVulkanSurface) R_Fatal("Vulkan interface is not initialized");
@@ -44,7 +44,7 @@ void StartInstance() {
 }  // namespace
 
 void vk_create_instance() {
-    const std::vector<VkExtensionProperties> reported = LoaderExtensions();
+    const std::vector<VkExtensionProperties> reported = vk_loader_extension_list();
     const vk_instance_extension_choice choice = vk_choose_instance_extensions(reported);
     for (const char* name : choice.names) R_DeveloperPrint("instance extension: %s\n", name);
     vk_instance_flags = choice.found;

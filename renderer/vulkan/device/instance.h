@@ -28,6 +28,8 @@ struct vk_instance_extension_choice {
 };
 vk_instance_extension_choice vk_choose_instance_extensions(std::span<const VkExtensionProperties> reported);
 
+/// The instance extensions the loader reports; fatal when they cannot be read.
+std::vector<VkExtensionProperties> vk_loader_extension_list();
 /// Enumerates the loader's extensions and creates `vk_instance`. Fatal on failure.
 void vk_create_instance();
 

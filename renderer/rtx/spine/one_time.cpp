@@ -1,0 +1,50 @@
+#include "renderer/rtx/spine/one_time.h"
+
+#include "renderer/common/engine/services.h"
+#include "renderer/rtx/spine/device_gate.h"
+#include "renderer/rtx/spine/entry_points.h"
+#include "renderer/vulkan/api/result.h"
+#include "renderer/vulkan/core/vk.h"
+
+rtx_submission_chain rtx_chain;
+
+namespace {
+
+constexpr const char* kUnknownSite = "unknown";
+constexpr VkPipelineStageFlags kChainWaitStage = VK_PIPELINE_STAGE_ALL_COMMANDS_BIT;
+
+/// Frees the command buffer and reports the failed call; 0 for the caller to return.
+int Fail(VkCommandBuffer command_buffer, const char* call, VkResult result, const char* site, bool fatal) {
+    vkFreeCommandBuffers(vk.device, rtx_device.command_pool, 1, &command_buffer);
+    if (fatal) R_Fatal("Vulkan: %s returned %s", call, vk_result_name(result));
+    services.Print(kPrintError, "RTX RT: %s failed at %s: %s\n", call, site, vk_result_name(result));
+    return 0;
+}
+
+VkResult Submit(VkCommandBuffer command_buffer) {
+    const bool chained = rtx_take_frame_semaphore(rtx_chain.pending);
+    const VkSubmitInfo submit = {.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO,
+                                 .waitSemaphoreCount = chained ? 1u : 0u,
+                                 .pWaitSemaphores = &rtx_chain.frame_semaphore,
+                                 .pWaitDstStageMask = &kChainWaitStage,
+                                 .commandBufferCount = 1,
+                                 .pCommandBuffers = &command_buffer};
+    const VkResult result = vkQueueSubmit(vk.queue, 1, &submit, VK_NULL_HANDLE);
+    // A submission that never ran waited on nothing: the semaphore is still the next one's to consume.
+    if (result != VK_SUCCESS && chained) rtx_chain.pending.frame_pending = true;
+    return result;
+}
+
+}  // namespace
+
+int vk_submit_one_time_commands(VkCommandBuffer command_buffer, const char* site, bool fatal) {
+    if (!site) site = kUnknownSite;
+    VkResult result = vkEndCommandBuffer(command_buffer);
+    if (result != VK_SUCCESS) return Fail(command_buffer, "vkEndCommandBuffer", result, site, fatal);
+    result = Submit(command_buffer);
+    if (result != VK_SUCCESS) return Fail(command_buffer, "vkQueueSubmit", result, site, fatal);
+    result = vkQueueWaitIdle(vk.queue);
+    if (result != VK_SUCCESS) return Fail(command_buffer, "vkQueueWaitIdle", result, site, fatal);
+    vkFreeCommandBuffers(vk.device, rtx_device.command_pool, 1, &command_buffer);
+    return 1;
+}
