@@ -79,6 +79,8 @@ void get_depth_format(VkPhysicalDevice physical_device) {
         }
     }
 }
+/// The probe draws straight into the swapchain, one sample a pixel.
+void vk_choose_multisampling(const VkPhysicalDeviceLimits&) { vk.msaa = false; }
 const char* vk_format_name(VkFormat format) {
     static char text[16];
     std::snprintf(text, sizeof(text), "#%i", int(format));
