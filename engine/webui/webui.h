@@ -121,6 +121,8 @@ bool CL_GameConnected();
 bool CL_Disconnected();
 /// The address, with its port, of the server that the client is connected to.
 const char* CL_ServerAddressText();
+/// Whether the client plays a demo back.
+bool CL_PlayingDemo();
 /// Whether the sound system has started.
 bool CL_SoundStarted();
 /// The first line of the system clipboard's text, cut to the buffer; empty when there is none.

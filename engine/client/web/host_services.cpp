@@ -36,6 +36,8 @@ bool CL_Disconnected() { return clStatic.state <= CONN_DISCONNECTED; }
 
 const char* CL_ServerAddressText() { return NET_AddressTextWithPort(clConnection.serverAddress); }
 
+bool CL_PlayingDemo() { return clConnection.demo.playing; }
+
 bool CL_SoundStarted() { return clStatic.soundStarted; }
 
 int CL_RealTime() { return clStatic.realTime; }

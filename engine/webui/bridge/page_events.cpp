@@ -4,12 +4,16 @@
 #include <cstring>
 #include <string>
 
+#include "abi/steam/codes.h"
 #include "base/text/format.h"
 #include "base/text/info.h"
 #include "base/text/text.h"
 #include "engine/common/cvar/cvar.h"
 #include "engine/common/keys/keys.h"
+#include "engine/common/net/address.h"
 #include "engine/common/print.h"
+#include "engine/platform/steam/host.h"
+#include "engine/platform/steam/operations.h"
 #include "engine/webui/backend/registry.h"
 #include "engine/webui/bridge/json_text.h"
 #include "engine/webui/bridge/page_bridge.h"
@@ -35,6 +39,22 @@ constexpr const char* kSecretCvars[] = {"password", "g_password"};
 constexpr char kMaskedText[] = "********";
 
 PageEventRing& Ring() { return CL_WebHost_State().events; }
+
+constexpr uint32_t kLoopbackIp = 0x7F000001;
+constexpr int kLargestPort = 65535;
+/// Cvars that move with the window, whose changes the page never hears of.
+constexpr const char* kUnpublishedCvars[] = {"vid_xpos", "vid_ypos"};
+
+/// A listen server that Steam serves answers at its public address.
+void PublicLoopback(uint32_t& ip, uint32_t& port) {
+    if (!SteamProvider_HasCapabilities(ZARN_STEAM_CAP_GAME_SERVER_RULES)) return;
+    uint32_t publicIp = 0;
+    const int32_t result = SteamProvider_GameServerPublicIp(&publicIp);
+    if ((result != 0 && result != 1) || publicIp == 0) return;
+    ip = publicIp;
+    const int netPort = Cvar_IntOf("net_port");
+    if (netPort >= 1 && netPort <= kLargestPort) port = static_cast<uint32_t>(netPort);
+}
 
 bool IsRawNameCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
@@ -128,18 +148,27 @@ void CL_WebHost_PublishGameError(const char* text) {
 }
 
 void CL_WebHost_PublishGameStart(const char* serverAddress) {
-    uint32_t ip = 0, port = 0;
-    unsigned a, b, c, d, p = 0;
-    if (serverAddress && sscanf(serverAddress, "%u.%u.%u.%u:%u", &a, &b, &c, &d, &p) >= 4) {
-        ip = (a & 0xFF) << 24 | (b & 0xFF) << 16 | (c & 0xFF) << 8 | (d & 0xFF);
-        port = p;
+    if (!serverAddress || CL_PlayingDemo()) return;
+    uint32_t ip = 0;
+    uint32_t port = kDefaultServerPort;
+    net_address_t address{};
+    if (NET_ParseAddress(serverAddress, address) != kAddressInvalid) {
+        port = NET_Port(address) ? NET_Port(address) : kDefaultServerPort;
+        if (NET_AddressIsLoopback(address)) {
+            ip = kLoopbackIp;
+            PublicLoopback(ip, port);
+        } else if (address.type == kAddressIPv4) {
+            ip = static_cast<uint32_t>(address.ip[0]) << 24 | address.ip[1] << 16 | address.ip[2] << 8 | address.ip[3];
+        } else {
+            port = kDefaultServerPort;
+        }
     }
-    char payload[kShortTextBytes];
+    char payload[kPayloadBytes];
     Com_sprintf(payload, "{\"ip\":%u,\"port\":%u}", ip, port);
     CL_WebHost_QueueEvent("game.start", payload);
 }
 
-void CL_WebHost_PublishGameStartOnSnapshot() { CL_WebHost_PublishGameStart(nullptr); }
+void CL_WebHost_PublishGameStartOnSnapshot() { CL_WebHost_PublishGameStart(CL_ServerAddressText()); }
 
 void CL_WebHost_PublishGameEnd() { CL_WebHost_QueueEvent("game.end", nullptr); }
 
@@ -163,8 +192,12 @@ void CL_WebHost_PostScreenshotEvent(const char* identifier, const char* fileName
 }
 
 void CL_WebHost_PublishCvarChange(const char* name, const char* value, bool replicate) {
-    if (!name || !*name) return;
+    if (!name || !*name || (Cvar_FlagsOf(name) & kCvarPrivate)) return;
+    for (const char* unpublished : kUnpublishedCvars) {
+        if (B_SameTextNoCase(name, unpublished)) return;
+    }
     if (B_SameTextNoCase(name, "name")) CL_WebHost_InvalidateNativeConfig();
+    CL_WebHost_SendNativeCvar(name, value);
     char eventName[kCvarEventNameBytes];
     Com_sprintf(eventName, "cvar.%s", name);
     char payload[kPayloadBytes];
@@ -192,6 +225,7 @@ void CL_WebHost_PostCommNotice(const char* type, const char* info) {
 }
 
 void CL_WebHost_PublishCapturedKey(int key) {
+    key &= ~kKeyCharacterFlag;
     char payload[kPayloadBytes];
     Com_sprintf(payload, "{\"id\":%d,\"key\":\"%s\"}", key,
                 Escaped(B_TextOrEmpty(Key_NameOfKey(key)), kShortTextBytes).c_str());
@@ -200,11 +234,17 @@ void CL_WebHost_PublishCapturedKey(int key) {
 
 bool CL_WebHost_KeyCapture(int key, bool down) {
     KeyCaptureState& capture = CL_WebHost_State().page.keyCapture;
-    if (!capture.active) return false;
-    if (down) return true;
+    if (!CL_WebHost_KeyCaptureActive()) return false;
+    if (down) {
+        capture.capturedKey = key;
+        return true;
+    }
+    if (key != capture.capturedKey) return false;
     capture = {};
     CL_WebHost_PublishCapturedKey(key);
     return true;
 }
 
-bool CL_WebHost_KeyCaptureActive() { return CL_WebHost_State().page.keyCapture.active; }
+bool CL_WebHost_KeyCaptureActive() {
+    return CL_WebHost_State().page.keyCapture.active && CL_WebHost_BrowserInteractive();
+}

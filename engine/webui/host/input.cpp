@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 
+#include "abi/common/keys.h"
 #include "engine/webui/backend/registry.h"
 #include "engine/webui/bridge/page_bridge.h"
 #include "engine/webui/bridge/page_events.h"
@@ -18,8 +19,6 @@ using zarn::webui::WebMouseWheelEvent;
 
 namespace {
 
-/// Keys that the character path carries instead.
-constexpr int kCharacterKeyFlag = 0x400;
 constexpr int kEngineKeyCount = 256;
 
 /// Windows virtual keys.
@@ -170,7 +169,7 @@ int CL_WebHost_VirtualKeyFor(int key) {
 }
 
 void CL_WebHost_ForwardKey(int key, bool down) {
-    if (!CL_WebHost_BrowserInteractive() || (key & kCharacterKeyFlag)) return;
+    if (!CL_WebHost_BrowserInteractive() || (key & kKeyCharacterFlag)) return;
     if (CL_WebHost_KeyCapture(key, down)) return;
     const int virtualKey = CL_WebHost_VirtualKeyFor(key);
     if (virtualKey == kVkNone || !CL_WebHost_BackendAvailable()) return;

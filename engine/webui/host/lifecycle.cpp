@@ -5,9 +5,11 @@
 #include "base/text/format.h"
 #include "base/text/text.h"
 #include "engine/common/cvar/cvar.h"
+#include "engine/platform/steam/host.h"
 #include "engine/webui/backend/registry.h"
 #include "engine/webui/bridge/json_text.h"
 #include "engine/webui/bridge/page_bridge.h"
+#include "engine/webui/bridge/page_events.h"
 #include "engine/webui/catalog/native_config.h"
 #include "engine/webui/host/host.h"
 #include "engine/webui/host/host_cvars.h"
@@ -108,6 +110,7 @@ void CL_WebHost_RegisterSteamEvents() {
     state.frame.windowFocused = true;
     CL_SteamP2P_Init();
     CL_WebHost_InstallBackend(CL_WebHost_ActiveBackend());
+    SteamProvider_SetEventHandler(CL_WebHost_OnSteamEvent, nullptr);
     CL_WebHost_RegisterCvars();
     CL_WebHost_PublishStatus();
 }
@@ -116,6 +119,7 @@ void CL_WebHost_Shutdown() {
     if (!CL_WebHost_State().frame.initialized) return;
     CL_SteamP2P_Shutdown();
     CL_WebHost_StopBackend();
+    SteamProvider_SetEventHandler(nullptr, nullptr);
     CL_WebHost_HideBrowser();
     CL_WebHost_ClearCompositeCopy();
     CL_WebHost_PublishStatus();

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+
 #include <vector>
+#include "base/text/text.h"
 
 #include "engine/client/video/renderer.h"
 #include "engine/client/video/screen_layout.h"
 #include "engine/common/cmd/commands.h"
 #include "engine/common/cvar/cvar.h"
+#include "engine/common/print.h"
 #include "engine/webui/backend/registry.h"
 #include "engine/webui/bridge/page_bridge.h"
 #include "engine/webui/bridge/page_events.h"
@@ -306,6 +310,58 @@ TEST_F(WebHost, ScansTheMapsFolderWithoutARotation) {
               0u);
     EXPECT_NE(text.find("{\"id\":\"beta\""), std::string::npos);
     EXPECT_EQ(text.back(), ']');
+}
+
+}  // namespace
+
+namespace {
+
+ZarnSteamEvent SteamEvent(uint32_t type, const char* text1, const char* text2 = "") {
+    ZarnSteamEvent event{};
+    event.size = sizeof(event);
+    event.type = type;
+    B_strncpyz(event.text1, text1);
+    B_strncpyz(event.text2, text2);
+    return event;
+}
+
+TEST_F(WebHost, RunsOnlyPlainJoinAndServerChangeRequests) {
+    ShowPage();
+    constexpr uint32_t kJoin = 5, kServerChange = 6;
+    const std::pair<const char*, bool> joins[] = {
+        {"+connect 10.0.0.2:27960", true}, {"connect 10.0.0.2;quit", false}, {"quit", false}, {"", false},
+        {"connectx 1.2.3.4", false},
+    };
+    for (const auto& [command, accepted] : joins) {
+        const int before = backend.ScriptsWith("steam.rich_presence_join_requested");
+        CL_WebHost_OnSteamEvent(SteamEvent(kJoin, command), nullptr);
+        EXPECT_EQ(backend.ScriptsWith("steam.rich_presence_join_requested") - before, accepted ? 1 : 0) << command;
+    }
+    CL_WebHost_OnSteamEvent(SteamEvent(kServerChange, "10.0.0.3:27960\nquit", "pw"), nullptr);
+    EXPECT_EQ(backend.ScriptsWith("steam.server_change_requested"), 0);
+    CL_WebHost_OnSteamEvent(SteamEvent(kServerChange, "10.0.0.3:27960", "pw"), nullptr);
+    EXPECT_EQ(backend.ScriptsWith("steam.server_change_requested"), 1);
+    EXPECT_STREQ(Cvar_TextOf("password"), "pw");
+
+    ZarnSteamEvent shortEvent = SteamEvent(kJoin, "connect 1.2.3.4");
+    shortEvent.size = 100;
+    CL_WebHost_OnSteamEvent(shortEvent, nullptr);
+    EXPECT_EQ(backend.ScriptsWith("steam.rich_presence_join_requested"), 1);
+}
+
+TEST_F(WebHost, TheEventLogMasksPasswords) {
+    Cvar_Store("web_console", "1");
+    Cvar_Store("developer", "1");
+    static std::string log;
+    log.clear();
+    std::array<char, 4096> buffer{};
+    Com_StartPrintCapture(buffer, [](const char* text) { log += text; });
+    CL_WebHost_PublishCvarChange("g_password", "hunter2", false);
+    CL_WebHost_PublishCvarChange("sensitivity", "3", false);
+    Com_StopPrintCapture();
+    EXPECT_EQ(log.find("hunter2"), std::string::npos);
+    EXPECT_NE(log.find("cvar.g_password ********"), std::string::npos);
+    EXPECT_NE(log.find("cvar.sensitivity"), std::string::npos);
 }
 
 }  // namespace
