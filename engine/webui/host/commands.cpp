@@ -53,10 +53,10 @@ void ShowAtRoute(const char* caller) {
     CL_WebHost_Navigate(route, caller);
 }
 
-void ShowBrowser_f() { ShowAtRoute("web_showBrowser"); }
-void ChangeHash_f() { ShowAtRoute("web_changeHash"); }
+void CL_WebHost_ShowBrowser_f() { ShowAtRoute("web_showBrowser"); }
+void CL_WebHost_ChangeHash_f() { ShowAtRoute("web_changeHash"); }
 
-void BrowserActive_f() {
+void CL_WebHost_BrowserActive_f() {
     if (Cmd_CountArgs() < 2 || atoi(Cmd_ArgText(1)) == 0) {
         CL_WebHost_PauseBrowser();
         return;
@@ -74,36 +74,44 @@ void BrowserActive_f() {
     CL_WebHost_PublishStatus();
 }
 
-void HideBrowser_f() { CL_WebHost_PauseBrowser(); }
+void CL_WebHost_HideBrowser_f() { CL_WebHost_PauseBrowser(); }
 
-void ShowError_f() {
+void CL_WebHost_ShowError_f() {
     Cvar_Store("com_errorMessage", Cmd_CountArgs() > 1 ? Cmd_JoinArgsFrom(1) : "");
     CL_WebHost_PublishGameError(Cvar_TextOf("com_errorMessage"));
 }
 
-/// Runs one operation of the live view, and says in developer mode why it could not.
-void RunViewOperation(const char* command, WebBackendResult (*operation)()) {
-    if (!CL_WebHost_BackendRunning()) {
-        Com_DeveloperPrintf("%s ignored: Awesomium/WebUI runtime backend is unavailable.\n", command);
-        return;
-    }
+/// Runs one operation of the live view after its check; the outcome becomes the host's last WebUI error.
+void RunViewOperation(WebBackendResult (*operation)()) {
     WebBackendResult result = CL_WebHost_CheckBrowserView();
     if (result.Succeeded()) result = CL_WebHost_RecordBackendResult(operation());
     CL_WebHost_ReportBackendError(result);
-    const char* error = CL_WebHost_LastWebError().text;
-    if (*error) Com_DeveloperPrintf("%s failed: %s\n", command, error);
 }
 
-void ClearCache_f() {
-    RunViewOperation("web_clearCache", [] { return CL_WebHost_ActiveBackend().active->clearCache(); });
+void CL_WebHost_ClearCache_f() {
+    if (!CL_WebHost_BackendRunning()) {
+        Com_DeveloperPrintf("web_clearCache ignored: Awesomium/WebUI runtime backend is unavailable.\n");
+        return;
+    }
+    RunViewOperation([] { return CL_WebHost_ActiveBackend().active->clearCache(); });
+    if (const char* error = CL_WebHost_LastWebError().text; *error) {
+        Com_DeveloperPrintf("web_clearCache failed: %s\n", error);
+    }
 }
 
-void Reload_f() {
-    if (CL_WebHost_BackendRunning()) CL_WebHost_ForgetDelivery();
-    RunViewOperation("web_reload", [] { return CL_WebHost_ActiveBackend().active->reload(true); });
+void CL_WebHost_Reload_f() {
+    if (!CL_WebHost_BackendRunning()) {
+        Com_DeveloperPrintf("web_reload ignored: Awesomium/WebUI runtime backend is unavailable.\n");
+        return;
+    }
+    CL_WebHost_ForgetDelivery();
+    RunViewOperation([] { return CL_WebHost_ActiveBackend().active->reload(true); });
+    if (const char* error = CL_WebHost_LastWebError().text; *error) {
+        Com_DeveloperPrintf("web_reload failed: %s\n", error);
+    }
 }
 
-void StopRefresh_f() {
+void CL_WebHost_StopRefresh_f() {
     if (CL_WebHost_BackendRunning()) {
         Com_DeveloperPrintf("web_stopRefresh ignored for the live WebUI document.\n");
     } else {
@@ -116,7 +124,7 @@ void PutShort(uint8_t* at, int value) {
     at[1] = static_cast<uint8_t>(value >> 8);
 }
 
-void DumpSurface_f() {
+void CL_WebHost_DumpSurface_f() {
     const CompositorCopy& copy = CL_WebHost_State().compositor;
     if (!copy.pixels || !copy.copiedOnce || copy.width < 1 || copy.width > kLargestCaptureSide || copy.height < 1 ||
         copy.height > kLargestCaptureSide) {
@@ -148,17 +156,17 @@ void DumpSurface_f() {
         pixel[2] = in[0];
     }
     FS_WriteFile(kCaptureFile, file.get(), static_cast<int>(bytes));
-    Com_ConsolePrintf("Wrote %s\n", kCaptureFile);
+    Com_ConsolePrintf("Wrote screenshots/webui-surface.tga\n");
 }
 
 /// What web_status asks the page: a name, and a script that gives it as an integer.
-struct DocumentProbe {
+struct WebDocumentProbe {
     const char* name;
     const char* script;
 };
 
 #define ZARN_PROBE(body) "(function(){try{" body "}catch(e){return -1;}})()"
-constexpr DocumentProbe kWebDocumentProbe[] = {
+constexpr WebDocumentProbe kWebDocumentProbes[] = {
     {"ready", ZARN_PROBE("var r=document.readyState;return r==='complete'?2:(r==='interactive'?1:0);")},
     {"assetLocation", ZARN_PROBE("return String(window.location.href).indexOf('asset://bl/index.html')===0?1:0;")},
     {"blankLocation", ZARN_PROBE("return String(window.location.href)==='about:blank'?1:0;")},
@@ -225,7 +233,7 @@ void PrintLocation() {
     Com_ConsolePrintf("WebUI location: %s\n", length ? location : "<unavailable>");
 }
 
-void Status_f() {
+void CL_WebHost_Status_f() {
     const auto status = CL_WebHost_BackendStatus();
     if (!CL_WebHost_BackendRunning() || !status.viewAlive) {
         Com_ConsolePrintf("WebUI status is unavailable without a live browser.\n");
@@ -235,7 +243,7 @@ void Status_f() {
                       status.crashed ? 1 : 0, status.nativeError);
     const PageCursor& cursor = CL_WebHost_State().page.cursor;
     Com_ConsolePrintf(" cursorValid=%d cursorX=%d cursorY=%d", cursor.known ? 1 : 0, cursor.x, cursor.y);
-    for (const DocumentProbe& probe : kWebDocumentProbe) {
+    for (const WebDocumentProbe& probe : kWebDocumentProbes) {
         int value = 0;
         if (CL_WebHost_EvaluateInteger(probe.script, "", value)) {
             Com_ConsolePrintf(" %s=%d", probe.name, value);
@@ -248,10 +256,16 @@ void Status_f() {
 }
 
 constexpr CommandSpec kWebCommands[] = {
-    {"web_showBrowser", ShowBrowser_f}, {"web_changeHash", ChangeHash_f},   {"web_browserActive", BrowserActive_f},
-    {"web_hideBrowser", HideBrowser_f}, {"web_showError", ShowError_f},     {"web_clearCache", ClearCache_f},
-    {"web_reload", Reload_f},           {"web_stopRefresh", StopRefresh_f}, {"web_dumpSurface", DumpSurface_f},
-    {"web_status", Status_f},
+    {"web_showBrowser", CL_WebHost_ShowBrowser_f},
+    {"web_changeHash", CL_WebHost_ChangeHash_f},
+    {"web_browserActive", CL_WebHost_BrowserActive_f},
+    {"web_hideBrowser", CL_WebHost_HideBrowser_f},
+    {"web_showError", CL_WebHost_ShowError_f},
+    {"web_clearCache", CL_WebHost_ClearCache_f},
+    {"web_reload", CL_WebHost_Reload_f},
+    {"web_stopRefresh", CL_WebHost_StopRefresh_f},
+    {"web_dumpSurface", CL_WebHost_DumpSurface_f},
+    {"web_status", CL_WebHost_Status_f},
 };
 
 }  // namespace
