@@ -162,7 +162,7 @@ void PublishBrowserLabels() {
     const bool pending = enabled && view.visible && view.active && !CL_WebHost_SurfaceReady();
     PublishLabel("ui_browserAwesomium", enabled ? "1" : "0");
     PublishLabel("ui_browserAwesomiumPending", pending ? "1" : "0");
-    PublishLabel("ui_browserAwesomiumProvider", enabled ? CL_WebHost_ActiveBackend().backendName : "Unavailable");
+    PublishLabel("ui_browserAwesomiumProvider", enabled ? CL_WebHost_BackendDisplayName() : "Unavailable");
     PublishLabel("ui_browserAwesomiumPolicy", CL_WebHost_BackendPolicyLabel());
     PublishLabel("ui_browserAwesomiumParityScope", "retail Windows Awesomium/WebUI");
     PublishLabel("ui_browserAwesomiumParityReason",

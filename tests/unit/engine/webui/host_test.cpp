@@ -137,6 +137,22 @@ TEST_F(WebHost, TheFrameStopsTheBackendWhenTheHostIsSwitchedOff) {
     EXPECT_EQ(backend.starts, 1) << "nothing starts until the menu is asked for";
 }
 
+TEST_F(WebHost, ARefusedZoomIsTriedAgainEveryFrame) {
+    ShowPage();
+    CL_WebHost_Frame();
+    EXPECT_STREQ(Cvar_TextOf("ui_browserAwesomiumProvider"), "Recording");
+    backend.zoomResult = {WebBackendCode::kInvalidRequest, "no"};
+    Cvar_Store("web_zoom", "150");
+    const int before = backend.zooms;
+    CL_WebHost_Frame();
+    CL_WebHost_Frame();
+    EXPECT_EQ(backend.zooms - before, 2);
+    backend.zoomResult = {};
+    CL_WebHost_Frame();
+    CL_WebHost_Frame();
+    EXPECT_EQ(backend.zooms - before, 3) << "an accepted zoom is not sent again";
+}
+
 TEST_F(WebHost, TheFrameInjectsTheBridgeOnceAndRetriesEveryThirtyFrames) {
     ShowPage();
     CL_WebHost_Frame();

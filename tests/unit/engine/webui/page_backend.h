@@ -20,6 +20,9 @@ public:
     /// What the page's request queue gives, one envelope a pull; "e" once it is empty.
     std::vector<std::string> envelopes;
     int signalsTaken = 0;
+    /// What a zoom request gives.
+    zarn::webui::WebBackendResult zoomResult;
+    int zooms = 0;
     uint32_t features = zarn::webui::kWebFeatureSoftwareSurface | zarn::webui::kWebFeatureIntegerResults |
                         zarn::webui::kWebFeatureStringResults;
     int starts = 0, stops = 0, copies = 0;
@@ -80,7 +83,10 @@ public:
         live.surfaceDirty = false;
         return {};
     }
-    zarn::webui::WebBackendResult setZoom(int32_t) override { return {}; }
+    zarn::webui::WebBackendResult setZoom(int32_t) override {
+        ++zooms;
+        return zoomResult;
+    }
     zarn::webui::WebBackendResult setRenderingPaused(bool) override { return {}; }
     zarn::webui::WebBackendResult setFocused(bool) override { return {}; }
     zarn::webui::WebBackendResult takeNativeRequestSignal() override {
