@@ -191,7 +191,9 @@ void OnSessionRequest(uint64_t peer) {
     peers.deferred = 0;
 }
 
-void OnSteamEvent(const ZarnSteamEvent& event, void*) {
+}  // namespace
+
+void CL_SteamP2P_OnSteamEvent(const ZarnSteamEvent& event, void*) {
     if (event.value != static_cast<uint32_t>(kSteamP2PClient)) return;
     if (event.type == ZARN_STEAM_EVENT_P2P_SESSION_REQUEST) return OnSessionRequest(event.id1);
     if (event.type != ZARN_STEAM_EVENT_P2P_SESSION_FAILED) return;
@@ -199,11 +201,9 @@ void OnSteamEvent(const ZarnSteamEvent& event, void*) {
     Com_ConsolePrintf("^3Steam client P2P session failed for %" PRIu64 " (error %" PRIu64 ").\n", event.id1, event.id2);
 }
 
-}  // namespace
-
 void CL_SteamP2P_Init() {
     peers = {};
-    SteamProvider_SetEventHandler(OnSteamEvent, nullptr);
+    SteamProvider_SetEventHandler(CL_SteamP2P_OnSteamEvent, nullptr);
 }
 
 void CL_SteamP2P_Shutdown() {

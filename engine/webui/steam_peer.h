@@ -1,5 +1,7 @@
 #pragma once
 
+#include "abi/steam/records.h"
+
 // The Steam peer-to-peer channel to the game server, and push-to-talk over it. They need a Steam provider with the
 // peer-to-peer and voice capabilities, but no page.
 
@@ -7,6 +9,8 @@
 void CL_SteamP2P_Init();
 /// Closes the session with the game server and stops following the events.
 void CL_SteamP2P_Shutdown();
+/// The session events; the host's own handler passes every event on to it.
+void CL_SteamP2P_OnSteamEvent(const ZarnSteamEvent& event, void* userData);
 
 /// "+voice", "-voice", "steam_voice_start" and "steam_voice_stop". A second call of either does nothing.
 void CL_SteamVoice_AddCommands();

@@ -1,0 +1,51 @@
+// What the page sends the engine: the envelope of a queued request, and the request it decodes to, run by kind.
+
+#include <string>
+#include <string_view>
+
+#include "engine/client/video/renderer.h"
+#include "engine/client/video/screen_layout.h"
+#include "engine/webui/backend/registry.h"
+#include "engine/webui/bridge/native_requests.h"
+#include "engine/webui/host/host.h"
+#include "engine/webui/webui.h"
+#include "tests/support/core/test_core.h"
+#include "tests/unit/engine/webui/page_backend.h"
+
+namespace {
+
+/// A host with a live page, so that every answer reaches a script.
+struct LivePage {
+    TestCore core;
+    RecordingBackend backend;
+
+    LivePage() {
+        clVideo.config.videoWidth = 640;
+        clVideo.config.videoHeight = 480;
+        clRenderer.RE_UploadWebUIImage = [](int, int, int, int, int, int, const uint8_t*, bool) {};
+        CL_WebHost_RegisterSteamEvents();
+        CL_WebHost_InstallCandidate(CL_WebHost_ActiveBackend(), backend);
+        CL_WebHost_Navigate("#", "fuzz");
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static LivePage page;
+    page.backend.scripts.clear();
+    page.backend.evaluations.clear();
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+
+    char request[kNativeRequestBytes];
+    const NativeRequestDecode decoded = CL_WebHost_DecodeNativeRequest(input, request, sizeof(request));
+    if (decoded.hasRequest) CL_WebHost_DispatchNativeRequest(request);
+    // The same bytes as a request that was already decoded reach every kind without the envelope.
+    CL_WebHost_DispatchNativeRequest(input);
+
+    char address[64];
+    CL_WebHost_ParseHostPort(input, address, sizeof(address));
+    uint64_t id = 0;
+    CL_WebHost_ParseSteamId(input, id);
+    return 0;
+}
