@@ -30,7 +30,6 @@ constexpr uint32_t kMaxLightCapacity = 256;
 constexpr int kPresetCount = 4;
 /// The light count of quality presets low, medium, high and ultra.
 constexpr float kPresetLights[kPresetCount + 1] = {0, 24, 48, 64, 96};
-constexpr float kMinBudgetScale = 0.1f, kMaxBudgetScale = 2.0f;
 /// Slots held back for the scene's selected surface-light proxies.
 constexpr uint32_t kReservedProxySlots = 2;
 
@@ -376,7 +375,7 @@ uint32_t vk_rt_gather_map_lights_from(const vk_rt_map_light_cache& cache, Vec3 v
 uint32_t vk_rt_light_capacity(float budget_scale) {
     const int preset = std::clamp(rtx_setting_int("rtx_rt_quality_preset", 0), 0, kPresetCount);
     float lights = preset >= 1 ? kPresetLights[preset] : float(rtx_setting_int("rtx_rt_max_lights", kDefaultMaxLights));
-    if (rtx_setting_on("rtx_rt_adaptive_budget")) lights *= std::clamp(budget_scale, kMinBudgetScale, kMaxBudgetScale);
+    if (rtx_setting_on("rtx_rt_adaptive_budget")) lights *= budget_scale;
     const float clamped = std::clamp(std::trunc(lights), float(kMinLightCapacity), float(kMaxLightCapacity));
     return static_cast<uint32_t>(clamped);
 }

@@ -69,7 +69,8 @@ uint32_t vk_rt_gather_proxy_lights_from(std::span<const vk_rt_proxy_light> proxi
 uint32_t vk_rt_gather_map_lights_from(const vk_rt_map_light_cache& cache, Vec3 view_origin, RtLight* array,
                                       uint32_t count, uint32_t capacity);
 
-/// The light count the frame's buffer has room for, from the settings and the adaptive budget scale.
+/// The light count the frame's buffer has room for, from the settings and the budget controller's scale (already
+/// held between the controller's bounds).
 uint32_t vk_rt_light_capacity(float budget_scale);
 
 /// A dynamic light of the scene as the light list reads it.

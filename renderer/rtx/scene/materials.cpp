@@ -6,6 +6,7 @@
 #include "renderer/common/images/image.h"
 #include "renderer/common/shaders/shader.h"
 #include "renderer/common/shaders/state_bits.h"
+#include "renderer/rtx/scene/builders.h"
 #include "renderer/rtx/scene/geometry.h"
 #include "renderer/rtx/settings/rt_setting.h"
 
@@ -21,8 +22,6 @@ constexpr float kAdditiveMinEmissiveScale = 1.5f;
 constexpr float kCutoffGreaterThanZero = 1.0f / 255;
 constexpr float kCutoffHalf = 0.5f;
 constexpr float kColorByteScale = 255;
-/// Names are compared up to this many characters.
-constexpr size_t kNameCompareChars = 63;
 
 // Heuristic figures.
 constexpr float kMetalStepsMetallic = 0.85f, kMetalStepsRoughness = 0.35f;
@@ -49,10 +48,7 @@ constexpr std::string_view kGlowImageWords[] = {"glow", "emissive", "light"};
 constexpr std::string_view kDecalImageWords[] = {"decal", "mark", "scorch"};
 constexpr std::string_view kEffectImageWords[] = {"particle", "smoke", "spark", "muzzle", "trail", "flare", "rail"};
 
-bool NameContains(const char* name, std::string_view word) {
-    const std::string_view text = B_TextOrEmpty(name).substr(0, kNameCompareChars);
-    return B_FindNoCase(text, word) != std::string_view::npos;
-}
+bool NameContains(const char* name, std::string_view word) { return vk_rt_name_contains(name, word.data()); }
 
 bool NameContainsAny(const char* name, Words words) {
     return std::ranges::any_of(words, [&](std::string_view word) { return NameContains(name, word); });
