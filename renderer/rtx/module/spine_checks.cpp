@@ -1,6 +1,8 @@
 #include "renderer/rtx/module/spine_checks.h"
 
 #include "renderer/common/engine/services.h"
+#include "renderer/rtx/settings/settings.h"
+#include "renderer/rtx/settings/settings_rows.h"
 #include "renderer/rtx/spine/device_gate.h"
 #include "renderer/rtx/spine/entry_points.h"
 #include "renderer/rtx/spine/frame_graph.h"
@@ -50,6 +52,8 @@ vk_backend_hooks ModuleHooks() {
     hooks.load_optional_device_functions = rtx_load_optional_device_functions;
     hooks.note_objects = NoteObjects;
     hooks.note_life = NoteLife;
+    hooks.register_settings = rtx_register_settings;
+    hooks.changed_settings = rtx_changed_rows;
     return hooks;
 }
 

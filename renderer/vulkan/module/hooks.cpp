@@ -2,6 +2,7 @@
 
 #include "renderer/vulkan/device/instance.h"
 #include "renderer/vulkan/device/physical_device.h"
+#include "renderer/vulkan/module/settings.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ constexpr vk_backend_hooks kPlainHooks = {
     .load_optional_device_functions = vk_load_optional_device_functions,
     .note_objects = [](vk_object_group, vk_object_event, const char*) {},
     .note_life = [](vk_life_event, const char*) {},
+    .register_settings = [] {},
+    .changed_settings = vk_changed_rows,
 };
 
 const vk_backend_hooks* current = &kPlainHooks;
