@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
+#include "renderer/common/images/fog_curve.h"
 #include "renderer/common/settings/cvar_row.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/rtx/settings/settings_rows.h"
@@ -87,6 +89,17 @@ TEST(RtxSettings, SharedRowsTakeThisModulesDifferences) {
     }
     ASSERT_EQ(rtx_own_rows().size(), 1u);
     EXPECT_STREQ(rtx_own_rows()[0].name, "r_fogMode");
+}
+
+TEST(RtxSettings, TheFogModeChoosesTheAnalyticCurve) {
+    CvarRecord mode{};
+    mode.integer = 1;
+    R_UseFogModeSetting(&mode);
+    EXPECT_EQ(R_FogCurveValue(1.0f / 512, 0.5f), 0);
+    EXPECT_NEAR(R_FogCurveValue(0.1f, 0.99f), std::sqrt(8 * (0.1f - 1.0f / 512)), 1e-5);
+    EXPECT_EQ(R_FogCurveValue(0.2f, 0.99f), 1);
+    EXPECT_EQ(R_FogCurveValue(0.2f, 0.01f), 0);
+    R_UseFogModeSetting(nullptr);
 }
 
 }  // namespace
