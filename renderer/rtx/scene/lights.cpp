@@ -318,8 +318,8 @@ void vk_rt_world_bounds_from(const Vec3* mins, const Vec3* maxs, Vec3& center, f
     *radius = Between(half, 0, kReachLimit) ? std::clamp(half, kMinWorldRadius, kReachLimit) : kFallbackWorldRadius;
 }
 
-uint32_t vk_rt_gather_proxy_lights_from(std::span<const vk_rt_proxy_light> proxies, RtLight* array, uint32_t count,
-                                        uint32_t capacity) {
+uint32_t vk_rt_gather_proxy_lights(std::span<const vk_rt_proxy_light> proxies, RtLight* array, uint32_t count,
+                                   uint32_t capacity) {
     if (!array || count >= capacity || rtx_setting_on("rtx_rt_raster_reference")) return count;
     const float softness = Softness();
     for (const vk_rt_proxy_light& proxy : proxies) {
@@ -433,7 +433,7 @@ uint32_t vk_rt_assemble_lights(std::span<RtLight> lights, const vk_rt_light_inpu
                          0, 0, 0}};
         if (vk_rt_light_valid(&light)) lights[used++] = light;
     }
-    used = vk_rt_gather_proxy_lights_from(raster_reference ? std::span<const vk_rt_proxy_light>{} : inputs.proxies,
-                                          lights.data(), used, capacity);
+    used = vk_rt_gather_proxy_lights(raster_reference ? std::span<const vk_rt_proxy_light>{} : inputs.proxies,
+                                     lights.data(), used, capacity);
     return vk_rt_gather_map_lights_from(cache, inputs.viewOrigin, lights.data(), used, capacity);
 }

@@ -63,8 +63,8 @@ void vk_rt_sun_from(const vk_rt_world_sun* world_sun, const vk_rt_map_light_cach
 void vk_rt_world_bounds_from(const Vec3* mins, const Vec3* maxs, Vec3& center, float* radius);
 
 /// Appends the proxies' lights after `count`, never beyond `capacity`; the new count.
-uint32_t vk_rt_gather_proxy_lights_from(std::span<const vk_rt_proxy_light> proxies, RtLight* array, uint32_t count,
-                                        uint32_t capacity);
+uint32_t vk_rt_gather_proxy_lights(std::span<const vk_rt_proxy_light> proxies, RtLight* array, uint32_t count,
+                                   uint32_t capacity);
 /// Appends the cached map lights, nearest to `view_origin` first when they do not all fit; the new count.
 uint32_t vk_rt_gather_map_lights_from(const vk_rt_map_light_cache& cache, Vec3 view_origin, RtLight* array,
                                       uint32_t count, uint32_t capacity);

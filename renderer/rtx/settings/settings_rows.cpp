@@ -235,6 +235,10 @@ constexpr CvarRow kOwnRows[] = {
 
 /// The shared settings that this module registers with rows of its own.
 constexpr CvarRow kChangedRows[] = {
+    {ZARN_CVAR(r_blLightingConfigVersion), "0", kCvarArchive | kCvarProtected, kSwitch, kWatched,
+     "Internal version for one-time repair of inherited Dremm renderer defaults."},
+    {ZARN_CVAR(r_dremmBloomConfigVersion), "0", kCvarArchive | kCvarProtected, kSwitch, kWatched,
+     "Internal version for one-time repair of obsolete Zarn-authored Dremm bloom defaults."},
     {ZARN_CVAR(r_vbo), "1", kCvarArchive | kCvarLatched, kAny, 0,
      "Use Vertex Buffer Objects to cache static map geometry, may improve FPS on modern GPUs, increases hunk memory "
      "usage by 15-30MB (map-dependent)."},

@@ -328,10 +328,10 @@ TEST_F(RtScene, ProxiesOfSegmentKindNeedAUnitNormal) {
         {0, {5, 0, 0}, {0, 0, 1}, {1, 1, 1}, 64},
     };
     RtLight out[4];
-    ASSERT_EQ(vk_rt_gather_proxy_lights_from(proxies, out, 0, 4), 1u);
+    ASSERT_EQ(vk_rt_gather_proxy_lights(proxies, out, 0, 4), 1u);
     EXPECT_FLOAT_EQ(out[0].positionRadius[0], 5);
     settings["rtx_rt_raster_reference"] = "1";
-    EXPECT_EQ(vk_rt_gather_proxy_lights_from(proxies, out, 0, 4), 0u);
+    EXPECT_EQ(vk_rt_gather_proxy_lights(proxies, out, 0, 4), 0u);
 }
 
 TEST_F(RtScene, TheSunIsRaisedAndTintedByTheSky) {

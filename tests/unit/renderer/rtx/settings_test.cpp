@@ -80,6 +80,9 @@ TEST(RtxSettings, SharedRowsTakeThisModulesDifferences) {
         EXPECT_EQ(row.flags, c.flags) << row.name;
     }
     EXPECT_EQ(Changed(&r_flareSize).bounds.kind, kValidateNone);
+    EXPECT_EQ(Changed(&r_blLightingConfigVersion).flags, 0x801);
+    EXPECT_STREQ(Changed(&r_dremmBloomConfigVersion).help,
+                 "Internal version for one-time repair of obsolete Zarn-authored Dremm bloom defaults.");
     EXPECT_STREQ(Changed(&r_ext_multisample).bounds.maximum, "64");
     EXPECT_STREQ(Changed(&r_renderWidth).bounds.minimum, "96");
     EXPECT_EQ(Changed(&r_ext_max_anisotropy).bounds.maximum, nullptr);
