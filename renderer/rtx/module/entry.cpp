@@ -1,3 +1,4 @@
+#include "renderer/common/capture/screenshot.h"
 #include "renderer/common/lights/map_lights.h"
 #include "renderer/rtx/module/spine_checks.h"
 #include "renderer/vulkan/module/entry_table.h"
@@ -13,5 +14,6 @@ ZARN_EXPORT const RefExport* GetRefAPI(int version, const RefImport* table) {
     vk_set_hooks(rtx_backend_hooks());
     // This module reads the map's side files strictly.
     R_SetStrictSideFiles(true);
+    R_OfferCubeMapCaptures(false);
     return R_AnswerRefAPI(version, *table, kEntryPoints);
 }
