@@ -1,6 +1,7 @@
 #include "renderer/rtx/module/spine_checks.h"
 
 #include "renderer/common/engine/services.h"
+#include "renderer/rtx/settings/reports.h"
 #include "renderer/rtx/settings/settings.h"
 #include "renderer/rtx/settings/settings_rows.h"
 #include "renderer/rtx/spine/device_gate.h"
@@ -54,6 +55,7 @@ vk_backend_hooks ModuleHooks() {
     hooks.note_life = NoteLife;
     hooks.register_settings = rtx_register_settings;
     hooks.changed_settings = rtx_changed_rows;
+    hooks.vk_info = rtx_vk_info;
     return hooks;
 }
 

@@ -2,6 +2,7 @@
 
 #include "renderer/vulkan/device/instance.h"
 #include "renderer/vulkan/device/physical_device.h"
+#include "renderer/vulkan/module/diagnostics.h"
 #include "renderer/vulkan/module/settings.h"
 
 namespace {
@@ -17,6 +18,7 @@ constexpr vk_backend_hooks kPlainHooks = {
     .note_life = [](vk_life_event, const char*) {},
     .register_settings = [] {},
     .changed_settings = vk_changed_rows,
+    .vk_info = R_VkInfo_f,
 };
 
 const vk_backend_hooks* current = &kPlainHooks;

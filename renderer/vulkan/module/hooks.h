@@ -54,6 +54,8 @@ struct vk_backend_hooks {
     void (*register_settings)();
     /// The shared settings that the module registers with rows of its own, or does not offer.
     std::span<const CvarRow> (*changed_settings)();
+    /// The command "vkinfo".
+    void (*vk_info)();
 };
 
 /// Looks up the optional device entry points of the enabled capabilities, and turns off those that lack one.

@@ -12,5 +12,5 @@ void Backend_RegisterSettings() {
     R_RegisterCvars(vk_settings_rows());
     vk_hooks().register_settings();
     if (!display.config.videoWidth) R_RegisterCvars(vk_start_up_rows());
-    services.Cmd_AddCommand("vkinfo", R_VkInfo_f);
+    services.Cmd_AddCommand("vkinfo", vk_hooks().vk_info);
 }
