@@ -199,13 +199,13 @@ bool AddIqm(vk_rt_geometry& geometry, const refEntity& entity, const IqmModel& i
     return vk_rt_add_iqm_model(geometry, entity, iqm, in_pose, MeshShader, first_person);
 }
 
-/// Whether an entity is seen in this view.
+/// Whether an entity is seen in this view: the view weapon only in the player's own view, the player's own body
+/// only through portals and mirrors.
 bool SeenInView(const refEntity& entity, const vk_rt_dynamic_scene& scene) {
-    if (entity.renderfx & kRenderOwnViewOnly) {
-        return !scene.portalOrMirror && !(scene.sceneFlags & kSceneAuxiliary);
-    }
-    if (entity.renderfx & kRenderMirrorsOnly) return scene.portalOrMirror;
-    return true;
+    const bool ownViewOnly = entity.renderfx & kRenderOwnViewOnly;
+    const bool mirrorsOnly = entity.renderfx & kRenderMirrorsOnly;
+    if (ownViewOnly && (scene.portalOrMirror || (scene.sceneFlags & kSceneAuxiliary))) return false;
+    return !mirrorsOnly || scene.portalOrMirror;
 }
 
 bool IsDecalPolygon(const ScenePoly& polygon) {
@@ -235,7 +235,8 @@ bool vk_rt_extract_world(vk_rt_geometry& geometry) {
     stats.worldTriangles = uint32_t(geometry.triangleCount);
     stats.worldMaskedTriangles = uint32_t(geometry.maskedTriangleCount);
     ReportWorld(geometry, counts);
-    return geometry.vertexCount > 2 && geometry.indexCount > 2;
+    if (geometry.vertexCount <= 2 || geometry.indexCount <= 2) return Fail(geometry);
+    return true;
 }
 
 bool vk_rt_add_model_entity(vk_rt_geometry& geometry, const SceneEntity& entity, uint32_t& ingested) {
