@@ -1,5 +1,8 @@
 #include <string>
+#include <vector>
 
+#include "renderer/common/models/model.h"
+#include "renderer/common/scene/scene_entity.h"
 #include "renderer/common/shaders/shader.h"
 #include "renderer/common/world/world.h"
 #include "renderer/rtx/scene/extraction.h"
@@ -58,6 +61,40 @@ TEST_F(RtExtraction, SkyIsLeftOutAndFogAndOverlaysOnlyOcclude) {
     EXPECT_EQ(geometry.triangleCount, 6);
     EXPECT_EQ(geometry.indexCount, 18u);
     EXPECT_EQ(geometry.vertexCount, 12u);
+}
+
+TEST_F(RtExtraction, TheBudgetTakesTheViewWeaponFirst) {
+    map.AddFloor("textures/door", {100, 0, 10}, 8);
+    const int door = map.MakeModelOfLastSurface();
+    Load();
+    // Brush models take the handles after the bad model's.
+    const ModelHandle model = door + 1;
+    ASSERT_EQ(R_ModelForHandle(model).kind, ModelKind::kBrush);
+    SetCvar("rtx_rt_quality_preset", "0");
+    SetCvar("rtx_rt_as_instance_budget", "64");
+    std::vector<SceneEntity> entities(100);
+    for (int i = 0; i < 100; ++i) {
+        static_cast<refEntity&>(entities[i]) = EntityAt({float(i * 100), 0, 0}, kRefModel, model);
+        // The last ten are view weapons, far to the side.
+        if (i >= 90) entities[i].renderfx = kRenderOwnViewOnly, entities[i].origin.y = 5000;
+    }
+    vk_rt_dynamic_scene scene{.entities = entities, .view = {{}, kIdentityAxis}};
+    ASSERT_TRUE(vk_rt_extract_dynamic(geometry, scene, 1));
+    EXPECT_EQ(geometry.surfaceCount, 64);
+    int weaponVertices = 0;
+    for (uint32_t v = 0; v < geometry.vertexCount; ++v) weaponVertices += geometry.vertices[v].xyz[1] > 4000;
+    EXPECT_EQ(weaponVertices, 10 * 4);
+    for (uint32_t i = 0; i < geometry.materialCount; ++i)
+        EXPECT_TRUE(geometry.materials[i].flags & RT_MAT_OCCLUDER_ONLY);
+    EXPECT_EQ(geometry.anyHitTriangleCount, geometry.triangleCount);
+
+    // Seen through a portal, the view weapons are left out.
+    scene.portalOrMirror = true;
+    ASSERT_TRUE(vk_rt_extract_dynamic(geometry, scene, 1));
+    EXPECT_EQ(geometry.surfaceCount, 64);
+    weaponVertices = 0;
+    for (uint32_t v = 0; v < geometry.vertexCount; ++v) weaponVertices += geometry.vertices[v].xyz[1] > 4000;
+    EXPECT_EQ(weaponVertices, 0);
 }
 
 TEST_F(RtExtraction, TheInstanceBudgetFollowsThePreset) {
