@@ -38,6 +38,8 @@ struct ScreenshotRequests {
 } requests;
 
 CameraPose camera = {kVecZero, kIdentityAxis};
+/// Whether the renderer can capture cube maps; the screenshot command then offers them.
+bool cubeMapsOffered = true;
 
 bool ArgumentIs(int index, const char* word) { return B_SameTextNoCase(services.ArgText(index), word); }
 
@@ -94,7 +96,9 @@ void RequestCubeMap(size_t format) {
 void RequestShot(size_t format) {
     const char* command = services.ArgText(0);
     if (services.ArgCount() > 2) {
-        return R_Print("usage: %s [silent|levelshot|cubemap [silent] [basename]|filename]\n", command);
+        return R_Print(cubeMapsOffered ? "usage: %s [silent|levelshot|cubemap [silent] [basename]|filename]\n"
+                                       : "usage: %s [silent|levelshot|filename]\n",
+                       command);
     }
     std::optional<ShotRequest>& request = requests.shots[format];
     if (RefusedForCubeMap() || request) return;
@@ -151,9 +155,15 @@ void R_ScreenshotCommand() {
                mode);
     }
     if (ArgumentIs(1, "levelshot")) return RequestLevelshot();
-    if (ArgumentIs(1, "cubemap")) return RequestCubeMap(FormatOfCommand());
+    if (ArgumentIs(1, "cubemap")) {
+        if (cubeMapsOffered) return RequestCubeMap(FormatOfCommand());
+        return R_Warn("WARNING: screenshot cubemap capture is not yet available with the RTX renderer; no files "
+                      "were written.\n");
+    }
     RequestShot(FormatOfCommand());
 }
+
+void R_OfferCubeMapCaptures(bool offered) { cubeMapsOffered = offered; }
 
 void RE_CaptureVideoFrame(int width, int height, uint8_t* captureBuffer, uint8_t* encodeBuffer, bool motionJpeg) {
     if (renderer.registered) requests.videoFrame = {width, height, captureBuffer, encodeBuffer, motionJpeg};

@@ -6,6 +6,9 @@
 
 /// The command "screenshot" and its four forms that name a format.
 void R_ScreenshotCommand();
+/// Whether "screenshot cubemap" is offered; the ray-traced renderer cannot capture cube maps. On unless a renderer
+/// turns it off.
+void R_OfferCubeMapCaptures(bool offered);
 
 void RE_CaptureVideoFrame(int width, int height, uint8_t* captureBuffer, uint8_t* encodeBuffer, bool motionJpeg);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "abi/common/cvar.h"
 #include "base/math/scalar.h"
 
 namespace {
@@ -15,6 +16,14 @@ constexpr float kDistanceScale = 8;
 
 constexpr int kLastStep = 255;
 std::array<float, kLastStep + 1> halfPowers;
+const CvarRecord* fogMode = nullptr;
+
+/// The exact curve that the table samples.
+float AnalyticFog(float distance) {
+    if (!(distance > 0)) return 0;
+    const float cover = kDistanceScale * distance;
+    return cover >= 1 ? 1 : B_Sqrt(cover);
+}
 
 }  // namespace
 
@@ -22,9 +31,12 @@ void R_InitHalfPowerTable() {
     for (int i = 0; i <= kLastStep; ++i) halfPowers[i] = B_Sqrt(static_cast<float>(i) / kLastStep);
 }
 
+void R_UseFogModeSetting(const CvarRecord* mode) { fogMode = mode; }
+
 float R_FogCurveValue(float s, float t) {
     s -= kClearDistance;
     if (s < 0 || t < kSurfaceDepth) return 0;
     if (t < kFullDepth) s *= (t - kSurfaceDepth) / (kFullDepth - kSurfaceDepth);
+    if (fogMode && fogMode->integer) return AnalyticFog(s);
     return halfPowers[B_FloatToByte(kDistanceScale * s * kLastStep)];
 }

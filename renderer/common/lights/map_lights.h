@@ -103,6 +103,10 @@ void R_BuildSurfaceLightProxies(const WorldMap& map);
 void R_LoadStaticMapLights(const WorldMap& map);
 /// Fills `staticLights` from the text of a side file. False when it is malformed.
 bool R_ParseStaticLightsJson(const char* text);
+/// The map's side files are read strictly: bounded in size, refused when they change while they are read or hold a
+/// NUL byte, and the lights file as strict JSON of the known version. Off unless a renderer asks for it.
+void R_SetStrictSideFiles(bool strict);
+bool R_StrictSideFiles();
 /// The command "r_staticLightReload".
 void R_StaticLightReload_f();
 

@@ -85,6 +85,13 @@ void CopyVertices(const IqmMesh& mesh, size_t firstVertex) {
 
 }  // namespace
 
+void R_ComputeIQMPoseMatrices(const IqmModel& model, int frame, int oldFrame, float backLerp,
+                              std::span<BoneMatrix, kMaxBones> matrices) {
+    Skeleton moves;
+    R_IqmPoseMatrices(model, {size_t(frame), size_t(oldFrame), backLerp}, moves);
+    std::copy_n(moves.begin(), std::min(model.joints.size(), matrices.size()), matrices.begin());
+}
+
 BoneMatrix IqmPose::ToMatrix() const {
     const Vec3 imaginary = rotation.Xyz();
     BoneMatrix matrix = {.origin = translation};

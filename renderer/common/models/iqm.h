@@ -54,6 +54,11 @@ struct IqmModel {
     int fileSize;
 };
 
+/// How each joint moves the stored vertices between two frames (both within the model's frames), blended by
+/// `backLerp`. The model must have poses.
+void R_ComputeIQMPoseMatrices(const IqmModel& model, int frame, int oldFrame, float backLerp,
+                              std::span<BoneMatrix, kMaxBones> matrices);
+
 /// Null when it is broken, which is not always reported.
 const IqmModel* R_LoadIQM(ByteSpan file, const char* modelName);
 /// False when there is no joint of exactly that name.

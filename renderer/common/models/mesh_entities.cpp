@@ -186,6 +186,15 @@ Frames ValidatedFrames(SceneEntity& entity, const Model& model) {
 
 }  // namespace
 
+int R_SelectModelLod(const refEntity& entity) {
+    const Model& model = R_ModelForHandle(entity.model);
+    if (model.kind != ModelKind::kMd3) return 0;
+    const Frames frames = model.md3[0]->frames;
+    refEntity valid = entity;
+    if (!B_InRange(valid.frame, static_cast<int>(frames.size()))) valid.frame = 0;
+    return R_SelectModelLod(valid, frames, model.lodCount);
+}
+
 void R_AddMD3Surfaces(SceneEntity& entity, ShadowCasterContext* casters) {
     const Model& model = R_ModelForHandle(entity.model);
     const Frames frames = ValidatedFrames(entity, model);

@@ -50,6 +50,8 @@ void R_PrintModelList();
 
 // These queue the surfaces of the front end's current entity: for the view, or with a context as one light's casters.
 void R_AddMD3Surfaces(SceneEntity& entity, ShadowCasterContext* casters);
+/// The level of detail of an MD3 entity as the current view sees it.
+int R_SelectModelLod(const refEntity& entity);
 void R_MDRAddAnimSurfaces(SceneEntity& entity, ShadowCasterContext* casters);
 void R_AddIQMSurfaces(SceneEntity& entity, ShadowCasterContext* casters);
 /// The box, in the entity's own space, of all that a mesh model's casters may cover in its pose; none when the model

@@ -11,6 +11,7 @@
 #include "base/text/text.h"
 #include "renderer/common/engine/files.h"
 #include "renderer/common/engine/services.h"
+#include "renderer/common/lights/map_lights.h"
 #include "renderer/common/settings/cvars.h"
 
 namespace {
@@ -166,9 +167,15 @@ GlobalFogSettings R_LoadGlobalFog(const char* mapBaseName) {
     if (!r_globalFog->integer) return {};
     char path[kMaxSystemPath];
     B_Format(path, "maps/%s.fog", mapBaseName);
-    if (const int size = R_FileSize(path); size <= 0 || !FitsTheLimit(path, static_cast<size_t>(size))) return {};
+    const int size = R_FileSize(path);
+    if (size <= 0 || !FitsTheLimit(path, static_cast<size_t>(size))) return {};
     // The file may have changed since it was measured.
     const AssetFile file(path);
+    if (R_StrictSideFiles() && file.Size() != size_t(size)) {
+        R_Warn("WARNING: global fog sidecar %s changed while loading (%i to %i bytes)\n", path, size,
+               static_cast<int>(file.Size()));
+        return {};
+    }
     if (!file || file.Size() == 0 || !FitsTheLimit(path, file.Size())) return {};
 
     GlobalFogSettings fog;

@@ -1,3 +1,5 @@
+#include "renderer/common/capture/screenshot.h"
+#include "renderer/common/lights/map_lights.h"
 #include "renderer/rtx/module/spine_checks.h"
 #include "renderer/vulkan/module/entry_table.h"
 
@@ -10,5 +12,8 @@ constexpr RefExport kEntryPoints = vk_module_entry_points();
 ZARN_EXPORT const RefExport* GetRefAPI(int version, const RefImport* table) {
     // Every routine of the back end reports through the hooks, so they are in place before R_Init.
     vk_set_hooks(rtx_backend_hooks());
+    // This module reads the map's side files strictly.
+    R_SetStrictSideFiles(true);
+    R_OfferCubeMapCaptures(false);
     return R_AnswerRefAPI(version, *table, kEntryPoints);
 }

@@ -1,6 +1,9 @@
 #include "renderer/rtx/module/spine_checks.h"
 
 #include "renderer/common/engine/services.h"
+#include "renderer/rtx/settings/reports.h"
+#include "renderer/rtx/settings/settings.h"
+#include "renderer/rtx/settings/settings_rows.h"
 #include "renderer/rtx/spine/device_gate.h"
 #include "renderer/rtx/spine/entry_points.h"
 #include "renderer/rtx/spine/formats.h"
@@ -59,6 +62,9 @@ vk_backend_hooks ModuleHooks() {
     hooks.choose_multisampling = rtx_choose_multisampling;
     hooks.note_objects = NoteObjects;
     hooks.note_life = NoteLife;
+    hooks.register_settings = rtx_register_settings;
+    hooks.changed_settings = rtx_changed_rows;
+    hooks.vk_info = rtx_vk_info;
     return hooks;
 }
 

@@ -2,7 +2,9 @@
 
 #include "renderer/vulkan/device/instance.h"
 #include "renderer/vulkan/device/physical_device.h"
+#include "renderer/vulkan/module/diagnostics.h"
 #include "renderer/vulkan/module/life_cycle.h"
+#include "renderer/vulkan/module/settings.h"
 #include "renderer/vulkan/resources/render_targets.h"
 
 namespace {
@@ -18,6 +20,9 @@ constexpr vk_backend_hooks kPlainHooks = {
     .choose_multisampling = vk_choose_multisampling,
     .note_objects = [](vk_object_group, vk_object_event, const char*) {},
     .note_life = [](vk_life_event, const char*) {},
+    .register_settings = [] {},
+    .changed_settings = vk_changed_rows,
+    .vk_info = R_VkInfo_f,
 };
 
 const vk_backend_hooks* current = &kPlainHooks;

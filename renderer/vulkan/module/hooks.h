@@ -3,6 +3,8 @@
 #include <span>
 
 #include "renderer/vulkan/api/entry_points.h"
+
+struct CvarRow;
 #include "renderer/vulkan/api/vulkan.h"
 
 // What a renderer module built on this back end changes in it. The Vulkan module runs with the plain table; a
@@ -54,6 +56,12 @@ struct vk_backend_hooks {
     /// A group of objects was created, destroyed or used at this site (the routine's name).
     void (*note_objects)(vk_object_group group, vk_object_event event, const char* site);
     void (*note_life)(vk_life_event event, const char* reason);
+    /// Registers the module's own settings, after those of this back end.
+    void (*register_settings)();
+    /// The shared settings that the module registers with rows of its own, or does not offer.
+    std::span<const CvarRow> (*changed_settings)();
+    /// The command "vkinfo".
+    void (*vk_info)();
 };
 
 /// Looks up the optional device entry points of the enabled capabilities, and turns off those that lack one.

@@ -4,11 +4,13 @@
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/cvar_row.h"
 #include "renderer/vulkan/module/diagnostics.h"
+#include "renderer/vulkan/module/hooks.h"
 
-std::span<const CvarRow> Backend_ChangedCvars() { return vk_changed_rows(); }
+std::span<const CvarRow> Backend_ChangedCvars() { return vk_hooks().changed_settings(); }
 
 void Backend_RegisterSettings() {
     R_RegisterCvars(vk_settings_rows());
+    vk_hooks().register_settings();
     if (!display.config.videoWidth) R_RegisterCvars(vk_start_up_rows());
-    services.Cmd_AddCommand("vkinfo", R_VkInfo_f);
+    services.Cmd_AddCommand("vkinfo", vk_hooks().vk_info);
 }

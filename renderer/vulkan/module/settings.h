@@ -17,3 +17,5 @@ std::span<const CvarRow> vk_settings_rows();
 std::span<const CvarRow> vk_start_up_rows();
 /// The shared rows that this module registers differently.
 std::span<const CvarRow> vk_changed_rows();
+/// The shared renderer's row of a cvar; null when it has none.
+const CvarRow* vk_shared_row(CvarRecord** record);

@@ -131,7 +131,9 @@ CvarRecord** const kNotOffered[] = {
     &r_bloom_blend_base, &r_bloom_filter_size, &r_bloom_reflection,
 };
 
-const CvarRow* SharedRow(CvarRecord** record) {
+}  // namespace
+
+const CvarRow* vk_shared_row(CvarRecord** record) {
     for (const std::span<const CvarRow> table : {kStatusCvars, kRepairCvars, kWorldCvars, kEffectCvars, kLightCvars,
                                                  kOutputCvars, kToolCvars, kContextCvars}) {
         const auto found = std::ranges::find(table, record, &CvarRow::record);
@@ -139,6 +141,8 @@ const CvarRow* SharedRow(CvarRecord** record) {
     }
     return nullptr;
 }
+
+namespace {
 
 CvarRow Changed(const CvarRow& shared, const RowChange& change) {
     CvarRow row = shared;
@@ -156,10 +160,10 @@ CvarRow Changed(const CvarRow& shared, const RowChange& change) {
 std::vector<CvarRow> BuildChangedRows() {
     std::vector<CvarRow> rows;
     for (const RowChange& change : kRowChanges) {
-        if (const CvarRow* shared = SharedRow(change.record)) rows.push_back(Changed(*shared, change));
+        if (const CvarRow* shared = vk_shared_row(change.record)) rows.push_back(Changed(*shared, change));
     }
     for (CvarRecord** record : kNotOffered) {
-        if (const CvarRow* shared = SharedRow(record)) {
+        if (const CvarRow* shared = vk_shared_row(record)) {
             CvarRow row = *shared;
             row.options |= kWithheld;
             rows.push_back(row);

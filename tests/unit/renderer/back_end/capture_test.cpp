@@ -1,6 +1,7 @@
 #include "base/math/axis.h"
 #include "renderer/common/capture/level_shot.h"
 #include "renderer/common/capture/names.h"
+#include "renderer/common/capture/screenshot.h"
 #include "renderer/common/capture/watermark.h"
 #include "renderer/common/world/world.h"
 #include "tests/unit/renderer/back_end/back_end_test.h"
@@ -52,6 +53,16 @@ TEST_F(Capture, ANameMustStayInsideTheFolder) {
     }
     EXPECT_TRUE(engine.files.empty());
     EXPECT_EQ(Shoot({"screenshotTGA", "a..b"}), "Wrote screenshots/a..b.tga\n");
+}
+
+TEST_F(Capture, ARendererWithoutCubeMapsRefusesThem) {
+    R_OfferCubeMapCaptures(false);
+    EXPECT_EQ(Shoot({"screenshot", "cubemap"}), "WARNING: screenshot cubemap capture is not yet available with the RTX "
+                                                "renderer; no files were written.\n");
+    EXPECT_EQ(Shoot({"screenshot", "a", "b"}), "usage: screenshot [silent|levelshot|filename]\n");
+    EXPECT_TRUE(engine.files.empty());
+    R_OfferCubeMapCaptures(true);
+    EXPECT_THAT(Shoot({"screenshot", "a", "b"}), HasSubstr("cubemap [silent] [basename]"));
 }
 
 TEST_F(Capture, AFailedWriteIsNotReportedAsDone) {

@@ -225,6 +225,51 @@ TEST_F(Lights, TheSideFileIsReadLenientlyAndBroughtIntoRange) {
     }
 }
 
+TEST_F(Lights, TheStrictReaderRefusesWhatTheLenientOneForgives) {
+    R_SetStrictSideFiles(true);
+    Load();
+    struct Case {
+        std::string text;
+        bool loads;
+        int lights;
+        int invalid = 0;
+    };
+    const std::string lamp = R"({"origin": [1, 2, 3], "radius": 300})";
+    const Case cases[] = {
+        {R"({"version": 1, "lights": [)" + lamp + R"(, {"type": "area", "origin": [0, 0, 0]}]})", true, 1},
+        {R"({"version": 2, "lights": [)" + lamp + "]}", false, 0},
+        {R"({"version": 1})", false, 0},
+        {R"({"version": 1, "lights": [)" + lamp + "]} 7", false, 0},
+        {R"({"version": 1, "version": 1, "lights": []})", false, 0},
+        {R"({"version": 1, "lights": [{"origin": [0, 0, 0], "radius": 1, "radius": 2}]})", false, 0},
+        {R"({"version": 1, "lights": [{"origin": [0, 0, 0], "resolution": 256.5, "radius": 1}]})", false, 0},
+        {R"({"version": 1, "lights": [{"origin": [0, 0, 0], "radius": 1e+3x}]})", false, 0},
+        // Neither intensity nor radius: invalid, and the file still loads.
+        {R"({"version": 1, "lights": [{"origin": [0, 0, 0]}]})", true, 0, 1},
+        {R"({"version": 1, "x": )" + std::string(33, '[') + std::string(33, ']') + R"(, "lights": []})", false, 0},
+        {R"({"version": 1, "x": [}, "lights": []})", false, 0},
+    };
+    for (const Case& c : cases) {
+        AddFile("maps/test.lights.json", c.text);
+        R_LoadStaticMapLights(*world);
+        EXPECT_EQ(staticLights.parseFailed, !c.loads) << c.text;
+        EXPECT_EQ(int(staticLights.lights.size()), c.lights) << c.text;
+        if (c.loads) {
+            EXPECT_EQ(staticLights.census.invalid, c.invalid) << c.text;
+        }
+    }
+
+    AddFile("maps/test.lights.json", std::string(R"({"version": 1, "lights": []})") + '\0' + " ");
+    R_LoadStaticMapLights(*world);
+    EXPECT_FALSE(staticLights.fileFound);
+    EXPECT_NE(TakePrinted().find("contains an embedded NUL byte"), std::string::npos);
+
+    AddFile("maps/test.lights.json", std::string(0x40001, ' '));
+    R_LoadStaticMapLights(*world);
+    EXPECT_NE(TakePrinted().find("is too large (262145 bytes, limit 262144)"), std::string::npos);
+    R_SetStrictSideFiles(false);
+}
+
 TEST_F(Lights, TheWeightiestVisibleStaticLightsArePromoted) {
     map.HideRoomsFromEachOther();
     SetStaticLights(R"({"origin": [900, 0, 500], "radius": 200},
