@@ -10,6 +10,7 @@
 #include "renderer/vulkan/draw/draw_path.h"
 #include "renderer/vulkan/draw/tess_draw.h"
 #include "renderer/vulkan/frame/frame_loop.h"
+#include "renderer/vulkan/module/diagnostics.h"
 #include "renderer/vulkan/module/life_cycle.h"
 #include "renderer/vulkan/module/settings.h"
 #include "renderer/vulkan/pipelines/pipeline_cache.h"
@@ -79,6 +80,9 @@ void get_depth_format(VkPhysicalDevice physical_device) {
         }
     }
 }
+/// The probe registers no settings of the module's and prints no reports.
+std::span<const CvarRow> vk_changed_rows() { return {}; }
+void R_VkInfo_f() {}
 /// The probe draws straight into the swapchain, one sample a pixel.
 void vk_choose_multisampling(const VkPhysicalDeviceLimits&) { vk.msaa = false; }
 const char* vk_format_name(VkFormat format) {
