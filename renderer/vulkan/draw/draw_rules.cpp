@@ -1,0 +1,219 @@
+#include "renderer/vulkan/draw/draw_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "base/math/scalar.h"
+#include "base/text/numbers.h"
+
+namespace {
+
+constexpr float kByteScale = 1.0f / 255.0f;
+
+/// The value of a digit in a base, or none.
+std::optional<uint32_t> DigitValue(char c, uint32_t base) {
+    uint32_t value;
+    if (c >= '0' && c <= '9') {
+        value = uint32_t(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+        value = uint32_t(c - 'a' + 10);
+    } else if (c >= 'A' && c <= 'F') {
+        value = uint32_t(c - 'A' + 10);
+    } else {
+        return std::nullopt;
+    }
+    if (value >= base) return std::nullopt;
+    return value;
+}
+
+/// An unsigned number whose prefix chooses its base, as C's conversion with base 0 reads it; none without digits.
+std::optional<uint32_t> ParseAnyBase(std::string_view text) {
+    size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) at++;
+    uint32_t base = 10;
+    if (at + 1 < text.size() && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X') &&
+        at + 2 < text.size() && DigitValue(text[at + 2], 16)) {
+        base = 16;
+        at += 2;
+    } else if (at < text.size() && text[at] == '0') {
+        base = 8;
+    }
+    std::optional<uint32_t> value;
+    for (; at < text.size(); at++) {
+        const std::optional<uint32_t> digit = DigitValue(text[at], base);
+        if (!digit) break;
+        value = value.value_or(0) * base + *digit;
+    }
+    return value;
+}
+
+uint32_t TriangleKey(std::span<const uint32_t, 3> triangle) { return triangle[0] + triangle[1] + triangle[2]; }
+
+}  // namespace
+
+vk_geometry_placement vk_place_geometry(uint64_t used, uint64_t size, uint64_t alignment, uint64_t capacity) {
+    const uint64_t offset = (used + alignment - 1) & ~(alignment - 1);
+    const uint64_t end = offset + size;
+    return {end <= capacity, offset, end};
+}
+
+Vec4 vk_fast_sky_color(std::string_view text, int integer_value) {
+    const uint32_t rgb = ParseAnyBase(text).value_or(uint32_t(integer_value));
+    return {float((rgb >> 16) & 0xFF) * kByteScale, float((rgb >> 8) & 0xFF) * kByteScale,
+            float(rgb & 0xFF) * kByteScale, 1.0f};
+}
+
+void R_SortFaceTriangles(std::span<uint32_t> indexes) {
+    constexpr size_t kCorners = 3;
+    const size_t triangles = indexes.size() / kCorners;
+    // Triples are sorted as values, in place.
+    struct Triangle {
+        uint32_t corner[kCorners];
+    };
+    auto* first = reinterpret_cast<Triangle*>(indexes.data());
+    std::sort(first, first + triangles, [](const Triangle& a, const Triangle& b) {
+        return TriangleKey(std::span<const uint32_t, 3>(a.corner)) <
+               TriangleKey(std::span<const uint32_t, 3>(b.corner));
+    });
+}
+
+bool R_MenuSoftFocusPlan(float amount, int width, int height, vk_soft_focus_plan& plan) {
+    constexpr float kLeastAmount = 0.004f;
+    constexpr int kLeastSide = 4;
+    constexpr float kBlurPerHeight = 0.013f * 0.25f;
+    constexpr float kLevelSpread = 30.0f;
+    constexpr int kLevels = 4;
+
+    plan = {};
+    if (!(amount > kLeastAmount) || width < kLeastSide || height < kLeastSide) return false;
+    const float a = std::min(amount, 1.0f);
+    const float base = float(height) * kBlurPerHeight * a;
+    if (!(base > 0)) return false;
+    const float sigma = base / std::sqrt(kLevelSpread);
+    plan = {true, width / 2, height / 2, width / 4, height / 4, kLevels, {}, a};
+    for (int level = 0; level < kLevels; level++) plan.level_sigma[level] = sigma * float(level + 1);
+    return true;
+}
+
+int vk_animation_frame(double shader_time, double frames_per_second, int frame_count) {
+    if (frame_count <= 0) return 0;
+    const double frame = std::floor(shader_time * frames_per_second);
+    if (!(frame > 0)) return 0;
+    return int(std::fmod(frame, double(frame_count)));
+}
+
+vk_specular_split vk_split_specular_color(float setting) {
+    if (setting > 0) return {0.0f, setting};
+    return {-setting, 0.0f};
+}
+
+uint32_t vk_depth_fade_mask(int kind) {
+    constexpr uint32_t kMasks[] = {0x00, 0x07, 0x08, 0x78, 0x00};
+    return B_InRange(kind, std::size(kMasks)) ? kMasks[kind] : 0;
+}
+
+Vec4 vk_depth_fade_channels(uint32_t mask, int first_bit) {
+    Vec4 channels{};
+    for (int j = 0; j < 4; j++) channels[j] = (mask >> (first_bit + j)) & 1 ? 1.0f : 0.0f;
+    return channels;
+}
+
+int vk_light_pipeline_slot(int culling, bool mirrored, bool polygon_offset, bool fog) {
+    constexpr int kFrontSided = 0, kBackSided = 1, kTwoSided = 2;
+    if (mirrored && culling != kTwoSided) culling = culling == kFrontSided ? kBackSided : kFrontSided;
+    return int(culling == kTwoSided) + 2 * (int(fog) + 2 * (int(polygon_offset) + 2 * culling));
+}
+
+vk_filter_taps vk_csm_filter_taps(int filter) {
+    if (filter <= 0) return {0.0f, 0.0f};
+    if (filter == 1) return {0.5f, 0.5f};
+    return {0.25f, 0.75f};
+}
+
+float vk_cel_outline_scale(float setting, float fallback) {
+    constexpr float kLeast = 1.001f, kMost = 1.25f;
+    if (setting <= 1.0f) return std::min(kMost, fallback);
+    return std::clamp(setting, kLeast, kMost);
+}
+
+float vk_enemy_outline_distance(float scale) {
+    constexpr float kDefault = 1.01f, kLeast = 1.001f, kMost = 1.25f;
+    const float s = scale <= 1.0f ? kDefault : std::clamp(scale, kLeast, kMost);
+    return (s - 1.0f) * kOutlineUnitsPerScale;
+}
+
+std::array<uint8_t, 4> vk_parse_outline_color(std::string_view text) {
+    std::array<uint8_t, 4> color = {0, 0, 0, 255};
+    size_t at = 0;
+    for (uint8_t& channel : color) {
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) at++;
+        if (at >= text.size()) break;
+        size_t used = 0;
+        const float value = B_TextToFloat(text.substr(at), &used);
+        if (used == 0) break;
+        channel = uint8_t(B_Round(std::clamp(value, 0.0f, 255.0f)));
+        at += used;
+    }
+    return color;
+}
+
+vk_liquid_kind vk_liquid_kind_of(int32_t content_flags) {
+    constexpr int32_t kWater = 0x20, kSlime = 0x10, kLava = 0x08;
+    constexpr Vec3 kLavaTint = {0.95f, 0.38f, 0.08f};
+    if (content_flags & kWater) return {1.0f, {0.42f, 0.58f, 0.70f}};
+    if (content_flags & kSlime) return {0.55f, {0.30f, 0.55f, 0.18f}};
+    if (content_flags & kLava) return {0.25f, kLavaTint};
+    return {0.0f, kLavaTint};
+}
+
+std::array<uint8_t, kTgaHeaderSize> vk_tga_header(int width, int height) {
+    constexpr uint8_t kUncompressedTrueColor = 2;
+    constexpr uint8_t kBitsPerPixel = 24;
+    std::array<uint8_t, kTgaHeaderSize> header{};
+    header[2] = kUncompressedTrueColor;
+    header[12] = uint8_t(width & 0xFF);
+    header[13] = uint8_t(width >> 8);
+    header[14] = uint8_t(height & 0xFF);
+    header[15] = uint8_t(height >> 8);
+    header[16] = kBitsPerPixel;
+    return header;
+}
+
+namespace {
+
+void PutLittle(uint8_t* at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; i++) at[i] = uint8_t(value >> (8 * i));
+}
+
+}  // namespace
+
+std::array<uint8_t, kBmpHeaderSize> vk_bmp_header(int width, int height) {
+    constexpr uint16_t kPlanes = 1, kBitsPerPixel = 24;
+    const uint32_t image_bytes = vk_padded_row_bytes(uint32_t(width)) * uint32_t(height);
+    std::array<uint8_t, kBmpHeaderSize> header{};
+    header[0] = 'B';
+    header[1] = 'M';
+    PutLittle(&header[2], kBmpHeaderSize + image_bytes, 4);
+    PutLittle(&header[10], kBmpHeaderSize, 4);
+    uint8_t* info = &header[kBmpFileHeaderSize];
+    PutLittle(&info[0], kBmpInfoHeaderSize, 4);
+    PutLittle(&info[4], uint32_t(width), 4);
+    PutLittle(&info[8], uint32_t(height), 4);  // positive: bottom-up
+    PutLittle(&info[12], kPlanes, 2);
+    PutLittle(&info[14], kBitsPerPixel, 2);
+    PutLittle(&info[20], image_bytes, 4);
+    return header;
+}
+
+bool vk_cubemap_bmp_fits(uint32_t width, uint32_t height) {
+    constexpr uint64_t kMostImageBytes = 2147483593u;
+    const uint64_t row_bytes = (uint64_t(width) * 3 + 3) & ~uint64_t{3};
+    return row_bytes * height <= kMostImageBytes;
+}
+
+bool vk_cubemap_tga_fits(uint32_t width, uint32_t height) {
+    constexpr uint32_t kMostSide = 65535;
+    constexpr uint64_t kMostImageBytes = 2147483629u;
+    return width <= kMostSide && height <= kMostSide && uint64_t(width) * height * 3 <= kMostImageBytes;
+}

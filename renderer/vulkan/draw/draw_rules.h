@@ -1,0 +1,130 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/math/vec4.h"
+
+// Decisions of the draw path that depend on numbers alone.
+
+// ---- The frame's geometry buffer ----
+
+/// Vertex attributes start at multiples of this.
+constexpr uint32_t kAttributeAlignment = 32;
+
+/// Where a copy of `size` bytes goes when `used` bytes of a buffer of `capacity` are taken, its start rounded up
+/// to `alignment` (a power of two).
+struct vk_geometry_placement {
+    bool fits;
+    uint64_t offset;
+    uint64_t end;
+};
+vk_geometry_placement vk_place_geometry(uint64_t used, uint64_t size, uint64_t alignment, uint64_t capacity);
+
+/// The vertex bindings one upload touches: one vkCmdBindVertexBuffers from `first`, for `count`.
+struct vk_binding_range {
+    int first = -1;
+    int count = 0;
+
+    bool empty() const { return first < 0; }
+    void Widen(int binding) {
+        if (first < 0) {
+            first = binding;
+            count = 1;
+        } else {
+            count = binding - first + 1;
+        }
+    }
+};
+
+// ---- The sky's clear ----
+
+/// The colour that r_fastSkyColor names: a number of any base (0x hexadecimal, leading 0 octal), else the cvar's
+/// integer value when the text has no digits. 0xRRGGBB, alpha 1.
+Vec4 vk_fast_sky_color(std::string_view text, int integer_value);
+
+// ---- Planar faces ----
+
+/// Orders the triangles of a face by the sum of their indexes, ascending. `indexes` holds whole triangles.
+void R_SortFaceTriangles(std::span<uint32_t> indexes);
+
+// ---- Menu soft focus ----
+
+/// The plan of the menu's blur pyramid: half- and quarter-size targets and four levels of blur.
+struct vk_soft_focus_plan {
+    bool valid;
+    int half_width, half_height;
+    int quarter_width, quarter_height;
+    int level_count;
+    std::array<float, 4> level_sigma;
+    float amount;
+};
+/// False, with the plan zeroed, when there is too little to blur or too small a target.
+bool R_MenuSoftFocusPlan(float amount, int width, int height, vk_soft_focus_plan& plan);
+
+// ---- Stages ----
+
+/// The frame of an animated bundle at a shader time: frames per second times seconds, whole, from 0.
+int vk_animation_frame(double shader_time, double frames_per_second, int frame_count);
+
+/// The specular colour split of texFactors: a positive setting tints with the light, a negative one mixes white.
+struct vk_specular_split {
+    float z, w;
+};
+vk_specular_split vk_split_specular_color(float setting);
+
+/// The channels a depth-fade kind fades: bits 0..3 scale, bits 4..7 bias. Kind 0 or above 4 has none.
+uint32_t vk_depth_fade_mask(int kind);
+/// Per channel 1.0 where the bit of the mask (from `first_bit`) is set.
+Vec4 vk_depth_fade_channels(uint32_t mask, int first_bit);
+
+/// Index into a light table: [culling][polygon offset][fog][two-sided], where the mirror swaps the one-sided kinds.
+int vk_light_pipeline_slot(int culling, bool mirrored, bool polygon_offset, bool fog);
+
+/// Shadow filter taps of the sun cascades' receiver, by r_csmShadowFilter.
+struct vk_filter_taps {
+    float z, w;
+};
+vk_filter_taps vk_csm_filter_taps(int filter);
+
+// ---- Outlines ----
+
+/// The cel outline's scale: at most 1.25, at least 1.001; a value of 1 or less takes the default (capped).
+float vk_cel_outline_scale(float setting, float fallback);
+/// The enemy outline's push along the normals, in units, from an entity's scale.
+float vk_enemy_outline_distance(float scale);
+/// Of a scale: how far the outline passes push the vertices.
+constexpr float kOutlineUnitsPerScale = 32.0f;
+/// "r g b [a]", each 0..255 and rounded; alpha 255 when not given.
+std::array<uint8_t, 4> vk_parse_outline_color(std::string_view text);
+
+// ---- Liquids ----
+
+/// A batch's liquid by its content flags: the kind factor and the tint of the overlay.
+struct vk_liquid_kind {
+    float factor;
+    Vec3 tint;
+};
+vk_liquid_kind vk_liquid_kind_of(int32_t content_flags);
+/// Impacts that make ripples, and how long they last.
+constexpr int kMaxLiquidImpulses = 8;
+constexpr int kLiquidImpulseLifeMs = 2400;
+constexpr float kLiquidRingSpeed = 150.0f;
+
+// ---- Captures ----
+
+/// An uncompressed 24-bit TGA's header.
+constexpr int kTgaHeaderSize = 18;
+std::array<uint8_t, kTgaHeaderSize> vk_tga_header(int width, int height);
+/// A 24-bit bottom-up BMP's header: the file part and the 40-byte information part.
+constexpr int kBmpFileHeaderSize = 14;
+constexpr int kBmpInfoHeaderSize = 40;
+constexpr int kBmpHeaderSize = kBmpFileHeaderSize + kBmpInfoHeaderSize;
+/// Rows of a 24-bit image padded to 4 bytes.
+constexpr uint32_t vk_padded_row_bytes(uint32_t width) { return (width * 3 + 3) & ~3u; }
+std::array<uint8_t, kBmpHeaderSize> vk_bmp_header(int width, int height);
+/// Whether a cube-map face file of this type and size can be written safely.
+bool vk_cubemap_bmp_fits(uint32_t width, uint32_t height);
+bool vk_cubemap_tga_fits(uint32_t width, uint32_t height);
