@@ -35,5 +35,7 @@ bool R_VboPlanStatistics(vk_world_plan_statistics& statistics);
 
 /// The world-buffer plan's counters start again each frame.
 void R_VboResetStatistics();
+/// Records the draws that the static batch's plan holds, with the bindings the stage has set.
+void R_VboDrawPlan();
 /// The batch no longer draws from the static world buffer.
 void R_VboClearStaticBatch();

@@ -112,19 +112,3 @@ vk_liquid_kind vk_liquid_kind_of(int32_t content_flags);
 constexpr int kMaxLiquidImpulses = 8;
 constexpr int kLiquidImpulseLifeMs = 2400;
 constexpr float kLiquidRingSpeed = 150.0f;
-
-// ---- Captures ----
-
-/// An uncompressed 24-bit TGA's header.
-constexpr int kTgaHeaderSize = 18;
-std::array<uint8_t, kTgaHeaderSize> vk_tga_header(int width, int height);
-/// A 24-bit bottom-up BMP's header: the file part and the 40-byte information part.
-constexpr int kBmpFileHeaderSize = 14;
-constexpr int kBmpInfoHeaderSize = 40;
-constexpr int kBmpHeaderSize = kBmpFileHeaderSize + kBmpInfoHeaderSize;
-/// Rows of a 24-bit image padded to 4 bytes.
-constexpr uint32_t vk_padded_row_bytes(uint32_t width) { return (width * 3 + 3) & ~3u; }
-std::array<uint8_t, kBmpHeaderSize> vk_bmp_header(int width, int height);
-/// Whether a cube-map face file of this type and size can be written safely.
-bool vk_cubemap_bmp_fits(uint32_t width, uint32_t height);
-bool vk_cubemap_tga_fits(uint32_t width, uint32_t height);

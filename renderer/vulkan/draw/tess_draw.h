@@ -13,12 +13,10 @@ struct ShaderPass;
 // How a batch of the tessellator reaches the GPU: its attributes, indexes and uniform block go into the frame's
 // geometry buffer, the bindings point at them, and one draw is recorded.
 
-/// What the Vulkan draw path adds to the shared tessellator for the batch it holds.
+/// What the Vulkan draw path adds to the shared tessellator for the batch it holds. Whether the batch may draw
+/// from the static world buffer, and whether it does, are the tessellator's own (worldBufferAllowed and
+/// worldBufferMode).
 struct vk_batch_state {
-    /// The batch's shader is a world shader without a remap: it may draw from the static world buffer.
-    bool static_allowed;
-    /// It draws queued items of the static world buffer in place of uploaded vertices.
-    bool static_batch;
     /// The stage being drawn, for the static buffer's per-stage offsets.
     int static_stage;
     vk_depth_range draw_depth_range;
@@ -46,5 +44,12 @@ void vk_clear_color_attachment(const float* rgba);
 void vk_clear_depth(bool with_stencil, bool force);
 void vk_clear_depth_if_written(bool with_stencil);
 void vk_clear_depth_forced(bool with_stencil);
+/// The texture unit that GL_Bind fills: slot unit + 1.
+void GL_SelectTexture(int unit);
+/// Binds an image's set into the current unit's slot; a null image warns and binds the default image.
+void GL_Bind(Image* image);
+/// The set to bind for an image, by the same rules as GL_Bind, stamping its last use.
+VkDescriptorSet R_ImageDescriptor(Image* image);
+
 /// The flare probe: the tessellator's vertices as points, writing the storage buffer at this offset.
 void vk_draw_storage_points(uint32_t dynamic_offset);

@@ -143,27 +143,4 @@ TEST(VulkanLiquids, KindByContents) {
     EXPECT_FLOAT_EQ(vk_liquid_kind_of(0).tint.x, 0.95f);
 }
 
-TEST(VulkanCaptures, FileHeaders) {
-    const auto tga = vk_tga_header(640, 480);
-    EXPECT_EQ(tga[2], 2);
-    EXPECT_EQ(tga[12] | tga[13] << 8, 640);
-    EXPECT_EQ(tga[14] | tga[15] << 8, 480);
-    EXPECT_EQ(tga[16], 24);
-
-    const auto bmp = vk_bmp_header(3, 2);
-    EXPECT_EQ(bmp[0], 'B');
-    EXPECT_EQ(vk_padded_row_bytes(3), 12u);
-    const uint32_t file_size = bmp[2] | bmp[3] << 8 | bmp[4] << 16 | uint32_t(bmp[5]) << 24;
-    EXPECT_EQ(file_size, 54u + 24u);
-    EXPECT_EQ(bmp[10], 54);
-    EXPECT_EQ(bmp[14], 40);
-    EXPECT_EQ(bmp[28], 24);
-
-    EXPECT_TRUE(vk_cubemap_tga_fits(4096, 4096));
-    EXPECT_FALSE(vk_cubemap_tga_fits(65536, 1));
-    EXPECT_FALSE(vk_cubemap_tga_fits(40000, 40000));
-    EXPECT_TRUE(vk_cubemap_bmp_fits(8192, 8192));
-    EXPECT_FALSE(vk_cubemap_bmp_fits(40000, 40000));
-}
-
 }  // namespace
