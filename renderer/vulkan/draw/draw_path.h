@@ -35,6 +35,8 @@ bool R_VboPlanStatistics(vk_world_plan_statistics& statistics);
 
 /// The world-buffer plan's counters start again each frame.
 void R_VboResetStatistics();
+/// Turns the static batch's queued surfaces into its plan.
+void R_VboPlanQueuedItems();
 /// Records the draws that the static batch's plan holds, with the bindings the stage has set.
 void R_VboDrawPlan();
 /// The batch no longer draws from the static world buffer.

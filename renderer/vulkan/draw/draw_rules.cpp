@@ -2,80 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "base/math/scalar.h"
 #include "base/text/numbers.h"
 
-namespace {
-
-constexpr float kByteScale = 1.0f / 255.0f;
-
-/// The value of a digit in a base, or none.
-std::optional<uint32_t> DigitValue(char c, uint32_t base) {
-    uint32_t value;
-    if (c >= '0' && c <= '9') {
-        value = uint32_t(c - '0');
-    } else if (c >= 'a' && c <= 'f') {
-        value = uint32_t(c - 'a' + 10);
-    } else if (c >= 'A' && c <= 'F') {
-        value = uint32_t(c - 'A' + 10);
-    } else {
-        return std::nullopt;
-    }
-    if (value >= base) return std::nullopt;
-    return value;
-}
-
-/// An unsigned number whose prefix chooses its base, as C's conversion with base 0 reads it; none without digits.
-std::optional<uint32_t> ParseAnyBase(std::string_view text) {
-    size_t at = 0;
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) at++;
-    uint32_t base = 10;
-    if (at + 1 < text.size() && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X') &&
-        at + 2 < text.size() && DigitValue(text[at + 2], 16)) {
-        base = 16;
-        at += 2;
-    } else if (at < text.size() && text[at] == '0') {
-        base = 8;
-    }
-    std::optional<uint32_t> value;
-    for (; at < text.size(); at++) {
-        const std::optional<uint32_t> digit = DigitValue(text[at], base);
-        if (!digit) break;
-        value = value.value_or(0) * base + *digit;
-    }
-    return value;
-}
-
-uint32_t TriangleKey(std::span<const uint32_t, 3> triangle) { return triangle[0] + triangle[1] + triangle[2]; }
-
-}  // namespace
+namespace {}  // namespace
 
 vk_geometry_placement vk_place_geometry(uint64_t used, uint64_t size, uint64_t alignment, uint64_t capacity) {
     const uint64_t offset = (used + alignment - 1) & ~(alignment - 1);
     const uint64_t end = offset + size;
     return {end <= capacity, offset, end};
-}
-
-Vec4 vk_fast_sky_color(std::string_view text, int integer_value) {
-    const uint32_t rgb = ParseAnyBase(text).value_or(uint32_t(integer_value));
-    return {float((rgb >> 16) & 0xFF) * kByteScale, float((rgb >> 8) & 0xFF) * kByteScale,
-            float(rgb & 0xFF) * kByteScale, 1.0f};
-}
-
-void R_SortFaceTriangles(std::span<uint32_t> indexes) {
-    constexpr size_t kCorners = 3;
-    const size_t triangles = indexes.size() / kCorners;
-    // Triples are sorted as values, in place.
-    struct Triangle {
-        uint32_t corner[kCorners];
-    };
-    auto* first = reinterpret_cast<Triangle*>(indexes.data());
-    std::sort(first, first + triangles, [](const Triangle& a, const Triangle& b) {
-        return TriangleKey(std::span<const uint32_t, 3>(a.corner)) <
-               TriangleKey(std::span<const uint32_t, 3>(b.corner));
-    });
 }
 
 bool R_MenuSoftFocusPlan(float amount, int width, int height, vk_soft_focus_plan& plan) {

@@ -39,17 +39,6 @@ struct vk_binding_range {
     }
 };
 
-// ---- The sky's clear ----
-
-/// The colour that r_fastSkyColor names: a number of any base (0x hexadecimal, leading 0 octal), else the cvar's
-/// integer value when the text has no digits. 0xRRGGBB, alpha 1.
-Vec4 vk_fast_sky_color(std::string_view text, int integer_value);
-
-// ---- Planar faces ----
-
-/// Orders the triangles of a face by the sum of their indexes, ascending. `indexes` holds whole triangles.
-void R_SortFaceTriangles(std::span<uint32_t> indexes);
-
 // ---- Menu soft focus ----
 
 /// The plan of the menu's blur pyramid: half- and quarter-size targets and four levels of blur.

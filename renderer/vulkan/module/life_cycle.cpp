@@ -440,5 +440,6 @@ BackendTraits Backend_Traits() {
             .bakesIntensity = false,
             .spotShadowAtlasReady = vk_spot_atlas_ready(),
             .occlusionQueries = false,
-            .reversedDepth = true};
+            .reversedDepth = true,
+            .sortsFaceTriangles = true};
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "renderer/common/world/face_order.h"
 #include "renderer/vulkan/draw/draw_rules.h"
 
 namespace {
@@ -42,25 +43,6 @@ TEST(VulkanGeometryBuffer, BindingRangeCoversFromTheFirstTouchedBinding) {
     EXPECT_EQ(positions_normals.count, 6);
 
     EXPECT_TRUE(vk_binding_range{}.empty());
-}
-
-TEST(VulkanFastSky, TheColourTextTakesAnyBase) {
-    struct Case {
-        const char* text;
-        int integer;
-        Vec4 color;
-    };
-    for (const Case& c : {
-             Case{"0xFF00", 0, {0, 1, 0, 1}},
-             Case{"255", 0, {0, 0, 1, 1}},
-             Case{"0377", 0, {0, 0, 1, 1}},
-             Case{"0xff0000", 0, {1, 0, 0, 1}},
-             Case{"none", 0xFF, {0, 0, 1, 1}},
-             Case{"", 0xFF0000, {1, 0, 0, 1}},
-             Case{"0", 0xFF0000, {0, 0, 0, 1}},
-         }) {
-        EXPECT_EQ(vk_fast_sky_color(c.text, c.integer), c.color) << c.text;
-    }
 }
 
 TEST(VulkanPlanarFaces, TrianglesAreOrderedByTheirIndexSums) {

@@ -1,0 +1,23 @@
+#pragma once
+
+// The passes that a batch may get beside its stages: per-pixel lights, liquids, outlines, stencil shadows and the
+// debugging overlays. The batch is the tessellator's.
+
+/// The batch's light stage, for the light the tessellator is drawing.
+void RB_DrawLightStage();
+/// Every light of the view, over the surfaces it lights; the view's lights are spent afterwards.
+void RB_DynamicLightPass();
+
+/// Whether the batch gets the liquid passes.
+bool RB_LiquidEligible();
+/// The refraction before the stages, or the reflective overlay after them.
+void RB_DrawLiquidSurface(bool before);
+/// Copies the scene colour for the liquids, once a frame; true when the copy exists.
+bool RB_CaptureLiquidSnapshot();
+
+/// The cel-shading outline of a model's batch.
+void RB_DrawCelOutline();
+/// Darkens where the stencil shadows fell, once a view.
+void RB_DarkenStencilShadows();
+/// The triangle and normal overlays of r_showtris and r_shownormals.
+void RB_DrawBatchOverlays();
