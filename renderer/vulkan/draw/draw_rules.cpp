@@ -67,33 +67,6 @@ vk_filter_taps vk_csm_filter_taps(int filter) {
     return {0.25f, 0.75f};
 }
 
-float vk_cel_outline_scale(float setting, float fallback) {
-    constexpr float kLeast = 1.001f, kMost = 1.25f;
-    if (setting <= 1.0f) return std::min(kMost, fallback);
-    return std::clamp(setting, kLeast, kMost);
-}
-
-float vk_enemy_outline_distance(float scale) {
-    constexpr float kDefault = 1.01f, kLeast = 1.001f, kMost = 1.25f;
-    const float s = scale <= 1.0f ? kDefault : std::clamp(scale, kLeast, kMost);
-    return (s - 1.0f) * kOutlineUnitsPerScale;
-}
-
-std::array<uint8_t, 4> vk_parse_outline_color(std::string_view text) {
-    std::array<uint8_t, 4> color = {0, 0, 0, 255};
-    size_t at = 0;
-    for (uint8_t& channel : color) {
-        while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) at++;
-        if (at >= text.size()) break;
-        size_t used = 0;
-        const float value = B_TextToFloat(text.substr(at), &used);
-        if (used == 0) break;
-        channel = uint8_t(B_Round(std::clamp(value, 0.0f, 255.0f)));
-        at += used;
-    }
-    return color;
-}
-
 vk_liquid_kind vk_liquid_kind_of(int32_t content_flags) {
     constexpr int32_t kWater = 0x20, kSlime = 0x10, kLava = 0x08;
     constexpr Vec3 kLavaTint = {0.95f, 0.38f, 0.08f};

@@ -78,17 +78,6 @@ struct vk_filter_taps {
 };
 vk_filter_taps vk_csm_filter_taps(int filter);
 
-// ---- Outlines ----
-
-/// The cel outline's scale: at most 1.25, at least 1.001; a value of 1 or less takes the default (capped).
-float vk_cel_outline_scale(float setting, float fallback);
-/// The enemy outline's push along the normals, in units, from an entity's scale.
-float vk_enemy_outline_distance(float scale);
-/// Of a scale: how far the outline passes push the vertices.
-constexpr float kOutlineUnitsPerScale = 32.0f;
-/// "r g b [a]", each 0..255 and rounded; alpha 255 when not given.
-std::array<uint8_t, 4> vk_parse_outline_color(std::string_view text);
-
 // ---- Liquids ----
 
 /// A batch's liquid by its content flags: the kind factor and the tint of the overlay.

@@ -8,6 +8,10 @@ void RB_DrawLightStage();
 /// Every light of the view, over the surfaces it lights; the view's lights are spent afterwards.
 void RB_DynamicLightPass();
 
+struct Shader;
+
+/// Whether a view's surfaces of this shader get the liquid passes, so that the scene is copied for them.
+bool R_ShaderUsesLiquidEffect(const Shader& shader);
 /// Whether the batch gets the liquid passes.
 bool RB_LiquidEligible();
 /// The refraction before the stages, or the reflective overlay after them.
@@ -21,3 +25,5 @@ void RB_DrawCelOutline();
 void RB_DarkenStencilShadows();
 /// The triangle and normal overlays of r_showtris and r_shownormals.
 void RB_DrawBatchOverlays();
+/// The engine's collision surfaces, one polygon at a time: 3 colour bits, then the points' coordinates.
+void RB_DrawDebugPolygon(int color_bits, int point_count, const float* points);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "renderer/common/math/matrix4.h"
 #include "renderer/vulkan/api/vulkan.h"
 #include "renderer/vulkan/draw/geometry.h"
 #include "renderer/vulkan/resources/descriptors.h"
@@ -22,6 +23,10 @@ struct vk_batch_state {
     vk_depth_range draw_depth_range;
 };
 extern vk_batch_state vk_batch;
+
+/// What the front end last loaded: the transform of a 3D draw is built from them (the projection unreversed).
+const Matrix4& vk_current_model_view();
+const Matrix4& vk_current_projection();
 
 void vk_upload_vertex_attribute(uint32_t binding, uint32_t item_size, const void* data);
 void vk_upload_tess_geometry(uint32_t mask);

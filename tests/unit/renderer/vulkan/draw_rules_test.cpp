@@ -105,18 +105,6 @@ TEST(VulkanShadows, SunFilterTaps) {
     EXPECT_EQ(vk_csm_filter_taps(5).w, 0.75f);
 }
 
-TEST(VulkanOutlines, ScalesAndColours) {
-    EXPECT_FLOAT_EQ(vk_cel_outline_scale(3.0f, 1.02f), 1.25f);
-    EXPECT_FLOAT_EQ(vk_cel_outline_scale(1.0f, 1.02f), 1.02f);
-    EXPECT_FLOAT_EQ(vk_cel_outline_scale(1.0005f, 1.02f), 1.001f);
-    EXPECT_NEAR(vk_enemy_outline_distance(0.0f), 0.32f, 1e-5);
-    EXPECT_NEAR(vk_enemy_outline_distance(2.0f), 8.0f, 1e-5);
-
-    EXPECT_EQ(vk_parse_outline_color("255 0 0"), (std::array<uint8_t, 4>{255, 0, 0, 255}));
-    EXPECT_EQ(vk_parse_outline_color("300 -4 127.6 10"), (std::array<uint8_t, 4>{255, 0, 128, 10}));
-    EXPECT_EQ(vk_parse_outline_color(""), (std::array<uint8_t, 4>{0, 0, 0, 255}));
-}
-
 TEST(VulkanLiquids, KindByContents) {
     EXPECT_FLOAT_EQ(vk_liquid_kind_of(0x20 | 0x08).factor, 1.0f);
     EXPECT_FLOAT_EQ(vk_liquid_kind_of(0x10).factor, 0.55f);
