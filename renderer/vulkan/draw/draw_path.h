@@ -33,6 +33,11 @@ struct vk_world_plan_statistics {
 /// False when there is no plan.
 bool R_VboPlanStatistics(vk_world_plan_statistics& statistics);
 
+struct Shader;
+/// Whether the shader's surfaces may be kept in the static world buffer: its stages do not change per frame. The
+/// first yes marks the shader static.
+bool R_VboShaderIsStatic(Shader& shader);
+
 /// The world-buffer plan's counters start again each frame.
 void R_VboResetStatistics();
 /// Turns the static batch's queued surfaces into its plan.

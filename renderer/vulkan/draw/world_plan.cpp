@@ -25,6 +25,8 @@ void vk_world_plan::Plan(std::span<uint32_t> queue, std::span<const vk_world_ite
     soft_offset_ = soft_count_ = 0;
     if (packets_.empty()) return;
     std::sort(queue.begin(), queue.end());
+    // A surface queued twice is drawn once.
+    queue = queue.first(size_t(std::unique(queue.begin(), queue.end()) - queue.begin()));
     CollectRuns(queue, items, copy_soft);
     PlanPackets(opaque_main_pass);
     totals_.queued += uint32_t(queue.size());

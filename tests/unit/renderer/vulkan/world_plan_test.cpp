@@ -105,6 +105,18 @@ TEST(VulkanWorldPlan, PacketsHoldAtMostEightRanges) {
     EXPECT_TRUE(soft.copied_items.empty());
 }
 
+TEST(VulkanWorldPlan, ASurfaceQueuedTwiceIsDrawnOnce) {
+    const std::vector<vk_world_item> items = ItemsOf({10, 10});
+    vk_world_plan plan;
+    plan.Reserve(20);
+    SoftCopies soft;
+    std::vector<uint32_t> queue = {2, 1, 2};
+    plan.Plan(queue, items, soft.Sink(items), false);
+    EXPECT_EQ(soft.copied_items, (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(plan.soft_count(), 20u);
+    EXPECT_EQ(plan.Totals().queued, 2u);
+}
+
 TEST(VulkanWorldPlan, AFullGeometryBufferCopiesNothing) {
     const std::vector<vk_world_item> items = ItemsOf({10, 10});
     vk_world_plan plan;
