@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
+#include "renderer/vulkan/pipelines/pipeline_def.h"
+
 // The passes that a batch may get beside its stages: per-pixel lights, liquids, outlines, stencil shadows and the
 // debugging overlays. The batch is the tessellator's.
 
@@ -19,6 +23,9 @@ void RB_DrawLiquidSurface(bool before);
 /// Copies the scene colour for the liquids, once a frame; true when the copy exists.
 bool RB_CaptureLiquidSnapshot();
 
+/// Finds or registers the pipeline of a plain definition: these words, the view's mirror, zeros elsewhere.
+vk_pipeline_index alloc_pipeline_from_state(uint32_t state_bits, vk_face_culling culling, vk_shadow_phase phase,
+                                            vk_shader_type type);
 /// The cel-shading outline of a model's batch.
 void RB_DrawCelOutline();
 /// Darkens where the stencil shadows fell, once a view.
