@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "renderer/common/backend.h"
 #include "renderer/common/capture/cube_map.h"
 #include "renderer/common/capture/screenshot.h"
 #include "renderer/common/commands/back_end_state.h"
@@ -10,6 +11,7 @@
 #include "renderer/common/engine/services.h"
 #include "renderer/common/flares/flares.h"
 #include "renderer/common/images/image.h"
+#include "renderer/common/math/matrix4.h"
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
@@ -96,6 +98,22 @@ void BeginView() {
     backEnd.skyDrawn = false;
 }
 
+/// Flares are drawn in window pixels from the bottom left, over the finished view.
+void DrawFlarePass() {
+    constexpr float kFlareDepthReach = 99999;
+    constexpr Matrix4 kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    if (!r_flares->integer || vk.pass_kind == kPassScreenMap || backEnd.hyperspace) return;
+    RB_MakeEntityCurrent(kWorldEntityNumber, backEnd.scene.seconds);
+    if (!RB_TestFlares()) return;
+    const auto [x, y, width, height] = backEnd.view.viewport;
+    Backend_LoadProjection(
+        R_OrthoMatrix(float(x), float(x + width), float(y), float(y + height), -kFlareDepthReach, kFlareDepthReach));
+    Backend_LoadModelView(kIdentity);
+    RB_DrawFlares();
+    Backend_LoadProjection(backEnd.view.projection);
+    Backend_LoadModelView(backEnd.orientation.modelView);
+}
+
 void DrawCollisionDebug() {
     GL_Bind(builtinImages.white);
     vk_push_transform(nullptr);
@@ -116,7 +134,7 @@ void FinishView(bool outlined) {
     R_VboClearStaticBatch();
     if (r_drawSun->integer) RB_DrawSunSprite(kSunScale, *builtinShaders.sun);
     RB_DarkenStencilShadows();
-    RB_DrawFlares();
+    DrawFlarePass();
     if (ViewHasPerPixelLights()) {
         backEnd.projection2D = false;
         backEnd.skyDrawn = false;
