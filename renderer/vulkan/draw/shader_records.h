@@ -4,27 +4,11 @@
 #include <cstdint>
 
 #include "renderer/common/shaders/shader.h"
+#include "renderer/vulkan/draw/stage_merge_rules.h"
 #include "renderer/vulkan/pipelines/pipeline_def.h"
 
 // What the Vulkan back end keeps for each permanent shader and stage: how a stage is drawn (its attributes and
 // pipelines, chosen when the shader is finished), and where its static surfaces lie in the static world buffer.
-
-/// How a further bundle of a merged stage is combined with those before it: 0 for none, else one of these.
-enum class vk_multitexture_mode : uint8_t {
-    kNone = 0,
-    kModulate = 6,
-    kAdd = 7,
-    /// kAdd where the first bundle's colour is not plain identity.
-    kAddColored = 8,
-    /// kModulate and kAdd where the two bundles' colour or alpha generators differ.
-    kModulateSplitColors = 9,
-    kAddSplitColors = 10,
-    kBlendAlpha = 11,
-    kBlendOneMinusAlpha = 12,
-    kMixAlpha = 13,
-    kMixOneMinusAlpha = 14,
-    kMixSourceColor = 15,
-};
 
 /// The pipelines of a stage, each for a normal and a mirrored view.
 enum vk_stage_pipeline : int {
