@@ -5,6 +5,7 @@
 
 #include "renderer/common/shaders/shader.h"
 #include "renderer/vulkan/draw/stage_merge_rules.h"
+#include "renderer/vulkan/draw/static_shader_rules.h"
 #include "renderer/vulkan/pipelines/pipeline_def.h"
 
 // What the Vulkan back end keeps for each permanent shader and stage: how a stage is drawn (its attributes and
@@ -35,9 +36,6 @@ struct BackendPass {
     std::array<int64_t, kMaxPassTextures> static_color_offset{kNoStaticOffset, kNoStaticOffset, kNoStaticOffset};
     std::array<int64_t, kMaxPassTextures> static_coord_offset{kNoStaticOffset, kNoStaticOffset, kNoStaticOffset};
 };
-
-/// The attribute bit of the environment coordinates that the vertex stage computes.
-constexpr uint32_t kStageEnvironmentInVertexStage = 0x200;
 
 struct BackendShader {
     /// Fog is blended into its stages, which then need no fog pass.

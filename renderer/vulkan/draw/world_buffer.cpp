@@ -17,6 +17,7 @@
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/draw/draw_path.h"
 #include "renderer/vulkan/draw/shader_records.h"
+#include "renderer/vulkan/draw/static_shader_rules.h"
 #include "renderer/vulkan/draw/tess_draw.h"
 #include "renderer/vulkan/draw/world_plan.h"
 
@@ -53,79 +54,6 @@ struct WorldBuffer {
 } world_buffer;
 
 uint32_t AttributeMask(const ShaderPass& stage) { return stage.backend ? stage.backend->attribute_mask : 0; }
-
-bool ModifierKeepsStatic(CoordModifierKind kind) {
-    switch (kind) {
-        case CoordModifierKind::kNone:
-        case CoordModifierKind::kTransform:
-        case CoordModifierKind::kScale:
-        case CoordModifierKind::kOffset:
-        case CoordModifierKind::kScaleThenOffset:
-        case CoordModifierKind::kOffsetThenScale: return true;
-        default: return false;
-    }
-}
-
-bool CoordsKeepStatic(const PassTexture& bundle, int index, uint32_t mask) {
-    switch (bundle.coordSource) {
-        case CoordSource::kUnset:
-        case CoordSource::kIdentity:
-        case CoordSource::kLightmap:
-        case CoordSource::kTexture:
-        case CoordSource::kVector: return true;
-        // Reflection follows the eye; the vertex stage computes it for the first bundle, or nothing can.
-        case CoordSource::kEnvironment: return index == 0 && (mask & kStageEnvironmentInVertexStage);
-        default: return false;
-    }
-}
-
-bool ColorKeepsStatic(ColourSource source) {
-    switch (source) {
-        case ColourSource::kNone:
-        case ColourSource::kIdentityLighting:
-        case ColourSource::kIdentity:
-        case ColourSource::kEntity:
-        case ColourSource::kOneMinusEntity:
-        case ColourSource::kExactVertex:
-        case ColourSource::kVertex:
-        case ColourSource::kOneMinusVertex:
-        case ColourSource::kLightingDiffuse:
-        case ColourSource::kConstant: return true;
-        default: return false;
-    }
-}
-
-bool AlphaKeepsStatic(AlphaSource source) {
-    switch (source) {
-        case AlphaSource::kIdentity:
-        case AlphaSource::kSkip:
-        case AlphaSource::kEntity:
-        case AlphaSource::kOneMinusEntity:
-        case AlphaSource::kVertex:
-        case AlphaSource::kOneMinusVertex:
-        case AlphaSource::kConstant: return true;
-        default: return false;
-    }
-}
-
-bool BundleKeepsStatic(const ShaderPass& stage, int index) {
-    const PassTexture& bundle = stage.bundles[size_t(index)];
-    for (const CoordModifier& modifier : bundle.modifiers) {
-        if (modifier.kind == CoordModifierKind::kNone) break;
-        if (!ModifierKeepsStatic(modifier.kind)) return false;
-    }
-    const PassColor& colors = stage.colors[size_t(index)];
-    return CoordsKeepStatic(bundle, index, AttributeMask(stage)) && stage.fogAdjust == FogAdjust::kNone &&
-           ColorKeepsStatic(colors.colorSource) && AlphaKeepsStatic(colors.alphaSource);
-}
-
-/// The bytes of a vertex that a stage's colour and coordinate arrays take.
-uint32_t StageBytesPerVertex(uint32_t mask) {
-    uint32_t bytes = 0;
-    for (uint32_t bit : {GEOM_COLOR0, GEOM_COLOR1, GEOM_COLOR2}) bytes += mask & bit ? kColorBytes : 0;
-    for (uint32_t bit : {GEOM_TEXCOORD0, GEOM_TEXCOORD1, GEOM_TEXCOORD2}) bytes += mask & bit ? kCoordBytes : 0;
-    return bytes;
-}
 
 /// Liquids are drawn with the scene behind them, which changes every frame.
 bool DrawnAsLiquid(const Shader& shader) {
@@ -261,24 +189,18 @@ uint32_t CopySoftIndexes(const vk_world_item& item) {
 }  // namespace
 
 bool R_VboShaderIsStatic(Shader& shader) {
-    constexpr int kMostStages = 8;
     if (DrawnAsLiquid(shader)) return false;
     if (!shader.backend) return false;
     if (shader.backend->is_static) return true;
     if (shader.isSky || shader.remapped || !shader.deforms.empty()) return false;
-    if (shader.stages.empty() || int(shader.stages.size()) > kMostStages || !shader.stages[0].active) return false;
-    uint32_t bytes = 0;
-    for (const ShaderPass& stage : shader.stages) {
-        if (!stage.active) break;
-        if (stage.depthFragment) return false;
-        for (int b = 0; b < kMaxPassTextures; b++) {
-            if (!BundleKeepsStatic(stage, b)) return false;
-        }
-        bytes += StageBytesPerVertex(AttributeMask(stage));
-    }
+    std::array<uint32_t, kMostStaticStages> masks{};
+    for (size_t i = 0; i < std::min(shader.stages.size(), masks.size()); i++)
+        masks[i] = AttributeMask(shader.stages[i]);
+    const std::optional<uint32_t> bytes = vk_static_stage_bytes(shader.stages, masks);
+    if (!bytes) return false;
     BackendShader& record = *shader.backend;
     record.is_static = true;
-    record.stage_bytes_per_vertex = bytes;
+    record.stage_bytes_per_vertex = *bytes;
     record.index_offset = record.position_offset = record.normal_offset = kNoStaticOffset;
     record.index_count = record.vertex_count = record.indexes_written = record.vertexes_written = 0;
     return true;
