@@ -35,13 +35,14 @@ void ClearAs2D(const float* rgba) {
 void Execute(const SetColorCommand& command) { backEnd.color2D = command.color; }
 
 void Execute(const DrawPicCommand& command) {
-    if (tess.shader != &command.shader->Drawn()) {
-        if (tess.indexCount) RB_EndSurface();
-        // The first picture after a view: the view has its bloom before the 2D clock and matrix take over.
-        if (!backEnd.projection2D) {
-            if (r_bloom->integer) RB_Bloom();
-            RB_Begin2D();
-        }
+    // The first picture after a view: the view has its bloom before the 2D clock and matrix take over.
+    if (!backEnd.projection2D) {
+        RB_EndSurface();
+        if (r_bloom->integer) RB_Bloom();
+        RB_Begin2D();
+    }
+    if (tess.indexCount == 0 || tess.shader != &command.shader->Drawn()) {
+        RB_EndSurface();
         backEnd.entity = &backEnd.entity2D;
         R_BeginTessSurface(*command.shader, 0);
     }

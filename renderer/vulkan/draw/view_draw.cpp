@@ -85,6 +85,8 @@ void DrawHyperspace() {
     RB_AppendQuad(quad, {grey, grey, grey, kOpaque});
     RB_EndSurface();
     tess.Empty();
+    backEnd.projection2D = false;
+    vk.cmd->depth_range = vk_depth_range::kNone;
 }
 
 void BeginView() {
@@ -287,6 +289,7 @@ void RB_DrawViewCommand(const DrawViewCommand& command) {
     backEnd.view = command.view;
     backEnd.shadows = command.shadows;
     R_VboClearStaticBatch();
+    Backend_LoadProjection(backEnd.view.projection);
     RB_MakeEntityCurrent(kWorldEntityNumber, backEnd.scene.seconds);
 
     RenderShadowMaps(command.surfaces);
