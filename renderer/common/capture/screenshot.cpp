@@ -168,6 +168,11 @@ void R_ClearScreenshotRequests() {
     cubeMapCapture = {};
 }
 
+void R_CancelCaptures() {
+    R_ClearScreenshotRequests();
+    PublishCaptureActive();
+}
+
 void R_NoteScreenshotCamera(const CameraPose& pose) { camera = pose; }
 
 void R_WritePendingScreenshots() {

@@ -18,6 +18,8 @@ bool R_AnyCapturePending();
 
 /// Forgets all requests, those for a cube map too.
 void R_ClearScreenshotRequests();
+/// The same, telling the engine that no capture runs any more.
+void R_CancelCaptures();
 /// Tells the side files where the frame's picture of the world is taken from.
 void R_NoteScreenshotCamera(const CameraPose& camera);
 /// Reads the finished frame for all that is pending, other than a cube map.

@@ -115,4 +115,6 @@ void RB_Begin2D() {
 
 void Backend_BeginFrame() { RB_ResetViewFrameFlags(); }
 
+bool R_CaptureAllowedWhileMinimized() { return vk.fbo || vk.capture_while_minimized; }
+
 void Backend_EndFrame() {}
