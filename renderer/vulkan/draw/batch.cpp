@@ -39,7 +39,15 @@ constexpr int kTrianglesBeforeConsole = 1;
 /// The overlay's colour by the batch: ordinary, from the static world buffer, or in a light pass.
 enum OverlayColor { kOverlayOrdinary = 0, kOverlayStatic = 1, kOverlayLightPass = 2 };
 
+/// Colours for the draws of twice a batch's vertices: shadow volumes, normals and polygon outlines.
+std::array<ByteColor, 2 * SHADER_MAX_VERTEXES> doubledColors;
+/// The white image's coordinates for as many: it is the same everywhere.
+const std::array<Vec2, 2 * SHADER_MAX_VERTEXES> doubledCoords{};
+/// A collision polygon's outline takes two vertices a point.
+constexpr int kMostDebugPoints = SHADER_MAX_VERTEXES / 2;
+
 void FillColors(int count, ByteColor color) { std::fill_n(tess.stageColors[0].begin(), count, color); }
+void FillDoubledColors(int count, ByteColor color) { std::fill_n(doubledColors.begin(), count, color); }
 
 void SetVertices(std::span<const Vec3> points, ByteColor color) {
     tess.Empty();
@@ -72,14 +80,14 @@ void DrawNormalOverlay() {
         tess.xyz[2 * size_t(i) + 1] = position + tess.normal[size_t(i)] * kNormalLength;
     }
     tess.vertexCount *= 2;
-    FillColors(tess.vertexCount, kByteColorWhite);
+    FillDoubledColors(tess.vertexCount, kByteColorWhite);
     for (int i = 0; i < tess.vertexCount; i++) tess.indexes[size_t(i)] = uint32_t(i);
     tess.indexCount = tess.vertexCount;
-    tess.stageTexCoordPtr[0] = tess.texCoords0.data();
+    tess.stageTexCoordPtr[0] = doubledCoords.data();
     GL_Bind(builtinImages.white);
     vk_set_pipeline(vk.standard_pipelines.normals);
     vk_upload_tess_indexes();
-    vk_upload_tess_geometry(kTexturedMask);
+    vk_upload_tess_geometry(kTexturedMask, doubledColors.data());
     vk_draw_tess(vk_depth_range::kNearest, false);
 }
 
@@ -130,10 +138,10 @@ void RB_EndStencilShadowBatch() {
     // The walls reach the far copies of the positions, after the batch's own.
     const int vertex_count = tess.vertexCount;
     tess.vertexCount = 2 * vertex_count;
-    FillColors(tess.vertexCount, kVolumeColor);
+    FillDoubledColors(tess.vertexCount, kVolumeColor);
     GL_Bind(builtinImages.white);
     vk_upload_tess_indexes();
-    vk_upload_tess_geometry(kPlainMask);
+    vk_upload_tess_geometry(kPlainMask, doubledColors.data());
     const size_t mirror = backEnd.view.IsMirrored() ? 1 : 0;
     for (size_t culling = 0; culling < 2; culling++) {
         vk_set_pipeline(vk.standard_pipelines.shadow_volume[culling][mirror]);
@@ -184,7 +192,7 @@ void Backend_DrawSkyBoxSide(Image& image) {
 }
 
 void RB_DrawDebugPolygon(int color_bits, int point_count, const float* points) {
-    if (point_count < 3) return;
+    if (point_count < 3 || point_count > kMostDebugPoints) return;
     const std::span corners(reinterpret_cast<const Vec3*>(points), size_t(point_count));
     if (!FacesViewer(corners)) return;
     const auto channel = [color_bits](int bit) { return uint8_t(color_bits >> bit & 1 ? kOpaque : 0); };
@@ -209,9 +217,9 @@ void RB_DrawDebugPolygon(int color_bits, int point_count, const float* points) {
         tess.xyz[2 * size_t(i) + 1] = Vec4::From(corners[size_t((i + 1) % point_count)], 1);
     }
     tess.vertexCount = 2 * point_count;
-    FillColors(tess.vertexCount, {light, light, light, light});
+    FillDoubledColors(tess.vertexCount, {light, light, light, light});
     vk_set_pipeline(vk.standard_pipelines.debug_lines);
-    vk_upload_tess_geometry(kPlainMask);
+    vk_upload_tess_geometry(kPlainMask, doubledColors.data());
     vk_draw_tess(vk_depth_range::kNearest, false);
     tess.Empty();
 }

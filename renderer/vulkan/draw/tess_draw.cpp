@@ -147,7 +147,7 @@ void vk_upload_vertex_attribute(uint32_t binding, uint32_t item_size, const void
     uploadRange.Widen(int(binding));
 }
 
-void vk_upload_tess_geometry(uint32_t mask) {
+void vk_upload_tess_geometry(uint32_t mask, const ByteColor* colors) {
     if (!(mask & kGeometryAttributeBits)) return;
     uploadRange = {};
     const bool from_static_buffer = tess.worldBufferMode;
@@ -156,7 +156,8 @@ void vk_upload_tess_geometry(uint32_t mask) {
         if (from_static_buffer) {
             PointAtStatic(binding.binding, StaticSource(binding.bit));
         } else {
-            vk_upload_vertex_attribute(binding.binding, binding.stride, FrameSource(binding.bit));
+            const void* source = colors && binding.bit == GEOM_COLOR0 ? colors : FrameSource(binding.bit);
+            vk_upload_vertex_attribute(binding.binding, binding.stride, source);
         }
     }
     BindUploadedRange(from_static_buffer);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "base/math/color.h"
 #include "renderer/common/math/matrix4.h"
 #include "renderer/vulkan/api/vulkan.h"
 #include "renderer/vulkan/draw/geometry.h"
@@ -29,7 +30,8 @@ const Matrix4& vk_current_model_view();
 const Matrix4& vk_current_projection();
 
 void vk_upload_vertex_attribute(uint32_t binding, uint32_t item_size, const void* data);
-void vk_upload_tess_geometry(uint32_t mask);
+/// `colors`, when given, stand in for the first stage colours: a draw of more vertices than a batch holds.
+void vk_upload_tess_geometry(uint32_t mask, const ByteColor* colors = nullptr);
 void vk_upload_tess_indexes();
 void vk_upload_index_array(uint32_t count, const uint32_t* indexes);
 void vk_set_index_buffer(VkBuffer buffer, uint32_t offset);
