@@ -29,6 +29,8 @@ struct BackendTraits {
     bool spotShadowAtlasReady;
     bool occlusionQueries;
     bool reversedDepth;  ///< Depth runs from 1 at the eye to 0. Projections are handed over unreversed all the same.
+    bool sortsFaceTriangles;  ///< Planar faces are loaded with their triangles in the order of R_SortFaceTriangles.
+    bool refusesCapturesWhileMinimized;  ///< A minimized window gives nothing to read: pending captures are dropped.
 };
 BackendTraits Backend_Traits();
 

@@ -34,8 +34,17 @@ struct vk_world_plan_statistics {
 /// False when there is no plan.
 bool R_VboPlanStatistics(vk_world_plan_statistics& statistics);
 
+struct Shader;
+/// Whether the shader's surfaces may be kept in the static world buffer: its stages do not change per frame. The
+/// first yes marks the shader static.
+bool R_VboShaderIsStatic(Shader& shader);
+
 /// The world-buffer plan's counters start again each frame.
 void R_VboResetStatistics();
+/// Turns the static batch's queued surfaces into its plan.
+void R_VboPlanQueuedItems();
+/// Records the draws that the static batch's plan holds, with the bindings the stage has set.
+void R_VboDrawPlan();
 /// The batch no longer draws from the static world buffer.
 void R_VboClearStaticBatch();
 

@@ -29,6 +29,7 @@
 #include "renderer/vulkan/device/instance.h"
 #include "renderer/vulkan/device/physical_device.h"
 #include "renderer/vulkan/device/swapchain.h"
+#include "renderer/vulkan/draw/draw_path.h"
 #include "renderer/vulkan/draw/geometry.h"
 #include "renderer/vulkan/module/diagnostics.h"
 #include "renderer/vulkan/module/hooks.h"
@@ -440,5 +441,7 @@ BackendTraits Backend_Traits() {
             .bakesIntensity = false,
             .spotShadowAtlasReady = vk_spot_atlas_ready(),
             .occlusionQueries = false,
-            .reversedDepth = true};
+            .reversedDepth = true,
+            .sortsFaceTriangles = true,
+            .refusesCapturesWhileMinimized = !R_CaptureAllowedWhileMinimized()};
 }
