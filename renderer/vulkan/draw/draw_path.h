@@ -47,17 +47,3 @@ void R_VboPlanQueuedItems();
 void R_VboDrawPlan();
 /// The batch no longer draws from the static world buffer.
 void R_VboClearStaticBatch();
-
-/// The pyramid of the menu's soft focus: half and quarter of the render size, and the blur of each of its passes.
-struct vk_soft_focus_plan {
-    bool valid;
-    uint32_t half_width, half_height;
-    uint32_t quarter_width, quarter_height;
-    uint32_t level_count;
-    /// In quarter-size pixels.
-    std::array<float, 4> sigma;
-    /// 0..1: how much of the blurred picture covers the scene.
-    float amount;
-};
-/// False, with the plan zeroed, for an amount too small to see or a target below 4 pixels a side.
-bool R_MenuSoftFocusPlan(float amount, int width, int height, vk_soft_focus_plan& plan);

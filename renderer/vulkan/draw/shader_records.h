@@ -30,7 +30,9 @@ struct BackendPass {
     /// GEOM_* bits and the further needs of vk_stage_needs; bit 0x200 has the vertex stage reflect bundle 0.
     uint32_t attribute_mask = 0;
     /// Of bundles 1 and 2.
-    std::array<vk_multitexture_mode, 2> multitexture{};
+    vk_stage_modes multitexture_mode{};
+    /// The fog colour adjustment of bundle 1, merged from the stage it came from; the stage's own is bundle 0's.
+    FogAdjust second_fog_adjust = FogAdjust::kNone;
     std::array<vk_pipeline_index, kStagePipelineCount> pipelines{};
     /// In the static world buffer, of the colours and texture coordinates of bundles 0..2.
     std::array<int64_t, kMaxPassTextures> static_color_offset{kNoStaticOffset, kNoStaticOffset, kNoStaticOffset};
@@ -40,8 +42,8 @@ struct BackendPass {
 struct BackendShader {
     /// Fog is blended into its stages, which then need no fog pass.
     bool fog_blended = false;
-    /// GEOM_POSITION, with GEOM_NORMAL and the eye position for the "+env" stages.
-    uint32_t attribute_mask = 0;
+    /// What the tessellation must give: positions, and normals with the eye position for computed coordinates.
+    uint32_t tess_needs = 0;
 
     // Its place in the static world buffer, reset by every build of the buffer.
     bool is_static = false;

@@ -12,7 +12,7 @@
 namespace {
 
 /// The modes of the shader being finished, from its merge to its records.
-std::array<vk_stage_modes, kMaxShaderStages> pending;
+std::array<vk_stage_merge, kMaxShaderStages> pending;
 
 }  // namespace
 
@@ -24,7 +24,10 @@ void Backend_ShaderFinished(Shader& shader) {
     shader.backend = &R_HunkNew<BackendShader>();
     for (size_t i = 0; i < shader.stages.size(); i++) {
         BackendPass& record = R_HunkNew<BackendPass>();
-        if (shader.multitextured && i < pending.size()) record.multitexture = pending[i];
+        if (shader.multitextured && i < pending.size()) {
+            record.multitexture_mode = pending[i].modes;
+            record.second_fog_adjust = pending[i].second_fog_adjust;
+        }
         shader.stages[i].backend = &record;
     }
     pending = {};

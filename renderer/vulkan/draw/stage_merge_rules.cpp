@@ -77,14 +77,15 @@ Mode ModeOf(const CollapseRule& rule, const ShaderPass& stage, const ShaderPass&
 }
 
 /// Merges stage i + 1 into stage i, and perhaps the one after into its third bundle; returns the stages merged.
-int CollapseStagePair(uint32_t state_bits, std::span<ShaderPass> stages, std::span<vk_stage_modes> pending,
+int CollapseStagePair(uint32_t state_bits, std::span<ShaderPass> stages, std::span<vk_stage_merge> pending,
                       int texture_units, size_t i) {
     ShaderPass& stage = stages[i];
     const ShaderPass& next = stages[i + 1];
     if (!Mergeable(stage, next, state_bits)) return 0;
     const std::optional<CollapseRule> rule = FindRule(state_bits, next.stateBits);
     if (!rule) return 0;
-    vk_stage_modes& modes = pending[i];
+    vk_stage_merge& merge = pending[i];
+    vk_stage_modes& modes = merge.modes;
     const size_t stages_left = stages.size() - i;
     const Mode mode = ModeOf(*rule, stage, next);
     const bool has_mode = modes[0] != Mode::kNone;
@@ -96,10 +97,12 @@ int CollapseStagePair(uint32_t state_bits, std::span<ShaderPass> stages, std::sp
     stage.bundles[into] = next.bundles[0];
     stage.colors[into] = next.colors[0];
     modes[into - 1] = mode;
+    if (into == 1) merge.second_fog_adjust = next.fogAdjust;
     if (exchanges) {
         // r_lightmap shows the second texture alone.
         std::swap(stage.bundles[0], stage.bundles[1]);
         std::swap(stage.colors[0], stage.colors[1]);
+        std::swap(stage.fogAdjust, merge.second_fog_adjust);
     }
     stage.bundleCount = int(into) + 1;
     stage.stateBits = (stage.stateBits & ~kBlendBits) | rule->result;
@@ -121,8 +124,8 @@ int CollapseStagePair(uint32_t state_bits, std::span<ShaderPass> stages, std::sp
 
 }  // namespace
 
-int vk_collapse_stages(std::span<ShaderPass> stages, std::span<vk_stage_modes> modes, int texture_units) {
-    std::fill(modes.begin(), modes.end(), vk_stage_modes{});
+int vk_collapse_stages(std::span<ShaderPass> stages, std::span<vk_stage_merge> modes, int texture_units) {
+    std::fill(modes.begin(), modes.end(), vk_stage_merge{});
     modes = modes.first(std::min(modes.size(), stages.size()));
     stages = stages.first(modes.size());
     for (size_t i = 0; i + 1 < stages.size(); i++) {

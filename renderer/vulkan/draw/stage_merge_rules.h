@@ -28,6 +28,13 @@ enum class vk_multitexture_mode : uint8_t {
 /// Of bundles 1 and 2 of a stage.
 using vk_stage_modes = std::array<vk_multitexture_mode, 2>;
 
-/// Merges what can be merged, moving the later stages down; `modes` gets each stage's modes. Three textures in a
-/// stage take 8 texture units. Returns the stages left.
-int vk_collapse_stages(std::span<ShaderPass> stages, std::span<vk_stage_modes> modes, int texture_units);
+/// What the merge leaves of a stage for its pipelines: the modes of its further bundles, and the fog colour
+/// adjustment that bundle 1 brought from the stage it was.
+struct vk_stage_merge {
+    vk_stage_modes modes{};
+    FogAdjust second_fog_adjust = FogAdjust::kNone;
+};
+
+/// Merges what can be merged, moving the later stages down; `merges` gets what each stage keeps of it. Three
+/// textures in a stage take 8 texture units. Returns the stages left.
+int vk_collapse_stages(std::span<ShaderPass> stages, std::span<vk_stage_merge> merges, int texture_units);

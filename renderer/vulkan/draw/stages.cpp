@@ -238,7 +238,7 @@ bool RB_SetupDepthFade(UBO& block, const ShaderPass* stage, vk_material_descript
 
 void RB_DrawShaderStages(bool fog_blended) {
     vk_upload_tess_indexes();
-    uint32_t mask = ShaderRecord().attribute_mask;
+    uint32_t mask = ShaderRecord().tess_needs;
     bool fog_variant = false;
     bool block_pending = false;
     if (fog_blended) {
@@ -246,7 +246,7 @@ void RB_DrawShaderStages(bool fog_blended) {
     } else {
         mask &= ~uint32_t(kStageNeedsEyePosition);
     }
-    if (fog_blended || (ShaderRecord().attribute_mask & kStageNeedsEyePosition)) {
+    if (fog_blended || (ShaderRecord().tess_needs & kStageNeedsEyePosition)) {
         stageBlock.eyePos = Vec4::From(backEnd.orientation.viewOrigin, 0);
         block_pending = true;
     }
@@ -277,7 +277,7 @@ void RB_DrawShaderStages(bool fog_blended) {
     // A fog-only shader still needs its block and its positions for the fog pass.
     if (!drew_any) {
         if (block_pending) vk_push_stage_uniforms(stageBlock);
-        vk_upload_tess_geometry(ShaderRecord().attribute_mask);
+        vk_upload_tess_geometry(ShaderRecord().tess_needs);
     }
 }
 

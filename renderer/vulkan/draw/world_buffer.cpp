@@ -164,7 +164,7 @@ void ResetShaderRecords(std::span<WorldSurface> surfaces) {
     for (WorldSurface& surface : surfaces) {
         surface.shader->inWorldBuffers = false;
         if (BackendShader* record = surface.shader->backend)
-            *record = {.fog_blended = record->fog_blended, .attribute_mask = record->attribute_mask};
+            *record = {.fog_blended = record->fog_blended, .tess_needs = record->tess_needs};
         if (WorldGeometry* geometry = surface.Geometry()) geometry->bufferItem = 0;
     }
 }

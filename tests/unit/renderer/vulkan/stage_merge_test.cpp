@@ -25,7 +25,7 @@ ShaderPass Stage(Image* image, uint32_t bits, ColourSource color = ColourSource:
 
 struct Merge {
     std::vector<ShaderPass> stages;
-    std::array<vk_stage_modes, 8> modes{};
+    std::array<vk_stage_merge, 8> modes{};
     int left = 0;
 
     explicit Merge(std::vector<ShaderPass> given, int units = kTwoTextureUnits) : stages(std::move(given)) {
@@ -54,7 +54,7 @@ TEST(VulkanStageMerge, PairsOfTheTableMergeWithTheirMode) {
          }) {
         Merge merge({Stage(kBase, c.first, c.firstColor), Stage(kDetail, c.next, c.firstColor)});
         ASSERT_EQ(merge.left, 1) << c.first << " " << c.next;
-        EXPECT_EQ(merge.modes[0][0], c.mode) << c.first << " " << c.next;
+        EXPECT_EQ(merge.modes[0].modes[0], c.mode) << c.first << " " << c.next;
         EXPECT_EQ(merge.stages[0].stateBits & 0xFF, c.result) << c.first << " " << c.next;
         EXPECT_EQ(merge.stages[0].bundleCount, 2);
         EXPECT_EQ(merge.stages[0].bundles[1].images[0], kDetail);
@@ -73,9 +73,9 @@ TEST(VulkanStageMerge, PairsOutsideTheTableStayApart) {
 
 TEST(VulkanStageMerge, DifferentColoursSplitTheMode) {
     Merge modulate({Stage(kBase, 0x00, ColourSource::kIdentity), Stage(kDetail, 0x13, ColourSource::kVertex)});
-    EXPECT_EQ(modulate.modes[0][0], Mode::kModulateSplitColors);
+    EXPECT_EQ(modulate.modes[0].modes[0], Mode::kModulateSplitColors);
     Merge add({Stage(kBase, 0x00, ColourSource::kIdentity), Stage(kDetail, 0x22, ColourSource::kVertex)});
-    EXPECT_EQ(add.modes[0][0], Mode::kAddSplitColors);
+    EXPECT_EQ(add.modes[0].modes[0], Mode::kAddSplitColors);
 }
 
 TEST(VulkanStageMerge, ALightmapGoesSecond) {
@@ -85,6 +85,23 @@ TEST(VulkanStageMerge, ALightmapGoesSecond) {
     ASSERT_EQ(merge.left, 1);
     EXPECT_EQ(merge.stages[0].bundles[0].images[0], kDetail);
     EXPECT_EQ(merge.stages[0].bundles[1].lightmap, kOwnLightmap);
+}
+
+TEST(VulkanStageMerge, TheSecondBundleKeepsItsFogAdjustment) {
+    ShaderPass base = Stage(kBase, 0x00);
+    ShaderPass detail = Stage(kDetail, 0x13);
+    detail.fogAdjust = FogAdjust::kColor;
+    Merge plain({base, detail});
+    ASSERT_EQ(plain.left, 1);
+    EXPECT_EQ(plain.modes[0].second_fog_adjust, FogAdjust::kColor);
+    EXPECT_EQ(plain.stages[0].fogAdjust, FogAdjust::kNone);
+
+    // Exchanged with a lightmap, each bundle takes its adjustment along.
+    base.bundles[0].lightmap = kOwnLightmap;
+    Merge exchanged({base, detail});
+    ASSERT_EQ(exchanged.left, 1);
+    EXPECT_EQ(exchanged.stages[0].fogAdjust, FogAdjust::kColor);
+    EXPECT_EQ(exchanged.modes[0].second_fog_adjust, FogAdjust::kNone);
 }
 
 TEST(VulkanStageMerge, AThirdTextureNeedsEightUnits) {
@@ -97,8 +114,8 @@ TEST(VulkanStageMerge, AThirdTextureNeedsEightUnits) {
     ASSERT_EQ(many_units.left, 1);
     EXPECT_EQ(many_units.stages[0].bundleCount, 3);
     EXPECT_EQ(many_units.stages[0].bundles[2].images[0], kThird);
-    EXPECT_EQ(many_units.modes[0][0], Mode::kModulate);
-    EXPECT_EQ(many_units.modes[0][1], Mode::kModulate);
+    EXPECT_EQ(many_units.modes[0].modes[0], Mode::kModulate);
+    EXPECT_EQ(many_units.modes[0].modes[1], Mode::kModulate);
 }
 
 }  // namespace
