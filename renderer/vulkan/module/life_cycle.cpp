@@ -410,6 +410,8 @@ void R_Init() {
 
     initialised = true;
     R_InitImageSystem();
+    // The image system has set the gamma tables up, which the post-processing pipelines are built from.
+    vk_create_post_pipelines();
     R_PrintGammaInfo();
     vk_mark_world_pipeline_base();
     R_InitShaderSystem();
