@@ -91,6 +91,12 @@ VkDescriptorSet WhiteSet() { return vk_image_descriptor(*builtinImages.white); }
 void BindDirtyDescriptorSets() {
     vk_frame& frame = Frame();
     if (frame.dirty_first < 0) return;
+    // A program may use a set whose image its stage does not name (the depth image of the fade, behind a constant):
+    // sets that no draw of this frame has bound yet are bound with the white image.
+    const int layout_sets = std::min(int(kDescriptorSlotCount), int(vk.max_bound_descriptor_sets));
+    while (frame.dirty_last + 1 < layout_sets && !frame.descriptor_set[size_t(frame.dirty_last + 1)]) {
+        frame.dirty_last++;
+    }
     for (int slot = frame.dirty_first + 1; slot <= frame.dirty_last; slot++) {
         if (!frame.descriptor_set[size_t(slot)]) frame.descriptor_set[size_t(slot)] = WhiteSet();
     }
