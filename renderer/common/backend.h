@@ -29,6 +29,8 @@ struct BackendTraits {
     bool spotShadowAtlasReady;
     bool occlusionQueries;
     bool reversedDepth;  ///< Depth runs from 1 at the eye to 0. Projections are handed over unreversed all the same.
+    bool sortsFaceTriangles;  ///< Planar faces are loaded with their triangles in the order of R_SortFaceTriangles.
+    bool refusesCapturesWhileMinimized;  ///< A minimized window gives nothing to read: pending captures are dropped.
 };
 BackendTraits Backend_Traits();
 
@@ -92,8 +94,10 @@ void Backend_LoadProjection(const Matrix4& matrix);
 
 /// RGB rows of the finished frame, from the bottom up and without padding.
 void Backend_ReadPixels(const PixelRect& area, std::span<uint8_t> pixels);
-/// The depth buffer at one pixel, from 0 at the near plane to 1.
-float Backend_ReadDepth(int x, int y);
+/// Whether the point at window pixel (x, y), at `depth` from 0 at the near plane to 1, is nearer than what the view
+/// drew there. `probe` is the asking flare's own slot, below kMaxFlares: a back end that tests on the device answers
+/// from its probe of the frame before.
+bool Backend_FlarePointVisible(int probe, int x, int y, float depth);
 
 // Batches. Each of these is about `tess`.
 

@@ -178,6 +178,11 @@ void R_ClearScreenshotRequests() {
     cubeMapCapture = {};
 }
 
+void R_CancelCaptures() {
+    R_ClearScreenshotRequests();
+    PublishCaptureActive();
+}
+
 void R_NoteScreenshotCamera(const CameraPose& pose) { camera = pose; }
 
 void R_WritePendingScreenshots() {
@@ -189,10 +194,13 @@ void R_WritePendingScreenshots() {
     }
 }
 
-void R_WriteCubeMapFace(int face, const PixelRect& area) {
+void R_WriteCubeMapFace(int face, const PixelRect& area) { R_WriteCubeMapFacePicture(face, R_ReadPixels(area)); }
+
+void R_WriteCubeMapFacePicture(int face, Picture picture) {
     const CubeMapRequest& request = requests.cubeMap;
-    R_WriteScreenshot(kScreenshotFormats[request.format], request.paths[face], ReadAsDisplayed(area),
-                      cubeMapCapture.views[face], request.silent);
+    R_ApplySoftwareGamma(picture.pixels);
+    R_WriteScreenshot(kScreenshotFormats[request.format], request.paths[face], picture, cubeMapCapture.views[face],
+                      request.silent);
 }
 
 void R_FinishCubeMap() {

@@ -56,7 +56,9 @@ ByteColor R_DrawColorBytes(const Color& color) {
 void R_SubmitCommandList() {
     const ScopeExit empty([] { renderCommands.Clear(); });
     if (r_skipBackEnd->integer) return;
-    if ((skipsThisFrame || services.WindowIsMinimized()) && !R_AnyCapturePending()) return;
+    const bool minimized = services.WindowIsMinimized();
+    if ((skipsThisFrame || minimized) && !R_AnyCapturePending()) return;
+    if (minimized && Backend_Traits().refusesCapturesWhileMinimized) return R_CancelCaptures();
     RB_ExecuteCommandList(renderCommands);
 }
 

@@ -1,6 +1,7 @@
 #include "renderer/common/flares/flares.h"
 
 #include <algorithm>
+#include <bitset>
 
 #include "renderer/common/backend.h"
 #include "renderer/common/commands/back_end_state.h"
@@ -21,6 +22,8 @@ struct FlareRecord {
     bool throughPortal;
 
     int lastAddFrame;
+    /// Its own for as long as it is kept, so that a back end's probe results stay with it.
+    int probe;
     int fogIndex;
     int fadeStartMs;
     bool depthVisible;
@@ -35,8 +38,8 @@ struct FlareRecord {
     Vec2 Pixel() const { return {static_cast<float>(pixelX), static_cast<float>(pixelY)}; }
 };
 
-constexpr size_t kMaxFlares = 256;
 FixedVector<FlareRecord, kMaxFlares> flares;
+std::bitset<kMaxFlares> probesTaken;
 
 /// A flare that comes into view hidden has faded out this long ago.
 constexpr int kLongAgoMs = 2000;
@@ -69,8 +72,14 @@ FlareRecord* RecordOf(const FlareSurface& surface) {
     for (FlareRecord& flare : flares) {
         if (flare.surface == &surface && flare.InView()) return &flare;
     }
-    const bool added = flares.push_back({&surface, backEnd.view.sceneNumber, backEnd.view.IsThroughPortal(), -1});
-    return added ? &flares.back() : nullptr;
+    size_t probe = 0;
+    while (probe < kMaxFlares && probesTaken.test(probe)) ++probe;
+    if (probe == kMaxFlares) return nullptr;
+    const bool added = flares.push_back(
+        {&surface, backEnd.view.sceneNumber, backEnd.view.IsThroughPortal(), -1, static_cast<int>(probe)});
+    if (!added) return nullptr;
+    probesTaken.set(probe);
+    return &flares.back();
 }
 
 bool InsideClipVolume(const Vec4& clip) {
@@ -79,7 +88,7 @@ bool InsideClipVolume(const Vec4& clip) {
 
 void TestFlare(FlareRecord& flare) {
     ++backEnd.counters.flareTests;
-    const bool visible = Backend_ReadDepth(flare.pixelX, flare.pixelY) > flare.depthLimit;
+    const bool visible = Backend_FlarePointVisible(flare.probe, flare.pixelX, flare.pixelY, flare.depthLimit);
     if (visible != flare.depthVisible) flare.fadeStartMs = B_WrappingSub(backEnd.scene.time, 1);
     flare.depthVisible = visible;
     const float fade =
@@ -147,7 +156,10 @@ void RB_DrawFlareSprite(const FlareRecord& flare) {
 
 }  // namespace
 
-void R_ResetFlareList() { flares.clear(); }
+void R_ResetFlareList() {
+    flares.clear();
+    probesTaken.reset();
+}
 
 void RB_QueueFlare(const FlareSurface& surface, int fogIndex) {
     ++backEnd.counters.flareAdds;
@@ -181,6 +193,7 @@ bool RB_TestFlares() {
         if (UpdateFlare(flares[i])) {
             any |= flares[i].fadeLevel > 0;
         } else {
+            probesTaken.reset(static_cast<size_t>(flares[i].probe));
             flares.erase_at(i);
         }
     }

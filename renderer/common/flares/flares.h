@@ -2,7 +2,12 @@
 
 // The glare of a lamp: drawn over the finished view, for as long as the depth buffer shows the lamp's own pixel.
 
+#include <cstddef>
+
 struct FlareSurface;
+
+/// Flares kept at once; each has a probe slot of its own below this.
+constexpr size_t kMaxFlares = 256;
 
 void R_ResetFlareList();
 /// The surface belongs to the back end's current entity.

@@ -76,6 +76,7 @@ void R_MakeBuiltinImages() {
     builtinImages = {
         .missing = R_MakeDefaultImage(),
         .white = PaintPlain("*white", kPlainSide, 0, kByteColorWhite),
+        .black = PaintPlain("*black", kPlainSide, 0, Grey(0)),
         .identityLight = PaintPlain("*identityLight", kPlainSide, 0, identityLight),
         .dlight = Paint("*dlight", kDlightSide, kDlightSide, kImageClampToEdge, DlightTexel),
         .fog = Paint("*fog", kFogWidth, kFogHeight, kImageClampToEdge, FogTexel),

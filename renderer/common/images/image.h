@@ -62,6 +62,8 @@ struct Image {
 struct BuiltinImages {
     Image* missing;  ///< "*default"
     Image* white;
+    /// What a screen map samples before the screen was copied.
+    Image* black;
     Image* identityLight;
     Image* dlight;
     Image* fog;

@@ -2,12 +2,14 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "renderer/common/backend.h"
 #include "renderer/common/engine/memory.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/lights/sun.h"
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
+#include "renderer/common/world/face_order.h"
 #include "renderer/common/world/lightmaps.h"
 #include "renderer/common/world/loading.h"
 #include "renderer/common/world/patch_mesh.h"
@@ -18,6 +20,8 @@ namespace {
 
 /// A face whose stored normal is shorter on every axis is not really flat.
 constexpr float kMissingNormal = 0.01f;
+/// A face of one or two triangles is left as it is.
+constexpr size_t kLeastSortedFaceIndexes = 5;
 
 // What BspSurface::vectors holds.
 constexpr size_t kFlareColor = 0;
@@ -198,6 +202,9 @@ private:
         }
         PlanarSurface& face = BuildMesh(faces_.Next(), SK_FACE, record);
         surface.data = &face;
+        if (Backend_Traits().sortsFaceTriangles && face.indexes.size() > kLeastSortedFaceIndexes) {
+            R_SortFaceTriangles(face.indexes);
+        }
 
         const Vec3 normal = R_FlushTinyFloats(record.vectors[kNormal]);
         face.plane = B_MakePlane(normal, face.vertices.empty() ? 0 : Dot(normal, face.vertices[0].position));

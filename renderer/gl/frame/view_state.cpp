@@ -67,9 +67,9 @@ void Backend_ReadPixels(const PixelRect& area, std::span<uint8_t> pixels) {
     gl.ReadPixels(area.x, area.y, area.width, area.height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
 }
 
-float Backend_ReadDepth(int x, int y) {
-    float depth = 0;
-    gl.ReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+bool Backend_FlarePointVisible(int, int x, int y, float depth) {
+    float drawn = 0;
+    gl.ReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &drawn);
     frameFinished = false;
-    return depth;
+    return drawn > depth;
 }

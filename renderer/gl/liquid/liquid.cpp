@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int kDepthUnit = 1;
-constexpr int kEveryLiquid = 2;
 constexpr float kTimeWrap = 125.664f;  ///< 40 pi seconds, after which the waves repeat.
 constexpr float kReferenceHeight = 1080;
 constexpr float kWarpPixels = 12;
@@ -302,12 +301,6 @@ const std::array<LiquidWave, 3> kLiquidWaves = {{
     {{-0.0269f, 0.0196f, 0.0116f}, 1.4f, {-0.81f, 0.59f}, 0.33f},
     {{0.032f, -0.0693f, 0.0266f}, 2.3f, {0.42f, -0.91f}, 0.25f},
 }};
-
-bool R_LiquidContentsMatch(int32_t contentFlags, int mode) {
-    if (mode <= 0) return false;
-    if (contentFlags & kContentsWater) return true;
-    return mode >= kEveryLiquid && (contentFlags & (kContentsLava | kContentsSlime));
-}
 
 bool R_ShaderUsesLiquidEffect(const Shader& shader) {
     const Shader& drawn = shader.Drawn();

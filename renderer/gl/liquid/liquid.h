@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "renderer/common/shaders/liquid_contents.h"
+
 struct Shader;
 
-/// `mode` is the value of r_liquid.
-bool R_LiquidContentsMatch(int32_t contentFlags, int mode);
 /// Whether the back end's view is to copy the scene for this shader's sake.
 bool R_ShaderUsesLiquidEffect(const Shader& shader);
 bool RB_BatchWantsLiquidEffect();

@@ -34,21 +34,16 @@ struct vk_world_plan_statistics {
 /// False when there is no plan.
 bool R_VboPlanStatistics(vk_world_plan_statistics& statistics);
 
+struct Shader;
+/// Whether the shader's surfaces may be kept in the static world buffer: its stages do not change per frame. The
+/// first yes marks the shader static.
+bool R_VboShaderIsStatic(Shader& shader);
+
 /// The world-buffer plan's counters start again each frame.
 void R_VboResetStatistics();
+/// Turns the static batch's queued surfaces into its plan.
+void R_VboPlanQueuedItems();
+/// Records the draws that the static batch's plan holds, with the bindings the stage has set.
+void R_VboDrawPlan();
 /// The batch no longer draws from the static world buffer.
 void R_VboClearStaticBatch();
-
-/// The pyramid of the menu's soft focus: half and quarter of the render size, and the blur of each of its passes.
-struct vk_soft_focus_plan {
-    bool valid;
-    uint32_t half_width, half_height;
-    uint32_t quarter_width, quarter_height;
-    uint32_t level_count;
-    /// In quarter-size pixels.
-    std::array<float, 4> sigma;
-    /// 0..1: how much of the blurred picture covers the scene.
-    float amount;
-};
-/// False, with the plan zeroed, for an amount too small to see or a target below 4 pixels a side.
-bool R_MenuSoftFocusPlan(float amount, int width, int height, vk_soft_focus_plan& plan);

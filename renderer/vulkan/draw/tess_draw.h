@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "base/math/color.h"
+#include "renderer/common/math/matrix4.h"
 #include "renderer/vulkan/api/vulkan.h"
 #include "renderer/vulkan/draw/geometry.h"
 #include "renderer/vulkan/resources/descriptors.h"
@@ -13,20 +15,23 @@ struct ShaderPass;
 // How a batch of the tessellator reaches the GPU: its attributes, indexes and uniform block go into the frame's
 // geometry buffer, the bindings point at them, and one draw is recorded.
 
-/// What the Vulkan draw path adds to the shared tessellator for the batch it holds.
+/// What the Vulkan draw path adds to the shared tessellator for the batch it holds. Whether the batch may draw
+/// from the static world buffer, and whether it does, are the tessellator's own (worldBufferAllowed and
+/// worldBufferMode).
 struct vk_batch_state {
-    /// The batch's shader is a world shader without a remap: it may draw from the static world buffer.
-    bool static_allowed;
-    /// It draws queued items of the static world buffer in place of uploaded vertices.
-    bool static_batch;
     /// The stage being drawn, for the static buffer's per-stage offsets.
     int static_stage;
     vk_depth_range draw_depth_range;
 };
 extern vk_batch_state vk_batch;
 
+/// What the front end last loaded: the transform of a 3D draw is built from them (the projection unreversed).
+const Matrix4& vk_current_model_view();
+const Matrix4& vk_current_projection();
+
 void vk_upload_vertex_attribute(uint32_t binding, uint32_t item_size, const void* data);
-void vk_upload_tess_geometry(uint32_t mask);
+/// `colors`, when given, stand in for the first stage colours: a draw of more vertices than a batch holds.
+void vk_upload_tess_geometry(uint32_t mask, const ByteColor* colors = nullptr);
 void vk_upload_tess_indexes();
 void vk_upload_index_array(uint32_t count, const uint32_t* indexes);
 void vk_set_index_buffer(VkBuffer buffer, uint32_t offset);
@@ -46,5 +51,12 @@ void vk_clear_color_attachment(const float* rgba);
 void vk_clear_depth(bool with_stencil, bool force);
 void vk_clear_depth_if_written(bool with_stencil);
 void vk_clear_depth_forced(bool with_stencil);
+/// The texture unit that GL_Bind fills: slot unit + 1.
+void GL_SelectTexture(int unit);
+/// Binds an image's set into the current unit's slot; a null image warns and binds the default image.
+void GL_Bind(Image* image);
+/// The set to bind for an image, by the same rules as GL_Bind, stamping its last use.
+VkDescriptorSet R_ImageDescriptor(Image* image);
+
 /// The flare probe: the tessellator's vertices as points, writing the storage buffer at this offset.
 void vk_draw_storage_points(uint32_t dynamic_offset);

@@ -29,6 +29,7 @@
 #include "renderer/vulkan/device/instance.h"
 #include "renderer/vulkan/device/physical_device.h"
 #include "renderer/vulkan/device/swapchain.h"
+#include "renderer/vulkan/draw/draw_path.h"
 #include "renderer/vulkan/draw/geometry.h"
 #include "renderer/vulkan/module/diagnostics.h"
 #include "renderer/vulkan/module/hooks.h"
@@ -413,6 +414,8 @@ void R_Init() {
 
     initialised = true;
     R_InitImageSystem();
+    // The image system has set the gamma tables up, which the post-processing pipelines are built from.
+    vk_create_post_pipelines();
     R_PrintGammaInfo();
     vk_mark_world_pipeline_base();
     R_InitShaderSystem();
@@ -444,5 +447,7 @@ BackendTraits Backend_Traits() {
             .bakesIntensity = false,
             .spotShadowAtlasReady = vk_spot_atlas_ready(),
             .occlusionQueries = false,
-            .reversedDepth = true};
+            .reversedDepth = true,
+            .sortsFaceTriangles = true,
+            .refusesCapturesWhileMinimized = !R_CaptureAllowedWhileMinimized()};
 }

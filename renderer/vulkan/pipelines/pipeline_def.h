@@ -136,5 +136,10 @@ void vk_release_world_pipelines();
 /// Pushes the transform to the vertex stage; with none, the current draw's.
 void vk_push_transform(const float* matrix);
 
+struct Shader;
+/// Chooses each stage's shader type and attributes and registers its pipelines, once the shader is finished and
+/// its stage records exist.
+void vk_select_stage_pipelines(Shader& shader);
+
 /// The module global: a pipeline that writes depth was bound since the pass began.
 extern bool vk_depth_written;

@@ -10,9 +10,6 @@
 
 namespace {
 
-enum : int { kPlainView = 0, kMirroredView = 1 };
-enum : int { kUnfogged = 0, kFogged = 1 };
-
 size_t WorldFogVolumes() { return world ? world->fogs.size() : 0; }
 
 /// The words every stage of the shader shares.
@@ -48,24 +45,24 @@ void RegisterStage(Shader& shader, ShaderPass& stage, vk_pipeline_def def, bool 
     backend.attribute_mask = program.attribute_mask;
 
     def.mirror = 0;
-    backend.pipelines[kPlainView][kUnfogged] = alloc_pipeline(0, def, true);
+    backend.pipelines[kStagePipelineNormal] = alloc_pipeline(0, def, true);
     def.mirror = 1;
-    backend.pipelines[kMirroredView][kUnfogged] = alloc_pipeline(0, def, false);
+    backend.pipelines[kStagePipelineMirrored] = alloc_pipeline(0, def, false);
     if (stage.depthFragment) {
         vk_pipeline_def depth = def;
         depth.shader_type = kShaderDepthFragment;
         depth.mirror = 0;
-        backend.depth_fragment_pipelines[kPlainView] = alloc_pipeline(0, depth, true);
+        backend.pipelines[kStagePipelineDepthFragment] = alloc_pipeline(0, depth, true);
         depth.mirror = 1;
-        backend.depth_fragment_pipelines[kMirroredView] = alloc_pipeline(0, depth, false);
+        backend.pipelines[kStagePipelineMirroredDepthFragment] = alloc_pipeline(0, depth, false);
     }
     if (!fog_blended || WorldFogVolumes() == 0) return;
-    for (const int view : {kPlainView, kMirroredView}) {
+    for (const bool mirrored : {false, true}) {
         vk_pipeline_def fogged{};
-        vk_get_pipeline_def(backend.pipelines[view][kUnfogged], fogged);
+        vk_get_pipeline_def(backend.pipelines[vk_stage_pipeline_slot(mirrored, false)], fogged);
         fogged.fog_variant = 1;
         fogged.acff = vk_fog_adjust(stage.fogAdjust);
-        backend.pipelines[view][kFogged] = alloc_pipeline(0, fogged, false);
+        backend.pipelines[vk_stage_pipeline_slot(mirrored, true)] = alloc_pipeline(0, fogged, false);
     }
     stage.fogAdjust = FogAdjust::kNone;
     shader.backend->fog_blended = true;
@@ -78,12 +75,4 @@ void vk_select_stage_pipelines(Shader& shader) {
     const vk_pipeline_def def = StageTemplate(shader);
     shader.backend->tess_needs = kTessPositions;
     for (ShaderPass& stage : shader.stages) RegisterStage(shader, stage, def, fog_blended);
-}
-
-void Backend_ShaderFinished(Shader& shader) {
-    if (!shader.backend) shader.backend = &R_HunkNew<BackendShader>();
-    for (ShaderPass& stage : shader.stages) {
-        if (!stage.backend) stage.backend = &R_HunkNew<BackendPass>();
-    }
-    vk_select_stage_pipelines(shader);
 }

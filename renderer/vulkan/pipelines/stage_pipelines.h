@@ -5,36 +5,11 @@
 
 #include "renderer/common/shaders/shader.h"
 #include "renderer/common/shaders/shader_pass.h"
+#include "renderer/vulkan/draw/shader_records.h"
 #include "renderer/vulkan/pipelines/pipeline_def.h"
 
 // The pipelines of a finished shader's stages: whether fog is blended into them, the program and vertex attributes
 // of each stage, and the definitions each stage draws with.
-
-/// The multi-texture mode of a merged bundle: 0 for none, else 6..15 as the stage merge assigns them.
-using vk_multitexture_mode = uint8_t;
-constexpr vk_multitexture_mode kNoMultitexture = 0;
-
-/// What the Vulkan back end keeps for each stage.
-struct BackendPass {
-    /// Of bundles 1 and 2.
-    std::array<vk_multitexture_mode, 2> multitexture_mode{};
-    /// The fog colour adjustment of bundle 1, merged from the stage it came from; the stage's own is bundle 0's.
-    FogAdjust second_fog_adjust = FogAdjust::kNone;
-    /// The vertex attributes the stage uploads (the draw path's GEOM_ bits).
-    uint32_t attribute_mask = 0;
-    /// [mirrored view][fog blended].
-    std::array<std::array<vk_pipeline_index, 2>, 2> pipelines{};
-    /// [mirrored view]: the depth pass of a depth-fragment stage.
-    std::array<vk_pipeline_index, 2> depth_fragment_pipelines{};
-};
-
-/// What the Vulkan back end keeps for each shader.
-struct BackendShader {
-    /// Fog is drawn by the stages themselves, not by a pass of its own.
-    bool fog_blended = false;
-    /// What the tessellation must give: positions, and normals with the eye position for computed coordinates.
-    uint32_t tess_needs = 0;
-};
 
 // Attribute bits that a stage asks for.
 constexpr uint32_t kAttribColor0 = 0x02;

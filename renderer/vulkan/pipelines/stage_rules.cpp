@@ -10,9 +10,12 @@ namespace {
 constexpr uint32_t kSetsForFog = 5;
 
 /// The multi-texture modes, in the order the merge numbers them.
-constexpr vk_multitexture_mode kModulateMode = 6;
-constexpr vk_multitexture_mode kFirstColorLayerMode = 9;
-constexpr vk_multitexture_mode kLastMode = 15;
+constexpr vk_multitexture_mode kModulateMode = vk_multitexture_mode::kModulate;
+constexpr vk_multitexture_mode kFirstColorLayerMode = vk_multitexture_mode::kModulateSplitColors;
+constexpr vk_multitexture_mode kLastMode = vk_multitexture_mode::kMixSourceColor;
+
+/// The place of a mode in the tables of programs below.
+size_t ModeRow(vk_multitexture_mode mode) { return size_t(mode) - size_t(kModulateMode); }
 
 /// The program of a third bundle's mode; modes 6..8 combine without per-bundle colours.
 constexpr vk_shader_type kTripleTypes[] = {
@@ -139,11 +142,11 @@ bool vk_fog_blends_into_stages(Shader& shader, const vk_fog_blend_inputs& inputs
 
 vk_stage_program vk_choose_stage_program(const ShaderPass& stage, bool fog_blended, int identity_light_byte) {
     const BackendPass* backend = stage.backend;
-    const vk_multitexture_mode second = backend ? backend->multitexture_mode[0] : kNoMultitexture;
-    const vk_multitexture_mode third = backend ? backend->multitexture_mode[1] : kNoMultitexture;
+    const vk_multitexture_mode second = backend ? backend->multitexture_mode[0] : vk_multitexture_mode::kNone;
+    const vk_multitexture_mode third = backend ? backend->multitexture_mode[1] : vk_multitexture_mode::kNone;
     if (ValidMode(third)) {
         const uint32_t mask = third >= kFirstColorLayerMode ? kTripleLayersMask : kTripleMask;
-        return Program(kTripleTypes[third - kModulateMode], mask);
+        return Program(kTripleTypes[ModeRow(third)], mask);
     }
     const FogAdjust second_adjust = backend ? backend->second_fog_adjust : FogAdjust::kNone;
     vk_stage_program lighter{};
@@ -155,7 +158,7 @@ vk_stage_program vk_choose_stage_program(const ShaderPass& stage, bool fog_blend
             return lighter;
         }
         const uint32_t mask = second >= kFirstColorLayerMode ? kDoubleLayersMask : kDoubleMask;
-        return Program(kDoubleTypes[second - kModulateMode], mask);
+        return Program(kDoubleTypes[ModeRow(second)], mask);
     }
     const bool may_lighten = fog_blended || stage.fogAdjust == FogAdjust::kNone;
     if (may_lighten && LighterSingle(stage, identity_light_byte, lighter)) return lighter;

@@ -17,6 +17,7 @@
 #include "renderer/vulkan/api/entry_points.h"
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/draw/draw_path.h"
+#include "renderer/vulkan/draw/draw_rules.h"
 #include "renderer/vulkan/frame/frame_loop.h"
 #include "renderer/vulkan/post/post_rules.h"
 
@@ -290,8 +291,11 @@ bool SoftFocusUsable(const vk_soft_focus_plan& plan) {
     }
     if (!SoftFocusPipelinesExist()) return SoftFocusUnavailable("the soft-focus pipelines were not created");
     if (!SoftFocusPyramidAllocated()) return SoftFocusUnavailable("the soft-focus pyramid was not allocated");
-    if (plan.half_width != vk.menu_blur_width[0] || plan.half_height != vk.menu_blur_height[0] ||
-        plan.quarter_width != vk.menu_blur_width[1] || plan.quarter_height != vk.menu_blur_height[1]) {
+    const bool half_matches =
+        uint32_t(plan.half_width) == vk.menu_blur_width[0] && uint32_t(plan.half_height) == vk.menu_blur_height[0];
+    const bool quarter_matches = uint32_t(plan.quarter_width) == vk.menu_blur_width[1] &&
+                                 uint32_t(plan.quarter_height) == vk.menu_blur_height[1];
+    if (!half_matches || !quarter_matches) {
         return SoftFocusUnavailable("the soft-focus pyramid does not match the render target");
     }
     return true;
@@ -416,7 +420,7 @@ bool vk_draw_menu_soft_focus(float amount) {
     SoftFocusLevel(0, pipelines[kHalve], vk.color_descriptor, {0, 0, 1, 0});
     SoftFocusLevel(1, pipelines[kLevel], vk.menu_blur_descriptor[0], {0, 0, 1, 0});
     const float level_width = float(vk.menu_blur_width[1]), level_height = float(vk.menu_blur_height[1]);
-    for (const float sigma : plan.sigma) {
+    for (const float sigma : plan.level_sigma) {
         const float r = vk_soft_focus_reach(sigma);
         SoftFocusLevel(2, pipelines[kLevel], vk.menu_blur_descriptor[1], {r / level_width, 0, 1, 0});
         SoftFocusLevel(1, pipelines[kLevel], vk.menu_blur_descriptor[2], {0, r / level_height, 1, 0});

@@ -362,3 +362,9 @@ void vk_destroy_post_pipelines() {
     for (VkPipeline& pipeline : p.menu_blur_pipeline) destroy(pipeline);
     for (VkPipeline& pipeline : p.blur_pipeline) destroy(pipeline);
 }
+
+Image* vk_color_grade_lut() {
+    int size = 0;
+    Image* table = R_ColorGradeLut(&size);
+    return size > 1 ? table : nullptr;
+}

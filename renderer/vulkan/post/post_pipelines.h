@@ -6,6 +6,8 @@
 #include "renderer/vulkan/api/vulkan.h"
 #include "renderer/vulkan/resources/render_targets.h"
 
+struct Image;
+
 // The full-screen pipelines of the off-screen chain. Each draws one quad without vertex data, with the shared block
 // of specialization constants built from the settings, and is rebuilt when they or the target sizes change.
 
@@ -51,6 +53,9 @@ struct vk_post_pipelines {
 struct vk_post_pipeline_record {
     vk_post_pipelines post;
 };
+
+/// The colour-grade table of r_colorGrade, or null when there is none.
+Image* vk_color_grade_lut();
 
 VkPipeline vk_create_post_pipeline(vk_post_kind kind, uint32_t width, uint32_t height);
 /// Destroys and builds again every post-processing pipeline.

@@ -42,6 +42,18 @@ void vk_two_d_transform(float video_width, float video_height, float* out) {
     out[15] = 1.0f;
 }
 
+void vk_device_depth_projection(const float* projection, bool reversed, float* out) {
+    // Column-major: the depth row and the w row are these elements of each column.
+    constexpr int kDepthRow = 2, kWRow = 3;
+    constexpr float kHalf = 0.5f;
+    std::copy_n(projection, kMatrixSize, out);
+    for (int column = 0; column < kMatrixSide; ++column) {
+        const float depth = projection[kMatrixSide * column + kDepthRow];
+        const float w = projection[kMatrixSide * column + kWRow];
+        out[kMatrixSide * column + kDepthRow] = kHalf * (reversed ? w - depth : w + depth);
+    }
+}
+
 void vk_view_transform(const float* model_view, const float* projection, float* out) {
     float flipped[kMatrixSize];
     std::copy_n(projection, kMatrixSize, flipped);

@@ -1,5 +1,8 @@
 #include "renderer/vulkan/resources/read_back.h"
 
+#include <algorithm>
+
+#include "renderer/common/backend.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/renderer_globals.h"
 #include "renderer/vulkan/api/entry_points.h"
@@ -203,4 +206,13 @@ void vk_destroy_cubemap_capture() {
     capture.ready_mask = 0;
     capture.non_coherent = false;
     capture.invalidate_pending = false;
+}
+
+void Backend_ReadPixels(const PixelRect& area, std::span<uint8_t> pixels) {
+    constexpr size_t kRgbBytes = 3;
+    const size_t wanted = size_t(std::max(area.width, 0)) * size_t(std::max(area.height, 0)) * kRgbBytes;
+    if (pixels.size() < wanted) {
+        R_Drop("%s(): %zu bytes given for a %dx%d capture", kReadPixels, pixels.size(), area.width, area.height);
+    }
+    vk_read_pixels(pixels.data(), uint32_t(area.x), uint32_t(area.y), uint32_t(area.width), uint32_t(area.height));
 }

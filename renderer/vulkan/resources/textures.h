@@ -97,6 +97,9 @@ void vk_delete_textures();
 /// The renderer shutdown's release of everything that belongs to the level.
 void vk_release_resources();
 
+/// The set that samples an image; null before its texture exists.
+VkDescriptorSet vk_image_descriptor(const Image& image);
+
 /// "VK_FORMAT_..." of the formats the renderer uses, "#%i" of others.
 const char* vk_format_name(VkFormat format);
 /// Bytes of one pixel of a format that the renderer reads back.

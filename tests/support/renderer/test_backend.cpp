@@ -67,7 +67,7 @@ void RB_ExecuteCommandList(const RenderCommandBuffer& commands) {
 void Backend_SetDepthRange(DepthRange) {}
 void Backend_LoadModelView(const Matrix4&) {}
 void Backend_LoadProjection(const Matrix4&) {}
-float Backend_ReadDepth(int, int) { return testBackend.depth; }
+bool Backend_FlarePointVisible(int, int, int, float depth) { return testBackend.depth > depth; }
 
 void Backend_ReadPixels(const PixelRect& area, std::span<uint8_t> pixels) {
     auto out = pixels.begin();

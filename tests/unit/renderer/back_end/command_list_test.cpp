@@ -54,6 +54,18 @@ TEST_F(CommandList, AMinimisedWindowIsDrawnOnlyForACapture) {
     EXPECT_THAT(testBackend.executed, ElementsAre(CMD_MENU_BLUR));
 }
 
+TEST_F(CommandList, ABackEndThatCannotCaptureWhileMinimisedDropsTheCaptures) {
+    services.WindowIsMinimized = [] { return true; };
+    testBackend.traits.refusesCapturesWhileMinimized = true;
+    RE_CaptureVideoFrame(1, 1, nullptr, nullptr, false);
+    ASSERT_TRUE(R_AnyCapturePending());
+    RE_SetMenuBlur(5);
+    R_FlushRenderCommands();
+    EXPECT_TRUE(testBackend.executed.empty());
+    EXPECT_FALSE(R_AnyCapturePending());
+    EXPECT_STREQ(services.GetCvarString("cl_captureActive"), "0");
+}
+
 TEST_F(CommandList, DrawColoursTruncateEachChannelToAByteAndWrapBeyondIt) {
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     const std::vector<Color> colours = {

@@ -643,9 +643,9 @@ TEST_F(VulkanPipelineDevice, StagesGetTheirPipelinesAndFogTwins) {
     EXPECT_TRUE(backend.fog_blended);
     EXPECT_EQ(backend.tess_needs, kTessPositions | kTessNormalsAndEye);
     vk_pipeline_def plain{}, fogged{}, mirrored{};
-    vk_get_pipeline_def(passes[1].pipelines[0][0], plain);
-    vk_get_pipeline_def(passes[1].pipelines[0][1], fogged);
-    vk_get_pipeline_def(passes[1].pipelines[1][0], mirrored);
+    vk_get_pipeline_def(passes[1].pipelines[kStagePipelineNormal], plain);
+    vk_get_pipeline_def(passes[1].pipelines[kStagePipelineFog], fogged);
+    vk_get_pipeline_def(passes[1].pipelines[kStagePipelineMirrored], mirrored);
     EXPECT_EQ(plain.shader_type, 11u);  // the environment twin of the single texture
     EXPECT_EQ(passes[1].attribute_mask, 0x202u);
     EXPECT_EQ(plain.allow_discard, 0u);  // the first stage writes depth
@@ -655,12 +655,12 @@ TEST_F(VulkanPipelineDevice, StagesGetTheirPipelinesAndFogTwins) {
     EXPECT_EQ(stages[1].fogAdjust, FogAdjust::kNone);
     EXPECT_EQ(mirrored.mirror, 1u);
     vk_pipeline_def depth{};
-    vk_get_pipeline_def(passes[0].depth_fragment_pipelines[0], depth);
+    vk_get_pipeline_def(passes[0].pipelines[kStagePipelineDepthFragment], depth);
     EXPECT_EQ(depth.shader_type, kShaderDepthFragment);
     // Built at once: the plain and depth-pass pipelines of the scene pass; the others wait.
-    EXPECT_TRUE(vk.pipelines[passes[1].pipelines[0][0]].variants[kPassMain]);
-    EXPECT_TRUE(vk.pipelines[passes[0].depth_fragment_pipelines[0]].variants[kPassMain]);
-    EXPECT_FALSE(vk.pipelines[passes[1].pipelines[1][1]].variants[kPassMain]);
+    EXPECT_TRUE(vk.pipelines[passes[1].pipelines[kStagePipelineNormal]].variants[kPassMain]);
+    EXPECT_TRUE(vk.pipelines[passes[0].pipelines[kStagePipelineDepthFragment]].variants[kPassMain]);
+    EXPECT_FALSE(vk.pipelines[passes[1].pipelines[kStagePipelineMirroredFog]].variants[kPassMain]);
     vk_warm_pipelines(false);
 }
 

@@ -331,6 +331,27 @@ TEST(VulkanAreaRules, ViewTransformTurnsTheProjectionsYOver) {
     EXPECT_EQ(out[5], -2.0f);
 }
 
+TEST(VulkanDrawAreaRules, ProjectionDepthIsTurnedIntoTheDevicesRange) {
+    // A perspective of near 4 and far 1024, as the front end builds it: depth from -1 at the near plane to 1.
+    constexpr float n = 4, f = 1024;
+    float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
+    float reversed[16], forward[16];
+    vk_device_depth_projection(projection, true, reversed);
+    EXPECT_FLOAT_EQ(reversed[10], n / (f - n));
+    EXPECT_FLOAT_EQ(reversed[14], n * f / (f - n));
+    vk_device_depth_projection(projection, false, forward);
+    for (const float z : {-n, -f, -100.0f}) {
+        const float w = -z;
+        const float reversed_depth = (reversed[10] * z + reversed[14]) / w;
+        const float forward_depth = (forward[10] * z + forward[14]) / w;
+        EXPECT_NEAR(reversed_depth, 1 - forward_depth, 1e-5f) << z;
+    }
+    EXPECT_NEAR((reversed[10] * -n + reversed[14]) / n, 1.0f, 1e-5f);
+    EXPECT_NEAR((reversed[10] * -f + reversed[14]) / f, 0.0f, 1e-5f);
+    // Only the depth row changes.
+    for (const int i : {0, 1, 3, 4, 5, 7, 8, 9, 11, 12, 13, 15}) EXPECT_EQ(reversed[i], projection[i]) << i;
+}
+
 TEST(VulkanReadBackRules, ConvertsFormatsAndTurnsRowsOver) {
     // Two rows of one B4G4R4A4 pixel: blue 15, green 8, red 0; then blue 0, green 0, red 15.
     const uint8_t nibbles[] = {0x05, 0xF8, 0xF5, 0x00};

@@ -14,10 +14,11 @@ struct StageFixture {
     ShaderPass stage;
     BackendPass backend;
 
-    explicit StageFixture(uint32_t state_bits = 0, vk_multitexture_mode mode = kNoMultitexture) {
+    /// `mode`: the merge's number of the mode of bundle 1, 0 for none.
+    explicit StageFixture(uint32_t state_bits = 0, int mode = 0) {
         stage.stateBits = state_bits;
         stage.backend = &backend;
-        backend.multitexture_mode[0] = mode;
+        backend.multitexture_mode[0] = vk_multitexture_mode(mode);
         if (mode) stage.bundleCount = 2;
     }
     void Colors(ColourSource color, AlphaSource alpha) {
@@ -53,13 +54,13 @@ TEST(VulkanStagePrograms, MergedPairsTakeTheLighterProgramsWhenTheyCan) {
 
 TEST(VulkanStagePrograms, ModeTables) {
     struct Case {
-        vk_multitexture_mode second, third;
+        int second, third;
         uint32_t type, mask;
     };
     for (const Case& c : {Case{9, 0, 40, 0x36}, Case{10, 0, 38, 0x36}, Case{15, 0, 50, 0x36}, Case{6, 8, 36, 0x72},
                           Case{6, 9, 54, 0x7E}, Case{6, 10, 52, 0x7E}, Case{6, 15, 64, 0x7E}}) {
         StageFixture f(0, c.second);
-        f.backend.multitexture_mode[1] = c.third;
+        f.backend.multitexture_mode[1] = vk_multitexture_mode(c.third);
         f.Colors(ColourSource::kVertex, AlphaSource::kVertex);
         const vk_stage_program p = vk_choose_stage_program(f.stage, false, kIdentityByte);
         EXPECT_EQ(p.type, c.type) << int(c.second) << "/" << int(c.third);

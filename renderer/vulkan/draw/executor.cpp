@@ -1,0 +1,120 @@
+#include "renderer/common/backend.h"
+#include "renderer/common/capture/cube_map.h"
+#include "renderer/common/capture/screenshot.h"
+#include "renderer/common/commands/back_end_state.h"
+#include "renderer/common/commands/command_list.h"
+#include "renderer/common/commands/render_commands.h"
+#include "renderer/common/engine/services.h"
+#include "renderer/common/lights/entity_lighting.h"
+#include "renderer/common/renderer_globals.h"
+#include "renderer/common/settings/cvars.h"
+#include "renderer/common/shaders/registry.h"
+#include "renderer/common/tessellator/surfaces.h"
+#include "renderer/common/tessellator/tessellator.h"
+#include "renderer/vulkan/core/vk.h"
+#include "renderer/vulkan/device/swapchain.h"
+#include "renderer/vulkan/draw/draw_path.h"
+#include "renderer/vulkan/draw/tess_draw.h"
+#include "renderer/vulkan/draw/view_draw.h"
+#include "renderer/vulkan/frame/frame_loop.h"
+#include "renderer/vulkan/post/post_passes.h"
+
+namespace {
+
+/// r_clear: a colour that nothing in a map has.
+constexpr float kGapColor[4] = {1.0f, 0.0f, 0.5f, 1.0f};
+constexpr int kFirstCapturedFace = 1;
+constexpr int kLastCapturedFace = 5;
+
+void ClearAs2D(const float* rgba) {
+    backEnd.projection2D = true;
+    vk_clear_color_attachment(rgba);
+    backEnd.projection2D = false;
+}
+
+void Execute(const SetColorCommand& command) { backEnd.color2D = command.color; }
+
+void Execute(const DrawPicCommand& command) {
+    // The first picture after a view: the view has its bloom before the 2D clock and matrix take over.
+    if (!backEnd.projection2D) {
+        RB_EndSurface();
+        if (r_bloom->integer) RB_Bloom();
+        RB_Begin2D();
+    }
+    if (tess.indexCount == 0 || tess.shader != &command.shader->Drawn()) {
+        RB_EndSurface();
+        backEnd.entity = &backEnd.entity2D;
+        R_BeginTessSurface(*command.shader, 0);
+    }
+    R_VboClearStaticBatch();
+    RB_AppendQuad(command.quad, backEnd.color2D);
+}
+
+void Execute(const DrawViewCommand& command) { RB_DrawViewCommand(command); }
+
+void Execute(const CaptureCommand& command) {
+    if (command.face < kFirstCapturedFace || command.face > kLastCapturedFace || cubeMapCapture.dropped) return;
+    RB_EndSurface();
+    if (vk_capture_cubemap_face(command.face, vk_cubemap_capture_face_size())) return;
+    vk_cancel_cubemap_capture();
+    R_Warn("WARNING: screenshot cubemap cancelled: Vulkan face %d capture failed.\n", command.face);
+}
+
+void Execute(const DrawBufferCommand&) {
+    vk_begin_frame(false);
+    vk_batch.draw_depth_range = vk_depth_range::kFull;
+    vk.cmd->depth_range = vk_depth_range::kNone;
+    if (r_clear->integer && vk.clear_by_transfer) ClearAs2D(kGapColor);
+}
+
+void Execute(const SwapBuffersCommand&) { RB_ExecuteSwapBuffers(); }
+
+void Execute(const OcclusionQueriesCommand&) {}
+
+void Execute(const FinishBloomCommand&) {
+    RB_EndSurface();
+    if (r_bloom->integer) RB_Bloom();
+    if (r_showImages->integer) RB_ShowImageGrid();
+    backEnd.frame.sceneFinished = true;
+}
+
+void Execute(const MenuBlurCommand& command) {
+    RB_EndSurface();
+    vk_draw_menu_soft_focus(command.amount);
+}
+
+// Colour masks are an OpenGL matter: this back end draws no anaglyphs.
+void Execute(const ColorMaskCommand&) {}
+
+void Execute(const ClearDepthCommand&) {
+    RB_EndSurface();
+    vk_clear_depth_if_written(cg_shadows->integer == kModelShadowsStencil);
+}
+
+void Execute(const ClearCommand&) {
+    const Color color = R_ClearColor();
+    ClearAs2D(color.data());
+}
+
+}  // namespace
+
+void RB_ExecuteCommandList(const RenderCommandBuffer& commands) {
+    vk_note_back_end_start();
+    commands.ForEach([](const auto& command) { Execute(command); });
+    RB_EndSurface();
+    vk_end_frame();
+}
+
+void RB_Begin2D() {
+    backEnd.projection2D = true;
+    vk_push_transform(nullptr);
+    vk.cmd->depth_range = vk_depth_range::kNone;
+    backEnd.scene.time = services.MillisecondClock();
+    backEnd.scene.seconds = backEnd.scene.time * 0.001;
+}
+
+void Backend_BeginFrame() { RB_ResetViewFrameFlags(); }
+
+bool R_CaptureAllowedWhileMinimized() { return vk.fbo || vk.capture_while_minimized; }
+
+void Backend_EndFrame() {}
