@@ -8,11 +8,11 @@
 #include "engine/common/cvar/cvar.h"
 #include "engine/common/module/runtime_imports.h"
 #include "engine/common/print.h"
+#include "engine/webui/backend/registry.h"
 #include "engine/webui/webui.h"
 
 namespace {
 
-constexpr char kProvider[] = "Unavailable";
 constexpr int kStatusLines = 2;
 
 struct AdvertBridgeState {
@@ -33,7 +33,8 @@ void Publish(const char* name, const char* text) {
 void PublishAndLog(const char* event, int cell) {
     CL_AdvertBridge_PublishStatus();
     Com_DeveloperPrintf("Advert bridge %s: cell=%d active=%d activated=%d via %s [%s]\n", event, cell,
-                        bridge.activeCell, bridge.activatedCell, kProvider, CL_WebHost_BackendPolicyLabel());
+                        bridge.activeCell, bridge.activatedCell, CL_WebHost_BackendDisplayName(),
+                        CL_WebHost_BackendPolicyLabel());
 }
 
 void TakeViewSize() {
@@ -51,7 +52,7 @@ void StartAfresh(bool active, const char* event) {
 }  // namespace
 
 void CL_AdvertBridge_PublishStatus() {
-    Publish("ui_advertisementBridgeProvider", kProvider);
+    Publish("ui_advertisementBridgeProvider", CL_WebHost_BackendDisplayName());
     Publish("ui_advertisementBridgePolicy", CL_WebHost_BackendPolicyLabel());
     Publish("ui_advertisementBridgeParityScope", "retail WebUI advertisement bridge");
     Publish("ui_advertisementBridgeParityReason", "backend scaffold only; no live advertisement provider is bundled");
@@ -128,7 +129,7 @@ int CL_AdvertBridge_StatusLineCount() { return kStatusLines; }
 
 void CL_AdvertBridge_OverlayStatusLine(int line, char* buffer, int size) {
     const char* lines[kStatusLines] = {
-        B_FormatTemp("bridge: %s [%s]", kProvider, CL_WebHost_BackendPolicyLabel()),
+        B_FormatTemp("bridge: %s [%s]", CL_WebHost_BackendDisplayName(), CL_WebHost_BackendPolicyLabel()),
         B_FormatTemp("overlay: compiled=0 available=0 browser=%d", Cvar_IntOf("web_browserActive") != 0),
     };
     B_strncpyz(ModuleBuffer(buffer, size), B_InRange(line, kStatusLines) ? lines[line] : "");

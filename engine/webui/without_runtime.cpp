@@ -47,12 +47,6 @@ bool CL_WebHost_GetCursorPosition(int& x, int& y) {
     return true;
 }
 
-ShaderHandle CL_WebHost_ResourceBridgeRequest(const char* name) {
-    const std::string_view text = B_TextOrEmpty(name);
-    const bool isUrl = text.find("://") != std::string_view::npos;
-    return text.empty() || isUrl ? 0 : CL_RendererUnmippedShader(name);
-}
-
 bool CL_WebHost_ResumeBrowser() { return false; }
 bool CL_WebHost_BrowserInteractive() { return false; }
 bool CL_WebHost_SurfaceReady() { return false; }
@@ -62,8 +56,6 @@ bool CL_WebHost_KeyCaptureActive() { return false; }
 bool CL_WebHost_OnServerStatusPacket(const net_address_t&, const char*) { return false; }
 void* CL_WebHost_BrowserCursor() { return nullptr; }
 WebSurfaceSize CL_WebHost_SurfaceSize() { return {}; }
-ShaderHandle CL_WebHost_AvatarShader(uint64_t, ZarnSteamAvatarSize) { return 0; }
-void CL_WebHost_WorkshopDownloadProgress(uint64_t, uint64_t& downloaded, uint64_t& total) { downloaded = total = 0; }
 
 void CL_WebHost_AddCommands() { CL_SteamVoice_AddCommands(); }
 void CL_WebHost_RemoveCommands() { CL_SteamVoice_RemoveCommands(); }
@@ -95,5 +87,3 @@ void CL_WebHost_InvalidateMaps() {}
 void CL_WebHost_OnServerInfoPacket(const net_address_t&, const char*, int) {}
 void CL_WebHost_OnServerRulesText(const net_address_t&, const char*) {}
 void CL_WebHost_OnServerStatusTimeout(const net_address_t&) {}
-void CL_WebHost_AvatarFrame() {}
-void CL_WebHost_ResetAvatarShaders() {}
