@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -53,12 +54,16 @@ void CL_WebHost_ForwardChar(int codePoint);
 void CL_WebHost_ForwardMouseButton(int key, bool down);
 void CL_WebHost_ForwardMouseWheel(int step);
 void CL_WebHost_ForwardMouseMove(int x, int y);
+/// The pointer, in window pixels, while the page holds the key catcher.
+void CL_WebHost_ForwardPointer(int x, int y);
 void CL_WebHost_SetCursorPosition(int x, int y);
 /// False until a position has been set.
 bool CL_WebHost_GetCursorPosition(int& x, int& y);
 
 // Events for the page.
 void CL_WebHost_PublishEvent(const char* name, std::string_view json);
+/// A notice of the client game: a type, and an info string of details.
+void CL_WebHost_PostCommNotice(const char* type, const char* info);
 void CL_WebHost_PublishGameStart(const char* serverAddress);
 void CL_WebHost_PublishGameStartOnSnapshot();
 void CL_WebHost_PublishGameEnd();
@@ -110,6 +115,22 @@ bool CL_RendererOffersImageShaders();
 bool CL_RendererRefreshAdCells();
 /// What the renderer last said of the display.
 const GlConfig& CL_VideoConfig();
+/// Whether the loaded renderer can draw the page's pixels.
+bool CL_RendererHasWebImage();
+/// Draws the page's pixels over the screen rectangle in white; with `changed` clear, the pixels last given stay.
+void CL_RendererDrawWebImage(int x, int y, int width, int height, int columns, int rows, const uint8_t* pixels,
+                             bool changed);
+/// Whether the client has a connection from the open channel to the game itself.
+bool CL_GameConnected();
+/// Whether the client has no connection at all.
+bool CL_Disconnected();
+/// The address, with its port, of the server that the client is connected to.
+const char* CL_ServerAddressText();
+/// Whether the sound system has started.
+bool CL_SoundStarted();
+/// The first line of the system clipboard's text, cut to the buffer; empty when there is none.
+void CL_ClipboardLine(char* dst, size_t size);
+void CL_SetClipboardText(const char* text);
 /// The client's main clock, in ms.
 int CL_RealTime();
 /// Whether the client plays in a game, which it does from the first snapshot of a level.

@@ -4,9 +4,9 @@
 #include "engine/client/modules/cgame.h"
 #include "engine/client/modules/ui.h"
 #include "engine/client/video/screen_layout.h"
-#include "engine/client/web/page_bridge.h"
 #include "engine/platform/input/input.h"
 #include "engine/webui/advert_bridge.h"
+#include "engine/webui/webui.h"
 
 namespace {
 

@@ -21,7 +21,6 @@
 #include "engine/client/state/active.h"
 #include "engine/client/video/renderer.h"
 #include "engine/client/video/screen_layout.h"
-#include "engine/client/web/page_bridge.h"
 #include "engine/common/clock.h"
 #include "engine/common/cmd/args.h"
 #include "engine/common/cmd/buffer.h"

@@ -3,8 +3,10 @@
 #include "engine/client/modules/cgame.h"
 #include "engine/client/state/active.h"
 #include "engine/client/state/client_static.h"
+#include "engine/client/state/connection.h"
 #include "engine/client/video/renderer.h"
 #include "engine/client/video/screen_layout.h"
+#include "engine/common/net/address.h"
 #include "engine/webui/webui.h"
 
 ShaderHandle CL_RendererUnmippedShader(const char* name) {
@@ -26,6 +28,23 @@ bool CL_RendererRefreshAdCells() {
 }
 
 const GlConfig& CL_VideoConfig() { return clVideo.config; }
+
+bool CL_RendererHasWebImage() { return clRenderer.RE_UploadWebUIImage != nullptr; }
+
+void CL_RendererDrawWebImage(int x, int y, int width, int height, int columns, int rows, const uint8_t* pixels,
+                             bool changed) {
+    if (!clRenderer.RE_UploadWebUIImage) return;
+    if (clRenderer.RE_SetDrawColor) clRenderer.RE_SetDrawColor(nullptr);
+    clRenderer.RE_UploadWebUIImage(x, y, width, height, columns, rows, pixels, changed);
+}
+
+bool CL_GameConnected() { return clStatic.state >= CONN_CONNECTED && clStatic.state <= CONN_ACTIVE; }
+
+bool CL_Disconnected() { return clStatic.state <= CONN_DISCONNECTED; }
+
+const char* CL_ServerAddressText() { return NET_AddressTextWithPort(clConnection.serverAddress); }
+
+bool CL_SoundStarted() { return clStatic.soundStarted; }
 
 int CL_RealTime() { return clStatic.realTime; }
 

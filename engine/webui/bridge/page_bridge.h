@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The engine's side of the page: the readiness tests that guard every script, the scripts that call the page's
 // setters, the bridge script with its injection, and the delivery of native data each frame. Every back-end call
@@ -19,6 +20,10 @@ bool CL_WebHost_PageInteractive();
 
 // Calls of the page's functions. False when the guard fails or the page answers false.
 bool CL_WebHost_CallPageWithArray(const char* name, std::string_view items);
+/// The same without arguments.
+bool CL_WebHost_CallPage(const char* name);
+/// Gives the page the configuration snapshot; false when it could not.
+bool CL_WebHost_SendNativeConfig(std::string_view snapshot);
 bool CL_WebHost_DeliverChunkedArray(const char* begin, const char* add, const char* commit, std::string_view arrayText);
 bool CL_WebHost_DeliverFactories(std::string_view objectText);
 void CL_WebHost_DeliverMaps(std::string_view arrayText);
@@ -42,5 +47,6 @@ bool CL_WebHost_InjectBridge(bool retryOnly);
 bool CL_WebHost_InjectSettingsScript();
 void CL_WebHost_SyncNativeData(bool force);
 
-/// Forgets everything delivered to the page, so that all is sent again.
-void CL_WebHost_ResetDelivery();
+/// The pieces of a list text between its brackets or braces, split at the commas of its top level. False for a text of
+/// the wrong shape: unbalanced, with an open string, or not enclosed in `open` and `close`.
+bool CL_WebHost_SplitTopLevel(std::string_view text, char open, char close, std::vector<std::string_view>& pieces);

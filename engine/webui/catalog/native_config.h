@@ -6,6 +6,11 @@
 // The page's configuration snapshot, the catalogues of maps, factories and demos, and the start of the back end
 // with them.
 
+/// Where every caller builds the snapshot.
+inline constexpr size_t kWebSnapshotBytes = 45056;
+/// Where every caller builds the demo list.
+inline constexpr size_t kWebDemoListBytes = 4096;
+
 void CL_WebHost_BuildSettingsSnapshot(char* dst, size_t size);
 /// False only when the member does not fit. A null default skips a missing cvar.
 bool CL_WebHost_AppendCvarPair(char* dst, size_t size, const char* name, const char* defaultText, bool* first);

@@ -38,3 +38,6 @@ struct WebSurfaceExtent {
 WebSurfaceExtent CL_WebHost_SurfaceSizeForVideo(int width, int height);
 void CL_WebHost_ClearCompositeCopy();
 void CL_WebHost_WindowFocusChanged(bool focused);
+
+/// The Windows virtual key of an engine key, or 0 for a key that the page does not get.
+int CL_WebHost_VirtualKeyFor(int key);

@@ -11,11 +11,18 @@
 #include "engine/client/state/client_static.h"
 #include "engine/client/video/renderer.h"
 #include "engine/common/common_cvars.h"
+#include "engine/webui/webui.h"
 #include "tests/support/client/test_client.h"
 
 // What the client's network side calls of the parts that need a window, a renderer or a module.
 
 RefExport clRenderer;
+
+/// There is no system clipboard here.
+void CL_ClipboardLine(char* dst, size_t size) {
+    if (dst && size) dst[0] = '\0';
+}
+void CL_SetClipboardText(const char*) {}
 
 bool CL_IsRunning() { return comCvars.clientRunning->integer; }
 bool CL_IsPaused() { return comCvars.clientPaused->integer; }

@@ -1,0 +1,210 @@
+#include "engine/webui/bridge/page_events.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "base/text/format.h"
+#include "base/text/info.h"
+#include "base/text/text.h"
+#include "engine/common/cvar/cvar.h"
+#include "engine/common/keys/keys.h"
+#include "engine/common/print.h"
+#include "engine/webui/backend/registry.h"
+#include "engine/webui/bridge/json_text.h"
+#include "engine/webui/bridge/page_bridge.h"
+#include "engine/webui/host/host_state.h"
+#include "engine/webui/webui.h"
+
+// The events that the engine sends the page, and the ring that keeps the last of them for a page that missed them.
+
+namespace {
+
+constexpr size_t kEscapedNameBytes = 256;
+constexpr size_t kEventScriptSlack = 320;
+constexpr size_t kBareEventSlack = 160;
+constexpr size_t kPayloadBytes = 4096;
+constexpr size_t kCvarPartBytes = 512;
+constexpr size_t kCvarEventNameBytes = 128;
+constexpr size_t kBindingBytes = 2048;
+constexpr size_t kShortTextBytes = 128;
+constexpr size_t kNoticePartBytes = 2048;
+constexpr size_t kErrorTextBytes = 16384;
+/// Cvars whose text the log never shows.
+constexpr const char* kSecretCvars[] = {"password", "g_password"};
+constexpr char kMaskedText[] = "********";
+
+PageEventRing& Ring() { return CL_WebHost_State().events; }
+
+bool IsRawNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_';
+}
+
+std::string Escaped(std::string_view text, size_t size) {
+    std::string out(size, '\0');
+    const std::string input(text);
+    CL_WebHost_JsonEscape(input.c_str(), out.data(), out.size());
+    out.resize(strlen(out.c_str()));
+    return out;
+}
+
+bool IsSecretEvent(std::string_view name) {
+    constexpr std::string_view kCvarTopic = "cvar.";
+    if (!name.starts_with(kCvarTopic)) return false;
+    name.remove_prefix(kCvarTopic.size());
+    return std::any_of(std::begin(kSecretCvars), std::end(kSecretCvars),
+                       [&](const char* secret) { return B_SameTextNoCase(name, secret); });
+}
+
+void LogEvent(const PageEventRecord& record) {
+    if (Cvar_IntOf("web_console") == 0) return;
+    const char* payload = IsSecretEvent(record.name) ? kMaskedText : record.payload;
+    Com_DeveloperPrintf("WebUI event #%d %s %s\n", static_cast<int>(record.id), record.name, payload);
+}
+
+}  // namespace
+
+void CL_WebHost_PublishEvent(const char* name, std::string_view json) {
+    if (!name || !*name || !CL_WebHost_PageReady()) return;
+    const std::string escapedName = Escaped(name, kEscapedNameBytes);
+    std::string script;
+    if (json.empty()) {
+        script = "(function(){if(window.EnginePublish){window.EnginePublish(\"" + escapedName + "\",null);}})();";
+    } else {
+        const std::string payload = Escaped(json, 2 * json.size() + 1);
+        script = "(function(){if(window.EnginePublish){var p=\"" + payload +
+                 "\";var d;try{d=JSON.parse(p);}catch(e){d=p;}window.EnginePublish(\"" + escapedName + "\",d);}})();";
+    }
+    CL_WebHost_ExecuteScript(script.c_str(), "");
+}
+
+int CL_WebHost_QueueEvent(const char* name, const char* payload) {
+    if (!name || !*name) return 0;
+    PageEventRing& ring = Ring();
+    PageEventRecord& record = ring.records[ring.writeCounter % kPageEventRingSize];
+    record.id = ++ring.idCounter;
+    ++ring.writeCounter;
+    B_strncpyz(record.name, name);
+    B_strncpyz(record.payload, B_TextOrEmpty(payload));
+    LogEvent(record);
+    CL_WebHost_PublishEvent(record.name, record.payload);
+    if (!CL_WebHost_PageReady()) return 0;
+    ring.lastDeliveredEventId = record.id;
+    return static_cast<int>(record.id);
+}
+
+bool CL_WebHost_PublishRawJson(const char* name, std::string_view jsonText) {
+    if (!name || !*name || jsonText.empty()) return false;
+    if (!std::all_of(name, name + strlen(name), IsRawNameCharacter)) return false;
+    if (!CL_WebHost_ViewAlive() || !CL_WebHost_ViewStarted()) return false;
+    const std::string script =
+        "(function(){if(!window.EnginePublish){return;}var d;try{d=" + CL_WebHost_JsonParseLiteral(jsonText) +
+        ";}catch(e){return;}window.EnginePublish('" + name + "',d);})();";
+    return CL_WebHost_ExecuteScript(script.c_str(), "") != 0;
+}
+
+void CL_WebHost_ReplayMissedEvents() {
+    PageEventRing& ring = Ring();
+    const uint32_t first = ring.writeCounter > kPageEventRingSize ? ring.writeCounter - kPageEventRingSize : 0;
+    for (uint32_t counter = first; counter < ring.writeCounter; ++counter) {
+        const PageEventRecord& record = ring.records[counter % kPageEventRingSize];
+        if (!record.name[0] || record.id <= ring.lastDeliveredEventId) continue;
+        CL_WebHost_PublishEvent(record.name, record.payload);
+        ring.lastDeliveredEventId = record.id;
+    }
+}
+
+void CL_WebHost_PublishGameError(const char* text) {
+    // The error's text is escaped at its own size, so that the event never carries a piece of a character.
+    const std::string escaped =
+        Escaped(B_TextOrEmpty(text), std::min(kErrorTextBytes, 2 * strlen(B_TextOrEmpty(text).data()) + 1));
+    const std::string payload = "{\"text\":\"" + escaped + "\"}";
+    if (payload.size() < kPayloadBytes)
+        CL_WebHost_QueueEvent("game.error", payload.c_str());
+    else
+        CL_WebHost_PublishEvent("game.error", payload);
+    Cvar_Store("com_errorMessage", "");
+}
+
+void CL_WebHost_PublishGameStart(const char* serverAddress) {
+    uint32_t ip = 0, port = 0;
+    unsigned a, b, c, d, p = 0;
+    if (serverAddress && sscanf(serverAddress, "%u.%u.%u.%u:%u", &a, &b, &c, &d, &p) >= 4) {
+        ip = (a & 0xFF) << 24 | (b & 0xFF) << 16 | (c & 0xFF) << 8 | (d & 0xFF);
+        port = p;
+    }
+    char payload[kShortTextBytes];
+    Com_sprintf(payload, "{\"ip\":%u,\"port\":%u}", ip, port);
+    CL_WebHost_QueueEvent("game.start", payload);
+}
+
+void CL_WebHost_PublishGameStartOnSnapshot() { CL_WebHost_PublishGameStart(nullptr); }
+
+void CL_WebHost_PublishGameEnd() { CL_WebHost_QueueEvent("game.end", nullptr); }
+
+namespace {
+
+void PublishNamedFile(const char* event, const char* id, const char* name) {
+    char payload[kPayloadBytes];
+    Com_sprintf(payload, "{\"id\":\"%s\",\"name\":\"%s\"}", Escaped(B_TextOrEmpty(id), kShortTextBytes).c_str(),
+                Escaped(B_TextOrEmpty(name), kShortTextBytes).c_str());
+    CL_WebHost_QueueEvent(event, payload);
+}
+
+}  // namespace
+
+void CL_WebHost_PublishDemo(const char* path, const char* displayName) {
+    PublishNamedFile("game.demo", path, displayName);
+}
+
+void CL_WebHost_PostScreenshotEvent(const char* identifier, const char* fileName) {
+    PublishNamedFile("game.screenshot", identifier, fileName);
+}
+
+void CL_WebHost_PublishCvarChange(const char* name, const char* value, bool replicate) {
+    if (!name || !*name) return;
+    if (B_SameTextNoCase(name, "name")) CL_WebHost_InvalidateNativeConfig();
+    char eventName[kCvarEventNameBytes];
+    Com_sprintf(eventName, "cvar.%s", name);
+    char payload[kPayloadBytes];
+    Com_sprintf(payload, "{\"name\":\"%s\",\"value\":\"%s\",\"replicate\":%d}", Escaped(name, kCvarPartBytes).c_str(),
+                Escaped(B_TextOrEmpty(value), kCvarPartBytes).c_str(), replicate ? 1 : 0);
+    CL_WebHost_QueueEvent(eventName, payload);
+}
+
+void CL_WebHost_PublishBindChange(const char* keyName, const char* binding) {
+    CL_WebHost_InvalidateNativeConfig();
+    char payload[kPayloadBytes];
+    Com_sprintf(payload, "{\"name\":\"%s\",\"value\":\"%s\"}", Escaped(B_TextOrEmpty(keyName), kCvarPartBytes).c_str(),
+                Escaped(B_TextOrEmpty(binding), kBindingBytes).c_str());
+    CL_WebHost_QueueEvent("bind.changed", payload);
+}
+
+void CL_WebHost_PostCommNotice(const char* type, const char* info) {
+    std::string payload = "{\"MSG_TYPE\":\"" + Escaped(B_TextOrEmpty(type), kNoticePartBytes) + "\"";
+    std::string_view rest = B_TextOrEmpty(info);
+    for (InfoPair pair; Info_TakePair(rest, pair);) {
+        payload += ",\"" + Escaped(pair.key, kNoticePartBytes) + "\":\"" + Escaped(pair.value, kNoticePartBytes) + "\"";
+    }
+    payload += "}";
+    if (payload.size() < kPayloadBytes) CL_WebHost_QueueEvent("web.commNotice", payload.c_str());
+}
+
+void CL_WebHost_PublishCapturedKey(int key) {
+    char payload[kPayloadBytes];
+    Com_sprintf(payload, "{\"id\":%d,\"key\":\"%s\"}", key,
+                Escaped(B_TextOrEmpty(Key_NameOfKey(key)), kShortTextBytes).c_str());
+    CL_WebHost_QueueEvent("game.key", payload);
+}
+
+bool CL_WebHost_KeyCapture(int key, bool down) {
+    KeyCaptureState& capture = CL_WebHost_State().page.keyCapture;
+    if (!capture.active) return false;
+    if (down) return true;
+    capture = {};
+    CL_WebHost_PublishCapturedKey(key);
+    return true;
+}
+
+bool CL_WebHost_KeyCaptureActive() { return CL_WebHost_State().page.keyCapture.active; }

@@ -1,0 +1,198 @@
+#include <cstring>
+
+#include "abi/steam/codes.h"
+#include "engine/common/cvar/cvar.h"
+#include "engine/platform/steam/host.h"
+#include "engine/sound/sound.h"
+#include "engine/webui/advert_bridge.h"
+#include "engine/webui/backend/registry.h"
+#include "engine/webui/bridge/native_requests.h"
+#include "engine/webui/bridge/page_bridge.h"
+#include "engine/webui/host/host.h"
+#include "engine/webui/host/host_state.h"
+#include "engine/webui/webui.h"
+
+// The host's pump, once a frame, and the labels that say what the page can do.
+
+using zarn::webui::WebBackendStatus;
+
+namespace {
+
+/// The script that tells whether the start page has finished loading its document.
+constexpr char kStartPageReadyProbe[] =
+    "(function(){return document.readyState!=='loading'&&String(window.location.href).indexOf('asset://bl/"
+    "index.html')===0?1:0;})()";
+constexpr char kMenuTrack[] = "music/fla_mp05";
+
+bool HostEnabled() { return Cvar_IntOf("cl_webuiEnable") != 0; }
+bool Offered() { return HostEnabled() && CL_WebHost_BackendUsable(); }
+
+void DisableHost() {
+    CL_WebHost_StopBackend();
+    CL_WebHost_HideBrowser();
+}
+
+void FitSurface() {
+    const GlConfig& video = CL_VideoConfig();
+    if (video.videoWidth <= 0 || video.videoHeight <= 0) return;
+    HostFrameState& frame = CL_WebHost_State().frame;
+    const WebSurfaceExtent wanted = CL_WebHost_SurfaceSizeForVideo(video.videoWidth, video.videoHeight);
+    const WebBackendStatus status = CL_WebHost_BackendStatus();
+    const bool applied = wanted.width == frame.lastRequestedWidth && wanted.height == frame.lastRequestedHeight;
+    if (status.surfaceWidth == wanted.width && status.surfaceHeight == wanted.height) {
+        frame.lastRequestedWidth = wanted.width;
+        frame.lastRequestedHeight = wanted.height;
+        return;
+    }
+    const bool hasSurface = status.surfaceWidth > 0 && status.surfaceHeight > 0;
+    if (!hasSurface && applied) return;
+    if (CL_WebHost_ReportBackendError(CL_WebHost_ResizeBrowser(wanted.width, wanted.height))) {
+        frame.lastRequestedWidth = wanted.width;
+        frame.lastRequestedHeight = wanted.height;
+    }
+}
+
+void ApplyZoom() {
+    CvarRecord* zoom = Cvar_Find("web_zoom");
+    if (!zoom || !zoom->modified) return;
+    if (CL_WebHost_SetZoom(zoom->integer)) zoom->modified = false;
+}
+
+void InjectSettingsWhenReady() {
+    SettingsInjection& settings = CL_WebHost_State().page.settings;
+    if (settings.injected) return;
+    if (settings.attempted && !settings.result) return;
+    if (!CL_WebHost_BackendRunning() || !CL_WebHost_ViewAlive() || !CL_WebHost_ViewStarted()) return;
+    int ready = 0;
+    if (!CL_WebHost_EvaluateInteger(kStartPageReadyProbe, "", ready) || ready == 0) return;
+    settings.attempted = true;
+    settings.result = CL_WebHost_InjectSettingsScript();
+    if (settings.result) settings.injected = true;
+}
+
+void InjectBridgeWhenDue() {
+    const WebHostState& state = CL_WebHost_State();
+    if (!CL_WebHost_ViewAlive() || CL_WebHost_BrowserLoading()) return;
+    if (!state.page.delivery.bridgeInjected) {
+        CL_WebHost_InjectBridge(false);
+    } else if (state.frame.frameCounter >= state.page.delivery.bridgeRetryFrame) {
+        CL_WebHost_InjectBridge(true);
+    }
+}
+
+void ServeVisiblePage() {
+    const BrowserView& view = CL_WebHost_State().page.view;
+    if (view.visible && view.active) {
+        InjectSettingsWhenReady();
+        InjectBridgeWhenDue();
+        CL_WebHost_SyncNativeData(false);
+    }
+    CL_WebHost_SendNativeState();
+    CL_WebHost_DrainNativeRequests();
+}
+
+void StartMenuMusicWhenShown() {
+    HostFrameState& frame = CL_WebHost_State().frame;
+    if (frame.menuMusicStarted) return;
+    if (!CL_SoundStarted() || !CL_Disconnected() || !CL_WebHost_PageInteractive()) return;
+    Snd_StartBackgroundTrack(kMenuTrack, nullptr);
+    frame.menuMusicStarted = true;
+}
+
+/// Runs the pump while the view lives; false when there is nothing to serve this frame.
+bool PumpLiveView() {
+    if (!CL_WebHost_BackendUsable() || !CL_WebHost_BackendRunning() || !CL_WebHost_BackendStatus().viewAlive) {
+        return false;
+    }
+    FitSurface();
+    ApplyZoom();
+    if (CL_WebHost_BackendRunning()) CL_WebHost_ReportBackendError(CL_WebHost_PumpBackend());
+    if (!CL_WebHost_ViewAlive()) {
+        CL_WebHost_HideBrowser();
+        CL_WebHost_PublishStatus();
+        return false;
+    }
+    return true;
+}
+
+// The status labels. Each row is the cvar and its text with and without what it needs.
+
+struct StatusLabel {
+    const char* cvar;
+    uint64_t capability;  ///< The Steam provider's bits that the label needs; 0 for one that stays.
+    const char* present;
+    const char* absent;
+    bool pageReads;  ///< The page's configuration carries it.
+};
+
+constexpr StatusLabel kSteamLabels[] = {
+    {"ui_onlineServicesMode", ZARN_STEAM_CAP_CLIENT, "Zarn-Steam", "Unavailable", true},
+    {"ui_onlineServicesPolicy", ZARN_STEAM_CAP_CLIENT, "explicit-external-provider", "compatibility-unavailable", true},
+    {"ui_matchmakingProvider", ZARN_STEAM_CAP_LOBBIES, "Zarn-Steam", "Unavailable", true},
+    {"ui_matchmakingPolicy", ZARN_STEAM_CAP_LOBBIES, "external-provider", "Steamworks bridge unavailable", true},
+    {"ui_workshopProvider", ZARN_STEAM_CAP_WORKSHOP, "Zarn-Steam", "Unavailable", true},
+    {"ui_workshopPolicy", ZARN_STEAM_CAP_WORKSHOP, "external-provider", "Steamworks bridge unavailable", true},
+    {"ui_resourceBridgeProvider", ZARN_STEAM_CAP_AVATARS, "Zarn-Steam", "Unavailable", false},
+    {"ui_resourceBridgePolicy", ZARN_STEAM_CAP_AVATARS, "avatar-provider", "Steamworks resource bridge unavailable",
+     false},
+    {"ui_resourceBridgeParityScope", 0, "retail Steam resource and avatar bridge",
+     "retail Steam resource and avatar bridge", false},
+    {"ui_resourceBridgeParityReason", ZARN_STEAM_CAP_AVATARS,
+     "Steam avatar PNG data source and renderer bridge active; non-avatar SteamDataSource resources remain "
+     "unavailable",
+     "external Steam avatar provider is disabled or unavailable", false},
+    {"ui_resourceBridgeSteamDataSourceSubset", ZARN_STEAM_CAP_AVATARS, "small medium and large avatars", "none", false},
+    {"ui_resourceBridgeSteamDataSourceNativeGap", ZARN_STEAM_CAP_AVATARS,
+     "non-avatar SteamDataSource resources are unavailable", "SteamDataSource and avatar callbacks are unavailable",
+     false},
+    {"ui_resourceBridgeSteamDataSourceFallbackOwner", 0, "Awesomium Steam DataSource and renderer shader registry",
+     "Awesomium Steam DataSource and renderer shader registry", false},
+};
+
+/// Writes the cvar only when its text differs; true when it did.
+bool PublishLabel(const char* cvar, const char* text) {
+    if (strcmp(Cvar_TextOf(cvar), text) == 0) return false;
+    Cvar_Store(cvar, text);
+    return true;
+}
+
+void PublishBrowserLabels() {
+    const bool enabled = Offered();
+    const BrowserView& view = CL_WebHost_State().page.view;
+    const bool pending = enabled && view.visible && view.active && !CL_WebHost_SurfaceReady();
+    PublishLabel("ui_browserAwesomium", enabled ? "1" : "0");
+    PublishLabel("ui_browserAwesomiumPending", pending ? "1" : "0");
+    PublishLabel("ui_browserAwesomiumProvider", enabled ? CL_WebHost_ActiveBackend().backendName : "Unavailable");
+    PublishLabel("ui_browserAwesomiumPolicy", CL_WebHost_BackendPolicyLabel());
+    PublishLabel("ui_browserAwesomiumParityScope", "retail Windows Awesomium/WebUI");
+    PublishLabel("ui_browserAwesomiumParityReason",
+                 "backend scaffold only; external Awesomium SDK/runtime is not bundled");
+}
+
+}  // namespace
+
+void CL_WebHost_PublishStatus() {
+    PublishBrowserLabels();
+    bool pageLabelChanged = false;
+    for (const StatusLabel& label : kSteamLabels) {
+        const bool present = label.capability == 0 || SteamProvider_HasCapabilities(label.capability);
+        const bool changed = PublishLabel(label.cvar, present ? label.present : label.absent);
+        pageLabelChanged |= changed && label.pageReads;
+    }
+    CL_AdvertBridge_PublishStatus();
+    CL_WebHost_SyncBrowserActive();
+    if (pageLabelChanged) CL_WebHost_InvalidateNativeConfig();
+}
+
+void CL_WebHost_Frame() {
+    WebHostState& state = CL_WebHost_State();
+    if (!state.frame.initialized) return;
+    ++state.frame.frameCounter;
+    if (!HostEnabled()) {
+        DisableHost();
+    } else if (PumpLiveView()) {
+        ServeVisiblePage();
+    }
+    StartMenuMusicWhenShown();
+    CL_WebHost_PublishStatus();
+}

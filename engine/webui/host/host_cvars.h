@@ -1,0 +1,5 @@
+#pragma once
+
+// The host's cvars: the switch, the zoom and console log, and the read-only labels that say what the page can do.
+
+void CL_WebHost_RegisterCvars();

@@ -1,0 +1,254 @@
+#include <algorithm>
+#include <array>
+
+#include "engine/webui/backend/registry.h"
+#include "engine/webui/bridge/page_bridge.h"
+#include "engine/webui/bridge/page_events.h"
+#include "engine/webui/host/host.h"
+#include "engine/webui/host/host_state.h"
+#include "engine/webui/webui.h"
+
+// The player's keys, characters, buttons, wheel and pointer, for the page.
+
+using zarn::webui::WebBackendCode;
+using zarn::webui::WebKeyEventType;
+using zarn::webui::WebMouseButton;
+using zarn::webui::WebMouseButtonEvent;
+using zarn::webui::WebMouseWheelEvent;
+
+namespace {
+
+/// Keys that the character path carries instead.
+constexpr int kCharacterKeyFlag = 0x400;
+constexpr int kEngineKeyCount = 256;
+
+/// Windows virtual keys.
+enum VirtualKey : uint8_t {
+    kVkNone = 0,
+    kVkBack = 8,
+    kVkTab = 9,
+    kVkReturn = 13,
+    kVkShift = 16,
+    kVkControl = 17,
+    kVkMenu = 18,
+    kVkPause = 19,
+    kVkCapital = 20,
+    kVkEscape = 27,
+    kVkSpace = 32,
+    kVkPrior = 33,
+    kVkNext = 34,
+    kVkEnd = 35,
+    kVkHome = 36,
+    kVkLeft = 37,
+    kVkUp = 38,
+    kVkRight = 39,
+    kVkDown = 40,
+    kVkSnapshot = 44,
+    kVkInsert = 45,
+    kVkDelete = 46,
+    kVkA = 65,
+    kVkLeftWindows = 91,
+    kVkApps = 93,
+    kVkNumpad0 = 96,
+    kVkMultiply = 106,
+    kVkAdd = 107,
+    kVkSubtract = 109,
+    kVkDecimal = 110,
+    kVkDivide = 111,
+    kVkF1 = 112,
+    kVkNumLock = 144,
+    kVkScroll = 145,
+    kVkSemicolon = 186,
+    kVkEquals = 187,
+    kVkComma = 188,
+    kVkMinus = 189,
+    kVkPeriod = 190,
+    kVkSlash = 191,
+    kVkOpenBracket = 219,
+    kVkBackslash = 220,
+    kVkCloseBracket = 221,
+    kVkQuote = 222,
+};
+
+/// Engine key numbers that the table names.
+enum EngineKey : int {
+    kEngineTab = 9,
+    kEngineEnter = 13,
+    kEngineEscape = 27,
+    kEngineSpace = 32,
+    kEngineBackspace = 127,
+    kEngineCommand = 128,
+    kEngineCapsLock = 129,
+    kEnginePause = 131,
+    kEngineUp = 132,
+    kEngineF1 = 145,
+    kEngineF15 = 159,
+    kEngineKeypadHome = 160,
+    kEngineKeypadEnter = 169,
+    kEngineMouse1 = 178,
+    kEngineMouse2 = 179,
+    kEngineMouse3 = 180,
+    kEngineWindows = 237,
+    kEnginePrintScreen = 241,
+    kEngineScrollLock = 243,
+    kEngineMenu = 245,
+};
+
+constexpr std::array<VirtualKey, kEngineKeyCount> MakeKeyTable() {
+    std::array<VirtualKey, kEngineKeyCount> table{};
+    for (int key = 'a'; key <= 'z'; ++key) table[key] = static_cast<VirtualKey>(kVkA + key - 'a');
+    for (int key = '0'; key <= '9'; ++key) table[key] = static_cast<VirtualKey>(key);
+    for (int key = kEngineF1; key <= kEngineF15; ++key) table[key] = static_cast<VirtualKey>(kVkF1 + key - kEngineF1);
+    table[kEngineTab] = kVkTab;
+    table[kEngineEscape] = kVkEscape;
+    table[kEngineSpace] = kVkSpace;
+    table[kEngineEnter] = kVkReturn;
+    table[kEngineKeypadEnter] = kVkReturn;
+    table['\''] = kVkQuote;
+    table[','] = kVkComma;
+    table['-'] = kVkMinus;
+    table['.'] = kVkPeriod;
+    table['/'] = kVkSlash;
+    table[';'] = kVkSemicolon;
+    table['='] = kVkEquals;
+    table['['] = kVkOpenBracket;
+    table['\\'] = kVkBackslash;
+    table[']'] = kVkCloseBracket;
+    table[kEngineBackspace] = kVkBack;
+    table[kEngineCommand] = kVkLeftWindows;
+    table[kEngineWindows] = kVkLeftWindows;
+    table[kEngineCapsLock] = kVkCapital;
+    table[kEnginePause] = kVkPause;
+    // Up, down, left, right; then alt, ctrl, shift; then insert, delete, page down, page up, home, end.
+    constexpr VirtualKey kFromUp[] = {kVkUp,     kVkDown,   kVkLeft, kVkRight, kVkMenu, kVkControl, kVkShift,
+                                      kVkInsert, kVkDelete, kVkNext, kVkPrior, kVkHome, kVkEnd};
+    for (int i = 0; i < static_cast<int>(std::size(kFromUp)); ++i) table[kEngineUp + i] = kFromUp[i];
+    // The keypad, from home (7) to page down (3); then 0, decimal, slash, minus, plus, num lock and star.
+    constexpr uint8_t kKeypadDigits[] = {7, 8, 9, 4, 5, 6, 1, 2, 3};
+    for (int i = 0; i < static_cast<int>(std::size(kKeypadDigits)); ++i) {
+        table[kEngineKeypadHome + i] = static_cast<VirtualKey>(kVkNumpad0 + kKeypadDigits[i]);
+    }
+    constexpr VirtualKey kAfterKeypadEnter[] = {kVkNumpad0, kVkDecimal, kVkDivide,  kVkSubtract,
+                                                kVkAdd,     kVkNumLock, kVkMultiply};
+    for (int i = 0; i < static_cast<int>(std::size(kAfterKeypadEnter)); ++i) {
+        table[kEngineKeypadEnter + 1 + i] = kAfterKeypadEnter[i];
+    }
+    table[kEnginePrintScreen] = kVkSnapshot;
+    table[kEngineScrollLock] = kVkScroll;
+    table[kEngineMenu] = kVkApps;
+    return table;
+}
+
+constexpr std::array<VirtualKey, kEngineKeyCount> kVirtualKeys = MakeKeyTable();
+
+/// The key data of a Control press that wakes the page's keyboard after the window comes back.
+constexpr uint32_t kControlKeyData = 0x1D0001;
+
+constexpr int kLastCodePoint = 0x10FFFF;
+constexpr int kFirstSurrogate = 0xD800;
+constexpr int kLastSurrogate = 0xDFFF;
+constexpr int kFirstSupplementary = 0x10000;
+constexpr int kLowSurrogate = 0xDC00;
+constexpr int kSurrogateBits = 10;
+constexpr int kLowSurrogateMask = 0x3FF;
+
+bool Capturing() { return CL_WebHost_State().page.keyCapture.active; }
+
+void SendCharacter(uint32_t unit) { CL_WebHost_SendKeyEvent(static_cast<int>(WebKeyEventType::kCharacter), unit, 0); }
+
+int ToSurface(int position, int windowSize, int surfaceSize) {
+    if (windowSize <= 0 || surfaceSize <= 0) return position;
+    return static_cast<int>(static_cast<double>(std::clamp(position, 0, windowSize - 1)) / windowSize * surfaceSize +
+                            0.5);
+}
+
+}  // namespace
+
+int CL_WebHost_VirtualKeyFor(int key) {
+    if (key < 0 || key >= kEngineKeyCount) return kVkNone;
+    return kVirtualKeys[key];
+}
+
+void CL_WebHost_ForwardKey(int key, bool down) {
+    if (!CL_WebHost_BrowserInteractive() || (key & kCharacterKeyFlag)) return;
+    if (CL_WebHost_KeyCapture(key, down)) return;
+    const int virtualKey = CL_WebHost_VirtualKeyFor(key);
+    if (virtualKey == kVkNone || !CL_WebHost_BackendAvailable()) return;
+    const auto type = down ? WebKeyEventType::kKeyDown : WebKeyEventType::kKeyUp;
+    CL_WebHost_SendKeyEvent(static_cast<int>(type), static_cast<uint32_t>(virtualKey), 0);
+}
+
+void CL_WebHost_ForwardChar(int codePoint) {
+    if (!CL_WebHost_BrowserInteractive() || codePoint < 1 || codePoint > kLastCodePoint) return;
+    if (codePoint >= kFirstSurrogate && codePoint <= kLastSurrogate) return;
+    if (Capturing() || !CL_WebHost_BackendAvailable()) return;
+    if (codePoint < kFirstSupplementary) {
+        SendCharacter(static_cast<uint32_t>(codePoint));
+        return;
+    }
+    SendCharacter(static_cast<uint32_t>(kFirstSurrogate + ((codePoint - kFirstSupplementary) >> kSurrogateBits)));
+    SendCharacter(static_cast<uint32_t>(kLowSurrogate | (codePoint & kLowSurrogateMask)));
+}
+
+void CL_WebHost_ForwardMouseButton(int key, bool down) {
+    if (!CL_WebHost_BrowserInteractive()) return;
+    WebMouseButton button;
+    switch (key) {
+        case kEngineMouse1: button = WebMouseButton::kLeft; break;
+        case kEngineMouse3: button = WebMouseButton::kMiddle; break;
+        case kEngineMouse2: button = WebMouseButton::kRight; break;
+        default: return;
+    }
+    CL_WebHost_ReportBackendError(CL_WebHost_SendMouseButton(WebMouseButtonEvent{button, !down}));
+}
+
+void CL_WebHost_ForwardMouseWheel(int step) {
+    if (!CL_WebHost_BrowserInteractive() || step == 0 || !CL_WebHost_BackendUsable()) return;
+    if (!CL_WebHost_ReportBackendError(CL_WebHost_CheckBrowserView())) return;
+    const WebMouseWheelEvent wheel{0, step};
+    if (wheel.horizontalSteps == 0 && wheel.verticalSteps == 0) {
+        CL_WebHost_ReportBackendError(WebBackendCode::kInvalidRequest, "WebUI mouse wheel event has no movement");
+        return;
+    }
+    CL_WebHost_ReportBackendError(CL_WebHost_ActiveBackend().active->mouseWheel(wheel));
+}
+
+void CL_WebHost_ForwardMouseMove(int x, int y) {
+    if (!CL_WebHost_BrowserInteractive() || !CL_WebHost_BackendRunning()) return;
+    CL_WebHost_ReportBackendError(CL_WebHost_SendMouseMove({x, y}));
+}
+
+void CL_WebHost_ForwardPointer(int x, int y) {
+    const WebSurfaceSize surface = CL_WebHost_SurfaceSize();
+    x = ToSurface(x, CL_VideoConfig().videoWidth, surface.width);
+    y = ToSurface(y, CL_VideoConfig().videoHeight, surface.height);
+    CL_WebHost_SetCursorPosition(x, y);
+    CL_WebHost_ForwardMouseMove(x, y);
+}
+
+void CL_WebHost_SetCursorPosition(int x, int y) {
+    PageCursor& cursor = CL_WebHost_State().page.cursor;
+    cursor = {true, x, y};
+    CL_WebHost_SendCursorPosition(x, y);
+}
+
+bool CL_WebHost_GetCursorPosition(int& x, int& y) {
+    x = y = 0;
+    const PageCursor& cursor = CL_WebHost_State().page.cursor;
+    if (!cursor.known) return false;
+    x = cursor.x;
+    y = cursor.y;
+    return true;
+}
+
+void* CL_WebHost_BrowserCursor() { return nullptr; }
+
+void CL_WebHost_WindowFocusChanged(bool focused) {
+    WebHostState& state = CL_WebHost_State();
+    state.frame.windowFocused = focused;
+    const BrowserView& view = state.page.view;
+    if (!focused || !CL_WebHost_BackendRunning() || !CL_WebHost_ViewAlive() || !(view.visible || view.active)) return;
+    CL_WebHost_SendKeyEvent(static_cast<int>(WebKeyEventType::kKeyDown), kVkControl, kControlKeyData);
+}
+
+void CL_WebHost_SetWindowActive(bool active) { CL_WebHost_WindowFocusChanged(active); }

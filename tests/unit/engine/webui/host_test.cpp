@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/client/video/renderer.h"
+#include "engine/client/video/screen_layout.h"
+#include "engine/common/cmd/commands.h"
+#include "engine/common/cvar/cvar.h"
+#include "engine/webui/backend/registry.h"
+#include "engine/webui/bridge/page_bridge.h"
+#include "engine/webui/bridge/page_events.h"
+#include "engine/webui/catalog/native_config.h"
+#include "engine/webui/host/host.h"
+#include "engine/webui/host/host_state.h"
+#include "engine/webui/webui.h"
+#include "tests/support/core/test_core.h"
+#include "tests/unit/engine/webui/page_backend.h"
+
+namespace {
+
+using namespace zarn::webui;
+
+struct Upload {
+    int width, height, columns, rows;
+    const uint8_t* pixels;
+    bool changed;
+};
+std::vector<Upload> uploads;
+
+class WebHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        uploads.clear();
+        clVideo.config.videoWidth = 1280;
+        clVideo.config.videoHeight = 720;
+        clVideo.config.maxTextureSize = 0;
+        clRenderer.RE_UploadWebUIImage = [](int, int, int width, int height, int columns, int rows,
+                                            const uint8_t* pixels, bool changed) {
+            uploads.push_back({width, height, columns, rows, pixels, changed});
+        };
+        CL_WebHost_RegisterSteamEvents();
+        CL_WebHost_AddCommands();
+        CL_WebHost_InstallCandidate(CL_WebHost_ActiveBackend(), backend);
+    }
+    void TearDown() override {
+        CL_WebHost_Shutdown();
+        CL_WebHost_RemoveCommands();
+        CL_WebHost_ActiveBackend().active = &CL_WebHost_ActiveBackend().builtIn;
+        clRenderer = {};
+        clVideo = {};
+    }
+
+    /// Shows the start page, as the bootstrap does.
+    void ShowPage() {
+        ASSERT_TRUE(CL_WebHost_Navigate("#", "test"));
+        ASSERT_TRUE(CL_WebHost_PageReady());
+    }
+
+    TestCore core;
+    RecordingBackend backend;
+    WebHostState& state = CL_WebHost_State();
+};
+
+TEST(WebHostSurface, FollowsTheVideoAspectWithinTheLargestTexture) {
+    TestCore core;
+    struct Case {
+        int width, height, largest;
+        int32_t expectedWidth, expectedHeight;
+    };
+    const Case cases[] = {
+        {1280, 720, 0, 1920, 1080},    {2560, 1080, 2048, 2048, 864},  {800, 0, 0, 1920, 1080},
+        {1080, 2160, 1024, 512, 1024}, {1920, 1080, 4096, 1920, 1080},
+    };
+    for (const Case& c : cases) {
+        clVideo.config.maxTextureSize = c.largest;
+        const WebSurfaceExtent size = CL_WebHost_SurfaceSizeForVideo(c.width, c.height);
+        EXPECT_EQ(size.width, c.expectedWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(size.height, c.expectedHeight) << c.width << "x" << c.height;
+    }
+    clVideo = {};
+}
+
+TEST(WebHostKeys, TranslatesEngineKeysToVirtualKeys) {
+    const std::pair<int, int> cases[] = {
+        {'a', 65},   {'z', 90},  {'5', '5'}, {145, 112}, {159, 126}, {13, 13},   {169, 13},
+        {'\'', 222}, {'[', 219}, {127, 8},   {128, 91},  {237, 91},  {132, 38},  {135, 39},
+        {137, 17},   {144, 35},  {160, 103}, {168, 99},  {170, 96},  {174, 107}, {176, 106},
+        {241, 44},   {243, 145}, {245, 93},  {181, 0},   {'A', 0},   {-1, 0},    {300, 0},
+    };
+    for (const auto& [key, virtualKey] : cases) EXPECT_EQ(CL_WebHost_VirtualKeyFor(key), virtualKey) << key;
+}
+
+TEST_F(WebHost, BuildsTheStartUrlFromARoute) {
+    char url[kWebRouteBytes];
+    CL_WebHost_BuildStartUrl("## \t settings/video", url, sizeof(url));
+    EXPECT_STREQ(url, "asset://bl/index.html#settings/video");
+    CL_WebHost_BuildStartUrl("#", url, sizeof(url));
+    EXPECT_STREQ(url, "asset://bl/index.html");
+}
+
+TEST_F(WebHost, NavigatesOnlyInsideThePack) {
+    EXPECT_FALSE(CL_WebHost_Navigate("https://example.com/", "test"));
+    EXPECT_FALSE(CL_WebHost_Navigate("file:///etc/passwd", "test"));
+    EXPECT_STREQ(CL_WebHost_LastWebError().text, "WebUI navigation is restricted to asset://bl/");
+    EXPECT_EQ(backend.starts, 0);
+
+    ASSERT_TRUE(CL_WebHost_Navigate("##  play", "test"));
+    EXPECT_EQ(backend.starts, 1);
+    ASSERT_EQ(backend.navigations.size(), 1u);
+    EXPECT_EQ(backend.navigations[0], "asset://bl/index.html#play");
+    EXPECT_STREQ(state.page.view.route, "play");
+    EXPECT_TRUE(CL_WebHost_BrowserInteractive());
+
+    ASSERT_TRUE(CL_WebHost_Navigate("asset://bl/index.html", "test"));
+    EXPECT_STREQ(state.page.view.route, "");
+}
+
+TEST_F(WebHost, TheFrameStopsTheBackendWhenTheHostIsSwitchedOff) {
+    ShowPage();
+    CL_WebHost_Frame();
+    EXPECT_STREQ(Cvar_TextOf("web_browserActive"), "1");
+    EXPECT_STREQ(Cvar_TextOf("ui_browserAwesomium"), "1");
+    Cvar_Store("cl_webuiEnable", "0");
+    CL_WebHost_Frame();
+    EXPECT_EQ(backend.stops, 1);
+    EXPECT_FALSE(CL_WebHost_BackendRunning());
+    EXPECT_FALSE(state.page.view.visible);
+    EXPECT_STREQ(Cvar_TextOf("web_browserActive"), "0");
+    EXPECT_STREQ(Cvar_TextOf("ui_browserAwesomiumPolicy"), "default-off");
+    Cvar_Store("cl_webuiEnable", "1");
+    CL_WebHost_Frame();
+    EXPECT_EQ(backend.starts, 1) << "nothing starts until the menu is asked for";
+}
+
+TEST_F(WebHost, TheFrameInjectsTheBridgeOnceAndRetriesEveryThirtyFrames) {
+    ShowPage();
+    CL_WebHost_Frame();
+    EXPECT_TRUE(state.page.delivery.bridgeInjected);
+    EXPECT_EQ(backend.ScriptsWith("__blr_bz_instance_ready"), 1);
+    EXPECT_EQ(backend.ScriptsWith("web.object.ready"), 1);
+    EXPECT_EQ(backend.ScriptsWith("window.__blr_set_native_state({pakPresent"), 1);
+    const int retries = backend.ScriptsWith("if(window.__zarn_retry_bz_bridge){window.__zarn_retry_bz_bridge();}})();");
+    for (int frame = 0; frame < 30; ++frame) CL_WebHost_Frame();
+    EXPECT_EQ(backend.ScriptsWith("__blr_bz_instance_ready"), 1);
+    EXPECT_EQ(backend.ScriptsWith("if(window.__zarn_retry_bz_bridge){window.__zarn_retry_bz_bridge();}})();"),
+              retries + 1);
+    EXPECT_EQ(backend.ScriptsWith("window.__blr_set_native_state({pakPresent"), 1)
+        << "an unchanged state is not sent again";
+
+    CL_WebHost_PauseBrowser();
+    ShowPage();
+    CL_WebHost_Frame();
+    EXPECT_EQ(backend.ScriptsWith("__blr_bz_instance_ready"), 2) << "a page shown again gets the bridge again";
+}
+
+TEST_F(WebHost, ThePreloadCarriesNoServerPassword) {
+    Cvar_Store("g_password", "hunter2");
+    Cvar_Store("sv_hostname", "Brindle");
+    ShowPage();
+    EXPECT_NE(backend.preload.find("\"sv_hostname\":\"Brindle\""), std::string::npos);
+    EXPECT_EQ(backend.preload.find("hunter2"), std::string::npos);
+    EXPECT_EQ(backend.preload.find("g_password"), std::string::npos);
+    EXPECT_LT(backend.preload.size(), 16384u);
+}
+
+TEST_F(WebHost, TheCompositorCopiesOnlyWhatChanged) {
+    ShowPage();
+    backend.live.surfaceDirty = true;
+    CL_WebHost_CompositeSurface();
+    CL_WebHost_CompositeSurface();
+    CL_WebHost_CompositeSurface();
+    ASSERT_EQ(uploads.size(), 3u);
+    EXPECT_EQ(backend.copies, 1);
+    EXPECT_TRUE(uploads[0].changed);
+    EXPECT_FALSE(uploads[1].changed);
+    EXPECT_EQ(uploads[1].pixels, uploads[0].pixels);
+    EXPECT_EQ(uploads[0].width, 1280);
+    EXPECT_EQ(uploads[0].columns, 64);
+    EXPECT_EQ(uploads[0].rows, 32);
+
+    backend.live.surfaceWidth = 0;
+    CL_WebHost_CompositeSurface();
+    EXPECT_EQ(uploads.size(), 3u) << "no surface, nothing drawn";
+    clRenderer.RE_UploadWebUIImage = nullptr;
+    backend.live.surfaceWidth = 64;
+    EXPECT_FALSE(CL_WebHost_SurfaceReady()) << "without the renderer's entry there is nothing to draw on";
+}
+
+TEST_F(WebHost, DumpsTheSurfaceAsATopFirstPicture) {
+    Cmd_ExecuteLine("web_dumpSurface");
+    EXPECT_FALSE(core.ReadFile("screenshots/webui-surface.tga"));
+    ShowPage();
+    backend.live.surfaceDirty = true;
+    CL_WebHost_CompositeSurface();
+    Cmd_ExecuteLine("web_dumpSurface");
+    const auto file = core.ReadFile("screenshots/webui-surface.tga");
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->size(), 18u + 3u * 64u * 32u);
+    EXPECT_EQ((*file)[2], 2);
+    EXPECT_EQ(static_cast<uint8_t>((*file)[12]), 64);
+    EXPECT_EQ(static_cast<uint8_t>((*file)[14]), 32);
+    EXPECT_EQ((*file)[16], 24);
+    EXPECT_EQ((*file)[17], 0x20);
+    EXPECT_EQ((*file)[18], 30) << "blue first";
+    EXPECT_EQ((*file)[19], 20);
+    EXPECT_EQ((*file)[20], 10);
+}
+
+TEST_F(WebHost, SendsCharactersAsUtf16Units) {
+    ShowPage();
+    CL_WebHost_ForwardChar(0x1F600);
+    CL_WebHost_ForwardChar(0xE9);
+    CL_WebHost_ForwardChar(0xD800);
+    ASSERT_EQ(backend.keys.size(), 3u);
+    EXPECT_EQ(backend.keys[0].code, 0xD83Du);
+    EXPECT_EQ(backend.keys[1].code, 0xDE00u);
+    EXPECT_EQ(backend.keys[2].code, 0xE9u);
+    EXPECT_EQ(backend.keys[2].type, WebKeyEventType::kCharacter);
+}
+
+TEST_F(WebHost, AKeyCaptureTakesTheNextReleaseAndBlocksPausing) {
+    ShowPage();
+    state.page.keyCapture.active = true;
+    CL_WebHost_PauseBrowser();
+    EXPECT_TRUE(state.page.view.visible) << "a key capture blocks pausing";
+    CL_WebHost_ForwardKey('q', true);
+    CL_WebHost_ForwardKey('q', false);
+    EXPECT_TRUE(backend.keys.empty());
+    EXPECT_FALSE(CL_WebHost_KeyCaptureActive());
+    EXPECT_EQ(backend.ScriptsWith("game.key"), 1);
+    CL_WebHost_PauseBrowser();
+    EXPECT_FALSE(state.page.view.visible);
+}
+
+TEST_F(WebHost, TheRingGivesAPageWhatItMissed) {
+    EXPECT_EQ(CL_WebHost_QueueEvent("early", "{\"n\":1}"), 0);
+    EXPECT_EQ(CL_WebHost_QueueEvent("", "x"), 0);
+    for (int i = 0; i < 40; ++i) CL_WebHost_QueueEvent("filler", nullptr);
+    ShowPage();
+    EXPECT_EQ(backend.ScriptsWith("\"early\""), 0) << "the first event fell out of the ring";
+    CL_WebHost_ReplayMissedEvents();
+    EXPECT_EQ(backend.ScriptsWith("\"filler\""), 32);
+    EXPECT_EQ(state.events.lastDeliveredEventId, 41u);
+    CL_WebHost_ReplayMissedEvents();
+    EXPECT_EQ(backend.ScriptsWith("\"filler\""), 32) << "nothing is replayed twice";
+    EXPECT_EQ(CL_WebHost_QueueEvent("late", nullptr), 42);
+}
+
+TEST_F(WebHost, RawEventsNeedAPlainName) {
+    ShowPage();
+    EXPECT_FALSE(CL_WebHost_PublishRawJson("a');alert(1);('", "{}"));
+    EXPECT_FALSE(CL_WebHost_PublishRawJson("web.ugc.results", ""));
+    EXPECT_TRUE(CL_WebHost_PublishRawJson("web.ugc.results", "[1]"));
+    EXPECT_EQ(backend.ScriptsWith("window.EnginePublish('web.ugc.results',d)"), 1);
+}
+
+TEST_F(WebHost, DeliversLargeFactoriesInPieces) {
+    ShowPage();
+    const std::string value = "{\"id\":\"" + std::string(5000, 'f') + "\"}";
+    const std::string object = "{\"a\":" + value + ",\"b\":" + value + ",\"c\":" + value + "}";
+    EXPECT_TRUE(CL_WebHost_DeliverFactories(object));
+    EXPECT_EQ(backend.ScriptsWith("__blr_add_native_factories&&"), 3);
+    EXPECT_FALSE(CL_WebHost_DeliverFactories("{\"a\": ,\"b\":1}"));
+    EXPECT_FALSE(CL_WebHost_DeliverFactories("[1]"));
+}
+
+TEST_F(WebHost, MapsFallBackToTheWholeList) {
+    ShowPage();
+    backend.answer = [](const std::string& script) {
+        return script.find("__blr_begin_native_maps") != std::string::npos ? 0 : 1;
+    };
+    CL_WebHost_DeliverMaps("[{\"id\":\"a\"},{\"id\":\"b\"}]");
+    EXPECT_EQ(backend.ScriptsWith("__blr_add_native_maps"), 0);
+    EXPECT_EQ(backend.ScriptsWith("window.__blr_set_native_maps(JSON.parse('[{\"id\":\"a\"},{\"id\":\"b\"}]'))"), 1);
+}
+
+TEST_F(WebHost, TheSnapshotSkipsPrivateAndMissingCvars) {
+    Cvar_Get("zarn_secret_test", "x", kCvarPrivate);
+    char dst[64] = "";
+    bool first = true;
+    EXPECT_TRUE(CL_WebHost_AppendCvarPair(dst, sizeof(dst), "zarn_secret_test", "d", &first));
+    EXPECT_TRUE(CL_WebHost_AppendCvarPair(dst, sizeof(dst), "web_skipLegals", nullptr, &first));
+    EXPECT_TRUE(CL_WebHost_AppendCvarPair(dst, sizeof(dst), "sv_hostname", "noname", &first));
+    EXPECT_STREQ(dst, "\"sv_hostname\":\"noname\"");
+    EXPECT_FALSE(CL_WebHost_AppendCvarPair(dst, sizeof(dst), "web_zoom", nullptr, &first) &&
+                 CL_WebHost_AppendCvarPair(dst, sizeof(dst), "ui_browserAwesomiumParityReason", nullptr, &first));
+
+    std::string snapshot(kWebSnapshotBytes, '\0');
+    CL_WebHost_BuildSettingsSnapshot(snapshot.data(), snapshot.size());
+    snapshot.resize(strlen(snapshot.c_str()));
+    EXPECT_EQ(snapshot.rfind("{\"version\":", 0), 0u);
+    EXPECT_NE(snapshot.find("\"steamId\":\"0\",\"playerName\""), std::string::npos);
+    EXPECT_NE(snapshot.find("\"playerAvatar\":\"\""), std::string::npos);
+    EXPECT_NE(snapshot.find("\"web_zoom\":\"100\""), std::string::npos);
+    EXPECT_EQ(snapshot.substr(snapshot.size() - 2), "]}");
+}
+
+TEST_F(WebHost, ScansTheMapsFolderWithoutARotation) {
+    core.AddFile("maps/alpha.bsp", "x");
+    core.AddFile("maps/beta.bsp", "x");
+    char list[4096];
+    CL_WebHost_ScanMapListJson(list, sizeof(list));
+    const std::string text = list;
+    EXPECT_EQ(text.rfind("[{\"id\":\"alpha\",\"sysname\":\"alpha\",\"name\":\"alpha\",\"gametypes\":[true,false", 0),
+              0u);
+    EXPECT_NE(text.find("{\"id\":\"beta\""), std::string::npos);
+    EXPECT_EQ(text.back(), ']');
+}
+
+}  // namespace

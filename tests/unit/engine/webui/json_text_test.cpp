@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/webui/bridge/json_text.h"
+#include "engine/webui/bridge/page_bridge.h"
+
+namespace {
+
+std::string Escape(const std::string& text, size_t size) {
+    std::string out(size, '\x7f');
+    CL_WebHost_JsonEscape(text.c_str(), out.data(), size);
+    return out.c_str();
+}
+
+TEST(JsonText, EscapesWholeItemsOrStops) {
+    struct Case {
+        std::string text;
+        size_t size;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a\"b", 4, "a\\\""},
+        {"a\"b", 3, "a"},
+        {"tab\there\nline\rend", 64, "tab\\there\\nline\\rend"},
+        {"bell\x07gone\x1f", 64, "bellgone"},
+        {"back\\slash", 64, "back\\\\slash"},
+        {"line\xE2\x80\xA8para\xE2\x80\xA9", 64, "line\\u2028para\\u2029"},
+        {"\xE2\x80\xA8", 6, ""},
+        {"\x7f", 4, "\x7f"},
+        // A full buffer never ends inside a character: "é" is two bytes and needs two places.
+        {"ab\xC3\xA9", 4, "ab"},
+        {"ab\xC3\xA9", 5, "ab\xC3\xA9"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Escape(c.text, c.size), c.expected) << c.text << " in " << c.size;
+}
+
+TEST(JsonText, ParseLiteralKeepsJsonAsData) {
+    EXPECT_EQ(CL_WebHost_JsonParseLiteral(""), "JSON.parse('{}')");
+    EXPECT_EQ(CL_WebHost_JsonParseLiteral("{\"a\":\"it's\"}"), "JSON.parse('{\"a\":\"it\\'s\"}')");
+    EXPECT_EQ(CL_WebHost_JsonParseLiteral("[\"\\n\"]"), "JSON.parse('[\"\\\\n\"]')");
+    EXPECT_EQ(CL_WebHost_JsonParseLiteral("[\"\xE2\x80\xA9\"]"), "JSON.parse('[\"\\u2029\"]')");
+}
+
+TEST(JsonText, AppendWholeRefusesWhatDoesNotFitOrWasCut) {
+    char dst[16] = "[";
+    EXPECT_TRUE(CL_WebHost_JsonAppendWhole(dst, sizeof(dst), "%d,%d", 12, 34));
+    EXPECT_STREQ(dst, "[12,34");
+    EXPECT_FALSE(CL_WebHost_JsonAppendWhole(dst, sizeof(dst), "%s", "0123456789"));
+    EXPECT_STREQ(dst, "[12,34");
+
+    // A piece longer than the formatter's scratch is not whole, though the destination has room.
+    std::vector<char> big(8192, '\0');
+    const std::string piece(2000, 'x');
+    EXPECT_FALSE(CL_WebHost_JsonAppendWhole(big.data(), big.size(), "%s", piece.c_str()));
+    EXPECT_EQ(big[0], '\0');
+
+    char pairs[64] = "";
+    bool first = true;
+    CL_WebHost_JsonAppendPair(pairs, sizeof(pairs), "k\"ey", "v", &first);
+    CL_WebHost_JsonAppendPair(pairs, sizeof(pairs), "n", nullptr, &first);
+    CL_WebHost_JsonAppendPair(pairs, sizeof(pairs), "", "skipped", &first);
+    EXPECT_STREQ(pairs, "\"k\\\"ey\":\"v\",\"n\":\"\"");
+}
+
+TEST(JsonText, SplitsTheTopLevelOfAList) {
+    std::vector<std::string_view> pieces;
+    ASSERT_TRUE(CL_WebHost_SplitTopLevel(R"([{"a":[1,2]}, "x,]y" ,3])", '[', ']', pieces));
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[0], R"({"a":[1,2]})");
+    EXPECT_EQ(pieces[1], R"("x,]y")");
+    EXPECT_EQ(pieces[2], "3");
+    for (const char* bad : {"[1,2", "[1]]", "[\"open]", "[{]", "x"}) {
+        EXPECT_FALSE(CL_WebHost_SplitTopLevel(bad, '[', ']', pieces)) << bad;
+    }
+}
+
+}  // namespace
