@@ -19,6 +19,7 @@
 #include "engine/webui/bridge/json_text.h"
 #include "engine/webui/bridge/page_bridge.h"
 #include "engine/webui/bridge/page_events.h"
+#include "engine/webui/browser/server_browser.h"
 #include "engine/webui/catalog/native_config.h"
 #include "engine/webui/host/host.h"
 #include "engine/webui/host/host_state.h"
@@ -297,6 +298,12 @@ void CaptureKey(std::string_view payload) {
     capture.capturedKey = 0;
 }
 
+// The server browser's requests.
+void RefreshServers(std::string_view payload) { CL_WebHost_RefreshServers(IntegerOf(payload)); }
+void RepeatServerRefresh(std::string_view) { CL_WebHost_RepeatServerRefresh(); }
+void QueryServerDetails(std::string_view payload) { CL_WebHost_QueryServerDetails(payload); }
+void SetFavoriteServer(std::string_view payload) { CL_WebHost_SetFavoriteServer(payload); }
+
 constexpr NativeRequestKind kRequestKinds[] = {
     {"cmd", RunCommand},
     {"get", GetCvar},
@@ -312,6 +319,10 @@ constexpr NativeRequestKind kRequestKinds[] = {
     {"maps", SendMaps},
     {"factories", SendFactories},
     {"keycapture", CaptureKey},
+    {"servers", RefreshServers},
+    {"refreshservers", RepeatServerRefresh},
+    {"serverdetails", QueryServerDetails},
+    {"favorite", SetFavoriteServer},
 };
 
 // Social verbs.
