@@ -23,6 +23,7 @@
 #include "engine/webui/catalog/native_config.h"
 #include "engine/webui/host/host.h"
 #include "engine/webui/host/host_state.h"
+#include "engine/webui/steam/steam_data.h"
 #include "engine/webui/webui.h"
 
 // The page's requests: pulled from its queue a few a frame, decoded, and run by kind.
@@ -299,7 +300,17 @@ void CaptureKey(std::string_view payload) {
 }
 
 // The server browser's requests.
-void RefreshServers(std::string_view payload) { CL_WebHost_RefreshServers(IntegerOf(payload)); }
+/// The mode of a request that names none: the internet's.
+constexpr int kDefaultServerMode = 2;
+
+void RefreshServers(std::string_view payload) {
+    CL_WebHost_RefreshServers(payload.empty() ? kDefaultServerMode : IntegerOf(payload));
+}
+void SendFriends(std::string_view) {
+    const auto friends = std::make_unique<char[]>(kFriendListBytes);
+    CL_WebHost_FriendListJson(friends.get(), kFriendListBytes);
+    CL_WebHost_SendFriendList(friends.get());
+}
 void RepeatServerRefresh(std::string_view) { CL_WebHost_RepeatServerRefresh(); }
 void QueryServerDetails(std::string_view payload) { CL_WebHost_QueryServerDetails(payload); }
 void SetFavoriteServer(std::string_view payload) { CL_WebHost_SetFavoriteServer(payload); }
@@ -323,6 +334,7 @@ constexpr NativeRequestKind kRequestKinds[] = {
     {"refreshservers", RepeatServerRefresh},
     {"serverdetails", QueryServerDetails},
     {"favorite", SetFavoriteServer},
+    {"friends", SendFriends},
 };
 
 // Social verbs.

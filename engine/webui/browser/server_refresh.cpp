@@ -210,7 +210,14 @@ bool CL_WebHost_RefreshServers(int mode) {
 }
 
 void CL_WebHost_RepeatServerRefresh() {
-    if (Refresh().refreshRequested) CL_WebHost_RefreshServers(Refresh().lastMode);
+    ServerRefreshState& refresh = Refresh();
+    if (!refresh.refreshRequested) return;
+    if (refresh.steamList) {
+        refresh.running = true;
+        refresh.refreshDeadline = CL_RealTime() + kRefreshDeadlineMs;
+        if (ZarnSteam_Accepted(SteamProvider_RefreshServerList())) return;
+    }
+    CL_WebHost_RefreshServers(refresh.lastMode);
 }
 
 void CL_WebHost_BeginServerRefresh(int mode, int source, bool resetAnswers) {

@@ -1,0 +1,76 @@
+#include <gmock/gmock.h>
+
+#include <string>
+
+#include "base/text/text.h"
+#include "engine/webui/steam/steam_data.h"
+#include "tests/support/client/test_client.h"
+
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+namespace {
+
+ZarnSteamFriend Friend(uint64_t steamId, uint32_t flags = 0) {
+    ZarnSteamFriend record{.size = sizeof(ZarnSteamFriend), .flags = flags, .steamId = steamId};
+    B_strncpyz(record.personaName, "Ann \"A\"");
+    return record;
+}
+
+std::string Appended(const ZarnSteamFriend& record, bool first = true) {
+    char out[kFriendListBytes] = {};
+    EXPECT_TRUE(CL_WebHost_AppendFriendJson(out, sizeof(out), record, &first));
+    return out;
+}
+
+TEST(SteamFriendsTest, AFriendObjectSaysWhereTheFriendIs) {
+    struct Case {
+        uint32_t flags;
+        uint64_t lobby;
+        const char* presence;
+    };
+    const Case cases[] = {
+        {kSteamFriendInThisGame, 77, R"("statusText":"In a lobby")"},
+        {kSteamFriendInThisGame, 0, R"("statusText":"Playing Brask Live")"},
+        {kSteamFriendInGame, 0, R"("statusText":"Playing other game")"},
+        {0, 0, R"("statusText":"Offline")"},
+    };
+    for (const Case& item : cases) {
+        ZarnSteamFriend record = Friend(76561197960287930, item.flags);
+        record.lobbyId = item.lobby;
+        EXPECT_THAT(Appended(record), HasSubstr(item.presence)) << item.flags;
+    }
+    ZarnSteamFriend record = Friend(5, kSteamFriendHasNickname | kSteamFriendInGame);
+    B_strncpyz(record.richStatus, "Fragging");
+    B_strncpyz(record.nickname, "Nan");
+    const std::string text = Appended(record, false);
+    EXPECT_THAT(text, StartsWith(R"(,{"id":"5","steamId":"5","name":"Ann \"A\"")"));
+    EXPECT_THAT(text, HasSubstr(R"("avatarSmall":"asset://steam/avatar/small/5")"));
+    EXPECT_THAT(text, HasSubstr(R"("nickname":"Nan")"));
+    EXPECT_THAT(text, HasSubstr(R"("statusText":"Fragging")"));
+    EXPECT_THAT(text, HasSubstr(R"("game":{"lobby":"0","appid":0,"ip":0,"port":0,"queryport":0}})"));
+    EXPECT_THAT(Appended(Friend(6)), HasSubstr(R"("nickname":null)"));
+}
+
+TEST(SteamFriendsTest, NothingForNoSteamIdAndNothingThatDoesNotFitWhole) {
+    char out[64] = "[";
+    bool first = true;
+    EXPECT_TRUE(CL_WebHost_AppendFriendJson(out, sizeof(out), Friend(0), &first));
+    EXPECT_STREQ(out, "[");
+    EXPECT_FALSE(CL_WebHost_AppendFriendJson(out, sizeof(out), Friend(5), &first));
+    EXPECT_STREQ(out, "[");
+    EXPECT_TRUE(first);
+}
+
+TEST(SteamFriendsTest, WithoutSteamTheListHoldsThePlayersOfTheGame) {
+    TestClient client;
+    char out[kFriendListBytes];
+    CL_WebHost_FriendListJson(out, sizeof(out));
+    EXPECT_STREQ(out, "[]");
+    EXPECT_STREQ(CL_WebHost_PersonaStateText(6), "Looking to play");
+    EXPECT_STREQ(CL_WebHost_PersonaStateText(8), "Unknown");
+    EXPECT_STREQ(CL_WebHost_PersonaStateText(-1), "Unknown");
+}
+
+}  // namespace
