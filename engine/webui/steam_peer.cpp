@@ -15,7 +15,11 @@
 #include "engine/platform/steam/host.h"
 #include "engine/platform/steam/operations.h"
 #include "engine/sound/sound.h"
+#include "engine/webui/bridge/page_bridge.h"
+#include "engine/webui/bridge/page_events.h"
 #include "engine/webui/browser/server_browser.h"
+#include "engine/webui/steam/avatar_shaders.h"
+#include "engine/webui/steam/steam_data.h"
 #include "engine/webui/webui.h"
 
 namespace {
@@ -203,6 +207,12 @@ void OnSessionRequest(uint64_t peer) {
     peers.deferred = 0;
 }
 
+void OnWorkshopQueryDone(const ZarnSteamEvent& event) {
+    if (event.result == ZARN_STEAM_OK && CL_WebHost_PublishUgcResults()) return;
+    CL_WebHost_SendUgcList("[]");
+    CL_WebHost_QueueEvent("web.ugc.failed", nullptr);
+}
+
 /// The provider's events that the page's server browser follows.
 constexpr uint32_t kServerBrowserEvents[] = {
     ZARN_STEAM_EVENT_SERVER_RESPONDED, ZARN_STEAM_EVENT_SERVER_LIST_COMPLETE, ZARN_STEAM_EVENT_SERVER_PING,
@@ -212,6 +222,11 @@ constexpr uint32_t kServerBrowserEvents[] = {
 void OnSteamEvent(const ZarnSteamEvent& event, void*) {
     if (std::ranges::find(kServerBrowserEvents, event.type) != std::end(kServerBrowserEvents)) {
         return CL_WebHost_OnSteamServerEvent(event);
+    }
+    if (event.type == ZARN_STEAM_EVENT_UGC_QUERY_DONE) return OnWorkshopQueryDone(event);
+    if (event.type == ZARN_STEAM_EVENT_AVATAR_LOADED) {
+        CL_WebHost_ForgetAvatarEntries(event.id1);
+        return CL_WebHost_TouchAvatarUrls(event.id1);
     }
     if (event.value != static_cast<uint32_t>(kSteamP2PClient)) return;
     if (event.type == ZARN_STEAM_EVENT_P2P_SESSION_REQUEST) return OnSessionRequest(event.id1);

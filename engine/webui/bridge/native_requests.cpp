@@ -425,6 +425,13 @@ void Invite(std::string_view verb, std::string_view payload) {
     if (!sent) Unsupported(verb, Cut(text, kLineLimit));
 }
 
+/// The Workshop filter of a request that names none.
+constexpr int kDefaultUgcFilter = 1;
+
+void ListUgc(std::string_view, std::string_view payload) {
+    CL_WebHost_ListSubscribedUgc(payload.empty() ? kDefaultUgcFilter : IntegerOf(payload));
+}
+
 using SocialHandler = void (*)(std::string_view verb, std::string_view payload);
 struct SocialVerb {
     const char* verb;
@@ -440,6 +447,7 @@ constexpr SocialVerb kSocialVerbs[] = {
     {"requestuserstats", RequestUserStats},
     {"activategameoverlaytouser", OverlayToUser},
     {"invite", Invite},
+    {"getallugc", ListUgc},
 };
 constexpr std::string_view kSocialPrefix = "social.";
 

@@ -14,6 +14,7 @@
 #include "engine/webui/host/browser_view.h"
 #include "engine/webui/host/host.h"
 #include "engine/webui/host/host_state.h"
+#include "engine/webui/steam/steam_data.h"
 #include "engine/webui/steam_peer.h"
 #include "engine/webui/webui.h"
 
@@ -248,10 +249,24 @@ void Status_f() {
 }
 
 constexpr CommandSpec kWebCommands[] = {
-    {"web_showBrowser", ShowBrowser_f}, {"web_changeHash", ChangeHash_f},   {"web_browserActive", BrowserActive_f},
-    {"web_hideBrowser", HideBrowser_f}, {"web_showError", ShowError_f},     {"web_clearCache", ClearCache_f},
-    {"web_reload", Reload_f},           {"web_stopRefresh", StopRefresh_f}, {"web_dumpSurface", DumpSurface_f},
+    {"web_showBrowser", ShowBrowser_f},
+    {"web_changeHash", ChangeHash_f},
+    {"web_browserActive", BrowserActive_f},
+    {"web_hideBrowser", HideBrowser_f},
+    {"web_showError", ShowError_f},
+    {"web_clearCache", ClearCache_f},
+    {"web_reload", Reload_f},
+    {"web_stopRefresh", StopRefresh_f},
+    {"web_dumpSurface", DumpSurface_f},
     {"web_status", Status_f},
+    {"steam_avatar_test", CL_WebHost_SteamAvatarTest_f},
+    {"steam_friends_test", CL_WebHost_SteamFriendsTest_f},
+    {"steam_ugc_query_test", CL_WebHost_SteamUgcQueryTest_f},
+    {"stats_clear", CL_WebHost_StatsClear_f},
+    {"steam_user_stats_test", CL_WebHost_SteamUserStatsTest_f},
+    {"clientviewprofile", CL_WebHost_ClientOverlay_f},
+    {"clientfriendinvite", CL_WebHost_ClientOverlay_f},
+    {"connect_lobby", CL_WebHost_ConnectLobby_f},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "base/text/text.h"
 #include "engine/webui/steam/steam_data.h"
+#include "engine/webui/webui.h"
 #include "tests/support/client/test_client.h"
 
 using testing::HasSubstr;
@@ -71,6 +72,35 @@ TEST(SteamFriendsTest, WithoutSteamTheListHoldsThePlayersOfTheGame) {
     EXPECT_STREQ(CL_WebHost_PersonaStateText(6), "Looking to play");
     EXPECT_STREQ(CL_WebHost_PersonaStateText(8), "Unknown");
     EXPECT_STREQ(CL_WebHost_PersonaStateText(-1), "Unknown");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SteamCommandsTest, SayHowToUseThemAndWhatIsMissing) {
+    TestClient client;
+    CL_WebHost_AddCommands();
+    struct Case {
+        const char* command;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"steam_avatar_test", "usage: steam_avatar_test <steamid64> [small|medium|large]"},
+        {"steam_avatar_test 12 huge", "usage: steam_avatar_test"},
+        {"steam_avatar_test 0", "usage: steam_avatar_test"},
+        {"steam_avatar_test 12 SMALL", "Steam small avatar shader for 12: 0 (Steam avatars unavailable)"},
+        {"steam_friends_test", "Steam friends snapshot: []"},
+        {"steam_ugc_query_test 1 2", "usage: steam_ugc_query_test [filter]"},
+        {"steam_user_stats_test x", "usage: steam_user_stats_test [steamid64]"},
+        {"steam_user_stats_test", "^3Steam user stats request is unavailable."},
+        {"steam_user_stats_test 76561197960287930", "^3Steam user stats request is unavailable."},
+        {"stats_clear", "^3Steam client stats reset is unavailable."},
+    };
+    for (const Case& item : cases) EXPECT_THAT(client.Run(item.command), HasSubstr(item.output)) << item.command;
+    client.Run("connect_lobby 109775241000000001");
+    EXPECT_THAT(client.Run("lobby_autoconnect"), HasSubstr("109775241000000001"));
+    CL_WebHost_RemoveCommands();
 }
 
 }  // namespace
