@@ -224,6 +224,10 @@ void OnSteamEvent(const ZarnSteamEvent& event, void*) {
         return CL_WebHost_OnSteamServerEvent(event);
     }
     if (event.type == ZARN_STEAM_EVENT_UGC_QUERY_DONE) return OnWorkshopQueryDone(event);
+    if (event.type == ZARN_STEAM_EVENT_STATS_RECEIVED) return CL_WebHost_PublishUserStats(event);
+    if (event.type == ZARN_STEAM_EVENT_LOBBY_ENTERED && event.result == ZARN_STEAM_OK) {
+        return CL_WebHost_PublishLobbyEnter(event.id1);
+    }
     if (event.type == ZARN_STEAM_EVENT_AVATAR_LOADED) {
         CL_WebHost_ForgetAvatarEntries(event.id1);
         return CL_WebHost_TouchAvatarUrls(event.id1);

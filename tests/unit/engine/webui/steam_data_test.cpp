@@ -104,3 +104,19 @@ TEST(SteamCommandsTest, SayHowToUseThemAndWhatIsMissing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SteamUserStatsTest, WithoutTheStatsStoreEveryValueIsZeroAndTheDocumentIsStillBuilt) {
+    TestClient client;
+    client.Run("set developer 1");
+    client.TakeOutput();
+    const ZarnSteamEvent event{.size = sizeof(ZarnSteamEvent), .type = ZARN_STEAM_EVENT_STATS_RECEIVED, .id1 = 42};
+    CL_WebHost_PublishUserStats(event);
+    EXPECT_THAT(client.TakeOutput(), HasSubstr("Steam user stats publication built for 42: read 0/88 stats, 0/59 "
+                                               "achievements, 0/118 display attributes."));
+    CL_WebHost_PublishLobbyEnter(7);
+    EXPECT_THAT(client.TakeOutput(), Not(HasSubstr("Steam lobby projection built"))) << "no provider, no lobby";
+}
+
+}  // namespace
