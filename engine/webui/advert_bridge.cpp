@@ -20,6 +20,8 @@ struct AdvertBridgeState {
     int frame;
     int viewWidth, viewHeight;
     int activeCell, activatedCell;
+    /// Client time until which an advertisement holds the pointer back; 0 for none. Only a provider could set it.
+    int holdUntil;
     char label[64];
 };
 
@@ -45,7 +47,7 @@ void TakeViewSize() {
 
 void StartAfresh(bool active, const char* event) {
     bridge.active = active;
-    bridge.frame = bridge.activeCell = bridge.activatedCell = 0;
+    bridge.frame = bridge.activeCell = bridge.activatedCell = bridge.holdUntil = 0;
     PublishAndLog(event, 0);
 }
 
@@ -65,7 +67,7 @@ void CL_AdvertBridge_InitCGame() {
 
 void CL_AdvertBridge_ShutdownCGame() { StartAfresh(false, "shutdown-cgame"); }
 
-void CL_AdvertBridge_NoteUIState() { PublishAndLog("init-ui", 0); }
+void CL_AdvertBridge_InitUiNotice() { PublishAndLog("init-ui", 0); }
 
 void CL_AdvertBridge_Refresh() {
     TakeViewSize();
@@ -110,8 +112,9 @@ ShaderHandle CL_AdvertBridge_ResolveCell(const char* name) {
     return name && name[0] ? CL_RendererUnmippedShader(name) : 0;
 }
 
-/// Only a provider's advertisement could hold the pointer.
-bool CL_AdvertBridge_InputAllowed() { return true; }
+void CL_AdvertBridge_ClearHold() { bridge.holdUntil = 0; }
+
+bool CL_AdvertBridge_InputAllowed() { return bridge.holdUntil <= 0 || CL_RealTime() >= bridge.holdUntil; }
 
 int CL_AdvertBridge_CellState(int cell) {
     if (cell <= 0) return kAdCellIdle;
