@@ -11,6 +11,7 @@
 #include "engine/platform/steam/avatars.h"
 #include "engine/webui/steam/avatar_png.h"
 #include "engine/webui/steam/avatar_shaders.h"
+#include "engine/webui/steam/steam_data.h"
 #include "engine/webui/webui.h"
 #include "tests/support/client/test_client.h"
 
@@ -59,6 +60,18 @@ extern "C" bool __wrap__Z30SteamProvider_TakeAvatarResultP16SteamAvatarImage(Ste
 }
 extern "C" bool __wrap__Z29SteamProvider_HasCapabilitiesm(uint64_t bits) {
     return bits == ZARN_STEAM_CAP_AVATARS ? worker.hasAvatars : false;
+}
+
+/// The provider's pictures: each is 2x2 pixels of one grey.
+extern "C" int32_t __wrap__Z27SteamProvider_GetAvatarRgbamjPhjPjS0_S0_(uint64_t steamId, uint32_t, uint8_t* rgba,
+                                                                       uint32_t capacity, uint32_t* width,
+                                                                       uint32_t* height, uint32_t* bytes) {
+    *width = *height = 2;
+    *bytes = 16;
+    if (!rgba) return ZARN_STEAM_BUFFER_TOO_SMALL;
+    if (capacity < 16) return ZARN_STEAM_BAD_ARGUMENT;
+    std::memset(rgba, static_cast<int>(steamId), 16);
+    return ZARN_STEAM_OK;
 }
 
 namespace {
@@ -247,6 +260,23 @@ TEST(AvatarPngTest, StoredBlocksGiveTheExpectedSizeAndPixels) {
         EXPECT_EQ(std::memcmp(&decoded[lastRow * row + 1], &rgba[lastRow * 4 * item.side], 4 * item.side), 0);
         EXPECT_EQ(std::memcmp(&png[png.size() - 12], "\0\0\0\0IEND\xae\x42\x60\x82", 12), 0);
     }
+}
+
+TEST_F(AvatarShaderTest, TheSteamSourceAnswersAvatarsAsPngFiles) {
+    const std::string url = "asset://steam/avatar/small/9";
+    zarn::webui::WebAvatarPayload answer;
+    ASSERT_TRUE(CL_WebHost_ReadSteamResource(nullptr, url.data(), static_cast<uint32_t>(url.size()), &answer));
+    ASSERT_GT(answer.size, 8u);
+    EXPECT_EQ(std::memcmp(answer.data, "\x89PNG\r\n\x1a\n", 8), 0);
+    EXPECT_EQ(answer.size, 2 * (1 + 4 * 2) + 5 + 6 + 57);
+    CL_WebHost_FreeResourceBuffer(nullptr, &answer);
+
+    worker.hasAvatars = false;
+    EXPECT_FALSE(CL_WebHost_ReadSteamResource(nullptr, url.data(), static_cast<uint32_t>(url.size()), &answer))
+        << "without avatars, and without such a file in the packs";
+    const char withNul[] = "asset://steam/avatar/9\0x";
+    EXPECT_FALSE(CL_WebHost_ReadSteamResource(nullptr, withNul, sizeof(withNul) - 1, &answer));
+    EXPECT_EQ(answer.data, nullptr);
 }
 
 TEST(AvatarPngTest, RefusesPicturesOfNoOrTooManyPixels) {
