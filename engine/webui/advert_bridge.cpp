@@ -8,11 +8,11 @@
 #include "engine/common/cvar/cvar.h"
 #include "engine/common/module/runtime_imports.h"
 #include "engine/common/print.h"
+#include "engine/webui/backend/registry.h"
 #include "engine/webui/webui.h"
 
 namespace {
 
-constexpr char kProvider[] = "Unavailable";
 constexpr int kStatusLines = 2;
 
 struct AdvertBridgeState {
@@ -20,6 +20,8 @@ struct AdvertBridgeState {
     int frame;
     int viewWidth, viewHeight;
     int activeCell, activatedCell;
+    /// Client time until which an advertisement holds the pointer back; 0 for none. Only a provider could set it.
+    int holdUntil;
     char label[64];
 };
 
@@ -33,7 +35,8 @@ void Publish(const char* name, const char* text) {
 void PublishAndLog(const char* event, int cell) {
     CL_AdvertBridge_PublishStatus();
     Com_DeveloperPrintf("Advert bridge %s: cell=%d active=%d activated=%d via %s [%s]\n", event, cell,
-                        bridge.activeCell, bridge.activatedCell, kProvider, CL_WebHost_BackendPolicyLabel());
+                        bridge.activeCell, bridge.activatedCell, CL_WebHost_BackendDisplayName(),
+                        CL_WebHost_BackendPolicyLabel());
 }
 
 void TakeViewSize() {
@@ -44,14 +47,14 @@ void TakeViewSize() {
 
 void StartAfresh(bool active, const char* event) {
     bridge.active = active;
-    bridge.frame = bridge.activeCell = bridge.activatedCell = 0;
+    bridge.frame = bridge.activeCell = bridge.activatedCell = bridge.holdUntil = 0;
     PublishAndLog(event, 0);
 }
 
 }  // namespace
 
 void CL_AdvertBridge_PublishStatus() {
-    Publish("ui_advertisementBridgeProvider", kProvider);
+    Publish("ui_advertisementBridgeProvider", CL_WebHost_BackendDisplayName());
     Publish("ui_advertisementBridgePolicy", CL_WebHost_BackendPolicyLabel());
     Publish("ui_advertisementBridgeParityScope", "retail WebUI advertisement bridge");
     Publish("ui_advertisementBridgeParityReason", "backend scaffold only; no live advertisement provider is bundled");
@@ -64,7 +67,7 @@ void CL_AdvertBridge_InitCGame() {
 
 void CL_AdvertBridge_ShutdownCGame() { StartAfresh(false, "shutdown-cgame"); }
 
-void CL_AdvertBridge_NoteUIState() { PublishAndLog("init-ui", 0); }
+void CL_AdvertBridge_InitUiNotice() { PublishAndLog("init-ui", 0); }
 
 void CL_AdvertBridge_Refresh() {
     TakeViewSize();
@@ -109,8 +112,9 @@ ShaderHandle CL_AdvertBridge_ResolveCell(const char* name) {
     return name && name[0] ? CL_RendererUnmippedShader(name) : 0;
 }
 
-/// Only a provider's advertisement could hold the pointer.
-bool CL_AdvertBridge_InputAllowed() { return true; }
+void CL_AdvertBridge_ClearHold() { bridge.holdUntil = 0; }
+
+bool CL_AdvertBridge_InputAllowed() { return bridge.holdUntil <= 0 || CL_RealTime() >= bridge.holdUntil; }
 
 int CL_AdvertBridge_CellState(int cell) {
     if (cell <= 0) return kAdCellIdle;
@@ -128,7 +132,7 @@ int CL_AdvertBridge_StatusLineCount() { return kStatusLines; }
 
 void CL_AdvertBridge_OverlayStatusLine(int line, char* buffer, int size) {
     const char* lines[kStatusLines] = {
-        B_FormatTemp("bridge: %s [%s]", kProvider, CL_WebHost_BackendPolicyLabel()),
+        B_FormatTemp("bridge: %s [%s]", CL_WebHost_BackendDisplayName(), CL_WebHost_BackendPolicyLabel()),
         B_FormatTemp("overlay: compiled=0 available=0 browser=%d", Cvar_IntOf("web_browserActive") != 0),
     };
     B_strncpyz(ModuleBuffer(buffer, size), B_InRange(line, kStatusLines) ? lines[line] : "");

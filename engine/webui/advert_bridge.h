@@ -9,11 +9,13 @@
 void CL_AdvertBridge_InitCGame();
 void CL_AdvertBridge_ShutdownCGame();
 void CL_AdvertBridge_CGameRefresh();
-void CL_AdvertBridge_NoteUIState();
+void CL_AdvertBridge_InitUiNotice();
 void CL_AdvertBridge_SetFrame(int frame);
 void CL_AdvertBridge_SetActiveCell(int cell);
 void CL_AdvertBridge_ActivateCell(int cell);
 void CL_AdvertBridge_ClearActivated();
+/// Lets an advertisement's hold on the pointer go.
+void CL_AdvertBridge_ClearHold();
 void CL_AdvertBridge_SetLabel(const char* text);
 /// Registers the name as a shader without mipmaps.
 ShaderHandle CL_AdvertBridge_ResolveCell(const char* name);

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <optional>
 #include <span>
@@ -14,6 +15,11 @@
 #include "engine/platform/steam/host.h"
 #include "engine/platform/steam/operations.h"
 #include "engine/sound/sound.h"
+#include "engine/webui/bridge/page_bridge.h"
+#include "engine/webui/bridge/page_events.h"
+#include "engine/webui/browser/server_browser.h"
+#include "engine/webui/steam/avatar_shaders.h"
+#include "engine/webui/steam/steam_data.h"
 #include "engine/webui/webui.h"
 
 namespace {
@@ -116,6 +122,14 @@ std::optional<std::span<const uint8_t>> ReadFromServer(int32_t channel, uint32_t
     return std::span<const uint8_t>(buffers.packet.data(), read);
 }
 
+/// Takes a packet that will not be used off its channel, so that the packets behind it can be read.
+void DiscardPacket(int32_t channel) {
+    buffers.packet.resize(kMaxReportBytes);
+    uint32_t read = 0;
+    uint64_t sender = 0;
+    SteamProvider_ReadP2PPacket(kSteamP2PClient, channel, buffers.packet.data(), kMaxReportBytes, &read, &sender);
+}
+
 /// A JSON object or array, whole: what the server's statistics are sent as.
 bool LooksLikeReport(std::string_view text) {
     if (text.size() < kShortestReport) return false;
@@ -135,6 +149,7 @@ void ReadReports(uint64_t server) {
         const std::optional<uint32_t> size = WaitingPacket(kReportChannel);
         if (!size) return;
         if (*size == 0 || *size > kMaxReportBytes) {
+            DiscardPacket(kReportChannel);
             return Com_ConsolePrintf("^3Rejected invalid Steam stats packet (%u bytes).\n", *size);
         }
         const auto packet = ReadFromServer(kReportChannel, *size, server);
@@ -163,6 +178,7 @@ void ReadRelayedVoices(uint64_t server) {
         const std::optional<uint32_t> size = WaitingPacket(kVoiceChannel);
         if (!size) return;
         if (*size < kShortestRelay || *size > kMaxRelayBytes) {
+            DiscardPacket(kVoiceChannel);
             return Com_ConsolePrintf("^3Rejected invalid Steam voice relay packet (%u bytes).\n", *size);
         }
         const auto packet = ReadFromServer(kVoiceChannel, *size, server);
@@ -191,9 +207,33 @@ void OnSessionRequest(uint64_t peer) {
     peers.deferred = 0;
 }
 
+void OnWorkshopQueryDone(const ZarnSteamEvent& event) {
+    if (event.result == ZARN_STEAM_OK && CL_WebHost_PublishUgcResults()) return;
+    CL_WebHost_SendUgcList("[]");
+    CL_WebHost_QueueEvent("web.ugc.failed", nullptr);
+}
+
+/// The provider's events that the page's server browser follows.
+constexpr uint32_t kServerBrowserEvents[] = {
+    ZARN_STEAM_EVENT_SERVER_RESPONDED, ZARN_STEAM_EVENT_SERVER_LIST_COMPLETE, ZARN_STEAM_EVENT_SERVER_PING,
+    ZARN_STEAM_EVENT_SERVER_PLAYER,    ZARN_STEAM_EVENT_SERVER_RULE,          ZARN_STEAM_EVENT_SERVER_QUERY_COMPLETE,
+};
+
 }  // namespace
 
 void CL_SteamP2P_OnSteamEvent(const ZarnSteamEvent& event, void*) {
+    if (std::ranges::find(kServerBrowserEvents, event.type) != std::end(kServerBrowserEvents)) {
+        return CL_WebHost_OnSteamServerEvent(event);
+    }
+    if (event.type == ZARN_STEAM_EVENT_UGC_QUERY_DONE) return OnWorkshopQueryDone(event);
+    if (event.type == ZARN_STEAM_EVENT_STATS_RECEIVED) return CL_WebHost_PublishUserStats(event);
+    if (event.type == ZARN_STEAM_EVENT_LOBBY_ENTERED && event.result == ZARN_STEAM_OK) {
+        return CL_WebHost_PublishLobbyEnter(event.id1);
+    }
+    if (event.type == ZARN_STEAM_EVENT_AVATAR_LOADED) {
+        CL_WebHost_ForgetAvatarEntries(event.id1);
+        return CL_WebHost_TouchAvatarUrls(event.id1);
+    }
     if (event.value != static_cast<uint32_t>(kSteamP2PClient)) return;
     if (event.type == ZARN_STEAM_EVENT_P2P_SESSION_REQUEST) return OnSessionRequest(event.id1);
     if (event.type != ZARN_STEAM_EVENT_P2P_SESSION_FAILED) return;

@@ -105,6 +105,11 @@ void CL_SteamVoice_KeyUp(int key);
 
 /// Registers a shader without mipmaps in the loaded renderer; 0 without a renderer that can.
 ShaderHandle CL_RendererUnmippedShader(const char* name);
+bool CL_RendererOffersUnmippedShaders();
+/// Registers RGBA pixels as a shader in the started renderer; 0 without one that can.
+ShaderHandle CL_RendererImageShader(const char* name, const uint8_t* pixels, int width, int height);
+/// Whether the loaded renderer has started and can register pictures as shaders.
+bool CL_RendererOffersImageShaders();
 /// Has the loaded renderer refresh the advertisement cells, which it does through CL_AdvertBridge_FrameUpdate. False
 /// when it has no such entry.
 bool CL_RendererRefreshAdCells();

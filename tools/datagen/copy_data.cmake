@@ -10,6 +10,7 @@ endforeach()
 
 if(newest)
     file(COPY ${newest} DESTINATION ${STAGE})
+    file(COPY ${newest}/../web.pak ${newest}/../zarn-web.pak DESTINATION ${STAGE})
 else()
     message(WARNING "No sample data to copy: build the preset linux or linux-asan first.")
 endif()

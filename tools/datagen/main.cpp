@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "tools/datagen/formats/zip_writer.h"
@@ -10,10 +11,17 @@ namespace {
 constexpr const char* kPakName = "pak00.pk3";
 constexpr const char* kUsage = "usage: datagen SOURCE_FOLDER OUTPUT_FOLDER [--unpacked]\n";
 
+/// The install's folder, which holds the game's folder.
+std::string InstallFolder(const std::string& outputFolder) {
+    const std::filesystem::path game = std::filesystem::path(outputFolder).lexically_normal();
+    return (game.has_filename() ? game : game.parent_path()).parent_path().string();
+}
+
 void Generate(const char* sourceFolder, const std::string& outputFolder, bool unpacked) {
     datagen::Build build = {.sources = datagen::FileSet::FromFolder(sourceFolder)};
     datagen::RunGenerators(build);
     build.loose.WriteTo(outputFolder);
+    build.install.WriteTo(InstallFolder(outputFolder));
     if (unpacked) return build.pak.WriteTo(outputFolder);
 
     // The pak comes last, because the build takes its time for that of the whole run.

@@ -198,7 +198,7 @@ constexpr UIImportTable BuildImports() {
         .DrawCinematic = CIN_DrawCinematicForUI,
         .reserved79 = ReturnZeroRoutine,
 
-        .AdvertStateNotice = CL_AdvertBridge_NoteUIState,
+        .AdvertStateNotice = CL_AdvertBridge_InitUiNotice,
         .empty83 = EmptyRoutine,
         .AdvertSetCell = CL_AdvertBridge_ActivateCell,
         .reserved85 = ReturnZeroRoutine,

@@ -13,6 +13,14 @@ ShaderHandle CL_RendererUnmippedShader(const char* name) {
     return clRenderer.RE_GetShaderHandleNoMips ? clRenderer.RE_GetShaderHandleNoMips(name) : 0;
 }
 
+bool CL_RendererOffersUnmippedShaders() { return clRenderer.RE_GetShaderHandleNoMips != nullptr; }
+
+ShaderHandle CL_RendererImageShader(const char* name, const uint8_t* pixels, int width, int height) {
+    return CL_RendererOffersImageShaders() ? clRenderer.RE_RegisterImageShader(name, pixels, width, height) : 0;
+}
+
+bool CL_RendererOffersImageShaders() { return clStatic.rendererStarted && clRenderer.RE_RegisterImageShader; }
+
 bool CL_RendererRefreshAdCells() {
     if (!clRenderer.RE_RefreshAdCells) return false;
     clRenderer.RE_RefreshAdCells();

@@ -13,6 +13,7 @@
 #include "engine/webui/catalog/native_config.h"
 #include "engine/webui/host/host_state.h"
 #include "engine/webui/pack/web_pak.h"
+#include "engine/webui/steam/steam_data.h"
 #include "engine/webui/webui.h"
 
 // The bridge script that gives the page its API object, and the delivery of the engine's data to it.
@@ -166,8 +167,10 @@ bool CL_WebHost_InjectBridge(bool retryOnly) {
     } else {
         const std::string snapshot = Snapshot();
         const std::unique_ptr<char[]> factories = CL_WebHost_FactoryListJson();
+        const auto friends = std::make_unique<char[]>(kFriendListBytes);
+        CL_WebHost_FriendListJson(friends.get(), kFriendListBytes);
         const std::unique_ptr<char[]> script =
-            CL_WebHost_ComposeBridgeScript(snapshot, factories ? factories.get() : "", {});
+            CL_WebHost_ComposeBridgeScript(snapshot, factories ? factories.get() : "", friends.get());
         if (!script) {
             CL_WebHost_ReportBackendError(WebBackendCode::kResourceFailed,
                                           "WebUI bridge reinjection allocation failed.");
@@ -306,6 +309,12 @@ void CL_WebHost_SyncNativeData(bool force) {
             CL_WebHost_DeliverMaps(maps.get());
             delivery.mapsDelivered = true;
         }
+    }
+    if (force || (!delivery.friendsDelivered && frame >= delivery.friendsRetryFrame)) {
+        const auto friends = std::make_unique<char[]>(kFriendListBytes);
+        CL_WebHost_FriendListJson(friends.get(), kFriendListBytes);
+        delivery.friendsDelivered = CL_WebHost_SendFriendList(friends.get());
+        delivery.friendsRetryFrame = delivery.friendsDelivered ? 0 : frame + kRetryFrames;
     }
 }
 

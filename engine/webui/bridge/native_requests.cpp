@@ -19,9 +19,11 @@
 #include "engine/webui/bridge/json_text.h"
 #include "engine/webui/bridge/page_bridge.h"
 #include "engine/webui/bridge/page_events.h"
+#include "engine/webui/browser/server_browser.h"
 #include "engine/webui/catalog/native_config.h"
 #include "engine/webui/host/host.h"
 #include "engine/webui/host/host_state.h"
+#include "engine/webui/steam/steam_data.h"
 #include "engine/webui/webui.h"
 
 // The page's requests: pulled from its queue a few a frame, decoded, and run by kind.
@@ -297,6 +299,22 @@ void CaptureKey(std::string_view payload) {
     capture.capturedKey = 0;
 }
 
+// The server browser's requests.
+/// The mode of a request that names none: the internet's.
+constexpr int kDefaultServerMode = 2;
+
+void RefreshServers(std::string_view payload) {
+    CL_WebHost_RefreshServers(payload.empty() ? kDefaultServerMode : IntegerOf(payload));
+}
+void SendFriends(std::string_view) {
+    const auto friends = std::make_unique<char[]>(kFriendListBytes);
+    CL_WebHost_FriendListJson(friends.get(), kFriendListBytes);
+    CL_WebHost_SendFriendList(friends.get());
+}
+void RepeatServerRefresh(std::string_view) { CL_WebHost_RepeatServerRefresh(); }
+void QueryServerDetails(std::string_view payload) { CL_WebHost_QueryServerDetails(payload); }
+void SetFavoriteServer(std::string_view payload) { CL_WebHost_SetFavoriteServer(payload); }
+
 constexpr NativeRequestKind kRequestKinds[] = {
     {"cmd", RunCommand},
     {"get", GetCvar},
@@ -312,6 +330,11 @@ constexpr NativeRequestKind kRequestKinds[] = {
     {"maps", SendMaps},
     {"factories", SendFactories},
     {"keycapture", CaptureKey},
+    {"servers", RefreshServers},
+    {"refreshservers", RepeatServerRefresh},
+    {"serverdetails", QueryServerDetails},
+    {"favorite", SetFavoriteServer},
+    {"friends", SendFriends},
 };
 
 // Social verbs.
@@ -402,6 +425,13 @@ void Invite(std::string_view verb, std::string_view payload) {
     if (!sent) Unsupported(verb, Cut(text, kLineLimit));
 }
 
+/// The Workshop filter of a request that names none.
+constexpr int kDefaultUgcFilter = 1;
+
+void ListUgc(std::string_view, std::string_view payload) {
+    CL_WebHost_ListSubscribedUgc(payload.empty() ? kDefaultUgcFilter : IntegerOf(payload));
+}
+
 using SocialHandler = void (*)(std::string_view verb, std::string_view payload);
 struct SocialVerb {
     const char* verb;
@@ -417,6 +447,7 @@ constexpr SocialVerb kSocialVerbs[] = {
     {"requestuserstats", RequestUserStats},
     {"activategameoverlaytouser", OverlayToUser},
     {"invite", Invite},
+    {"getallugc", ListUgc},
 };
 constexpr std::string_view kSocialPrefix = "social.";
 

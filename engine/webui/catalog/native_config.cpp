@@ -22,6 +22,7 @@
 #include "engine/webui/bridge/json_text.h"
 #include "engine/webui/host/host.h"
 #include "engine/webui/host/host_state.h"
+#include "engine/webui/steam/steam_data.h"
 #include "engine/webui/webui.h"
 
 // The page's configuration snapshot, and the catalogues of maps, factories and demos.
@@ -465,8 +466,6 @@ constexpr int kDefaultDemoProtocol = 91;
 constexpr int kEmptyListBytes = 3;
 constexpr size_t kPathBytes = 256;
 constexpr size_t kFriendListBytes = 262144;
-/// Where the player's community profile lives; the SteamID follows.
-constexpr char kProfileBase[] = "https://steamcommunity.com/profiles/";
 constexpr char kAvatarBase[] = "asset://steam/avatar/";
 
 uint64_t LocalSteamId() {
@@ -586,7 +585,7 @@ void CL_WebHost_BuildSettingsSnapshot(char* dst, size_t size) {
     char avatar[kAvatarBytes] = {}, profile[kProfileBytes] = {};
     if (known) {
         Com_sprintf(avatar, "%s%s", kAvatarBase, steamIdText);
-        Com_sprintf(profile, "%s%s", kProfileBase, steamIdText);
+        Com_sprintf(profile, "%s%s", kSteamProfileBase, steamIdText);
     }
     char version[kCvarTextBytes];
     Cvar_TextOfToBuffer("version", version);

@@ -14,6 +14,7 @@
 #include "engine/webui/host/browser_view.h"
 #include "engine/webui/host/host.h"
 #include "engine/webui/host/host_state.h"
+#include "engine/webui/steam/steam_data.h"
 #include "engine/webui/steam_peer.h"
 #include "engine/webui/webui.h"
 
@@ -266,6 +267,14 @@ constexpr CommandSpec kWebCommands[] = {
     {"web_stopRefresh", CL_WebHost_StopRefresh_f},
     {"web_dumpSurface", CL_WebHost_DumpSurface_f},
     {"web_status", CL_WebHost_Status_f},
+    {"steam_avatar_test", CL_WebHost_SteamAvatarTest_f},
+    {"steam_friends_test", CL_WebHost_SteamFriendsTest_f},
+    {"steam_ugc_query_test", CL_WebHost_SteamUgcQueryTest_f},
+    {"stats_clear", CL_WebHost_StatsClear_f},
+    {"steam_user_stats_test", CL_WebHost_SteamUserStatsTest_f},
+    {"clientviewprofile", CL_WebHost_ClientOverlay_f},
+    {"clientfriendinvite", CL_WebHost_ClientOverlay_f},
+    {"connect_lobby", CL_WebHost_ConnectLobby_f},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/webui/backend/registry.h"
 #include "engine/webui/bridge/native_requests.h"
 #include "engine/webui/bridge/page_bridge.h"
+#include "engine/webui/browser/server_browser.h"
 #include "engine/webui/host/host.h"
 #include "engine/webui/host/host_state.h"
 #include "engine/webui/webui.h"
@@ -89,6 +90,8 @@ void ServeVisiblePage() {
     }
     CL_WebHost_SendNativeState();
     CL_WebHost_DrainNativeRequests();
+    CL_WebHost_CheckServerRefresh();
+    CL_WebHost_ExpireServerQuery();
 }
 
 void StartMenuMusicWhenShown() {

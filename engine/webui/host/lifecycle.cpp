@@ -14,6 +14,7 @@
 #include "engine/webui/host/host.h"
 #include "engine/webui/host/host_cvars.h"
 #include "engine/webui/host/host_state.h"
+#include "engine/webui/steam/steam_data.h"
 #include "engine/webui/steam_peer.h"
 #include "engine/webui/webui.h"
 
@@ -100,6 +101,7 @@ int CL_WebHost_StartWithPreload(const WebStartInputs& inputs) {
     config.mapsJson = inputs.mapsJson;
     config.factoriesJson = inputs.factoriesJson;
     config.preloadScript = script.get();
+    config.avatars = {.user = nullptr, .fetch = CL_WebHost_ReadSteamResource, .release = CL_WebHost_FreeResourceBuffer};
     return CL_WebHost_ReportBackendError(CL_WebHost_LaunchBackend(config)) ? 1 : 0;
 }
 

@@ -11,6 +11,15 @@
 // Steam for the page: friends, lobbies, statistics and the Workshop as JSON documents, and the avatar pictures that
 // the back end's "steam" source serves. All through the platform's guarded provider calls.
 
+/// Where a player's community profile lives; the SteamID follows.
+inline constexpr char kSteamProfileBase[] = "https://steamcommunity.com/profiles/";
+/// The page's addresses of a player's avatar; the SteamID follows.
+inline constexpr char kAvatarLarge[] = "asset://steam/avatar/large/";
+inline constexpr char kAvatarSmall[] = "asset://steam/avatar/small/";
+/// The friend list's buffer.
+inline constexpr size_t kFriendListBytes = 262144;
+
+/// A JSON array: the player's Steam friends, else the players of the current game.
 void CL_WebHost_FriendListJson(char* dst, size_t size);
 bool CL_WebHost_AppendFriendJson(char* dst, size_t size, const ZarnSteamFriend& record, bool* first);
 const char* CL_WebHost_PersonaStateText(int state);

@@ -14,6 +14,7 @@ struct Build {
     FileSet sources;  ///< The data folder.
     FileSet pak;      ///< Becomes the game's pak.
     FileSet loose;    ///< Lies beside the pak, for an operator to edit.
+    FileSet install;  ///< Lies in the install's folder, beside the programs: the web packs.
 
     /// The pictures in the pak, by their paths without the extension.
     std::map<std::string, Image> images;

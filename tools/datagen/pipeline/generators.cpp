@@ -7,6 +7,7 @@
 #include "tools/datagen/navigation/navigation.h"
 #include "tools/datagen/sounds/sounds.h"
 #include "tools/datagen/textures/textures.h"
+#include "tools/datagen/web/web_packs.h"
 
 namespace datagen {
 namespace {
@@ -17,8 +18,8 @@ void CopyFolder(const FileSet& sources, std::string_view folder, FileSet& target
 
 /// In order: each may use what those before it have made.
 constexpr void (*kGenerators[])(Build&) = {
-    CopyPlainFiles, GenerateTextures, GenerateFonts, GenerateDrawings,
-    GenerateModels, GenerateSounds,   GenerateMaps,  GenerateNavigation,
+    CopyPlainFiles, GenerateTextures, GenerateFonts,      GenerateDrawings, GenerateModels,
+    GenerateSounds, GenerateMaps,     GenerateNavigation, GenerateWebPacks,
 };
 
 }  // namespace

@@ -167,7 +167,11 @@ TEST_F(SteamPeer, OnlyWhatTheServerRelaysForAPlayerWhoIsNotMutedIsPlayed) {
     EXPECT_THAT(peer.calls, ElementsAre("decompress hi 22050", "decompress ok 22050"));
     EXPECT_THAT(heardVoices, ElementsAre(HeardVoice{3, 2, 22050}, HeardVoice{5, 2, 22050}));
     EXPECT_THAT(client.TakeOutput(), HasSubstr("Rejected invalid Steam voice relay packet (16386 bytes)."));
-    EXPECT_EQ(peer.waiting.size(), 2u) << "the step ends at a packet of a wrong size";
+    EXPECT_EQ(peer.waiting.size(), 1u) << "the step ends after taking a packet of a wrong size off the channel";
+
+    CL_SteamP2P_Frame();
+    EXPECT_THAT(peer.calls, ElementsAre("decompress hi 22050", "decompress ok 22050", "decompress late 22050"));
+    EXPECT_THAT(client.TakeOutput(), Not(HasSubstr("Rejected")));
 }
 
 TEST_F(SteamPeer, AStatisticsReportMustBeAWholeDocument) {

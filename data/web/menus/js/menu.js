@@ -1,0 +1,281 @@
+// The menus talk to the engine only through window.bz_instance, which the engine installs once the page has
+// loaded, and hear from it through window.EnginePublish(topic, data).
+(function () {
+  'use strict';
+
+  var ROUTES = ['home', 'play', 'servers', 'settings', 'console'];
+  var EVENT_LOG_LIMIT = 200;
+  var POLL_MS = 250;
+
+  function bz() { return window.bz_instance || null; }
+  function byId(id) { return document.getElementById(id); }
+  function clear(node) { while (node.firstChild) node.removeChild(node.firstChild); }
+  function cell(row, text) {
+    var td = document.createElement('td');
+    td.textContent = text;
+    row.appendChild(td);
+    return td;
+  }
+  function entries(catalogue) {
+    var list = [];
+    if (!catalogue) return list;
+    Object.keys(catalogue).forEach(function (key) { list.push(catalogue[key]); });
+    return list;
+  }
+  function command(text) {
+    var api = bz();
+    return api ? api.SendGameCommand(text) : false;
+  }
+
+  // Topic handlers: an exact topic, or a pattern with the parts between the dots.
+  var handlers = [];
+  function on(pattern, handler) { handlers.push({ pattern: pattern, handler: handler }); }
+
+  function logEvent(topic, data) {
+    var log = byId('event-log');
+    var item = document.createElement('li');
+    var name = document.createElement('span');
+    name.className = 'topic';
+    name.textContent = topic;
+    item.appendChild(name);
+    item.appendChild(document.createTextNode(data === null || data === undefined ? '' : JSON.stringify(data)));
+    log.insertBefore(item, log.firstChild);
+    while (log.childNodes.length > EVENT_LOG_LIMIT) log.removeChild(log.lastChild);
+  }
+
+  window.EnginePublish = function (topic, data) {
+    topic = String(topic);
+    logEvent(topic, data);
+    handlers.forEach(function (entry) {
+      var match = entry.pattern instanceof RegExp ? entry.pattern.exec(topic) : (entry.pattern === topic ? [topic] : null);
+      if (match) entry.handler(data, match);
+    });
+  };
+
+  // Routes.
+  function showRoute() {
+    var route = String(window.location.hash || '').replace(/^#+/, '') || 'home';
+    if (ROUTES.indexOf(route) < 0) route = 'home';
+    ROUTES.forEach(function (name) {
+      byId('page-' + name).classList.toggle('current', name === route);
+    });
+    Array.prototype.forEach.call(document.querySelectorAll('.menu-bar a'), function (link) {
+      link.classList.toggle('current', link.getAttribute('href') === '#' + route);
+    });
+    if (route === 'play') showCatalogues();
+    if (route === 'settings') readSettings();
+    if (route === 'servers' && !servers.requested) refreshServers();
+  }
+  window.addEventListener('hashchange', showRoute);
+  Array.prototype.forEach.call(document.querySelectorAll('[data-route]'), function (button) {
+    button.addEventListener('click', function () { window.location.hash = button.getAttribute('data-route'); });
+  });
+  byId('quit-button').addEventListener('click', function () { command('quit'); });
+
+  // What the engine says of itself.
+  function showNativeState() {
+    var api = bz();
+    if (!api) return;
+    var config = api.GetConfig() || {};
+    byId('player-name').textContent = config.playerName || '';
+    byId('native-state').textContent = api.IsGameRunning() ? 'A match is running.' : '';
+  }
+
+  // Maps and game types.
+  var play = { map: null, factory: null };
+
+  function fillPickList(list, items, label, chosen, choose) {
+    clear(list);
+    items.forEach(function (item) {
+      var li = document.createElement('li');
+      li.textContent = label(item);
+      if (chosen === item.id) li.className = 'chosen';
+      li.addEventListener('click', function () { choose(item.id); showCatalogues(); });
+      list.appendChild(li);
+    });
+  }
+
+  function showCatalogues() {
+    var api = bz();
+    if (!api) return;
+    var maps = entries(api.GetMapList());
+    var factories = entries(api.GetFactoryList());
+    fillPickList(byId('map-list'), maps, function (map) { return map.name || map.sysname || map.id; }, play.map,
+                 function (id) { play.map = id; });
+    fillPickList(byId('factory-list'), factories, function (factory) { return factory.title || factory.id; },
+                 play.factory, function (id) { play.factory = id; });
+    byId('start-match').disabled = !play.map;
+  }
+
+  byId('start-match').addEventListener('click', function () {
+    var map = entries(bz().GetMapList()).filter(function (item) { return item.id === play.map; })[0];
+    if (!map) return;
+    command('map ' + (map.sysname || map.id) + (play.factory ? ' ' + play.factory : ''));
+  });
+
+  // Settings: each control shows its cvar, and sets it when changed.
+  var controls = Array.prototype.slice.call(document.querySelectorAll('[data-cvar]'));
+
+  function showCvar(name, value) {
+    controls.forEach(function (control) {
+      if (control.getAttribute('data-cvar').toLowerCase() !== name) return;
+      if (document.activeElement === control && control.type === 'text') return;
+      if (control.type === 'checkbox') control.checked = Number(value) !== 0;
+      else control.value = value;
+      var output = control.parentNode.querySelector('output');
+      if (output) output.textContent = value;
+    });
+  }
+
+  function readSettings() {
+    var api = bz();
+    if (!api) return;
+    controls.forEach(function (control) {
+      var name = control.getAttribute('data-cvar').toLowerCase();
+      var value = api.GetCvar(name);
+      if (value !== '') showCvar(name, value);
+    });
+  }
+
+  controls.forEach(function (control) {
+    control.addEventListener('change', function () {
+      var api = bz();
+      if (!api) return;
+      var value = control.type === 'checkbox' ? (control.checked ? '1' : '0') : control.value;
+      api.SetCvar(control.getAttribute('data-cvar'), value);
+    });
+  });
+  byId('settings-form').addEventListener('submit', function (event) { event.preventDefault(); });
+
+  on(/^cvar\.(.+)$/, function (data, match) {
+    if (data && typeof data === 'object') showCvar(String(data.name || match[1]).toLowerCase(), String(data.value || ''));
+  });
+
+  // Servers.
+  var servers = { requested: false, rows: {}, chosen: null };
+
+  function refreshServers() {
+    var api = bz();
+    if (!api) return;
+    servers.requested = true;
+    api.RequestServers(byId('server-mode').value);
+  }
+  byId('refresh-servers').addEventListener('click', refreshServers);
+  byId('server-mode').addEventListener('change', refreshServers);
+
+  function applyEmptyFilter() {
+    var showEmpty = document.querySelector('.filters input[name="empty"]').checked;
+    Object.keys(servers.rows).forEach(function (id) {
+      var entry = servers.rows[id];
+      entry.row.hidden = !showEmpty && !(entry.server.numPlayers > 0);
+    });
+  }
+  document.querySelector('.filters input[name="empty"]').addEventListener('change', applyEmptyFilter);
+
+  function serverRow(server) {
+    var entry = servers.rows[server.id];
+    if (entry) {
+      clear(entry.row);
+    } else {
+      entry = { row: document.createElement('tr') };
+      servers.rows[server.id] = entry;
+      byId('server-rows').appendChild(entry.row);
+      entry.row.addEventListener('click', function () { chooseServer(entry.server); });
+    }
+    entry.server = server;
+    return entry.row;
+  }
+
+  function showServer(server) {
+    var row = serverRow(server);
+    var star = cell(row, '\u2605');
+    star.className = 'favourite' + (server.favourite ? ' on' : '');
+    star.addEventListener('click', function (event) {
+      event.stopPropagation();
+      server.favourite = !server.favourite;
+      bz().SetFavoriteServer(ipText(server.ip), server.port, server.favourite);
+      star.className = 'favourite' + (server.favourite ? ' on' : '');
+    });
+    cell(row, server.name);
+    cell(row, server.map);
+    cell(row, server.numPlayers + '/' + server.maxPlayers);
+    cell(row, String(server.ping));
+    applyEmptyFilter();
+  }
+
+  function ipText(ip) {
+    return [ip >>> 24, (ip >>> 16) & 255, (ip >>> 8) & 255, ip & 255].join('.');
+  }
+
+  function chooseServer(server) {
+    servers.chosen = server;
+    Object.keys(servers.rows).forEach(function (id) {
+      servers.rows[id].row.classList.toggle('chosen', id === server.id);
+    });
+    byId('server-details').hidden = false;
+    byId('details-name').textContent = server.name;
+    clear(byId('details-players'));
+    clear(byId('details-rules'));
+    bz().RequestServerDetails(ipText(server.ip), server.port);
+  }
+  byId('join-server').addEventListener('click', function () {
+    if (servers.chosen) command('connect ' + ipText(servers.chosen.ip) + ':' + servers.chosen.port);
+  });
+
+  function detailRow(tableId, first, second) {
+    var row = document.createElement('tr');
+    cell(row, first);
+    cell(row, second);
+    byId(tableId).appendChild(row);
+  }
+  function isChosen(data) { return servers.chosen && data && data.id === servers.chosen.id; }
+
+  on('servers.refresh.start', function () {
+    servers.rows = {};
+    clear(byId('server-rows'));
+    byId('server-status').textContent = 'Refreshing\u2026';
+  });
+  on('servers.refresh.compatibility', function (data) {
+    byId('server-status').textContent = 'Refreshing (' + (data && data.source) + ')\u2026';
+  });
+  on('servers.refresh.end', function () {
+    byId('server-status').textContent = Object.keys(servers.rows).length + ' servers';
+  });
+  on(/^servers\.details\.([^.]+)\.response$/, function (data) {
+    if (data && data.id) showServer(data);
+  });
+  on(/^servers\.details\.([^.]+)\.failed$/, function (data, match) {
+    var entry = servers.rows[match[1]];
+    if (entry) entry.row.classList.add('failed');
+  });
+  on(/^servers\.players\.([^.]+)\.response$/, function (data) {
+    if (isChosen(data)) detailRow('details-players', data.name, String(data.score));
+  });
+  on(/^servers\.rules\.([^.]+)\.response$/, function (data) {
+    if (isChosen(data)) detailRow('details-rules', data.rule, data.value);
+  });
+
+  // The console.
+  byId('command-form').addEventListener('submit', function (event) {
+    event.preventDefault();
+    var line = byId('command-line');
+    if (line.value) command(line.value);
+    line.value = '';
+  });
+
+  on('web.object.ready', function () {
+    showNativeState();
+    showRoute();
+  });
+  document.addEventListener('bz_instance.ready', showNativeState);
+
+  // Lists and cvars arrive some frames after they are asked for.
+  window.setInterval(function () {
+    showNativeState();
+    var route = String(window.location.hash || '').replace(/^#+/, '');
+    if (route === 'play') showCatalogues();
+    if (route === 'settings') readSettings();
+  }, POLL_MS);
+
+  showRoute();
+})();

@@ -1,0 +1,290 @@
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/text/format.h"
+#include "base/text/text.h"
+#include "engine/common/cvar/cvar.h"
+#include "engine/common/print.h"
+#include "engine/platform/steam/host.h"
+#include "engine/platform/steam/operations.h"
+#include "engine/webui/bridge/json_text.h"
+#include "engine/webui/bridge/page_events.h"
+#include "engine/webui/steam/steam_data.h"
+
+// Documents that the page gets whole or not at all: a lobby that the player entered, and a player's statistics and
+// achievements.
+
+namespace {
+
+constexpr uint32_t kMostLobbyMembers = 512;
+constexpr uint32_t kMostLobbyData = 256;
+constexpr size_t kLobbyDocumentBytes = 1 << 20;
+constexpr size_t kLobbyValueBytes = 256;
+constexpr size_t kStatsDocumentBytes = 262144;
+constexpr size_t kStatsEventNameBytes = 112;
+constexpr uint32_t kDisplayAttributeBytes = 256;
+
+/// The user statistics that the page shows, read as integers.
+constexpr const char* kUserStatNames[] = {
+    "version",          "kill_gauntlet",
+    "kill_machinegun",  "kill_shotgun",
+    "kill_grenade",     "kill_rocket",
+    "kill_lightning",   "kill_railgun",
+    "kill_plasma",      "kill_voz",
+    "kill_nailgun",     "kill_proxmine",
+    "kill_chaingun",    "kill_hmg",
+    "hits_machinegun",  "hits_shotgun",
+    "hits_grenade",     "hits_rocket",
+    "hits_lightning",   "hits_railgun",
+    "hits_plasma",      "hits_voz",
+    "hits_nailgun",     "hits_proxmine",
+    "hits_chaingun",    "hits_hmg",
+    "shots_machinegun", "shots_shotgun",
+    "shots_grenade",    "shots_rocket",
+    "shots_lightning",  "shots_railgun",
+    "shots_plasma",     "shots_voz",
+    "shots_nailgun",    "shots_proxmine",
+    "shots_chaingun",   "shots_hmg",
+    "mod_shotgun",      "mod_gauntlet",
+    "mod_machinegun",   "mod_grenade",
+    "mod_rocket",       "mod_plasma",
+    "mod_railgun",      "mod_lightning",
+    "mod_voz",          "mod_water",
+    "mod_slime",        "mod_lava",
+    "mod_crush",        "mod_telefrag",
+    "mod_laser",        "BROKEN1",
+    "mod_nailgun",      "mod_chaingun",
+    "mod_proxmine",     "mod_kamikaze",
+    "mod_juiced",       "mod_suicide",
+    "mod_falling",      "mod_grapple",
+    "mod_hmg",          "mod_lightning_discharge",
+    "mod_other",        "medal_firstfrag",
+    "medal_gauntlet",   "medal_excellent",
+    "medal_revenge",    "medal_combokill",
+    "medal_midair",     "medal_perforated",
+    "medal_rampage",    "medal_impressive",
+    "medal_capture",    "medal_assist",
+    "medal_defense",    "medal_headshot",
+    "medal_quadgod",    "medal_perfect",
+    "medal_accuracy",   "wins",
+    "losses",           "played",
+    "BROKEN2",          "mod_hurt",
+    "total_kills",      "total_deaths",
+};
+static_assert(std::size(kUserStatNames) == 88);
+
+/// An achievement: its API name, or the cvar that holds a name which belongs to the game's Steam configuration.
+struct AchievementName {
+    const char* name;
+    const char* setting = nullptr;
+};
+
+constexpr AchievementName kAchievements[] = {
+    {"AW_MIDAIR"},
+    {"AW_SPEED_KILLS"},
+    {"AW_TRAINING_1_1"},
+    {"AW_TRAINING_1_2"},
+    {"AW_TRAINING_1_3"},
+    {"AW_TRAINING_2_1"},
+    {"AW_TRAINING_2_2"},
+    {"AW_TRAINING_2_3"},
+    {"AW_TRAINING_3_1"},
+    {"AW_TRAINING_3_2"},
+    {"AW_FIRST_FRAG"},
+    {"AW_TESTING"},
+    {"AW_BIG_TIME"},
+    {"AW_PRIZE_FIGHTER"},
+    {"AW_WICKED"},
+    {"AW_BANDIT"},
+    {"AW_CAMPER"},
+    {"AW_PSYCHIC"},
+    {"AW_WTF_WAS_THAT"},
+    {"AW_OVERKILL"},
+    {"AW_RAPTOR"},
+    {"AW_PLUS_ONE"},
+    {"AW_KILLJOY"},
+    {"AW_HAT_TRICK"},
+    {"AW_MIRACLE_MAKER"},
+    {"AW_BRAWLER"},
+    {"AW_AIR_HAMMER"},
+    {"AW_AIM_BOT"},
+    {"AW_SUCKER_PUNCH"},
+    {"AW_RESOURCE_HOG"},
+    {"AW_NINJA_CAP"},
+    {"AW_MISSED_OPPORTUNITY"},
+    {"AW_SKULL_TRUMPET"},
+    {"AW_FIGHT_CLUB"},
+    {"AW_GUARDIAN"},
+    {"AW_SIDEKICK"},
+    {"AW_COLOR_GUARD"},
+    {"AW_2_IN_2"},
+    {"AW_ASSASSIN"},
+    {"AW_EVIL_EYE"},
+    {"AW_VICTORY"},
+    {"AW_POINT_DENIED"},
+    {"AW_FIRST_TASTE"},
+    {"AW_HOOKED"},
+    {"AW_FEAR_ME"},
+    {nullptr, "steam_achievementFigure"},
+    {"AW_MVP"},
+    {"AW_SMACK_DOWN"},
+    {"AW_HERE_GOES_NOTHING"},
+    {"AW_LAST_HOPE"},
+    {"AW_PUNCH_OUT"},
+    {"AW_NADE_SPAM"},
+    {"AW_ROCKET_MAN"},
+    {"AW_PULL"},
+    {"AW_CLUTCH"},
+    {nullptr, "steam_achievementOutlaw"},
+    {"AW_FULL_HOUSE"},
+    {"AW_TRIFECTA"},
+    {"AW_MAX"},
+};
+static_assert(std::size(kAchievements) == 59);
+
+std::string Escaped(std::string_view text, size_t bytes) {
+    const std::string source(text);
+    std::string out(bytes, '\0');
+    CL_WebHost_JsonEscape(source.c_str(), out.data(), bytes);
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+/// A document that takes pieces only while they fit; one that did not fit is spoiled for good.
+class BoundedDocument {
+public:
+    explicit BoundedDocument(size_t capacity) : capacity_(capacity) {}
+    void Add(std::string_view piece) {
+        if (!complete_ || text_.size() + piece.size() + 1 >= capacity_) {
+            complete_ = false;
+            return;
+        }
+        text_ += piece;
+    }
+    bool Complete() const { return complete_; }
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+    size_t capacity_;
+    bool complete_ = true;
+};
+
+/// The setting is made on first use, empty until the player's configuration names the achievement.
+std::string AchievementApiName(const AchievementName& achievement) {
+    if (achievement.name) return achievement.name;
+    Cvar_Get(achievement.setting, "", kCvarArchive);
+    return Cvar_TextOf(achievement.setting);
+}
+
+std::string DisplayAttribute(const char* name, const char* key, uint32_t& reads) {
+    char text[kDisplayAttributeBytes] = {};
+    if (SteamProvider_GetAchievementDisplayAttribute(name, key, text, sizeof(text)) == ZARN_STEAM_OK) ++reads;
+    return Escaped(B_FieldText(text), 2 * kDisplayAttributeBytes);
+}
+
+std::string PersonaName(uint64_t steamId) {
+    ZarnSteamFriend record{};
+    record.size = sizeof(record);
+    if (SteamProvider_GetFriendDetails(steamId, &record) != ZARN_STEAM_OK) return "";
+    return Escaped(B_FieldText(record.personaName), 256);
+}
+
+}  // namespace
+
+void CL_WebHost_PublishLobbyEnter(uint64_t lobbyId) {
+    uint32_t memberCount = 0, dataCount = 0;
+    uint64_t owner = 0;
+    int32_t limit = 0;
+    const auto sized = [](int32_t result) { return result == ZARN_STEAM_OK || result == ZARN_STEAM_BUFFER_TOO_SMALL; };
+    if (!sized(SteamProvider_GetLobbyMembers(lobbyId, nullptr, 0, &memberCount, &owner, &limit)) ||
+        !sized(SteamProvider_GetLobbyData(lobbyId, nullptr, 0, &dataCount)))
+        return;
+    if (memberCount > kMostLobbyMembers || dataCount > kMostLobbyData) return;
+    std::vector<ZarnSteamLobbyMember> members(std::max(memberCount, 1u));
+    std::vector<ZarnSteamLobbyData> data(std::max(dataCount, 1u));
+    for (auto& member : members) member.size = sizeof(member);
+    for (auto& entry : data) entry.size = sizeof(entry);
+    if (SteamProvider_GetLobbyMembers(lobbyId, members.data(), memberCount, &memberCount, &owner, &limit) !=
+            ZARN_STEAM_OK ||
+        SteamProvider_GetLobbyData(lobbyId, data.data(), dataCount, &dataCount) != ZARN_STEAM_OK)
+        return;
+    memberCount = std::min<uint32_t>(memberCount, static_cast<uint32_t>(members.size()));
+    dataCount = std::min<uint32_t>(dataCount, static_cast<uint32_t>(data.size()));
+    uint64_t self = 0;
+    CL_WebHost_LocalSteamId(self);
+
+    BoundedDocument document(kLobbyDocumentBytes);
+    document.Add(B_FormatTemp("{\"id\":\"%llu\",\"is_owner\":%s,\"owner\":\"%llu\",\"lobbydata\":{",
+                              static_cast<unsigned long long>(lobbyId), self && self == owner ? "true" : "false",
+                              static_cast<unsigned long long>(owner)));
+    for (uint32_t i = 0; i < dataCount; ++i) {
+        const std::string value(B_FieldText(data[i].value).substr(0, kLobbyValueBytes - 1));
+        document.Add(B_FormatTemp("%s\"%s\":\"%s\"", i ? "," : "", Escaped(B_FieldText(data[i].key), 256).c_str(),
+                                  Escaped(value, 512).c_str()));
+    }
+    document.Add(B_FormatTemp("},\"num_players\":%u,\"max_players\":%d,\"players\":{", memberCount, limit));
+    for (uint32_t i = 0; i < memberCount; ++i) {
+        const unsigned long long id = members[i].steamId;
+        document.Add(B_FormatTemp("%s\"%llu\":{\"id\":\"%llu\",\"name\":\"%s\"}", i ? "," : "", id, id,
+                                  Escaped(B_FieldText(members[i].name), 256).c_str()));
+    }
+    document.Add("}}");
+    if (!document.Complete()) return;
+    CL_WebHost_PublishRawJson(B_FormatTemp("lobby.%llu.enter", static_cast<unsigned long long>(lobbyId)),
+                              document.Text());
+    Com_DeveloperPrintf("Steam lobby projection built: %u members, %u metadata entries.\n", memberCount, dataCount);
+}
+
+void CL_WebHost_PublishUserStats(const ZarnSteamEvent& event) {
+    const uint64_t steamId = event.id1;
+    const bool readable = event.result == ZARN_STEAM_OK && SteamProvider_HasCapabilities(ZARN_STEAM_CAP_STATS_STORE);
+    uint32_t statReads = 0, achievementReads = 0, attributeReads = 0;
+    BoundedDocument document(kStatsDocumentBytes);
+    document.Add(B_FormatTemp("{\"ID\":\"%llu\",\"NAME\":\"%s\",\"STATS\":{", static_cast<unsigned long long>(steamId),
+                              PersonaName(steamId).c_str()));
+    for (size_t i = 0; i < std::size(kUserStatNames); ++i) {
+        int32_t value = 0;
+        if (readable && SteamProvider_GetUserStatInt(steamId, kUserStatNames[i], &value) == ZARN_STEAM_OK) {
+            ++statReads;
+        } else {
+            value = 0;
+        }
+        document.Add(B_FormatTemp("%s\"%s\":%d", i ? "," : "", kUserStatNames[i], value));
+    }
+    document.Add("},\"ACHIEVEMENTS\":{");
+    for (size_t i = 0; i < std::size(kAchievements); ++i) {
+        const std::string apiName = AchievementApiName(kAchievements[i]);
+        const std::string name = Escaped(apiName, 256);
+        uint32_t unlocked = 0, unlockTime = 0;
+        if (readable &&
+            SteamProvider_GetUserAchievement(steamId, apiName.c_str(), &unlocked, &unlockTime) == ZARN_STEAM_OK) {
+            ++achievementReads;
+        } else {
+            unlocked = unlockTime = 0;
+        }
+        const std::string title = DisplayAttribute(apiName.c_str(), "name", attributeReads);
+        const std::string description = DisplayAttribute(apiName.c_str(), "desc", attributeReads);
+        document.Add(B_FormatTemp("%s\"%s\":{\"ID\":\"%s\",\"NAME\":\"%s\",\"DESC\":\"%s\",\"UNLOCKED\":%d,"
+                                  "\"TIME_UNLOCKED\":%u}",
+                                  i ? "," : "", name.c_str(), name.c_str(), title.c_str(), description.c_str(),
+                                  unlocked ? 1 : 0, unlockTime));
+    }
+    document.Add("}}");
+    if (!document.Complete()) {
+        Com_ConsolePrintf("^3Steam user-stats publication exceeded its bounded payload.\n");
+        return;
+    }
+    char name[kStatsEventNameBytes];
+    Com_sprintf(name, "users.stats.%llu.received", static_cast<unsigned long long>(steamId));
+    CL_WebHost_PublishRawJson(name, document.Text());
+    Com_DeveloperPrintf(
+        "Steam user stats publication built for %llu: read %u/%u stats, %u/%u achievements, %u/%u display "
+        "attributes.\n",
+        static_cast<unsigned long long>(steamId), statReads, static_cast<unsigned>(std::size(kUserStatNames)),
+        achievementReads, static_cast<unsigned>(std::size(kAchievements)), attributeReads,
+        static_cast<unsigned>(2 * std::size(kAchievements)));
+}
