@@ -30,46 +30,6 @@ PFN_vkGetPhysicalDeviceProperties2 PropertyQuery() {
     return vk_instance_flags.properties2 ? vkGetPhysicalDeviceProperties2KHR : nullptr;
 }
 
-std::vector<VkExtensionProperties> DeviceExtensions(VkPhysicalDevice physical_device) {
-    uint32_t count = 0;
-    VK_CHECK(vkEnumerateDeviceExtensionProperties(physical_device, nullptr, &count, nullptr));
-    std::vector<VkExtensionProperties> extensions(count);
-    VK_CHECK(vkEnumerateDeviceExtensionProperties(physical_device, nullptr, &count, extensions.data()));
-    extensions.resize(count);
-    return extensions;
-}
-
-/// The extensions text of GlConfig takes each name that still fits, a blank between them.
-void AppendExtensionNames(std::span<const VkExtensionProperties> extensions) {
-    char* text = display.config.extensionText;
-    const size_t room = sizeof(display.config.extensionText) - 1;
-    for (const VkExtensionProperties& extension : extensions) {
-        const size_t used = std::strlen(text);
-        const size_t length = std::strlen(extension.extensionName) + (used ? 1 : 0);
-        if (used + length >= room) continue;
-        if (used) std::strcat(text, " ");
-        std::strcat(text, extension.extensionName);
-    }
-}
-
-/// The first family that draws and presents to the window's surface.
-bool ChooseQueueFamily(VkPhysicalDevice physical_device) {
-    uint32_t count = 0;
-    vkGetPhysicalDeviceQueueFamilyProperties(physical_device, &count, nullptr);
-    std::vector<VkQueueFamilyProperties> families(count);
-    vkGetPhysicalDeviceQueueFamilyProperties(physical_device, &count, families.data());
-    for (uint32_t i = 0; i < count; ++i) {
-        VkBool32 presentation_supported = VK_FALSE;
-        VK_CHECK(vkGetPhysicalDeviceSurfaceSupportKHR(physical_device, i, vk_surface, &presentation_supported));
-        if (presentation_supported && (families[i].queueFlags & VK_QUEUE_GRAPHICS_BIT)) {
-            vk.queue_family_index = i;
-            vk.timestamp_valid_bits = families[i].timestampValidBits;
-            return true;
-        }
-    }
-    return false;
-}
-
 struct ModernFeatures {
     bool sync2;
     bool dynamic_rendering;
@@ -112,25 +72,6 @@ void ClearCapabilities() {
     vk.depth_resolve_mode = VK_RESOLVE_MODE_NONE;
 }
 
-/// The base features to enable; false when the device lacks one that is required.
-bool ChooseBaseFeatures(VkPhysicalDevice physical_device, VkPhysicalDeviceFeatures& enabled) {
-    VkPhysicalDeviceFeatures supported{};
-    vkGetPhysicalDeviceFeatures(physical_device, &supported);
-    if (!supported.fillModeNonSolid) {
-        services.Print(kPrintError, "...fillModeNonSolid feature is not supported\n");
-        return false;
-    }
-    enabled = {};
-    enabled.fillModeNonSolid = VK_TRUE;
-    vk.wide_lines = supported.wideLines;
-    enabled.wideLines = supported.wideLines;
-    vk.stores_and_atomics = supported.vertexPipelineStoresAndAtomics && supported.fragmentStoresAndAtomics;
-    enabled.vertexPipelineStoresAndAtomics = enabled.fragmentStoresAndAtomics = vk.stores_and_atomics;
-    vk.sampler_anisotropy = supported.samplerAnisotropy && r_ext_texture_filter_anisotropic->integer;
-    enabled.samplerAnisotropy = vk.sampler_anisotropy;
-    return true;
-}
-
 bool CreateDevice(VkPhysicalDevice physical_device, const vk_device_extensions& found,
                   const vk_device_extension_use& use, const VkPhysicalDeviceFeatures& features) {
     std::array<const char*, kMaxDeviceExtensions> names{};
@@ -163,19 +104,76 @@ bool CreateDevice(VkPhysicalDevice physical_device, const vk_device_extensions& 
 
 }  // namespace
 
+std::vector<VkExtensionProperties> vk_device_extension_list(VkPhysicalDevice physical_device) {
+    uint32_t count = 0;
+    VK_CHECK(vkEnumerateDeviceExtensionProperties(physical_device, nullptr, &count, nullptr));
+    std::vector<VkExtensionProperties> extensions(count);
+    VK_CHECK(vkEnumerateDeviceExtensionProperties(physical_device, nullptr, &count, extensions.data()));
+    extensions.resize(count);
+    return extensions;
+}
+
+void vk_append_extension_names(std::span<const VkExtensionProperties> extensions) {
+    char* text = display.config.extensionText;
+    const size_t room = sizeof(display.config.extensionText) - 1;
+    for (const VkExtensionProperties& extension : extensions) {
+        const size_t used = std::strlen(text);
+        const size_t length = std::strlen(extension.extensionName) + (used ? 1 : 0);
+        if (used + length >= room) continue;
+        if (used) std::strcat(text, " ");
+        std::strcat(text, extension.extensionName);
+    }
+}
+
+bool vk_choose_queue_family(VkPhysicalDevice physical_device, uint32_t* queue_count) {
+    uint32_t count = 0;
+    vkGetPhysicalDeviceQueueFamilyProperties(physical_device, &count, nullptr);
+    std::vector<VkQueueFamilyProperties> families(count);
+    vkGetPhysicalDeviceQueueFamilyProperties(physical_device, &count, families.data());
+    for (uint32_t i = 0; i < count; ++i) {
+        VkBool32 presentation_supported = VK_FALSE;
+        VK_CHECK(vkGetPhysicalDeviceSurfaceSupportKHR(physical_device, i, vk_surface, &presentation_supported));
+        if (presentation_supported && (families[i].queueFlags & VK_QUEUE_GRAPHICS_BIT)) {
+            vk.queue_family_index = i;
+            vk.timestamp_valid_bits = families[i].timestampValidBits;
+            if (queue_count) *queue_count = families[i].queueCount;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool vk_choose_base_features(VkPhysicalDevice physical_device, VkPhysicalDeviceFeatures& enabled) {
+    VkPhysicalDeviceFeatures supported{};
+    vkGetPhysicalDeviceFeatures(physical_device, &supported);
+    if (!supported.fillModeNonSolid) {
+        services.Print(kPrintError, "...fillModeNonSolid feature is not supported\n");
+        return false;
+    }
+    enabled = {};
+    enabled.fillModeNonSolid = VK_TRUE;
+    vk.wide_lines = supported.wideLines;
+    enabled.wideLines = supported.wideLines;
+    vk.stores_and_atomics = supported.vertexPipelineStoresAndAtomics && supported.fragmentStoresAndAtomics;
+    enabled.vertexPipelineStoresAndAtomics = enabled.fragmentStoresAndAtomics = vk.stores_and_atomics;
+    vk.sampler_anisotropy = supported.samplerAnisotropy && r_ext_texture_filter_anisotropic->integer;
+    enabled.samplerAnisotropy = vk.sampler_anisotropy;
+    return true;
+}
+
 int vk_try_device(VkPhysicalDevice physical_device, int index) {
     R_Print("...selected physical device: %i\n", index);
     ClearCapabilities();
     if (!vk_choose_surface_format(physical_device, vk_surface)) return 0;
     get_depth_format(physical_device);
-    if (!ChooseQueueFamily(physical_device)) {
+    if (!vk_choose_queue_family(physical_device, nullptr)) {
         services.Print(kPrintError, "...failed to find graphics queue family\n");
         return 0;
     }
 
-    const std::vector<VkExtensionProperties> extensions = DeviceExtensions(physical_device);
+    const std::vector<VkExtensionProperties> extensions = vk_device_extension_list(physical_device);
     const vk_device_extensions found = vk_note_device_extensions(extensions);
-    AppendExtensionNames(extensions);
+    vk_append_extension_names(extensions);
 
     const ModernFeatures modern = QueryModernFeatures(physical_device, found);
     const VkResolveModeFlagBits resolveMode = QueryDepthResolveMode(physical_device, found);
@@ -194,7 +192,7 @@ int vk_try_device(VkPhysicalDevice physical_device, int index) {
     vk.dedicated_allocation = use.dedicated_allocation;
 
     VkPhysicalDeviceFeatures features{};
-    if (!ChooseBaseFeatures(physical_device, features)) return 0;
+    if (!vk_choose_base_features(physical_device, features)) return 0;
     if (!CreateDevice(physical_device, found, use, features)) return 0;
 
     vk.debug_markers = found.debug_marker;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "renderer/vulkan/api/vulkan.h"
 
@@ -60,3 +61,14 @@ int vk_enabled_device_extensions(const vk_device_extensions& found, const vk_dev
 
 /// The depth resolve mode of the supported modes, or 0 when neither MAX nor SAMPLE_ZERO is among them.
 VkResolveModeFlagBits vk_choose_depth_resolve_mode(VkResolveModeFlags supported);
+
+// The steps of vk_try_device that a module with another device gate shares.
+
+/// The device's extensions; fatal when they cannot be read.
+std::vector<VkExtensionProperties> vk_device_extension_list(VkPhysicalDevice physical_device);
+/// The extensions text of GlConfig takes each name that still fits, a blank between them.
+void vk_append_extension_names(std::span<const VkExtensionProperties> extensions);
+/// The first family that draws and presents to the window's surface, with its queue count when asked for.
+bool vk_choose_queue_family(VkPhysicalDevice physical_device, uint32_t* queue_count);
+/// The base features to enable; false when the device lacks one that is required.
+bool vk_choose_base_features(VkPhysicalDevice physical_device, VkPhysicalDeviceFeatures& enabled);

@@ -201,7 +201,7 @@ void ResetFramePools() {
 
 void CreateSurfaceObjects() {
     vk_choose_surface_format(vk.physical_device, vk_surface);
-    get_depth_format(vk.physical_device);
+    vk_hooks().choose_formats(vk.physical_device);
     vk_create_sync_primitives();
     create_swapchain(vk.physical_device, vk.device, vk_surface, vk.present_format.format, vk.present_format.color_space,
                      &vk.swapchain, false);
@@ -410,6 +410,7 @@ void vk_present_frame() {
                                       .pSwapchains = &vk.swapchain,
                                       .pImageIndices = &frame.swapchain_image_index};
     const VkResult result = vkQueuePresentKHR(vk.queue, &present);
+    vk_hooks().note_objects(vk_object_group::kSwapchain, vk_object_event::kUse, "vkQueuePresentKHR");
     switch (vk_classify_present(result)) {
         case vk_present_outcome::kAdvance: break;
         case vk_present_outcome::kRestart: vk_restart_swapchain("vk_present_frame", result); return;

@@ -152,6 +152,7 @@ void AcquireImage(vk_frame& frame) {
     if (outcome != vk_acquire_outcome::kAcquired) R_Fatal("vkAcquireNextImageKHR returned %s", vk_result_name(result));
     frame.image_acquired_valid = true;
     frame.acquire_wait_pending = true;
+    vk_hooks().note_objects(vk_object_group::kSwapchain, vk_object_event::kUse, "vkAcquireNextImageKHR");
 }
 
 void BeginCommandBuffer(vk_frame& frame) {
@@ -299,6 +300,7 @@ void vk_end_frame() {
     vk_frame& frame = *vk.cmd;
     if (vk.geometry_buffer_pending_size) {
         GrowGeometryBuffers(frame);
+        vk_hooks().note_life(vk_life_event::kFrameDropped, "vk_end_frame");
         return;
     }
     CaptureCubemapFrontFace();

@@ -1,16 +1,8 @@
-#include "renderer/common/engine/entry_points.h"
-#include "renderer/vulkan/module/life_cycle.h"
+#include "renderer/vulkan/module/entry_table.h"
 
 namespace {
 
-constexpr RefExport EntryPoints() {
-    RefExport table = R_FrontEndEntryPoints();
-    table.RE_Shutdown = RE_Shutdown;
-    table.RE_FramebufferChainActive = RE_FramebufferChainActive;
-    table.RE_FinishPendingGL = RE_FinishPendingGL;
-    return table;
-}
-constexpr RefExport kEntryPoints = EntryPoints();
+constexpr RefExport kEntryPoints = vk_module_entry_points();
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include "renderer/vulkan/device/instance.h"
 #include "renderer/vulkan/device/physical_device.h"
+#include "renderer/vulkan/module/life_cycle.h"
+#include "renderer/vulkan/resources/render_targets.h"
 
 namespace {
 
@@ -12,6 +14,8 @@ constexpr vk_backend_hooks kPlainHooks = {
     .instance_entry_points = vk_instance_entry_points,
     .device_entry_points = vk_device_entry_points,
     .load_optional_device_functions = vk_load_optional_device_functions,
+    .choose_formats = get_depth_format,
+    .choose_multisampling = vk_choose_multisampling,
     .note_objects = [](vk_object_group, vk_object_event, const char*) {},
     .note_life = [](vk_life_event, const char*) {},
 };

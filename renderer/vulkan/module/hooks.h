@@ -32,6 +32,8 @@ enum class vk_life_event {
     kShutdownEnd,
     kFrameBegin,
     kFrameEnd,
+    /// The frame was given up to grow the geometry buffers: nothing was submitted.
+    kFrameDropped,
 };
 
 struct vk_backend_hooks {
@@ -45,6 +47,10 @@ struct vk_backend_hooks {
     std::span<const vk_entry_point> (*device_entry_points)();
     /// Looks up the device's optional entry points and drops the capabilities whose entry points are missing.
     void (*load_optional_device_functions)();
+    /// Chooses the depth and scene formats, at device creation and at every swapchain restart.
+    void (*choose_formats)(VkPhysicalDevice physical_device);
+    /// Chooses the off-screen chain and the raster sample count once the device exists.
+    void (*choose_multisampling)(const VkPhysicalDeviceLimits& limits);
     /// A group of objects was created, destroyed or used at this site (the routine's name).
     void (*note_objects)(vk_object_group group, vk_object_event event, const char* site);
     void (*note_life)(vk_life_event event, const char* reason);

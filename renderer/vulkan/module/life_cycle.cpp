@@ -120,7 +120,9 @@ void ChooseScaledOutput() {
     if (r_fbo->integer && r_ext_supersample->integer && !r_renderScale->integer) vk.scaled_output.linear_filter = true;
 }
 
-void ChooseMultisampling(const VkPhysicalDeviceLimits& limits) {
+}  // namespace
+
+void vk_choose_multisampling(const VkPhysicalDeviceLimits& limits) {
     vk.fbo = r_fbo->integer != 0;
     vk_supported_samples = limits.framebufferColorSampleCounts & limits.framebufferDepthSampleCounts;
     vk_raster_samples = VK_SAMPLE_COUNT_1_BIT;
@@ -144,6 +146,8 @@ void ChooseMultisampling(const VkPhysicalDeviceLimits& limits) {
     }
     if (vk.msaa) vk_raster_samples = chosen;
 }
+
+namespace {
 
 void ChooseSmallTargetSizes() {
     vk.screenmap_samples = VK_SAMPLE_COUNT_1_BIT;
@@ -360,7 +364,7 @@ void vk_initialize() {
 
     ReadDeviceLimits(properties);
     ChooseScaledOutput();
-    ChooseMultisampling(properties.limits);
+    vk_hooks().choose_multisampling(properties.limits);
     ChooseSmallTargetSizes();
     ChooseMemoryProfile();
     ChooseTextureLimits(properties.limits);

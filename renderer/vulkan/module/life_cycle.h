@@ -1,6 +1,7 @@
 #pragma once
 
 #include "abi/renderer/renderer_api.h"
+#include "renderer/vulkan/api/vulkan.h"
 
 // The module's start and end. R_Init (renderer/common/backend.h) starts it; RE_Shutdown ends it.
 
@@ -22,3 +23,7 @@ bool vk_started();
 void vk_forget_start();
 /// Notes r_device as the device is made, so that a change of GPU tears down the instance too.
 void vk_note_device_choice();
+
+/// Turns the off-screen chain and multisampling on or off and picks the raster sample count, from the settings and
+/// the sample counts the device's framebuffers support.
+void vk_choose_multisampling(const VkPhysicalDeviceLimits& limits);

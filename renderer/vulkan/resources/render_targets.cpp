@@ -328,7 +328,7 @@ bool AtlasExists(const vk_shadow_atlas& atlas) {
 
 }  // namespace
 
-void get_depth_format(VkPhysicalDevice physical_device) {
+void vk_choose_depth_format(VkPhysicalDevice physical_device) {
     const vk_depth_candidates candidates = vk_depth_format_candidates(Stencil(), display.config.depthBits);
     vk.depth_format = VK_FORMAT_UNDEFINED;
     for (VkFormat candidate : candidates.formats) {
@@ -340,6 +340,10 @@ void get_depth_format(VkPhysicalDevice physical_device) {
         }
     }
     if (!vk.depth_format) R_Fatal("get_depth_format: failed to find depth attachment format");
+}
+
+void get_depth_format(VkPhysicalDevice physical_device) {
+    vk_choose_depth_format(physical_device);
 
     vk.color_format = vk_choose_color_format(vk.base_format.format, r_fbo->integer != 0, vk.hdr_active,
                                              r_hdrPrecision->integer, r_hdr->integer);

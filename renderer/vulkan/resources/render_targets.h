@@ -127,7 +127,11 @@ struct vk_render_target_record : vk_render_targets {
 /// This piece of `vk`, for the accessors below.
 vk_render_target_record& vk_render_target_state();
 
+/// The depth format, then the scene, bloom and capture formats. A module with other formats gives its own through
+/// the hooks (module/hooks.h).
 void get_depth_format(VkPhysicalDevice physical_device);
+/// The first depth format of the candidates that the device can attach; fatal when there is none.
+void vk_choose_depth_format(VkPhysicalDevice physical_device);
 /// Through the extended query when dedicated allocations are on.
 void vk_get_image_memory_requirements(VkImage image, VkMemoryRequirements* out);
 /// Lists a render target for memory; fatal past kMaxAttachments.

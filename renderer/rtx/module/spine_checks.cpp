@@ -1,0 +1,85 @@
+#include "renderer/rtx/module/spine_checks.h"
+
+#include "renderer/common/engine/services.h"
+#include "renderer/rtx/spine/device_gate.h"
+#include "renderer/rtx/spine/entry_points.h"
+#include "renderer/rtx/spine/formats.h"
+#include "renderer/rtx/spine/frame_graph.h"
+#include "renderer/rtx/spine/multisampling.h"
+
+namespace {
+
+/// A check's level is its setting, read at each report; 0 while the setting does not exist.
+int SettingLevel(const char* name) { return services.GetCvarInteger ? services.GetCvarInteger(name) : 0; }
+
+void Warn(const char* text) { R_Warn("%s", text); }
+void Developer(const char* text) { R_DeveloperPrint("%s", text); }
+
+constexpr rtx_diagnostics kFrameGraphSink = {[] { return SettingLevel("rtx_debug_framegraph"); }, Warn, Developer};
+constexpr rtx_diagnostics kLedgerSink = {[] { return SettingLevel("rtx_debug_resource_lifetime"); }, Warn, Developer};
+
+rtx_frame_graph frameGraph(kFrameGraphSink);
+vk_lifetime_ledger ledger(kLedgerSink);
+
+void NoteObjects(vk_object_group group, vk_object_event event, const char* site) {
+    const int object_class = static_cast<int>(group);
+    switch (event) {
+        case vk_object_event::kCreate: ledger.Create(object_class, site); break;
+        case vk_object_event::kDestroy: ledger.Destroy(object_class, site); break;
+        case vk_object_event::kUse: ledger.Use(object_class, site); break;
+    }
+}
+
+void NoteLife(vk_life_event event, const char* reason) {
+    switch (event) {
+        case vk_life_event::kInitializeBegin: ledger.InitializeBegin(); break;
+        case vk_life_event::kInitializeEnd: ledger.InitializeEnd(); break;
+        case vk_life_event::kRestartBegin: ledger.ResizeBegin(reason); break;
+        case vk_life_event::kRestartEnd: ledger.ResizeEnd(reason); break;
+        case vk_life_event::kShutdownBegin: ledger.ShutdownBegin(); break;
+        case vk_life_event::kShutdownEnd: ledger.ShutdownEnd(); break;
+        case vk_life_event::kFrameBegin: ledger.FrameBegin(); break;
+        case vk_life_event::kFrameEnd: ledger.FrameEnd(); break;
+        case vk_life_event::kFrameDropped: ledger.FrameDropped(); break;
+    }
+}
+
+vk_backend_hooks ModuleHooks() {
+    vk_backend_hooks hooks = vk_default_hooks();
+    hooks.create_instance = rtx_create_instance;
+    hooks.try_device = rtx_try_device;
+    hooks.global_entry_points = rtx_global_entry_points;
+    hooks.device_entry_points = rtx_device_entry_points;
+    hooks.load_optional_device_functions = rtx_load_optional_device_functions;
+    hooks.choose_formats = rtx_choose_formats;
+    hooks.choose_multisampling = rtx_choose_multisampling;
+    hooks.note_objects = NoteObjects;
+    hooks.note_life = NoteLife;
+    return hooks;
+}
+
+}  // namespace
+
+// The ledger's classes are the back end's object groups, in their order.
+static_assert(static_cast<int>(vk_object_group::kSyncPrimitives) == kClassSyncPrimitives);
+static_assert(static_cast<int>(vk_object_group::kSwapchain) == kClassSwapchain);
+static_assert(static_cast<int>(vk_object_group::kAttachments) == kClassAttachments);
+static_assert(static_cast<int>(vk_object_group::kRenderPasses) == kClassRenderPasses);
+static_assert(static_cast<int>(vk_object_group::kFramebuffers) == kClassFramebuffers);
+static_assert(static_cast<int>(vk_object_group::kGeometryBuffers) == kClassGeometryBuffers);
+static_assert(static_cast<int>(vk_object_group::kStorageBuffer) == kClassStorageBuffer);
+
+rtx_frame_graph& rtx_module_frame_graph() { return frameGraph; }
+void RB_FrameGraphPass(int pass) { frameGraph.Pass(pass); }
+void RB_FrameGraphEnd(bool swapped) { frameGraph.End(swapped); }
+
+vk_lifetime_ledger& rtx_module_ledger() { return ledger; }
+uint32_t vk_lifetime_create(int object_class, const char* site) { return ledger.Create(object_class, site); }
+void vk_lifetime_destroy(int object_class, const char* site) { ledger.Destroy(object_class, site); }
+void vk_lifetime_use(int object_class, const char* site) { ledger.Use(object_class, site); }
+void vk_lifetime_missing(const char* site) { ledger.Missing(site); }
+
+const vk_backend_hooks& rtx_backend_hooks() {
+    static const vk_backend_hooks hooks = ModuleHooks();
+    return hooks;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "renderer/common/engine/entry_points.h"
+#include "renderer/vulkan/module/life_cycle.h"
+
+/// The entry table of a module on this back end: the front end's, with the back end's own shutdown and queries.
+constexpr RefExport vk_module_entry_points() {
+    RefExport table = R_FrontEndEntryPoints();
+    table.RE_Shutdown = RE_Shutdown;
+    table.RE_FramebufferChainActive = RE_FramebufferChainActive;
+    table.RE_FinishPendingGL = RE_FinishPendingGL;
+    return table;
+}
