@@ -13,6 +13,8 @@
 /// The multi-texture mode of a merged bundle: 0 for none, else 6..15 as the stage merge assigns them.
 using vk_multitexture_mode = uint8_t;
 constexpr vk_multitexture_mode kNoMultitexture = 0;
+/// The second texture multiplies the first: the usual texture and lightmap pair.
+constexpr vk_multitexture_mode kModulateMode = 6;
 
 /// What the Vulkan back end keeps for each stage.
 struct BackendPass {

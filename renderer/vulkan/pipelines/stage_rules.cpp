@@ -10,7 +10,6 @@ namespace {
 constexpr uint32_t kSetsForFog = 5;
 
 /// The multi-texture modes, in the order the merge numbers them.
-constexpr vk_multitexture_mode kModulateMode = 6;
 constexpr vk_multitexture_mode kFirstColorLayerMode = 9;
 constexpr vk_multitexture_mode kLastMode = 15;
 
