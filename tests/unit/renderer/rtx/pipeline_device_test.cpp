@@ -14,6 +14,9 @@
 
 #include "renderer/common/engine/services.h"
 #include "renderer/rtx/raytrace/pipeline.h"
+#include "renderer/rtx/raytrace/structure_rules.h"
+#include "renderer/rtx/raytrace/structures.h"
+#include "renderer/rtx/raytrace/uploads.h"
 #include "renderer/rtx/shaders/spirv_modules.h"
 #include "renderer/rtx/spine/entry_points.h"
 #include "renderer/vulkan/api/entry_points.h"
@@ -99,6 +102,7 @@ protected:
 
     void TearDown() override {
         vk_rt_destroy_pipeline_objects();
+        vk_rt_destroy_buffer(&vk_rt_scratch);
         for (VkShaderModule& module : vk_rt_pipeline.modules) {
             if (module) vkDestroyShaderModule(vk.device, module, nullptr);
             module = VK_NULL_HANDLE;
@@ -228,6 +232,55 @@ TEST_F(TracingPipelineOnDriver, MissingModulesAreReportedAndNothingIsMade) {
     EXPECT_EQ(printed[0], "RTX RT: ray tracing shader modules are missing\n");
     EXPECT_EQ(vk_rt_pipeline.pipeline, VK_NULL_HANDLE);
     EXPECT_FALSE(vk_rt_pipeline.sbt_valid);
+}
+
+TEST_F(TracingPipelineOnDriver, UploadsStayInsideTheirBuffers) {
+    constexpr VkMemoryPropertyFlags kHostMemory =
+        VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
+    vk_rt_buffer small{}, large{};
+    ASSERT_TRUE(vk_rt_create_buffer(64, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT, kHostMemory, false, "small", &small));
+    ASSERT_TRUE(vk_rt_create_buffer(256, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT, kHostMemory, false, "large", &large));
+    std::vector<uint8_t> bytes(100);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i + 1);
+    EXPECT_FALSE(vk_rt_upload(&small, bytes.data(), bytes.size()));
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0], "RTX RT: upload size 100 exceeds buffer size 64\n");
+    EXPECT_TRUE(vk_rt_upload(&large, bytes.data(), bytes.size()));
+    void* mapped = nullptr;
+    ASSERT_EQ(vkMapMemory(vk.device, large.memory, 0, VK_WHOLE_SIZE, 0, &mapped), VK_SUCCESS);
+    EXPECT_EQ(std::memcmp(mapped, bytes.data(), bytes.size()), 0);
+    vkUnmapMemory(vk.device, large.memory);
+
+    // Growing keeps at least twice the old size.
+    ASSERT_TRUE(vk_rt_ensure_buffer(&small, 100, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT, kHostMemory, false, "small"));
+    EXPECT_EQ(small.size, 128u);
+    const VkBuffer kept = small.buffer;
+    ASSERT_TRUE(vk_rt_ensure_buffer(&small, 120, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT, kHostMemory, false, "small"));
+    EXPECT_EQ(small.buffer, kept);
+    vk_rt_destroy_buffer(&small);
+    vk_rt_destroy_buffer(&large);
+}
+
+TEST_F(TracingPipelineOnDriver, StructuresAndScratch) {
+    vk_rt_as as{};
+    ASSERT_TRUE(vk_rt_alloc_accel_struct(VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR, 4096, "test blas", &as));
+    EXPECT_NE(as.handle, VK_NULL_HANDLE);
+    EXPECT_EQ(as.size, 4096u);
+    EXPECT_NE(as.storage.device_address, 0u);
+    vk_rt_destroy_as(&as);
+    EXPECT_EQ(as.storage.buffer, VK_NULL_HANDLE);
+
+    ASSERT_TRUE(vk_rt_ensure_scratch(1000));
+    VkDeviceAddress address = 0;
+    ASSERT_TRUE(vk_rt_scratch_address(&address));
+    EXPECT_EQ(address % kRtMinScratchAlignment, 0u);
+    const VkBuffer kept = vk_rt_scratch.buffer;
+    ASSERT_TRUE(vk_rt_ensure_scratch(500));
+    EXPECT_EQ(vk_rt_scratch.buffer, kept);
+    ASSERT_TRUE(vk_rt_ensure_scratch(100000));
+    ASSERT_TRUE(vk_rt_scratch_address(&address));
+    EXPECT_GE(vk_rt_scratch.size - (address - vk_rt_scratch.device_address), 100000u);
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 }  // namespace
