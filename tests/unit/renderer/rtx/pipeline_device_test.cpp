@@ -16,6 +16,7 @@
 #include "renderer/rtx/raytrace/pipeline.h"
 #include "renderer/rtx/raytrace/structure_rules.h"
 #include "renderer/rtx/raytrace/structures.h"
+#include "renderer/rtx/raytrace/temporal.h"
 #include "renderer/rtx/raytrace/uploads.h"
 #include "renderer/rtx/shaders/spirv_modules.h"
 #include "renderer/rtx/spine/entry_points.h"
@@ -103,6 +104,8 @@ protected:
     void TearDown() override {
         vk_rt_destroy_pipeline_objects();
         vk_rt_destroy_buffer(&vk_rt_scratch);
+        vk_rt_destroy_temporal_buffers();
+        vk_rt_temporal = {};
         for (VkShaderModule& module : vk_rt_pipeline.modules) {
             if (module) vkDestroyShaderModule(vk.device, module, nullptr);
             module = VK_NULL_HANDLE;
@@ -280,6 +283,41 @@ TEST_F(TracingPipelineOnDriver, StructuresAndScratch) {
     ASSERT_TRUE(vk_rt_ensure_scratch(100000));
     ASSERT_TRUE(vk_rt_scratch_address(&address));
     EXPECT_GE(vk_rt_scratch.size - (address - vk_rt_scratch.device_address), 100000u);
+    EXPECT_TRUE(printed.empty()) << printed.front();
+}
+
+RtTemporalParamsBuffer ReadParams(uint32_t slot) {
+    RtTemporalParamsBuffer params{};
+    void* mapped = nullptr;
+    EXPECT_EQ(vkMapMemory(vk.device, vk_rt_temporal.params[slot].memory, 0, VK_WHOLE_SIZE, 0, &mapped), VK_SUCCESS);
+    if (mapped) std::memcpy(&params, mapped, sizeof(params));
+    vkUnmapMemory(vk.device, vk_rt_temporal.params[slot].memory);
+    return params;
+}
+
+TEST_F(TracingPipelineOnDriver, TemporalRecordCarriesResetsIntoEachFrameSlot) {
+    RtTemporalInputs inputs{};
+    inputs.current.camera = {{0, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 0, 1}, 1.0f, 0.75f};
+    inputs.trace_width = 320;
+    inputs.trace_height = 200;
+    const RtTemporalSettings settings;
+    ASSERT_TRUE(vk_rt_write_temporal_params(settings, inputs, 0));
+    EXPECT_EQ(ReadParams(0).modes[3], kRtTemporalHistoryReset);
+    EXPECT_EQ(vk_rt_temporal.reset_count, 1u);
+
+    // The dispatch marks the history valid after a trace; a small step keeps it.
+    vk_rt_temporal.history_valid = true;
+    inputs.current.camera.origin = {4, 0, 0};
+    ASSERT_TRUE(vk_rt_write_temporal_params(settings, inputs, 1));
+    const RtTemporalParamsBuffer kept = ReadParams(1);
+    EXPECT_EQ(kept.modes[3], kRtTemporalHistoryValid);
+    EXPECT_EQ(kept.prevCameraOriginTanHalfFovX[0], 0.0f);
+    EXPECT_EQ(kept.prevCameraRightWidth[3], 320.0f);
+
+    vk_rt_reset_history("test", false);
+    ASSERT_TRUE(vk_rt_write_temporal_params(settings, inputs, 2));
+    EXPECT_EQ(ReadParams(0).modes[3], kRtTemporalHistoryReset);
+    EXPECT_FALSE(vk_rt_temporal.reset_pending);
     EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
