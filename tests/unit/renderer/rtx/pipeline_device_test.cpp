@@ -14,6 +14,7 @@
 
 #include "renderer/common/engine/services.h"
 #include "renderer/rtx/raytrace/pipeline.h"
+#include "renderer/rtx/raytrace/scene_state.h"
 #include "renderer/rtx/raytrace/structure_rules.h"
 #include "renderer/rtx/raytrace/structures.h"
 #include "renderer/rtx/raytrace/temporal.h"
@@ -319,6 +320,40 @@ TEST_F(TracingPipelineOnDriver, TemporalRecordCarriesResetsIntoEachFrameSlot) {
     EXPECT_EQ(ReadParams(0).modes[3], kRtTemporalHistoryReset);
     EXPECT_FALSE(vk_rt_temporal.reset_pending);
     EXPECT_TRUE(printed.empty()) << printed.front();
+}
+
+TEST_F(TracingPipelineOnDriver, InvalidationFreesTheSceneAndKeepsTheScratch) {
+    constexpr VkMemoryPropertyFlags kHostMemory =
+        VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
+    ASSERT_TRUE(vk_rt_create_buffer(256, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT, kHostMemory, false, "rt world vertices",
+                                    &vk_rt_scene.world.vertices));
+    ASSERT_TRUE(vk_rt_alloc_accel_struct(VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR, 4096, "rt world blas",
+                                         &vk_rt_scene.world.blas));
+    vk_rt_scene.world_built = true;
+    vk_rt_scene.stats.world_bytes = 5000;
+    ASSERT_TRUE(vk_rt_ensure_scratch(1000));
+    vk_rt_temporal.history_valid = true;
+
+    vk_rt_invalidate_state("world_map_load", true);
+    EXPECT_EQ(vk_rt_scene.world.vertices.buffer, VK_NULL_HANDLE);
+    EXPECT_EQ(vk_rt_scene.world.blas.handle, VK_NULL_HANDLE);
+    EXPECT_FALSE(vk_rt_scene.world_built);
+    EXPECT_TRUE(vk_rt_scene.tlas_dirty);
+    EXPECT_EQ(vk_rt_scene.invalidation_count, 1u);
+    EXPECT_EQ(vk_rt_scene.stats.world_bytes, 5000u);
+    EXPECT_NE(vk_rt_scratch.buffer, VK_NULL_HANDLE);
+    EXPECT_TRUE(vk_rt_temporal.reset_pending);
+    EXPECT_FALSE(vk_rt_temporal.history_valid);
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0], "RTX RT: invalidating RT state (world_map_load)\n");
+    EXPECT_EQ(printed[1], "RTX RT: temporal history reset (world_map_load)\n");
+
+    uint64_t used = 0;
+    EXPECT_TRUE(vk_rt_charge_build_budget(10, &used, 8, false));
+    EXPECT_FALSE(vk_rt_charge_build_budget(1, &used, 8, false));
+    EXPECT_EQ(vk_rt_scene.stats.throttled, 1u);
+    vk_rt_scene = {};
+    printed.clear();
 }
 
 }  // namespace
