@@ -1,5 +1,7 @@
 #include "renderer/rtx/raytrace/temporal_rules.h"
 
+#include "renderer/rtx/raytrace/dispatch_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -125,6 +127,32 @@ TEST(TemporalParams, RecordCarriesCameraSettingsAndState) {
     EXPECT_EQ(params.modes[3], 0u);
     EXPECT_EQ(params.modes[0], 1u);
     EXPECT_EQ(params.modes[1], 1u);
+}
+
+TEST(PushConstants, SettingsAreHeldToWhatTheShadersHandle) {
+    RtShadingSettings settings;
+    settings.debug_visualizer = 12;
+    settings.sun_intensity = -1.0f;
+    settings.shadow_mode = 5;
+    settings.refractive_ior = 9.0f;
+    settings.indirect_bounce = false;
+    const RtPushConstants block =
+        rtx_push_constants(settings, StillFrame().camera, 640, 360, {0, 0, 1}, {1, 0.5f, 0}, {7, 2, 3, 4, 5});
+    EXPECT_EQ(block.debugMode, 10u);
+    EXPECT_EQ(block.sunIntensity, 0.0f);
+    EXPECT_EQ(block.sunColorIntensity[3], 0.0f);
+    EXPECT_EQ(block.shadowMode, 2);
+    EXPECT_EQ(block.refractionIor, 2.5f);
+    EXPECT_EQ(block.indirectBounce, 0u);
+    EXPECT_EQ(block.cameraRightWidth[3], 640.0f);
+    EXPECT_EQ(block.cameraUpHeight[3], 360.0f);
+    EXPECT_EQ(block.frameIndex, 7u);
+    EXPECT_EQ(block.dynamicMaterialCount, 5u);
+
+    const RtPushConstants defaults = rtx_push_constants({}, StillFrame().camera, 1, 1, {}, {}, {});
+    EXPECT_EQ(defaults.sunIntensity, 1.0f);
+    EXPECT_FLOAT_EQ(defaults.refractionIor, 1.33f);
+    EXPECT_EQ(defaults.indirectBounce, 1u);
 }
 
 }  // namespace
