@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "renderer/common/engine/services.h"
+#include "renderer/rtx/raytrace/dispatch_state.h"
 #include "renderer/rtx/raytrace/pipeline.h"
 #include "renderer/rtx/raytrace/scene_state.h"
 #include "renderer/rtx/raytrace/structure_rules.h"
@@ -353,6 +354,28 @@ TEST_F(TracingPipelineOnDriver, InvalidationFreesTheSceneAndKeepsTheScratch) {
     EXPECT_FALSE(vk_rt_charge_build_budget(1, &used, 8, false));
     EXPECT_EQ(vk_rt_scene.stats.throttled, 1u);
     vk_rt_scene = {};
+    printed.clear();
+}
+
+TEST_F(TracingPipelineOnDriver, PeriodicLinesFollowTheirSettings) {
+    vk_rt_dispatch.trace_width = 320;
+    vk_rt_dispatch.trace_height = 200;
+    vk_rt_print_perf(7, 1, 120);
+    EXPECT_TRUE(printed.empty());
+    vk_rt_print_perf(7, 2, 120);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_NE(printed[0].find("RTX RT perf: cpu(ms) dyn=0.000"), std::string::npos);
+    EXPECT_NE(printed[0].find("scale budget=1.000 dynres=1.000 (320x200)"), std::string::npos);
+
+    vk_rt_scene.stats.throttled = 3;
+    vk_rt_print_as_stats(256, 1);
+    vk_rt_print_as_stats(257, 2);
+    EXPECT_EQ(printed.size(), 1u);
+    vk_rt_print_as_stats(256, 2);
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_NE(printed[1].find("throttled=3 historyResets=0"), std::string::npos);
+    vk_rt_scene = {};
+    vk_rt_dispatch = {};
     printed.clear();
 }
 
