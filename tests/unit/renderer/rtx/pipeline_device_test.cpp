@@ -1,0 +1,382 @@
+// The tracing pipeline and its binding table on the software driver with ray tracing, under the validation layer
+// with synchronization checks: the descriptor layout must match what the tracing programs declare, and the table
+// must hold each group's handle where the trace looks for it.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "renderer/common/engine/services.h"
+#include "renderer/rtx/raytrace/dispatch_state.h"
+#include "renderer/rtx/raytrace/pipeline.h"
+#include "renderer/rtx/raytrace/scene_state.h"
+#include "renderer/rtx/raytrace/structure_rules.h"
+#include "renderer/rtx/raytrace/structures.h"
+#include "renderer/rtx/raytrace/temporal.h"
+#include "renderer/rtx/raytrace/uploads.h"
+#include "renderer/rtx/shaders/spirv_modules.h"
+#include "renderer/rtx/spine/entry_points.h"
+#include "renderer/vulkan/api/entry_points.h"
+#include "renderer/vulkan/core/vk.h"
+
+// The module's own pointers, looked up here as the module's device start-up would.
+#define RTX_DEFINE_ENTRY_POINT(name) PFN_##name name;
+RTX_RAY_TRACING_FUNCTIONS(RTX_DEFINE_ENTRY_POINT)
+#undef RTX_DEFINE_ENTRY_POINT
+
+namespace {
+
+constexpr const char* kLayer = "VK_LAYER_KHRONOS_validation";
+/// The tracing modules, by stage index.
+constexpr const char* kModuleNames[kRtStageCount] = {"rt raygen module", "rt miss module", "rt shadow miss module",
+                                                     "rt closest-hit module", "rt any-hit module"};
+
+std::vector<std::string> layerMessages;
+std::vector<std::string> printed;
+void* loader;
+
+VKAPI_ATTR VkBool32 VKAPI_CALL OnLayerMessage(VkDebugUtilsMessageSeverityFlagBitsEXT, VkDebugUtilsMessageTypeFlagsEXT,
+                                              const VkDebugUtilsMessengerCallbackDataEXT* data, void*) {
+    layerMessages.emplace_back(data->pMessage);
+    return VK_FALSE;
+}
+
+void Print(PrintLevel, const char* format, ...) {
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    va_end(arguments);
+    std::fputs(text, stderr);
+    printed.emplace_back(text);
+}
+
+[[noreturn]] void Raise(ErrorLevel, const char* format, ...) {
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    va_end(arguments);
+    throw std::runtime_error(text);
+}
+
+void* LookUp(void* instance, const char* name) {
+    const auto getProcAddr = reinterpret_cast<PFN_vkGetInstanceProcAddr>(dlsym(loader, "vkGetInstanceProcAddr"));
+    return reinterpret_cast<void*>(getProcAddr(static_cast<VkInstance>(instance), name));
+}
+
+class TracingPipelineOnDriver : public testing::Test {
+protected:
+    void SetUp() override {
+        loader = dlopen("libvulkan.so.1", RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(loader, nullptr);
+        RefImport table{};
+        table.Print = Print;
+        table.RaiseError = Raise;
+        table.LookupVulkanFunction = LookUp;
+        R_AttachEngine(table);
+        vk_load_instance_table(vk_global_entry_points(), nullptr);
+        CreateInstance();
+        vk_load_instance_table(vk_instance_entry_points(), instance_);
+        uint32_t count = 1;
+        const VkResult listed = vkEnumeratePhysicalDevices(instance_, &count, &vk.physical_device);
+        ASSERT_TRUE(listed == VK_SUCCESS || listed == VK_INCOMPLETE);
+        CreateDevice();
+        vk_load_device_table(vk_device_entry_points(), vk.device);
+#define RTX_LOOK_UP(name) name = reinterpret_cast<PFN_##name>(vkGetDeviceProcAddr(vk.device, #name));
+        RTX_RAY_TRACING_FUNCTIONS(RTX_LOOK_UP)
+#undef RTX_LOOK_UP
+        ASSERT_NE(vkCreateRayTracingPipelinesKHR, nullptr) << "the driver cannot trace";
+        for (uint32_t i = 0; i < kRtStageCount; ++i) {
+            const std::span<const uint32_t> words = rtx_spirv_module(kModuleNames[i]);
+            ASSERT_FALSE(words.empty()) << kModuleNames[i];
+            const VkShaderModuleCreateInfo desc = {.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO,
+                                                   .codeSize = words.size_bytes(),
+                                                   .pCode = words.data()};
+            ASSERT_EQ(vkCreateShaderModule(vk.device, &desc, nullptr, &vk_rt_pipeline.modules[i]), VK_SUCCESS);
+        }
+    }
+
+    void TearDown() override {
+        vk_rt_destroy_pipeline_objects();
+        vk_rt_destroy_buffer(&vk_rt_scratch);
+        vk_rt_destroy_temporal_buffers();
+        vk_rt_temporal = {};
+        for (VkShaderModule& module : vk_rt_pipeline.modules) {
+            if (module) vkDestroyShaderModule(vk.device, module, nullptr);
+            module = VK_NULL_HANDLE;
+        }
+        if (vk.device) vkDestroyDevice(vk.device, nullptr);
+        vk.device = VK_NULL_HANDLE;
+        if (messenger_) destroy_messenger_(instance_, messenger_, nullptr);
+        if (instance_) vkDestroyInstance(instance_, nullptr);
+        EXPECT_TRUE(layerMessages.empty()) << layerMessages.front();
+        layerMessages.clear();
+        printed.clear();
+    }
+
+    void CreateInstance() {
+        const VkValidationFeatureEnableEXT checks[] = {VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT};
+        const VkValidationFeaturesEXT features = {.sType = VK_STRUCTURE_TYPE_VALIDATION_FEATURES_EXT,
+                                                  .enabledValidationFeatureCount = 1,
+                                                  .pEnabledValidationFeatures = checks};
+        const VkDebugUtilsMessengerCreateInfoEXT messenger = {
+            .sType = VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT,
+            .pNext = &features,
+            .messageSeverity =
+                VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT,
+            .messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT |
+                           VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
+                           VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT,
+            .pfnUserCallback = OnLayerMessage};
+        const char* extensions[] = {VK_EXT_DEBUG_UTILS_EXTENSION_NAME, VK_KHR_SURFACE_EXTENSION_NAME};
+        const VkApplicationInfo application = {.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO,
+                                               .apiVersion = VK_API_VERSION_1_2};
+        const VkInstanceCreateInfo description = {.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO,
+                                                  .pNext = &messenger,
+                                                  .pApplicationInfo = &application,
+                                                  .enabledLayerCount = 1,
+                                                  .ppEnabledLayerNames = &kLayer,
+                                                  .enabledExtensionCount = std::size(extensions),
+                                                  .ppEnabledExtensionNames = extensions};
+        ASSERT_EQ(vkCreateInstance(&description, nullptr, &instance_), VK_SUCCESS);
+        const auto create =
+            reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(LookUp(instance_, "vkCreateDebugUtilsMessengerEXT"));
+        destroy_messenger_ =
+            reinterpret_cast<PFN_vkDestroyDebugUtilsMessengerEXT>(LookUp(instance_, "vkDestroyDebugUtilsMessengerEXT"));
+        ASSERT_TRUE(create && destroy_messenger_);
+        VkDebugUtilsMessengerCreateInfoEXT lasting = messenger;
+        lasting.pNext = nullptr;
+        ASSERT_EQ(create(instance_, &lasting, nullptr, &messenger_), VK_SUCCESS);
+    }
+
+    void CreateDevice() {
+        VkPhysicalDeviceRayTracingPipelineFeaturesKHR tracing = {
+            .sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_RAY_TRACING_PIPELINE_FEATURES_KHR,
+            .rayTracingPipeline = VK_TRUE};
+        VkPhysicalDeviceAccelerationStructureFeaturesKHR structures = {
+            .sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ACCELERATION_STRUCTURE_FEATURES_KHR,
+            .pNext = &tracing,
+            .accelerationStructure = VK_TRUE};
+        VkPhysicalDeviceVulkan12Features core12 = {.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES,
+                                                   .pNext = &structures,
+                                                   .shaderSampledImageArrayNonUniformIndexing = VK_TRUE,
+                                                   .runtimeDescriptorArray = VK_TRUE,
+                                                   .bufferDeviceAddress = VK_TRUE};
+        // The back end's device table holds the swapchain calls.
+        const char* extensions[] = {VK_KHR_SWAPCHAIN_EXTENSION_NAME, VK_KHR_ACCELERATION_STRUCTURE_EXTENSION_NAME,
+                                    VK_KHR_RAY_TRACING_PIPELINE_EXTENSION_NAME,
+                                    VK_KHR_DEFERRED_HOST_OPERATIONS_EXTENSION_NAME};
+        const float priority = 1.0f;
+        const VkDeviceQueueCreateInfo queue = {.sType = VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO,
+                                               .queueFamilyIndex = 0,
+                                               .queueCount = 1,
+                                               .pQueuePriorities = &priority};
+        const VkDeviceCreateInfo desc = {.sType = VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO,
+                                         .pNext = &core12,
+                                         .queueCreateInfoCount = 1,
+                                         .pQueueCreateInfos = &queue,
+                                         .enabledExtensionCount = std::size(extensions),
+                                         .ppEnabledExtensionNames = extensions};
+        ASSERT_EQ(vkCreateDevice(vk.physical_device, &desc, nullptr, &vk.device), VK_SUCCESS);
+    }
+
+    VkInstance instance_ = VK_NULL_HANDLE;
+    VkDebugUtilsMessengerEXT messenger_ = VK_NULL_HANDLE;
+    PFN_vkDestroyDebugUtilsMessengerEXT destroy_messenger_ = nullptr;
+};
+
+TEST_F(TracingPipelineOnDriver, TableHoldsEachGroupsHandleWhereTheTraceLooks) {
+    ASSERT_TRUE(vk_rt_create_pipeline()) << (printed.empty() ? "" : printed.back());
+    ASSERT_TRUE(vk_rt_pipeline.sbt_valid);
+    const VkPipeline first = vk_rt_pipeline.pipeline;
+    // Kept while valid.
+    EXPECT_TRUE(vk_rt_create_pipeline());
+    EXPECT_EQ(vk_rt_pipeline.pipeline, first);
+
+    VkPhysicalDeviceRayTracingPipelinePropertiesKHR tracing = {
+        .sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_RAY_TRACING_PIPELINE_PROPERTIES_KHR};
+    VkPhysicalDeviceProperties2 properties = {.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2,
+                                              .pNext = &tracing};
+    vkGetPhysicalDeviceProperties2(vk.physical_device, &properties);
+    const uint32_t size = tracing.shaderGroupHandleSize;
+    std::vector<uint8_t> handles(size_t(size) * kRtGroupCount);
+    ASSERT_EQ(vkGetRayTracingShaderGroupHandlesKHR(vk.device, first, 0, kRtGroupCount, handles.size(), handles.data()),
+              VK_SUCCESS);
+
+    const VkDeviceAddress base = vk_rt_pipeline.sbt.device_address;
+    const VkStridedDeviceAddressRegionKHR regions[] = {vk_rt_pipeline.raygen_region, vk_rt_pipeline.miss_region,
+                                                       vk_rt_pipeline.miss_region, vk_rt_pipeline.hit_region};
+    const VkDeviceSize within[] = {0, 0, vk_rt_pipeline.miss_region.stride, 0};
+    void* mapped = nullptr;
+    ASSERT_EQ(vkMapMemory(vk.device, vk_rt_pipeline.sbt.memory, 0, VK_WHOLE_SIZE, 0, &mapped), VK_SUCCESS);
+    const auto* table = static_cast<const uint8_t*>(mapped);
+    for (uint32_t group = 0; group < kRtGroupCount; ++group) {
+        EXPECT_EQ(regions[group].deviceAddress % tracing.shaderGroupBaseAlignment, 0u) << group;
+        const VkDeviceSize offset = regions[group].deviceAddress - base + within[group];
+        EXPECT_EQ(std::memcmp(table + offset, handles.data() + size_t(group) * size, size), 0) << group;
+    }
+    vkUnmapMemory(vk.device, vk_rt_pipeline.sbt.memory);
+    EXPECT_EQ(vk_rt_pipeline.raygen_region.size, vk_rt_pipeline.raygen_region.stride);
+    EXPECT_EQ(vk_rt_pipeline.miss_region.size, 2 * vk_rt_pipeline.miss_region.stride);
+    EXPECT_EQ(vk_rt_pipeline.callable_region.size, 0u);
+    EXPECT_TRUE(printed.empty()) << printed.front();
+}
+
+TEST_F(TracingPipelineOnDriver, MissingModulesAreReportedAndNothingIsMade) {
+    vkDestroyShaderModule(vk.device, vk_rt_pipeline.modules[kRtStageAnyHit], nullptr);
+    vk_rt_pipeline.modules[kRtStageAnyHit] = VK_NULL_HANDLE;
+    EXPECT_FALSE(vk_rt_create_pipeline());
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0], "RTX RT: ray tracing shader modules are missing\n");
+    EXPECT_EQ(vk_rt_pipeline.pipeline, VK_NULL_HANDLE);
+    EXPECT_FALSE(vk_rt_pipeline.sbt_valid);
+}
+
+TEST_F(TracingPipelineOnDriver, UploadsStayInsideTheirBuffers) {
+    constexpr VkMemoryPropertyFlags kHostMemory =
+        VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
+    vk_rt_buffer small{}, large{};
+    ASSERT_TRUE(vk_rt_create_buffer(64, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT, kHostMemory, false, "small", &small));
+    ASSERT_TRUE(vk_rt_create_buffer(256, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT, kHostMemory, false, "large", &large));
+    std::vector<uint8_t> bytes(100);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i + 1);
+    EXPECT_FALSE(vk_rt_upload(&small, bytes.data(), bytes.size()));
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0], "RTX RT: upload size 100 exceeds buffer size 64\n");
+    EXPECT_TRUE(vk_rt_upload(&large, bytes.data(), bytes.size()));
+    void* mapped = nullptr;
+    ASSERT_EQ(vkMapMemory(vk.device, large.memory, 0, VK_WHOLE_SIZE, 0, &mapped), VK_SUCCESS);
+    EXPECT_EQ(std::memcmp(mapped, bytes.data(), bytes.size()), 0);
+    vkUnmapMemory(vk.device, large.memory);
+
+    // Growing keeps at least twice the old size.
+    ASSERT_TRUE(vk_rt_ensure_buffer(&small, 100, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT, kHostMemory, false, "small"));
+    EXPECT_EQ(small.size, 128u);
+    const VkBuffer kept = small.buffer;
+    ASSERT_TRUE(vk_rt_ensure_buffer(&small, 120, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT, kHostMemory, false, "small"));
+    EXPECT_EQ(small.buffer, kept);
+    vk_rt_destroy_buffer(&small);
+    vk_rt_destroy_buffer(&large);
+}
+
+TEST_F(TracingPipelineOnDriver, StructuresAndScratch) {
+    vk_rt_as as{};
+    ASSERT_TRUE(vk_rt_alloc_accel_struct(VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR, 4096, "test blas", &as));
+    EXPECT_NE(as.handle, VK_NULL_HANDLE);
+    EXPECT_EQ(as.size, 4096u);
+    EXPECT_NE(as.storage.device_address, 0u);
+    vk_rt_destroy_as(&as);
+    EXPECT_EQ(as.storage.buffer, VK_NULL_HANDLE);
+
+    ASSERT_TRUE(vk_rt_ensure_scratch(1000));
+    VkDeviceAddress address = 0;
+    ASSERT_TRUE(vk_rt_scratch_address(&address));
+    EXPECT_EQ(address % kRtMinScratchAlignment, 0u);
+    const VkBuffer kept = vk_rt_scratch.buffer;
+    ASSERT_TRUE(vk_rt_ensure_scratch(500));
+    EXPECT_EQ(vk_rt_scratch.buffer, kept);
+    ASSERT_TRUE(vk_rt_ensure_scratch(100000));
+    ASSERT_TRUE(vk_rt_scratch_address(&address));
+    EXPECT_GE(vk_rt_scratch.size - (address - vk_rt_scratch.device_address), 100000u);
+    EXPECT_TRUE(printed.empty()) << printed.front();
+}
+
+RtTemporalParamsBuffer ReadParams(uint32_t slot) {
+    RtTemporalParamsBuffer params{};
+    void* mapped = nullptr;
+    EXPECT_EQ(vkMapMemory(vk.device, vk_rt_temporal.params[slot].memory, 0, VK_WHOLE_SIZE, 0, &mapped), VK_SUCCESS);
+    if (mapped) std::memcpy(&params, mapped, sizeof(params));
+    vkUnmapMemory(vk.device, vk_rt_temporal.params[slot].memory);
+    return params;
+}
+
+TEST_F(TracingPipelineOnDriver, TemporalRecordCarriesResetsIntoEachFrameSlot) {
+    RtTemporalInputs inputs{};
+    inputs.current.camera = {{0, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 0, 1}, 1.0f, 0.75f};
+    inputs.trace_width = 320;
+    inputs.trace_height = 200;
+    const RtTemporalSettings settings;
+    ASSERT_TRUE(vk_rt_write_temporal_params(settings, inputs, 0));
+    EXPECT_EQ(ReadParams(0).modes[3], kRtTemporalHistoryReset);
+    EXPECT_EQ(vk_rt_temporal.reset_count, 1u);
+
+    // The dispatch marks the history valid after a trace; a small step keeps it.
+    vk_rt_temporal.history_valid = true;
+    inputs.current.camera.origin = {4, 0, 0};
+    ASSERT_TRUE(vk_rt_write_temporal_params(settings, inputs, 1));
+    const RtTemporalParamsBuffer kept = ReadParams(1);
+    EXPECT_EQ(kept.modes[3], kRtTemporalHistoryValid);
+    EXPECT_EQ(kept.prevCameraOriginTanHalfFovX[0], 0.0f);
+    EXPECT_EQ(kept.prevCameraRightWidth[3], 320.0f);
+
+    vk_rt_reset_history("test", false);
+    ASSERT_TRUE(vk_rt_write_temporal_params(settings, inputs, 2));
+    EXPECT_EQ(ReadParams(0).modes[3], kRtTemporalHistoryReset);
+    EXPECT_FALSE(vk_rt_temporal.reset_pending);
+    EXPECT_TRUE(printed.empty()) << printed.front();
+}
+
+TEST_F(TracingPipelineOnDriver, InvalidationFreesTheSceneAndKeepsTheScratch) {
+    constexpr VkMemoryPropertyFlags kHostMemory =
+        VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
+    ASSERT_TRUE(vk_rt_create_buffer(256, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT, kHostMemory, false, "rt world vertices",
+                                    &vk_rt_scene.world.vertices));
+    ASSERT_TRUE(vk_rt_alloc_accel_struct(VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR, 4096, "rt world blas",
+                                         &vk_rt_scene.world.blas));
+    vk_rt_scene.world_built = true;
+    vk_rt_scene.stats.world_bytes = 5000;
+    ASSERT_TRUE(vk_rt_ensure_scratch(1000));
+    vk_rt_temporal.history_valid = true;
+
+    vk_rt_invalidate_state("world_map_load", true);
+    EXPECT_EQ(vk_rt_scene.world.vertices.buffer, VK_NULL_HANDLE);
+    EXPECT_EQ(vk_rt_scene.world.blas.handle, VK_NULL_HANDLE);
+    EXPECT_FALSE(vk_rt_scene.world_built);
+    EXPECT_TRUE(vk_rt_scene.tlas_dirty);
+    EXPECT_EQ(vk_rt_scene.invalidation_count, 1u);
+    EXPECT_EQ(vk_rt_scene.stats.world_bytes, 5000u);
+    EXPECT_NE(vk_rt_scratch.buffer, VK_NULL_HANDLE);
+    EXPECT_TRUE(vk_rt_temporal.reset_pending);
+    EXPECT_FALSE(vk_rt_temporal.history_valid);
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0], "RTX RT: invalidating RT state (world_map_load)\n");
+    EXPECT_EQ(printed[1], "RTX RT: temporal history reset (world_map_load)\n");
+
+    uint64_t used = 0;
+    EXPECT_TRUE(vk_rt_charge_build_budget(10, &used, 8, false));
+    EXPECT_FALSE(vk_rt_charge_build_budget(1, &used, 8, false));
+    EXPECT_EQ(vk_rt_scene.stats.throttled, 1u);
+    vk_rt_scene = {};
+    printed.clear();
+}
+
+TEST_F(TracingPipelineOnDriver, PeriodicLinesFollowTheirSettings) {
+    vk_rt_dispatch.trace_width = 320;
+    vk_rt_dispatch.trace_height = 200;
+    vk_rt_print_perf(7, 1, 120);
+    EXPECT_TRUE(printed.empty());
+    vk_rt_print_perf(7, 2, 120);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_NE(printed[0].find("RTX RT perf: cpu(ms) dyn=0.000"), std::string::npos);
+    EXPECT_NE(printed[0].find("scale budget=1.000 dynres=1.000 (320x200)"), std::string::npos);
+
+    vk_rt_scene.stats.throttled = 3;
+    vk_rt_print_as_stats(256, 1);
+    vk_rt_print_as_stats(257, 2);
+    EXPECT_EQ(printed.size(), 1u);
+    vk_rt_print_as_stats(256, 2);
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_NE(printed[1].find("throttled=3 historyResets=0"), std::string::npos);
+    vk_rt_scene = {};
+    vk_rt_dispatch = {};
+    printed.clear();
+}
+
+}  // namespace
