@@ -3,6 +3,7 @@
 #include "abi/world/contents.h"
 #include "renderer/common/images/image.h"
 #include "renderer/common/shaders/shader.h"
+#include "renderer/vulkan/draw/shader_records.h"
 #include "renderer/vulkan/pipelines/stage_pipelines.h"
 
 namespace {
@@ -20,11 +21,13 @@ bool ShaderIsPlain(const Shader& shader) {
 
 /// One texture, or a texture modulated by a second one; never a third.
 bool BundlesArePlain(const ShaderPass& stage) {
-    const vk_multitexture_mode second = stage.backend ? stage.backend->multitexture_mode[0] : kNoMultitexture;
-    const vk_multitexture_mode third = stage.backend ? stage.backend->multitexture_mode[1] : kNoMultitexture;
-    if (third != kNoMultitexture) return false;
-    if (stage.bundleCount == 1) return second == kNoMultitexture;
-    return stage.bundleCount == 2 && second == kModulateMode;
+    const vk_multitexture_mode second =
+        stage.backend ? stage.backend->multitexture_mode[0] : vk_multitexture_mode::kNone;
+    const vk_multitexture_mode third =
+        stage.backend ? stage.backend->multitexture_mode[1] : vk_multitexture_mode::kNone;
+    if (third != vk_multitexture_mode::kNone) return false;
+    if (stage.bundleCount == 1) return second == vk_multitexture_mode::kNone;
+    return stage.bundleCount == 2 && second == vk_multitexture_mode::kModulate;
 }
 
 bool StageIsPlain(const ShaderPass& stage) {

@@ -35,7 +35,7 @@ struct Fixture {
     void AddLightmap() {
         ShaderPass& stage = stages[0];
         stage.bundleCount = 2;
-        backend.multitexture_mode[0] = kModulateMode;
+        backend.multitexture_mode[0] = vk_multitexture_mode::kModulate;
         stage.bundles[1].images[0] = &lightmap;
         stage.bundles[1].coordSource = CoordSource::kLightmap;
         stage.colors[1].colorSource = ColourSource::kIdentityLighting;
@@ -91,7 +91,7 @@ TEST(SimpleOpaque, AnythingBeyondOnePlainStageIsRasterised) {
         {"second bundle added",
          [](Fixture& f) {
              f.AddLightmap();
-             f.backend.multitexture_mode[0] = 7;
+             f.backend.multitexture_mode[0] = vk_multitexture_mode::kAdd;
          }},
         {"two textures",
          [](Fixture& f) {
