@@ -182,6 +182,26 @@ TEST_F(SteamSlots, CheckPacketsAndVoice) {
     EXPECT_EQ(zs::decompressVoice(voice, 1, voice, sizeof(voice), &size, 48000), ZARN_STEAM_BUFFER_TOO_SMALL);
 }
 
+TEST_F(SteamSlots, AnswerEachPacketSlotByItsOwnExport) {
+    steam.api.SteamAPI_ISteamNetworking_SendP2PPacket = [](SteamNetworkingInterface*, uint64_t, const void*, uint32_t,
+                                                           int32_t, int32_t) { return true; };
+    steam.api.SteamAPI_ISteamNetworking_AcceptP2PSessionWithUser = [](SteamNetworkingInterface*, uint64_t) {
+        return true;
+    };
+    steam.missing = {"SteamAPI_ISteamNetworking_CloseP2PSessionWithUser", "SteamAPI_ISteamNetworking_ReadP2PPacket"};
+    Start();
+
+    const char packet = 'p';
+    EXPECT_EQ(zs::sendP2PPacket(kSteamP2PClient, 1, &packet, 1, 0, 0), ZARN_STEAM_OK);
+    EXPECT_EQ(zs::acceptP2PSession(kSteamP2PClient, 1), ZARN_STEAM_OK);
+    EXPECT_EQ(zs::closeP2PSession(kSteamP2PClient, 1), ZARN_STEAM_INACTIVE);
+    char data[8];
+    uint32_t size = 5;
+    uint64_t sender = 5;
+    EXPECT_EQ(zs::readP2PPacket(kSteamP2PClient, 0, data, sizeof(data), &size, &sender), ZARN_STEAM_INACTIVE);
+    EXPECT_EQ(size + sender, 0u);
+}
+
 TEST_F(SteamSlots, GuardLobbyTexts) {
     steam.api.SteamAPI_ISteamMatchmaking_SetLobbyData = [](SteamMatchmakingInterface*, uint64_t, const char*,
                                                            const char*) { return true; };
