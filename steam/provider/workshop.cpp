@@ -148,10 +148,11 @@ int32_t getItemState(uint64_t itemId, uint32_t* outState) {
 
 int32_t getItemInstallInfo(uint64_t itemId, char* folder, uint32_t folderSize, uint64_t* outSizeOnDisk,
                            uint32_t* outTimeStamp) {
+    // The folder is cleared before the checks; the size and the time stamp only Steam writes.
+    if (folder && folderSize) *folder = '\0';
     const auto info = Provider().api.SteamAPI_ISteamUGC_GetItemInstallInfo;
     if (!ActiveUgc() || !info || itemId == 0 || !folder || folderSize == 0 || !outSizeOnDisk || !outTimeStamp)
         return ZARN_STEAM_BAD_ARGUMENT;
-    *folder = '\0';
     const bool installed = info(ActiveUgc(), itemId, outSizeOnDisk, folder, folderSize, outTimeStamp);
     folder[folderSize - 1] = '\0';
     return installed ? ZARN_STEAM_OK : ZARN_STEAM_FAILED;
