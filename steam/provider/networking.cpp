@@ -1,3 +1,4 @@
+#include "steam/provider/results.h"
 #include "steam/provider/slots.h"
 #include "steam/provider/state.h"
 
@@ -42,8 +43,7 @@ int32_t sendP2PPacket(int32_t kind, uint64_t steamId, const void* data, uint32_t
     if (!networking) return ZARN_STEAM_INACTIVE;
     if (steamId == 0 || !data || size == 0 || size > kMaxPacketSize || sendType > kMaxSendType || channel < 0)
         return ZARN_STEAM_BAD_ARGUMENT;
-    return send(networking, steamId, data, size, static_cast<int32_t>(sendType), channel) ? ZARN_STEAM_OK
-                                                                                          : ZARN_STEAM_FAILED;
+    return OkWhen(send(networking, steamId, data, size, static_cast<int32_t>(sendType), channel));
 }
 
 int32_t isP2PPacketAvailable(int32_t kind, int32_t channel, uint32_t* outSize) {
@@ -79,7 +79,7 @@ int32_t acceptP2PSession(int32_t kind, uint64_t steamId) {
     const auto accept = Provider().api.SteamAPI_ISteamNetworking_AcceptP2PSessionWithUser;
     SteamNetworkingInterface* const networking = NetworkingFor(kind, accept);
     if (!networking) return ZARN_STEAM_INACTIVE;
-    return accept(networking, steamId) ? ZARN_STEAM_OK : ZARN_STEAM_FAILED;
+    return OkWhen(accept(networking, steamId));
 }
 
 int32_t closeP2PSession(int32_t kind, uint64_t steamId) {
@@ -87,7 +87,7 @@ int32_t closeP2PSession(int32_t kind, uint64_t steamId) {
     const auto close = Provider().api.SteamAPI_ISteamNetworking_CloseP2PSessionWithUser;
     SteamNetworkingInterface* const networking = NetworkingFor(kind, close);
     if (!networking) return ZARN_STEAM_INACTIVE;
-    return close(networking, steamId) ? ZARN_STEAM_OK : ZARN_STEAM_FAILED;
+    return OkWhen(close(networking, steamId));
 }
 
 int32_t startVoiceRecording() {
