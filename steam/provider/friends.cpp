@@ -2,6 +2,7 @@
 
 #include "base/text/text.h"
 #include "steam/common/texts.h"
+#include "steam/provider/results.h"
 #include "steam/provider/slots.h"
 #include "steam/provider/state.h"
 
@@ -140,9 +141,7 @@ int32_t getAvatarRgba(uint64_t steamId, uint32_t size, uint8_t* rgba, uint32_t c
     *outBytes = static_cast<uint32_t>(bytes);
     if (!rgba || capacity < bytes) return ZARN_STEAM_BUFFER_TOO_SMALL;
     if (bytes > kMaxAvatarBytes) return ZARN_STEAM_FAILED;
-    return api.SteamAPI_ISteamUtils_GetImageRGBA(state.utils, image, rgba, static_cast<int32_t>(bytes))
-               ? ZARN_STEAM_OK
-               : ZARN_STEAM_FAILED;
+    return OkWhen(api.SteamAPI_ISteamUtils_GetImageRGBA(state.utils, image, rgba, static_cast<int32_t>(bytes)));
 }
 
 int32_t activateOverlayToWebPage(const char* url) {
@@ -171,7 +170,7 @@ int32_t setRichPresence(const char* key, const char* value) {
     const ProviderState& state = Provider();
     const auto set = state.api.SteamAPI_ISteamFriends_SetRichPresence;
     if (!state.friends || !set || !IsText(key)) return ZARN_STEAM_BAD_ARGUMENT;
-    return set(state.friends, key, value ? value : "") ? ZARN_STEAM_OK : ZARN_STEAM_FAILED;
+    return OkWhen(set(state.friends, key, value ? value : ""));
 }
 
 }  // namespace zarn::steam

@@ -9,6 +9,7 @@
 #include "steam/provider/binding.h"
 #include "steam/provider/callbacks.h"
 #include "steam/provider/events.h"
+#include "steam/provider/results.h"
 #include "steam/provider/slots.h"
 #include "steam/provider/state.h"
 #include "steam/provider/workshop.h"
@@ -149,14 +150,14 @@ int32_t gameServerGetUserStat(uint64_t steamId, const char* name, int32_t* out) 
     const ProviderState& state = Provider();
     const auto get = state.api.SteamAPI_ISteamGameServerStats_GetUserStat;
     if (!StatsReady(steamId, name) || !out || !get) return ZARN_STEAM_BAD_ARGUMENT;
-    return get(state.gameServerStats, steamId, name, out) ? ZARN_STEAM_OK : ZARN_STEAM_FAILED;
+    return OkWhen(get(state.gameServerStats, steamId, name, out));
 }
 
 int32_t gameServerSetUserStat(uint64_t steamId, const char* name, int32_t value) {
     const ProviderState& state = Provider();
     const auto set = state.api.SteamAPI_ISteamGameServerStats_SetUserStat;
     if (!StatsReady(steamId, name) || !set) return ZARN_STEAM_BAD_ARGUMENT;
-    return set(state.gameServerStats, steamId, name, value) ? ZARN_STEAM_OK : ZARN_STEAM_FAILED;
+    return OkWhen(set(state.gameServerStats, steamId, name, value));
 }
 
 int32_t gameServerGetUserAchievement(uint64_t steamId, const char* name, uint32_t* outAchieved) {
@@ -174,7 +175,7 @@ int32_t gameServerSetUserAchievement(uint64_t steamId, const char* name) {
     const ProviderState& state = Provider();
     const auto set = state.api.SteamAPI_ISteamGameServerStats_SetUserAchievement;
     if (!StatsReady(steamId, name) || !set) return ZARN_STEAM_BAD_ARGUMENT;
-    return set(state.gameServerStats, steamId, name) ? ZARN_STEAM_OK : ZARN_STEAM_FAILED;
+    return OkWhen(set(state.gameServerStats, steamId, name));
 }
 
 int32_t gameServerStoreUserStats(uint64_t steamId) {
@@ -192,7 +193,7 @@ int32_t getAuthSessionTicket(void* ticket, uint32_t capacity, uint32_t* outSize,
     if (!state.user || !get || !ticket || !outSize || !outTicket || capacity == 0 || capacity > kMaxTicketSize)
         return ZARN_STEAM_BAD_ARGUMENT;
     *outTicket = get(state.user, ticket, static_cast<int32_t>(capacity), outSize);
-    return *outTicket != 0 && *outSize <= capacity ? ZARN_STEAM_OK : ZARN_STEAM_FAILED;
+    return OkWhen(*outTicket != 0 && *outSize <= capacity);
 }
 
 void cancelAuthTicket(uint32_t ticket) {
@@ -253,7 +254,7 @@ int32_t gameServerHandleIncomingPacket(const void* data, uint32_t size, uint32_t
     const auto handle = state.api.SteamAPI_ISteamGameServer_HandleIncomingPacket;
     if (!ServerHas(handle)) return ZARN_STEAM_INACTIVE;
     if (!data || size == 0 || size > kMaxPacketSize || port == 0) return ZARN_STEAM_BAD_ARGUMENT;
-    return handle(state.gameServer, data, static_cast<int32_t>(size), ip, port) ? ZARN_STEAM_OK : ZARN_STEAM_FAILED;
+    return OkWhen(handle(state.gameServer, data, static_cast<int32_t>(size), ip, port));
 }
 
 int32_t gameServerGetNextOutgoingPacket(void* data, uint32_t capacity, uint32_t* outSize, uint32_t* outIp,
@@ -292,7 +293,7 @@ int32_t gameServerUpdateUserData(uint64_t steamId, const char* name, uint32_t sc
     const auto update = state.api.SteamAPI_ISteamGameServer_BUpdateUserData;
     if (!ServerHas(update)) return ZARN_STEAM_INACTIVE;
     if (steamId == 0 || !name || std::string_view(name).size() > kMaxPlayerNameLength) return ZARN_STEAM_BAD_ARGUMENT;
-    return update(state.gameServer, steamId, name, score) ? ZARN_STEAM_OK : ZARN_STEAM_FAILED;
+    return OkWhen(update(state.gameServer, steamId, name, score));
 }
 
 int32_t gameServerPublicIp(uint32_t* out) {
@@ -302,7 +303,7 @@ int32_t gameServerPublicIp(uint32_t* out) {
     if (!ServerHas(get)) return ZARN_STEAM_INACTIVE;
     if (!out) return ZARN_STEAM_BAD_ARGUMENT;
     *out = get(state.gameServer);
-    return *out ? ZARN_STEAM_OK : ZARN_STEAM_FAILED;
+    return OkWhen(*out);
 }
 
 int32_t gameServerCreateUnauthenticatedUser(uint64_t* out) {
@@ -312,7 +313,7 @@ int32_t gameServerCreateUnauthenticatedUser(uint64_t* out) {
     if (!ServerHas(create)) return ZARN_STEAM_INACTIVE;
     if (!out) return ZARN_STEAM_BAD_ARGUMENT;
     *out = create(state.gameServer);
-    return *out ? ZARN_STEAM_OK : ZARN_STEAM_FAILED;
+    return OkWhen(*out);
 }
 
 int32_t gameServerSetBotPlayerCount(int32_t count) {

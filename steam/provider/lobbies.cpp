@@ -4,6 +4,7 @@
 #include "base/text/text.h"
 #include "steam/common/texts.h"
 #include "steam/provider/events.h"
+#include "steam/provider/results.h"
 #include "steam/provider/slots.h"
 #include "steam/provider/state.h"
 
@@ -61,7 +62,7 @@ int32_t inviteUserToLobby(uint64_t lobbyId, uint64_t invitee) {
     const auto invite = Provider().api.SteamAPI_ISteamMatchmaking_InviteUserToLobby;
     const uint64_t lobby = LobbyOrCurrent(lobbyId);
     if (!Matchmaking() || !invite || lobby == 0 || invitee == 0) return ZARN_STEAM_BAD_ARGUMENT;
-    return invite(Matchmaking(), lobby, invitee) ? ZARN_STEAM_OK : ZARN_STEAM_FAILED;
+    return OkWhen(invite(Matchmaking(), lobby, invitee));
 }
 
 int32_t sendLobbyChatMessage(uint64_t lobbyId, const void* data, uint32_t size) {
@@ -69,7 +70,7 @@ int32_t sendLobbyChatMessage(uint64_t lobbyId, const void* data, uint32_t size) 
     const uint64_t lobby = LobbyOrCurrent(lobbyId);
     if (!Matchmaking() || !send || lobby == 0 || !data || size == 0 || size > kMaxChatMessageSize)
         return ZARN_STEAM_BAD_ARGUMENT;
-    return send(Matchmaking(), lobby, data, static_cast<int32_t>(size)) ? ZARN_STEAM_OK : ZARN_STEAM_FAILED;
+    return OkWhen(send(Matchmaking(), lobby, data, static_cast<int32_t>(size)));
 }
 
 int32_t getLobbyMembers(uint64_t lobbyId, ZarnSteamLobbyMember* records, uint32_t capacity, uint32_t* outCount,
@@ -139,7 +140,7 @@ int32_t setLobbyData(uint64_t lobbyId, const char* key, const char* value) {
     if (!Matchmaking() || !set || lobbyId == 0 || !IsText(key) || !value) return ZARN_STEAM_BAD_ARGUMENT;
     if (std::string_view(key).size() > kMaxKeyLength || std::string_view(value).size() > kMaxValueLength)
         return ZARN_STEAM_BAD_ARGUMENT;
-    return set(Matchmaking(), lobbyId, key, value) ? ZARN_STEAM_OK : ZARN_STEAM_FAILED;
+    return OkWhen(set(Matchmaking(), lobbyId, key, value));
 }
 
 int32_t inviteUserToGame(uint64_t friendId, const char* connect) {
@@ -148,7 +149,7 @@ int32_t inviteUserToGame(uint64_t friendId, const char* connect) {
     if (!state.friends || !invite || friendId == 0 || !IsText(connect) ||
         std::string_view(connect).size() > kMaxConnectLength)
         return ZARN_STEAM_BAD_ARGUMENT;
-    return invite(state.friends, friendId, connect) ? ZARN_STEAM_OK : ZARN_STEAM_FAILED;
+    return OkWhen(invite(state.friends, friendId, connect));
 }
 
 }  // namespace zarn::steam

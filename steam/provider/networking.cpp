@@ -1,3 +1,4 @@
+#include "steam/provider/results.h"
 #include "steam/provider/slots.h"
 #include "steam/provider/state.h"
 
@@ -10,14 +11,11 @@ constexpr uint32_t kMaxSendType = 3;
 constexpr uint32_t kLowestVoiceRate = 11025;
 constexpr uint32_t kHighestVoiceRate = 48000;
 
-/// The networking interface that a kind names, when it is there and the library has every P2P export.
-SteamNetworkingInterface* NetworkingFor(int32_t kind) {
+/// The networking interface that a kind names, when it is there and the library has the export that a slot needs.
+template <typename Export>
+SteamNetworkingInterface* NetworkingFor(int32_t kind, Export function) {
     const ProviderState& state = Provider();
-    const SteamFlatApi& api = state.api;
-    if (!api.SteamAPI_ISteamNetworking_SendP2PPacket || !api.SteamAPI_ISteamNetworking_IsP2PPacketAvailable ||
-        !api.SteamAPI_ISteamNetworking_ReadP2PPacket || !api.SteamAPI_ISteamNetworking_AcceptP2PSessionWithUser ||
-        !api.SteamAPI_ISteamNetworking_CloseP2PSessionWithUser)
-        return nullptr;
+    if (function == nullptr) return nullptr;
     if (kind == kSteamP2PClient) return state.networking;
     if (kind == kSteamP2PGameServer && state.gameServerRunning) return state.gameServerNetworking;
     return nullptr;
@@ -40,24 +38,22 @@ SteamUserInterface* User() { return Provider().user; }
 
 int32_t sendP2PPacket(int32_t kind, uint64_t steamId, const void* data, uint32_t size, uint32_t sendType,
                       int32_t channel) {
-    SteamNetworkingInterface* const networking = NetworkingFor(kind);
+    const auto send = Provider().api.SteamAPI_ISteamNetworking_SendP2PPacket;
+    SteamNetworkingInterface* const networking = NetworkingFor(kind, send);
     if (!networking) return ZARN_STEAM_INACTIVE;
     if (steamId == 0 || !data || size == 0 || size > kMaxPacketSize || sendType > kMaxSendType || channel < 0)
         return ZARN_STEAM_BAD_ARGUMENT;
-    return Provider().api.SteamAPI_ISteamNetworking_SendP2PPacket(networking, steamId, data, size,
-                                                                  static_cast<int32_t>(sendType), channel)
-               ? ZARN_STEAM_OK
-               : ZARN_STEAM_FAILED;
+    return OkWhen(send(networking, steamId, data, size, static_cast<int32_t>(sendType), channel));
 }
 
 int32_t isP2PPacketAvailable(int32_t kind, int32_t channel, uint32_t* outSize) {
     if (outSize) *outSize = 0;
     if (!outSize || channel < 0) return ZARN_STEAM_BAD_ARGUMENT;
-    SteamNetworkingInterface* const networking = NetworkingFor(kind);
+    const auto available = Provider().api.SteamAPI_ISteamNetworking_IsP2PPacketAvailable;
+    SteamNetworkingInterface* const networking = NetworkingFor(kind, available);
     if (!networking) return ZARN_STEAM_INACTIVE;
     uint32_t size = 0;
-    if (!Provider().api.SteamAPI_ISteamNetworking_IsP2PPacketAvailable(networking, &size, channel))
-        return ZARN_STEAM_PENDING;
+    if (!available(networking, &size, channel)) return ZARN_STEAM_PENDING;
     *outSize = size;
     return ZARN_STEAM_OK;
 }
@@ -67,13 +63,12 @@ int32_t readP2PPacket(int32_t kind, int32_t channel, void* data, uint32_t capaci
     if (outSize) *outSize = 0;
     if (outSteamId) *outSteamId = 0;
     if (!data || capacity == 0 || !outSize || !outSteamId || channel < 0) return ZARN_STEAM_BAD_ARGUMENT;
-    SteamNetworkingInterface* const networking = NetworkingFor(kind);
+    const auto read = Provider().api.SteamAPI_ISteamNetworking_ReadP2PPacket;
+    SteamNetworkingInterface* const networking = NetworkingFor(kind, read);
     if (!networking) return ZARN_STEAM_INACTIVE;
     uint32_t size = 0;
     uint64_t sender = 0;
-    if (!Provider().api.SteamAPI_ISteamNetworking_ReadP2PPacket(networking, data, capacity, &size, &sender, channel) ||
-        size > capacity)
-        return ZARN_STEAM_PENDING;
+    if (!read(networking, data, capacity, &size, &sender, channel) || size > capacity) return ZARN_STEAM_PENDING;
     *outSize = size;
     *outSteamId = sender;
     return ZARN_STEAM_OK;
@@ -81,18 +76,18 @@ int32_t readP2PPacket(int32_t kind, int32_t channel, void* data, uint32_t capaci
 
 int32_t acceptP2PSession(int32_t kind, uint64_t steamId) {
     if (steamId == 0) return ZARN_STEAM_BAD_ARGUMENT;
-    SteamNetworkingInterface* const networking = NetworkingFor(kind);
+    const auto accept = Provider().api.SteamAPI_ISteamNetworking_AcceptP2PSessionWithUser;
+    SteamNetworkingInterface* const networking = NetworkingFor(kind, accept);
     if (!networking) return ZARN_STEAM_INACTIVE;
-    return Provider().api.SteamAPI_ISteamNetworking_AcceptP2PSessionWithUser(networking, steamId) ? ZARN_STEAM_OK
-                                                                                                  : ZARN_STEAM_FAILED;
+    return OkWhen(accept(networking, steamId));
 }
 
 int32_t closeP2PSession(int32_t kind, uint64_t steamId) {
     if (steamId == 0) return ZARN_STEAM_BAD_ARGUMENT;
-    SteamNetworkingInterface* const networking = NetworkingFor(kind);
+    const auto close = Provider().api.SteamAPI_ISteamNetworking_CloseP2PSessionWithUser;
+    SteamNetworkingInterface* const networking = NetworkingFor(kind, close);
     if (!networking) return ZARN_STEAM_INACTIVE;
-    return Provider().api.SteamAPI_ISteamNetworking_CloseP2PSessionWithUser(networking, steamId) ? ZARN_STEAM_OK
-                                                                                                 : ZARN_STEAM_FAILED;
+    return OkWhen(close(networking, steamId));
 }
 
 int32_t startVoiceRecording() {

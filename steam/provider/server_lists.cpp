@@ -8,6 +8,7 @@
 #include "base/text/format.h"
 #include "base/text/text.h"
 #include "steam/provider/events.h"
+#include "steam/provider/results.h"
 #include "steam/provider/slots.h"
 #include "steam/provider/state.h"
 #include "steam/system/native.h"
@@ -72,16 +73,14 @@ public:
         if (!found || !HostTakesEvents()) return;
         const SteamServerRecord record = CopyRecord(found);
         ZarnSteamEvent event =
-            NewEvent(ZARN_STEAM_EVENT_SERVER_RESPONDED,
-                     record.hadSuccessfulResponse ? ZARN_STEAM_OK : ZARN_STEAM_FAILED, record.steamId);
+            NewEvent(ZARN_STEAM_EVENT_SERVER_RESPONDED, OkWhen(record.hadSuccessfulResponse), record.steamId);
         providerFillServerInfo(event.server, record);
         SendEvent(event);
     }
     void ServerFailedToRespond(SteamServerListRequest, int32_t) override {}
     void RefreshComplete(SteamServerListRequest request, int32_t response) override {
         if (request != Provider().serverList) return;
-        providerEmitEvent(ZARN_STEAM_EVENT_SERVER_LIST_COMPLETE, response == 0 ? ZARN_STEAM_OK : ZARN_STEAM_FAILED, 0,
-                          nullptr, nullptr);
+        providerEmitEvent(ZARN_STEAM_EVENT_SERVER_LIST_COMPLETE, OkWhen(response == 0), 0, nullptr, nullptr);
     }
 };
 
@@ -156,8 +155,7 @@ void ServerQuery::MarkDone(QueryPart part, bool success) {
     completionSent = true;
     disposable = true;
     if (HostTakesEvents()) {
-        ZarnSteamEvent event =
-            NewEvent(ZARN_STEAM_EVENT_SERVER_QUERY_COMPLETE, succeeded ? ZARN_STEAM_OK : ZARN_STEAM_FAILED);
+        ZarnSteamEvent event = NewEvent(ZARN_STEAM_EVENT_SERVER_QUERY_COMPLETE, OkWhen(succeeded != 0));
         event.value = succeeded;
         event.id2 = failed;
         event.server.size = sizeof(event.server);
@@ -329,9 +327,7 @@ int32_t setFavoriteServer(uint32_t appId, uint32_t ip, uint16_t connectionPort, 
         connectionPort == 0 || queryPort == 0)
         return ZARN_STEAM_BAD_ARGUMENT;
     if (!add) {
-        return removeFavorite(state.matchmaking, appId, ip, connectionPort, queryPort, kSteamFavoriteListFlag)
-                   ? ZARN_STEAM_OK
-                   : ZARN_STEAM_FAILED;
+        return OkWhen(removeFavorite(state.matchmaking, appId, ip, connectionPort, queryPort, kSteamFavoriteListFlag));
     }
     const uint32_t lastPlayed =
         static_cast<uint32_t>(std::clamp<int64_t>(Native_CalendarSeconds(), 0, kLatestTimeStamp));

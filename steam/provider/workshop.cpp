@@ -135,7 +135,7 @@ int32_t getSubscribedItems(uint64_t* ids, uint32_t capacity, uint32_t* outCount)
     if (!ids || capacity < count) return ZARN_STEAM_BUFFER_TOO_SMALL;
     const uint32_t filled = std::min(listItems(ActiveUgc(), ids, capacity), capacity);
     *outCount = filled;
-    return filled == count ? ZARN_STEAM_OK : ZARN_STEAM_FAILED;
+    return OkWhen(filled == count);
 }
 
 int32_t getItemState(uint64_t itemId, uint32_t* outState) {
@@ -148,13 +148,14 @@ int32_t getItemState(uint64_t itemId, uint32_t* outState) {
 
 int32_t getItemInstallInfo(uint64_t itemId, char* folder, uint32_t folderSize, uint64_t* outSizeOnDisk,
                            uint32_t* outTimeStamp) {
+    // The folder is cleared before the checks; the size and the time stamp only Steam writes.
+    if (folder && folderSize) *folder = '\0';
     const auto info = Provider().api.SteamAPI_ISteamUGC_GetItemInstallInfo;
     if (!ActiveUgc() || !info || itemId == 0 || !folder || folderSize == 0 || !outSizeOnDisk || !outTimeStamp)
         return ZARN_STEAM_BAD_ARGUMENT;
-    *folder = '\0';
     const bool installed = info(ActiveUgc(), itemId, outSizeOnDisk, folder, folderSize, outTimeStamp);
     folder[folderSize - 1] = '\0';
-    return installed ? ZARN_STEAM_OK : ZARN_STEAM_FAILED;
+    return OkWhen(installed);
 }
 
 int32_t getItemDownloadInfo(uint64_t itemId, uint64_t* outDownloaded, uint64_t* outTotal) {
@@ -162,7 +163,7 @@ int32_t getItemDownloadInfo(uint64_t itemId, uint64_t* outDownloaded, uint64_t* 
     if (outTotal) *outTotal = 0;
     const auto info = Provider().api.SteamAPI_ISteamUGC_GetItemDownloadInfo;
     if (!ActiveUgc() || !info || itemId == 0 || !outDownloaded || !outTotal) return ZARN_STEAM_BAD_ARGUMENT;
-    return info(ActiveUgc(), itemId, outDownloaded, outTotal) ? ZARN_STEAM_OK : ZARN_STEAM_FAILED;
+    return OkWhen(info(ActiveUgc(), itemId, outDownloaded, outTotal));
 }
 
 int32_t downloadItem(uint64_t itemId, int32_t highPriority) {

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,54 @@ TEST_F(SteamLifecycle, ExplainsWhySteamDidNotStart) {
     EXPECT_EQ(Fake().logs.back(), "Steam returned an incomplete client interface set.");
     ZarnSteamStatus status{.size = sizeof(status)};
     EXPECT_EQ(zs::status(&status), ZARN_STEAM_INACTIVE);
+}
+
+/// Each slot clears what it writes before any check can fail, here with no library and with bad arguments.
+TEST_F(SteamLifecycle, ClearOutputsBeforeAnyCheck) {
+    constexpr uint32_t kPoison = 0xEEEE;
+    uint64_t wide = kPoison, wide2 = kPoison;
+    uint32_t narrow = kPoison, narrow2 = kPoison, narrow3 = kPoison;
+    uint16_t port = kPoison;
+    char text[8] = "poison";
+    // Each call answers whether what it writes was cleared.
+    const std::pair<const char*, std::function<bool()>> slots[] = {
+        {"getItemInstallInfo",
+         [&] {
+             // Its size on disk and time stamp only Steam writes.
+             zs::getItemInstallInfo(0, text, sizeof(text), &wide, &narrow);
+             return text[0] == '\0';
+         }},
+        {"getItemDownloadInfo", [&] { return zs::getItemDownloadInfo(0, &wide, &wide2), wide == 0 && wide2 == 0; }},
+        {"getItemState", [&] { return zs::getItemState(0, &narrow), narrow == 0; }},
+        {"isP2PPacketAvailable", [&] { return zs::isP2PPacketAvailable(1, -1, &narrow), narrow == 0; }},
+        {"readP2PPacket",
+         [&] { return zs::readP2PPacket(1, -1, nullptr, 0, &narrow, &wide), narrow == 0 && wide == 0; }},
+        {"getVoice", [&] { return zs::getVoice(nullptr, 0, &narrow), narrow == 0; }},
+        {"getAuthSessionTicket",
+         [&] { return zs::getAuthSessionTicket(nullptr, 0, &narrow, &narrow2), narrow == 0 && narrow2 == 0; }},
+        {"gameServerGetNextOutgoingPacket",
+         [&] {
+             zs::gameServerGetNextOutgoingPacket(nullptr, 0, &narrow, &narrow2, &port);
+             return narrow == 0 && narrow2 == 0 && port == 0;
+         }},
+        {"gameServerPublicIp", [&] { return zs::gameServerPublicIp(&narrow), narrow == 0; }},
+        {"gameServerCreateUnauthenticatedUser",
+         [&] { return zs::gameServerCreateUnauthenticatedUser(&wide), wide == 0; }},
+        {"gameServerSteamId", [&] { return zs::gameServerSteamId(&wide), wide == 0; }},
+        {"getAvatarRgba",
+         [&] {
+             zs::getAvatarRgba(0, 9, nullptr, 0, &narrow, &narrow2, &narrow3);
+             return narrow == 0 && narrow2 == 0 && narrow3 == 0;
+         }},
+        {"copyUgcResults", [&] { return zs::copyUgcResults(nullptr, 0, &narrow, nullptr), narrow == 0; }},
+        {"getAchievementDisplayAttribute",
+         [&] { return zs::getAchievementDisplayAttribute("", "", text, sizeof(text)), text[0] == '\0'; }},
+    };
+    for (const auto& [name, clearsItsOutputs] : slots) {
+        wide = wide2 = narrow = narrow2 = narrow3 = port = kPoison;
+        std::strcpy(text, "poison");
+        EXPECT_TRUE(clearsItsOutputs()) << name;
+    }
 }
 
 class SteamSlots : public SteamProviderTest {
@@ -180,6 +229,26 @@ TEST_F(SteamSlots, CheckPacketsAndVoice) {
     EXPECT_EQ(zs::decompressVoice(voice, 1, voice, sizeof(voice), &size, 8000), ZARN_STEAM_BAD_ARGUMENT);
     EXPECT_EQ(zs::decompressVoice(voice, 1, voice, sizeof(voice), &size, 11025), ZARN_STEAM_BUFFER_TOO_SMALL);
     EXPECT_EQ(zs::decompressVoice(voice, 1, voice, sizeof(voice), &size, 48000), ZARN_STEAM_BUFFER_TOO_SMALL);
+}
+
+TEST_F(SteamSlots, AnswerEachPacketSlotByItsOwnExport) {
+    steam.api.SteamAPI_ISteamNetworking_SendP2PPacket = [](SteamNetworkingInterface*, uint64_t, const void*, uint32_t,
+                                                           int32_t, int32_t) { return true; };
+    steam.api.SteamAPI_ISteamNetworking_AcceptP2PSessionWithUser = [](SteamNetworkingInterface*, uint64_t) {
+        return true;
+    };
+    steam.missing = {"SteamAPI_ISteamNetworking_CloseP2PSessionWithUser", "SteamAPI_ISteamNetworking_ReadP2PPacket"};
+    Start();
+
+    const char packet = 'p';
+    EXPECT_EQ(zs::sendP2PPacket(kSteamP2PClient, 1, &packet, 1, 0, 0), ZARN_STEAM_OK);
+    EXPECT_EQ(zs::acceptP2PSession(kSteamP2PClient, 1), ZARN_STEAM_OK);
+    EXPECT_EQ(zs::closeP2PSession(kSteamP2PClient, 1), ZARN_STEAM_INACTIVE);
+    char data[8];
+    uint32_t size = 5;
+    uint64_t sender = 5;
+    EXPECT_EQ(zs::readP2PPacket(kSteamP2PClient, 0, data, sizeof(data), &size, &sender), ZARN_STEAM_INACTIVE);
+    EXPECT_EQ(size + sender, 0u);
 }
 
 TEST_F(SteamSlots, GuardLobbyTexts) {
