@@ -1,0 +1,43 @@
+"""The Vulkan renderer in a match, under the validation layer, beside the OpenGL renderer's picture of the same view."""
+
+import re
+
+from PIL import Image
+
+from harness.renderer import brightness, changed_share
+
+#: Any report of the layer at warning level or above.
+VALIDATION_MESSAGE = re.compile(r"Validation (Error|Warning|Performance Warning)|SYNC-HAZARD")
+#: Frames drawn before the picture, so that the match has begun and the view has settled.
+SETTLE_FRAMES = 300
+#: The sky, at the top of the view, is left out of the comparison: the Vulkan module does not yet draw it as the
+#: OpenGL module does.
+BELOW_THE_SKY = (0, 20, 100, 100)
+#: Below the sky, this share of pixels may differ by more than this much in some channel: animated water and lights
+#: are a few milliseconds apart in the two runs, and the glow sprites of the items are drawn differently.
+PICTURE_TOLERANCE = 32
+DIFFERING_SHARE = 0.02
+
+
+def match_picture(start_engine, environment, renderer, map_name):
+    client = start_engine("zarn", f"devmap {map_name} ffa", environment=environment,
+                          cvars={"cl_renderer": renderer, "r_fullscreen": 0})
+    # The picture is written at the end of the frame after the command.
+    client.send(f"wait {SETTLE_FRAMES}; screenshot")
+    path = client.expect(r"(?m)^Wrote (\S+) *$")
+    with Image.open(client.files / path[1]) as picture:
+        picture = picture.convert("RGB")
+    assert client.quit() == 0, client.output[-3000:]
+    return picture, client.output
+
+
+def test_a_match_draws_as_with_opengl_and_without_a_validation_message(start_engine, display, vulkan_environment):
+    vulkan, output = match_picture(start_engine, vulkan_environment, "vk", "atrium")
+    assert "Initializing Vulkan subsystem" in output
+    message = VALIDATION_MESSAGE.search(output)
+    assert not message, output[message.start():message.start() + 3000]
+    # The OpenGL driver, too, is unloaded before the program ends, so what it keeps cannot be told from a leak of ours.
+    opengl_environment = {**display.environment, "ASAN_OPTIONS": vulkan_environment["ASAN_OPTIONS"]}
+    opengl, _ = match_picture(start_engine, opengl_environment, "glx", "atrium")
+    assert brightness(vulkan, BELOW_THE_SKY) > 20
+    assert changed_share(vulkan, opengl, BELOW_THE_SKY, PICTURE_TOLERANCE) < DIFFERING_SHARE
