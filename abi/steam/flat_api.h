@@ -34,7 +34,9 @@ using SteamServerQueryHandle = int32_t;
 constexpr SteamServerQueryHandle kSteamNoServerQuery = -1;
 
 /// What Steam calls back. Steam keeps the object's address while it is registered, and calls the three operations
-/// through the object's table of virtual functions, in this order.
+/// through the object's table of virtual functions, in this order. A registered callback runs with Run inside
+/// SteamAPI_RunCallbacks (client callbacks) or SteamGameServer_RunCallbacks (game-server callbacks, by the flags); a
+/// call result runs once with RunWithCall, inside the run-callbacks call of its side, when its call completes.
 class CallbackBase {
 public:
     /// A call result, or a callback that Steam delivers with its call handle.

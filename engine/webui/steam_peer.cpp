@@ -22,8 +22,8 @@ namespace {
 constexpr int32_t kReportChannel = 0;
 constexpr int32_t kVoiceChannel = 1;
 constexpr uint32_t kSendUnreliably = 1;
-/// What the provider answers when asked whether a packet waits, and one does; otherwise it answers ZARN_STEAM_OK.
-constexpr int32_t kPacketWaits = ZARN_STEAM_PENDING;
+/// What the provider answers when asked whether a packet waits, and one does; ZARN_STEAM_PENDING means none.
+constexpr int32_t kPacketWaits = ZARN_STEAM_OK;
 
 constexpr int kMaxReportsPerFrame = 8;
 constexpr uint32_t kMaxReportBytes = 1 << 20;

@@ -31,9 +31,11 @@ bool logonChanged = false;
 std::exception_ptr handlerError;
 
 void Dispatch(const ZarnSteamEvent& event) {
-    const bool loggedOn = event.type == ZARN_STEAM_EVENT_GAME_SERVER_LOGGED_ON;
-    if (loggedOn || event.type == ZARN_STEAM_EVENT_GAME_SERVER_DISCONNECTED) {
-        Cvar_Store("sv_steamServerState", loggedOn ? "logged-on" : "disconnected");
+    const bool logon = event.type == ZARN_STEAM_EVENT_GAME_SERVER_LOGGED_ON;
+    if (logon || event.type == ZARN_STEAM_EVENT_GAME_SERVER_DISCONNECTED) {
+        // A logon that was only requested (result 1) has not logged on yet; Steam's verdict follows.
+        if (!logon) Cvar_Store("sv_steamServerState", "disconnected");
+        if (logon && event.result == ZARN_STEAM_OK) Cvar_Store("sv_steamServerState", "logged-on");
         logonChanged = true;
     }
     primaryHandler.Tell(event);

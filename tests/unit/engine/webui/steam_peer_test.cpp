@@ -67,9 +67,9 @@ int32_t Note(const std::string& call) {
 
 ZarnSteamProvider& InstallPeer(ZarnSteamProvider& table) {
     table.isP2PPacketAvailable = [](int32_t, int32_t channel, uint32_t* size) -> int32_t {
-        if (peer.waiting.empty() || peer.waiting.front().channel != channel) return ZARN_STEAM_OK;
+        if (peer.waiting.empty() || peer.waiting.front().channel != channel) return ZARN_STEAM_PENDING;
         *size = peer.waiting.front().announced;
-        return ZARN_STEAM_PENDING;
+        return ZARN_STEAM_OK;
     };
     table.readP2PPacket = [](int32_t, int32_t, void* data, uint32_t capacity, uint32_t* size,
                              uint64_t* sender) -> int32_t {

@@ -80,6 +80,10 @@ TEST_F(SteamHost, KeepsOnlyTheCapabilitiesThatTheTableBacks) {
     steam->table.size = kMinSteamProviderSize;
     RunFrameAfter(999);
     EXPECT_TRUE(SteamProvider_HasCapabilities(ZARN_STEAM_CAP_WORKSHOP));
+    // A requested logon is not yet one; Steam's verdict is.
+    steam->Send(ZARN_STEAM_EVENT_GAME_SERVER_DISCONNECTED, ZARN_STEAM_FAILED);
+    steam->Send(ZARN_STEAM_EVENT_GAME_SERVER_LOGGED_ON, ZARN_STEAM_PENDING);
+    EXPECT_STREQ(Cvar_TextOf("sv_steamServerState"), "disconnected");
     steam->Send(ZARN_STEAM_EVENT_GAME_SERVER_LOGGED_ON);
     RunFrameAfter(0);
     EXPECT_STREQ(Cvar_TextOf("com_steamProviderCapabilities"), "0x0000010000008000");
