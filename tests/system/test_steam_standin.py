@@ -1,0 +1,67 @@
+"""The Steam provider against the stand-in library: what it finds in the library decides what it offers."""
+
+import pytest
+
+from harness.steam_standin import EXPORTS, SCENARIO_VARIABLE, expected_mask, library_for, write_scenario
+from harness.targets import NATIVE
+
+LOADED = "Steam provider: Loaded the retail Steam API through the Zarn provider ABI."
+NO_CLIENT = "Steam provider: SteamAPI_Init was unavailable; Steam must be running with an active user."
+
+ALICE = 76561197960287930
+BOB = 76561197960287931
+SIGNED_IN = [f"user {ALICE} Alice", "country GB", f"friend {BOB} 1 Bob"]
+
+#: The client runs in a small window, and does not stop to offer a sign-in.
+SETTINGS = {"zarn_ded": {"com_headless": 1},
+            "zarn": {"r_fullscreen": 0, "r_mode": -1, "r_customWidth": 320, "r_customHeight": 240, "s_initsound": 0,
+                     "com_steamLoginPrompt": 0}}
+
+
+@pytest.fixture
+def start_with_steam(start_engine, display, tmp_path):
+    """Starts a program whose Steam is the stand-in playing a scenario."""
+    def start(program, scenario, *commands, name="steam"):
+        library = library_for(NATIVE.testbin / "steam_api.so", scenario, tmp_path / name)
+        screen = display.environment if program == "zarn" else {}
+        return start_engine(program, *commands, cvars={**SETTINGS[program], "com_steamApi": library},
+                            environment={**screen, SCENARIO_VARIABLE: str(scenario)})
+
+    return start
+
+
+#: Printed once the program has run its command line; a client ended before that may leave the system's OpenGL
+#: holding memory.
+SETTLED = "echo settled"
+
+
+def settle(engine):
+    engine.expect(r"^settled")
+
+
+def active_line(mask):
+    return rf"^Steam provider Zarn-Steam 0\.3\.0 active \(capabilities 0x{mask:016x}\)\."
+
+
+@pytest.mark.parametrize("program", ["zarn_ded", "zarn"])
+def test_the_programs_load_the_provider_against_the_stand_in(start_with_steam, tmp_path, program):
+    engine = start_with_steam(program, write_scenario(tmp_path, SIGNED_IN), "steam_status", SETTLED)
+    engine.expect(LOADED)
+    engine.expect(active_line(expected_mask(client=program == "zarn")))
+    engine.expect(r"^Steam provider: active")
+    if program == "zarn":
+        engine.expect(rf"^  identity: {ALICE} \(Alice\), country: GB")
+    settle(engine)
+
+
+@pytest.mark.parametrize("export", EXPORTS)
+def test_each_export_left_out_clears_exactly_its_bits(start_with_steam, tmp_path, export):
+    engine = start_with_steam("zarn", write_scenario(tmp_path, SIGNED_IN, absent=[export]), "steam_status", SETTLED)
+    mask = expected_mask([export])
+    if mask is None:
+        engine.expect(NO_CLIENT)
+        engine.expect(r"^Steam provider: inactive")
+    else:
+        engine.expect(LOADED)
+        engine.expect(active_line(mask))
+    settle(engine)
