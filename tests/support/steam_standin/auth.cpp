@@ -1,5 +1,6 @@
 #include "tests/support/steam_standin/auth.h"
 
+#include <iterator>
 #include <set>
 
 namespace standin {
@@ -21,10 +22,11 @@ std::set<uint64_t>& SessionsOf(Side side) { return sessions[side == Side::kClien
 }  // namespace
 
 std::vector<uint8_t> EncodeTicket(uint64_t account, const std::string& text) {
-    std::vector<uint8_t> bytes(kTicketHeader);
-    std::memcpy(bytes.data(), kTicketMagic, sizeof(kTicketMagic));
-    std::memcpy(bytes.data() + sizeof(kTicketMagic), &account, sizeof(account));
-    bytes.insert(bytes.end(), text.begin(), text.end());
+    uint8_t header[kTicketHeader];
+    std::memcpy(header, kTicketMagic, sizeof(kTicketMagic));
+    std::memcpy(header + sizeof(kTicketMagic), &account, sizeof(account));
+    std::vector<uint8_t> bytes(std::begin(header), std::end(header));
+    for (const char c : text) bytes.push_back(static_cast<uint8_t>(c));
     return bytes;
 }
 
