@@ -2,6 +2,7 @@
 
 import pytest
 
+from harness.program import wait_until
 from harness.steam_standin import EXPORTS, SCENARIO_VARIABLE, expected_mask, library_for, write_scenario
 from harness.targets import NATIVE
 
@@ -21,10 +22,10 @@ SETTINGS = {"zarn_ded": {"com_headless": 1},
 @pytest.fixture
 def start_with_steam(start_engine, display, tmp_path):
     """Starts a program whose Steam is the stand-in playing a scenario."""
-    def start(program, scenario, *commands, name="steam"):
-        library = library_for(NATIVE.testbin / "steam_api.so", scenario, tmp_path / name)
+    def start(program, scenario, *commands, **cvars):
+        library = library_for(NATIVE.testbin / "steam_api.so", scenario, scenario.parent / "library")
         screen = display.environment if program == "zarn" else {}
-        return start_engine(program, *commands, cvars={**SETTINGS[program], "com_steamApi": library},
+        return start_engine(program, *commands, cvars={**SETTINGS[program], "com_steamApi": library, **cvars},
                             environment={**screen, SCENARIO_VARIABLE: str(scenario)})
 
     return start
@@ -65,3 +66,28 @@ def test_each_export_left_out_clears_exactly_its_bits(start_with_steam, tmp_path
         engine.expect(LOADED)
         engine.expect(active_line(mask))
     settle(engine)
+
+
+#: A public dedicated server, which logs on to Steam.
+PUBLIC_SERVER = {"dedicated": 2}
+MAP = "proving"
+MALLORY = 76561197960287939
+
+
+def cvar_line(name, value):
+    return rf'"{name}" is "{value}'
+
+
+def test_a_logged_on_server_admits_a_good_ticket_and_refuses_a_forged_one(start_with_steam, tmp_path):
+    machine = ["shared ../machine"]
+    server = start_with_steam("zarn_ded", write_scenario(tmp_path / "server", [*machine, "good-ticket alice-ticket"]),
+                              f"map {MAP} ffa", **PUBLIC_SERVER)
+    wait_until(lambda: "logged-on" in server.run("sv_steamServerState"), "the server's logon to Steam")
+
+    alice = start_with_steam("zarn", write_scenario(tmp_path / "alice", [*SIGNED_IN, *machine, "ticket alice-ticket"]),
+                             f"connect 127.0.0.1:{server.port}")
+    server.expect(r"^ClientBegin: 0")
+    mallory = start_with_steam("zarn", write_scenario(tmp_path / "mallory", [f"user {MALLORY} Mallory", *machine,
+                                                                             "ticket forged-ticket"]),
+                               f"connect 127.0.0.1:{server.port}")
+    mallory.expect("Steam did not confirm your account.")
