@@ -1,5 +1,7 @@
 """The Steam provider against the stand-in library: what it finds in the library decides what it offers."""
 
+import zipfile
+
 import pytest
 
 from harness.program import wait_until
@@ -91,3 +93,32 @@ def test_a_logged_on_server_admits_a_good_ticket_and_refuses_a_forged_one(start_
                                                                              "ticket forged-ticket"]),
                                f"connect 127.0.0.1:{server.port}")
     mallory.expect("Steam did not confirm your account.")
+
+
+ITEM = 4242
+LEVEL = "annex"
+
+
+def level_pak(path):
+    """A pak with a level of its own: the sample data's smallest map under another name."""
+    with zipfile.ZipFile(NATIVE.stage / "baseb3" / "pak00.pk3") as sample, zipfile.ZipFile(path, "w") as pak:
+        for ending in ("bsp", "aas"):
+            pak.writestr(f"maps/{LEVEL}.{ending}", sample.read(f"maps/{MAP}.{ending}"))
+        pak.writestr(f"scripts/{LEVEL}.arena", f'{{\n map "{LEVEL}"\n type "ffa"\n}}\n')
+
+
+def test_a_subscribed_workshop_item_downloads_mounts_and_its_map_starts(start_with_steam, tmp_path):
+    folder = tmp_path / "server"
+    folder.mkdir()
+    level_pak(folder / f"{LEVEL}.pk3")
+    scenario = write_scenario(folder, [f"item {ITEM} 0 {LEVEL}.pk3 The Annex", "install workshop"])
+    server = start_with_steam("zarn_ded", scenario, f"map {MAP} ffa", **PUBLIC_SERVER)
+    wait_until(lambda: "logged-on" in server.run("sv_steamServerState"), "the server's logon to Steam")
+
+    server.send(f"steam_subscribeugc {ITEM}")
+    server.expect(rf"^Subscribing to Workshop item {ITEM}\.")
+    server.expect(r"^Workshop subscription set changed; restarting the filesystem\.")
+    server.expect(r"^Mounted baseb3: \d+ files in 3 paks")
+    assert (folder / "workshop" / str(ITEM) / f"{LEVEL}.pk3").exists()
+    server.send(f"map {LEVEL} ffa")
+    wait_until(lambda: LEVEL in server.run("mapname"), f"the Workshop item's map {LEVEL}")
