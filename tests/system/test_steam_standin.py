@@ -122,3 +122,20 @@ def test_a_subscribed_workshop_item_downloads_mounts_and_its_map_starts(start_wi
     assert (folder / "workshop" / str(ITEM) / f"{LEVEL}.pk3").exists()
     server.send(f"map {LEVEL} ffa")
     wait_until(lambda: LEVEL in server.run("mapname"), f"the Workshop item's map {LEVEL}")
+
+
+def test_voice_goes_from_one_client_through_the_server_to_the_other(start_with_steam, tmp_path):
+    machine = ["shared ../machine"]
+    server = start_with_steam("zarn_ded", write_scenario(tmp_path / "server", [
+        *machine, "good-ticket alice-ticket", "good-ticket bob-ticket"]), f"map {MAP} ffa", **PUBLIC_SERVER)
+    wait_until(lambda: "logged-on" in server.run("sv_steamServerState"), "the server's logon to Steam")
+    players = {"alice": [*SIGNED_IN, "ticket alice-ticket"], "bob": [f"user {BOB} Bob", f"friend {ALICE} 1 Alice",
+                                                                     "ticket bob-ticket"]}
+    clients = {}
+    for number, (name, lines) in enumerate(players.items()):
+        clients[name] = start_with_steam("zarn", write_scenario(tmp_path / name, [*lines, *machine]),
+                                         f"connect 127.0.0.1:{server.port}", developer=1)
+        server.expect(rf"^ClientBegin: {number}")
+    clients["alice"].send("steam_voice_start")
+    clients["alice"].expect(r"Steam voice P2P packet sent: \d+ bytes\.")
+    clients["bob"].expect(rf"steam stand-in: voice decoded for {BOB}")

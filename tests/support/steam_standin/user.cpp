@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <set>
 
@@ -31,6 +32,8 @@ struct Microphone {
 };
 Microphone microphone;
 uint32_t lastTicket = 0;
+
+unsigned long long Account() { return TheWorld().scenario.user; }
 
 int8_t ToneSample(uint64_t index) {
     const double phase = 2.0 * std::numbers::pi * kToneHertz * static_cast<double>(index) / kVoiceRate;
@@ -101,7 +104,12 @@ int32_t SteamAPI_ISteamUser_DecompressVoice(SteamUserInterface*, const void* dat
     if (written) *written = 0;
     const auto* const bytes = static_cast<const uint8_t*>(data);
     if (!bytes || size < 1 || bytes[0] != kVoiceMagic || sampleRate == 0) return kSteamVoiceDataCorrupted;
-    return Expand(bytes + 1, size - 1, sampleRate, pcm, capacity, written) ? kSteamVoiceOk : kSteamVoiceBufferTooSmall;
+    if (!Expand(bytes + 1, size - 1, sampleRate, pcm, capacity, written)) return kSteamVoiceBufferTooSmall;
+    // Said once, so that a test can see voice arrive from another process.
+    static bool heard = false;
+    if (!heard) std::fprintf(stderr, "steam stand-in: voice decoded for %llu\n", Account());
+    heard = true;
+    return kSteamVoiceOk;
 }
 
 uint32_t SteamAPI_ISteamUser_GetVoiceOptimalSampleRate(SteamUserInterface*) { return kVoiceRate; }
