@@ -57,6 +57,16 @@ def test_the_programs_load_the_provider_against_the_stand_in(start_with_steam, t
     settle(engine)
 
 
+def test_the_windows_server_loads_the_provider_against_the_stand_in(start_engine, wine, tmp_path):
+    scenario = write_scenario(tmp_path, SIGNED_IN)
+    engine = start_engine("zarn_ded", "steam_status", "quit", target=wine,
+                          cvars={"com_steamApi": wine.path(wine.testbin / "steam_api.dll")},
+                          environment={SCENARIO_VARIABLE: wine.path(scenario)})
+    engine.expect(LOADED)
+    engine.expect(active_line(expected_mask(client=False)))
+    assert engine.wait() == 0
+
+
 @pytest.mark.parametrize("export", EXPORTS)
 def test_each_export_left_out_clears_exactly_its_bits(start_with_steam, tmp_path, export):
     engine = start_with_steam("zarn", write_scenario(tmp_path, SIGNED_IN, absent=[export]), "steam_status", SETTLED)
