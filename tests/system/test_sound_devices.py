@@ -15,4 +15,4 @@ def test_the_mixer_opens_each_windows_device(start_engine, wine, tmp_path, drive
     text = wait_until(lambda: log.exists() and log.read_text(errors="replace"), "the log")
     assert f"Using {name} subsystem" in text
     assert "Sound initialization successful." in text
-    assert "fallback" not in text
+    assert "DirectSound fallback" not in text

@@ -101,8 +101,9 @@ class Engine(Program):
             if not script.exists():
                 script.write_text("// This home's settings, in place of those of the program folder.\n")
         self._marks = itertools.count()
+        # Without Steam a client would ask, in a box that waits for a click, whether to wait for a sign-in.
         settings = {"fs_homepath": target.path(home), "net_ip": "127.0.0.1", "net_port": port, "net_ip6": "::1",
-                    "net_port6": port, **(cvars or {})}
+                    "net_port6": port, "com_steamLoginPrompt": 0, **(cvars or {})}
         if name == "zarn_ded" and target.is_windows:
             # Otherwise it has a console window in place of the standard handles.
             settings.setdefault("com_headless", 1)
