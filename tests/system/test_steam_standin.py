@@ -1,0 +1,151 @@
+"""The Steam provider against the stand-in library: what it finds in the library decides what it offers."""
+
+import zipfile
+
+import pytest
+
+from harness.program import wait_until
+from harness.steam_standin import EXPORTS, SCENARIO_VARIABLE, expected_mask, library_for, write_scenario
+from harness.targets import NATIVE
+
+LOADED = "Steam provider: Loaded the retail Steam API through the Zarn provider ABI."
+NO_CLIENT = "Steam provider: SteamAPI_Init was unavailable; Steam must be running with an active user."
+
+ALICE = 76561197960287930
+BOB = 76561197960287931
+SIGNED_IN = [f"user {ALICE} Alice", "country GB", f"friend {BOB} 1 Bob"]
+
+#: The client runs in a small window, and does not stop to offer a sign-in.
+SETTINGS = {"zarn_ded": {"com_headless": 1},
+            "zarn": {"r_fullscreen": 0, "r_mode": -1, "r_customWidth": 320, "r_customHeight": 240, "s_initsound": 0,
+                     "com_steamLoginPrompt": 0}}
+
+
+@pytest.fixture
+def start_with_steam(start_engine, display, tmp_path):
+    """Starts a program whose Steam is the stand-in playing a scenario."""
+    def start(program, scenario, *commands, **cvars):
+        library = library_for(NATIVE.testbin / "steam_api.so", scenario, scenario.parent / "library")
+        screen = display.environment if program == "zarn" else {}
+        return start_engine(program, *commands, cvars={**SETTINGS[program], "com_steamApi": library, **cvars},
+                            environment={**screen, SCENARIO_VARIABLE: str(scenario)})
+
+    return start
+
+
+#: Printed once the program has run its command line; a client ended before that may leave the system's OpenGL
+#: holding memory.
+SETTLED = "echo settled"
+
+
+def settle(engine):
+    engine.expect(r"^settled")
+
+
+def active_line(mask):
+    return rf"^Steam provider Zarn-Steam 0\.3\.0 active \(capabilities 0x{mask:016x}\)\."
+
+
+@pytest.mark.parametrize("program", ["zarn_ded", "zarn"])
+def test_the_programs_load_the_provider_against_the_stand_in(start_with_steam, tmp_path, program):
+    engine = start_with_steam(program, write_scenario(tmp_path, SIGNED_IN), "steam_status", SETTLED)
+    engine.expect(LOADED)
+    engine.expect(active_line(expected_mask(client=program == "zarn")))
+    engine.expect(r"^Steam provider: active")
+    if program == "zarn":
+        engine.expect(rf"^  identity: {ALICE} \(Alice\), country: GB")
+    settle(engine)
+
+
+def test_the_windows_server_loads_the_provider_against_the_stand_in(start_engine, wine, tmp_path):
+    scenario = write_scenario(tmp_path, SIGNED_IN)
+    engine = start_engine("zarn_ded", "steam_status", "quit", target=wine,
+                          cvars={"com_steamApi": wine.path(wine.testbin / "steam_api.dll")},
+                          environment={SCENARIO_VARIABLE: wine.path(scenario)})
+    engine.expect(LOADED)
+    engine.expect(active_line(expected_mask(client=False)))
+    assert engine.wait() == 0
+
+
+@pytest.mark.parametrize("export", EXPORTS)
+def test_each_export_left_out_clears_exactly_its_bits(start_with_steam, tmp_path, export):
+    engine = start_with_steam("zarn", write_scenario(tmp_path, SIGNED_IN, absent=[export]), "steam_status", SETTLED)
+    mask = expected_mask([export])
+    if mask is None:
+        engine.expect(NO_CLIENT)
+        engine.expect(r"^Steam provider: inactive")
+    else:
+        engine.expect(LOADED)
+        engine.expect(active_line(mask))
+    settle(engine)
+
+
+#: A public dedicated server, which logs on to Steam.
+PUBLIC_SERVER = {"dedicated": 2}
+MAP = "proving"
+MALLORY = 76561197960287939
+
+
+def cvar_line(name, value):
+    return rf'"{name}" is "{value}'
+
+
+def test_a_logged_on_server_admits_a_good_ticket_and_refuses_a_forged_one(start_with_steam, tmp_path):
+    machine = ["shared ../machine"]
+    server = start_with_steam("zarn_ded", write_scenario(tmp_path / "server", [*machine, "good-ticket alice-ticket"]),
+                              f"map {MAP} ffa", **PUBLIC_SERVER)
+    wait_until(lambda: "logged-on" in server.run("sv_steamServerState"), "the server's logon to Steam")
+
+    alice = start_with_steam("zarn", write_scenario(tmp_path / "alice", [*SIGNED_IN, *machine, "ticket alice-ticket"]),
+                             f"connect 127.0.0.1:{server.port}")
+    server.expect(r"^ClientBegin: 0")
+    mallory = start_with_steam("zarn", write_scenario(tmp_path / "mallory", [f"user {MALLORY} Mallory", *machine,
+                                                                             "ticket forged-ticket"]),
+                               f"connect 127.0.0.1:{server.port}")
+    mallory.expect("Steam did not confirm your account.")
+
+
+ITEM = 4242
+LEVEL = "annex"
+
+
+def level_pak(path):
+    """A pak with a level of its own: the sample data's smallest map under another name."""
+    with zipfile.ZipFile(NATIVE.stage / "baseb3" / "pak00.pk3") as sample, zipfile.ZipFile(path, "w") as pak:
+        for ending in ("bsp", "aas"):
+            pak.writestr(f"maps/{LEVEL}.{ending}", sample.read(f"maps/{MAP}.{ending}"))
+        pak.writestr(f"scripts/{LEVEL}.arena", f'{{\n map "{LEVEL}"\n type "ffa"\n}}\n')
+
+
+def test_a_subscribed_workshop_item_downloads_mounts_and_its_map_starts(start_with_steam, tmp_path):
+    folder = tmp_path / "server"
+    folder.mkdir()
+    level_pak(folder / f"{LEVEL}.pk3")
+    scenario = write_scenario(folder, [f"item {ITEM} 0 {LEVEL}.pk3 The Annex", "install workshop"])
+    server = start_with_steam("zarn_ded", scenario, f"map {MAP} ffa", **PUBLIC_SERVER)
+    wait_until(lambda: "logged-on" in server.run("sv_steamServerState"), "the server's logon to Steam")
+
+    server.send(f"steam_subscribeugc {ITEM}")
+    server.expect(rf"^Subscribing to Workshop item {ITEM}\.")
+    server.expect(r"^Workshop subscription set changed; restarting the filesystem\.")
+    server.expect(r"^Mounted baseb3: \d+ files in 3 paks")
+    assert (folder / "workshop" / str(ITEM) / f"{LEVEL}.pk3").exists()
+    server.send(f"map {LEVEL} ffa")
+    wait_until(lambda: LEVEL in server.run("mapname"), f"the Workshop item's map {LEVEL}")
+
+
+def test_voice_goes_from_one_client_through_the_server_to_the_other(start_with_steam, tmp_path):
+    machine = ["shared ../machine"]
+    server = start_with_steam("zarn_ded", write_scenario(tmp_path / "server", [
+        *machine, "good-ticket alice-ticket", "good-ticket bob-ticket"]), f"map {MAP} ffa", **PUBLIC_SERVER)
+    wait_until(lambda: "logged-on" in server.run("sv_steamServerState"), "the server's logon to Steam")
+    players = {"alice": [*SIGNED_IN, "ticket alice-ticket"], "bob": [f"user {BOB} Bob", f"friend {ALICE} 1 Alice",
+                                                                     "ticket bob-ticket"]}
+    clients = {}
+    for number, (name, lines) in enumerate(players.items()):
+        clients[name] = start_with_steam("zarn", write_scenario(tmp_path / name, [*lines, *machine]),
+                                         f"connect 127.0.0.1:{server.port}", developer=1)
+        server.expect(rf"^ClientBegin: {number}")
+    clients["alice"].send("steam_voice_start")
+    clients["alice"].expect(r"Steam voice P2P packet sent: \d+ bytes\.")
+    clients["bob"].expect(rf"steam stand-in: voice decoded for {BOB}")
