@@ -42,7 +42,7 @@ MISSING_MEDIA = re.compile(
     r"(?im)^.*(couldn't load|could not load|couldn't find|could not find|can't find|unable to (load|read)"
     r"|not found|unavailable for|using default|in shader|shader file|missing).*$")
 #: Lines that speak of something other than the game's data.
-NOT_MEDIA = re.compile(r"Steam|AL_SOFT|ALC_SOFT|ALC_EXT|OpenAL|GL_")
+NOT_MEDIA = re.compile(r"Steam|AL_SOFT|ALC_SOFT|ALC_EXT|OpenAL|GL_|WebUI backend")
 
 
 #: The server's answer to "team" without a word: the team that the client is on.
