@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "abi/steam/stat_names.h"
 #include "base/text/format.h"
 #include "base/text/text.h"
 #include "engine/common/cvar/cvar.h"
@@ -28,52 +29,7 @@ constexpr size_t kStatsEventNameBytes = 112;
 constexpr uint32_t kDisplayAttributeBytes = 256;
 
 /// The user statistics that the page shows, read as integers.
-constexpr const char* kUserStatNames[] = {
-    "version",          "kill_gauntlet",
-    "kill_machinegun",  "kill_shotgun",
-    "kill_grenade",     "kill_rocket",
-    "kill_lightning",   "kill_railgun",
-    "kill_plasma",      "kill_voz",
-    "kill_nailgun",     "kill_proxmine",
-    "kill_chaingun",    "kill_hmg",
-    "hits_machinegun",  "hits_shotgun",
-    "hits_grenade",     "hits_rocket",
-    "hits_lightning",   "hits_railgun",
-    "hits_plasma",      "hits_voz",
-    "hits_nailgun",     "hits_proxmine",
-    "hits_chaingun",    "hits_hmg",
-    "shots_machinegun", "shots_shotgun",
-    "shots_grenade",    "shots_rocket",
-    "shots_lightning",  "shots_railgun",
-    "shots_plasma",     "shots_voz",
-    "shots_nailgun",    "shots_proxmine",
-    "shots_chaingun",   "shots_hmg",
-    "mod_shotgun",      "mod_gauntlet",
-    "mod_machinegun",   "mod_grenade",
-    "mod_rocket",       "mod_plasma",
-    "mod_railgun",      "mod_lightning",
-    "mod_voz",          "mod_water",
-    "mod_slime",        "mod_lava",
-    "mod_crush",        "mod_telefrag",
-    "mod_laser",        "BROKEN1",
-    "mod_nailgun",      "mod_chaingun",
-    "mod_proxmine",     "mod_kamikaze",
-    "mod_juiced",       "mod_suicide",
-    "mod_falling",      "mod_grapple",
-    "mod_hmg",          "mod_lightning_discharge",
-    "mod_other",        "medal_firstfrag",
-    "medal_gauntlet",   "medal_excellent",
-    "medal_revenge",    "medal_combokill",
-    "medal_midair",     "medal_perforated",
-    "medal_rampage",    "medal_impressive",
-    "medal_capture",    "medal_assist",
-    "medal_defense",    "medal_headshot",
-    "medal_quadgod",    "medal_perfect",
-    "medal_accuracy",   "wins",
-    "losses",           "played",
-    "BROKEN2",          "mod_hurt",
-    "total_kills",      "total_deaths",
-};
+constexpr auto& kUserStatNames = kSteamStatNames;
 static_assert(std::size(kUserStatNames) == 88);
 
 /// An achievement: its API name, or the cvar that holds a name which belongs to the game's Steam configuration.
