@@ -10,10 +10,9 @@ from harness.renderer import brightness, changed_share
 VALIDATION_MESSAGE = re.compile(r"Validation (Error|Warning|Performance Warning)|SYNC-HAZARD")
 #: Frames drawn before the picture, so that the match has begun and the view has settled.
 SETTLE_FRAMES = 300
-#: The sky, at the top of the view, is left out of the comparison: the Vulkan module does not yet draw it as the
-#: OpenGL module does.
-BELOW_THE_SKY = (0, 20, 100, 100)
-#: Below the sky, this share of pixels may differ by more than this much in some channel: animated water and lights
+#: The whole view, sky included.
+WHOLE_VIEW = (0, 0, 100, 100)
+#: This share of pixels may differ by more than this much in some channel: animated water and lights
 #: are a few milliseconds apart in the two runs, and the glow sprites of the items are drawn differently.
 PICTURE_TOLERANCE = 32
 DIFFERING_SHARE = 0.02
@@ -39,5 +38,5 @@ def test_a_match_draws_as_with_opengl_and_without_a_validation_message(start_eng
     # The OpenGL driver, too, is unloaded before the program ends, so what it keeps cannot be told from a leak of ours.
     opengl_environment = {**display.environment, "ASAN_OPTIONS": vulkan_environment["ASAN_OPTIONS"]}
     opengl, _ = match_picture(start_engine, opengl_environment, "glx", "atrium")
-    assert brightness(vulkan, BELOW_THE_SKY) > 20
-    assert changed_share(vulkan, opengl, BELOW_THE_SKY, PICTURE_TOLERANCE) < DIFFERING_SHARE
+    assert brightness(vulkan, WHOLE_VIEW) > 20
+    assert changed_share(vulkan, opengl, WHOLE_VIEW, PICTURE_TOLERANCE) < DIFFERING_SHARE

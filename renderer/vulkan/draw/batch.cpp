@@ -11,6 +11,7 @@
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/liquid_contents.h"
 #include "renderer/common/tessellator/model_shadows.h"
+#include "renderer/common/tessellator/sky.h"
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/draw/draw_path.h"
@@ -114,6 +115,14 @@ bool FacesViewer(std::span<const Vec3> points) {
     return false;
 }
 
+/// The sky's surfaces only say where it shows: the box and the cloud layer are built around the eye in their place.
+/// Lights do not reach the sky.
+void DrawSky() {
+    if (tess.lightPass) return;
+    R_VboClearStaticBatch();
+    RB_DrawSkyBatch(RB_DrawBatchStages);
+}
+
 }  // namespace
 
 void Backend_BatchOpened() {
@@ -122,8 +131,12 @@ void Backend_BatchOpened() {
 }
 
 void Backend_DrawBatch() {
-    RB_DrawBatchStages();
-    RB_DrawCelOutline();
+    if (tess.shader->isSky) {
+        DrawSky();
+    } else {
+        RB_DrawBatchStages();
+        RB_DrawCelOutline();
+    }
     RB_DrawBatchOverlays();
 }
 
@@ -180,6 +193,10 @@ void Backend_DrawAxisMarker() {
 }
 
 void Backend_DrawSkyBoxSide(Image& image) {
+    // The box may be the first draw of the pass, before any stage has pushed a uniform block.
+    UBO block{};
+    block.texFactors = {1.0f, 1.0f, 1.0f, 1.0f};
+    vk_push_stage_uniforms(block);
     const uint8_t level = uint8_t(overbright.identityLightByte);
     FillColors(tess.vertexCount, {level, level, level, kOpaque});
     tess.stageTexCoordPtr[0] = tess.texCoords0.data();
