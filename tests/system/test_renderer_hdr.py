@@ -63,9 +63,9 @@ def error_from_sdr(sdr, output, encode):
 
 
 @pytest.fixture
-def start(start_renderer):
+def start(start_renderer, renderer_module):
     def started(**cvars):
-        renderer = start_renderer("proving", cvars={**PLAIN, **cvars}, files=FILES)
+        renderer = start_renderer("proving", cvars={**PLAIN, **cvars}, files=FILES, module=renderer_module)
         renderer.view(*YARD)
         return renderer
 

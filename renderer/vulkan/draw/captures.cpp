@@ -14,6 +14,7 @@
 #include "renderer/vulkan/draw/tess_draw.h"
 #include "renderer/vulkan/draw/view_draw.h"
 #include "renderer/vulkan/frame/frame_loop.h"
+#include "renderer/vulkan/post/post_passes.h"
 
 // The faces of a cube-map capture, copied from the frame as they are drawn, and the r_showImages grid.
 
@@ -131,6 +132,7 @@ bool vk_capture_cubemap_face(int face, uint32_t face_size) {
     backEnd.frame.bloomApplied = false;
     backEnd.frame.liquidDrawn = false;
     backEnd.frame.outputDelivered = false;
+    vk_reset_post_pass_marks();
     return true;
 }
 
