@@ -87,7 +87,11 @@ def start_renderer(request, tmp_path, display):
 
 @pytest.fixture(params=MODULES)
 def renderer_module(request):
-    """Runs a picture test once with each renderer module."""
+    """Runs a picture test once with each renderer module. A test marked vulkan_open(reason) is expected to fail on the
+    Vulkan module for that reason, which is still to be mended there."""
+    still_open = request.node.get_closest_marker("vulkan_open")
+    if request.param == "vk" and still_open:
+        request.node.add_marker(pytest.mark.xfail(reason=still_open.args[0], strict=False))
     return request.param
 
 

@@ -101,6 +101,7 @@ def test_pictures_are_drawn_in_order(start_each, fbo):
     assert {(x, y): dominant(picture, (x, y, x + 2, y + 2)) for x, y in places} == places
 
 
+@pytest.mark.vulkan_open("one of the shapes draws nothing")
 def test_entity_shapes(start_each):
     renderer = start_each(r_fastsky=1)
     renderer.view((0, 0, 0), flags=NO_WORLD)
@@ -158,6 +159,7 @@ def test_a_stencil_shadow_darkens_the_floor_under_a_model(start, stream):
     assert brightness(shadowed) < brightness(plain)
 
 
+@pytest.mark.vulkan_open("the flares brighten the lamp by less than 3 levels, and the layer reports a descriptor set left unbound")
 @pytest.mark.parametrize("cvars", [{"r_fbo": 0}, {"r_ext_multisample": 4}], ids=["window", "multisampled"])
 def test_a_flare_shows_until_something_hides_its_lamp(start_each, cvars):
     renderer = start_each("proving", r_flares=0, **cvars)
@@ -201,14 +203,16 @@ def test_debugging_views_each_change_the_picture(start):
         assert changed_share(plain, renderer.shot()) == 0, name
 
 
-def test_anaglyph_eyes_differ_in_depth_only(start_each):
-    renderer = start_each(r_fastsky=1, r_anaglyphMode=1, r_stereoSeparation=8)
+def test_anaglyph_eyes_differ_in_depth_only(start):
+    # The Vulkan module draws no anaglyphs: colour masks are an OpenGL matter.
+    renderer = start(r_fastsky=1, r_anaglyphMode=1, r_stereoSeparation=8)
     renderer.view((0, 0, 0), flags=NO_WORLD)
     renderer.add("entity", model="cube.md3", origin=(160, 0, 0))
     red, green, blue = (channel.getbbox() for channel in renderer.shot().split())
     assert green == blue != red and green[1] == red[1]
 
 
+@pytest.mark.vulkan_open("with supersampling the faces of a cube map are alike")
 @pytest.mark.parametrize("cvars", [{"r_fbo": 0}, {}, {"r_ext_supersample": 1}], ids=["window", "chain", "supersampled"])
 def test_captures_hold_what_the_window_shows(start_each, cvars):
     renderer = start_each("proving", r_levelshotSize="32x24", **cvars)

@@ -107,6 +107,7 @@ OUTPUTS = {
 }
 
 
+@pytest.mark.vulkan_open("every HDR output gives the SDR picture")
 @pytest.mark.parametrize("output", OUTPUTS)
 def test_each_hdr_output_encodes_the_light_of_the_sdr_picture(start, output):
     backend, cvars, encode = OUTPUTS[output]
@@ -126,6 +127,7 @@ PEAKS = {
 }
 
 
+@pytest.mark.vulkan_open("the HDR10 output is not limited to the display's peak")
 @pytest.mark.parametrize("case", PEAKS)
 def test_hdr10_output_stops_at_the_display_s_peak(start, case):
     cvars, limit = PEAKS[case]

@@ -1,13 +1,9 @@
 """The Vulkan renderer in a match, under the validation layer, beside the OpenGL renderer's picture of the same view."""
 
-import re
-
 from PIL import Image
 
-from harness.renderer import brightness, changed_share
+from harness.renderer import VALIDATION_MESSAGE, brightness, changed_share
 
-#: Any report of the layer at warning level or above.
-VALIDATION_MESSAGE = re.compile(r"Validation (Error|Warning|Performance Warning)|SYNC-HAZARD")
 #: Frames drawn before the picture, so that the match has begun and the view has settled.
 SETTLE_FRAMES = 300
 #: The whole view, sky included.
