@@ -36,3 +36,32 @@ def test_a_match_draws_as_with_opengl_and_without_a_validation_message(start_eng
     opengl, _ = match_picture(start_engine, opengl_environment, "glx", "atrium")
     assert brightness(vulkan, WHOLE_VIEW) > 20
     assert changed_share(vulkan, opengl, WHOLE_VIEW, PICTURE_TOLERANCE) < DIFFERING_SHARE
+
+
+#: Paths of the Vulkan module that are off by default, each with what turns it on. Each must draw the yard as the plain
+#: settings do, within a tolerance: rendering at another size and scaling up softens the edges, and dither moves levels
+#: by one.
+OFF_BY_DEFAULT = {
+    "render-scale": {"r_renderScale": 1, "r_renderWidth": 256, "r_renderHeight": 192},
+    "dither": {"r_dither": 1},
+}
+#: The yard of "proving" from a corner, with the sky above its far wall.
+YARD = ((-640, -640, 300), (20, 45, 0))
+PLAIN = {"r_bloom": 0, "r_csmShadows": 0, "r_staticLights": 0, "r_surfaceLightProxies": 0}
+#: Edges move by a pixel or so, and their colours blend differently.
+EDGE_TOLERANCE = 24
+EDGE_SHARE = 0.15
+
+
+def test_paths_that_are_off_by_default_draw_the_same_yard(start_renderer):
+    def yard(**cvars):
+        renderer = start_renderer("proving", cvars={**PLAIN, **cvars}, module="vk")
+        renderer.view(*YARD)
+        return renderer.shot()
+
+    plain = yard()
+    assert brightness(plain) > 20
+    for name, cvars in OFF_BY_DEFAULT.items():
+        picture = yard(**cvars)
+        assert changed_share(plain, picture, tolerance=EDGE_TOLERANCE) < EDGE_SHARE, name
+        assert changed_share(plain, picture, tolerance=0) > 0, name
