@@ -1,5 +1,6 @@
 """The Steam provider against the stand-in library: what it finds in the library decides what it offers."""
 
+import time
 import zipfile
 
 import pytest
@@ -149,3 +150,49 @@ def test_voice_goes_from_one_client_through_the_server_to_the_other(start_with_s
     clients["alice"].send("steam_voice_start")
     clients["alice"].expect(r"Steam voice P2P packet sent: \d+ bytes\.")
     clients["bob"].expect(rf"steam stand-in: voice decoded for {BOB}")
+
+
+
+#: What Steam keeps of this game's statistics and achievements: the counters of the weapon that a player starts with.
+STATS_SCHEMA = ["stat shots_machinegun 0", "stat hits_machinegun 0", "achievement AW_FIRST_FRAG First frag"]
+#: A match that begins soon after its players are in.
+QUICK_MATCH = {"g_doWarmup": 0, "g_warmup": 1}
+TRIGGER_HELD_SECONDS = 2
+
+
+def stored_stats(path, account):
+    """What the stand-in stored for an account: stat name to value."""
+    stats = {}
+    for line in path.read_text().splitlines() if path.exists() else []:
+        kind, owner, name, value = line.split()
+        if kind == "stat" and int(owner) == account:
+            stats[name] = float(value)
+    return stats
+
+
+def test_stats_counted_in_play_are_stored_and_read_back(start_with_steam, tmp_path):
+    # A free-for-all needs two players, or it is forfeited; and nothing counts before it begins. A bot is the other.
+    machine = ["shared ../machine", "stats-file ../machine/stats.txt", *STATS_SCHEMA]
+    server = start_with_steam("zarn_ded", write_scenario(tmp_path / "server", [*machine, "good-ticket alice-ticket"]),
+                              f"map {MAP} ffa", **QUICK_MATCH, **PUBLIC_SERVER)
+    wait_until(lambda: "logged-on" in server.run("sv_steamServerState"), "the server's logon to Steam")
+    alice_scenario = write_scenario(tmp_path / "alice", [*SIGNED_IN, *machine, "ticket alice-ticket"])
+    alice = start_with_steam("zarn", alice_scenario, f"connect 127.0.0.1:{server.port}")
+    server.expect(r"^ClientBegin: 0")
+    server.send("addbot Ada 1")
+    alice.send("team f")
+    wait_until(lambda: "IN_PROGRESS" in server.run("g_gameState"), "the match to begin")
+
+    alice.send("+attack")
+    # The trigger is held for a while, as a player holds it.
+    time.sleep(TRIGGER_HELD_SECONDS)
+    alice.send("-attack; disconnect")
+    stats = tmp_path / "machine" / "stats.txt"
+    server.expect(r"^ClientDisconnect: 0")
+    shots = wait_until(lambda: stored_stats(stats, ALICE).get("shots_machinegun"), "Alice's stored stats")
+    assert shots > 0
+
+    # Another program of the same account reads what was stored.
+    reader = start_with_steam("zarn", alice_scenario, f"steam_user_stats_test {ALICE}", developer=1)
+    reader.expect(rf"^Steam user stats requested for {ALICE}\.")
+    reader.expect(rf"Steam user stats publication built for {ALICE}: read 2/88 stats, 1/59 achievements")
