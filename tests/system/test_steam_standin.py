@@ -1,5 +1,6 @@
 """The Steam provider against the stand-in library: what it finds in the library decides what it offers."""
 
+import re
 import time
 import zipfile
 
@@ -66,6 +67,20 @@ def test_the_windows_server_loads_the_provider_against_the_stand_in(start_engine
     engine.expect(LOADED)
     engine.expect(active_line(expected_mask(client=False)))
     assert engine.wait() == 0
+
+
+def test_the_windows_client_loads_the_provider_against_the_stand_in(start_engine, wine, tmp_path):
+    scenario = write_scenario(tmp_path, SIGNED_IN)
+    engine = start_engine("zarn", "steam_status", SETTLED, target=wine,
+                          cvars={**SETTINGS["zarn"], "logfile": 2,
+                                 "com_steamApi": wine.path(wine.testbin / "steam_api.dll")},
+                          environment={SCENARIO_VARIABLE: wine.path(scenario)})
+    # A Windows client prints into a console window of its own; its log file has the same lines.
+    log = engine.files / "bconsole.log"
+    text = wait_until(lambda: log.exists() and re.search(r"^settled", log.read_text(errors="replace"), re.M) and
+                      log.read_text(errors="replace"), "the client's commands")
+    for line in (re.escape(LOADED), active_line(expected_mask()), rf"^  identity: {ALICE} \(Alice\), country: GB"):
+        assert re.search(line, text, re.M), line
 
 
 @pytest.mark.parametrize("export", EXPORTS)
