@@ -1,5 +1,6 @@
 """The Steam provider against the stand-in library: what it finds in the library decides what it offers."""
 
+import json
 import re
 import time
 import zipfile
@@ -211,3 +212,24 @@ def test_stats_counted_in_play_are_stored_and_read_back(start_with_steam, tmp_pa
     reader = start_with_steam("zarn", alice_scenario, f"steam_user_stats_test {ALICE}", developer=1)
     reader.expect(rf"^Steam user stats requested for {ALICE}\.")
     reader.expect(rf"Steam user stats publication built for {ALICE}: read 2/88 stats, 1/59 achievements")
+
+
+def test_a_client_shows_its_friends_with_their_presence_and_avatars(start_with_steam, tmp_path):
+    scenario = write_scenario(tmp_path, [*SIGNED_IN, f"presence {BOB} status Fragging on {MAP}",
+                                         f"presence {BOB} connect +connect 127.0.0.1:27960", f"avatar {BOB} 3366ccff"])
+    alice = start_with_steam("zarn", scenario, SETTLED)
+    settle(alice)
+    # What the menus list: each friend with a name, a state, the presence text and where the picture is.
+    snapshot = alice.run("steam_friends_test")
+    friends = json.loads(re.search(r"^Steam friends snapshot: (.*)$", snapshot, re.M)[1])
+    assert [(friend["id"], friend["name"], friend["stateText"], friend["presence"], friend["connect"],
+             friend["avatar"]) for friend in friends] == [
+        (str(BOB), "Bob", "Online", f"Fragging on {MAP}", "+connect 127.0.0.1:27960",
+         f"asset://steam/avatar/large/{BOB}")]
+
+    # What the scoreboard draws: the friend's large picture as a shader, once Steam has handed it over.
+    shader = wait_until(lambda: re.search(rf"^Steam large avatar shader for {BOB}: ([1-9]\d*) *$",
+                                          alice.run(f"steam_avatar_test {BOB}"), re.M), "Bob's avatar shader")
+    assert int(shader[1]) > 0
+    assert "Steam large avatar shader for 76561197960287939: 0 (transfer queued" in alice.run(
+        "steam_avatar_test 76561197960287939")
