@@ -1,5 +1,6 @@
 """The Steam provider against the stand-in library: what it finds in the library decides what it offers."""
 
+import contextlib
 import json
 import re
 import time
@@ -7,7 +8,9 @@ import zipfile
 
 import pytest
 
+from harness import steam_host
 from harness.program import wait_until
+from harness.steam_host import HostedProvider
 from harness.steam_standin import EXPORTS, SCENARIO_VARIABLE, expected_mask, library_for, write_scenario
 from harness.targets import NATIVE
 
@@ -233,3 +236,67 @@ def test_a_client_shows_its_friends_with_their_presence_and_avatars(start_with_s
     assert int(shader[1]) > 0
     assert "Steam large avatar shader for 76561197960287939: 0 (transfer queued" in alice.run(
         "steam_avatar_test 76561197960287939")
+
+
+@pytest.fixture
+def start_host():
+    """Starts hosts of the provider, as the HTML menus use it, that are ended after the test."""
+    with contextlib.ExitStack() as running:
+        yield lambda scenario: running.enter_context(contextlib.closing(
+            HostedProvider(NATIVE, {SCENARIO_VARIABLE: str(scenario)})))
+
+
+def event(name):
+    return steam_host.constant(f"ZARN_STEAM_EVENT_{name}")
+
+
+PENDING = steam_host.constant("ZARN_STEAM_PENDING")
+PUBLIC_LOBBY = 2
+LOBBY_SIZE = 8
+#: Steam's member changes: entered, left.
+ENTERED, LEFT = 0x1, 0x2
+
+
+def player_scenario(folder, account, name, *lines):
+    return write_scenario(folder, [f"user {account} {name}", "shared ../machine", *lines])
+
+
+def test_a_lobby_is_created_joined_chatted_in_and_left(start_host, tmp_path):
+    alice = start_host(player_scenario(tmp_path / "alice", ALICE, "Alice", f"friend {BOB} 1 Bob"))
+    bob = start_host(player_scenario(tmp_path / "bob", BOB, "Bob", f"friend {ALICE} 1 Alice"))
+    assert alice.call(f"createLobby {PUBLIC_LOBBY} {LOBBY_SIZE}") == PENDING
+    created = alice.event(event("LOBBY_CREATED"))
+    lobby = created["id1"]
+    assert created["result"] == 0 and alice.event(event("LOBBY_ENTERED"))["id1"] == lobby
+
+    assert bob.call(f"joinLobby {lobby}") == PENDING
+    assert (bob.event(event("LOBBY_ENTERED"))["result"], alice.event(event("LOBBY_MEMBER_CHANGED"))["id2"]) == (0, BOB)
+    seen = alice.members(lobby)
+    assert (seen["owner"], seen["limit"]) == (ALICE, LOBBY_SIZE)
+    assert [(member["id"], member["name"]) for member in seen["members"]] == [(ALICE, "Alice"), (BOB, "Bob")]
+
+    assert bob.call(f"chat {lobby} Ready when you are") == 0
+    chat = alice.event(event("LOBBY_CHAT"))
+    assert (chat["id1"], chat["id2"], chat["text1"]) == (lobby, BOB, "Ready when you are")
+
+    assert bob.call(f"leaveLobby {lobby}") == 0
+    assert bob.event(event("LOBBY_LEFT"))["id1"] == lobby
+    left = alice.event(event("LOBBY_MEMBER_CHANGED"))
+    assert (left["id2"], left["value"]) == (BOB, LEFT)
+    assert [member["id"] for member in alice.members(lobby)["members"]] == [ALICE]
+
+
+def test_players_joining_a_lobby_at_once_all_get_in(start_host, tmp_path):
+    alice = start_host(player_scenario(tmp_path / "alice", ALICE, "Alice"))
+    alice.call(f"createLobby {PUBLIC_LOBBY} {LOBBY_SIZE}")
+    lobby = alice.event(event("LOBBY_CREATED"))["id1"]
+    joiners = [start_host(player_scenario(tmp_path / f"player{n}", ALICE + 100 + n, f"Player{n}"))
+               for n in range(LOBBY_SIZE - 1)]
+    for joiner in joiners:
+        assert joiner.started() == 0
+    for joiner in joiners:
+        joiner.send(f"joinLobby {lobby}")
+    for joiner in joiners:
+        assert joiner.event(event("LOBBY_ENTERED"))["result"] == 0
+    members = {member["id"] for member in alice.members(lobby)["members"]}
+    assert members == {ALICE, *(ALICE + 100 + n for n in range(LOBBY_SIZE - 1))}
