@@ -300,3 +300,39 @@ def test_players_joining_a_lobby_at_once_all_get_in(start_host, tmp_path):
         assert joiner.event(event("LOBBY_ENTERED"))["result"] == 0
     members = {member["id"] for member in alice.members(lobby)["members"]}
     assert members == {ALICE, *(ALICE + 100 + n for n in range(LOBBY_SIZE - 1))}
+
+
+INTERNET_LIST = 2
+#: The application whose servers are asked for; the stand-in lists the same servers for any.
+APPLICATION = 7
+#: 127.0.0.1 and 127.0.0.2 as Steam writes an address.
+LOOPBACK, FAR_SERVER = 0x7F000001, 0x7F000002
+QUERY_PING = steam_host.constant("kSteamQueryPing")
+QUERY_ALL = QUERY_PING | steam_host.constant("kSteamQueryPlayers") | steam_host.constant("kSteamQueryRules")
+
+
+def test_the_server_browser_lists_a_logged_on_server_and_queries_servers(start_with_steam, start_host, tmp_path):
+    server = start_with_steam("zarn_ded", write_scenario(tmp_path / "server", ["shared ../machine"]),
+                              f"map {MAP} ffa", sv_hostname="Proving Grounds", **PUBLIC_SERVER)
+    wait_until(lambda: "logged-on" in server.run("sv_steamServerState"), "the server's logon to Steam")
+    # Another server that Steam knows of, with players and rules to tell.
+    browser = start_host(player_scenario(tmp_path / "alice", ALICE, "Alice", "server 127.0.0.2 27961 1 8 atrium Far",
+                                         "player 12 Ann", "rule g_gametype 0"))
+    assert browser.call(f"requestServerList {INTERNET_LIST} {APPLICATION}") == PENDING
+    assert browser.event(event("SERVER_LIST_STARTED"))["id1"] == INTERNET_LIST
+    listed = {}
+    for _ in range(2):
+        found = browser.event(event("SERVER_RESPONDED"))["server"]
+        listed[found["serverName"]] = (found["map"], found["gamePort"], found["maxPlayers"])
+    assert browser.event(event("SERVER_LIST_COMPLETE"))["result"] == 0
+    assert listed == {"Proving Grounds": (MAP, server.port, 8), "Far": ("atrium", 27961, 8)}
+
+    assert browser.call(f"queryServer {LOOPBACK} {server.port}") == PENDING
+    assert browser.event(event("SERVER_PING"))["server"]["serverName"] == "Proving Grounds"
+    assert browser.event(event("SERVER_QUERY_COMPLETE"))["value"] & QUERY_PING
+
+    assert browser.call(f"queryServer {FAR_SERVER} 27961") == PENDING
+    player, rule = browser.event(event("SERVER_PLAYER")), browser.event(event("SERVER_RULE"))
+    assert (player["text1"], player["id2"], rule["text1"], rule["text2"]) == ("Ann", 12, "g_gametype", "0")
+    done = browser.event(event("SERVER_QUERY_COMPLETE"))
+    assert (done["result"], done["value"], done["id2"]) == (0, QUERY_ALL, 0)
