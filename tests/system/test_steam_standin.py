@@ -3,13 +3,14 @@
 import contextlib
 import json
 import re
+import struct
 import time
 import zipfile
 
 import pytest
 
 from harness import steam_host
-from harness.program import wait_until
+from harness.program import wait_until, write_game_files
 from harness.steam_host import HostedProvider
 from harness.steam_standin import EXPORTS, SCENARIO_VARIABLE, expected_mask, library_for, write_scenario
 from harness.targets import NATIVE
@@ -30,14 +31,29 @@ SETTINGS = {"zarn_ded": {"com_headless": 1},
 @pytest.fixture
 def start_with_steam(start_engine, display, tmp_path):
     """Starts a program whose Steam is the stand-in playing a scenario."""
-    def start(program, scenario, *commands, **cvars):
+    def start(program, scenario, *commands, home=None, **cvars):
         library = library_for(NATIVE.testbin / "steam_api.so", scenario, scenario.parent / "library")
         screen = display.environment if program == "zarn" else {}
-        return start_engine(program, *commands, cvars={**SETTINGS[program], "com_steamApi": library, **cvars},
+        return start_engine(program, *commands, home=home,
+                            cvars={**SETTINGS[program], "com_steamApi": library, **cvars},
                             environment={**screen, SCENARIO_VARIABLE: str(scenario)})
 
     return start
 
+
+@pytest.fixture
+def start_host():
+    """Starts hosts of the provider, as the HTML menus use it, that are ended after the test."""
+    with contextlib.ExitStack() as running:
+        yield lambda scenario: running.enter_context(contextlib.closing(
+            HostedProvider(NATIVE, {SCENARIO_VARIABLE: str(scenario)})))
+
+
+def event(name):
+    return steam_host.constant(f"ZARN_STEAM_EVENT_{name}")
+
+
+PENDING = steam_host.constant("ZARN_STEAM_PENDING")
 
 #: Printed once the program has run its command line; a client ended before that may leave the system's OpenGL
 #: holding memory.
@@ -172,28 +188,46 @@ def test_voice_goes_from_one_client_through_the_server_to_the_other(start_with_s
 
 
 
-#: What Steam keeps of this game's statistics and achievements: the counters of the weapon that a player starts with.
-STATS_SCHEMA = ["stat shots_machinegun 0", "stat hits_machinegun 0", "achievement AW_FIRST_FRAG First frag"]
+#: What Steam keeps of this game's statistics and achievements: the counters of the weapon that a player starts with,
+#: and the first of the goals that a map may set.
+MAP_GOAL = "AW_TRAINING_1_1"
+STATS_SCHEMA = ["stat shots_machinegun 0", "stat hits_machinegun 0", f"achievement {MAP_GOAL} First goal"]
 #: A match that begins soon after its players are in.
 QUICK_MATCH = {"g_doWarmup": 0, "g_warmup": 1}
+#: Where a map file says where its entity text lies.
+BSP_ENTITY_LUMP = 8
 TRIGGER_HELD_SECONDS = 2
 
 
 def stored_stats(path, account):
-    """What the stand-in stored for an account: stat name to value."""
+    """What the stand-in stored for an account: the names of stats and achievements, with the value of a stat and the
+    unlock time of an achievement."""
     stats = {}
     for line in path.read_text().splitlines() if path.exists() else []:
         kind, owner, name, value = line.split()
-        if kind == "stat" and int(owner) == account:
+        if int(owner) == account:
             stats[name] = float(value)
     return stats
 
 
-def test_stats_counted_in_play_are_stored_and_read_back(start_with_steam, tmp_path):
+def map_granting_its_goal(home):
+    """Gives the map, in the server's home, entities of its own: the sample map's, with every spawn point granting
+    the map's first goal to the player who spawns there."""
+    with zipfile.ZipFile(NATIVE.stage / "baseb3" / "pak00.pk3") as sample:
+        level = sample.read(f"maps/{MAP}.bsp")
+    offset, length = struct.unpack_from("<ii", level, BSP_ENTITY_LUMP)
+    entities = level[offset:offset + length].decode().rstrip("\0")
+    spots = re.sub(r'("classname" "info_player_(?:start|deathmatch)")', r'\1\n"target" "goal"', entities)
+    goal = '{\n"classname" "target_achievement"\n"targetname" "goal"\n"id" "1"\n}\n'
+    write_game_files(home, {f"maps/{MAP}.ent": spots + goal})
+
+
+def test_stats_and_achievements_earned_in_play_are_stored_and_read_back(start_with_steam, start_host, tmp_path):
     # A free-for-all needs two players, or it is forfeited; and nothing counts before it begins. A bot is the other.
     machine = ["shared ../machine", "stats-file ../machine/stats.txt", *STATS_SCHEMA]
+    map_granting_its_goal(tmp_path / "server-home")
     server = start_with_steam("zarn_ded", write_scenario(tmp_path / "server", [*machine, "good-ticket alice-ticket"]),
-                              f"map {MAP} ffa", **QUICK_MATCH, **PUBLIC_SERVER)
+                              f"map {MAP} ffa", home=tmp_path / "server-home", **QUICK_MATCH, **PUBLIC_SERVER)
     wait_until(lambda: "logged-on" in server.run("sv_steamServerState"), "the server's logon to Steam")
     alice_scenario = write_scenario(tmp_path / "alice", [*SIGNED_IN, *machine, "ticket alice-ticket"])
     alice = start_with_steam("zarn", alice_scenario, f"connect 127.0.0.1:{server.port}")
@@ -208,13 +242,20 @@ def test_stats_counted_in_play_are_stored_and_read_back(start_with_steam, tmp_pa
     alice.send("-attack; disconnect")
     stats = tmp_path / "machine" / "stats.txt"
     server.expect(r"^ClientDisconnect: 0")
-    shots = wait_until(lambda: stored_stats(stats, ALICE).get("shots_machinegun"), "Alice's stored stats")
-    assert shots > 0
+    stored = wait_until(lambda: stored_stats(stats, ALICE).get("shots_machinegun") and stored_stats(stats, ALICE),
+                        "Alice's stored stats")
+    assert stored["shots_machinegun"] > 0 and stored[MAP_GOAL] > 0
 
-    # Another program of the same account reads what was stored.
+    # Other programs of the same account read what was stored: the client for its menus, and a host of the provider
+    # that shows the values.
     reader = start_with_steam("zarn", alice_scenario, f"steam_user_stats_test {ALICE}", developer=1)
     reader.expect(rf"^Steam user stats requested for {ALICE}\.")
     reader.expect(rf"Steam user stats publication built for {ALICE}: read 2/88 stats, 1/59 achievements")
+    host = start_host(alice_scenario)
+    assert host.call(f"requestClientUserStats {ALICE}") == PENDING
+    assert host.event(event("STATS_RECEIVED"))["result"] == 0
+    assert host.stat(ALICE, "shots_machinegun") == {"result": 0, "value": stored["shots_machinegun"]}
+    assert host.achievement(ALICE, MAP_GOAL) == {"result": 0, "achieved": 1, "unlockTime": stored[MAP_GOAL]}
 
 
 def test_a_client_shows_its_friends_with_their_presence_and_avatars(start_with_steam, tmp_path):
@@ -238,19 +279,6 @@ def test_a_client_shows_its_friends_with_their_presence_and_avatars(start_with_s
         "steam_avatar_test 76561197960287939")
 
 
-@pytest.fixture
-def start_host():
-    """Starts hosts of the provider, as the HTML menus use it, that are ended after the test."""
-    with contextlib.ExitStack() as running:
-        yield lambda scenario: running.enter_context(contextlib.closing(
-            HostedProvider(NATIVE, {SCENARIO_VARIABLE: str(scenario)})))
-
-
-def event(name):
-    return steam_host.constant(f"ZARN_STEAM_EVENT_{name}")
-
-
-PENDING = steam_host.constant("ZARN_STEAM_PENDING")
 PUBLIC_LOBBY = 2
 LOBBY_SIZE = 8
 #: Steam's member changes: entered, left.

@@ -161,7 +161,22 @@ def _members(provider, words):
     return "members", json.dumps({"result": result, "owner": owner.value, "limit": limit.value, "members": listed})
 
 
-COMMANDS = {"chat": _chat, "members": _members}
+def _stat(provider, words):
+    account, name = words.split()
+    value = ctypes.c_int32()
+    result = provider.call("getUserStatInt", int(account), name.encode(), ctypes.byref(value))
+    return "stat", json.dumps({"result": result, "value": value.value})
+
+
+def _achievement(provider, words):
+    account, name = words.split()
+    achieved, unlocked = ctypes.c_uint32(), ctypes.c_uint32()
+    result = provider.call("getUserAchievement", int(account), name.encode(), ctypes.byref(achieved),
+                           ctypes.byref(unlocked))
+    return "achievement", json.dumps({"result": result, "achieved": achieved.value, "unlockTime": unlocked.value})
+
+
+COMMANDS = {"chat": _chat, "members": _members, "stat": _stat, "achievement": _achievement}
 
 
 def main(provider_path, library, mode_bits="1", app_id="0"):
@@ -219,6 +234,12 @@ class HostedProvider(Program):
 
     def members(self, lobby):
         return json.loads(self._answer(f"members {lobby}", "members"))
+
+    def stat(self, account, name):
+        return json.loads(self._answer(f"stat {account} {name}", "stat"))
+
+    def achievement(self, account, name):
+        return json.loads(self._answer(f"achievement {account} {name}", "achievement"))
 
     def started(self):
         return int(self._after(0, rf"^result 0 (-?\d+)\n")[1])
