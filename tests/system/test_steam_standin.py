@@ -55,6 +55,11 @@ def event(name):
 
 PENDING = steam_host.constant("ZARN_STEAM_PENDING")
 
+
+def player_scenario(folder, account, name, *lines):
+    """An account of this machine, whose processes reach each other."""
+    return write_scenario(folder, [f"user {account} {name}", "shared ../machine", *lines])
+
 #: Printed once the program has run its command line; a client ended before that may leave the system's OpenGL
 #: holding memory.
 SETTLED = "echo settled"
@@ -258,18 +263,23 @@ def test_stats_and_achievements_earned_in_play_are_stored_and_read_back(start_wi
     assert host.achievement(ALICE, MAP_GOAL) == {"result": 0, "achieved": 1, "unlockTime": stored[MAP_GOAL]}
 
 
-def test_a_client_shows_its_friends_with_their_presence_and_avatars(start_with_steam, tmp_path):
-    scenario = write_scenario(tmp_path, [*SIGNED_IN, f"presence {BOB} status Fragging on {MAP}",
-                                         f"presence {BOB} connect +connect 127.0.0.1:27960", f"avatar {BOB} 3366ccff"])
+def test_a_client_shows_its_friends_with_their_presence_and_avatars(start_with_steam, start_host, tmp_path):
+    machine = ["shared ../machine"]
+    scenario = write_scenario(tmp_path / "alice", [*SIGNED_IN, *machine, f"presence {BOB} status Fragging on {MAP}",
+                                                   f"presence {BOB} connect +connect 127.0.0.1:27960",
+                                                   f"avatar {BOB} 3366ccff"])
     alice = start_with_steam("zarn", scenario, SETTLED)
     settle(alice)
-    # What the menus list: each friend with a name, a state, the presence text and where the picture is.
-    snapshot = alice.run("steam_friends_test")
-    friends = json.loads(re.search(r"^Steam friends snapshot: (.*)$", snapshot, re.M)[1])
-    assert [(friend["id"], friend["name"], friend["stateText"], friend["presence"], friend["connect"],
-             friend["avatar"]) for friend in friends] == [
-        (str(BOB), "Bob", "Online", f"Fragging on {MAP}", "+connect 127.0.0.1:27960",
-         f"asset://steam/avatar/large/{BOB}")]
+
+    def friends():
+        """What the menus list: each friend with a name, a state, the presence texts and where the picture is."""
+        snapshot = alice.run("steam_friends_test")
+        return [(friend["id"], friend["name"], friend["stateText"], friend["presence"], friend["connect"],
+                 friend["avatar"]) for friend in json.loads(re.search(r"^Steam friends snapshot: (.*)$", snapshot,
+                                                                      re.M)[1])]
+
+    assert friends() == [(str(BOB), "Bob", "Online", f"Fragging on {MAP}", "+connect 127.0.0.1:27960",
+                          f"asset://steam/avatar/large/{BOB}")]
 
     # What the scoreboard draws: the friend's large picture as a shader, once Steam has handed it over.
     shader = wait_until(lambda: re.search(rf"^Steam large avatar shader for {BOB}: ([1-9]\d*) *$",
@@ -278,15 +288,16 @@ def test_a_client_shows_its_friends_with_their_presence_and_avatars(start_with_s
     assert "Steam large avatar shader for 76561197960287939: 0 (transfer queued" in alice.run(
         "steam_avatar_test 76561197960287939")
 
+    # Bob, in a program of his own, says what he is doing; Alice's list follows.
+    bob = start_host(player_scenario(tmp_path / "bob", BOB, "Bob", f"friend {ALICE} 1 Alice"))
+    assert bob.call("setRichPresence status Spectating") == 0
+    wait_until(lambda: friends()[0][3] == "Spectating", "Bob's new presence in Alice's list")
+
 
 PUBLIC_LOBBY = 2
 LOBBY_SIZE = 8
 #: Steam's member changes: entered, left.
 ENTERED, LEFT = 0x1, 0x2
-
-
-def player_scenario(folder, account, name, *lines):
-    return write_scenario(folder, [f"user {account} {name}", "shared ../machine", *lines])
 
 
 def test_a_lobby_is_created_joined_chatted_in_and_left(start_host, tmp_path):
