@@ -62,7 +62,8 @@ def test_a_library_that_is_not_steam_starts_nothing(start, program, lines):
     says(start(program, NATIVE, str(NATIVE.testbin / "not_a_steam_provider.so")), program, NATIVE, *lines)
 
 
-@pytest.mark.parametrize("steam_api", ["/nowhere/steam_api.so", str(NATIVE.testbin / "not_a_steam_provider.so")])
+@pytest.mark.parametrize("steam_api", ["/nowhere/steam_api.so", str(NATIVE.testbin / "not_a_steam_provider.so")],
+                         ids=["absent", "not-steam"])
 def test_without_steam_a_client_still_joins_a_server_and_plays(start_engine, display, steam_api):
     server = start_engine("zarn_ded", "map proving ffa", cvars={**SETTINGS["zarn_ded"], "com_steamApi": steam_api})
     server.expect(r"^Steam integration unavailable: ")
