@@ -101,7 +101,6 @@ def test_pictures_are_drawn_in_order(start_each, fbo):
     assert {(x, y): dominant(picture, (x, y, x + 2, y + 2)) for x, y in places} == places
 
 
-@pytest.mark.vulkan_open("one of the shapes draws nothing")
 def test_entity_shapes(start_each):
     renderer = start_each(r_fastsky=1)
     renderer.view((0, 0, 0), flags=NO_WORLD)
