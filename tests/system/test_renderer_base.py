@@ -158,7 +158,6 @@ def test_a_stencil_shadow_darkens_the_floor_under_a_model(start, stream):
     assert brightness(shadowed) < brightness(plain)
 
 
-@pytest.mark.vulkan_open("the flare probe sees the lamp, but the flares brighten it by less than 3 levels")
 @pytest.mark.parametrize("cvars", [{"r_fbo": 0}, {"r_ext_multisample": 4}], ids=["window", "multisampled"])
 def test_a_flare_shows_until_something_hides_its_lamp(start_each, cvars):
     renderer = start_each("proving", r_flares=0, **cvars)
