@@ -1,5 +1,6 @@
 """The Vulkan renderer in a match, under the validation layer, beside the OpenGL renderer's picture of the same view."""
 
+import pytest
 from PIL import Image
 
 from harness.renderer import VALIDATION_MESSAGE, brightness, changed_share
@@ -38,12 +39,15 @@ def test_a_match_draws_as_with_opengl_and_without_a_validation_message(start_eng
     assert changed_share(vulkan, opengl, WHOLE_VIEW, PICTURE_TOLERANCE) < DIFFERING_SHARE
 
 
-#: Paths of the Vulkan module that are off by default, each with what turns it on. Each must draw the yard as the plain
-#: settings do, within a tolerance: rendering at another size and scaling up softens the edges, and dither moves levels
-#: by one.
+#: What reads the scene's depth, which turns multisampling off; the scene passes resolve no depth then.
+DEPTH_READERS_OFF = {"r_depthFade": 0, "r_celShadingWorld": 0, "r_globalFog": 0, "r_underwater": 0, "r_liquid": 0}
+#: Paths of the Vulkan module that are off by default: the settings without each and with it. Each must draw the yard
+#: as it is drawn without, within a tolerance: multisampling smooths the edges, rendering at another size and scaling up
+#: softens them, and dither moves levels by one.
 OFF_BY_DEFAULT = {
-    "render-scale": {"r_renderScale": 1, "r_renderWidth": 256, "r_renderHeight": 192},
-    "dither": {"r_dither": 1},
+    "multisampled": (DEPTH_READERS_OFF, {**DEPTH_READERS_OFF, "r_ext_multisample": 4}),
+    "render-scale": ({}, {"r_renderScale": 1, "r_renderWidth": 256, "r_renderHeight": 192}),
+    "dither": ({}, {"r_dither": 1}),
 }
 #: The yard of "proving" from a corner, with the sky above its far wall.
 YARD = ((-640, -640, 300), (20, 45, 0))
@@ -53,15 +57,14 @@ EDGE_TOLERANCE = 24
 EDGE_SHARE = 0.15
 
 
-def test_paths_that_are_off_by_default_draw_the_same_yard(start_renderer):
-    def yard(**cvars):
+@pytest.mark.parametrize("path", OFF_BY_DEFAULT)
+def test_paths_that_are_off_by_default_draw_the_same_yard(start_renderer, path):
+    def yard(cvars):
         renderer = start_renderer("proving", cvars={**PLAIN, **cvars}, module="vk")
         renderer.view(*YARD)
         return renderer.shot()
 
-    plain = yard()
-    assert brightness(plain) > 20
-    for name, cvars in OFF_BY_DEFAULT.items():
-        picture = yard(**cvars)
-        assert changed_share(plain, picture, tolerance=EDGE_TOLERANCE) < EDGE_SHARE, name
-        assert changed_share(plain, picture, tolerance=0) > 0, name
+    without, with_path = (yard(cvars) for cvars in OFF_BY_DEFAULT[path])
+    assert brightness(without) > 20
+    assert changed_share(without, with_path, tolerance=EDGE_TOLERANCE) < EDGE_SHARE
+    assert changed_share(without, with_path, tolerance=0) > 0
