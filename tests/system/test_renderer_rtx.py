@@ -30,7 +30,9 @@ def tracing_environment(vulkan_environment):
     """The environment of the Vulkan tests on the driver that has ray tracing."""
     script = os.path.join(ROOT, "scripts", "ray-tracing-driver")
     lines = subprocess.run([script, "--env"], check=True, capture_output=True, text=True).stdout
-    variables = dict(re.findall(r"^export (\w+)=(\S+)$", lines, re.M))
+    variables = {}
+    for line in lines.splitlines():
+        variables.update(dict(re.findall(r"(\w+)=(\S+)", line.removeprefix("export "))))
     return {**vulkan_environment, **{name: value.strip("'") for name, value in variables.items()}}
 
 

@@ -1,6 +1,7 @@
 #include "renderer/vulkan/module/hooks.h"
 
 #include "renderer/vulkan/device/instance.h"
+#include "renderer/vulkan/draw/view_draw.h"
 #include "renderer/vulkan/device/physical_device.h"
 #include "renderer/vulkan/module/diagnostics.h"
 #include "renderer/vulkan/module/life_cycle.h"
@@ -20,6 +21,9 @@ constexpr vk_backend_hooks kPlainHooks = {
     .choose_multisampling = vk_choose_multisampling,
     .note_objects = [](vk_object_group, vk_object_event, const char*) {},
     .note_life = [](vk_life_event, const char*) {},
+    .note_pass = [](vk_command_pass) {},
+    .note_passes_end = [](bool) {},
+    .draw_view_surfaces = RB_DrawSortedSurfaceList,
     .register_settings = [] {},
     .changed_settings = vk_changed_rows,
     .vk_info = R_VkInfo_f,
