@@ -61,3 +61,37 @@ def test_raster_modes_draw_as_the_vulkan_renderer(start_engine, tracing_environm
     vulkan, _ = match_picture(start_engine, tracing_environment, "vk")
     assert brightness(traced, WHOLE_VIEW) > 20
     assert changed_share(traced, vulkan, WHOLE_VIEW, PICTURE_TOLERANCE) < DIFFERING_SHARE
+
+
+#: What the gate prints when the device lacks what ray tracing needs, and the mode it then runs in.
+FALLBACK_WARNING = re.compile(r"Vulkan: requested rtx_rt_mode ray_tracing_pipeline is unavailable, missing: "
+                              r"(.*); falling back to disabled mode\.")
+FALLBACK_GATE = "RTX capability gate: requested=ray_tracing_pipeline (2), active=disabled (0), require=0"
+
+
+def test_a_device_without_ray_tracing_falls_back_to_raster(start_engine, vulkan_environment):
+    # The system's own software driver has no acceleration structures.
+    picture, output = match_picture(start_engine, vulkan_environment, "rtx", {**SPINE_CHECKS, "rtx_rt_mode": 2})
+    missing = FALLBACK_WARNING.search(output)
+    assert missing, output[-3000:]
+    assert "VK_KHR_acceleration_structure" in missing[1] and "VK_KHR_ray_tracing_pipeline" in missing[1]
+    assert FALLBACK_GATE in output
+    assert_clean(output)
+    assert brightness(picture, WHOLE_VIEW) > 20
+
+
+def test_requiring_ray_tracing_on_such_a_device_stops_the_renderer(start_engine, vulkan_environment):
+    client = start_engine("zarn", environment=vulkan_environment,
+                          cvars={"cl_renderer": "rtx", "r_fullscreen": 0, "rtx_rt_mode": 2, "rtx_rt_require": 1})
+    client.expect(r"Vulkan: requested rtx_rt_mode ray_tracing_pipeline requires unsupported device capabilities: "
+                  r".*VK_KHR_acceleration_structure")
+
+
+def test_restarts_and_resizes_keep_the_checks_quiet(start_engine, tracing_environment):
+    sizes = "".join(f"r_mode -1; r_customWidth {width}; r_customHeight {height}; vid_restart; wait 30; "
+                    for width, height in ((800, 600), (1024, 576), (640, 480)))
+    picture, output = match_picture(start_engine, tracing_environment, "rtx", SPINE_CHECKS, sizes)
+    assert output.count("Initializing Vulkan subsystem") == 4, output[-3000:]
+    assert_clean(output)
+    assert picture.size == (640, 480)
+    assert brightness(picture, WHOLE_VIEW) > 20
