@@ -67,6 +67,7 @@ vk_backend_hooks ModuleHooks() {
     hooks.register_settings = rtx_register_settings;
     hooks.changed_settings = rtx_changed_rows;
     hooks.vk_info = rtx_vk_info;
+    hooks.remake_lost_surface = true;
     return hooks;
 }
 

@@ -27,6 +27,7 @@ constexpr vk_backend_hooks kPlainHooks = {
     .register_settings = [] {},
     .changed_settings = vk_changed_rows,
     .vk_info = R_VkInfo_f,
+    .remake_lost_surface = false,
 };
 
 const vk_backend_hooks* current = &kPlainHooks;

@@ -81,6 +81,8 @@ struct vk_backend_hooks {
     std::span<const CvarRow> (*changed_settings)();
     /// The command "vkinfo".
     void (*vk_info)();
+    /// A lost surface is made again and the swapchain rebuilt on it, instead of ending the renderer.
+    bool remake_lost_surface;
 };
 
 /// Looks up the optional device entry points of the enabled capabilities, and turns off those that lack one.
