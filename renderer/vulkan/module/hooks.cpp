@@ -1,8 +1,8 @@
 #include "renderer/vulkan/module/hooks.h"
 
 #include "renderer/vulkan/device/instance.h"
-#include "renderer/vulkan/draw/view_draw.h"
 #include "renderer/vulkan/device/physical_device.h"
+#include "renderer/vulkan/draw/view_draw.h"
 #include "renderer/vulkan/module/diagnostics.h"
 #include "renderer/vulkan/module/life_cycle.h"
 #include "renderer/vulkan/module/settings.h"
