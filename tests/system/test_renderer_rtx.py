@@ -9,6 +9,7 @@ import pytest
 from PIL import Image
 
 from harness.renderer import brightness, changed_share
+from harness.targets import NATIVE
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 #: Any report of the layer at warning level or above.
@@ -25,19 +26,24 @@ DIFFERING_SHARE = 0.02
 SPINE_CHECKS = {"rtx_debug_framegraph": 1, "rtx_debug_resource_lifetime": 1}
 
 
-@pytest.fixture
-def tracing_environment(vulkan_environment):
-    """The environment of the Vulkan tests on the driver that has ray tracing."""
+def ray_tracing_driver():
+    """The variables that lead the Vulkan loader to the driver that has ray tracing."""
     script = os.path.join(ROOT, "scripts", "ray-tracing-driver")
     lines = subprocess.run([script, "--env"], check=True, capture_output=True, text=True).stdout
     variables = {}
     for line in lines.splitlines():
         variables.update(dict(re.findall(r"(\w+)=(\S+)", line.removeprefix("export "))))
-    return {**vulkan_environment, **{name: value.strip("'") for name, value in variables.items()}}
+    return {name: value.strip("'") for name, value in variables.items()}
 
 
-def match_picture(start_engine, environment, renderer, cvars=None, commands=""):
-    client = start_engine("zarn", "devmap atrium ffa", environment=environment,
+@pytest.fixture
+def tracing_environment(vulkan_environment):
+    """The environment of the Vulkan tests on the driver that has ray tracing."""
+    return {**vulkan_environment, **ray_tracing_driver()}
+
+
+def match_picture(start_engine, environment, renderer, cvars=None, commands="", target=NATIVE):
+    client = start_engine("zarn", "devmap atrium ffa", environment=environment, target=target,
                           cvars={"cl_renderer": renderer, "r_fullscreen": 0, **(cvars or {})})
     client.send(f"{commands}wait {SETTLE_FRAMES}; screenshot")
     path = client.expect(r"(?m)^Wrote (\S+) *$")
@@ -94,4 +100,12 @@ def test_restarts_and_resizes_keep_the_checks_quiet(start_engine, tracing_enviro
     assert output.count("Initializing Vulkan subsystem") == 4, output[-3000:]
     assert_clean(output)
     assert picture.size == (640, 480)
+    assert brightness(picture, WHOLE_VIEW) > 20
+
+
+def test_the_windows_client_draws_a_match_with_it_under_wine(start_engine, wine, tmp_path):
+    environment = {**ray_tracing_driver(), "MESA_SHADER_CACHE_DIR": str(tmp_path / "mesa")}
+    picture, output = match_picture(start_engine, environment, "rtx", SPINE_CHECKS, target=wine)
+    assert "Initializing Vulkan subsystem" in output
+    assert_clean(output)
     assert brightness(picture, WHOLE_VIEW) > 20
