@@ -60,6 +60,7 @@ vk_backend_hooks ModuleHooks() {
     };
     hooks.choose_formats = rtx_choose_formats;
     hooks.choose_multisampling = rtx_choose_multisampling;
+    hooks.remake_lost_surface = true;
     hooks.note_objects = NoteObjects;
     hooks.note_life = NoteLife;
     hooks.note_pass = [](vk_command_pass pass) { frameGraph.Pass(static_cast<int>(pass)); };
@@ -67,7 +68,6 @@ vk_backend_hooks ModuleHooks() {
     hooks.register_settings = rtx_register_settings;
     hooks.changed_settings = rtx_changed_rows;
     hooks.vk_info = rtx_vk_info;
-    hooks.remake_lost_surface = true;
     return hooks;
 }
 
