@@ -21,6 +21,9 @@ WHOLE_VIEW = (0, 0, 100, 100)
 #: As for the Vulkan renderer against OpenGL: animated water and lights are a few milliseconds apart in two runs.
 PICTURE_TOLERANCE = 32
 DIFFERING_SHARE = 0.02
+#: Pixels this dark are black; a value that is not a number, spread by the bloom, shows as black blocks.
+BLACK = 4
+EXTRA_BLACK_SHARE = 0.005
 #: Both checks at the level that prints every violation.
 SPINE_CHECKS = {"rtx_debug_framegraph": 1, "rtx_debug_resource_lifetime": 1}
 
@@ -52,22 +55,27 @@ def match_picture(start_engine, environment, renderer, cvars=None, commands=""):
     return picture, client.output
 
 
+def black_share(picture):
+    histogram = picture.convert("L").histogram()
+    return sum(histogram[:BLACK]) / (picture.width * picture.height)
+
+
 def assert_clean(output):
     for pattern in (VALIDATION_MESSAGE, SPINE_REPORT):
         found = pattern.search(output)
         assert not found, output[max(0, found.start() - 500):found.start() + 3000]
 
 
-# On the driver that can trace, bloom spreads dark blocks over the scene in this module and not in the Vulkan one.
-@pytest.mark.xfail(reason="bloom spreads dark blocks on the driver that can trace", strict=True)
 @pytest.mark.parametrize("mode", [0, 1])
 def test_raster_modes_draw_as_the_vulkan_renderer(start_engine, tracing_environment, mode):
     traced, output = match_picture(start_engine, tracing_environment, "rtx", {**SPINE_CHECKS, "rtx_rt_mode": mode})
     assert "Initializing Vulkan subsystem" in output
     assert_clean(output)
-    vulkan, _ = match_picture(start_engine, tracing_environment, "vk")
+    # This module draws the scene in linear light by default; the Vulkan module is asked to do the same.
+    vulkan, _ = match_picture(start_engine, tracing_environment, "vk", {"r_hdr": 1})
     assert brightness(traced, WHOLE_VIEW) > 20
     assert changed_share(traced, vulkan, WHOLE_VIEW, PICTURE_TOLERANCE) < DIFFERING_SHARE
+    assert black_share(traced) < black_share(vulkan) + EXTRA_BLACK_SHARE
 
 
 #: What the gate prints when the device lacks what ray tracing needs, and the mode it then runs in.
