@@ -111,3 +111,19 @@ def test_restarts_and_resizes_keep_the_checks_quiet(start_engine, tracing_enviro
     assert picture.size == (640, 480)
     assert brightness(picture, WHOLE_VIEW) > 20
 
+
+
+def test_the_windows_client_draws_a_match_with_it_under_wine(start_engine, wine, tmp_path):
+    # A Windows client reads no console from its standard input: the commands are its arguments, the output its log.
+    environment = {**ray_tracing_driver(), "MESA_SHADER_CACHE_DIR": str(tmp_path / "mesa")}
+    client = start_engine("zarn", "devmap atrium ffa", f"wait {SETTLE_FRAMES}", "screenshot", "wait 30", "quit",
+                          target=wine, environment=environment,
+                          cvars={"cl_renderer": "rtx", "r_fullscreen": 0, "logfile": 2, **SPINE_CHECKS})
+    assert client.wait() == 0
+    log = (client.files / "bconsole.log").read_text(errors="replace")
+    assert "RTX capability gate: requested=disabled (0), active=disabled (0)" in log
+    assert_clean(log)
+    written = re.search(r"(?m)^Wrote (\S+) *$", log)
+    assert written, log[-3000:]
+    with Image.open(client.files / written[1]) as picture:
+        assert brightness(picture.convert("RGB"), WHOLE_VIEW) > 20
