@@ -1,6 +1,7 @@
 """The ray-traced renderer in a match, under the validation layer with synchronization checks, beside the Vulkan
 renderer's picture of the same view, on the driver that can trace and on one that cannot."""
 
+import json
 import os
 import re
 import subprocess
@@ -9,6 +10,7 @@ import pytest
 from PIL import Image
 
 from harness.renderer import brightness, changed_share
+from harness.targets import NATIVE
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 #: Any report of the layer at warning level or above.
@@ -100,6 +102,35 @@ def test_requiring_ray_tracing_on_such_a_device_stops_the_renderer(start_engine,
                           cvars={"cl_renderer": "rtx", "r_fullscreen": 0, "rtx_rt_mode": 2, "rtx_rt_require": 1})
     client.expect(r"Vulkan: requested rtx_rt_mode ray_tracing_pipeline requires unsupported device capabilities: "
                   r".*VK_KHR_acceleration_structure")
+    assert client.wait() != 0
+
+
+#: The test layer that hides a chosen device entry point (ZARN_VK_HIDE) or fails a chosen call (ZARN_VK_FAIL).
+FAULT_LAYER = "VK_LAYER_ZARN_fault"
+
+
+@pytest.fixture
+def fault_environment(tracing_environment, tmp_path):
+    """The driver that can trace, seen through the fault layer in place of the validation layer."""
+    library = NATIVE.testbin / "zarn_vulkan_fault_layer.so"
+    manifest = {"file_format_version": "1.1.2",
+                "layer": {"name": FAULT_LAYER, "type": "GLOBAL", "library_path": str(library),
+                          "api_version": "1.3.0", "implementation_version": "1",
+                          "description": "hides or fails a chosen device entry point"}}
+    folder = tmp_path / "layers"
+    folder.mkdir()
+    (folder / "fault_layer.json").write_text(json.dumps(manifest))
+    return {**tracing_environment, "VK_LAYER_PATH": str(folder), "VK_INSTANCE_LAYERS": FAULT_LAYER}
+
+
+def test_a_missing_tracing_entry_point_stops_the_renderer(start_engine, fault_environment):
+    client = start_engine("zarn", environment={**fault_environment, "ZARN_VK_HIDE": "vkCmdTraceRaysKHR"},
+                          cvars={"cl_renderer": "rtx", "r_fullscreen": 0, "rtx_rt_mode": 2})
+    client.expect(r"Vulkan: ray tracing mode requested, but one or more required RT device entry points are "
+                  r"unavailable")
+    # The renderer is shut down after a start-up that ended half-way; the sanitizers see that it goes cleanly.
+    client.expect(r"RE_Shutdown\( 3 \)")
+    assert client.wait() != 0
 
 
 def test_restarts_and_resizes_keep_the_checks_quiet(start_engine, tracing_environment):
