@@ -105,6 +105,9 @@ def test_requiring_ray_tracing_on_such_a_device_stops_the_renderer(start_engine,
     assert client.wait() != 0
 
 
+SYSTEM_LAYERS = "/usr/share/vulkan/explicit_layer.d"
+VALIDATION_LAYER = "VK_LAYER_KHRONOS_validation"
+VK_ERROR_SURFACE_LOST_KHR = -1000000000
 #: The test layer that hides a chosen device entry point (ZARN_VK_HIDE) or fails a chosen call (ZARN_VK_FAIL).
 FAULT_LAYER = "VK_LAYER_ZARN_fault"
 
@@ -120,7 +123,8 @@ def fault_environment(tracing_environment, tmp_path):
     folder = tmp_path / "layers"
     folder.mkdir()
     (folder / "fault_layer.json").write_text(json.dumps(manifest))
-    return {**tracing_environment, "VK_LAYER_PATH": str(folder), "VK_INSTANCE_LAYERS": FAULT_LAYER}
+    return {**tracing_environment, "VK_LAYER_PATH": f"{folder}:{SYSTEM_LAYERS}",
+            "VK_INSTANCE_LAYERS": f"{FAULT_LAYER}:{VALIDATION_LAYER}"}
 
 
 def test_a_missing_tracing_entry_point_stops_the_renderer(start_engine, fault_environment):
@@ -131,6 +135,19 @@ def test_a_missing_tracing_entry_point_stops_the_renderer(start_engine, fault_en
     # The renderer is shut down after a start-up that ended half-way; the sanitizers see that it goes cleanly.
     client.expect(r"RE_Shutdown\( 3 \)")
     assert client.wait() != 0
+
+
+def test_a_lost_surface_is_made_again_and_the_match_goes_on(start_engine, fault_environment):
+    losses = 3
+    environment = {**fault_environment, "ZARN_VK_FAIL": "vkAcquireNextImageKHR",
+                   "ZARN_VK_FAIL_RESULT": str(VK_ERROR_SURFACE_LOST_KHR), "ZARN_VK_FAIL_SKIP": "100",
+                   "ZARN_VK_FAIL_COUNT": str(losses)}
+    picture, output = match_picture(start_engine, environment, "rtx", SPINE_CHECKS)
+    assert "Vulkan: swapchain resize deferred in vk_begin_frame (VK_ERROR_SURFACE_LOST_KHR): vkAcquireNextImageKHR " \
+           "returned transient status" in output
+    assert output.count("vk_begin_frame(): restarting swapchain...") == losses
+    assert_clean(output)
+    assert brightness(picture, WHOLE_VIEW) > 20
 
 
 def test_restarts_and_resizes_keep_the_checks_quiet(start_engine, tracing_environment):

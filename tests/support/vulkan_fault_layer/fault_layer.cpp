@@ -1,6 +1,8 @@
 // Between the loader and the driver: every call goes through to the next link unchanged, except the device entry
-// point named by ZARN_VK_HIDE, which is not found, and the one named by ZARN_VK_FAIL, which returns
-// VK_ERROR_INITIALIZATION_FAILED without reaching the driver. The failing call must be one that returns a VkResult.
+// point named by ZARN_VK_HIDE, which is not found, and the one named by ZARN_VK_FAIL, which returns the result
+// ZARN_VK_FAIL_RESULT (a number; VK_ERROR_INITIALIZATION_FAILED by default) without reaching the driver. The failing
+// call must be one that returns a VkResult. An image acquisition can fail for a while only: it goes through
+// ZARN_VK_FAIL_SKIP times first, then fails ZARN_VK_FAIL_COUNT times, then goes through again.
 
 #include <vulkan/vk_layer.h>
 
@@ -13,7 +15,12 @@ namespace {
 
 constexpr const char* kHiddenVariable = "ZARN_VK_HIDE";
 constexpr const char* kFailingVariable = "ZARN_VK_FAIL";
+constexpr const char* kResultVariable = "ZARN_VK_FAIL_RESULT";
+constexpr const char* kSkipVariable = "ZARN_VK_FAIL_SKIP";
+constexpr const char* kCountVariable = "ZARN_VK_FAIL_COUNT";
 constexpr VkResult kFailure = VK_ERROR_INITIALIZATION_FAILED;
+/// Without a count, a failing call fails for good.
+constexpr long kForever = -1;
 
 /// The next link of the one instance and the one device that a test makes at a time.
 PFN_vkGetInstanceProcAddr nextInstanceLookup;
@@ -25,8 +32,30 @@ bool Named(const char* variable, const char* name) {
     return chosen && std::strcmp(chosen, name) == 0;
 }
 
+long Number(const char* variable, long otherwise) {
+    const char* text = std::getenv(variable);
+    return text && *text ? std::strtol(text, nullptr, 10) : otherwise;
+}
+
+VkResult ChosenFailure() { return VkResult(Number(kResultVariable, kFailure)); }
+
 /// Stands in for the failing call: whatever its arguments, they are left alone.
-VkResult VKAPI_CALL Fail() { return kFailure; }
+VkResult VKAPI_CALL Fail() { return ChosenFailure(); }
+
+PFN_vkAcquireNextImageKHR realAcquire;
+long acquisitions;
+
+/// True for the calls inside the failing window.
+bool FailsNow(long call) {
+    const long first = Number(kSkipVariable, 0), count = Number(kCountVariable, kForever);
+    return call >= first && (count == kForever || call < first + count);
+}
+
+VkResult VKAPI_CALL AcquireNextImage(VkDevice device, VkSwapchainKHR swapchain, uint64_t timeout, VkSemaphore semaphore,
+                                     VkFence fence, uint32_t* index) {
+    if (FailsNow(acquisitions++)) return ChosenFailure();
+    return realAcquire(device, swapchain, timeout, semaphore, fence, index);
+}
 
 template <typename Info>
 Info* LinkInfo(const void* chain, VkStructureType type) {
@@ -75,8 +104,12 @@ PFN_vkVoidFunction VKAPI_CALL GetDeviceProcAddr(VkDevice device, const char* nam
     if (std::strcmp(name, "vkGetDeviceProcAddr") == 0) return reinterpret_cast<PFN_vkVoidFunction>(GetDeviceProcAddr);
     if (Named(kHiddenVariable, name)) return nullptr;
     const PFN_vkVoidFunction found = nextDeviceLookup(device, name);
-    if (found && Named(kFailingVariable, name)) return reinterpret_cast<PFN_vkVoidFunction>(Fail);
-    return found;
+    if (!found || !Named(kFailingVariable, name)) return found;
+    if (std::strcmp(name, "vkAcquireNextImageKHR") == 0) {
+        realAcquire = reinterpret_cast<PFN_vkAcquireNextImageKHR>(found);
+        return reinterpret_cast<PFN_vkVoidFunction>(AcquireNextImage);
+    }
+    return reinterpret_cast<PFN_vkVoidFunction>(Fail);
 }
 
 }  // namespace
