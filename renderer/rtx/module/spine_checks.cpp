@@ -23,8 +23,7 @@ constexpr rtx_diagnostics kFrameGraphSink = {[] { return SettingLevel("rtx_debug
 constexpr rtx_diagnostics kLedgerSink = {[] { return SettingLevel("rtx_debug_resource_lifetime"); }, Warn, Developer};
 
 /// A resize deferral is reported once for each result, or every time at the ledger's tracing level.
-constexpr rtx_diagnostics kDeferralSink = {[] { return SettingLevel("rtx_debug_resource_lifetime"); }, Warn,
-                                           Developer};
+constexpr rtx_diagnostics kDeferralSink = {[] { return SettingLevel("rtx_debug_resource_lifetime"); }, Warn, Developer};
 
 rtx_frame_graph frameGraph(kFrameGraphSink);
 vk_lifetime_ledger ledger(kLedgerSink);
