@@ -52,6 +52,7 @@ void DatagramOutbox::WakeLocked() {
 }
 
 void DatagramOutbox::Run() {
+    Sys_MarkBulkSendingThread();
     std::unique_lock lock(mutex_);
     for (;;) {
         woken_.wait(lock, [this] { return wakeAsked_ || stopping_; });
