@@ -18,6 +18,7 @@ import time
 
 import server_load  # Also puts the harness on the path.
 import driver_share
+import module_work
 from harness.display import Display
 from harness.lockstep import Script
 from harness.ports import free_port
@@ -386,7 +387,67 @@ def client():
         driver_rows(opengl, vulkan)
 
 
-SECTIONS = {section.__name__: section for section in (core, server, lockstep, renderer, client)}
+#: The software Vulkan driver, for the loader.
+SOFTWARE_VULKAN = {"VK_ICD_FILENAMES": "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}
+#: The renderer modules, by their cl_renderer names and their files.
+MODULES = {"glx": "zarn_glx_x86.so", "vk": "zarn_vk_x86.so"}
+VULKAN_SHARE_GOAL = 0.8
+WARMED = re.compile(r"^(?:\^5)?Vulkan: warmed (\d+) pipeline handles in (\d+) msec", re.M)
+RENDERER_STARTED = "----- finished R_Init -----"
+VULKAN_FRAME = "Vulkan module's own code per frame, atrium with 8 players"
+
+
+def timedemo_frames(home, environment, target, renderer):
+    """Plays the demo through with the renderer, and gives how many frames it drew."""
+    cvars = {**CLIENT_WINDOW, "timedemo": 1, "cl_quitOnDemoCompleted": 1, "cl_renderer": renderer}
+    with contextlib.closing(Engine(target, "zarn", home, free_port(), [f"demo {CLIENT_DEMO}"], cvars,
+                                   environment)) as client:
+        frames = int(client.expect(TIMEDEMO.pattern, timeout=600)[1])
+        client.wait()
+    return frames
+
+
+def module_frame_ms(home, environment, renderer):
+    """The module's own code per frame, over a profiled playback of the demo."""
+    return module_work.profile_module(lambda target: timedemo_frames(home, environment, target, renderer), home,
+                                      MODULES[renderer])
+
+
+def pipeline_warm_up_ms(home, environment):
+    """The client starts to its menu and quits: the warm-up of the renderer's start, in milliseconds."""
+    cvars = {**CLIENT_WINDOW, "cl_renderer": "vk", "developer": 1}
+    with contextlib.closing(Engine(OPTIMISED, "zarn", home, free_port(), [], cvars, environment)) as client:
+        client.expect(re.escape(RENDERER_STARTED))
+        client.quit()
+        return int(WARMED.search(client.output)[2])
+
+
+def vulkan():
+    """The Vulkan module beside the OpenGL module, each measured as its own code's share of a profiled playback of the
+    same eight-player demo; and the pipeline warm-up of a first start and of the next, with the caches the first
+    left."""
+    with new_home() as home, contextlib.closing(Display(*RENDERER_SIZE)) as screen:
+        # Mesa's shader cache starts empty, as on a player's first start, and the second start has what it left.
+        environment = {**screen.environment, **SOFTWARE_VULKAN, **SILENT_SOUND,
+                       "MESA_SHADER_CACHE_DIR": str(home / "mesa")}
+        row("Vulkan pipeline warm-up at the first start", pipeline_warm_up_ms(home, environment), "ms")
+        row("Vulkan pipeline warm-up at the second start, with its caches", pipeline_warm_up_ms(home, environment),
+            "ms")
+        # OpenGL's driver draws nothing, and Vulkan's draws on threads of its own: neither is the module's code.
+        record_match(home, {**environment, **DRIVER_DOES_NOTHING})
+        try:
+            opengl_ms = module_frame_ms(home, {**environment, **DRIVER_DOES_NOTHING}, "glx")
+            vulkan_ms = module_frame_ms(home, environment, "vk")
+        except driver_share.Unmeasurable as reason:
+            unmeasured(VULKAN_FRAME, reason)
+            return
+        row("OpenGL module's own code per frame, atrium with 8 players", opengl_ms, "ms")
+        row(VULKAN_FRAME, vulkan_ms, "ms")
+        row("Vulkan module's own code over the OpenGL module's", vulkan_ms / opengl_ms, "times",
+            at_most=VULKAN_SHARE_GOAL)
+
+
+SECTIONS = {section.__name__: section for section in (core, server, lockstep, renderer, client, vulkan)}
 
 if __name__ == "__main__":
     header()
