@@ -19,6 +19,7 @@ constexpr vk_backend_hooks kPlainHooks = {
     .choose_formats = get_depth_format,
     .choose_multisampling = vk_choose_multisampling,
     .remake_lost_surface = false,
+    .gpu_timestamps = true,
     .note_render_pass = [](VkRenderPass, bool) {},
     .note_restart_deferred = [](const char*, VkResult, const char*) {},
     .note_objects = [](vk_object_group, vk_object_event, const char*) {},

@@ -67,6 +67,8 @@ struct vk_backend_hooks {
     void (*choose_multisampling)(const VkPhysicalDeviceLimits& limits);
     /// A lost surface is made again and the swapchain rebuilt on it, instead of ending the renderer.
     bool remake_lost_surface;
+    /// The frames write GPU timestamps around their passes, where the device can.
+    bool gpu_timestamps;
     /// A render pass was begun in the frame's command buffer, or is about to end.
     void (*note_render_pass)(VkRenderPass render_pass, bool begin);
     /// The swapchain's rebuild waits for the next frame, for this result; `detail` says why.
