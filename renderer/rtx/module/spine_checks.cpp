@@ -77,6 +77,7 @@ vk_backend_hooks ModuleHooks() {
     hooks.choose_multisampling = rtx_choose_multisampling;
     hooks.remake_lost_surface = true;
     hooks.gpu_timestamps = false;
+    hooks.clear_depth_every_view = true;
     hooks.note_render_pass = rtx_note_render_pass;
     hooks.note_restart_deferred = [](const char* caller, VkResult result, const char* detail) {
         deferral.Defer(caller, result, detail);

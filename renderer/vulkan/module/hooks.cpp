@@ -20,6 +20,7 @@ constexpr vk_backend_hooks kPlainHooks = {
     .choose_multisampling = vk_choose_multisampling,
     .remake_lost_surface = false,
     .gpu_timestamps = true,
+    .clear_depth_every_view = false,
     .note_render_pass = [](VkRenderPass, bool) {},
     .note_restart_deferred = [](const char*, VkResult, const char*) {},
     .note_objects = [](vk_object_group, vk_object_event, const char*) {},

@@ -69,6 +69,8 @@ struct vk_backend_hooks {
     bool remake_lost_surface;
     /// The frames write GPU timestamps around their passes, where the device can.
     bool gpu_timestamps;
+    /// Each view begins on cleared depth and stencil where the pass has written depth, whether it asks or not.
+    bool clear_depth_every_view;
     /// A render pass was begun in the frame's command buffer, or is about to end.
     void (*note_render_pass)(VkRenderPass render_pass, bool begin);
     /// The swapchain's rebuild waits for the next frame, for this result; `detail` says why.
