@@ -125,7 +125,10 @@ void RB_Begin2D() {
     backEnd.scene.seconds = backEnd.scene.time * 0.001;
 }
 
-void Backend_BeginFrame() { RB_ResetViewFrameFlags(); }
+void Backend_BeginFrame() {
+    RB_ResetViewFrameFlags();
+    vk_reset_post_pass_marks();
+}
 
 bool R_CaptureAllowedWhileMinimized() { return vk.fbo || vk.capture_while_minimized; }
 
