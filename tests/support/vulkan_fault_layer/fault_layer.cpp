@@ -1,7 +1,8 @@
 // Between the loader and the driver: every call goes through to the next link unchanged, except
 // - the device entry point named by ZARN_VK_HIDE, which is not found;
 // - the call named by ZARN_VK_FAIL, which returns the result ZARN_VK_FAIL_RESULT (a number;
-//   VK_ERROR_INITIALIZATION_FAILED by default) instead of its own. The failing call must be one that returns a VkResult.
+//   VK_ERROR_INITIALIZATION_FAILED by default) instead of its own. The failing call must be one that returns a
+//   VkResult.
 //
 // The calls of a frame (image acquisition, submission, fence wait and presentation) are counted: such a call goes
 // through ZARN_VK_FAIL_SKIP times first, then fails ZARN_VK_FAIL_COUNT times (for good without a count), then goes
