@@ -9,6 +9,7 @@ import struct
 import pytest
 
 from harness.program import wait_until
+from test_renderer_rtx import tracing_environment  # noqa: F401 (a fixture)
 
 VK_ERROR_DEVICE_LOST = -4
 VK_ERROR_SURFACE_LOST_KHR = -1000000000
@@ -21,6 +22,9 @@ FRAMES_AFTER = 100
 SAVED_SETTING = ("sensitivity", "7")
 CHANGED_SETTING = ("name", "Trusty")
 DEMO = "trust"
+#: The ray-traced module's mode that traces the scene with a ray-tracing pipeline.
+RAY_TRACING_PIPELINE = 2
+TRACING_GATE = "RTX capability gate: requested=ray_tracing_pipeline (2), active=ray_tracing_pipeline (2)"
 #: The fault layer counts the uses of the failing call once this file exists.
 ARMING_FILE = "fail-now"
 #: A demo ends with a record whose sequence number and length are both this.
@@ -95,13 +99,14 @@ def saved_setting_line(name, value):
     return f'seta {name} "{value}"'
 
 
-def play_through(start_engine, environment, renderer, failure, tmp_path):
+def play_through(start_engine, environment, renderer, failure, tmp_path, cvars=None):
     home = tmp_path / "player"
     (home / "baseb3").mkdir(parents=True)
     config = home / "baseb3" / "bzconfig.cfg"
     config.write_text(saved_setting_line(*SAVED_SETTING) + "\n")
     client = start_engine("zarn", "devmap atrium ffa", home=home, environment=environment,
-                          cvars={"cl_renderer": renderer, "r_fullscreen": 0, "developer": int(failure.developer)})
+                          cvars={"cl_renderer": renderer, "r_fullscreen": 0, "developer": int(failure.developer),
+                                 **(cvars or {})})
     wait_until(lambda: f"recording to demos/{DEMO}." in client.run(f"record {DEMO}"), "the recording")
     client.run("seta %s %s" % CHANGED_SETTING)
     (tmp_path / ARMING_FILE).touch()
@@ -141,3 +146,12 @@ def test_the_ray_traced_renderer_survives_a_failure_with_its_message(start_engin
                                                                        with_fault_layer, tmp_path, name):
     failure = RAY_TRACED_FAILURES[name]
     play_through(start_engine, fail(with_fault_layer, vulkan_environment, failure, tmp_path), "rtx", failure, tmp_path)
+
+
+@pytest.mark.parametrize("name", ["device lost in the fence wait", "device lost in the submission"])
+def test_the_ray_traced_renderer_survives_a_failure_while_it_traces(start_engine, tracing_environment,
+                                                                     with_fault_layer, tmp_path, name):
+    failure = RAY_TRACED_FAILURES[name]
+    output = play_through(start_engine, fail(with_fault_layer, tracing_environment, failure, tmp_path), "rtx", failure,
+                          tmp_path, {"rtx_rt_mode": RAY_TRACING_PIPELINE})
+    assert TRACING_GATE in output
