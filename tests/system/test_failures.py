@@ -1,6 +1,6 @@
-"""What the Vulkan renderers do when the device or the surface fails in a running match: each failure prints its message
-and is survived, or ends the program in an orderly way, and the saved settings and the demo being recorded are whole
-afterwards. The fault layer makes the chosen call fail; the validation layer stays on beneath it."""
+"""What the programs do when the device, the surface or the Steam library fails: each failure prints its message and
+is survived, or ends the program in an orderly way, and the saved settings and the demo being recorded are whole
+afterwards. The fault layer makes the chosen Vulkan call fail; the validation layer stays on beneath it."""
 
 import dataclasses
 import re
@@ -9,6 +9,7 @@ import struct
 import pytest
 
 from harness.program import wait_until
+from harness.targets import NATIVE, SANITIZER_OPTIONS
 from test_renderer_rtx import tracing_environment  # noqa: F401 (a fixture)
 
 VK_ERROR_DEVICE_LOST = -4
@@ -99,11 +100,23 @@ def saved_setting_line(name, value):
     return f'seta {name} "{value}"'
 
 
-def play_through(start_engine, environment, renderer, failure, tmp_path, cvars=None):
-    home = tmp_path / "player"
+def saved_settings(home):
+    """The player's saved settings in a new home, before the program is started."""
     (home / "baseb3").mkdir(parents=True)
     config = home / "baseb3" / "bzconfig.cfg"
     config.write_text(saved_setting_line(*SAVED_SETTING) + "\n")
+    return config
+
+
+def assert_settings_kept(config):
+    text = config.read_text()
+    for setting in (SAVED_SETTING, CHANGED_SETTING):
+        assert saved_setting_line(*setting) in text, text
+
+
+def play_through(start_engine, environment, renderer, failure, tmp_path, cvars=None):
+    home = tmp_path / "player"
+    config = saved_settings(home)
     client = start_engine("zarn", "devmap atrium ffa", home=home, environment=environment,
                           cvars={"cl_renderer": renderer, "r_fullscreen": 0, "developer": int(failure.developer),
                                  **(cvars or {})})
@@ -119,9 +132,7 @@ def play_through(start_engine, environment, renderer, failure, tmp_path, cvars=N
         code = client.wait()
         # A fatal error, not a crash: the program ends by itself, with a failure code of its own.
         assert code > 0, client.output[-3000:]
-    text = config.read_text()
-    for setting in (SAVED_SETTING, CHANGED_SETTING):
-        assert saved_setting_line(*setting) in text, text
+    assert_settings_kept(config)
     (demo,) = (home / "baseb3" / "demos").glob(f"{DEMO}.dm_*")
     records, finished = demo_records(demo.read_bytes())
     assert records and finished, f"{len(records)} records, finished: {finished}"
@@ -155,3 +166,22 @@ def test_the_ray_traced_renderer_survives_a_failure_while_it_traces(start_engine
     output = play_through(start_engine, fail(with_fault_layer, tracing_environment, failure, tmp_path), "rtx", failure,
                           tmp_path, {"rtx_rt_mode": RAY_TRACING_PIPELINE})
     assert TRACING_GATE in output
+
+
+#: What the client says when the Steam library is not there, or cannot start.
+STEAM_UNAVAILABLE = "Steam integration unavailable: Steam provider is unavailable for the current runtime session."
+
+
+@pytest.mark.parametrize("steam_api", ["/nowhere/steam_api.so", str(NATIVE.testbin / "not_a_steam_provider.so")],
+                         ids=["absent", "failing"])
+def test_a_steam_library_that_fails_keeps_the_saved_settings(start_engine, display, tmp_path, steam_api):
+    home = tmp_path / "player"
+    config = saved_settings(home)
+    # The system's OpenGL keeps memory at a clean exit, which cannot be told from a leak of ours.
+    environment = {**display.environment, "ASAN_OPTIONS": SANITIZER_OPTIONS["ASAN_OPTIONS"] + ":detect_leaks=0"}
+    client = start_engine("zarn", home=home, environment=environment,
+                          cvars={"com_steamApi": steam_api, "r_fullscreen": 0, "s_initsound": 0})
+    client.expect(re.escape(STEAM_UNAVAILABLE))
+    client.run("seta %s %s" % CHANGED_SETTING)
+    assert client.quit() == 0, client.output[-3000:]
+    assert_settings_kept(config)
