@@ -15,6 +15,7 @@
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
+#include "renderer/common/statistics/frame_statistics.h"
 #include "renderer/common/tessellator/cel_shading.h"
 #include "renderer/common/tessellator/sky.h"
 #include "renderer/common/tessellator/surfaces.h"
@@ -95,7 +96,11 @@ void BeginView() {
     backEnd.projection2D = false;
     vk.cmd->depth_range = vk_depth_range::kNone;
     const uint32_t flags = backEnd.view.flags;
-    if (flags & kViewClearsDepth) vk_clear_depth_if_written(flags & kViewClearsStencil);
+    if (vk_hooks().clear_depth_every_view) {
+        vk_clear_depth_if_written(true);
+    } else if (flags & kViewClearsDepth) {
+        vk_clear_depth_if_written(flags & kViewClearsStencil);
+    }
     backEnd.hyperspace = backEnd.scene.flags & kSceneHyperspace;
     if (backEnd.hyperspace) DrawHyperspace();
     backEnd.skyDrawn = false;
@@ -151,6 +156,7 @@ void FinishView(bool outlined) {
 
     if (!backEnd.scene.HasWorld()) return;
     if (vk.pass_kind == kPassMain) vk_draw_motion_blur();
+    R_KeepShadowsForReport();
     R_NoteScreenshotCamera({backEnd.view.origin, backEnd.view.axis});
 }
 
