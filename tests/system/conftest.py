@@ -2,6 +2,7 @@ import contextlib
 import itertools
 import os
 import pathlib
+import re
 import subprocess
 
 import pytest
@@ -54,6 +55,9 @@ def start_engine(tmp_path):
         def start(name, *commands, target=NATIVE, home=None, cvars=None, environment=None, port=None):
             home = home or tmp_path / f"{name}-{next(numbers)}"
             engine = Engine(target, name, home, port or free_port(), commands, cvars, environment)
+            if VALIDATION_LAYER in (environment or {}).get("VK_INSTANCE_LAYERS", ""):
+                # Checked once the program has ended and all it printed is in.
+                running.callback(assert_no_validation_message, engine)
             return running.enter_context(contextlib.closing(engine))
 
         yield start
@@ -107,6 +111,15 @@ khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDA
 """
 
 
+#: Any report of the validation layer at warning level or above.
+VALIDATION_MESSAGE = re.compile(r"Validation (Error|Warning|Performance Warning)|SYNC-HAZARD")
+
+
+def assert_no_validation_message(program):
+    found = VALIDATION_MESSAGE.search(program.output)
+    assert not found, f"{program.name}:\n{program.output[max(0, found.start() - 500):][:4000]}"
+
+
 @pytest.fixture
 def vulkan_environment(tmp_path, display):
     if not SOFTWARE_DRIVER.exists():
@@ -121,4 +134,21 @@ def vulkan_environment(tmp_path, display):
         "VK_INSTANCE_LAYERS": VALIDATION_LAYER,
         "VK_LAYER_SETTINGS_PATH": str(tmp_path),
         "MESA_SHADER_CACHE_DIR": str(tmp_path / "mesa"),
+    }
+
+#: The test layer that hides a chosen device entry point (ZARN_VK_HIDE) or fails a chosen call (ZARN_VK_FAIL ...).
+FAULT_LAYER = "VK_LAYER_ZARN_fault"
+SYSTEM_LAYERS = pathlib.Path("/usr/share/vulkan/explicit_layer.d")
+
+
+@pytest.fixture
+def with_fault_layer():
+    """Puts the fault layer between a Vulkan environment's program and the validation layer, whose checks stay on."""
+    manifests = NATIVE.testbin / "vulkan_layers"
+    if not (manifests / "fault_layer.json").exists():
+        pytest.skip("the fault layer is not built")
+    return lambda environment, **settings: {
+        **environment, **{name: str(value) for name, value in settings.items()},
+        "VK_LAYER_PATH": f"{manifests}:{SYSTEM_LAYERS}",
+        "VK_INSTANCE_LAYERS": f"{FAULT_LAYER}:{VALIDATION_LAYER}",
     }
