@@ -1,0 +1,107 @@
+"""Changing renderers in a running match, over and over: the match, the HUD and the menus stay, and memory settles."""
+
+import itertools
+import pathlib
+import re
+
+import pytest
+from PIL import Image
+
+from harness.renderer import brightness, changed_share
+from harness.targets import NATIVE, OPTIMISED
+
+from test_client import start_server
+from test_renderer_vulkan import VALIDATION_MESSAGE
+
+#: The renderers, in the order they take turns; a module that is not built here sits out.
+RENDERERS = ("glx", "vk", "rtx")
+SWITCHES = 20
+#: Both builds run the test; only the optimised one keeps no freed blocks back, so only its resident size is weighed.
+TARGETS = (NATIVE, OPTIMISED)
+#: A small window, since software drivers under the sanitizers draw a few frames a second.
+CLIENT = {"r_fullscreen": 0, "r_mode": -1, "r_customWidth": 640, "r_customHeight": 360, "s_initsound": 0,
+          "cg_drawFPS": 0}
+#: Frames drawn after a switch before the picture, so that the new renderer has shown a settled view.
+SETTLE_FRAMES = 40
+#: The view of a player who stands still is the same after any number of switches, but for animated water and lights.
+PICTURE_TOLERANCE = 32
+DIFFERING_SHARE = 0.02
+#: The in-game menu covers much of the view with its panels.
+MENU_SHARE = 0.2
+#: The HUD's strip along the foot of the view, in percent of the picture, and how much of it the HUD covers at least.
+HUD_STRIP = (0, 85, 100, 100)
+HUD_SHARE = 0.02
+#: Over the last two rounds of switches, the resident size with each renderer may grow by no more than this: the
+#: allocators and the drivers settle within a few rounds, but a renderer that leaks its images or its hunk grows by
+#: more than this every round.
+SETTLED_ROUNDS = 2
+GROWTH_LIMIT_KB = 16 * 1024
+
+
+def resident_kb(program):
+    status = pathlib.Path(f"/proc/{program.process.pid}/status").read_text()
+    return int(re.search(r"^VmRSS:\s+(\d+) kB", status, re.M)[1])
+
+
+def built_renderers():
+    return [name for name in RENDERERS if all((target.stage / f"zarn_{name}_x86.so").exists() for target in TARGETS)]
+
+
+def picture(client, *commands):
+    """A screenshot taken after the commands and a few frames."""
+    client.send("; ".join([*commands, f"wait {SETTLE_FRAMES}", "screenshot"]))
+    path = client.expect(r"(?m)^Wrote (\S+) *$")[1]
+    with Image.open(client.files / path) as shot:
+        return shot.convert("RGB")
+
+
+def growth_over_last_rounds(sizes):
+    """The largest growth of the resident size with one renderer, over its last few turns."""
+    by_renderer = {}
+    for name, size in sizes:
+        by_renderer.setdefault(name, []).append(size)
+    return max(turns[-1] - turns[-1 - SETTLED_ROUNDS] for turns in by_renderer.values())
+
+
+@pytest.mark.parametrize("target", TARGETS, ids=lambda target: target.preset)
+def test_renderers_switch_twenty_times_in_a_match_and_keep_it(start_engine, vulkan_environment, target, tmp_path):
+    renderers = built_renderers()
+    server = start_server(start_engine)
+    client = start_engine("zarn", f"connect 127.0.0.1:{server.port}", target=target, environment=vulkan_environment,
+                          cvars={**CLIENT, "cl_renderer": renderers[0]})
+    server.expect("ClientBegin: 0")
+    client.send("team f")
+    server.expect("ClientBegin: 0")
+    # The player stands where it spawned, untouched in the warmup, so its view and its HUD stay as they are.
+    without_hud = picture(client, "wait 200", "cg_draw2D 0")
+    first_view = {renderers[0]: picture(client, "cg_draw2D 1")}
+    assert changed_share(first_view[renderers[0]], without_hud, HUD_STRIP, PICTURE_TOLERANCE) > HUD_SHARE
+    first_menu = {}
+
+    sizes = []
+    for name in itertools.islice(itertools.cycle([*renderers[1:], renderers[0]]), SWITCHES):
+        view = picture(client, f"renderer_switch {name}")
+        assert brightness(view) > 5, f"nothing is drawn after switching to {name}"
+        if name in first_view:
+            share = changed_share(view, first_view[name], tolerance=PICTURE_TOLERANCE)
+            if share >= DIFFERING_SHARE:
+                first_view[name].save(tmp_path / f"{name}-first.png")
+                view.save(tmp_path / f"{name}-later.png")
+            assert share < DIFFERING_SHARE, f"the view or the HUD of {name} changed across the switches: {tmp_path}"
+        else:
+            first_view[name] = view
+        if name not in first_menu:
+            first_menu[name] = picture(client, "togglemenu")
+            assert changed_share(first_menu[name], view, tolerance=PICTURE_TOLERANCE) > MENU_SHARE, \
+                f"the in-game menu did not open with {name}"
+            client.send("togglemenu")
+        sizes.append((name, resident_kb(client)))
+
+    assert len(first_menu) == len(renderers)
+    assert "ClientDisconnect" not in server.output, "the match lost its player"
+    assert client.output.count("renderer_switch: ") == SWITCHES
+    if target is OPTIMISED:
+        assert growth_over_last_rounds(sizes) < GROWTH_LIMIT_KB, f"the resident size kept growing: {sizes}"
+    message = VALIDATION_MESSAGE.search(client.output)
+    assert not message, client.output[message.start():message.start() + 3000]
+    assert client.quit() == 0, client.output[-3000:]
