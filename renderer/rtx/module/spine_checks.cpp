@@ -62,9 +62,12 @@ vk_backend_hooks ModuleHooks() {
     hooks.choose_multisampling = rtx_choose_multisampling;
     hooks.note_objects = NoteObjects;
     hooks.note_life = NoteLife;
+    hooks.note_pass = [](vk_command_pass pass) { frameGraph.Pass(static_cast<int>(pass)); };
+    hooks.note_passes_end = [](bool swapped) { frameGraph.End(swapped); };
     hooks.register_settings = rtx_register_settings;
     hooks.changed_settings = rtx_changed_rows;
     hooks.vk_info = rtx_vk_info;
+    hooks.remake_lost_surface = true;
     return hooks;
 }
 
@@ -78,6 +81,16 @@ static_assert(static_cast<int>(vk_object_group::kRenderPasses) == kClassRenderPa
 static_assert(static_cast<int>(vk_object_group::kFramebuffers) == kClassFramebuffers);
 static_assert(static_cast<int>(vk_object_group::kGeometryBuffers) == kClassGeometryBuffers);
 static_assert(static_cast<int>(vk_object_group::kStorageBuffer) == kClassStorageBuffer);
+
+// The frame graph's passes are the back end's command passes, in their order.
+static_assert(static_cast<int>(vk_command_pass::kDrawBuffer) == kPassDrawBuffer);
+static_assert(static_cast<int>(vk_command_pass::kClearColor) == kPassClearColor);
+static_assert(static_cast<int>(vk_command_pass::kClearDepth) == kPassClearDepth);
+static_assert(static_cast<int>(vk_command_pass::kDrawSurfaces) == kPassDrawSurfaces);
+static_assert(static_cast<int>(vk_command_pass::kTrace) == kPassTrace);
+static_assert(static_cast<int>(vk_command_pass::kInterface2D) == kPassInterface2D);
+static_assert(static_cast<int>(vk_command_pass::kFinishBloom) == kPassFinishBloom);
+static_assert(static_cast<int>(vk_command_pass::kSwapBuffers) == kPassSwapBuffers);
 
 rtx_frame_graph& rtx_module_frame_graph() { return frameGraph; }
 void RB_FrameGraphPass(int pass) { frameGraph.Pass(pass); }

@@ -212,6 +212,19 @@ void CreateSurfaceObjects() {
     vk_create_post_pipelines();
 }
 
+bool SurfaceHasExtent() {
+    const VkExtent2D extent = vk_choose_extent(SurfaceCapabilities(vk.physical_device, vk_surface), WindowExtent());
+    return extent.width && extent.height;
+}
+
+/// The new surface must still be one that the device's queue can present to.
+void ReplaceLostSurface() {
+    vk_replace_lost_surface();
+    VkBool32 presentable = VK_FALSE;
+    VK_CHECK(vkGetPhysicalDeviceSurfaceSupportKHR(vk.physical_device, vk.queue_family_index, vk_surface, &presentable));
+    if (!presentable) R_Fatal("Vulkan: the window's new surface cannot be presented to by the device's queue");
+}
+
 void DestroySurfaceObjects() {
     vk_release_pipelines(false);
     vk_destroy_framebuffers();
@@ -411,6 +424,10 @@ void vk_present_frame() {
                                       .pImageIndices = &frame.swapchain_image_index};
     const VkResult result = vkQueuePresentKHR(vk.queue, &present);
     vk_hooks().note_objects(vk_object_group::kSwapchain, vk_object_event::kUse, "vkQueuePresentKHR");
+    if (result == VK_ERROR_SURFACE_LOST_KHR && vk_hooks().remake_lost_surface) {
+        vk_restart_swapchain("vk_present_frame", result);
+        return;
+    }
     switch (vk_classify_present(result)) {
         case vk_present_outcome::kAdvance: break;
         case vk_present_outcome::kRestart: vk_restart_swapchain("vk_present_frame", result); return;
@@ -421,13 +438,21 @@ void vk_present_frame() {
     vk.cmd = &vk.tess[vk.frame_index];
 }
 
+void vk_defer_swapchain_restart(VkResult reason) {
+    vk.swapchain_rebuild_pending = true;
+    vk.swapchain_rebuild_reason = reason;
+}
+
 bool vk_restart_swapchain(const char* caller, VkResult result) {
-    (void)result;
+    // A lost surface can be asked nothing; it is replaced once the objects on it are gone.
+    const bool surfaceLost = result == VK_ERROR_SURFACE_LOST_KHR && vk_hooks().remake_lost_surface;
     // A minimized window's surface has no size: keep what exists and try again when the next frame begins.
-    const VkSurfaceCapabilitiesKHR capabilities = SurfaceCapabilities(vk.physical_device, vk_surface);
-    const VkExtent2D extent = vk_choose_extent(capabilities, WindowExtent());
-    vk.swapchain_rebuild_pending = extent.width == 0 || extent.height == 0;
-    if (vk.swapchain_rebuild_pending) return false;
+    if (surfaceLost ? services.WindowIsMinimized() : !SurfaceHasExtent()) {
+        vk_defer_swapchain_restart(result);
+        return false;
+    }
+    vk.swapchain_rebuild_pending = false;
+    vk.swapchain_rebuild_reason = VK_SUCCESS;
 
     if (!services.WindowIsMinimized()) R_Warn("%s(): restarting swapchain...\n", caller);
     vk_hooks().note_life(vk_life_event::kRestartBegin, caller);
@@ -436,6 +461,7 @@ bool vk_restart_swapchain(const char* caller, VkResult result) {
     vk_destroy_cubemap_capture();
     ResetFramePools();
     DestroySurfaceObjects();
+    if (surfaceLost) ReplaceLostSurface();
     CreateSurfaceObjects();
 
     const int started = R_NowMilliseconds();

@@ -27,6 +27,7 @@
 #include "renderer/vulkan/draw/shadow_passes.h"
 #include "renderer/vulkan/draw/tess_draw.h"
 #include "renderer/vulkan/frame/frame_loop.h"
+#include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/post/post_passes.h"
 
 namespace {
@@ -283,6 +284,7 @@ void FinishCubeMap() {
 void RB_ResetViewFrameFlags() { frameFinished = gridDrawn = false; }
 
 void RB_DrawViewCommand(const DrawViewCommand& command) {
+    vk_hooks().note_pass(vk_command_pass::kDrawSurfaces);
     RB_EndSurface();
     BloomBeforeOverlay(command.scene);
     backEnd.scene = command.scene;
@@ -294,7 +296,7 @@ void RB_DrawViewCommand(const DrawViewCommand& command) {
 
     RenderShadowMaps(command.surfaces);
     BeginView();
-    FinishView(RB_DrawSortedSurfaceList(command.surfaces));
+    FinishView(vk_hooks().draw_view_surfaces(command.surfaces));
 }
 
 bool RB_DrawSortedSurfaceList(Surfaces surfaces) {
@@ -315,6 +317,7 @@ void RB_ShowImageGrid() {
 }
 
 void RB_ExecuteSwapBuffers() {
+    vk_hooks().note_pass(vk_command_pass::kSwapBuffers);
     RB_EndSurface();
     if (r_showImages->integer && !gridDrawn) RB_ShowImageGrid();
 
@@ -329,4 +332,5 @@ void RB_ExecuteSwapBuffers() {
     backEnd.projection2D = false;
     backEnd.frame = {};
     RB_ResetViewFrameFlags();
+    vk_hooks().note_passes_end(true);
 }

@@ -5,6 +5,7 @@
 #include "renderer/vulkan/api/entry_points.h"
 
 struct CvarRow;
+struct DrawSurface;
 #include "renderer/vulkan/api/vulkan.h"
 
 // What a renderer module built on this back end changes in it. The Vulkan module runs with the plain table; a
@@ -38,6 +39,18 @@ enum class vk_life_event {
     kFrameDropped,
 };
 
+/// What each render command that draws is doing in the frame, in the order a frame normally meets them.
+enum class vk_command_pass {
+    kDrawBuffer,
+    kClearColor,
+    kClearDepth,
+    kDrawSurfaces,
+    kTrace,
+    kInterface2D,
+    kFinishBloom,
+    kSwapBuffers,
+};
+
 struct vk_backend_hooks {
     /// Creates vk_instance.
     void (*create_instance)();
@@ -56,12 +69,20 @@ struct vk_backend_hooks {
     /// A group of objects was created, destroyed or used at this site (the routine's name).
     void (*note_objects)(vk_object_group group, vk_object_event event, const char* site);
     void (*note_life)(vk_life_event event, const char* reason);
+    /// A render command is about to draw.
+    void (*note_pass)(vk_command_pass pass);
+    /// The frame's passes end: at the swap (`swapped`) or at the end of a command list without one.
+    void (*note_passes_end)(bool swapped);
+    /// Draws a view's sorted surfaces; true when the world's outline was drawn among them.
+    bool (*draw_view_surfaces)(std::span<const DrawSurface> surfaces);
     /// Registers the module's own settings, after those of this back end.
     void (*register_settings)();
     /// The shared settings that the module registers with rows of its own, or does not offer.
     std::span<const CvarRow> (*changed_settings)();
     /// The command "vkinfo".
     void (*vk_info)();
+    /// A lost surface is made again and the swapchain rebuilt on it, instead of ending the renderer.
+    bool remake_lost_surface;
 };
 
 /// Looks up the optional device entry points of the enabled capabilities, and turns off those that lack one.
