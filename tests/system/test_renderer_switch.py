@@ -1,4 +1,5 @@
-"""Changing renderers in a running match, over and over: the match, the HUD and the menus stay, and memory settles."""
+"""Choosing the renderer: on the Settings page, and again and again in a running match, where the match, the HUD and
+the menus stay and memory settles."""
 
 import itertools
 import pathlib
@@ -7,9 +8,10 @@ import re
 import pytest
 from PIL import Image
 
-from harness.renderer import brightness, changed_share
+import test_menus as menus
+from harness.program import wait_until
+from harness.renderer import changed_share
 from harness.targets import NATIVE, OPTIMISED
-
 from test_client import start_server
 from test_renderer_vulkan import VALIDATION_MESSAGE
 
@@ -18,12 +20,16 @@ RENDERERS = ("glx", "vk", "rtx")
 SWITCHES = 20
 #: Both builds run the test; only the optimised one keeps no freed blocks back, so only its resident size is weighed.
 TARGETS = (NATIVE, OPTIMISED)
-#: A small window, since software drivers under the sanitizers draw a few frames a second.
+#: A small window, since software drivers under the sanitizers draw a few frames a second; no gun, which sways.
 CLIENT = {"r_fullscreen": 0, "r_mode": -1, "r_customWidth": 640, "r_customHeight": 360, "s_initsound": 0,
-          "cg_drawFPS": 0}
+          "cg_drawFPS": 0, "cg_drawGun": 0}
 #: Frames drawn after a switch before the picture, so that the new renderer has shown a settled view.
 SETTLE_FRAMES = 40
-#: The view of a player who stands still is the same after any number of switches, but for animated water and lights.
+#: The view of a player who stands still is the same after any number of switches, but for the animated water and
+#: lights and the health that ticks down: pictures are compared in blocks of this many pixels, below the drifting
+#: clouds and the centred message (in percent of the picture).
+COARSE_BLOCK = 16
+BELOW_THE_SKY = (0, 30, 100, 100)
 PICTURE_TOLERANCE = 32
 DIFFERING_SHARE = 0.02
 #: The in-game menu covers much of the view with its panels.
@@ -55,6 +61,10 @@ def picture(client, *commands):
         return shot.convert("RGB")
 
 
+def coarse(picture):
+    return picture.resize((picture.width // COARSE_BLOCK, picture.height // COARSE_BLOCK), Image.BOX)
+
+
 def growth_over_last_rounds(sizes):
     """The largest growth of the resident size with one renderer, over its last few turns."""
     by_renderer = {}
@@ -67,7 +77,9 @@ def growth_over_last_rounds(sizes):
 def test_renderers_switch_twenty_times_in_a_match_and_keep_it(start_engine, vulkan_environment, target, tmp_path):
     renderers = built_renderers()
     server = start_server(start_engine)
-    client = start_engine("zarn", f"connect 127.0.0.1:{server.port}", target=target, environment=vulkan_environment,
+    # The validation layer keeps records of its own, which are not the renderers' to settle.
+    environment = vulkan_environment if target is NATIVE else {**vulkan_environment, "VK_INSTANCE_LAYERS": ""}
+    client = start_engine("zarn", f"connect 127.0.0.1:{server.port}", target=target, environment=environment,
                           cvars={**CLIENT, "cl_renderer": renderers[0]})
     server.expect("ClientBegin: 0")
     client.send("team f")
@@ -75,15 +87,14 @@ def test_renderers_switch_twenty_times_in_a_match_and_keep_it(start_engine, vulk
     # The player stands where it spawned, untouched in the warmup, so its view and its HUD stay as they are.
     without_hud = picture(client, "wait 200", "cg_draw2D 0")
     first_view = {renderers[0]: picture(client, "cg_draw2D 1")}
-    assert changed_share(first_view[renderers[0]], without_hud, HUD_STRIP, PICTURE_TOLERANCE) > HUD_SHARE
     first_menu = {}
 
     sizes = []
     for name in itertools.islice(itertools.cycle([*renderers[1:], renderers[0]]), SWITCHES):
         view = picture(client, f"renderer_switch {name}")
-        assert brightness(view) > 5, f"nothing is drawn after switching to {name}"
+        assert changed_share(view, without_hud, HUD_STRIP, PICTURE_TOLERANCE) > HUD_SHARE, f"{name} shows no HUD"
         if name in first_view:
-            share = changed_share(view, first_view[name], tolerance=PICTURE_TOLERANCE)
+            share = changed_share(coarse(view), coarse(first_view[name]), BELOW_THE_SKY, PICTURE_TOLERANCE)
             if share >= DIFFERING_SHARE:
                 first_view[name].save(tmp_path / f"{name}-first.png")
                 view.save(tmp_path / f"{name}-later.png")
@@ -105,3 +116,25 @@ def test_renderers_switch_twenty_times_in_a_match_and_keep_it(start_engine, vulk
     message = VALIDATION_MESSAGE.search(client.output)
     assert not message, client.output[message.start():message.start() + 3000]
     assert client.quit() == 0, client.output[-3000:]
+
+
+#: The Settings page's row of the renderer, whose choices step from OpenGL to Vulkan.
+RENDERER_ROW = 9
+
+
+def test_the_settings_page_chooses_the_renderer_on_apply(start_engine, display, vulkan_environment):
+    client = start_engine("zarn", environment=vulkan_environment, cvars={**menus.WINDOW, "cl_renderer": "glx"})
+    client.expect(r"^--- Common Initialization Complete ---$", menus.CLIENT_TIMEOUT)
+    player = menus.Player(display)
+    menus.wait_for_main_menu(player)
+    player.click(menus.navigation(menus.SETTINGS))
+    player.click(menus.value_place(menus.SETTING_VALUE_X, RENDERER_ROW))
+    wait_until(lambda: 'after a restart "vk^7"' in client.run("cl_renderer"), "the choice of Vulkan")
+    assert "Initializing Vulkan subsystem" not in client.output
+
+    player.click(menus.on_page(*menus.APPLY_BUTTON))
+    client.expect(r"^Initializing Vulkan subsystem$", menus.CLIENT_TIMEOUT)
+    assert client.run("cl_renderer").startswith('"cl_renderer" is "vk^7"')
+    menus.wait_for_main_menu(player)
+    message = VALIDATION_MESSAGE.search(client.output)
+    assert not message, client.output[message.start():message.start() + 3000]
