@@ -1,17 +1,16 @@
 import contextlib
 import itertools
 import os
-import pathlib
 import subprocess
 
 import pytest
 
-from harness import lockstep
+from harness import lockstep, vulkan
 from harness.display import Display
 from harness.ports import free_port
 from harness.program import Engine
 from harness.renderer import Renderer
-from harness.targets import NATIVE, SANITIZER_OPTIONS, Target
+from harness.targets import NATIVE, Target
 
 #: The renderer that renderer_host loads from the stage folder.
 RENDERER_MODULE = "zarn_glx_x86.so"
@@ -85,30 +84,8 @@ def start_renderer(tmp_path, display):
         yield start
 
 
-#: The software driver's description for the loader.
-SOFTWARE_DRIVER = pathlib.Path("/usr/share/vulkan/icd.d/lvp_icd.x86_64.json")
-VALIDATION_LAYER = "VK_LAYER_KHRONOS_validation"
-#: Every report of the layer at warning level or above goes to standard output, with synchronization checks on.
-LAYER_SETTINGS = """\
-khronos_validation.report_flags = error,warn,perf
-khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG
-khronos_validation.log_filename = stdout
-khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT
-"""
-
-
 @pytest.fixture
 def vulkan_environment(tmp_path, display):
-    if not SOFTWARE_DRIVER.exists():
+    if not vulkan.SOFTWARE_DRIVER.exists():
         pytest.skip("the software Vulkan driver is not installed")
-    (tmp_path / "vk_layer_settings.txt").write_text(LAYER_SETTINGS)
-    return {
-        # The driver and the layer are unloaded before the program ends, so what they keep until then cannot be told
-        # from a leak of ours; the layer itself reports every Vulkan object left undestroyed.
-        "ASAN_OPTIONS": SANITIZER_OPTIONS["ASAN_OPTIONS"] + ":detect_leaks=0",
-        **display.environment,
-        "VK_ICD_FILENAMES": str(SOFTWARE_DRIVER),
-        "VK_INSTANCE_LAYERS": VALIDATION_LAYER,
-        "VK_LAYER_SETTINGS_PATH": str(tmp_path),
-        "MESA_SHADER_CACHE_DIR": str(tmp_path / "mesa"),
-    }
+    return vulkan.environment(tmp_path, display)
