@@ -277,7 +277,9 @@ CLIENT_SETTINGS = {"r_fullscreen": 0, "r_mode": -1, "r_customWidth": 480, "r_cus
                    "activeAction": "team free"}
 CLIENT_FAILURE = re.compile(r"ERROR|[Dd]isconnected|crashed|[Tt]imed out|dropped")
 VALIDATION_MESSAGE = re.compile(r"Validation (Error|Warning|Performance Warning)|SYNC-HAZARD")
+#: The clients play this long in a full soak, and a shorter soak shortens their leg in proportion, to a minute at least.
 FULL_CLIENT_MINUTES = 10
+SHORTEST_CLIENT_SECONDS = 60
 #: How often the clients are asked whether they still answer, in seconds.
 CLIENT_CHECK_SECONDS = 15
 #: A drawn level shows thousands of colours even in a small window; a black or frozen one shows a handful.
@@ -355,6 +357,10 @@ def play_with_clients(start_engine, home, environment, seconds, renderers=None):
     return ClientLeg(renderers, server.output, played, colours, time.monotonic() - began)
 
 
+def client_seconds(minutes):
+    return max(SHORTEST_CLIENT_SECONDS, FULL_CLIENT_MINUTES * 60 * minutes // FULL_MINUTES)
+
+
 def main(arguments):
     minutes = int(arguments[0]) if arguments else FULL_MINUTES
     log = Path(arguments[1]) if len(arguments) > 1 else Path("soak.log")
@@ -367,7 +373,7 @@ def main(arguments):
         screen = Display()
         try:
             attached = play_with_clients(start, Path(folder) / "attached", vulkan.environment(Path(folder), screen),
-                                         FULL_CLIENT_MINUTES * 60)
+                                         client_seconds(minutes))
         finally:
             screen.close()
     log.write_text(result.output, encoding="latin-1")
