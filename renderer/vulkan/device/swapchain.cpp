@@ -22,6 +22,9 @@
 
 namespace {
 
+/// Why a rebuild waits, as a module that reports it says.
+constexpr const char* kNoExtentDetail = "window is minimized or has zero extent";
+
 /// What the display record says until the platform fills it.
 constexpr float kDefaultWhiteNits = 203;
 constexpr float kDefaultHeadroom = 1.0f;
@@ -438,9 +441,10 @@ void vk_present_frame() {
     vk.cmd = &vk.tess[vk.frame_index];
 }
 
-void vk_defer_swapchain_restart(VkResult reason) {
+void vk_defer_swapchain_restart(const char* caller, VkResult reason, const char* detail) {
     vk.swapchain_rebuild_pending = true;
     vk.swapchain_rebuild_reason = reason;
+    vk_hooks().note_restart_deferred(caller, reason, detail);
 }
 
 bool vk_restart_swapchain(const char* caller, VkResult result) {
@@ -448,7 +452,7 @@ bool vk_restart_swapchain(const char* caller, VkResult result) {
     const bool surfaceLost = result == VK_ERROR_SURFACE_LOST_KHR && vk_hooks().remake_lost_surface;
     // A minimized window's surface has no size: keep what exists and try again when the next frame begins.
     if (surfaceLost ? services.WindowIsMinimized() : !SurfaceHasExtent()) {
-        vk_defer_swapchain_restart(result);
+        vk_defer_swapchain_restart(caller, result, kNoExtentDetail);
         return false;
     }
     vk.swapchain_rebuild_pending = false;

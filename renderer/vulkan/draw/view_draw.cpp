@@ -296,7 +296,7 @@ void RB_DrawViewCommand(const DrawViewCommand& command) {
 
     RenderShadowMaps(command.surfaces);
     BeginView();
-    FinishView(vk_hooks().draw_view_surfaces(command.surfaces));
+    FinishView(RB_DrawSortedSurfaceList(command.surfaces));
 }
 
 bool RB_DrawSortedSurfaceList(Surfaces surfaces) {

@@ -2,7 +2,6 @@
 
 #include "renderer/vulkan/device/instance.h"
 #include "renderer/vulkan/device/physical_device.h"
-#include "renderer/vulkan/draw/view_draw.h"
 #include "renderer/vulkan/module/diagnostics.h"
 #include "renderer/vulkan/module/life_cycle.h"
 #include "renderer/vulkan/module/settings.h"
@@ -19,15 +18,15 @@ constexpr vk_backend_hooks kPlainHooks = {
     .load_optional_device_functions = vk_load_optional_device_functions,
     .choose_formats = get_depth_format,
     .choose_multisampling = vk_choose_multisampling,
+    .remake_lost_surface = false,
+    .note_restart_deferred = [](const char*, VkResult, const char*) {},
     .note_objects = [](vk_object_group, vk_object_event, const char*) {},
     .note_life = [](vk_life_event, const char*) {},
     .note_pass = [](vk_command_pass) {},
     .note_passes_end = [](bool) {},
-    .draw_view_surfaces = RB_DrawSortedSurfaceList,
     .register_settings = [] {},
     .changed_settings = vk_changed_rows,
     .vk_info = R_VkInfo_f,
-    .remake_lost_surface = false,
 };
 
 const vk_backend_hooks* current = &kPlainHooks;

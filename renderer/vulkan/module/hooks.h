@@ -5,7 +5,6 @@
 #include "renderer/vulkan/api/entry_points.h"
 
 struct CvarRow;
-struct DrawSurface;
 #include "renderer/vulkan/api/vulkan.h"
 
 // What a renderer module built on this back end changes in it. The Vulkan module runs with the plain table; a
@@ -66,6 +65,10 @@ struct vk_backend_hooks {
     void (*choose_formats)(VkPhysicalDevice physical_device);
     /// Chooses the off-screen chain and the raster sample count once the device exists.
     void (*choose_multisampling)(const VkPhysicalDeviceLimits& limits);
+    /// A lost surface is made again and the swapchain rebuilt on it, instead of ending the renderer.
+    bool remake_lost_surface;
+    /// The swapchain's rebuild waits for the next frame, for this result; `detail` says why.
+    void (*note_restart_deferred)(const char* caller, VkResult result, const char* detail);
     /// A group of objects was created, destroyed or used at this site (the routine's name).
     void (*note_objects)(vk_object_group group, vk_object_event event, const char* site);
     void (*note_life)(vk_life_event event, const char* reason);
@@ -73,16 +76,12 @@ struct vk_backend_hooks {
     void (*note_pass)(vk_command_pass pass);
     /// The frame's passes end: at the swap (`swapped`) or at the end of a command list without one.
     void (*note_passes_end)(bool swapped);
-    /// Draws a view's sorted surfaces; true when the world's outline was drawn among them.
-    bool (*draw_view_surfaces)(std::span<const DrawSurface> surfaces);
     /// Registers the module's own settings, after those of this back end.
     void (*register_settings)();
     /// The shared settings that the module registers with rows of its own, or does not offer.
     std::span<const CvarRow> (*changed_settings)();
     /// The command "vkinfo".
     void (*vk_info)();
-    /// A lost surface is made again and the swapchain rebuilt on it, instead of ending the renderer.
-    bool remake_lost_surface;
 };
 
 /// Looks up the optional device entry points of the enabled capabilities, and turns off those that lack one.

@@ -9,7 +9,6 @@
 #include "renderer/vulkan/device/swapchain.h"
 #include "renderer/vulkan/draw/draw_path.h"
 #include "renderer/vulkan/draw/tess_draw.h"
-#include "renderer/vulkan/draw/view_draw.h"
 #include "renderer/vulkan/frame/frame_loop.h"
 #include "renderer/vulkan/module/diagnostics.h"
 #include "renderer/vulkan/module/life_cycle.h"
@@ -209,7 +208,6 @@ void vk_destroy_shader_modules() {}
 void vk_release_resources() {}
 void R_VboResetStatistics() {}
 void RB_Bloom() {}
-bool RB_DrawSortedSurfaceList(std::span<const DrawSurface>) { return false; }
 uint32_t vk_cubemap_capture_face_size() { return 0; }
 bool vk_capture_cubemap_face(int, uint32_t) { return true; }
 void vk_cancel_cubemap_capture() {}
