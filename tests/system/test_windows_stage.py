@@ -93,9 +93,11 @@ SKILL = 3
 #: Frames of play before the client's screenshot, so that the view and the HUD have settled.
 SETTLING_FRAMES = 30
 SHOT = "in-play"
+#: The graphics interface that each renderer starts.
+SUBSYSTEMS = {"glx": "OpenGL", "vk": "Vulkan", "rtx": "Vulkan"}
 
 
-@pytest.mark.parametrize("renderer", ["glx", "vk", "rtx"])
+@pytest.mark.parametrize("renderer", SUBSYSTEMS)
 def test_the_windows_client_plays_against_a_linux_server_with_each_renderer(start_engine, wine, tmp_path, renderer):
     if not (wine.stage / f"zarn_{renderer}_x86.dll").exists():
         pytest.skip(f"zarn_{renderer}_x86 is not built for win64")
@@ -112,5 +114,6 @@ def test_the_windows_client_plays_against_a_linux_server_with_each_renderer(star
     assert shows_a_world(wait_until(lambda: readable_picture(shot), "the client's screenshot in play"))
     log = (home / "baseb3" / "bconsole.log").read_text(errors="replace")
     # A module that failed to load would have been replaced by the OpenGL one, with a warning.
+    assert f"Initializing {SUBSYSTEMS[renderer]} subsystem" in log, log[-3000:]
     assert "failed to load renderer" not in log and not CLIENT_FAILURE.search(log), log[-3000:]
     assert client.process.poll() is None
