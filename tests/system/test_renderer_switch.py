@@ -12,8 +12,8 @@ import test_menus as menus
 from harness.program import wait_until
 from harness.renderer import changed_share
 from harness.targets import NATIVE, OPTIMISED
+from harness.vulkan import VALIDATION_MESSAGE
 from test_client import start_server
-from test_renderer_vulkan import VALIDATION_MESSAGE
 
 #: The renderers, in the order they take turns; a module that is not built here sits out.
 RENDERERS = ("glx", "vk", "rtx")

@@ -276,7 +276,6 @@ CLIENT_BOTS = 3
 CLIENT_SETTINGS = {"r_fullscreen": 0, "r_mode": -1, "r_customWidth": 480, "r_customHeight": 270, "s_initsound": 0,
                    "activeAction": "team free"}
 CLIENT_FAILURE = re.compile(r"ERROR|[Dd]isconnected|crashed|[Tt]imed out|dropped")
-VALIDATION_MESSAGE = re.compile(r"Validation (Error|Warning|Performance Warning)|SYNC-HAZARD")
 #: The clients play this long in a full soak, and a shorter soak shortens their leg in proportion, to a minute at least.
 FULL_CLIENT_MINUTES = 10
 SHORTEST_CLIENT_SECONDS = 60
@@ -299,7 +298,7 @@ class ClientLeg:
     def findings(self):
         found = []
         for name, output in [("server", self.server_output), *self.client_outputs.items()]:
-            for pattern in (SANITIZER_REPORT, DROP_ERROR, VALIDATION_MESSAGE):
+            for pattern in (SANITIZER_REPORT, DROP_ERROR, vulkan.VALIDATION_MESSAGE):
                 if report := pattern.search(output):
                     found.append(f"{name}:\n" + output[max(report.start() - 1500, 0):][:4000])
         for name, output in self.client_outputs.items():

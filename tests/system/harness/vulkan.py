@@ -1,6 +1,7 @@
 """What the Vulkan modules run with in the tests: the software driver, under the validation layer."""
 
 import pathlib
+import re
 
 from harness.targets import SANITIZER_OPTIONS
 
@@ -14,6 +15,9 @@ khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG
 khronos_validation.log_filename = stdout
 khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT
 """
+
+#: Any report of the layer at warning level or above.
+VALIDATION_MESSAGE = re.compile(r"Validation (Error|Warning|Performance Warning)|SYNC-HAZARD")
 
 
 def environment(folder, display):
