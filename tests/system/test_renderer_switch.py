@@ -26,22 +26,22 @@ CLIENT = {"r_fullscreen": 0, "r_mode": -1, "r_customWidth": 640, "r_customHeight
 #: Frames drawn after a switch before the picture, so that the new renderer has shown a settled view.
 SETTLE_FRAMES = 40
 #: The view of a player who stands still is the same after any number of switches, but for the animated water and
-#: lights and the health that ticks down: pictures are compared in blocks of this many pixels, below the drifting
-#: clouds and the centred message (in percent of the picture).
+#: lights, the spinning and bobbing items and the health that ticks down: pictures are compared in blocks of this many
+#: pixels, below the drifting clouds and the centred message (in percent of the picture), and a few blocks may differ.
+#: A view from another place, or without its HUD, differs in most of them.
 COARSE_BLOCK = 16
 BELOW_THE_SKY = (0, 30, 100, 100)
 PICTURE_TOLERANCE = 32
-DIFFERING_SHARE = 0.02
+DIFFERING_SHARE = 0.08
 #: The in-game menu covers much of the view with its panels.
 MENU_SHARE = 0.2
 #: The HUD's strip along the foot of the view, in percent of the picture, and how much of it the HUD covers at least.
 HUD_STRIP = (0, 85, 100, 100)
 HUD_SHARE = 0.02
-#: Over the last two rounds of switches, the resident size with each renderer may grow by no more than this: the
-#: allocators and the drivers settle within a few rounds, but a renderer that leaks its images or its hunk grows by
-#: more than this every round.
-SETTLED_ROUNDS = 2
-GROWTH_LIMIT_KB = 16 * 1024
+#: The resident size settles: the allocators and the drivers keep what the first loads of each renderer took, so the
+#: second half of the switches adds less than this share of what the first half added. A renderer that leaks its
+#: images or its hunk adds as much with every load.
+SETTLING_SHARE = 0.5
 
 
 def resident_kb(program):
@@ -65,12 +65,10 @@ def coarse(picture):
     return picture.resize((picture.width // COARSE_BLOCK, picture.height // COARSE_BLOCK), Image.BOX)
 
 
-def growth_over_last_rounds(sizes):
-    """The largest growth of the resident size with one renderer, over its last few turns."""
-    by_renderer = {}
-    for name, size in sizes:
-        by_renderer.setdefault(name, []).append(size)
-    return max(turns[-1] - turns[-1 - SETTLED_ROUNDS] for turns in by_renderer.values())
+def growth_by_half(sizes):
+    """What the first and the second half of the readings added to the resident size."""
+    middle = len(sizes) // 2
+    return sizes[middle] - sizes[0], sizes[-1] - sizes[middle]
 
 
 @pytest.mark.parametrize("target", TARGETS, ids=lambda target: target.preset)
@@ -106,13 +104,14 @@ def test_renderers_switch_twenty_times_in_a_match_and_keep_it(start_engine, vulk
             assert changed_share(first_menu[name], view, tolerance=PICTURE_TOLERANCE) > MENU_SHARE, \
                 f"the in-game menu did not open with {name}"
             client.send("togglemenu")
-        sizes.append((name, resident_kb(client)))
+        sizes.append(resident_kb(client))
 
     assert len(first_menu) == len(renderers)
     assert "ClientDisconnect" not in server.output, "the match lost its player"
     assert client.output.count("renderer_switch: ") == SWITCHES
     if target is OPTIMISED:
-        assert growth_over_last_rounds(sizes) < GROWTH_LIMIT_KB, f"the resident size kept growing: {sizes}"
+        first, second = growth_by_half(sizes)
+        assert second < SETTLING_SHARE * first, f"the resident size kept growing: {sizes} kB"
     message = VALIDATION_MESSAGE.search(client.output)
     assert not message, client.output[message.start():message.start() + 3000]
     assert client.quit() == 0, client.output[-3000:]
