@@ -267,6 +267,18 @@ TEST_F(WebHost, TheRingGivesAPageWhatItMissed) {
     EXPECT_EQ(CL_WebHost_QueueEvent("late", nullptr), 42);
 }
 
+TEST_F(WebHost, ACvarChangeReachesThePageWholeAtTheLongestNameAndValue) {
+    ShowPage();
+    // Quotes escape to two bytes each, so both parts fill their escape buffers.
+    const std::string name(500, 'n');
+    const std::string value(255, '"');
+    CL_WebHost_SendNativeCvar(name.c_str(), value.c_str());
+    ASSERT_FALSE(backend.scripts.empty());
+    const std::string& script = backend.scripts.back();
+    EXPECT_NE(script.find(name), std::string::npos);
+    EXPECT_TRUE(script.ends_with("\");}})();")) << "the script must not be cut: " << script.size() << " bytes";
+}
+
 TEST_F(WebHost, RawEventsNeedAPlainName) {
     ShowPage();
     EXPECT_FALSE(CL_WebHost_PublishRawJson("a');alert(1);('", "{}"));
