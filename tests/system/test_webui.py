@@ -11,6 +11,7 @@ from pathlib import Path
 import pytest
 
 from harness.program import wait_until
+from harness.steam_standin import SCENARIO_VARIABLE, write_scenario
 from harness.targets import NATIVE
 from harness.web_pack import write_web_pack
 
@@ -65,9 +66,10 @@ def base_folder(folder, runtime=True, page=PROBE_PAGE):
     return folder
 
 
-def start_client(start_engine, display, base, *commands):
-    client = start_engine("zarn", *commands, environment=display.environment,
-                          cvars={**WINDOW, "fs_basepath": str(base), "developer": 1, PROBE_CVAR: "none"})
+def start_client(start_engine, display, base, *commands, cvars=None, environment=None):
+    client = start_engine("zarn", *commands, environment={**display.environment, **(environment or {})},
+                          cvars={**WINDOW, "fs_basepath": str(base), "developer": 1, PROBE_CVAR: "none",
+                                 **(cvars or {})})
     client.expect(r"^--- Common Initialization Complete ---$", TIMEOUT)
     return client
 
@@ -159,6 +161,32 @@ def test_a_hostile_page_stays_inside_its_pack(start_engine, display, tmp_path):
     display.xdotool("key", "l")
     time.sleep(2)
     assert "WebUI location: https://bl.invalid/index.html" in client.run("web_status")
+
+
+ALICE = 76561197960287930
+BOB = 76561197960287931
+
+
+@needs_browser
+def test_each_steam_event_reaches_the_page_once(start_engine, display, tmp_path):
+    scenario = write_scenario(tmp_path / "steam", [f"user {ALICE} Alice", f"friend {BOB} 1 Bob",
+                                                   f"avatar {BOB} ff0000ff", "stat kill_rocket 7", "shared shared"])
+    client = start_client(start_engine, display, base_folder(tmp_path / "base"),
+                          cvars={"com_steamApi": NATIVE.testbin / "steam_api.so"},
+                          environment={SCENARIO_VARIABLE: str(scenario)})
+    told(client, "event web.object.ready 1")
+    client.run(f"steam_user_stats_test {ALICE}")
+    told(client, "event steam.userstats.received 1")
+    told(client, f"event users.stats.{ALICE}.received 1")
+    wait_until(lambda: "avatar shader for" in client.run(f"steam_avatar_test {BOB}") and
+               re.search(r"^page event steam\.avatar\.loaded 1$", client.output, re.M), "the avatar", TIMEOUT)
+    display.xdotool("key", "o")
+    told(client, "event steam.lobby.entered 1")
+    assert re.search(r"^page event lobby\.\d+\.enter 1$", client.output, re.M)
+    time.sleep(2)
+    # Persona changes also come with every delivery of the friend list; the provider's own events come once.
+    twice = re.findall(r"^page event (\S+) [2-9]$", client.output, re.M)
+    assert not [name for name in twice if not name.startswith("users.persona.")], twice
 
 
 def distinct_colours(picture, box):
