@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -326,6 +327,18 @@ TEST_F(WebHost, TheSnapshotSkipsPrivateAndMissingCvars) {
     EXPECT_NE(snapshot.find("\"playerAvatar\":\"\""), std::string::npos);
     EXPECT_NE(snapshot.find("\"web_zoom\":\"100\""), std::string::npos);
     EXPECT_EQ(snapshot.substr(snapshot.size() - 2), "]}");
+}
+
+TEST_F(WebHost, ListsEveryDemoWhoseNamesPassAKilobyte) {
+    constexpr int kDemos = 40;
+    const std::string stem(40, 'd');
+    for (int i = 0; i < kDemos; ++i) core.AddFile("demos/" + stem + std::to_string(i) + ".dm_91", "x");
+    char list[kWebDemoListBytes];
+    CL_WebHost_DemoListJson(list, sizeof(list));
+    const std::string text = list;
+    EXPECT_NE(text.find("\"" + stem + "39.dm_91\""), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), ','), kDemos - 1);
+    EXPECT_EQ(text.back(), ']');
 }
 
 TEST_F(WebHost, ScansTheMapsFolderWithoutARotation) {
