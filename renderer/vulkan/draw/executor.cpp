@@ -9,6 +9,7 @@
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
+#include "renderer/common/statistics/frame_statistics.h"
 #include "renderer/common/tessellator/surfaces.h"
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/vulkan/core/vk.h"
@@ -17,6 +18,7 @@
 #include "renderer/vulkan/draw/tess_draw.h"
 #include "renderer/vulkan/draw/view_draw.h"
 #include "renderer/vulkan/frame/frame_loop.h"
+#include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/post/post_passes.h"
 
 namespace {
@@ -32,9 +34,15 @@ void ClearAs2D(const float* rgba) {
     backEnd.projection2D = false;
 }
 
-void Execute(const SetColorCommand& command) { backEnd.color2D = command.color; }
+void NotePass(vk_command_pass pass) { vk_hooks().note_pass(pass); }
+
+void Execute(const SetColorCommand& command) {
+    NotePass(vk_command_pass::kInterface2D);
+    backEnd.color2D = command.color;
+}
 
 void Execute(const DrawPicCommand& command) {
+    NotePass(vk_command_pass::kInterface2D);
     // The first picture after a view: the view has its bloom before the 2D clock and matrix take over.
     if (!backEnd.projection2D) {
         RB_EndSurface();
@@ -61,6 +69,7 @@ void Execute(const CaptureCommand& command) {
 }
 
 void Execute(const DrawBufferCommand&) {
+    NotePass(vk_command_pass::kDrawBuffer);
     vk_begin_frame(false);
     vk_batch.draw_depth_range = vk_depth_range::kFull;
     vk.cmd->depth_range = vk_depth_range::kNone;
@@ -72,6 +81,7 @@ void Execute(const SwapBuffersCommand&) { RB_ExecuteSwapBuffers(); }
 void Execute(const OcclusionQueriesCommand&) {}
 
 void Execute(const FinishBloomCommand&) {
+    NotePass(vk_command_pass::kFinishBloom);
     RB_EndSurface();
     if (r_bloom->integer) RB_Bloom();
     if (r_showImages->integer) RB_ShowImageGrid();
@@ -84,14 +94,16 @@ void Execute(const MenuBlurCommand& command) {
 }
 
 // Colour masks are an OpenGL matter: this back end draws no anaglyphs.
-void Execute(const ColorMaskCommand&) {}
+void Execute(const ColorMaskCommand&) { NotePass(vk_command_pass::kInterface2D); }
 
 void Execute(const ClearDepthCommand&) {
+    NotePass(vk_command_pass::kClearDepth);
     RB_EndSurface();
     vk_clear_depth_if_written(cg_shadows->integer == kModelShadowsStencil);
 }
 
 void Execute(const ClearCommand&) {
+    NotePass(vk_command_pass::kClearColor);
     const Color color = R_ClearColor();
     ClearAs2D(color.data());
 }
@@ -102,6 +114,7 @@ void RB_ExecuteCommandList(const RenderCommandBuffer& commands) {
     vk_note_back_end_start();
     commands.ForEach([](const auto& command) { Execute(command); });
     RB_EndSurface();
+    vk_hooks().note_passes_end(false);
     vk_end_frame();
 }
 
@@ -113,8 +126,15 @@ void RB_Begin2D() {
     backEnd.scene.seconds = backEnd.scene.time * 0.001;
 }
 
-void Backend_BeginFrame() { RB_ResetViewFrameFlags(); }
+void Backend_BeginFrame() {
+    RB_ResetViewFrameFlags();
+    vk_reset_post_pass_marks();
+}
 
 bool R_CaptureAllowedWhileMinimized() { return vk.fbo || vk.capture_while_minimized; }
 
-void Backend_EndFrame() {}
+void Backend_EndFrame() { R_ReportFrameStatistics(); }
+
+// r_speeds 7 reads the frame's GPU timestamps back once its fence has been waited for, when the frame slot is next
+// begun; at the end of the frame there is nothing to read yet.
+void Backend_PrintFrameReport() {}

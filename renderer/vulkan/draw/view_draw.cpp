@@ -15,6 +15,7 @@
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
+#include "renderer/common/statistics/frame_statistics.h"
 #include "renderer/common/tessellator/cel_shading.h"
 #include "renderer/common/tessellator/sky.h"
 #include "renderer/common/tessellator/surfaces.h"
@@ -27,6 +28,7 @@
 #include "renderer/vulkan/draw/shadow_passes.h"
 #include "renderer/vulkan/draw/tess_draw.h"
 #include "renderer/vulkan/frame/frame_loop.h"
+#include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/post/post_passes.h"
 
 namespace {
@@ -150,6 +152,7 @@ void FinishView(bool outlined) {
 
     if (!backEnd.scene.HasWorld()) return;
     if (vk.pass_kind == kPassMain) vk_draw_motion_blur();
+    R_KeepShadowsForReport();
     R_NoteScreenshotCamera({backEnd.view.origin, backEnd.view.axis});
 }
 
@@ -283,6 +286,7 @@ void FinishCubeMap() {
 void RB_ResetViewFrameFlags() { frameFinished = gridDrawn = false; }
 
 void RB_DrawViewCommand(const DrawViewCommand& command) {
+    vk_hooks().note_pass(vk_command_pass::kDrawSurfaces);
     RB_EndSurface();
     BloomBeforeOverlay(command.scene);
     backEnd.scene = command.scene;
@@ -315,6 +319,7 @@ void RB_ShowImageGrid() {
 }
 
 void RB_ExecuteSwapBuffers() {
+    vk_hooks().note_pass(vk_command_pass::kSwapBuffers);
     RB_EndSurface();
     if (r_showImages->integer && !gridDrawn) RB_ShowImageGrid();
 
@@ -329,4 +334,5 @@ void RB_ExecuteSwapBuffers() {
     backEnd.projection2D = false;
     backEnd.frame = {};
     RB_ResetViewFrameFlags();
+    vk_hooks().note_passes_end(true);
 }
