@@ -463,8 +463,10 @@ WEB_ROWS = [
 
 
 def webui():
-    """The web runtime over the headless browser, from the host's side: what a new frame of an animated page costs the
-    thread that pumps the runtime, and how long a click takes to come back as pixels."""
+    """The HTML menus' web runtime, as the host sees it.
+
+    What a new frame of an animated page costs the thread that pumps the runtime, and how long a click takes to come
+    back as pixels."""
     command = [*OPTIMISED.command("web_runtime_browser_test"), f"--gtest_filter={WEB_RUNTIME_TESTS}"]
     result = subprocess.run(command, cwd=OPTIMISED.testbin.parent, capture_output=True, text=True, timeout=300)
     figures = {match["what"]: match for match in WEB_FIGURE.finditer(result.stdout)}
