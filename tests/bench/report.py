@@ -447,7 +447,38 @@ def vulkan():
             at_most=VULKAN_SHARE_GOAL)
 
 
-SECTIONS = {section.__name__: section for section in (core, server, lockstep, renderer, client, vulkan)}
+#: The web runtime's own test program times a page that animates at 1280x720 and a click on a page; it prints each
+#: figure on a line of its own.
+WEB_RUNTIME_TESTS = "WebRuntime.ServesAPackAndAnimatesAt720p:WebRuntime.ServesAPageFromTheEngineAndTalksBothWays"
+WEB_FIGURE = re.compile(r"^figure: (?:(?P<before>[\d.]+) )?(?P<what>.*?)(?: (?P<after>[\d.]+) ms)?$", re.M)
+WEB_ROWS = [
+    # What the program says, the figure's place, the row, its unit and its goal.
+    ("ms of the caller's thread for each new frame (update and copy)", "before",
+     "WebUI: main thread per new page frame, 1280x720, page animating", "ms", 0.5),
+    ("frames a second at 1280x720 while the page animates", "before",
+     "WebUI: page frames reaching the host, 1280x720, page animating", "frames/s", None),
+    ("click to the page's answer in the surface", "after",
+     "WebUI: click to the page's answer in the host's surface", "ms", None),
+]
+
+
+def webui():
+    """The HTML menus' web runtime, as the host sees it.
+
+    What a new frame of an animated page costs the thread that pumps the runtime, and how long a click takes to come
+    back as pixels."""
+    command = [*OPTIMISED.command("web_runtime_browser_test"), f"--gtest_filter={WEB_RUNTIME_TESTS}"]
+    result = subprocess.run(command, cwd=OPTIMISED.testbin.parent, capture_output=True, text=True, timeout=300)
+    figures = {match["what"]: match for match in WEB_FIGURE.finditer(result.stdout)}
+    for said, place, what, unit, goal in WEB_ROWS:
+        found = figures.get(said)
+        if found is None or found[place] is None:
+            unmeasured(what, f"the runtime's test printed no figure ({result.returncode})", unit)
+        else:
+            row(what, float(found[place]), unit, below=goal)
+
+
+SECTIONS = {section.__name__: section for section in (core, server, lockstep, renderer, client, vulkan, webui)}
 
 if __name__ == "__main__":
     header()
