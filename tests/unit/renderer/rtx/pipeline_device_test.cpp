@@ -358,8 +358,8 @@ TEST_F(TracingPipelineOnDriver, InvalidationFreesTheSceneAndKeepsTheScratch) {
 }
 
 TEST_F(TracingPipelineOnDriver, PeriodicLinesFollowTheirSettings) {
-    vk_rt_dispatch.trace_width = 320;
-    vk_rt_dispatch.trace_height = 200;
+    vk_rt_dispatch_state.trace_width = 320;
+    vk_rt_dispatch_state.trace_height = 200;
     vk_rt_print_perf(7, 1, 120);
     EXPECT_TRUE(printed.empty());
     vk_rt_print_perf(7, 2, 120);
@@ -375,7 +375,7 @@ TEST_F(TracingPipelineOnDriver, PeriodicLinesFollowTheirSettings) {
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_NE(printed[1].find("throttled=3 historyResets=0"), std::string::npos);
     vk_rt_scene = {};
-    vk_rt_dispatch = {};
+    vk_rt_dispatch_state = {};
     printed.clear();
 }
 
