@@ -23,6 +23,7 @@ MODULE_EXPORTS = {
     "zarn_uix86.dll": GAME_EXPORTS,
     "zarn_glx_x86.dll": {"GetRefAPI"},
     "zarn_vk_x86.dll": {"GetRefAPI"},
+    "zarn_rtx_x86.dll": {"GetRefAPI"},
     "zarn_steam.dll": {"ZarnSteam_GetProvider"},
 }
 
