@@ -141,8 +141,8 @@ void ReadGpuTimings() {
     const uint32_t first = kTimestampsPerFrame * ((uint32_t(renderer.frameCount) + 1) & 1);
     uint64_t results[kTimestampsPerFrame][2] = {};
     const VkResult read =
-        vkGetQueryPoolResults(vk.device, pool, first, kTimestampsPerFrame, sizeof(results), results,
-                              sizeof(results[0]), VK_QUERY_RESULT_64_BIT | VK_QUERY_RESULT_WITH_AVAILABILITY_BIT);
+        vkGetQueryPoolResults(vk.device, pool, first, kTimestampsPerFrame, sizeof(results), results, sizeof(results[0]),
+                              VK_QUERY_RESULT_64_BIT | VK_QUERY_RESULT_WITH_AVAILABILITY_BIT);
     if (read != VK_SUCCESS && read != VK_NOT_READY) return;
     for (const auto& result : results)
         if (!result[1]) return;
@@ -271,8 +271,9 @@ void PrepareTiming(VkCommandBuffer commands) {
         vkDestroyQueryPool(vk.device, pool, nullptr);
         pool = VK_NULL_HANDLE;
     }
-    if (pool) vkCmdResetQueryPool(commands, pool, kTimestampsPerFrame * (uint32_t(renderer.frameCount) & 1),
-                                  kTimestampsPerFrame);
+    if (pool)
+        vkCmdResetQueryPool(commands, pool, kTimestampsPerFrame * (uint32_t(renderer.frameCount) & 1),
+                            kTimestampsPerFrame);
 }
 
 void Timestamp(VkCommandBuffer commands, VkPipelineStageFlagBits stage, TimingPoint point) {
@@ -285,8 +286,8 @@ void RecordTrace(VkCommandBuffer commands) {
     vk_end_render_pass();
     const VkMemoryBarrier color = {VK_STRUCTURE_TYPE_MEMORY_BARRIER, nullptr, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
                                    VK_ACCESS_SHADER_READ_BIT};
-    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, kTraceStage, 0, 1, &color, 0,
-                         nullptr, 0, nullptr);
+    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, kTraceStage, 0, 1, &color, 0, nullptr,
+                         0, nullptr);
     PrepareTiming(commands);
     Timestamp(commands, VK_PIPELINE_STAGE_RAY_TRACING_SHADER_BIT_KHR, kBeforeTrace);
 
@@ -312,9 +313,8 @@ void RecordTrace(VkCommandBuffer commands) {
     const RtPushConstants block = rtx_push_constants(vk_rt_shading_settings(), CurrentCamera(), vk_rt_output.width,
                                                      vk_rt_output.height, sun_direction, sun_color, counts);
     vkCmdPushConstants(commands, vk_rt_pipeline.pipeline_layout, kRtPushConstantStages, 0, sizeof(block), &block);
-    vkCmdTraceRaysKHR(commands, &vk_rt_pipeline.raygen_region, &vk_rt_pipeline.miss_region,
-                      &vk_rt_pipeline.hit_region, &vk_rt_pipeline.callable_region, vk_rt_output.width,
-                      vk_rt_output.height, 1);
+    vkCmdTraceRaysKHR(commands, &vk_rt_pipeline.raygen_region, &vk_rt_pipeline.miss_region, &vk_rt_pipeline.hit_region,
+                      &vk_rt_pipeline.callable_region, vk_rt_output.width, vk_rt_output.height, 1);
     Timestamp(commands, VK_PIPELINE_STAGE_RAY_TRACING_SHADER_BIT_KHR, kAfterTrace);
 }
 
@@ -358,21 +358,18 @@ bool RecordComposition(VkCommandBuffer commands) {
     const std::array<VkImageMemoryBarrier, 2> after = {
         ImageBarrier(output, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL, VK_ACCESS_TRANSFER_READ_BIT,
                      kStorageAccess),
-        ImageBarrier(vk.color.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                     VK_ACCESS_TRANSFER_WRITE_BIT,
-                     VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_READ_BIT |
-                         VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT)};
+        ImageBarrier(
+            vk.color.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+            VK_ACCESS_TRANSFER_WRITE_BIT,
+            VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT)};
     Barrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT,
             kTraceStage | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, after);
     return composed;
 }
 
-/// The rest of the view, the bloom, the HUD and the menus are drawn over the composed image.
-void BeginPostBloomPass() {
-    vk.pass_kind = kPassPostBloom;
-    vk_begin_render_pass(vk.render_pass.post_bloom, vk.framebuffers.main[vk.cmd->swapchain_image_index], false,
-                         vk.render_width, vk.render_height);
-}
+/// The rest of the view, the bloom, the HUD and the menus are drawn over the composed image, in the scene pass
+/// resumed with the depth the raster pass left.
+void ResumeScenePass() { vk_resume_main_render_pass(); }
 
 void PrintValidation() {
     if (!rtx_setting_on("rtx_rt_post_validate") || vk_rt_dispatch_state.validation_printed) return;
@@ -458,7 +455,7 @@ bool vk_rt_dispatch(std::span<const vk_rt_proxy_light> proxies) {
     Timestamp(commands, composed ? VK_PIPELINE_STAGE_TRANSFER_BIT : VK_PIPELINE_STAGE_RAY_TRACING_SHADER_BIT_KHR,
               kAfterCopy);
     Timestamp(commands, VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, kPassEnd);
-    BeginPostBloomPass();
+    ResumeScenePass();
 
     FinishDispatch(start_us, timing.on);
     if (composed) PrintValidation();
