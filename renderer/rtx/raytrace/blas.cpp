@@ -141,8 +141,8 @@ bool vk_rt_build_triangles_blas(vk_rt_as* as, const vk_rt_buffer& vertices, uint
                                 const vk_rt_buffer& indices, uint32_t index_count, bool opaque, bool allow_compaction,
                                 const char* name) {
     if (!vertices.device_address || !indices.device_address) {
-        R_Warn("RTX RT: skipping BLAS build '%s' due to missing buffer device address (vtx=0x%llx idx=0x%llx)\n",
-               name, static_cast<unsigned long long>(vertices.device_address),
+        R_Warn("RTX RT: skipping BLAS build '%s' due to missing buffer device address (vtx=0x%llx idx=0x%llx)\n", name,
+               static_cast<unsigned long long>(vertices.device_address),
                static_cast<unsigned long long>(indices.device_address));
         return false;
     }

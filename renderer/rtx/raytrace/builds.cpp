@@ -25,7 +25,8 @@ constexpr VkBufferUsageFlags kGeometryUsage = VK_BUFFER_USAGE_STORAGE_BUFFER_BIT
                                               VK_BUFFER_USAGE_ACCELERATION_STRUCTURE_BUILD_INPUT_READ_ONLY_BIT_KHR;
 constexpr VkBufferUsageFlags kInstanceUsage =
     VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT | VK_BUFFER_USAGE_ACCELERATION_STRUCTURE_BUILD_INPUT_READ_ONLY_BIT_KHR;
-constexpr VkMemoryPropertyFlags kHostMemory = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
+constexpr VkMemoryPropertyFlags kHostMemory =
+    VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
 constexpr VkBuildAccelerationStructureFlagsKHR kFastTrace = VK_BUILD_ACCELERATION_STRUCTURE_PREFER_FAST_TRACE_BIT_KHR;
 
 constexpr uint32_t kVertexStride = sizeof(RtPackedVertex);
@@ -113,8 +114,8 @@ std::span<const RtSignatureEntity> SignatureEntities(const vk_rt_dynamic_scene& 
     entities.clear();
     for (const SceneEntity& e : scene.entities) {
         if (!vk_rt_entity_seen(e, scene)) continue;
-        entities.push_back({int(e.reType), e.model, e.frame, e.oldFrame, e.backLerp, e.axis, e.origin, e.oldOrigin,
-                            e.renderfx});
+        entities.push_back(
+            {int(e.reType), e.model, e.frame, e.oldFrame, e.backLerp, e.axis, e.origin, e.oldOrigin, e.renderfx});
     }
     return entities;
 }
@@ -292,8 +293,9 @@ bool vk_rt_update_dynamic_blas(const vk_rt_dynamic_scene& scene, int64_t frame, 
         return true;
     }
     const RtDynamicPolicy policy = DynamicPolicy();
-    const RtDynamicSignature signature = rtx_dynamic_signature(
-        SignatureEntities(scene), uint32_t(scene.polygons.size()), policy.signature_quantum, s.previous_dynamic_centroid);
+    const RtDynamicSignature signature =
+        rtx_dynamic_signature(SignatureEntities(scene), uint32_t(scene.polygons.size()), policy.signature_quantum,
+                              s.previous_dynamic_centroid);
     s.dynamic_entities = signature.entities;
     s.dynamic_effects = signature.effects;
     s.dynamic_centroid = signature.centroid;
@@ -331,8 +333,7 @@ bool vk_rt_build_tlas(uint64_t* used, uint64_t budget) {
     VkAccelerationStructureGeometryKHR geometry;
     VkAccelerationStructureBuildGeometryInfoKHR build;
     VkAccelerationStructureBuildSizesInfoKHR sizes = TopLevelSizes(geometry, build, count);
-    if (!vk_rt_charge_build_budget(sizes.accelerationStructureSize + sizes.buildScratchSize, used, budget,
-                                   Reporting()))
+    if (!vk_rt_charge_build_budget(sizes.accelerationStructureSize + sizes.buildScratchSize, used, budget, Reporting()))
         return false;
     if (!UploadInstances(std::span(records).first(count))) return false;
     sizes = TopLevelSizes(geometry, build, count);

@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr VkMemoryPropertyFlags kHostMemory = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
+constexpr VkMemoryPropertyFlags kHostMemory =
+    VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
 constexpr size_t kLightBufferNameSize = 32;
 /// The scene colour and an image without its own sampler are read at their base level, linearly, clamped.
 constexpr vk_sampler_key kBaseLevelSampler = {VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE, vk_mag_filter::kLinear,

@@ -35,8 +35,9 @@ void vk_rt_print_as_stats(uint64_t frame, int debug_level) {
                    "skipped=%llu throttled=%llu historyResets=%llu tris(world=%llu dynamic=%llu masked=%llu) "
                    "mats(world=%u dynamic=%u) dyn(entities=%u effects=%u) lights=%llu\n",
                    Ull(s.stats.world_bytes), Ull(s.stats.dynamic_bytes), Ull(s.stats.tlas_bytes),
-                   Ull(s.stats.compaction_saved), Ull(vk_rt_dispatch_state.dispatches), Ull(vk_rt_dispatch_state.skipped),
-                   Ull(s.stats.throttled), Ull(vk_rt_temporal.reset_count), Ull(s.stats.world_triangles),
-                   Ull(s.stats.dynamic_triangles), Ull(s.stats.masked_triangles), s.world.material_count,
-                   s.dynamic.material_count, s.dynamic_entities, s.dynamic_effects, Ull(s.light_count));
+                   Ull(s.stats.compaction_saved), Ull(vk_rt_dispatch_state.dispatches),
+                   Ull(vk_rt_dispatch_state.skipped), Ull(s.stats.throttled), Ull(vk_rt_temporal.reset_count),
+                   Ull(s.stats.world_triangles), Ull(s.stats.dynamic_triangles), Ull(s.stats.masked_triangles),
+                   s.world.material_count, s.dynamic.material_count, s.dynamic_entities, s.dynamic_effects,
+                   Ull(s.light_count));
 }

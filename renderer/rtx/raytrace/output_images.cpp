@@ -55,7 +55,8 @@ bool CreateImage(int index, uint32_t width, uint32_t height) {
     allocation.memoryTypeIndex = uint32_t(type);
     result = type < 0 ? VK_ERROR_OUT_OF_DEVICE_MEMORY
                       : vkAllocateMemory(vk.device, &allocation, nullptr, &vk_rt_output.memory[index]);
-    if (result != VK_SUCCESS) return Report("RTX RT: failed to allocate RT storage image memory %d: %s\n", index, result);
+    if (result != VK_SUCCESS)
+        return Report("RTX RT: failed to allocate RT storage image memory %d: %s\n", index, result);
     result = vkBindImageMemory(vk.device, image, vk_rt_output.memory[index], 0);
     if (result != VK_SUCCESS) return Report("RTX RT: failed to bind RT storage image memory %d: %s\n", index, result);
 
