@@ -16,8 +16,13 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 VALIDATION_MESSAGE = re.compile(r"Validation (Error|Warning|Performance Warning)|SYNC-HAZARD")
 SPINE_REPORT = re.compile(r"RTX frame graph: |RTX resource lifetime: ")
 SETTLE_FRAMES = 40
-#: Small enough for the software driver to trace a few frames a second.
-SMALL_WINDOW = {"r_mode": -1, "r_customWidth": 320, "r_customHeight": 240}
+#: A trace at this size takes the software driver a fraction of a second under the sanitizers.
+SHOT_TIMEOUT = 600
+#: A small window, no HUD, and each traced frame on its own: no accumulated history and no bloom, which blurs what
+#: the tests look at.
+PICTURE_SETTINGS = {"r_mode": -1, "r_customWidth": 320, "r_customHeight": 240, "cg_draw2D": 0, "r_bloom": 0,
+                    "rtx_rt_temporal_enable": 0}
+MAPS = ["atrium", "bastion", "proving"]
 WHOLE_VIEW = (0, 0, 100, 100)
 TRACING = {"cl_renderer": "rtx", "rtx_rt_mode": 2, "rtx_debug_framegraph": 1, "rtx_debug_resource_lifetime": 1}
 
@@ -32,15 +37,30 @@ def tracing_environment(vulkan_environment):
     return {**vulkan_environment, **dict(word.split("=", 1) for word in words)}
 
 
-def match_picture(start_engine, environment, map_name, cvars, commands=""):
-    client = start_engine("zarn", f"devmap {map_name} ffa", environment=environment,
-                          cvars={"r_fullscreen": 0, **SMALL_WINDOW, **cvars})
-    client.send(f"{commands}wait {SETTLE_FRAMES}; screenshot")
-    path = client.expect(r"(?m)^Wrote (\S+) *$", timeout=600)
-    with Image.open(client.files / path[1]) as picture:
-        picture = picture.convert("RGB")
-    assert client.quit() == 0, client.output[-3000:]
-    return picture, client.output
+class Match:
+    """One client in a match on a map, held still, whose pictures are taken after console lines."""
+
+    def __init__(self, start_engine, environment, map_name, cvars):
+        self.client = start_engine("zarn", f"devmap {map_name} ffa", environment=environment,
+                                   cvars={"r_fullscreen": 0, **PICTURE_SETTINGS, **cvars})
+
+    def shot(self, commands="", frames=SETTLE_FRAMES):
+        """The picture after the console lines and `frames` more frames."""
+        self.client.send(f"{commands}; wait {frames}; screenshot")
+        path = self.client.expect(r"(?m)^Wrote (\S+) *$", timeout=SHOT_TIMEOUT)
+        with Image.open(self.client.files / path[1]) as picture:
+            return picture.convert("RGB")
+
+    def finish(self):
+        assert self.client.quit() == 0, self.client.output[-3000:]
+        assert_clean(self.client.output)
+        return self.client.output
+
+
+def match_picture(start_engine, environment, map_name, cvars):
+    match = Match(start_engine, environment, map_name, cvars)
+    picture = match.shot()
+    return picture, match.finish()
 
 
 def assert_clean(output):
@@ -49,12 +69,18 @@ def assert_clean(output):
         assert not found, output[max(0, found.start() - 500):found.start() + 3000]
 
 
-def test_explore(start_engine, tracing_environment, display):
-    client = start_engine("zarn", "devmap atrium ffa", environment=tracing_environment,
-                          cvars={"r_fullscreen": 0, **SMALL_WINDOW, **TRACING, "rtx_rt_mode": 0, "cg_draw2D": 0, "r_bloom": 0})
-    client.send(f"wait {SETTLE_FRAMES}; screenshot")
-    path = client.expect(r"(?m)^Wrote (\S+) *$", timeout=600)
-    display.grab().save("/tmp/rtxshots/screen_grab.png")
-    with Image.open(client.files / path[1]) as picture:
-        picture.convert("RGB").save("/tmp/rtxshots/screen_shot.png")
-    assert client.quit() == 0
+def save(picture, tmp_path, name):
+    """Kept beside the test's other files, for looking at."""
+    picture.save(tmp_path / f"{name}.png")
+
+
+@pytest.mark.parametrize("map_name", MAPS)
+def test_each_map_is_traced_beside_its_raster_picture(start_engine, tracing_environment, tmp_path, map_name):
+    raster, _ = match_picture(start_engine, tracing_environment, map_name, {**TRACING, "rtx_rt_mode": 0})
+    traced, output = match_picture(start_engine, tracing_environment, map_name, TRACING)
+    save(raster, tmp_path, f"{map_name}-raster")
+    save(traced, tmp_path, f"{map_name}-traced")
+    assert "vkCmdTraceRaysKHR output copied to scene color; shading=native_rt" in output
+    # The trace shades the world itself: the two pictures differ, yet show the same lit place.
+    assert changed_share(traced, raster, WHOLE_VIEW, 24) > 0.2
+    assert brightness(traced) > 15 and abs(brightness(traced) - brightness(raster)) < 60
