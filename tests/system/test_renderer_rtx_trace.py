@@ -10,6 +10,7 @@ import subprocess
 import pytest
 from PIL import Image
 
+from harness.program import Engine
 from harness.renderer import brightness, changed_share
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -40,8 +41,13 @@ def tracing_environment(vulkan_environment):
 class Match:
     """One client in a match on a map, held still, whose pictures are taken after console lines."""
 
-    def __init__(self, start_engine, environment, map_name, cvars):
-        self.client = start_engine("zarn", f"devmap {map_name} ffa", environment=environment,
+    def __init__(self, start_engine, environment, map_name, cvars, home=None, files=None):
+        if files:
+            for name, text in files.items():
+                path = home / Engine.GAME_FOLDER / name
+                path.parent.mkdir(parents=True, exist_ok=True)
+                path.write_text(text)
+        self.client = start_engine("zarn", f"devmap {map_name} ffa", environment=environment, home=home,
                                    cvars={"r_fullscreen": 0, **PICTURE_SETTINGS, **cvars})
 
     def shot(self, commands="", frames=SETTLE_FRAMES):
@@ -84,3 +90,30 @@ def test_each_map_is_traced_beside_its_raster_picture(start_engine, tracing_envi
     # The trace shades the world itself: the two pictures differ, yet show the same lit place.
     assert changed_share(traced, raster, WHOLE_VIEW, 24) > 0.2
     assert brightness(traced) > 15 and abs(brightness(traced) - brightness(raster)) < 60
+
+
+#: A bright lamp over the middle of the atrium's courtyard, from the map's side file.
+COURTYARD_LAMP = ('{"version": 1, "lights": [{"name": "lamp", "type": "point", "origin": [0, 0, 160], '
+                  '"color": [255, 240, 220], "radius": 1400, "castsShadows": true}]}')
+#: Each kind of light, by the setting that takes it away and brings it: the sun, and the map's lamps, which the front
+#: end hands over among the scene's dynamic lights. The sun is off while the lamp is measured, so that it lights
+#: the dark.
+LIGHT_KINDS = {
+    "sun": ("rtx_rt_sun_intensity", 0, 4, {}),
+    "dynamic": ("r_staticLights", 0, 1, {"rtx_rt_sun_intensity": 0, "r_surfaceLightProxies": 0}),
+}
+
+
+@pytest.mark.parametrize("kind", LIGHT_KINDS)
+def test_each_kind_of_light_brightens_the_traced_pixels(start_engine, tracing_environment, tmp_path, kind):
+    setting, off, on, others = LIGHT_KINDS[kind]
+    match = Match(start_engine, tracing_environment, "atrium", {**TRACING, **others, setting: off},
+                  home=tmp_path / "client", files={"maps/atrium.lights.json": COURTYARD_LAMP})
+    dark = match.shot()
+    lit = match.shot(f"{setting} {on}")
+    output = match.finish()
+    save(dark, tmp_path, f"{kind}-off")
+    save(lit, tmp_path, f"{kind}-on")
+    assert brightness(lit) > brightness(dark) + 2, (brightness(dark), brightness(lit))
+    assert changed_share(lit, dark, WHOLE_VIEW, 8) > 0.05
+
