@@ -117,3 +117,41 @@ def test_each_kind_of_light_brightens_the_traced_pixels(start_engine, tracing_en
     assert brightness(lit) > brightness(dark) + 2, (brightness(dark), brightness(lit))
     assert changed_share(lit, dark, WHOLE_VIEW, 8) > 0.05
 
+
+
+def lower_half(picture):
+    """The floor of the view, where every pixel is a hit."""
+    width, height = picture.size
+    return list(picture.crop((0, height // 2, width, height)).getdata())
+
+
+def share(pixels, condition):
+    return sum(1 for pixel in pixels if condition(pixel)) / len(pixels)
+
+
+def written(pixel):
+    """The value a debug view wrote: the final pass leaves it as it is without the overbright scale."""
+    return tuple(value / 255 for value in pixel)
+
+
+UNSCALED_OUTPUT = {"r_overBrightBits": 0, "cg_drawGun": 0}
+
+
+def test_each_debug_view_reads_back_what_it_encodes(start_engine, tracing_environment, tmp_path):
+    match = Match(start_engine, tracing_environment, "atrium", {**TRACING, **UNSCALED_OUTPUT})
+    views = {mode: match.shot(f"rtx_rt_debug_visualizer {mode}") for mode in (1, 2, 3, 5, 8)}
+    match.finish()
+    for mode, picture in views.items():
+        save(picture, tmp_path, f"debug-{mode}")
+    floor = {mode: [written(pixel) for pixel in lower_half(picture)] for mode, picture in views.items()}
+    # The instance view paints all of the world in the one colour of its instance.
+    world = lower_half(views[1])
+    most = max(set(world), key=world.count)
+    assert share(world, lambda pixel: pixel == most) > 0.8
+    # The three barycentric weights of a hit add up to one.
+    assert share(floor[2], lambda weights: abs(sum(weights) - 1) < 0.02) > 0.8
+    # The floor's normal points up: (0, 0, 1) is written as (0.5, 0.5, 1).
+    assert share(floor[3], lambda n: abs(n[0] - 0.5) < 0.05 and abs(n[1] - 0.5) < 0.05 and n[2] > 0.95) > 0.5
+    # Roughness and metalness are grey levels: the floor's plain stone has the default roughness and no metal.
+    assert share(floor[5], lambda value: abs(value[0] - 0.85) < 0.03 and value[0] == value[2]) > 0.8
+    assert share(floor[8], lambda value: max(value) < 0.01) > 0.8
