@@ -155,3 +155,38 @@ def test_each_debug_view_reads_back_what_it_encodes(start_engine, tracing_enviro
     # Roughness and metalness are grey levels: the floor's plain stone has the default roughness and no metal.
     assert share(floor[5], lambda value: abs(value[0] - 0.85) < 0.03 and value[0] == value[2]) > 0.8
     assert share(floor[8], lambda value: max(value) < 0.01) > 0.8
+
+
+STATS_LINE = re.compile(r"RTX RT stats: world=(\d+)B dynamic=(\d+)B tlas=(\d+)B compact_saved=(\d+)B dispatch=(\d+) "
+                        r"skipped=(\d+) throttled=(\d+) historyResets=(\d+)")
+RESET_LINE = re.compile(r"RTX RT: temporal reset applied \(cameraMove=([\d.]+)")
+PERF_LINE = re.compile(r"RTX RT perf: cpu\(ms\) .* frame=([\d.]+) \| gpu\(ms\) .* \| scale budget=([\d.]+)")
+DYNAMIC_LINE = re.compile(r"RTX RT: dynamic extraction complete \(entities=(\d+), effects=(\d+), vertices=(\d+)")
+#: The budget controller's lower bound when no preset is chosen (rtx_rt_budget_min_scale).
+BUDGET_FLOOR = 0.45
+#: Frames until the statistics line, printed every 128th frame, has come at least once after the teleport.
+STATS_FRAMES = 140
+
+
+def test_counters_show_compaction_history_resets_moving_models_and_the_budget(start_engine, tracing_environment):
+    match = Match(start_engine, tracing_environment, "atrium",
+                  {**TRACING, "developer": 1, "rtx_rt_debug_as_stats": 2, "rtx_rt_temporal_enable": 1,
+                   "rtx_rt_dynamic_blas": 1, "rtx_rt_quality_preset": 0, "rtx_rt_budget_min_scale": BUDGET_FLOOR,
+                   "rtx_rt_adaptive_budget": 1, "rtx_rt_perf_timing": 1, "rtx_rt_perf_interval": 16})
+    match.shot()
+    # A teleport across the courtyard is a camera cut.
+    match.shot("setviewpos 600 0 120 180", frames=STATS_FRAMES)
+    output = match.finish()
+
+    world, dynamic, tlas, saved, dispatches, _, _, resets = map(int, STATS_LINE.findall(output)[-1])
+    assert world > 0 and tlas > 0 and dispatches > 0
+    # Compaction saves what the driver's compacted size allows (the software driver reports the built size).
+    assert 0 <= saved < world
+    moves = [float(move) for move in RESET_LINE.findall(output)]
+    assert resets >= 2 and any(move > 128 for move in moves), moves
+    # The items of the map turn and bob: the dynamic structure is built again as they move.
+    built = DYNAMIC_LINE.findall(output)
+    assert dynamic > 0 and len(built) > 10 and all(int(entities) > 0 for entities, _, _ in built)
+    # Frames under the sanitizers are far above the target time: the controller holds the budgets at its floor.
+    perf = [(float(frame), float(scale)) for frame, scale in PERF_LINE.findall(output)]
+    assert perf[-1][1] == pytest.approx(BUDGET_FLOOR, abs=0.01), perf
