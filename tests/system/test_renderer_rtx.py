@@ -1,6 +1,7 @@
 """The ray-traced renderer in a match, under the validation layer with synchronization checks, beside the Vulkan
 renderer's picture of the same view, on the driver that can trace and on one that cannot."""
 
+import json
 import os
 import re
 import subprocess
@@ -9,6 +10,7 @@ import pytest
 from PIL import Image
 
 from harness.renderer import brightness, changed_share
+from harness.targets import NATIVE
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 #: Any report of the layer at warning level or above.
@@ -21,17 +23,27 @@ WHOLE_VIEW = (0, 0, 100, 100)
 #: As for the Vulkan renderer against OpenGL: animated water and lights are a few milliseconds apart in two runs.
 PICTURE_TOLERANCE = 32
 DIFFERING_SHARE = 0.02
+#: Pixels this dark are black; a value that is not a number, spread by the bloom, shows as black blocks.
+BLACK = 4
+EXTRA_BLACK_SHARE = 0.005
 #: Both checks at the level that prints every violation.
 SPINE_CHECKS = {"rtx_debug_framegraph": 1, "rtx_debug_resource_lifetime": 1}
+
+
+def ray_tracing_driver():
+    """The variables that lead the Vulkan loader to the driver that has ray tracing."""
+    script = os.path.join(ROOT, "scripts", "ray-tracing-driver")
+    lines = subprocess.run([script, "--env"], check=True, capture_output=True, text=True).stdout
+    variables = {}
+    for line in lines.splitlines():
+        variables.update(dict(re.findall(r"(\w+)=(\S+)", line.removeprefix("export "))))
+    return {name: value.strip("'") for name, value in variables.items()}
 
 
 @pytest.fixture
 def tracing_environment(vulkan_environment):
     """The environment of the Vulkan tests on the driver that has ray tracing."""
-    script = os.path.join(ROOT, "scripts", "ray-tracing-driver")
-    lines = subprocess.run([script, "--env"], check=True, capture_output=True, text=True).stdout
-    variables = dict(re.findall(r"^export (\w+)=(\S+)$", lines, re.M))
-    return {**vulkan_environment, **{name: value.strip("'") for name, value in variables.items()}}
+    return {**vulkan_environment, **ray_tracing_driver()}
 
 
 def match_picture(start_engine, environment, renderer, cvars=None, commands=""):
@@ -45,6 +57,11 @@ def match_picture(start_engine, environment, renderer, cvars=None, commands=""):
     return picture, client.output
 
 
+def black_share(picture):
+    histogram = picture.convert("L").histogram()
+    return sum(histogram[:BLACK]) / (picture.width * picture.height)
+
+
 def assert_clean(output):
     for pattern in (VALIDATION_MESSAGE, SPINE_REPORT):
         found = pattern.search(output)
@@ -56,6 +73,105 @@ def test_raster_modes_draw_as_the_vulkan_renderer(start_engine, tracing_environm
     traced, output = match_picture(start_engine, tracing_environment, "rtx", {**SPINE_CHECKS, "rtx_rt_mode": mode})
     assert "Initializing Vulkan subsystem" in output
     assert_clean(output)
-    vulkan, _ = match_picture(start_engine, tracing_environment, "vk")
+    # This module draws the scene in linear light by default; the Vulkan module is asked to do the same.
+    vulkan, _ = match_picture(start_engine, tracing_environment, "vk", {"r_hdr": 1})
     assert brightness(traced, WHOLE_VIEW) > 20
     assert changed_share(traced, vulkan, WHOLE_VIEW, PICTURE_TOLERANCE) < DIFFERING_SHARE
+    assert black_share(traced) < black_share(vulkan) + EXTRA_BLACK_SHARE
+
+
+#: What the gate prints when the device lacks what ray tracing needs, and the mode it then runs in.
+FALLBACK_WARNING = re.compile(r"Vulkan: requested rtx_rt_mode ray_tracing_pipeline is unavailable, missing: "
+                              r"(.*); falling back to disabled mode\.")
+FALLBACK_GATE = "RTX capability gate: requested=ray_tracing_pipeline (2), active=disabled (0), require=0"
+
+
+def test_a_device_without_ray_tracing_falls_back_to_raster(start_engine, vulkan_environment):
+    # The system's own software driver has no acceleration structures.
+    picture, output = match_picture(start_engine, vulkan_environment, "rtx", {**SPINE_CHECKS, "rtx_rt_mode": 2})
+    missing = FALLBACK_WARNING.search(output)
+    assert missing, output[-3000:]
+    assert "VK_KHR_acceleration_structure" in missing[1] and "VK_KHR_ray_tracing_pipeline" in missing[1]
+    assert FALLBACK_GATE in output
+    assert_clean(output)
+    assert brightness(picture, WHOLE_VIEW) > 20
+
+
+def test_requiring_ray_tracing_on_such_a_device_stops_the_renderer(start_engine, vulkan_environment):
+    client = start_engine("zarn", environment=vulkan_environment,
+                          cvars={"cl_renderer": "rtx", "r_fullscreen": 0, "rtx_rt_mode": 2, "rtx_rt_require": 1})
+    client.expect(r"Vulkan: requested rtx_rt_mode ray_tracing_pipeline requires unsupported device capabilities: "
+                  r".*VK_KHR_acceleration_structure")
+    assert client.wait() != 0
+
+
+SYSTEM_LAYERS = "/usr/share/vulkan/explicit_layer.d"
+VALIDATION_LAYER = "VK_LAYER_KHRONOS_validation"
+VK_ERROR_SURFACE_LOST_KHR = -1000000000
+#: The test layer that hides a chosen device entry point (ZARN_VK_HIDE) or fails a chosen call (ZARN_VK_FAIL).
+FAULT_LAYER = "VK_LAYER_ZARN_fault"
+
+
+@pytest.fixture
+def fault_environment(tracing_environment, tmp_path):
+    """The driver that can trace, seen through the fault layer in place of the validation layer."""
+    library = NATIVE.testbin / "zarn_vulkan_fault_layer.so"
+    manifest = {"file_format_version": "1.1.2",
+                "layer": {"name": FAULT_LAYER, "type": "GLOBAL", "library_path": str(library),
+                          "api_version": "1.3.0", "implementation_version": "1",
+                          "description": "hides or fails a chosen device entry point"}}
+    folder = tmp_path / "layers"
+    folder.mkdir()
+    (folder / "fault_layer.json").write_text(json.dumps(manifest))
+    return {**tracing_environment, "VK_LAYER_PATH": f"{folder}:{SYSTEM_LAYERS}",
+            "VK_INSTANCE_LAYERS": f"{FAULT_LAYER}:{VALIDATION_LAYER}"}
+
+
+def test_a_missing_tracing_entry_point_stops_the_renderer(start_engine, fault_environment):
+    client = start_engine("zarn", environment={**fault_environment, "ZARN_VK_HIDE": "vkCmdTraceRaysKHR"},
+                          cvars={"cl_renderer": "rtx", "r_fullscreen": 0, "rtx_rt_mode": 2})
+    client.expect(r"Vulkan: ray tracing mode requested, but one or more required RT device entry points are "
+                  r"unavailable")
+    # The renderer is shut down after a start-up that ended half-way; the sanitizers see that it goes cleanly.
+    client.expect(r"RE_Shutdown\( 3 \)")
+    assert client.wait() != 0
+
+
+def test_a_lost_surface_is_made_again_and_the_match_goes_on(start_engine, fault_environment):
+    losses = 3
+    environment = {**fault_environment, "ZARN_VK_FAIL": "vkAcquireNextImageKHR",
+                   "ZARN_VK_FAIL_RESULT": str(VK_ERROR_SURFACE_LOST_KHR), "ZARN_VK_FAIL_SKIP": "100",
+                   "ZARN_VK_FAIL_COUNT": str(losses)}
+    picture, output = match_picture(start_engine, environment, "rtx", SPINE_CHECKS)
+    assert "Vulkan: swapchain resize deferred in vk_begin_frame (VK_ERROR_SURFACE_LOST_KHR): vkAcquireNextImageKHR " \
+           "returned transient status" in output
+    assert output.count("vk_begin_frame(): restarting swapchain...") == losses
+    assert_clean(output)
+    assert brightness(picture, WHOLE_VIEW) > 20
+
+
+def test_restarts_and_resizes_keep_the_checks_quiet(start_engine, tracing_environment):
+    sizes = "".join(f"r_mode -1; r_customWidth {width}; r_customHeight {height}; vid_restart; wait 30; "
+                    for width, height in ((800, 600), (1024, 576), (640, 480)))
+    picture, output = match_picture(start_engine, tracing_environment, "rtx", SPINE_CHECKS, sizes)
+    assert output.count("Initializing Vulkan subsystem") == 4, output[-3000:]
+    assert_clean(output)
+    assert picture.size == (640, 480)
+    assert brightness(picture, WHOLE_VIEW) > 20
+
+
+
+def test_the_windows_client_draws_a_match_with_it_under_wine(start_engine, wine, tmp_path):
+    # A Windows client reads no console from its standard input: the commands are its arguments, the output its log.
+    environment = {**ray_tracing_driver(), "MESA_SHADER_CACHE_DIR": str(tmp_path / "mesa")}
+    client = start_engine("zarn", "devmap atrium ffa", f"wait {SETTLE_FRAMES}", "screenshot", "wait 30", "quit",
+                          target=wine, environment=environment,
+                          cvars={"cl_renderer": "rtx", "r_fullscreen": 0, "logfile": 2, **SPINE_CHECKS})
+    assert client.wait() == 0
+    log = (client.files / "bconsole.log").read_text(errors="replace")
+    assert "RTX capability gate: requested=disabled (0), active=disabled (0)" in log
+    assert_clean(log)
+    written = re.search(r"(?m)^Wrote (\S+) *$", log)
+    assert written, log[-3000:]
+    with Image.open(client.files / written[1]) as picture:
+        assert brightness(picture.convert("RGB"), WHOLE_VIEW) > 20

@@ -60,3 +60,16 @@ def test_without_a_steam_library_the_provider_says_so(start, each_target, progra
 def test_a_library_that_is_not_steam_starts_nothing(start, program, lines):
     # A client needs the Steam client API; a dedicated server only binds the library and finds no game server in it.
     says(start(program, NATIVE, str(NATIVE.testbin / "not_a_steam_provider.so")), program, NATIVE, *lines)
+
+
+@pytest.mark.parametrize("steam_api", ["/nowhere/steam_api.so", str(NATIVE.testbin / "not_a_steam_provider.so")],
+                         ids=["absent", "not-steam"])
+def test_without_steam_a_client_still_joins_a_server_and_plays(start_engine, display, steam_api):
+    server = start_engine("zarn_ded", "map proving ffa", cvars={**SETTINGS["zarn_ded"], "com_steamApi": steam_api})
+    server.expect(r"^Steam integration unavailable: ")
+    client = start_engine("zarn", f"connect 127.0.0.1:{server.port}", environment=display.environment,
+                          cvars={**SETTINGS["zarn"], "com_steamApi": steam_api, "s_initsound": 0})
+    client.expect(re.escape(UNAVAILABLE))
+    server.expect(r"^ClientBegin: 0")
+    client.send("team f")
+    server.expect(r"^ClientUserinfoChanged: 0 .*\\t\\0\\")

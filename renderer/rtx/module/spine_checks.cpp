@@ -11,6 +11,7 @@
 #include "renderer/rtx/spine/entry_points.h"
 #include "renderer/rtx/spine/formats.h"
 #include "renderer/rtx/spine/frame_graph.h"
+#include "renderer/rtx/spine/frame_rules.h"
 #include "renderer/rtx/spine/multisampling.h"
 #include "renderer/rtx/spine/one_time.h"
 
@@ -25,8 +26,12 @@ void Developer(const char* text) { R_DeveloperPrint("%s", text); }
 constexpr rtx_diagnostics kFrameGraphSink = {[] { return SettingLevel("rtx_debug_framegraph"); }, Warn, Developer};
 constexpr rtx_diagnostics kLedgerSink = {[] { return SettingLevel("rtx_debug_resource_lifetime"); }, Warn, Developer};
 
+/// A resize deferral is reported once for each result, or every time at the ledger's tracing level.
+constexpr rtx_diagnostics kDeferralSink = {[] { return SettingLevel("rtx_debug_resource_lifetime"); }, Warn, Developer};
+
 rtx_frame_graph frameGraph(kFrameGraphSink);
 vk_lifetime_ledger ledger(kLedgerSink);
+rtx_resize_deferral deferral(kDeferralSink);
 
 void NoteObjects(vk_object_group group, vk_object_event event, const char* site) {
     const int object_class = static_cast<int>(group);
@@ -39,11 +44,20 @@ void NoteObjects(vk_object_group group, vk_object_event event, const char* site)
 
 void NoteLife(vk_life_event event, const char* reason) {
     switch (event) {
-        case vk_life_event::kInitializeBegin: ledger.InitializeBegin(); break;
+        case vk_life_event::kInitializeBegin:
+            ledger.InitializeBegin();
+            deferral.Clear();
+            break;
         case vk_life_event::kInitializeEnd: ledger.InitializeEnd(); break;
-        case vk_life_event::kRestartBegin: ledger.ResizeBegin(reason); break;
+        case vk_life_event::kRestartBegin:
+            deferral.Clear();
+            ledger.ResizeBegin(reason);
+            break;
         case vk_life_event::kRestartEnd: ledger.ResizeEnd(reason); break;
-        case vk_life_event::kShutdownBegin: ledger.ShutdownBegin(); break;
+        case vk_life_event::kShutdownBegin:
+            ledger.ShutdownBegin();
+            deferral.Clear();
+            break;
         case vk_life_event::kShutdownEnd: ledger.ShutdownEnd(); break;
         case vk_life_event::kFrameBegin: ledger.FrameBegin(); break;
         case vk_life_event::kFrameEnd: ledger.FrameEnd(); break;
@@ -64,8 +78,14 @@ vk_backend_hooks ModuleHooks() {
     };
     hooks.choose_formats = rtx_choose_formats;
     hooks.choose_multisampling = rtx_choose_multisampling;
+    hooks.remake_lost_surface = true;
+    hooks.note_restart_deferred = [](const char* caller, VkResult result, const char* detail) {
+        deferral.Defer(caller, result, detail);
+    };
     hooks.note_objects = NoteObjects;
     hooks.note_life = NoteLife;
+    hooks.note_pass = [](vk_command_pass pass) { frameGraph.Pass(static_cast<int>(pass)); };
+    hooks.note_passes_end = [](bool swapped) { frameGraph.End(swapped); };
     hooks.register_settings = rtx_register_settings;
     hooks.changed_settings = rtx_changed_rows;
     hooks.vk_info = rtx_vk_info;
@@ -94,6 +114,16 @@ static_assert(static_cast<int>(vk_object_group::kRenderPasses) == kClassRenderPa
 static_assert(static_cast<int>(vk_object_group::kFramebuffers) == kClassFramebuffers);
 static_assert(static_cast<int>(vk_object_group::kGeometryBuffers) == kClassGeometryBuffers);
 static_assert(static_cast<int>(vk_object_group::kStorageBuffer) == kClassStorageBuffer);
+
+// The frame graph's passes are the back end's command passes, in their order.
+static_assert(static_cast<int>(vk_command_pass::kDrawBuffer) == kPassDrawBuffer);
+static_assert(static_cast<int>(vk_command_pass::kClearColor) == kPassClearColor);
+static_assert(static_cast<int>(vk_command_pass::kClearDepth) == kPassClearDepth);
+static_assert(static_cast<int>(vk_command_pass::kDrawSurfaces) == kPassDrawSurfaces);
+static_assert(static_cast<int>(vk_command_pass::kTrace) == kPassTrace);
+static_assert(static_cast<int>(vk_command_pass::kInterface2D) == kPassInterface2D);
+static_assert(static_cast<int>(vk_command_pass::kFinishBloom) == kPassFinishBloom);
+static_assert(static_cast<int>(vk_command_pass::kSwapBuffers) == kPassSwapBuffers);
 
 rtx_frame_graph& rtx_module_frame_graph() { return frameGraph; }
 void RB_FrameGraphPass(int pass) { frameGraph.Pass(pass); }

@@ -74,6 +74,12 @@ void vk_init_device() {
     hooks.load_optional_device_functions();
 }
 
+void vk_replace_lost_surface() {
+    vkDestroySurfaceKHR(vk_instance, vk_surface, nullptr);
+    vk_surface = VK_NULL_HANDLE;
+    CreateSurface();
+}
+
 void vk_destroy_instance() {
     if (vk_surface && vkDestroySurfaceKHR) vkDestroySurfaceKHR(vk_instance, vk_surface, nullptr);
     if (vk_instance && vkDestroyInstance) vkDestroyInstance(vk_instance, nullptr);

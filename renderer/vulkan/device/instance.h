@@ -39,3 +39,5 @@ void vk_init_device();
 
 /// Destroys the surface and the instance, when they exist.
 void vk_destroy_instance();
+/// Makes the window's surface again after the old one was lost; nothing may be left on the old one.
+void vk_replace_lost_surface();

@@ -22,6 +22,9 @@
 
 namespace {
 
+/// Why a rebuild waits, as a module that reports it says.
+constexpr const char* kNoExtentDetail = "window is minimized or has zero extent";
+
 /// What the display record says until the platform fills it.
 constexpr float kDefaultWhiteNits = 203;
 constexpr float kDefaultHeadroom = 1.0f;
@@ -210,6 +213,19 @@ void CreateSurfaceObjects() {
     vk_create_framebuffers();
     vk_update_attachment_descriptors();
     vk_create_post_pipelines();
+}
+
+bool SurfaceHasExtent() {
+    const VkExtent2D extent = vk_choose_extent(SurfaceCapabilities(vk.physical_device, vk_surface), WindowExtent());
+    return extent.width && extent.height;
+}
+
+/// The new surface must still be one that the device's queue can present to.
+void ReplaceLostSurface() {
+    vk_replace_lost_surface();
+    VkBool32 presentable = VK_FALSE;
+    VK_CHECK(vkGetPhysicalDeviceSurfaceSupportKHR(vk.physical_device, vk.queue_family_index, vk_surface, &presentable));
+    if (!presentable) R_Fatal("Vulkan: the window's new surface cannot be presented to by the device's queue");
 }
 
 void DestroySurfaceObjects() {
@@ -411,6 +427,10 @@ void vk_present_frame() {
                                       .pImageIndices = &frame.swapchain_image_index};
     const VkResult result = vkQueuePresentKHR(vk.queue, &present);
     vk_hooks().note_objects(vk_object_group::kSwapchain, vk_object_event::kUse, "vkQueuePresentKHR");
+    if (result == VK_ERROR_SURFACE_LOST_KHR && vk_hooks().remake_lost_surface) {
+        vk_restart_swapchain("vk_present_frame", result);
+        return;
+    }
     switch (vk_classify_present(result)) {
         case vk_present_outcome::kAdvance: break;
         case vk_present_outcome::kRestart: vk_restart_swapchain("vk_present_frame", result); return;
@@ -421,13 +441,22 @@ void vk_present_frame() {
     vk.cmd = &vk.tess[vk.frame_index];
 }
 
+void vk_defer_swapchain_restart(const char* caller, VkResult reason, const char* detail) {
+    vk.swapchain_rebuild_pending = true;
+    vk.swapchain_rebuild_reason = reason;
+    vk_hooks().note_restart_deferred(caller, reason, detail);
+}
+
 bool vk_restart_swapchain(const char* caller, VkResult result) {
-    (void)result;
+    // A lost surface can be asked nothing; it is replaced once the objects on it are gone.
+    const bool surfaceLost = result == VK_ERROR_SURFACE_LOST_KHR && vk_hooks().remake_lost_surface;
     // A minimized window's surface has no size: keep what exists and try again when the next frame begins.
-    const VkSurfaceCapabilitiesKHR capabilities = SurfaceCapabilities(vk.physical_device, vk_surface);
-    const VkExtent2D extent = vk_choose_extent(capabilities, WindowExtent());
-    vk.swapchain_rebuild_pending = extent.width == 0 || extent.height == 0;
-    if (vk.swapchain_rebuild_pending) return false;
+    if (surfaceLost ? services.WindowIsMinimized() : !SurfaceHasExtent()) {
+        vk_defer_swapchain_restart(caller, result, kNoExtentDetail);
+        return false;
+    }
+    vk.swapchain_rebuild_pending = false;
+    vk.swapchain_rebuild_reason = VK_SUCCESS;
 
     if (!services.WindowIsMinimized()) R_Warn("%s(): restarting swapchain...\n", caller);
     vk_hooks().note_life(vk_life_event::kRestartBegin, caller);
@@ -436,6 +465,7 @@ bool vk_restart_swapchain(const char* caller, VkResult result) {
     vk_destroy_cubemap_capture();
     ResetFramePools();
     DestroySurfaceObjects();
+    if (surfaceLost) ReplaceLostSurface();
     CreateSurfaceObjects();
 
     const int started = R_NowMilliseconds();

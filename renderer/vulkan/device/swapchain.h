@@ -24,6 +24,8 @@ void vk_present_frame();
 /// Rebuilds everything that depends on the surface. Returns false when the surface has no size yet: the frame
 /// then goes on without an image and the rebuild is tried again at the next frame.
 bool vk_restart_swapchain(const char* caller, VkResult result);
+/// Rebuilds the swapchain as the next frame begins, for this reason; `detail` says why it waits.
+void vk_defer_swapchain_restart(const char* caller, VkResult reason, const char* detail);
 /// Nothing can be presented: the window is minimized, or the swapchain waits for the surface to have a size.
 bool vk_presentation_suspended();
 void vk_wait_queue_idle();

@@ -27,4 +27,6 @@ struct vk_swapchain_record {
     bool clear_by_transfer;
     /// The surface had no size when the swapchain was to be rebuilt; it is tried again as each frame begins.
     bool swapchain_rebuild_pending;
+    /// What the pending rebuild answers: an out-of-date swapchain, or a lost surface.
+    VkResult swapchain_rebuild_reason;
 };

@@ -17,6 +17,7 @@
 #include "renderer/vulkan/draw/tess_draw.h"
 #include "renderer/vulkan/draw/view_draw.h"
 #include "renderer/vulkan/frame/frame_loop.h"
+#include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/post/post_passes.h"
 
 namespace {
@@ -32,9 +33,15 @@ void ClearAs2D(const float* rgba) {
     backEnd.projection2D = false;
 }
 
-void Execute(const SetColorCommand& command) { backEnd.color2D = command.color; }
+void NotePass(vk_command_pass pass) { vk_hooks().note_pass(pass); }
+
+void Execute(const SetColorCommand& command) {
+    NotePass(vk_command_pass::kInterface2D);
+    backEnd.color2D = command.color;
+}
 
 void Execute(const DrawPicCommand& command) {
+    NotePass(vk_command_pass::kInterface2D);
     // The first picture after a view: the view has its bloom before the 2D clock and matrix take over.
     if (!backEnd.projection2D) {
         RB_EndSurface();
@@ -61,6 +68,7 @@ void Execute(const CaptureCommand& command) {
 }
 
 void Execute(const DrawBufferCommand&) {
+    NotePass(vk_command_pass::kDrawBuffer);
     vk_begin_frame(false);
     vk_batch.draw_depth_range = vk_depth_range::kFull;
     vk.cmd->depth_range = vk_depth_range::kNone;
@@ -72,6 +80,7 @@ void Execute(const SwapBuffersCommand&) { RB_ExecuteSwapBuffers(); }
 void Execute(const OcclusionQueriesCommand&) {}
 
 void Execute(const FinishBloomCommand&) {
+    NotePass(vk_command_pass::kFinishBloom);
     RB_EndSurface();
     if (r_bloom->integer) RB_Bloom();
     if (r_showImages->integer) RB_ShowImageGrid();
@@ -84,14 +93,16 @@ void Execute(const MenuBlurCommand& command) {
 }
 
 // Colour masks are an OpenGL matter: this back end draws no anaglyphs.
-void Execute(const ColorMaskCommand&) {}
+void Execute(const ColorMaskCommand&) { NotePass(vk_command_pass::kInterface2D); }
 
 void Execute(const ClearDepthCommand&) {
+    NotePass(vk_command_pass::kClearDepth);
     RB_EndSurface();
     vk_clear_depth_if_written(cg_shadows->integer == kModelShadowsStencil);
 }
 
 void Execute(const ClearCommand&) {
+    NotePass(vk_command_pass::kClearColor);
     const Color color = R_ClearColor();
     ClearAs2D(color.data());
 }
@@ -102,6 +113,7 @@ void RB_ExecuteCommandList(const RenderCommandBuffer& commands) {
     vk_note_back_end_start();
     commands.ForEach([](const auto& command) { Execute(command); });
     RB_EndSurface();
+    vk_hooks().note_passes_end(false);
     vk_end_frame();
 }
 

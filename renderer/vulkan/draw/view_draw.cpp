@@ -292,6 +292,7 @@ void FinishCubeMap() {
 void RB_ResetViewFrameFlags() { frameFinished = gridDrawn = false; }
 
 void RB_DrawViewCommand(const DrawViewCommand& command) {
+    vk_hooks().note_pass(vk_command_pass::kDrawSurfaces);
     RB_EndSurface();
     BloomBeforeOverlay(command.scene);
     backEnd.scene = command.scene;
@@ -330,6 +331,7 @@ void RB_ShowImageGrid() {
 }
 
 void RB_ExecuteSwapBuffers() {
+    vk_hooks().note_pass(vk_command_pass::kSwapBuffers);
     RB_EndSurface();
     if (r_showImages->integer && !gridDrawn) RB_ShowImageGrid();
 
@@ -344,4 +346,5 @@ void RB_ExecuteSwapBuffers() {
     backEnd.projection2D = false;
     backEnd.frame = {};
     RB_ResetViewFrameFlags();
+    vk_hooks().note_passes_end(true);
 }

@@ -38,6 +38,7 @@ constexpr vk_label_color kFrameLabel = {0.1f, 0.8f, 0.35f, 1.0f};
 constexpr vk_label_color kPassLabel = {0.25f, 0.55f, 0.95f, 1.0f};
 constexpr const char* kDefaultTimestampLabel = "timestamp";
 constexpr const char* kOtherPassName = "render pass";
+constexpr const char* kTransientAcquireDetail = "vkAcquireNextImageKHR returned transient status";
 
 /// The pass being recorded.
 VkRenderPass currentPass;
@@ -135,8 +136,16 @@ VkResult Acquire(vk_frame& frame) {
 /// Takes the next swapchain image, unless there is none to be had this frame.
 void AcquireImage(vk_frame& frame) {
     if (services.WindowIsMinimized() || frame.image_acquired_valid) return;
-    if (vk.swapchain_rebuild_pending && !vk_restart_swapchain("vk_begin_frame", VK_ERROR_OUT_OF_DATE_KHR)) return;
+    if (vk.swapchain_rebuild_pending && !vk_restart_swapchain("vk_begin_frame", vk.swapchain_rebuild_reason)) return;
     VkResult result = Acquire(frame);
+    if (result == VK_ERROR_SURFACE_LOST_KHR && vk_hooks().remake_lost_surface) {
+        // The surface is made again as the next frame begins; until then the frame is drawn off-screen only.
+        vk_defer_swapchain_restart("vk_begin_frame", result, kTransientAcquireDetail);
+        if (!vk.fbo) {
+            R_Fatal("vkAcquireNextImageKHR returned %s without an offscreen fallback path", vk_result_name(result));
+        }
+        return;
+    }
     vk_acquire_outcome outcome = vk_classify_acquire(result);
     if (outcome == vk_acquire_outcome::kRestart) {
         if (!vk_restart_swapchain("vk_begin_frame", result)) return;

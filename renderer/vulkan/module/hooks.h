@@ -39,6 +39,18 @@ enum class vk_life_event {
     kFrameDropped,
 };
 
+/// What each render command that draws is doing in the frame, in the order a frame normally meets them.
+enum class vk_command_pass {
+    kDrawBuffer,
+    kClearColor,
+    kClearDepth,
+    kDrawSurfaces,
+    kTrace,
+    kInterface2D,
+    kFinishBloom,
+    kSwapBuffers,
+};
+
 struct vk_backend_hooks {
     /// Creates vk_instance.
     void (*create_instance)();
@@ -54,9 +66,17 @@ struct vk_backend_hooks {
     void (*choose_formats)(VkPhysicalDevice physical_device);
     /// Chooses the off-screen chain and the raster sample count once the device exists.
     void (*choose_multisampling)(const VkPhysicalDeviceLimits& limits);
+    /// A lost surface is made again and the swapchain rebuilt on it, instead of ending the renderer.
+    bool remake_lost_surface;
+    /// The swapchain's rebuild waits for the next frame, for this result; `detail` says why.
+    void (*note_restart_deferred)(const char* caller, VkResult result, const char* detail);
     /// A group of objects was created, destroyed or used at this site (the routine's name).
     void (*note_objects)(vk_object_group group, vk_object_event event, const char* site);
     void (*note_life)(vk_life_event event, const char* reason);
+    /// A render command is about to draw.
+    void (*note_pass)(vk_command_pass pass);
+    /// The frame's passes end: at the swap (`swapped`) or at the end of a command list without one.
+    void (*note_passes_end)(bool swapped);
     /// Registers the module's own settings, after those of this back end.
     void (*register_settings)();
     /// The shared settings that the module registers with rows of its own, or does not offer.

@@ -20,6 +20,8 @@ layout(constant_id = 15) const float toneMapExposure = 1.0;
 layout(constant_id = 16) const float softKnee = 0.0;
 
 const float MIN_KNEE = 0.0001;
+/// The largest finite value of a half-float target.
+const float HALF_FLOAT_MAX = 65504.0;
 
 layout(location = VARY_POST_TEX_COORD) in vec2 frag_tex_coord;
 layout(set = SET_POST_INPUT0, binding = 0) uniform sampler2D texture0;
@@ -51,8 +53,15 @@ vec3 Modulate(vec3 color) {
     return color;
 }
 
+// A floating-point scene keeps what a fixed-point one would clamp: one pixel that is not a number, or infinite,
+// would spread through every level of the blur. Such a pixel is read as a fixed-point target would hold it.
+vec3 Finite(vec3 color) {
+    if (any(isnan(color))) return vec3(0.0);
+    return clamp(color, vec3(0.0), vec3(HALF_FLOAT_MAX));
+}
+
 void main() {
-    vec3 color = texture(texture0, frag_tex_coord).rgb;
+    vec3 color = Finite(texture(texture0, frag_tex_coord).rgb);
     float weight = BloomWeight(Brightness(color));
     out_color = vec4(Modulate(color) * weight, weight);
 }

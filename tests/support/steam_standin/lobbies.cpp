@@ -1,8 +1,10 @@
 #include "tests/support/steam_standin/lobbies.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "tests/support/steam_standin/world.h"
 
@@ -13,7 +15,42 @@ namespace {
 /// Lobbies of a process that shares no folder.
 std::map<uint64_t, std::string> privateLobbies;
 
+/// How long a process waits for another to release a lobby before it takes the lock as abandoned.
+constexpr auto kLockPatience = std::chrono::seconds(5);
+constexpr auto kLockRetry = std::chrono::milliseconds(1);
+
 std::filesystem::path FileOf(uint64_t id) { return TheWorld().scenario.sharedFolder / "lobbies" / std::to_string(id); }
+
+/// One lobby's lock between the processes of the machine: a folder beside its file, since making a folder either
+/// succeeds or finds it there, on every system.
+class LobbyLock {
+public:
+    explicit LobbyLock(uint64_t id) : path_(FileOf(id)) {
+        path_ += ".lock";
+        std::error_code error;
+        std::filesystem::create_directories(path_.parent_path(), error);
+        const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
+        while (!std::filesystem::create_directory(path_, error)) {
+            // A folder that cannot be made at all is no lock to wait for.
+            if (error) return;
+            if (std::chrono::steady_clock::now() > deadline) {
+                // Its holder ended without letting go.
+                std::filesystem::remove(path_, error);
+                continue;
+            }
+            std::this_thread::sleep_for(kLockRetry);
+        }
+    }
+    ~LobbyLock() {
+        std::error_code error;
+        std::filesystem::remove(path_, error);
+    }
+    LobbyLock(const LobbyLock&) = delete;
+    LobbyLock& operator=(const LobbyLock&) = delete;
+
+private:
+    std::filesystem::path path_;
+};
 
 std::string Write(const Lobby& lobby) {
     std::ostringstream text;
@@ -60,6 +97,14 @@ std::optional<Lobby> LoadLobby(uint64_t id) {
     std::error_code error;
     if (!std::filesystem::exists(FileOf(id), error)) return std::nullopt;
     return Read(id, ReadWhole(FileOf(id)));
+}
+
+std::optional<Lobby> ChangeLobby(uint64_t id, const std::function<bool(Lobby&)>& change) {
+    std::optional<LobbyLock> lock;
+    if (!TheWorld().scenario.sharedFolder.empty()) lock.emplace(id);
+    std::optional<Lobby> lobby = LoadLobby(id);
+    if (lobby && change(*lobby)) SaveLobby(*lobby);
+    return lobby;
 }
 
 void SaveLobby(const Lobby& lobby) {

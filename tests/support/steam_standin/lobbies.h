@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,7 +23,11 @@ struct Lobby {
 };
 
 std::optional<Lobby> LoadLobby(uint64_t id);
-/// Stores a lobby; one without members is removed.
+/// Stores a new lobby.
 void SaveLobby(const Lobby& lobby);
+/// Reads, changes and stores a lobby while this machine's lock on it is held, so that two processes changing it at
+/// once do not undo each other's change. `change` returns false to store nothing; a lobby left without members is
+/// removed. Returns the lobby as it now stands, or none when there is no such lobby.
+std::optional<Lobby> ChangeLobby(uint64_t id, const std::function<bool(Lobby&)>& change);
 
 }  // namespace standin

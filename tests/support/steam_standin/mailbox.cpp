@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <system_error>
 
@@ -29,6 +30,16 @@ std::string MessageName(uint64_t sender, uint64_t sequence) {
     return name;
 }
 
+/// Names this process's files that are still being written, so that two processes writing one file at once each
+/// write their own and the last one renamed wins whole.
+const std::string& PartialEnding() {
+    static const std::string ending = [] {
+        std::random_device chance;
+        return "." + std::to_string(uint64_t{chance()} << 32 | chance()) + kPartialEnding;
+    }();
+    return ending;
+}
+
 bool ParseMessage(const std::string& bytes, Message& message) {
     const size_t end = bytes.find('\n');
     if (end == std::string::npos) return false;
@@ -45,7 +56,7 @@ bool WriteWhole(const std::filesystem::path& path, const std::string& contents) 
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     std::filesystem::path partial = path;
-    partial += kPartialEnding;
+    partial += PartialEnding();
     {
         std::ofstream file(partial, std::ios::binary | std::ios::trunc);
         file.write(contents.data(), static_cast<std::streamsize>(contents.size()));

@@ -138,15 +138,18 @@ SteamCallHandle SteamAPI_ISteamMatchmaking_CreateLobby(SteamMatchmakingInterface
 
 SteamCallHandle SteamAPI_ISteamMatchmaking_JoinLobby(SteamMatchmakingInterface*, uint64_t id) {
     const SteamCallHandle call = TheWorld().NewCall();
-    std::optional<Lobby> lobby = LoadLobby(id);
+    bool full = false;
+    const std::optional<Lobby> lobby = ChangeLobby(id, [&full](Lobby& stored) {
+        if (stored.Has(Me())) return false;
+        full = stored.memberLimit > 0 && stored.members.size() >= static_cast<size_t>(stored.memberLimit);
+        if (!full) stored.members.push_back(Me());
+        return !full;
+    });
     if (!lobby) {
         PostEnter(id, kEnterDoesNotExist, call);
-    } else if (!lobby->Has(Me()) && lobby->memberLimit > 0 &&
-               lobby->members.size() >= static_cast<size_t>(lobby->memberLimit)) {
+    } else if (full) {
         PostEnter(id, kEnterFull, call);
     } else {
-        if (!lobby->Has(Me())) lobby->members.push_back(Me());
-        SaveLobby(*lobby);
         MailMembers(*lobby, "member", {std::to_string(kMemberEntered)}, false);
         PostEnter(id, kSteamLobbyEnterSuccess, call);
     }
@@ -154,11 +157,15 @@ SteamCallHandle SteamAPI_ISteamMatchmaking_JoinLobby(SteamMatchmakingInterface*,
 }
 
 void SteamAPI_ISteamMatchmaking_LeaveLobby(SteamMatchmakingInterface*, uint64_t id) {
-    std::optional<Lobby> lobby = LoadLobby(id);
-    if (!lobby || !lobby->Has(Me())) return;
-    std::erase(lobby->members, Me());
-    if (lobby->owner == Me()) lobby->owner = lobby->members.empty() ? 0 : lobby->members.front();
-    SaveLobby(*lobby);
+    bool left = false;
+    const std::optional<Lobby> lobby = ChangeLobby(id, [&left](Lobby& stored) {
+        if (!stored.Has(Me())) return false;
+        std::erase(stored.members, Me());
+        if (stored.owner == Me()) stored.owner = stored.members.empty() ? 0 : stored.members.front();
+        left = true;
+        return true;
+    });
+    if (!left) return;
     MailMembers(*lobby, "member", {std::to_string(kMemberLeft)}, false);
     chats.erase(id);
 }
@@ -234,10 +241,15 @@ bool SteamAPI_ISteamMatchmaking_GetLobbyDataByIndex(SteamMatchmakingInterface*, 
 
 bool SteamAPI_ISteamMatchmaking_SetLobbyData(SteamMatchmakingInterface*, uint64_t id, const char* key,
                                              const char* value) {
-    std::optional<Lobby> lobby = LoadLobby(id);
-    if (!lobby || lobby->owner != Me() || !key || !*key) return false;
-    lobby->SetData(key, value ? value : "");
-    SaveLobby(*lobby);
+    if (!key || !*key) return false;
+    bool set = false;
+    const std::optional<Lobby> lobby = ChangeLobby(id, [&](Lobby& stored) {
+        if (stored.owner != Me()) return false;
+        stored.SetData(key, value ? value : "");
+        set = true;
+        return true;
+    });
+    if (!set) return false;
     MailMembers(*lobby, "data", {}, true);
     return true;
 }
