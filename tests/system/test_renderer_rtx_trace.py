@@ -168,7 +168,7 @@ BUDGET_FLOOR = 0.45
 STATS_FRAMES = 140
 
 
-def test_counters_show_compaction_history_resets_moving_models_and_the_budget(start_engine, tracing_environment):
+def test_counters_show_compaction_resets_moving_models_the_budget_and_a_new_map(start_engine, tracing_environment):
     match = Match(start_engine, tracing_environment, "atrium",
                   {**TRACING, "developer": 1, "rtx_rt_debug_as_stats": 2, "rtx_rt_temporal_enable": 1,
                    "rtx_rt_dynamic_blas": 1, "rtx_rt_quality_preset": 0, "rtx_rt_budget_min_scale": BUDGET_FLOOR,
@@ -176,17 +176,23 @@ def test_counters_show_compaction_history_resets_moving_models_and_the_budget(st
     match.shot()
     # A teleport across the courtyard is a camera cut.
     match.shot("setviewpos 600 0 120 180", frames=STATS_FRAMES)
+    # Another map: what was built of this one is thrown away and the new world is built.
+    match.client.send("devmap proving ffa")
+    match.client.expect(r"RTX RT: invalidating RT state \(world_map_load\)", timeout=SHOT_TIMEOUT)
+    match.shot()
     output = match.finish()
 
-    world, dynamic, tlas, saved, dispatches, _, _, resets = map(int, STATS_LINE.findall(output)[-1])
+    first_map = output[:output.index("(world_map_load)")]
+    world, dynamic, tlas, saved, dispatches, _, _, resets = map(int, STATS_LINE.findall(first_map)[-1])
     assert world > 0 and tlas > 0 and dispatches > 0
     # Compaction saves what the driver's compacted size allows (the software driver reports the built size).
     assert 0 <= saved < world
-    moves = [float(move) for move in RESET_LINE.findall(output)]
+    moves = [float(move) for move in RESET_LINE.findall(first_map)]
     assert resets >= 2 and any(move > 128 for move in moves), moves
     # The items of the map turn and bob: the dynamic structure is built again as they move.
-    built = DYNAMIC_LINE.findall(output)
+    built = DYNAMIC_LINE.findall(first_map)
     assert dynamic > 0 and len(built) > 10 and all(int(entities) > 0 for entities, _, _ in built)
     # Frames under the sanitizers are far above the target time: the controller holds the budgets at its floor.
-    perf = [(float(frame), float(scale)) for frame, scale in PERF_LINE.findall(output)]
+    perf = [(float(frame), float(scale)) for frame, scale in PERF_LINE.findall(first_map)]
+    assert len(re.findall(r"RTX RT: world extraction complete", output)) == 2
     assert perf[-1][1] == pytest.approx(BUDGET_FLOOR, abs=0.01), perf

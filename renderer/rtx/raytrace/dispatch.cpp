@@ -464,6 +464,11 @@ bool vk_rt_dispatch(std::span<const vk_rt_proxy_light> proxies) {
     return composed;
 }
 
+void rtx_load_world_map(const char* path) {
+    if (vk_rt_dispatch_state.initialized) vk_rt_invalidate_state("world_map_load", DebugLevel() > 0);
+    RE_LoadWorldMap(path);
+}
+
 void vk_rt_state_reset() {
     vk_rt_scene = {};
     vk_rt_scene.last_dynamic_build_frame = -1;

@@ -28,6 +28,9 @@ bool vk_rt_diag_due(int64_t* last_print_frame);
 /// Reacts to the settings whose change throws away the lights or the whole built scene.
 void vk_rt_check_setting_changes();
 
+/// Loads a map: what was built of the one before is thrown away first.
+void rtx_load_world_map(const char* path);
+
 /// Clears the tracer's state for a new start.
 void vk_rt_state_reset();
 /// Destroys everything the tracer made, when the device's resources are released.
