@@ -3,6 +3,7 @@
 #include "engine/common/common_cvars.h"
 #include "engine/common/cvar/cvar.h"
 #include "engine/common/frame/frame.h"
+#include "engine/common/net/net.h"
 #include "engine/common/print.h"
 #include "engine/platform/system.h"
 #include "engine/server/admin/frame_times.h"
@@ -140,6 +141,7 @@ void SV_RunServerFrame(int msec, int realMsec) {
     SV_CheckTimeouts();
     SV_DeliverDueSnapshots();
     SV_SendQueuedPackets();
+    NET_FlushSends();
     SV_RunSteamGameServer();
     SV_NoteFrameTime(Sys_Microseconds() - started);
 }

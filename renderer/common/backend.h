@@ -31,6 +31,8 @@ struct BackendTraits {
     bool reversedDepth;  ///< Depth runs from 1 at the eye to 0. Projections are handed over unreversed all the same.
     bool sortsFaceTriangles;  ///< Planar faces are loaded with their triangles in the order of R_SortFaceTriangles.
     bool refusesCapturesWhileMinimized;  ///< A minimized window gives nothing to read: pending captures are dropped.
+    /// The frame's render passes clear it: RE_BeginFrame queues no fast-sky clear, colour masks or depth clear.
+    bool clearsInRenderPasses;
 };
 BackendTraits Backend_Traits();
 
@@ -82,6 +84,8 @@ void Backend_BeginFrame();
 void RB_ExecuteCommandList(const RenderCommandBuffer& commands);
 /// The frame's commands have been executed or skipped.
 void Backend_EndFrame();
+/// What r_speeds 7 asks of the back end at the end of a frame.
+void Backend_PrintFrameReport();
 /// Some watched cvar has changed, and is still marked as modified. True when the gamma tables must be rebuilt for it.
 bool Backend_ApplyChangedSettings();
 

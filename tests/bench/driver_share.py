@@ -1,4 +1,4 @@
-"""Profiles a timedemo with perf and finds how much of the client's frame the OpenGL driver takes.
+"""Profiles a timedemo with perf and finds how much of the client's frame the graphics driver takes.
 
 The driver takes the main thread's processor time that perf samples inside one of its libraries, and the time the
 main thread waits blocked inside one of them: for an X server's reply, or for the driver's own thread. What the
@@ -11,6 +11,7 @@ import dataclasses
 import pathlib
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -33,14 +34,17 @@ PERF_RECORD = ["perf", "record", "--quiet", "--event", f"cpu-clock/period={SAMPL
 PERF_SCRIPT = ["perf", "script", "--fields", "comm,pid,tid,time,event,ip,sym,dso", "--show-switch-events",
                "--no-inline"]
 PROFILE_FILE = "timedemo.perf"
+#: The first word that makes this file run a program with perf attached to its main thread.
+ATTACH = "--attach"
 PARANOIA = pathlib.Path("/proc/sys/kernel/perf_event_paranoid")
 PERF_ERROR = "Error:"
 #: As much of perf's complaint as the table shows when its script fails.
 COMPLAINT_CHARACTERS = 200
 
-#: The libraries of the OpenGL driver, by file name: the dispatching libraries, Mesa's GLX and its DRI or Gallium
-#: driver (which brings in LLVM).
-DRIVER_LIBRARY = re.compile(r"^(lib(GL|GLX|GLX_mesa|glapi|GLdispatch|EGL|EGL_mesa|gallium|LLVM)\b.*\.so|.*_dri\.so)")
+#: The libraries of the graphics drivers, by file name: for OpenGL the dispatching libraries, Mesa's GLX and its DRI or
+#: Gallium driver (which brings in LLVM); for Vulkan the loader and the driver, such as lavapipe.
+DRIVER_LIBRARY = re.compile(
+    r"^(lib(GL|GLX|GLX_mesa|glapi|GLdispatch|EGL|EGL_mesa|gallium|LLVM|vulkan|vulkan_\w+)\b.*\.so|.*_dri\.so)")
 #: The demo's gamestate, under which the level and the client game load; the timed frames begin when it is done.
 LOADING = frozenset({"CL_ParseGamestate"})
 #: The client leaving the demo when it has played it through, and quitting; the timed frames have ended.
@@ -60,12 +64,26 @@ class Unmeasurable(Exception):
 
 @dataclasses.dataclass(frozen=True)
 class Profiled(Target):
-    """The build, with each program run under perf, which writes its profile to a file."""
+    """The build, with each program run under perf, which writes its profile to a file. A driver that draws on threads
+    of its own, as lavapipe does, would fill the profile with their stacks: then perf follows the main thread alone."""
 
     profile: pathlib.Path = None
+    main_thread_only: bool = False
 
     def command(self, program):
+        if self.main_thread_only:
+            return [sys.executable, __file__, ATTACH, str(self.profile), *super().command(program)]
         return [*PERF_RECORD, "--output", str(self.profile), "--", *super().command(program)]
+
+
+def run_attached(profile, command):
+    """Runs the command with perf following its first thread, which the program's own threads are not, and returns
+    its exit code. The program keeps the standard streams."""
+    with subprocess.Popen(command) as program:
+        with subprocess.Popen([*PERF_RECORD, "--tid", str(program.pid), "--output", profile]) as perf:
+            code = program.wait()
+            perf.send_signal(signal.SIGINT)
+    return code
 
 
 @dataclasses.dataclass(frozen=True)
@@ -210,15 +228,19 @@ def read_profile(profile):
     return records
 
 
-def profile_timedemo(play, folder):
+def profile_timedemo(play, folder, main_thread_only=False):
     """Plays the demo once more under perf, through play(target), which gives the frame's time. Returns that time and
     the driver's share of the frames."""
     if refusal := perf_refusal():
         raise Unmeasurable(refusal)
     profile = pathlib.Path(folder) / PROFILE_FILE
     try:
-        frame_ms = play(Profiled(OPTIMISED.preset, profile=profile))
+        frame_ms = play(Profiled(OPTIMISED.preset, profile=profile, main_thread_only=main_thread_only))
         return frame_ms, measure_share(read_profile(profile))
     finally:
         with contextlib.suppress(FileNotFoundError):
             profile.unlink()
+
+
+if __name__ == "__main__" and sys.argv[1:2] == [ATTACH]:
+    sys.exit(run_attached(sys.argv[2], sys.argv[3:]))

@@ -1,6 +1,11 @@
-"""Measures the "linux" build, and prints each figure beside its goal. Arguments choose sections, such as "server"."""
+"""Measures the "linux" build, and prints each figure beside its goal in one table. Arguments choose sections, such as
+"server".
+
+The table has a section for each part of the system, headed by the first line of its function's description. A row of
+the renderers gives the OpenGL module's figure with the Vulkan module's beside it, each with its own goal."""
 
 import contextlib
+import dataclasses
 import json
 import math
 import pathlib
@@ -14,6 +19,7 @@ import time
 
 import server_load  # Also puts the harness on the path.
 import driver_share
+import module_work
 from harness.display import Display
 from harness.lockstep import Script
 from harness.ports import free_port
@@ -57,29 +63,91 @@ CLIENT_DEMO = "clientbench"
 RECORDING = "recording to"
 #: Each timed playback of the demo: the shortest of them is the figure.
 CLIENT_RUNS = 5
-CLIENT_NOOP_FRAME = "whole client frame under Mesa's noop driver, atrium with 8 players"
+CLIENT_WITH_DRIVER = "whole client frame with the driver (OpenGL's draws nothing)"
 CLIENT_FRAME = "whole client frame without the driver, atrium with 8 players"
+#: The software Vulkan driver's description for the loader, and the window that the Vulkan module plays the demo in.
+VULKAN_DRIVER = pathlib.Path("/usr/share/vulkan/icd.d/lvp_icd.x86_64.json")
+VULKAN_CLIENT_SIZE = 320, 180
+#: Each playback under the Vulkan driver takes a minute or more.
+VULKAN_CLIENT_RUNS = 1
+TIMEDEMO_SECONDS = 600
 PERCENT = 100
 SECONDS_TO_MS = 1000
 CLIENT_BEGIN = re.compile(r"^ *\d+:\d+\.\d ClientBegin: (\d+)$", re.M)
 TIMEDEMO = re.compile(r"(\d+) frames, (\S+) seconds: \S+ fps")
 
 
-def row(what, value, unit, below=None, at_most=None, above=None):
-    """Prints one line of the table; a goal is "< below", "<= at_most" or "> above". A count prints as it is."""
-    goal = f"< {below}" if below else f"<= {at_most}" if at_most else f"> {above}" if above else ""
-    missed = (below and value >= below) or (at_most and value > at_most) or (above and value <= above)
-    figure = f"{value:>10}" if isinstance(value, int) else f"{value:>10.3f}"
-    print(f"{what:<{WHAT_WIDTH}}{figure} {unit:<8}{goal:<9}{'MISSED' if missed else ''}", flush=True)
+@dataclasses.dataclass(frozen=True)
+class Goal:
+    """A bound that a figure is meant to keep: "<", "<=" or ">" it."""
+
+    relation: str
+    bound: float
+    #: How the goal reads in the table, when not as its bound.
+    text: str = ""
+
+    @staticmethod
+    def of(below=None, at_most=None, above=None):
+        """The goal that a row's keywords name, if any."""
+        return (Goal("<", below) if below else Goal("<=", at_most) if at_most else Goal(">", above) if above
+                else None)
+
+    def missed(self, value):
+        return not {"<": value < self.bound, "<=": value <= self.bound, ">": value > self.bound}[self.relation]
+
+    def __str__(self):
+        return self.text or f"{self.relation} {self.bound:g}"
 
 
-def unmeasured(what, reason):
+@dataclasses.dataclass(frozen=True)
+class Unmeasured:
+    """A figure that this machine cannot give, and why."""
+
+    reason: str
+
+
+#: The table's columns after the name of a row: its figure, the Vulkan module's figure where the row has one beside the
+#: OpenGL module's, the unit, and each figure's goal.
+COLUMNS = [("figure", 10), ("Vulkan", 10), ("unit", 9), ("goal", 10), ("Vulkan goal", 12)]
+
+
+def figure_text(value):
+    if value is None:
+        return ""
+    if isinstance(value, Unmeasured):
+        return "-"
+    return f"{value}" if isinstance(value, int) else f"{value:.3f}"
+
+
+def row(what, value, unit, below=None, at_most=None, above=None, vulkan=None, vulkan_goal=None):
+    """Prints one line of the table; a goal is "< below", "<= at_most" or "> above". A row of the renderers gives the
+    OpenGL module's figure and the Vulkan module's beside it, whose Goal may differ; any other row has only the first.
+    A count prints as it is."""
+    goal = Goal.of(below, at_most, above)
+    cells = [figure_text(value), figure_text(vulkan), unit, str(goal or ""), str(vulkan_goal or "")]
+    line = f"{what:<{WHAT_WIDTH}}" + "".join(
+        f"{cell:>{width}} " if place < 2 else f"{cell:<{width}}" for place, (cell, (_, width)) in
+        enumerate(zip(cells, COLUMNS)))
+    missed = [name for name, figure, aim in (("MISSED", value, goal), ("MISSED by Vulkan", vulkan, vulkan_goal))
+              if aim and isinstance(figure, (int, float)) and aim.missed(figure)]
+    reasons = [f"not measured: {figure.reason}" for figure in (value, vulkan) if isinstance(figure, Unmeasured)]
+    print(" ".join([line.rstrip(), *missed, *reasons]), flush=True)
+
+
+def unmeasured(what, reason, unit=""):
     """Prints a row whose figure this machine cannot give, and why."""
-    print(f"{what:<{WHAT_WIDTH}}{'-':>10} not measured: {reason}", flush=True)
+    row(what, Unmeasured(reason), unit)
 
 
 def header():
-    print(f"{'what':<{WHAT_WIDTH}}{'figure':>10} {'unit':<8}{'goal':<9}", flush=True)
+    names = "".join(f"{name:>{width}} " if place < 2 else f"{name:<{width}}" for place, (name, width) in
+                    enumerate(COLUMNS))
+    print(f"{'what':<{WHAT_WIDTH}}{names}".rstrip(), flush=True)
+
+
+def section_heading(section):
+    """A blank line and the section's own description."""
+    print(f"\n{section.__doc__.strip().splitlines()[0]}", flush=True)
 
 
 def benchmarks(program, pattern="."):
@@ -94,6 +162,7 @@ def new_home():
 
 
 def core():
+    """Core: reading paks, and a player's collision."""
     for result in benchmarks("pak_bench"):
         kilobytes = int(result["name"].split("/")[1]) >> 10
         row(f"reading {kilobytes} KB from a pak, over zlib's inflate", result["times_inflate"], "times", at_most=1.15)
@@ -102,6 +171,7 @@ def core():
 
 
 def server():
+    """Server: zarn_ded on atrium, with network clients that fight."""
     for clients in 8, 16, 32, 64:
         figures = server_load.measure(clients, 10, "atrium ffa")
         row(f"server frame with {clients} clients, median", figures.median_ms, "ms")
@@ -133,6 +203,7 @@ def endless(script):
 
 
 def lockstep():
+    """Lockstep: scripted matches, against real time."""
     seconds = 60
     players = [f"p{number}" for number in range(64)]
     script = endless(Script(*players))
@@ -178,6 +249,7 @@ def renderer_frame_ms(cvars):
 
 
 def renderer():
+    """Renderers: their own work for a view, with the draws, the clears and the swap left to do nothing."""
     width, height = RENDERER_SIZE
     for vbo in 0, 1:
         what = f"renderer's own work, atrium with 8 players at {width}x{height}, r_vbo {vbo}"
@@ -205,45 +277,175 @@ def record_match(home, environment):
         client.quit()
 
 
-def timedemo_ms(home, environment, target=OPTIMISED):
+@dataclasses.dataclass(frozen=True)
+class PlayingModule:
+    """A renderer module as the client's rows play the demo with it."""
+
+    #: cl_renderer.
+    name: str
+    #: What its driver is given.
+    environment: dict
+    #: The window's width and height.
+    size: tuple
+    #: Timed playbacks, of which the shortest gives the figure.
+    runs: int
+    #: Its driver draws on threads of its own, which the profile leaves out.
+    driver_threads: bool = False
+
+
+def opengl_module():
+    return PlayingModule("glx", DRIVER_DOES_NOTHING, RENDERER_SIZE, CLIENT_RUNS)
+
+
+def vulkan_module(home):
+    """Lavapipe has no switch that keeps it from drawing, and draws each pixel on the processor: a frame of 1280x720
+    takes it over 200 ms. It plays a smaller window, which changes the driver's share of the frame, not what the client
+    does besides. Null without the driver."""
+    if not VULKAN_DRIVER.exists():
+        return None
+    return PlayingModule("vk", {"VK_ICD_FILENAMES": str(VULKAN_DRIVER), "MESA_SHADER_CACHE_DIR": str(home / "mesa")},
+                         VULKAN_CLIENT_SIZE, VULKAN_CLIENT_RUNS, driver_threads=True)
+
+
+def timedemo_ms(home, environment, module, target=OPTIMISED):
     """timedemo plays every frame as soon as the one before it is done, so the time of a frame is all work."""
-    cvars = {**CLIENT_WINDOW, "timedemo": 1, "cl_quitOnDemoCompleted": 1}
+    width, height = module.size
+    cvars = {**CLIENT_WINDOW, "r_customWidth": width, "r_customHeight": height, "cl_renderer": module.name,
+             "timedemo": 1, "cl_quitOnDemoCompleted": 1}
     with contextlib.closing(Engine(target, "zarn", home, free_port(), [f"demo {CLIENT_DEMO}"], cvars,
-                                   environment)) as client:
-        frames, seconds = client.expect(TIMEDEMO.pattern, timeout=300).groups()
+                                   {**environment, **module.environment})) as client:
+        frames, seconds = client.expect(TIMEDEMO.pattern, timeout=TIMEDEMO_SECONDS).groups()
         client.wait()
     return SECONDS_TO_MS * float(seconds) / int(frames)
 
 
-def driver_rows(frame_ms, profiled_ms, driver):
-    """The profiled playback's counts that make the driver's share, the share, and the frame without the driver."""
+@dataclasses.dataclass(frozen=True)
+class ClientFrame:
+    """A module's timed playbacks, and the profiled one that splits its driver out."""
+
+    frame_ms: float
+    profiled_ms: object = None
+    driver: object = None
+
+    def without_driver_ms(self):
+        return self.frame_ms * (1 - self.driver.share)
+
+
+def play_client(home, environment, module):
+    """The module's ClientFrame, or Unmeasured for what this machine cannot give."""
+    if module is None:
+        return Unmeasured("the software Vulkan driver is not installed")
+    frame_ms = min(timedemo_ms(home, environment, module) for _ in range(module.runs))
+    try:
+        profiled_ms, driver = driver_share.profile_timedemo(
+            lambda target: timedemo_ms(home, environment, module, target), home, module.driver_threads)
+    except driver_share.Unmeasurable as reason:
+        return Unmeasured(str(reason))
+    return ClientFrame(frame_ms, profiled_ms, driver)
+
+
+def figure_of(frame, measure):
+    """A measure of a ClientFrame, or what kept it from being measured."""
+    return measure(frame) if isinstance(frame, ClientFrame) else frame
+
+
+def driver_rows(opengl, vulkan):
+    """The profiled playbacks' counts that make each driver's share, the share, and the frame without the driver."""
     sample_ms = driver_share.SAMPLE_SECONDS * SECONDS_TO_MS
-    row("profiled playback: the same frame, under perf", profiled_ms, "ms")
-    row(f"profiled playback: main thread's samples, one each {sample_ms:g} ms it runs", driver.samples, "samples")
-    row("profiled playback: of them with the driver on the stack", driver.driver_samples, "samples")
-    row("profiled playback: main thread blocked", driver.blocked_seconds * SECONDS_TO_MS, "ms")
-    row("profiled playback: of that, blocked inside the driver", driver.driver_blocked_seconds * SECONDS_TO_MS, "ms")
-    row("profiled playback: of its frames' time, sampled or blocked", driver.accounted * PERCENT, "%")
-    row("the driver's share of that frame", driver.share * PERCENT, "%")
-    row(CLIENT_FRAME, frame_ms * (1 - driver.share), "ms", below=1)
+    counts = [("profiled playback: the same frame, under perf", "ms", lambda frame: frame.profiled_ms),
+              (f"profiled playback: main thread's samples, one each {sample_ms:g} ms it runs", "samples",
+               lambda frame: frame.driver.samples),
+              ("profiled playback: of them with the driver on the stack", "samples",
+               lambda frame: frame.driver.driver_samples),
+              ("profiled playback: main thread blocked", "ms",
+               lambda frame: frame.driver.blocked_seconds * SECONDS_TO_MS),
+              ("profiled playback: of that, blocked inside the driver", "ms",
+               lambda frame: frame.driver.driver_blocked_seconds * SECONDS_TO_MS),
+              ("profiled playback: of its frames' time, sampled or blocked", "%",
+               lambda frame: frame.driver.accounted * PERCENT),
+              ("the driver's share of that frame", "%", lambda frame: frame.driver.share * PERCENT)]
+    for what, unit, measure in counts:
+        row(what, figure_of(opengl, measure), unit, vulkan=figure_of(vulkan, measure))
+    without = figure_of(opengl, ClientFrame.without_driver_ms)
+    vulkan_goal = Goal("<=", without, "<= GL's") if isinstance(without, float) else None
+    row(CLIENT_FRAME, without, "ms", below=1, vulkan=figure_of(vulkan, ClientFrame.without_driver_ms),
+        vulkan_goal=vulkan_goal)
 
 
 def client():
-    """The client's whole frame over its demo of an eight-player match: the demo's messages, the client game, the
-    sound and the renderer, whose driver draws nothing but still does its own work on the processor. A profile of one
-    more playback finds that work's share, which the frame without the driver leaves out."""
+    """Client: the whole frame over its demo of an eight-player match, by renderer module.
+
+    The frame holds the demo's messages, the client game, the sound and the renderer. Under the OpenGL module the driver
+    draws nothing but still does its own work on the processor; under the Vulkan module it draws. A profile of one more
+    playback finds the driver's share, which the frame without the driver leaves out."""
     with new_home() as home, contextlib.closing(Display(*RENDERER_SIZE)) as screen:
-        environment = {**screen.environment, **DRIVER_DOES_NOTHING, **SILENT_SOUND}
-        record_match(home, environment)
-        frame_ms = min(timedemo_ms(home, environment) for _ in range(CLIENT_RUNS))
-        row(CLIENT_NOOP_FRAME, frame_ms, "ms")
+        environment = {**screen.environment, **SILENT_SOUND}
+        record_match(home, {**environment, **DRIVER_DOES_NOTHING})
+        opengl = play_client(home, environment, opengl_module())
+        vulkan = play_client(home, environment, vulkan_module(home))
+        row(CLIENT_WITH_DRIVER, figure_of(opengl, lambda frame: frame.frame_ms), "ms",
+            vulkan=figure_of(vulkan, lambda frame: frame.frame_ms))
+        driver_rows(opengl, vulkan)
+
+
+#: The software Vulkan driver, for the loader.
+SOFTWARE_VULKAN = {"VK_ICD_FILENAMES": "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}
+#: The renderer modules, by their cl_renderer names and their files.
+MODULES = {"glx": "zarn_glx_x86.so", "vk": "zarn_vk_x86.so"}
+VULKAN_SHARE_GOAL = 0.8
+WARMED = re.compile(r"^(?:\^5)?Vulkan: warmed (\d+) pipeline handles in (\d+) msec", re.M)
+RENDERER_STARTED = "----- finished R_Init -----"
+VULKAN_FRAME = "Vulkan module's own code per frame, atrium with 8 players"
+
+
+def timedemo_frames(home, environment, target, renderer):
+    """Plays the demo through with the renderer, and gives how many frames it drew."""
+    cvars = {**CLIENT_WINDOW, "timedemo": 1, "cl_quitOnDemoCompleted": 1, "cl_renderer": renderer}
+    with contextlib.closing(Engine(target, "zarn", home, free_port(), [f"demo {CLIENT_DEMO}"], cvars,
+                                   environment)) as client:
+        frames = int(client.expect(TIMEDEMO.pattern, timeout=600)[1])
+        client.wait()
+    return frames
+
+
+def module_frame_ms(home, environment, renderer):
+    """The module's own code per frame, over a profiled playback of the demo."""
+    return module_work.profile_module(lambda target: timedemo_frames(home, environment, target, renderer), home,
+                                      MODULES[renderer])
+
+
+def pipeline_warm_up_ms(home, environment):
+    """The client starts to its menu and quits: the warm-up of the renderer's start, in milliseconds."""
+    cvars = {**CLIENT_WINDOW, "cl_renderer": "vk", "developer": 1}
+    with contextlib.closing(Engine(OPTIMISED, "zarn", home, free_port(), [], cvars, environment)) as client:
+        client.expect(re.escape(RENDERER_STARTED))
+        client.quit()
+        return int(WARMED.search(client.output)[2])
+
+
+def vulkan():
+    """The Vulkan module beside the OpenGL module, each measured as its own code's share of a profiled playback of the
+    same eight-player demo; and the pipeline warm-up of a first start and of the next, with the caches the first
+    left."""
+    with new_home() as home, contextlib.closing(Display(*RENDERER_SIZE)) as screen:
+        # Mesa's shader cache starts empty, as on a player's first start, and the second start has what it left.
+        environment = {**screen.environment, **SOFTWARE_VULKAN, **SILENT_SOUND,
+                       "MESA_SHADER_CACHE_DIR": str(home / "mesa")}
+        row("Vulkan pipeline warm-up at the first start", pipeline_warm_up_ms(home, environment), "ms")
+        row("Vulkan pipeline warm-up at the second start, with its caches", pipeline_warm_up_ms(home, environment),
+            "ms")
+        # OpenGL's driver draws nothing, and Vulkan's draws on threads of its own: neither is the module's code.
+        record_match(home, {**environment, **DRIVER_DOES_NOTHING})
         try:
-            profiled_ms, driver = driver_share.profile_timedemo(lambda target: timedemo_ms(home, environment, target),
-                                                                home)
+            opengl_ms = module_frame_ms(home, {**environment, **DRIVER_DOES_NOTHING}, "glx")
+            vulkan_ms = module_frame_ms(home, environment, "vk")
         except driver_share.Unmeasurable as reason:
-            unmeasured(CLIENT_FRAME, reason)
+            unmeasured(VULKAN_FRAME, reason)
             return
-        driver_rows(frame_ms, profiled_ms, driver)
+        row("OpenGL module's own code per frame, atrium with 8 players", opengl_ms, "ms")
+        row(VULKAN_FRAME, vulkan_ms, "ms")
+        row("Vulkan module's own code over the OpenGL module's", vulkan_ms / opengl_ms, "times",
+            at_most=VULKAN_SHARE_GOAL)
 
 
 #: The traced rows' window: the software driver traces a frame of this size in well under a second.
@@ -283,6 +485,8 @@ def frames_ms(client, frames=TRACED_FRAMES):
 
 
 def ray_traced():
+    """The ray-traced module on the software driver that traces: a traced frame beside a raster frame of the same view,
+    the world structures' build on each sample map, and the frame the budget controller settles on."""
     width, height = TRACED_WINDOW["r_customWidth"], TRACED_WINDOW["r_customHeight"]
     eye, (_, yaw, _) = ATRIUM_VIEWPOINT
     view = f"setviewpos {eye[0]} {eye[1]} {eye[2]} {yaw}"
@@ -306,9 +510,10 @@ def ray_traced():
     row("its budget scale there", float(scale), "times")
 
 
-SECTIONS = {section.__name__: section for section in (core, server, lockstep, renderer, client, ray_traced)}
+SECTIONS = {section.__name__: section for section in (core, server, lockstep, renderer, client, vulkan, ray_traced)}
 
 if __name__ == "__main__":
     header()
     for name in sys.argv[1:] or SECTIONS:
+        section_heading(SECTIONS[name])
         SECTIONS[name]()

@@ -10,12 +10,8 @@ from harness import lockstep
 from harness.display import Display
 from harness.ports import free_port
 from harness.program import Engine
-from harness.renderer import Renderer
+from harness.renderer import MODULES, Renderer, module_file
 from harness.targets import NATIVE, SANITIZER_OPTIONS, Target
-
-#: The renderer that renderer_host loads from the stage folder.
-RENDERER_MODULE = "zarn_glx_x86.so"
-
 
 @pytest.fixture(scope="session")
 def wine(tmp_path_factory):
@@ -71,18 +67,32 @@ def run_lockstep(start_engine, tmp_path):
 
 
 @pytest.fixture
-def start_renderer(tmp_path, display):
-    """Starts renderer_host. The test fails on any error of the renderer or of OpenGL."""
-    if not (NATIVE.stage / RENDERER_MODULE).exists():
-        pytest.skip(f"{RENDERER_MODULE} is not linked in this build")
+def start_renderer(request, tmp_path, display):
+    """Starts renderer_host with the OpenGL module, or with module="vk" the Vulkan one under the validation layer. The
+    test fails on any error of the renderer, of OpenGL, or of the layer at warning level or above."""
     numbers = itertools.count()
     with contextlib.ExitStack() as running:
 
-        def start(map=None, **options):
-            renderer = Renderer(tmp_path / f"renderer-{next(numbers)}", display, map, **options)
+        def start(map=None, module="glx", environment=None, **options):
+            if not (NATIVE.stage / module_file(module)).exists():
+                pytest.skip(f"{module_file(module)} is not linked in this build")
+            if module == "vk":
+                environment = {**request.getfixturevalue("vulkan_environment"), **(environment or {})}
+            renderer = Renderer(tmp_path / f"renderer-{next(numbers)}", display, map, environment=environment,
+                                module=module, **options)
             return running.enter_context(contextlib.closing(renderer))
 
         yield start
+
+
+@pytest.fixture(params=MODULES)
+def renderer_module(request):
+    """Runs a picture test once with each renderer module. A test marked vulkan_open(reason) is expected to fail on the
+    Vulkan module for that reason, which is still to be mended there."""
+    still_open = request.node.get_closest_marker("vulkan_open")
+    if request.param == "vk" and still_open:
+        request.node.add_marker(pytest.mark.xfail(reason=still_open.args[0], strict=False))
+    return request.param
 
 
 #: The software driver's description for the loader.

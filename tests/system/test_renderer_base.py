@@ -44,6 +44,12 @@ def start(start_renderer):
     return lambda map=None, **cvars: start_renderer(map, cvars={**PLAIN, **cvars}, files=FILES)
 
 
+@pytest.fixture
+def start_each(start_renderer, renderer_module):
+    """For the tests that both modules must pass."""
+    return lambda map=None, **cvars: start_renderer(map, cvars={**PLAIN, **cvars}, files=FILES, module=renderer_module)
+
+
 def dominant(picture, area=MIDDLE):
     """The channels that are clearly on, such as "rg" for yellow."""
     return "".join(name for name, value in zip("rgb", mean(picture, area)) if value > 100)
@@ -84,8 +90,8 @@ def test_without_multitexture_the_world_is_drawn_without_the_chain(start):
 
 
 @pytest.mark.parametrize("fbo", [0, 1])
-def test_pictures_are_drawn_in_order(start, fbo):
-    renderer = start(r_fbo=fbo, r_fastsky=1, r_fastSkyColor="0x0000ff")
+def test_pictures_are_drawn_in_order(start_each, fbo):
+    renderer = start_each(r_fbo=fbo, r_fastsky=1, r_fastSkyColor="0x0000ff")
     renderer.add("picture", shader="tinted", area=(0, 0, 50, 50), color=(1, 0, 0))
     renderer.add("picture", shader="tinted", area=(25, 25, 50, 50), color=(0, 1, 0, 0.5))
     renderer.add("pixels", area=(80, 0, 20, 20), color=(1, 1, 0))
@@ -95,8 +101,8 @@ def test_pictures_are_drawn_in_order(start, fbo):
     assert {(x, y): dominant(picture, (x, y, x + 2, y + 2)) for x, y in places} == places
 
 
-def test_entity_shapes(start):
-    renderer = start(r_fastsky=1)
+def test_entity_shapes(start_each):
+    renderer = start_each(r_fastsky=1)
     renderer.view((0, 0, 0), flags=NO_WORLD)
     across = {"origin": (100, -60, 0), "end": (100, 60, 0), "shader": "ribbon", "color": (0, 1, 0)}
     shapes = [
@@ -115,8 +121,8 @@ def test_entity_shapes(start):
         assert (right - left, bottom - top) == pytest.approx(size, abs=4), keys
 
 
-def test_outlines_surround_a_model_and_leave_it_alone(start):
-    renderer = start(r_fastsky=1, r_celOutlineColor="0 255 0", r_celOutlineScale=1.2)
+def test_outlines_surround_a_model_and_leave_it_alone(start_each):
+    renderer = start_each(r_fastsky=1, r_celOutlineColor="0 255 0", r_celOutlineScale=1.2)
     renderer.view((0, 0, 0), flags=NO_WORLD)
     cube = {"model": "cube.md3", "origin": (96, 0, 0), "angles": (20, 30, 0)}
     renderer.add("entity", **cube, color=(0, 0, 1))
@@ -153,8 +159,8 @@ def test_a_stencil_shadow_darkens_the_floor_under_a_model(start, stream):
 
 
 @pytest.mark.parametrize("cvars", [{"r_fbo": 0}, {"r_ext_multisample": 4}], ids=["window", "multisampled"])
-def test_a_flare_shows_until_something_hides_its_lamp(start, cvars):
-    renderer = start("proving", r_flares=0, **cvars)
+def test_a_flare_shows_until_something_hides_its_lamp(start_each, cvars):
+    renderer = start_each("proving", r_flares=0, **cvars)
     renderer.view((340, -1100, 128), (0, 90, 0))
     lamp, far_side = (52, 42, 64, 58), (30, 40, 50, 60)
     without = renderer.shot()
@@ -170,8 +176,8 @@ def test_a_flare_shows_until_something_hides_its_lamp(start, cvars):
     assert brightness(renderer.shot(), (56, 48, 59, 52)) < 3
 
 
-def test_sky_and_its_replacements(start):
-    renderer = start("atrium", r_fastSkyColor="0xff0000")
+def test_sky_and_its_replacements(start_each):
+    renderer = start_each("atrium", r_fastSkyColor="0xff0000")
     renderer.view((496, 128, 64), (-70, 180, 0))
     sky = renderer.shot()
     assert mean(sky, MIDDLE)[2] > 100
@@ -196,6 +202,7 @@ def test_debugging_views_each_change_the_picture(start):
 
 
 def test_anaglyph_eyes_differ_in_depth_only(start):
+    # The Vulkan module draws no anaglyphs: colour masks are an OpenGL matter.
     renderer = start(r_fastsky=1, r_anaglyphMode=1, r_stereoSeparation=8)
     renderer.view((0, 0, 0), flags=NO_WORLD)
     renderer.add("entity", model="cube.md3", origin=(160, 0, 0))
@@ -203,9 +210,10 @@ def test_anaglyph_eyes_differ_in_depth_only(start):
     assert green == blue != red and green[1] == red[1]
 
 
+@pytest.mark.vulkan_open("with supersampling each face of a cube map is drawn at half its size, in a corner of it")
 @pytest.mark.parametrize("cvars", [{"r_fbo": 0}, {}, {"r_ext_supersample": 1}], ids=["window", "chain", "supersampled"])
-def test_captures_hold_what_the_window_shows(start, cvars):
-    renderer = start("proving", r_levelshotSize="32x24", **cvars)
+def test_captures_hold_what_the_window_shows(start_each, cvars):
+    renderer = start_each("proving", r_levelshotSize="32x24", **cvars)
     renderer.view((0, 0, 64), fov=90)
     renderer.run("frames 2 0; screenshot a; screenshotTGA a; screenshotBMP a; screenshot levelshot")
     window = renderer.shot()

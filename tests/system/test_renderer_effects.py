@@ -1,4 +1,4 @@
-"""What the OpenGL renderer's post-processing and dynamic lights do to the picture."""
+"""What the renderers' post-processing and dynamic lights do to the picture, each test on both modules."""
 
 import pytest
 from PIL import Image, ImageChops, ImageFilter, ImageStat
@@ -23,8 +23,9 @@ SCRIPTS = {**FILES, "scripts/fade.shader": "faded { cull none \n b3map_depthFade
 
 
 @pytest.fixture
-def start(start_renderer):
-    return lambda map="proving", **cvars: start_renderer(map, cvars={**PLAIN, **cvars}, files=SCRIPTS)
+def start(start_renderer, renderer_module):
+    return lambda map="proving", **cvars: start_renderer(map, cvars={**PLAIN, **cvars}, files=SCRIPTS,
+                                                         module=renderer_module)
 
 
 def yard(start, **cvars):
@@ -39,12 +40,14 @@ def detail(picture, area=(0, 0, 100, 100)):
 
 
 def test_bloom_lets_a_bright_model_glow_into_the_dark_around_it(start):
-    renderer = start(None, r_fastsky=1, r_bloom_threshold=0.5)
-    renderer.view((0, 0, 0), flags=NO_WORLD)
-    renderer.add("entity", model="cube.md3", origin=(96, 0, 0))
-    plain = renderer.shot()
-    renderer.set(r_bloom=1)
-    glowing = renderer.shot()
+    # The Vulkan module takes r_bloom up only when it starts, so each picture has a renderer of its own.
+    pictures = []
+    for bloom in [0, 1]:
+        renderer = start(None, r_fastsky=1, r_bloom_threshold=0.5, r_bloom=bloom)
+        renderer.view((0, 0, 0), flags=NO_WORLD)
+        renderer.add("entity", model="cube.md3", origin=(96, 0, 0))
+        pictures.append(renderer.shot())
+    plain, glowing = pictures
     left, top, right, bottom = plain.getbbox()
     beside = [100 * (left - 6) / plain.width, 50, 100 * (left - 2) / plain.width, 52]
     assert brightness(plain, beside) < 1 < brightness(glowing, beside)
@@ -175,6 +178,8 @@ SHADOW_KINDS = {
 }
 
 
+@pytest.mark.vulkan_open("the spotlight's light pass adds nothing to the floor in this view, where the OpenGL module "
+                         "darkens it, so the spotlight's shadow does not show")
 @pytest.mark.parametrize("kind", SHADOW_KINDS)
 def test_a_shadow_map_darkens_what_a_model_hides_from_the_light(start, kind):
     switch, cvars, view, origin, light = SHADOW_KINDS[kind]

@@ -1,4 +1,4 @@
-"""How the OpenGL renderer encodes its final picture for the display's HDR outputs.
+"""How the renderers encode their final picture for the display's HDR outputs.
 
 The window is an 8-bit one: the X server offers no floating-point visual. So each output is read back as the final
 pass writes it into that window, and linear light above 1 is cut off there.
@@ -62,14 +62,25 @@ def error_from_sdr(sdr, output, encode):
     return total / (sdr.width * sdr.height)
 
 
-@pytest.fixture
-def start(start_renderer):
+def yard_starter(start_renderer, module):
     def started(**cvars):
-        renderer = start_renderer("proving", cvars={**PLAIN, **cvars}, files=FILES)
+        renderer = start_renderer("proving", cvars={**PLAIN, **cvars}, files=FILES, module=module)
         renderer.view(*YARD)
         return renderer
 
     return started
+
+
+@pytest.fixture
+def start(start_renderer, renderer_module):
+    return yard_starter(start_renderer, renderer_module)
+
+
+@pytest.fixture
+def start_opengl(start_renderer):
+    """The Vulkan module presents HDR only through a surface format of the display's own, which the software driver
+    does not offer: there it gives the SDR picture, as the last test shows."""
+    return yard_starter(start_renderer, "glx")
 
 
 def shot_with(renderer, **cvars):
@@ -108,9 +119,9 @@ OUTPUTS = {
 
 
 @pytest.mark.parametrize("output", OUTPUTS)
-def test_each_hdr_output_encodes_the_light_of_the_sdr_picture(start, output):
+def test_each_hdr_output_encodes_the_light_of_the_sdr_picture(start_opengl, output):
     backend, cvars, encode = OUTPUTS[output]
-    renderer = start(**HDR_DISPLAY, **SCENE_LINEAR, **cvars)
+    renderer = start_opengl(**HDR_DISPLAY, **SCENE_LINEAR, **cvars)
     sdr = shot_with(renderer, r_outputBackend=SDR)
     encoded = shot_with(renderer, r_outputBackend=backend)
     assert changed_share(sdr, encoded) > 0.5
@@ -127,10 +138,10 @@ PEAKS = {
 
 
 @pytest.mark.parametrize("case", PEAKS)
-def test_hdr10_output_stops_at_the_display_s_peak(start, case):
+def test_hdr10_output_stops_at_the_display_s_peak(start_opengl, case):
     cvars, limit = PEAKS[case]
     legacy_tone_mapping = {"r_tonemap": 0, "r_tonemapExposure": 4}
-    renderer = start(**HDR_DISPLAY, **{**SCENE_LINEAR, **legacy_tone_mapping}, r_outputBackend=HDR10, **cvars)
+    renderer = start_opengl(**HDR_DISPLAY, **{**SCENE_LINEAR, **legacy_tone_mapping}, r_outputBackend=HDR10, **cvars)
     picture = renderer.shot()
     brightest = max(high for _, high in picture.getextrema())
     if limit is None:
@@ -150,3 +161,13 @@ def test_the_framebuffers_that_outlive_a_change_of_level_are_ready_at_once(start
     assert re.search(r"FBO: requested yes, ready yes, programs yes, framebuffer funcs yes, reason: FBO ready", report)
     # The new level's report counts as one more set-up, while the framebuffers were never shut down.
     assert "FBO lifecycle: 2 init attempts, 2 ready, 0 failed, 0 disabled, 0 shutdowns" in report
+
+
+def test_vulkan_presents_sdr_through_a_surface_without_hdr_formats(start_renderer):
+    renderer = start_renderer("proving", cvars={**PLAIN, **HDR_DISPLAY, **SCENE_LINEAR, "r_outputBackend": HDR10},
+                              files=FILES, module="vk")
+    assert "using SDR presentation" in renderer.start_output
+    assert "output backend: request hdr10-pq, selected sdr-srgb" in renderer.start_output
+    renderer.view(*YARD)
+    hdr10 = renderer.shot()
+    assert changed_share(hdr10, shot_with(renderer, r_outputBackend=SDR), tolerance=0) == 0

@@ -1,13 +1,10 @@
 """The Vulkan renderer in a match, under the validation layer, beside the OpenGL renderer's picture of the same view."""
 
-import re
-
+import pytest
 from PIL import Image
 
-from harness.renderer import brightness, changed_share
+from harness.renderer import VALIDATION_MESSAGE, brightness, changed_share
 
-#: Any report of the layer at warning level or above.
-VALIDATION_MESSAGE = re.compile(r"Validation (Error|Warning|Performance Warning)|SYNC-HAZARD")
 #: Frames drawn before the picture, so that the match has begun and the view has settled.
 SETTLE_FRAMES = 300
 #: The whole view, sky included.
@@ -40,3 +37,34 @@ def test_a_match_draws_as_with_opengl_and_without_a_validation_message(start_eng
     opengl, _ = match_picture(start_engine, opengl_environment, "glx", "atrium")
     assert brightness(vulkan, WHOLE_VIEW) > 20
     assert changed_share(vulkan, opengl, WHOLE_VIEW, PICTURE_TOLERANCE) < DIFFERING_SHARE
+
+
+#: What reads the scene's depth, which turns multisampling off; the scene passes resolve no depth then.
+DEPTH_READERS_OFF = {"r_depthFade": 0, "r_celShadingWorld": 0, "r_globalFog": 0, "r_underwater": 0, "r_liquid": 0}
+#: Paths of the Vulkan module that are off by default: the settings without each and with it. Each must draw the yard
+#: as it is drawn without, within a tolerance: multisampling smooths the edges, rendering at another size and scaling up
+#: softens them, and dither moves levels by one.
+OFF_BY_DEFAULT = {
+    "multisampled": (DEPTH_READERS_OFF, {**DEPTH_READERS_OFF, "r_ext_multisample": 4}),
+    "render-scale": ({}, {"r_renderScale": 1, "r_renderWidth": 256, "r_renderHeight": 192}),
+    "dither": ({}, {"r_dither": 1}),
+}
+#: The yard of "proving" from a corner, with the sky above its far wall.
+YARD = ((-640, -640, 300), (20, 45, 0))
+PLAIN = {"r_bloom": 0, "r_csmShadows": 0, "r_staticLights": 0, "r_surfaceLightProxies": 0}
+#: Edges move by a pixel or so, and their colours blend differently.
+EDGE_TOLERANCE = 24
+EDGE_SHARE = 0.15
+
+
+@pytest.mark.parametrize("path", OFF_BY_DEFAULT)
+def test_paths_that_are_off_by_default_draw_the_same_yard(start_renderer, path):
+    def yard(cvars):
+        renderer = start_renderer("proving", cvars={**PLAIN, **cvars}, module="vk")
+        renderer.view(*YARD)
+        return renderer.shot()
+
+    without, with_path = (yard(cvars) for cvars in OFF_BY_DEFAULT[path])
+    assert brightness(without) > 20
+    assert changed_share(without, with_path, tolerance=EDGE_TOLERANCE) < EDGE_SHARE
+    assert changed_share(without, with_path, tolerance=0) > 0

@@ -11,6 +11,7 @@
 #include "engine/common/cmd/commands.h"
 #include "engine/common/cvar/cvar.h"
 #include "engine/common/net/huffman.h"
+#include "engine/common/net/outbox.h"
 #include "engine/common/net/packet_queue.h"
 #include "engine/common/print.h"
 #include "engine/platform/sockets/sockets.h"
@@ -38,6 +39,9 @@ struct Side {
 
 Side sides[2];
 SocketHandle sockets[kFamilyCount] = {kNoSocket, kNoSocket};
+/// The server answers every client in a frame; its datagrams leave on their own thread. The client sends a packet
+/// at a time, which goes at once.
+DatagramOutbox serverOutbox;
 PacketHandler packetHandler;
 
 /// The waits report a readable handle by its place: the sockets by family, then the system console.
@@ -112,7 +116,19 @@ void OpenSocket(Family family, bool& portChosen) {
     }
 }
 
+void PrintSendFailure(const net_address_t& to, const char* reason) {
+    Com_DeveloperPrintf("NET_SendPacket: %s: %s\n", NET_AddressTextWithPort(to), reason);
+}
+
+void PrintOutboxFailures() {
+    for (const DatagramOutbox::Failure& failure : serverOutbox.TakeFailures()) {
+        PrintSendFailure(failure.to, failure.reason.c_str());
+    }
+}
+
 void CloseSockets() {
+    serverOutbox.Drain();
+    PrintOutboxFailures();
     for (SocketHandle& socket : sockets) {
         if (socket != kNoSocket) Sys_CloseSocket(socket);
         socket = kNoSocket;
@@ -136,21 +152,21 @@ void PrintByteFrequencies() {
 
 constexpr CommandSpec kCommands[] = {{"net_restart", ReopenSockets}, {"net_byteFrequencies", PrintByteFrequencies}};
 
-void SendDatagram(Family family, ByteSpan packet, net_address_t to, uint16_t port) {
+void SendDatagram(NetSide sender, Family family, ByteSpan packet, net_address_t to, uint16_t port) {
     to.port = port;
-    if (sockets[family] == kNoSocket || Sys_SendDatagram(sockets[family], packet, to)) return;
-    const char* reason = Sys_SocketError();
-    Com_DeveloperPrintf("NET_SendPacket: %s: %s\n", NET_AddressTextWithPort(to), reason);
+    if (sockets[family] == kNoSocket) return;
+    if (sender == kServerSide) return serverOutbox.Push(sockets[family], packet, to);
+    if (!Sys_SendDatagram(sockets[family], packet, to)) PrintSendFailure(to, Sys_SocketError());
 }
 
 void SendNow(NetSide sender, ByteSpan packet, const net_address_t& to) {
     switch (to.type) {
         case kAddressLoopback:
             return sides[sender == kClientSide ? kServerSide : kClientSide].loopback.Push(packet, to);
-        case kAddressIPv4: return SendDatagram(kIPv4, packet, to, to.port);
-        case kAddressIPv6: return SendDatagram(kIPv6, packet, to, to.port);
-        case kAddressBroadcast: return SendDatagram(kIPv4, packet, kBroadcastAddress, to.port);
-        case kAddressMulticast6: return SendDatagram(kIPv6, packet, kServerGroup, to.port);
+        case kAddressIPv4: return SendDatagram(sender, kIPv4, packet, to, to.port);
+        case kAddressIPv6: return SendDatagram(sender, kIPv6, packet, to, to.port);
+        case kAddressBroadcast: return SendDatagram(sender, kIPv4, packet, kBroadcastAddress, to.port);
+        case kAddressMulticast6: return SendDatagram(sender, kIPv6, packet, kServerGroup, to.port);
         default: return;
     }
 }
@@ -200,10 +216,12 @@ void NET_OpenSockets(PacketHandler handler) {
 
 void NET_Shutdown() {
     CloseSockets();
+    serverOutbox.Stop();
     for (Side& side : sides) side = {};
 }
 
 bool NET_WaitForPackets(int microseconds) {
+    NET_FlushSends();
     microseconds = std::max(microseconds, 0);
     if (sockets[kIPv4] == kNoSocket && sockets[kIPv6] == kNoSocket) {
         NoteConsoleWait(kNoSocket, std::nullopt);
@@ -218,6 +236,8 @@ bool NET_WaitForPackets(int microseconds) {
     if (*ready & kSocketBits) {
         DeliverWaitingPackets(kIPv4);
         DeliverWaitingPackets(kIPv6);
+        // Answers to what arrived leave before the next wait ends.
+        serverOutbox.Flush();
     }
     return false;
 }
@@ -244,6 +264,11 @@ void NET_SendPacket(NetSide sender, ByteSpan packet, const net_address_t& to) {
     } else {
         SendNow(sender, packet, to);
     }
+}
+
+void NET_FlushSends() {
+    serverOutbox.Flush();
+    PrintOutboxFailures();
 }
 
 void NET_SendDuePackets(int aheadMsec) {

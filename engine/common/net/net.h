@@ -32,8 +32,12 @@ ConsoleWait NET_TakeConsoleWait();
 /// Takes the next loopback packet that was sent to this side. `msg` needs a buffer of kReceiveBufferBytes.
 bool NET_TakeLoopbackPacket(NetSide receiver, net_address_t& from, msg_t& msg);
 
-/// Sends one datagram, or queues it while the side's packet delay (cl_packetdelay, sv_packetdelay) is set.
+/// Sends one datagram, or queues it while the side's packet delay (cl_packetdelay, sv_packetdelay) is set. The
+/// server's leave in order, by NET_FlushSends at the latest.
 void NET_SendPacket(NetSide sender, ByteSpan packet, const net_address_t& to);
+/// The server's datagrams leave on a thread of their own, in batches: this hands it what waits, as every wait for
+/// packets does first, and prints the refusals that it has met.
+void NET_FlushSends();
 /// Sends the queued packets whose time has come, or will have in `aheadMsec`.
 void NET_SendDuePackets(int aheadMsec = 0);
 

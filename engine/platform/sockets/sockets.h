@@ -31,5 +31,9 @@ bool Sys_ResolveHost(const char* host, AddressType family, net_address_t& addres
 /// The addresses of this machine's interfaces.
 std::vector<net_address_t> Sys_LocalAddresses();
 
-/// The system's words for the last failure.
+/// The system's words for the last failure of the calling thread.
 const char* Sys_SocketError();
+
+/// The calling thread sends datagrams in bulk for the thread that wakes it, which goes on with its frame: being woken,
+/// it does not take the processor from that thread.
+void Sys_MarkBulkSendingThread();

@@ -19,13 +19,14 @@ struct EncodedDelta {
 /// Clients with different pings have different bases.
 constexpr int64_t kCachedBases = 8;
 
-EncodedDelta deltaCache[kMaxGameEntities][kCachedBases];
+/// By base, then by entity: one snapshot's entities, which rise in number, then lie one after another in memory.
+EncodedDelta deltaCache[kCachedBases][kMaxGameEntities];
 
 /// `from` is the snapshot's base when the client has the entity there, and else the baselines.
 void WriteEntity(msg_t& msg, int number, const WorldFrame& from, const WorldFrame& to) {
     const bool isNew = &from == &SV_Baselines();
     const entityState* before = from.entities.Has(number) ? &from.State(number) : nullptr;
-    EncodedDelta& cached = deltaCache[number][from.id % kCachedBases];
+    EncodedDelta& cached = deltaCache[from.id % kCachedBases][number];
     if (cached.fromFrame != from.id || cached.toFrame != to.id) {
         msg_t delta;
         MSG_Init(delta, cached.bits);

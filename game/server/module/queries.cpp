@@ -36,9 +36,11 @@ bool G_QueryPlayerVisible(int viewer, int player) {
 
 bool G_QueryHideFromViewer(int viewer, int entityNum) {
     if (!IsClientNumber(viewer) || !IsEntityNumber(entityNum)) return false;
-    if (G_GameType() != kGameFreezeTag || g_freezeThawTick.integer != 1 || !gameEntities[viewer].linked) return false;
+    // The server asks this of every entity for every client in every frame, and only a thaw tick can be hidden.
     const GameEntity& entity = gameEntities[entityNum];
-    return entity.state.eType == ET_EVENT_BASE + int{EV_THAW_TICK} && IsEntityNumber(entity.ownerNum) &&
+    if (entity.state.eType != ET_EVENT_BASE + int{EV_THAW_TICK}) return false;
+    if (G_GameType() != kGameFreezeTag || g_freezeThawTick.integer != 1 || !gameEntities[viewer].linked) return false;
+    return IsEntityNumber(entity.ownerNum) &&
            !G_EntitiesOnSameTeam(gameEntities[viewer], gameEntities[entity.ownerNum]);
 }
 

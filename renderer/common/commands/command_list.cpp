@@ -68,6 +68,10 @@ void RequireOneEye(StereoFrame eye) {
     }
 }
 
+void RequireNoEye(StereoFrame eye) {
+    if (eye != kStereoCenter) R_Fatal("RE_BeginFrame: Stereo is disabled, but stereoFrame was %i", eye);
+}
+
 DrawBuffer ChooseDrawBuffer(StereoFrame eye) {
     if (!display.config.stereo) {
         return B_SameTextNoCase(r_drawBuffer->text, "GL_FRONT") ? DrawBuffer::kFront : DrawBuffer::kBack;
@@ -89,8 +93,8 @@ ClearCommand* QueueAnaglyphSetup(StereoFrame eye) {
         }
         RequireOneEye(eye);
         if (eye == kStereoRight) Queue<ClearDepthCommand>();
-    } else if (eye != kStereoCenter) {
-        R_Fatal("RE_BeginFrame: Stereo is disabled, but stereoFrame was %i", eye);
+    } else {
+        RequireNoEye(eye);
     }
     return clear;
 }
@@ -169,6 +173,10 @@ void RE_BeginFrame(StereoFrame eye) {
 
     const DrawBuffer buffer = ChooseDrawBuffer(eye);
     if (auto* command = Queue<DrawBufferCommand>()) command->buffer = buffer;
+    if (Backend_Traits().clearsInRenderPasses) {
+        if (!display.config.stereo) RequireNoEye(eye);
+        return;
+    }
 
     const bool anaglyph = !display.config.stereo && r_anaglyphMode->integer != kAnaglyphOff;
     ClearCommand* clear = display.config.stereo ? nullptr : QueueAnaglyphSetup(eye);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "base/fixed_vector.h"
 #include "base/text/path.h"
 #include "renderer/common/lights/dynamic_light.h"
@@ -22,6 +24,16 @@ constexpr ShadowFilter R_ClampShadowFilter(int value) {
     return value <= kShadowFilterHard  ? kShadowFilterHard
            : value == kShadowFilter2x2 ? kShadowFilter2x2
                                        : kShadowFilterPoisson;
+}
+
+/// The two offsets, in texels, of the taps of a filter mode.
+constexpr std::pair<float, float> R_ShadowFilterParams(int mode) {
+    switch (R_ClampShadowFilter(mode)) {
+        case kShadowFilterHard: return {0, 0};
+        case kShadowFilter2x2: return {0.5f, 0.5f};
+        case kShadowFilterPoisson: return {0.25f, 0.75f};
+    }
+    return {0, 0};
 }
 
 /// What the back end has in an atlas for this view.

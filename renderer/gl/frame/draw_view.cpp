@@ -8,6 +8,7 @@
 #include "renderer/common/models/model.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
+#include "renderer/common/statistics/frame_statistics.h"
 #include "renderer/common/tessellator/cel_shading.h"
 #include "renderer/common/tessellator/sky.h"
 #include "renderer/common/tessellator/surfaces.h"
@@ -21,7 +22,6 @@
 #include "renderer/gl/shadows/shadow_passes.h"
 #include "renderer/gl/state/scopes.h"
 #include "renderer/gl/state/state_cache.h"
-#include "renderer/gl/statistics/frame_statistics.h"
 #include "renderer/gl/world_buffers/world_buffers.h"
 #include "renderer/glx/hooks.h"
 

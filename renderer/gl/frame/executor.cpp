@@ -6,6 +6,7 @@
 #include "renderer/common/engine/services.h"
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/cvars.h"
+#include "renderer/common/statistics/frame_statistics.h"
 #include "renderer/common/tessellator/surfaces.h"
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/gl/api/enums.h"
@@ -16,7 +17,6 @@
 #include "renderer/gl/post/effects.h"
 #include "renderer/gl/state/scopes.h"
 #include "renderer/gl/state/state_cache.h"
-#include "renderer/gl/statistics/frame_statistics.h"
 #include "renderer/gl/world_buffers/world_buffers.h"
 #include "renderer/glx/hooks.h"
 
@@ -182,3 +182,5 @@ void Backend_EndFrame() {
     GLX_EndFrame();
     R_ReportFrameStatistics();
 }
+
+void Backend_PrintFrameReport() { GLX_PrintFrameReport(); }

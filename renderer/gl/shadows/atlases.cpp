@@ -261,12 +261,3 @@ void RB_BindDlightShadowAtlas(int unit) {
 }
 
 void RB_BindSpotShadowAtlas(int unit) { BindOrUnbind(unit, atlases.spot, R_SpotShadowAtlasRendered()); }
-
-std::pair<float, float> R_ShadowFilterParams(int mode) {
-    switch (R_ClampShadowFilter(mode)) {
-        case kShadowFilterHard: return {0, 0};
-        case kShadowFilter2x2: return {0.5f, 0.5f};
-        case kShadowFilterPoisson: return {0.25f, 0.75f};
-    }
-    return {0, 0};
-}

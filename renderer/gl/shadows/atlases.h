@@ -38,6 +38,3 @@ void R_MarkSpotShadowAtlasReady();
 void RB_BindSunShadowAtlas(int unit);
 void RB_BindDlightShadowAtlas(int unit);
 void RB_BindSpotShadowAtlas(int unit);
-
-/// The two offsets, in texels, of the taps of a filter mode.
-std::pair<float, float> R_ShadowFilterParams(int mode);

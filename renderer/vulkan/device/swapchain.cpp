@@ -16,6 +16,7 @@
 #include "renderer/vulkan/frame/frame_loop.h"
 #include "renderer/vulkan/frame/frame_rules.h"
 #include "renderer/vulkan/module/hooks.h"
+#include "renderer/vulkan/module/life_cycle.h"
 #include "renderer/vulkan/module/settings.h"
 #include "renderer/vulkan/pipelines/pipeline_cache.h"
 #include "renderer/vulkan/post/post_pipelines.h"
@@ -208,6 +209,8 @@ void CreateSurfaceObjects() {
     vk_create_sync_primitives();
     create_swapchain(vk.physical_device, vk.device, vk_surface, vk.present_format.format, vk.present_format.color_space,
                      &vk.swapchain, false);
+    // The window may have a new size, and the gamma pass places the picture in it.
+    vk_choose_scaled_output();
     vk_alloc_attachments();
     vk_create_render_passes();
     vk_create_framebuffers();

@@ -14,6 +14,7 @@
 #include "renderer/vulkan/draw/tess_draw.h"
 #include "renderer/vulkan/draw/view_draw.h"
 #include "renderer/vulkan/frame/frame_loop.h"
+#include "renderer/vulkan/post/post_passes.h"
 
 // The faces of a cube-map capture, copied from the frame as they are drawn, and the r_showImages grid.
 
@@ -126,11 +127,14 @@ bool vk_capture_cubemap_face(int face, uint32_t face_size) {
     vk_resume_main_render_pass();
     vk.cmd->bound_pipeline = VK_NULL_HANDLE;
     vk.cmd->depth_range = vk_depth_range::kNone;
+    // The capture's own pipeline bound sets of another layout over the scene's.
+    vk_mark_descriptors_dirty(kSlotUniform, kDescriptorSlotCount - 1);
     // The next face is another view, with its own post-processing.
     backEnd.frame.viewDrawn = false;
     backEnd.frame.bloomApplied = false;
     backEnd.frame.liquidDrawn = false;
     backEnd.frame.outputDelivered = false;
+    vk_reset_post_pass_marks();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
+#include "renderer/common/statistics/frame_statistics.h"
 #include "renderer/common/tessellator/surfaces.h"
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/vulkan/core/vk.h"
@@ -125,8 +126,15 @@ void RB_Begin2D() {
     backEnd.scene.seconds = backEnd.scene.time * 0.001;
 }
 
-void Backend_BeginFrame() { RB_ResetViewFrameFlags(); }
+void Backend_BeginFrame() {
+    RB_ResetViewFrameFlags();
+    vk_reset_post_pass_marks();
+}
 
 bool R_CaptureAllowedWhileMinimized() { return vk.fbo || vk.capture_while_minimized; }
 
-void Backend_EndFrame() {}
+void Backend_EndFrame() { R_ReportFrameStatistics(); }
+
+// r_speeds 7 reads the frame's GPU timestamps back once its fence has been waited for, when the frame slot is next
+// begun; at the end of the frame there is nothing to read yet.
+void Backend_PrintFrameReport() {}

@@ -30,6 +30,15 @@ constexpr int kDefaultShadowFilter = 2;
 /// A shadow range of this or less casts nothing.
 constexpr float kShortestShadowRange = 1.0f;
 constexpr float kGammaBrightening = 2.0f;
+/// A spotlight's shadow reaches at least this far; its cone, from the axis in degrees, when the map gives none.
+constexpr float kShortestSpotRange = 64.0f;
+constexpr float kDefaultSpotCone = 75.0f;
+constexpr float kNarrowestSpotView = 5.0f, kWidestSpotView = 170.0f;
+constexpr float kNearestShadow = 1.0f;
+constexpr float kShadowEnabled = 1.0f;
+
+/// Which atlas shadows a light.
+enum class LightShadow { kNone, kCube, kSpot };
 
 float CvarValue(const CvarRecord* cvar, float fallback) { return cvar ? cvar->value : fallback; }
 
@@ -52,6 +61,44 @@ const DlightShadowRecord* ShadowRecord(const DynamicLight& light) {
 
 float ShadowStrength() { return B_ClampFloat(0, 1, CvarValue(r_dlightShadowStrength, kDefaultShadowStrength)); }
 
+/// The plan's spotlight that a linear light stands for, when it has a tile in the atlas.
+const SpotShadowRecord* SpotRecord(const DynamicLight& light) {
+    const ShadowPlan& plan = backEnd.shadows;
+    if (!plan.valid || !light.linear || light.spotSource.index < 0) return nullptr;
+    for (const SpotShadowRecord& record : plan.spots.records) {
+        if (record.source == light.spotSource && record.tile.width > 0 && record.range > 0) return &record;
+    }
+    return nullptr;
+}
+
+/// The light's filter taps and strength, the same for either atlas.
+void SetShadowFilter(UBO& block, float strength) {
+    const int filter = r_shadowCorrectness->integer ? 0 : int(CvarValue(r_dlightShadowFilter, kDefaultShadowFilter));
+    const vk_filter_taps taps = vk_csm_filter_taps(filter);
+    block.dlightFactors.y = strength;
+    block.dlightFactors.z = taps.z;
+    block.dlightFactors.w = taps.w;
+}
+
+float ShadowBias() { return B_ClampFloat(0, kMostShadowBias, CvarValue(r_dlightShadowBias, kDefaultShadowBias)); }
+
+/// The spotlight's tile of the spotlight atlas, into the block's shadow members; false when it casts none here.
+bool SetupSpotShadowParams(UBO& block, const DynamicLight& light) {
+    const SpotShadowRecord* record = SpotRecord(light);
+    if (!record || !r_spotShadows->integer || !vk_spot_atlas_rendered()) return false;
+    if (vk.pass_kind != kPassMain || !backEnd.DrawsWorldEntity() || !backEnd.scene.HasWorld()) return false;
+    const float strength = ShadowStrength();
+    if (backEnd.view.farDistance <= 0 || vk.spot.width < 1 || vk.spot.height < 1 || strength <= 0) return false;
+    const float cone = record->outerAngle > 0 ? record->outerAngle : kDefaultSpotCone;
+    const float view = B_ClampFloat(kNarrowestSpotView, kWidestSpotView, 2 * cone);
+    const float half_tangent = std::tan(view * kRadiansPerDegree / 2);
+    block.depthFadeInfo = {kNearestShadow, std::max(record->range, kShortestSpotRange), ShadowBias(), half_tangent};
+    block.depthFadeScale = {float(record->tile.x), float(record->tile.y), float(record->tile.width), kShadowEnabled};
+    block.depthFadeBias = {kShadowEnabled, kShadowEnabled, 0.0f, 0.0f};
+    SetShadowFilter(block, strength);
+    return true;
+}
+
 /// The cube-face shadow of the light, into the block's shadow members; false when it casts none here.
 bool SetupDlightShadowParams(UBO& block, const DynamicLight& light) {
     const DlightShadowRecord* record = ShadowRecord(light);
@@ -64,19 +111,14 @@ bool SetupDlightShadowParams(UBO& block, const DynamicLight& light) {
     const float strength = ShadowStrength();
     if (backEnd.view.farDistance <= 0 || tiles_across <= 0 || strength <= 0 || record->range <= kShortestShadowRange)
         return false;
-    const float bias = B_ClampFloat(0, kMostShadowBias, CvarValue(r_dlightShadowBias, kDefaultShadowBias));
-    block.depthFadeInfo = {1.0f, record->range, bias, 0.0f};
-    block.depthFadeScale = {float(record->tileSize), float(record->firstTile), float(tiles_across), 1.0f};
-    block.depthFadeBias = {1.0f, 0.0f, 0.0f, 0.0f};
-    const int filter = r_shadowCorrectness->integer ? 0 : int(CvarValue(r_dlightShadowFilter, kDefaultShadowFilter));
-    const vk_filter_taps taps = vk_csm_filter_taps(filter);
-    block.dlightFactors.y = strength;
-    block.dlightFactors.z = taps.z;
-    block.dlightFactors.w = taps.w;
+    block.depthFadeInfo = {kNearestShadow, record->range, ShadowBias(), 0.0f};
+    block.depthFadeScale = {float(record->tileSize), float(record->firstTile), float(tiles_across), kShadowEnabled};
+    block.depthFadeBias = {kShadowEnabled, 0.0f, 0.0f, 0.0f};
+    SetShadowFilter(block, strength);
     return true;
 }
 
-void SetupLightUniforms(UBO& block, const DynamicLight& light) {
+LightShadow SetupLightUniforms(UBO& block, const DynamicLight& light) {
     Vec3 color = light.color;
     if (!display.config.deviceGamma && !vk.fbo) {
         color = color * (kGammaBrightening * std::pow(r_intensity->value, r_gamma->value));
@@ -86,12 +128,24 @@ void SetupLightUniforms(UBO& block, const DynamicLight& light) {
     block.lightColor = Vec4::From(color, 1.0f / Square(light.radius));
     block.dlightFactors = {CvarValue(r_dlightFalloff, kDefaultFalloff), 0, 0, 0};
     block.depthFadeInfo = block.depthFadeScale = block.depthFadeBias = {};
-    SetupDlightShadowParams(block, light);
+    // A spotlight's axis is its segment's, which the spotlight shadow reads too.
     if (light.linear) {
         const Vec3 axis = light.localEnd - light.localOrigin;
         const float length_squared = Dot(axis, axis);
         block.lightVector = Vec4::From(axis, length_squared > 0 ? 1.0f / length_squared : 0.0f);
     }
+    if (SetupDlightShadowParams(block, light)) return LightShadow::kCube;
+    if (SetupSpotShadowParams(block, light)) return LightShadow::kSpot;
+    return LightShadow::kNone;
+}
+
+VkDescriptorSet ShadowSet(LightShadow shadow) {
+    switch (shadow) {
+        case LightShadow::kCube: return vk.dlight.descriptor;
+        case LightShadow::kSpot: return vk.spot.descriptor;
+        case LightShadow::kNone: break;
+    }
+    return VK_NULL_HANDLE;
 }
 
 vk_pipeline_index LightPipeline(const DynamicLight& light, bool fog) {
@@ -112,17 +166,16 @@ void RB_DrawLightStage() {
 
     UBO& block = RB_StageUniforms();
     const bool fog = RB_SetupFogUniforms(block);
-    SetupLightUniforms(block, light);
+    const LightShadow shadow = SetupLightUniforms(block, light);
     RB_SetupTexFactors(block, stage);
     if (vk_push_stage_uniforms(block) < 0) return;
     tess.lightParamsDirty = false;
 
-    const bool shadowed = block.dlightFactors.y > 0;
     vk_material_descriptors material;
     vk_clear_material_record(material);
     GL_SelectTexture(0);
     vk_set_material_descriptor(material, kSlotTexture0, RB_StageImageDescriptor(stage.bundles[size_t(bundle)]));
-    vk_set_material_descriptor(material, kSlotTexture2, shadowed ? vk.dlight.descriptor : VK_NULL_HANDLE);
+    vk_set_material_descriptor(material, kSlotTexture2, ShadowSet(shadow));
     if (fog) vk_set_material_descriptor(material, kSlotTexture1, R_ImageDescriptor(builtinImages.fog));
     vk_bind_material_descriptors(material);
     if (!tess.worldBufferMode) RB_ComputeStageTexCoords(size_t(bundle), stage.bundles[size_t(bundle)]);

@@ -41,7 +41,8 @@ public:
           view_(backEnd.view),
           orientation_(backEnd.orientation),
           projection2D_(backEnd.projection2D),
-          world_buffer_allowed_(tess.worldBufferAllowed) {
+          world_buffer_allowed_(tess.worldBufferAllowed),
+          depth_range_(vk_batch.draw_depth_range) {
         backEnd.projection2D = false;
         tess.worldBufferAllowed = false;
     }
@@ -54,6 +55,9 @@ public:
         backEnd.orientation = orientation_;
         backEnd.projection2D = projection2D_;
         tess.worldBufferAllowed = world_buffer_allowed_;
+        // The viewport and scissor set last are a shadow tile's: the view's next draw sets its own again.
+        vk_batch.draw_depth_range = depth_range_;
+        vk.cmd->depth_range = vk_depth_range::kNone;
         Backend_LoadProjection(backEnd.view.projection);
         Backend_LoadModelView(backEnd.orientation.modelView);
     }
@@ -65,6 +69,7 @@ private:
     ViewOrientation orientation_;
     bool projection2D_;
     bool world_buffer_allowed_;
+    vk_depth_range depth_range_;
 };
 
 int64_t ClockMilliseconds() {
@@ -138,8 +143,9 @@ void RB_RenderSunCascadesCached(std::span<const DrawSurface> surfaces) {
             vk_clear_depth_forced(false);
             drawn += DrawSunShadowCasters(surfaces, cascade, seconds);
         }
+        // Before the view comes back: its projection keeps the scene's reversed depth only outside the cascades' pass.
+        vk_end_csm_shadow_pass();
     }
-    vk_end_csm_shadow_pass();
     vk_mark_csm_atlas_rendered();
     counters.sunMilliseconds += int(ClockMilliseconds() - start);
     R_NoteSunShadowContract(plan, vk_csm_atlas_rendered(), generation);

@@ -15,6 +15,7 @@
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
+#include "renderer/common/statistics/frame_statistics.h"
 #include "renderer/common/tessellator/cel_shading.h"
 #include "renderer/common/tessellator/sky.h"
 #include "renderer/common/tessellator/surfaces.h"
@@ -155,6 +156,7 @@ void FinishView(bool outlined) {
 
     if (!backEnd.scene.HasWorld()) return;
     if (vk.pass_kind == kPassMain) vk_draw_motion_blur();
+    R_KeepShadowsForReport();
     R_NoteScreenshotCamera({backEnd.view.origin, backEnd.view.axis});
 }
 

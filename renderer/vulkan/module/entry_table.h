@@ -8,6 +8,7 @@ constexpr RefExport vk_module_entry_points() {
     RefExport table = R_FrontEndEntryPoints();
     table.RE_Shutdown = RE_Shutdown;
     table.RE_FramebufferChainActive = RE_FramebufferChainActive;
-    table.RE_FinishPendingGL = RE_FinishPendingGL;
+    table.RE_FinishRegistration = RE_WaitForDeviceIdle;
+    table.RE_FinishPendingGL = RE_WaitForDeviceIdle;
     return table;
 }

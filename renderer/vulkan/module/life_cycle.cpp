@@ -99,8 +99,9 @@ void ReadDeviceLimits(const VkPhysicalDeviceProperties& properties) {
     vk.max_sampler_anisotropy = limits.maxSamplerAnisotropy;
 }
 
-/// Side bars or filtering for a render size that differs from the window's.
-void ChooseScaledOutput() {
+}  // namespace
+
+void vk_choose_scaled_output() {
     vk.scaled_output = {};
     const float windowWidth = float(display.windowWidth), windowHeight = float(display.windowHeight);
     const float videoWidth = float(display.config.videoWidth), videoHeight = float(display.config.videoHeight);
@@ -120,8 +121,6 @@ void ChooseScaledOutput() {
     }
     if (r_fbo->integer && r_ext_supersample->integer && !r_renderScale->integer) vk.scaled_output.linear_filter = true;
 }
-
-}  // namespace
 
 void vk_choose_multisampling(const VkPhysicalDeviceLimits& limits) {
     vk.fbo = r_fbo->integer != 0;
@@ -365,7 +364,7 @@ void vk_initialize() {
     vkGetPhysicalDeviceProperties(vk.physical_device, &properties);
 
     ReadDeviceLimits(properties);
-    ChooseScaledOutput();
+    vk_choose_scaled_output();
     vk_hooks().choose_multisampling(properties.limits);
     ChooseSmallTargetSizes();
     ChooseMemoryProfile();
@@ -431,7 +430,7 @@ bool vk_started() { return initialised && vk.active; }
 
 void vk_forget_start() { initialised = false; }
 
-void RE_FinishPendingGL() {
+void RE_WaitForDeviceIdle() {
     if (vk.device) vk_wait_device_idle();
 }
 
@@ -450,5 +449,6 @@ BackendTraits Backend_Traits() {
             .occlusionQueries = false,
             .reversedDepth = true,
             .sortsFaceTriangles = true,
-            .refusesCapturesWhileMinimized = !R_CaptureAllowedWhileMinimized()};
+            .refusesCapturesWhileMinimized = !R_CaptureAllowedWhileMinimized(),
+            .clearsInRenderPasses = true};
 }

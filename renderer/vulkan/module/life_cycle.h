@@ -13,7 +13,9 @@ void vk_shutdown(int code);
 constexpr int kVkShutdownDevice = 0;
 
 void RE_Shutdown(RendererShutdown depth);
-void RE_FinishPendingGL();
+/// Waits until the device has done all it was given: at the end of a level's registration, and before the engine
+/// starts drawing with the graphics context itself.
+void RE_WaitForDeviceIdle();
 /// The scene is drawn off-screen and ends in the gamma pass.
 bool RE_FramebufferChainActive();
 
@@ -27,3 +29,5 @@ void vk_note_device_choice();
 /// Turns the off-screen chain and multisampling on or off and picks the raster sample count, from the settings and
 /// the sample counts the device's framebuffers support.
 void vk_choose_multisampling(const VkPhysicalDeviceLimits& limits);
+/// Side bars or filtering for a render size that differs from the window's. The window's size is the swapchain's.
+void vk_choose_scaled_output();

@@ -125,6 +125,8 @@ const RowChange kRowChanges[] = {
      "threshold-width knee."},
 };
 
+constexpr const char* kFlaresAsTheyAre = "0";
+
 /// The OpenGL module's cvars that this one does not offer.
 CvarRecord** const kNotOffered[] = {
     &r_hdrBloomFormat,   &r_framebufferSRGB,   &r_flareSceneLinear, &r_bloom_passes,
@@ -166,6 +168,8 @@ std::vector<CvarRow> BuildChangedRows() {
         if (const CvarRow* shared = vk_shared_row(record)) {
             CvarRow row = *shared;
             row.options |= kWithheld;
+            // This module draws its flares in the colours they have, whatever the scene's light.
+            if (record == &r_flareSceneLinear) row.defaultText = kFlaresAsTheyAre;
             rows.push_back(row);
         }
     }

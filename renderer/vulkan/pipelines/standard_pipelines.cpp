@@ -137,8 +137,9 @@ void vk_create_standard_pipelines() {
     set.sun_receiver = alloc_pipeline(0, sun, SunAtlasUsable());
 
     if (On(r_liquid)) RegisterLiquids(set);
+    // The beam is red: a flat black added would show nothing.
     set.beam = alloc_pipeline(
-        0, WithPrimitives(Def(kShaderSingleColorBlack, kBlendAdd, 0), vk_primitives::kTriangleStrip), false);
+        0, WithPrimitives(Def(kShaderSingleColorRed, kBlendAdd, 0), vk_primitives::kTriangleStrip), false);
     vk_pipeline_def axes =
         WithPrimitives(Def(kShaderSingleTexture, kStateDepthWrite, kTwoSided), vk_primitives::kLineList);
     axes.line_width = vk.wide_lines ? kAxisLineWidth : 0;

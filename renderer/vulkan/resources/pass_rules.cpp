@@ -52,7 +52,8 @@ vk_dependency_set vk_present_dependencies() {
 
 vk_dependency_set vk_capture_dependencies() {
     constexpr VkDependencyFlags kByRegion = VK_DEPENDENCY_BY_REGION_BIT;
-    return {{Into(VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, kColorOutput, 0, kColorWrite, kByRegion),
+    // The capture image is copied out after each pass, and the next capture must wait for that copy.
+    return {{Into(VK_PIPELINE_STAGE_TRANSFER_BIT, kColorOutput, 0, kColorWrite, kByRegion),
              OutOf(kColorOutput, VK_PIPELINE_STAGE_TRANSFER_BIT, kColorWrite, VK_ACCESS_TRANSFER_READ_BIT, kByRegion)},
             2};
 }

@@ -149,6 +149,13 @@ PassShape LoadShape(PassShape shape, const PassFlags& flags) {
     shape.attachments[1].loadOp = kLoad;
     shape.attachments[1].stencilLoadOp = flags.stencil ? kLoad : kIgnoreLoad;
     if (shape.attachments.size() > 2) shape.attachments[2].loadOp = kLoad;
+    // Drawn straight into the window, the pass loads what the pass before it wrote there: those writes must be
+    // finished before the load reads them.
+    if (!vk.fbo) {
+        VkSubpassDependency& into = shape.dependencies.dependencies[0];
+        into.srcAccessMask |= VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+        into.dstAccessMask |= VK_ACCESS_COLOR_ATTACHMENT_READ_BIT;
+    }
     return shape;
 }
 

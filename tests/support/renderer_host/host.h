@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "abi/renderer/renderer_api.h"
 
@@ -17,6 +18,12 @@ inline Host host;
 /// The engine's services, on the real common core and a window of the program's own.
 const RefImport& Host_Imports();
 void Host_RegisterWindowCvars();
+/// After the renderer's frame: writes the picture asked for, when the renderer presents the window by itself.
+void Host_FrameFinished();
+
+struct SDL_Window;
+/// What the X server shows in the window: RGB rows, the top one first.
+std::vector<char> Host_ReadPresentedWindow(SDL_Window* window, int width, int height);
 
 /// Adds the commands that describe a frame.
 void Host_AddSceneCommands();

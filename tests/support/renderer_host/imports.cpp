@@ -1,5 +1,9 @@
+// The Vulkan types first, so that SDL uses them.
+#include <vulkan/vulkan.h>
+
 #include <SDL.h>
 #include <SDL_opengl.h>
+#include <SDL_vulkan.h>
 
 #include <string_view>
 #include <vector>
@@ -38,28 +42,76 @@ ZARN_PRINTF(2, 3) void Print(PrintLevel level, const char* format, ...) {
     Com_ConsolePrintf("%s%s", level == kPrintPlain ? "" : "[warning] ", text);
 }
 
-void StartOpenGL(GlConfig* config) {
+/// The window's part of the configuration, the same for either interface.
+void FillConfig(GlConfig* config) {
     *config = {.colorBits = 24, .depthBits = 24, .stencilBits = 8};
     config->videoWidth = host_width->integer;
     config->videoHeight = host_height->integer;
     config->windowAspect = host_width->value / host_height->value;
-    if (window) return;
+}
 
+void StartVideo() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_InitSubSystem(SDL_INIT_VIDEO);
+}
+
+void OpenWindow(uint32_t kind) {
+    StartVideo();
+    window = SDL_CreateWindow("renderer_host", 0, 0, host_width->integer, host_height->integer, kind);
+    if (!window) Com_RaiseError(kErrorFatal, "no window: %s", SDL_GetError());
+}
+
+void CloseWindow() {
+    SDL_DestroyWindow(window);
+    window = nullptr;
+}
+
+void StartOpenGL(GlConfig* config) {
+    FillConfig(config);
+    if (window) return;
     for (const SDL_GLattr size : {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE, SDL_GL_STENCIL_SIZE}) {
         SDL_GL_SetAttribute(size, 8);
     }
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, config->depthBits);
-    window = SDL_CreateWindow("renderer_host", 0, 0, config->videoWidth, config->videoHeight, SDL_WINDOW_OPENGL);
-    context = window ? SDL_GL_CreateContext(window) : nullptr;
+    OpenWindow(SDL_WINDOW_OPENGL);
+    context = SDL_GL_CreateContext(window);
     if (!context) Com_RaiseError(kErrorFatal, "no OpenGL context: %s", SDL_GetError());
 }
 
 void ShutdownOpenGL(bool) {
     SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    window = nullptr;
+    CloseWindow();
+}
+
+void StartVulkan(GlConfig* config) {
+    FillConfig(config);
+    if (window) return;
+    StartVideo();
+    if (SDL_Vulkan_LoadLibrary(nullptr) != 0) Com_RaiseError(kErrorFatal, "no Vulkan loader: %s", SDL_GetError());
+    OpenWindow(SDL_WINDOW_VULKAN);
+}
+
+void ShutdownVulkan(bool unloadLoader) {
+    CloseWindow();
+    if (unloadLoader) SDL_Vulkan_UnloadLibrary();
+}
+
+void* LookupVulkanFunction(void* instance, const char* name) {
+    const auto lookUp = reinterpret_cast<void* (*)(void*, const char*)>(SDL_Vulkan_GetVkGetInstanceProcAddr());
+    return lookUp ? lookUp(instance, name) : nullptr;
+}
+
+bool CreateVulkanSurface(void* instance, uint64_t* surface) {
+    VkSurfaceKHR created = {};
+    if (!SDL_Vulkan_CreateSurface(window, static_cast<VkInstance>(instance), &created)) return false;
+    *surface = reinterpret_cast<uint64_t>(created);
+    return true;
+}
+
+void WritePicture(const std::string& path, int width, int height, const std::vector<char>& rows) {
+    const std::string header = B_FormatTemp("P6 %i %i 255\n", width, height);
+    std::string file = header + std::string(rows.begin(), rows.end());
+    FS_WriteFile(path.c_str(), file.data(), static_cast<int>(file.size()));
 }
 
 /// Reads the window itself, whatever the renderer has left bound.
@@ -77,9 +129,13 @@ void WriteWindow(const std::string& path) {
     CORE(glPixelStorei)(GL_PACK_ALIGNMENT, alignment);
     bindFramebuffer(GL_READ_FRAMEBUFFER, earlier);
 
-    std::string file = B_FormatTemp("P6 %i %i 255\n", width, height);
-    for (int row = height - 1; row >= 0; --row) file.append(&pixels[3 * width * row], 3 * width);
-    FS_WriteFile(path.c_str(), file.data(), static_cast<int>(file.size()));
+    std::vector<char> rows;
+    rows.reserve(pixels.size());
+    for (int row = height - 1; row >= 0; --row) {
+        const auto start = pixels.begin() + 3 * width * row;
+        rows.insert(rows.end(), start, start + 3 * width);
+    }
+    WritePicture(path, width, height, rows);
 }
 
 void EndFrame() {
@@ -124,6 +180,10 @@ constexpr RefImport BuildImports() {
         .ShutdownOpenGL = ShutdownOpenGL,
         .GLimp_EndFrame = EndFrame,
         .LookupGLFunction = LookupGLFunction,
+        .GLW_StartVulkan = StartVulkan,
+        .ShutdownVulkan = ShutdownVulkan,
+        .LookupVulkanFunction = LookupVulkanFunction,
+        .CreateVulkanSurface = CreateVulkanSurface,
     };
     Com_BindRendererCoreImports(imports);
     return imports;
@@ -134,6 +194,14 @@ constexpr RefImport kImports = BuildImports();
 }  // namespace
 
 const RefImport& Host_Imports() { return kImports; }
+
+void Host_FrameFinished() {
+    // The OpenGL renderer ends its frames through GLimp_EndFrame, which has written the picture already.
+    if (host.shotPath.empty()) return;
+    const int width = host_width->integer, height = host_height->integer;
+    WritePicture(host.shotPath, width, height, Host_ReadPresentedWindow(window, width, height));
+    host.shotPath.clear();
+}
 
 void Host_RegisterWindowCvars() {
     host_width = Cvar_Get("host_width", "320", 0);

@@ -79,6 +79,7 @@ void DrawFrame() {
         Host_SubmitScene(kStereoCenter);
     }
     host.renderer->RE_FinishFrame(nullptr, nullptr);
+    Host_FrameFinished();
 }
 
 /// frames COUNT [MILLISECONDS]: the clock moves on before each.

@@ -85,6 +85,7 @@ std::span<const CvarRow> vk_changed_rows() { return {}; }
 void R_VkInfo_f() {}
 /// The probe draws straight into the swapchain, one sample a pixel.
 void vk_choose_multisampling(const VkPhysicalDeviceLimits&) { vk.msaa = false; }
+void vk_choose_scaled_output() {}
 const char* vk_format_name(VkFormat format) {
     static char text[16];
     std::snprintf(text, sizeof(text), "#%i", int(format));

@@ -2,11 +2,22 @@
 
 import contextlib
 import itertools
+import re
 
 from PIL import Image, ImageChops, ImageStat
 
 from .program import Engine, Program, write_game_files
 from .targets import NATIVE
+
+
+#: The renderer modules that renderer_host can load, by their cl_renderer names.
+MODULES = ("glx", "vk")
+#: Any report of the Vulkan validation layer at warning level or above.
+VALIDATION_MESSAGE = re.compile(r"Validation (Error|Warning|Performance Warning)|SYNC-HAZARD")
+
+
+def module_file(module):
+    return f"zarn_{module}_x86.so"
 
 
 def _word(value):
@@ -18,11 +29,13 @@ def _word(value):
 class Renderer(Program):
     """The scene's commands and their keys are listed in tests/support/renderer_host/scene.cpp."""
 
-    def __init__(self, home, display, map=None, cvars=None, files=None, size=(320, 240), environment=None, target=NATIVE):
+    def __init__(self, home, display, map=None, cvars=None, files=None, size=(320, 240), environment=None, target=NATIVE,
+                 module="glx"):
         self.files = write_game_files(home, files or {})
         (home / Engine.GAME_FOLDER).mkdir(parents=True, exist_ok=True)
         self._numbers = itertools.count()
-        settings = {"host_width": size[0], "host_height": size[1], **(cvars or {})}
+        self.module = module
+        settings = {"cl_renderer": module, "host_width": size[0], "host_height": size[1], **(cvars or {})}
         lines = [f'force {name} "{value}"' for name, value in settings.items()]
         super().__init__(target, "renderer_host", [home, *lines], {**display.environment, **(environment or {})})
         #: What the renderer printed while it started and loaded the map.
@@ -58,6 +71,8 @@ class Renderer(Program):
         code = self.wait()
         super().close()
         assert code == 0, self.output[-3000:]
+        message = VALIDATION_MESSAGE.search(self.output)
+        assert not message, self.output[message.start():message.start() + 3000]
 
 
 def crop(picture, area):

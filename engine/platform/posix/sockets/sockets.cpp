@@ -2,6 +2,8 @@
 #include <ifaddrs.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -44,3 +46,9 @@ std::vector<net_address_t> Sys_LocalAddresses() {
 }
 
 const char* Sys_SocketError() { return std::strerror(errno); }
+
+// A batch thread is never scheduled in ahead of the thread that wakes it, and keeps its share of the processor.
+void Sys_MarkBulkSendingThread() {
+    const sched_param parameters{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &parameters);
+}

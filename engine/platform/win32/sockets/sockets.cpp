@@ -7,6 +7,9 @@ namespace {
 
 using NativeSocket = SOCKET;
 
+/// "Winsock error " and the largest code.
+constexpr size_t kSocketErrorChars = 32;
+
 /// Whether a refused send is reported to the next receive. It would hide the datagrams that wait behind it.
 constexpr DWORD kReportRefusedSends = _WSAIOW(IOC_VENDOR, 12);
 
@@ -39,4 +42,12 @@ std::vector<net_address_t> Sys_LocalAddresses() {
     return LookUp("", AF_UNSPEC);
 }
 
-const char* Sys_SocketError() { return B_FormatTemp("Winsock error %d", WSAGetLastError()); }
+const char* Sys_SocketError() {
+    // The sending thread asks too, so each thread writes its own text.
+    thread_local char text[kSocketErrorChars];
+    B_Format(text, "Winsock error %d", WSAGetLastError());
+    return text;
+}
+
+// The thread keeps its priority when a wait of its ends, so that it does not run ahead of the thread that woke it.
+void Sys_MarkBulkSendingThread() { SetThreadPriorityBoost(GetCurrentThread(), TRUE); }

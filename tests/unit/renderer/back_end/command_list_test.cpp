@@ -43,6 +43,16 @@ TEST_F(CommandList, SwitchingAnaglyphOnClearsBeforeTheFirstEyeOnly) {
                                                   CMD_CLEAR_DEPTH, CMD_COLOR_MASK));
 }
 
+TEST_F(CommandList, ABackEndWhosePassesClearQueuesOnlyTheDrawBuffer) {
+    testBackend.traits.clearsInRenderPasses = true;
+    engine.SetCvar("r_anaglyphMode", "1").modified = true;
+    engine.SetCvar("r_fastsky", "1");
+    RE_BeginFrame(kStereoCenter);
+    R_FlushRenderCommands();
+    EXPECT_THAT(testBackend.executed, ElementsAre(CMD_DRAW_BUFFER));
+    EXPECT_EQ(ErrorOf([] { RE_BeginFrame(kStereoLeft); }), "RE_BeginFrame: Stereo is disabled, but stereoFrame was 1");
+}
+
 TEST_F(CommandList, AMinimisedWindowIsDrawnOnlyForACapture) {
     services.WindowIsMinimized = [] { return true; };
     RE_FinishBloom();

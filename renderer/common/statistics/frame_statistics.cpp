@@ -1,7 +1,8 @@
-#include "renderer/gl/statistics/frame_statistics.h"
+#include "renderer/common/statistics/frame_statistics.h"
 
 #include <algorithm>
 
+#include "renderer/common/backend.h"
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/images/image.h"
@@ -11,8 +12,6 @@
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shadows/shadow_keys.h"
 #include "renderer/common/world/visibility.h"
-#include "renderer/gl/shadows/atlases.h"
-#include "renderer/glx/hooks.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ enum Speeds {
     kSpeedsLights,
     kSpeedsFar,
     kSpeedsFlares,
-    kSpeedsGlx
+    kSpeedsBackEnd
 };
 
 /// The copy of the last view of the world that asked for a report.
@@ -99,7 +98,7 @@ void PrintSpeeds(int speeds) {
         case kSpeedsFlares:
             return R_Print("flare adds:%i tests:%i renders:%i\n", counters.flareAdds, counters.flareTests,
                            counters.flareRenders);
-        case kSpeedsGlx: return GLX_PrintFrameReport();
+        case kSpeedsBackEnd: return Backend_PrintFrameReport();
         default: return;
     }
 }

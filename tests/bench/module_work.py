@@ -1,0 +1,89 @@
+"""Profiles a timedemo with perf and finds how much of the client's frame one renderer module's own code takes.
+
+A sample belongs to the module when the innermost frame of its stack that lies outside the C and C++ run-time
+libraries lies in the module: what the module copies with memcpy is its work, what the driver copies is the driver's.
+Only the main thread's samples of the timed frames count, as in driver_share.
+"""
+
+import contextlib
+import dataclasses
+import pathlib
+import re
+import subprocess
+import tempfile
+
+import driver_share
+from driver_share import CALL, HEADER, PROCESSOR_SAMPLE, SAMPLE_SECONDS, Profiled, Record, Unmeasurable
+from harness.targets import OPTIMISED
+
+#: Libraries whose calls are their caller's work.
+RUNTIME_LIBRARY = re.compile(r"^(libc|libm|libstdc\+\+|libgcc_s|ld-linux-x86-64)\b.*\.so")
+SECONDS_TO_MS = 1000
+
+
+@dataclasses.dataclass(frozen=True)
+class Sample(Record):
+    #: The library whose own code the sample caught.
+    owner: str = ""
+
+
+def owner(calls):
+    """The innermost library of the stack outside the run-time libraries, or "" when there is none."""
+    for _, library in calls:
+        name = pathlib.PurePath(library).name
+        if not RUNTIME_LIBRARY.search(name):
+            return name
+    return ""
+
+
+def parse(lines):
+    """perf script's lines as Samples, each with the symbols of its stack and the library that owns it."""
+    record, calls = None, []
+
+    def finished():
+        return Sample(record.pid, record.tid, record.seconds, record.what,
+                      symbols=frozenset(symbol for symbol, _ in calls), owner=owner(calls))
+
+    for line in lines:
+        if call := CALL.match(line):
+            calls.append((call["symbol"], call["library"]))
+        elif header := HEADER.match(line):
+            if record:
+                yield finished()
+            record, calls = Record(int(header["pid"]), int(header["tid"]), float(header["time"]), header["what"]), []
+    if record:
+        yield finished()
+
+
+def read_profile(profile):
+    with tempfile.TemporaryFile("w+", errors="replace") as complaints:
+        with subprocess.Popen([*driver_share.PERF_SCRIPT, "--input", str(profile)], stdout=subprocess.PIPE,
+                              stderr=complaints, text=True, errors="replace") as script:
+            samples = list(parse(script.stdout))
+        if script.returncode:
+            complaints.seek(0)
+            raise Unmeasurable(f"perf script failed: {complaints.read().strip()[:driver_share.COMPLAINT_CHARACTERS]}")
+    return samples
+
+
+def module_ms(samples, module):
+    """Milliseconds of the module's own code over the timed frames."""
+    frames = driver_share.timed_frames(samples)
+    own = sum(1 for sample in frames if PROCESSOR_SAMPLE.match(sample.what) and sample.owner == module)
+    if not any(PROCESSOR_SAMPLE.match(sample.what) for sample in frames):
+        raise Unmeasurable("the profile holds no samples of the timed frames")
+    return own * SAMPLE_SECONDS * SECONDS_TO_MS
+
+
+def profile_module(play, folder, module):
+    """Plays the demo under perf through play(target), which gives the number of frames. Returns the module's own
+    milliseconds per frame."""
+    if refusal := driver_share.perf_refusal():
+        raise Unmeasurable(refusal)
+    profile = pathlib.Path(folder) / driver_share.PROFILE_FILE
+    try:
+        frames = play(Profiled(OPTIMISED.preset, profile=profile))
+        return module_ms(read_profile(profile), module) / frames
+    finally:
+        with contextlib.suppress(FileNotFoundError):
+            profile.unlink()
