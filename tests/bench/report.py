@@ -527,7 +527,7 @@ def ray_traced():
             client.run(view)
             frame[mode] = frames_ms(client)
     row(f"raster frame, atrium at {width}x{height}, software driver", frame[0], "ms")
-    row(f"traced frame of the same view", frame[2], "ms")
+    row("traced frame of the same view", frame[2], "ms")
     for map_name in TRACED_MAPS:
         with traced_client(map_name, {"rtx_rt_mode": 2}) as client:
             frames_ms(client, 2)
