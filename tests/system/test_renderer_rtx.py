@@ -9,7 +9,7 @@ import pytest
 from PIL import Image
 
 from harness.renderer import brightness, changed_share
-from harness.targets import NATIVE
+from harness import vulkan
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 #: Any report of the layer at warning level or above.
@@ -51,7 +51,7 @@ def match_picture(start_engine, environment, renderer, cvars=None, commands=""):
     client = start_engine("zarn", "devmap atrium ffa", environment=environment,
                           cvars={"cl_renderer": renderer, "r_fullscreen": 0, **(cvars or {})})
     client.send(f"{commands}wait {SETTLE_FRAMES}; screenshot")
-    path = client.expect(r"(?m)^Wrote (\S+) *$")
+    path = client.expect(r"(?m)^Wrote (\S+) *$", timeout=vulkan.FIRST_PICTURE_TIMEOUT)
     with Image.open(client.files / path[1]) as picture:
         picture = picture.convert("RGB")
     assert client.quit() == 0, client.output[-3000:]
@@ -160,7 +160,7 @@ def test_the_windows_client_draws_a_match_with_it_under_wine(start_engine, wine,
     client = start_engine("zarn", "devmap atrium ffa", f"wait {SETTLE_FRAMES}", "screenshot", "wait 30", "quit",
                           target=wine, environment=environment,
                           cvars={"cl_renderer": "rtx", "r_fullscreen": 0, "logfile": 2, **SPINE_CHECKS})
-    assert client.wait() == 0
+    assert client.wait(timeout=vulkan.FIRST_PICTURE_TIMEOUT) == 0
     log = (client.files / "bconsole.log").read_text(errors="replace")
     assert "RTX capability gate: requested=disabled (0), active=disabled (0)" in log
     assert_clean(log)
