@@ -167,6 +167,36 @@ def test_restarts_and_resizes_keep_the_checks_quiet(start_engine, tracing_enviro
     assert brightness(picture, WHOLE_VIEW) > 20
 
 
+#: The developer lines of the pipeline cache file, which only the Vulkan renderer keeps.
+CACHE_LINE = re.compile(r"^(?:\^5)?Vulkan: (saved|loaded|ignoring stale) pipeline cache (\S+)", re.M)
+
+
+def start_to_menu_and_quit(start_engine, home, environment, renderer):
+    client = start_engine("zarn", home=home, environment=environment,
+                          cvars={"cl_renderer": renderer, "r_fullscreen": 0, "developer": 1, **SPINE_CHECKS})
+    client.expect(r"(?m)^----- finished R_Init -----")
+    client.run("wait 5")
+    assert client.quit() == 0, client.output[-3000:]
+    assert_clean(client.output)
+    return client
+
+
+def test_the_pipeline_cache_starts_empty_and_is_never_saved(start_engine, tmp_path, vulkan_environment):
+    home = tmp_path / "home"
+    vulkan = start_to_menu_and_quit(start_engine, home, vulkan_environment, "vk")
+    saved = CACHE_LINE.search(vulkan.output)
+    assert saved and saved[1] == "saved", vulkan.output[-3000:]
+    cache = vulkan.files / saved[2]
+    before = cache.stat()
+    # The same device, so the Vulkan renderer's file is there for the taking: this renderer neither reads nor
+    # writes it.
+    traced = start_to_menu_and_quit(start_engine, home, vulkan_environment, "rtx")
+    assert "Initializing Vulkan subsystem" in traced.output
+    assert not CACHE_LINE.search(traced.output), CACHE_LINE.search(traced.output)[0]
+    after = cache.stat()
+    assert (after.st_size, after.st_mtime_ns) == (before.st_size, before.st_mtime_ns)
+    assert sorted(path.name for path in cache.parent.iterdir()) == [cache.name]
+
 
 def test_the_windows_client_draws_a_match_with_it_under_wine(start_engine, wine, tmp_path):
     # A Windows client reads no console from its standard input: the commands are its arguments, the output its log.
