@@ -144,10 +144,13 @@ def test_a_lost_surface_is_made_again_and_the_match_goes_on(start_engine, fault_
     environment = {**fault_environment, "ZARN_VK_FAIL": "vkAcquireNextImageKHR",
                    "ZARN_VK_FAIL_RESULT": str(VK_ERROR_SURFACE_LOST_KHR), "ZARN_VK_FAIL_SKIP": "100",
                    "ZARN_VK_FAIL_COUNT": str(losses)}
-    picture, output = match_picture(start_engine, environment, "rtx", SPINE_CHECKS)
+    picture, output = match_picture(start_engine, environment, "rtx", {**SPINE_CHECKS, "developer": 1})
     assert "Vulkan: swapchain resize deferred in vk_begin_frame (VK_ERROR_SURFACE_LOST_KHR): vkAcquireNextImageKHR " \
            "returned transient status" in output
     assert output.count("vk_begin_frame(): restarting swapchain...") == losses
+    # The pipelines are warmed each time the renderer starts; after a rebuild each is made when it is first drawn.
+    starts = output.count("----- finished R_Init -----")
+    assert starts and output.count("Vulkan: warmed ") == starts
     assert_clean(output)
     assert brightness(picture, WHOLE_VIEW) > 20
 

@@ -87,6 +87,7 @@ vk_backend_hooks ModuleHooks() {
     hooks.single_command_pool = true;
     hooks.reset_command_buffer = [](VkCommandBuffer command_buffer) { return vkResetCommandBuffer(command_buffer, 0); };
     hooks.memory_profile = false;
+    hooks.warm_pipelines_after_restart = false;
     hooks.descriptor_pool = kDescriptorPool;
     hooks.staging_buffer_size = rtx_staging_buffer_size;
     hooks.next_image_chunk_size = rtx_next_image_chunk_size;

@@ -28,6 +28,7 @@ constexpr vk_backend_hooks kPlainHooks = {
     .single_command_pool = false,
     .reset_command_buffer = nullptr,
     .memory_profile = true,
+    .warm_pipelines_after_restart = true,
     .descriptor_pool = {kDescriptorPoolSets, kDescriptorPoolSamplers, kDescriptorPoolUniformBuffers,
                         kDescriptorPoolStorageBuffers},
     .staging_buffer_size = vk_staging_buffer_size_for,

@@ -90,6 +90,8 @@ struct vk_backend_hooks {
     /// Devices with plenty of host-visible device memory get larger geometry and staging buffers from the start;
     /// otherwise the geometry buffers start small and the staging buffer is made at the first upload.
     bool memory_profile;
+    /// A rebuilt swapchain builds at once the pipelines the frames will need; otherwise each is built at first use.
+    bool warm_pipelines_after_restart;
     vk_descriptor_pool_sizes descriptor_pool;
     /// The staging buffer's size for an upload of `requested` bytes.
     VkDeviceSize (*staging_buffer_size)(VkDeviceSize requested);
