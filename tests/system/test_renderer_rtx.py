@@ -1,7 +1,6 @@
 """The ray-traced renderer in a match, under the validation layer with synchronization checks, beside the Vulkan
 renderer's picture of the same view, on the driver that can trace and on one that cannot."""
 
-import json
 import os
 import re
 import subprocess
@@ -107,26 +106,13 @@ def test_requiring_ray_tracing_on_such_a_device_stops_the_renderer(start_engine,
     assert client.wait() != 0
 
 
-SYSTEM_LAYERS = "/usr/share/vulkan/explicit_layer.d"
-VALIDATION_LAYER = "VK_LAYER_KHRONOS_validation"
 VK_ERROR_SURFACE_LOST_KHR = -1000000000
-#: The test layer that hides a chosen device entry point (ZARN_VK_HIDE) or fails a chosen call (ZARN_VK_FAIL).
-FAULT_LAYER = "VK_LAYER_ZARN_fault"
 
 
 @pytest.fixture
-def fault_environment(tracing_environment, tmp_path):
-    """The driver that can trace, seen through the fault layer in place of the validation layer."""
-    library = NATIVE.testbin / "zarn_vulkan_fault_layer.so"
-    manifest = {"file_format_version": "1.1.2",
-                "layer": {"name": FAULT_LAYER, "type": "GLOBAL", "library_path": str(library),
-                          "api_version": "1.3.0", "implementation_version": "1",
-                          "description": "hides or fails a chosen device entry point"}}
-    folder = tmp_path / "layers"
-    folder.mkdir()
-    (folder / "fault_layer.json").write_text(json.dumps(manifest))
-    return {**tracing_environment, "VK_LAYER_PATH": f"{folder}:{SYSTEM_LAYERS}",
-            "VK_INSTANCE_LAYERS": f"{FAULT_LAYER}:{VALIDATION_LAYER}"}
+def fault_environment(tracing_environment, with_fault_layer):
+    """The driver that can trace, seen through the fault layer."""
+    return with_fault_layer(tracing_environment)
 
 
 def test_a_missing_tracing_entry_point_stops_the_renderer(start_engine, fault_environment):

@@ -1,6 +1,9 @@
 #include "renderer/rtx/module/spine_checks.h"
 
 #include "renderer/common/engine/services.h"
+#include "renderer/rtx/draw/traced_view.h"
+#include "renderer/rtx/raytrace/dispatch.h"
+#include "renderer/rtx/raytrace/pipeline.h"
 #include "renderer/rtx/resources/staging.h"
 #include "renderer/rtx/settings/reports.h"
 #include "renderer/rtx/settings/settings.h"
@@ -11,6 +14,7 @@
 #include "renderer/rtx/spine/frame_graph.h"
 #include "renderer/rtx/spine/frame_rules.h"
 #include "renderer/rtx/spine/multisampling.h"
+#include "renderer/rtx/spine/one_time.h"
 #include "renderer/rtx/spine/pass_markers.h"
 
 namespace {
@@ -102,6 +106,14 @@ vk_backend_hooks ModuleHooks() {
     hooks.register_settings = rtx_register_settings;
     hooks.changed_settings = rtx_changed_rows;
     hooks.vk_info = rtx_vk_info;
+    hooks.create_module_objects = vk_rt_create_shader_modules;
+    hooks.destroy_module_objects = [] {
+        vk_rt_shutdown();
+        vk_rt_destroy_shader_modules();
+    };
+    hooks.view_is_traced = rtx_view_is_traced;
+    hooks.surface_is_traced = rtx_surface_is_traced;
+    hooks.trace_view = rtx_trace_view;
     return hooks;
 }
 

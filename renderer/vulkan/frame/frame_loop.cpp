@@ -101,7 +101,7 @@ void WaitForFrameFence(vk_frame& frame) {
     frame.fence_submitted = false;
     const VkResult result = vkWaitForFences(vk.device, 1, &frame.rendering_finished_fence, VK_FALSE, kFenceTimeoutNs);
     if (result == VK_ERROR_DEVICE_LOST) {
-        R_Warn("Vulkan: %s returned %s", "vkWaitForFences", vk_result_name(result));
+        R_Warn("Vulkan: %s returned %s\n", "vkWaitForFences", vk_result_name(result));
     } else if (result != VK_SUCCESS) {
         R_Fatal("Vulkan: %s returned %s", "vkWaitForFences", vk_result_name(result));
     }

@@ -44,6 +44,11 @@ constexpr vk_backend_hooks kPlainHooks = {
     .register_settings = [] {},
     .changed_settings = vk_changed_rows,
     .vk_info = R_VkInfo_f,
+    .create_module_objects = [] {},
+    .destroy_module_objects = [] {},
+    .view_is_traced = [] { return false; },
+    .surface_is_traced = [](const DrawSurface&) { return false; },
+    .trace_view = [] {},
 };
 
 const vk_backend_hooks* current = &kPlainHooks;

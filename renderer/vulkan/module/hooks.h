@@ -5,6 +5,7 @@
 #include "renderer/vulkan/api/entry_points.h"
 
 struct CvarRow;
+struct DrawSurface;
 #include "renderer/vulkan/api/vulkan.h"
 
 // What a renderer module built on this back end changes in it. The Vulkan module runs with the plain table; a
@@ -115,6 +116,14 @@ struct vk_backend_hooks {
     std::span<const CvarRow> (*changed_settings)();
     /// The command "vkinfo".
     void (*vk_info)();
+    /// The module's own device objects: made after the shader modules, destroyed once the device is idle.
+    void (*create_module_objects)();
+    void (*destroy_module_objects)();
+    /// Whether the module traces the view being drawn. A traced view draws the surfaces the trace shades, then the
+    /// trace, then the other surfaces.
+    bool (*view_is_traced)();
+    bool (*surface_is_traced)(const DrawSurface& surface);
+    void (*trace_view)();
 };
 
 /// Looks up the optional device entry points of the enabled capabilities, and turns off those that lack one.

@@ -335,6 +335,7 @@ void CreateBuffersAndShaders(const VkPhysicalDeviceProperties& properties) {
     vk_create_storage_buffer(VkDeviceSize(vk.storage_alignment) * kStorageBufferSlots);
     vk_hooks().note_objects(vk_object_group::kStorageBuffer, vk_object_event::kCreate, "vk_create_storage_buffer");
     vk_create_shader_modules();
+    vk_hooks().create_module_objects();
     vk_load_pipeline_cache(vk_hooks().pipeline_cache_file ? &properties : nullptr);
 }
 
