@@ -130,10 +130,13 @@ def test_a_lost_surface_is_made_again_and_the_match_goes_on(start_engine, fault_
     environment = {**fault_environment, "ZARN_VK_FAIL": "vkAcquireNextImageKHR",
                    "ZARN_VK_FAIL_RESULT": str(VK_ERROR_SURFACE_LOST_KHR), "ZARN_VK_FAIL_SKIP": "100",
                    "ZARN_VK_FAIL_COUNT": str(losses)}
-    picture, output = match_picture(start_engine, environment, "rtx", SPINE_CHECKS)
+    picture, output = match_picture(start_engine, environment, "rtx", {**SPINE_CHECKS, "developer": 1})
     assert "Vulkan: swapchain resize deferred in vk_begin_frame (VK_ERROR_SURFACE_LOST_KHR): vkAcquireNextImageKHR " \
            "returned transient status" in output
     assert output.count("vk_begin_frame(): restarting swapchain...") == losses
+    # The pipelines are warmed each time the renderer starts; after a rebuild each is made when it is first drawn.
+    starts = output.count("----- finished R_Init -----")
+    assert starts and output.count("Vulkan: warmed ") == starts
     assert_clean(output)
     assert brightness(picture, WHOLE_VIEW) > 20
 
@@ -152,6 +155,36 @@ def test_restarts_and_resizes_keep_the_checks_quiet(start_engine, tracing_enviro
     assert picture.size == (640, 480)
     assert brightness(picture, WHOLE_VIEW) > 20
 
+
+#: The developer lines of the pipeline cache file, which only the Vulkan renderer keeps.
+CACHE_LINE = re.compile(r"^(?:\^5)?Vulkan: (saved|loaded|ignoring stale) pipeline cache (\S+)", re.M)
+
+
+def start_to_menu_and_quit(start_engine, home, environment, renderer):
+    client = start_engine("zarn", home=home, environment=environment,
+                          cvars={"cl_renderer": renderer, "r_fullscreen": 0, "developer": 1, **SPINE_CHECKS})
+    client.expect(r"(?m)^----- finished R_Init -----")
+    client.run("wait 5")
+    assert client.quit() == 0, client.output[-3000:]
+    assert_clean(client.output)
+    return client
+
+
+def test_the_pipeline_cache_starts_empty_and_is_never_saved(start_engine, tmp_path, vulkan_environment):
+    home = tmp_path / "home"
+    vulkan = start_to_menu_and_quit(start_engine, home, vulkan_environment, "vk")
+    saved = CACHE_LINE.search(vulkan.output)
+    assert saved and saved[1] == "saved", vulkan.output[-3000:]
+    cache = vulkan.files / saved[2]
+    before = cache.stat()
+    # The same device, so the Vulkan renderer's file is there for the taking: this renderer neither reads nor
+    # writes it.
+    traced = start_to_menu_and_quit(start_engine, home, vulkan_environment, "rtx")
+    assert "Initializing Vulkan subsystem" in traced.output
+    assert not CACHE_LINE.search(traced.output), CACHE_LINE.search(traced.output)[0]
+    after = cache.stat()
+    assert (after.st_size, after.st_mtime_ns) == (before.st_size, before.st_mtime_ns)
+    assert sorted(path.name for path in cache.parent.iterdir()) == [cache.name]
 
 
 def test_the_windows_client_draws_a_match_with_it_under_wine(start_engine, wine, tmp_path):
