@@ -178,8 +178,6 @@ SHADOW_KINDS = {
 }
 
 
-@pytest.mark.vulkan_open("the spotlight's light pass adds nothing to the floor in this view, where the OpenGL module "
-                         "darkens it, so the spotlight's shadow does not show")
 @pytest.mark.parametrize("kind", SHADOW_KINDS)
 def test_a_shadow_map_darkens_what_a_model_hides_from_the_light(start, kind):
     switch, cvars, view, origin, light = SHADOW_KINDS[kind]
