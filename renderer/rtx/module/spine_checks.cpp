@@ -10,6 +10,7 @@
 #include "renderer/rtx/spine/frame_graph.h"
 #include "renderer/rtx/spine/frame_rules.h"
 #include "renderer/rtx/spine/multisampling.h"
+#include "renderer/rtx/spine/pass_markers.h"
 
 namespace {
 
@@ -75,6 +76,9 @@ vk_backend_hooks ModuleHooks() {
     hooks.choose_formats = rtx_choose_formats;
     hooks.choose_multisampling = rtx_choose_multisampling;
     hooks.remake_lost_surface = true;
+    hooks.gpu_timestamps = false;
+    hooks.clear_depth_every_view = true;
+    hooks.note_render_pass = rtx_note_render_pass;
     hooks.note_restart_deferred = [](const char* caller, VkResult result, const char* detail) {
         deferral.Defer(caller, result, detail);
     };

@@ -96,7 +96,11 @@ void BeginView() {
     backEnd.projection2D = false;
     vk.cmd->depth_range = vk_depth_range::kNone;
     const uint32_t flags = backEnd.view.flags;
-    if (flags & kViewClearsDepth) vk_clear_depth_if_written(flags & kViewClearsStencil);
+    if (vk_hooks().clear_depth_every_view) {
+        vk_clear_depth_if_written(true);
+    } else if (flags & kViewClearsDepth) {
+        vk_clear_depth_if_written(flags & kViewClearsStencil);
+    }
     backEnd.hyperspace = backEnd.scene.flags & kSceneHyperspace;
     if (backEnd.hyperspace) DrawHyperspace();
     backEnd.skyDrawn = false;

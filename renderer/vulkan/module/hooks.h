@@ -67,6 +67,12 @@ struct vk_backend_hooks {
     void (*choose_multisampling)(const VkPhysicalDeviceLimits& limits);
     /// A lost surface is made again and the swapchain rebuilt on it, instead of ending the renderer.
     bool remake_lost_surface;
+    /// The frames write GPU timestamps around their passes, where the device can.
+    bool gpu_timestamps;
+    /// Each view begins on cleared depth and stencil where the pass has written depth, whether it asks or not.
+    bool clear_depth_every_view;
+    /// A render pass was begun in the frame's command buffer, or is about to end.
+    void (*note_render_pass)(VkRenderPass render_pass, bool begin);
     /// The swapchain's rebuild waits for the next frame, for this result; `detail` says why.
     void (*note_restart_deferred)(const char* caller, VkResult result, const char* detail);
     /// A group of objects was created, destroyed or used at this site (the routine's name).
