@@ -13,6 +13,7 @@
 #include "renderer/common/scene/draw_surface.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
+#include "renderer/common/shadows/face_records.h"
 #include "renderer/common/shadows/shadow_keys.h"
 #include "renderer/common/shadows/shadow_views.h"
 #include "renderer/common/tessellator/tessellator.h"
@@ -270,6 +271,15 @@ bool AnyCubeShadows() {
     return false;
 }
 
+/// Reversed depth in 0..1 from the top left, the clip space flipped upright; the tiles are cleared to the far plane.
+constexpr ShadowDepthConventions kDepthConventions = {
+    .reversedDepth = true, .zeroToOneDepth = true, .topLeftOrigin = true, .flippedClip = true, .clearDepth = 0};
+
+ShadowAtlasLayout DlightAtlasLayout() {
+    const vk_shadow_atlas& atlas = vk.dlight;
+    return {.tileSize = int(atlas.tile_size), .width = int(atlas.width), .height = int(atlas.height)};
+}
+
 void RenderCubeFaces(const DynamicLight& light, const DlightShadowRecord& record, uint32_t generation, double seconds,
                      std::vector<LightCaster>& casters) {
     casters.clear();
@@ -277,11 +287,17 @@ void RenderCubeFaces(const DynamicLight& light, const DlightShadowRecord& record
     const std::optional<uint64_t> key =
         R_DlightShadowCacheKey(light, record, world ? std::string_view(world->baseName) : std::string_view(), casters);
     ShadowPassCounters& counters = shadowCaches.counters;
+    const ShadowAtlasLayout layout = DlightAtlasLayout();
     bool any_drawn = false;
     for (int face = 0; face < kCubeFaces; face++) {
         const int slot = FaceSlot(record, face);
-        if (slot >= 0 && shadowCaches.faces[size_t(slot)].Holds(generation, key)) continue;
-        RB_SetShadowFaceView(R_SetupDlightFaceView(light.origin, record, face, int(vk_dlight_atlas_height())), seconds);
+        const ViewSetup view = R_SetupDlightFaceView(light.origin, record, face, int(vk_dlight_atlas_height()));
+        const FaceRecordArgs record_args = {light, &record, face, layout, generation, view, kDepthConventions};
+        if (slot >= 0 && shadowCaches.faces[size_t(slot)].Holds(generation, key)) {
+            RB_RecordDlightShadowFace(record_args, true, false, -1);
+            continue;
+        }
+        RB_SetShadowFaceView(view, seconds);
         vk_clear_depth_forced(false);
         int drawn = 0;
         {
@@ -290,6 +306,7 @@ void RenderCubeFaces(const DynamicLight& light, const DlightShadowRecord& record
             drawn = drawer.Drawn();
         }
         if (slot >= 0) shadowCaches.faces[size_t(slot)].Store(generation, key);
+        RB_RecordDlightShadowFace(record_args, false, true, drawn);
         counters.dlightFaces++;
         counters.dlightSurfaces += drawn;
         any_drawn |= drawn > 0;
@@ -320,6 +337,7 @@ void RB_RenderDlightCubeShadows() {
     const vk_shadow_atlas& atlas = vk.dlight;
     plan.cubes.published = {vk_dlight_atlas_rendered(), generation, int(atlas.width), int(atlas.height),
                             int(atlas.tile_size)};
+    plan.correctness.published = plan.correctness.active;
 }
 
 void RB_RenderSpotlightShadows(std::span<const DrawSurface> surfaces) {
