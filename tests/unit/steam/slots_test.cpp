@@ -483,10 +483,10 @@ TEST_F(SteamSlots, KeepOneServerListAtATime) {
     steam.api.SteamAPI_ISteamMatchmakingServers_RequestInternetServerList =
         [](SteamMatchmakingServersInterface*, uint32_t, SteamServerFilter**, uint32_t,
            SteamServerListResponse* response) { return StartedList("internet", response); };
-    steam.api.SteamAPI_ISteamMatchmakingServers_RequestLANServerList =
-        [](SteamMatchmakingServersInterface*, uint32_t, SteamServerListResponse* response) {
-            return StartedList("lan", response);
-        };
+    steam.api.SteamAPI_ISteamMatchmakingServers_RequestLANServerList = [](SteamMatchmakingServersInterface*, uint32_t,
+                                                                          SteamServerListResponse* response) {
+        return StartedList("lan", response);
+    };
     steam.api.SteamAPI_ISteamMatchmakingServers_CancelQuery = [](SteamMatchmakingServersInterface*,
                                                                  SteamServerListRequest) {};
     steam.api.SteamAPI_ISteamMatchmakingServers_ReleaseRequest = [](SteamMatchmakingServersInterface*,
@@ -558,8 +558,7 @@ TEST_F(SteamSlots, RouteThroughTheGameServerWhileItRuns) {
     std::array<char, 16> packet{};
     uint32_t size = 0, ip = 0;
     uint16_t port = 0;
-    EXPECT_EQ(zs::gameServerGetNextOutgoingPacket(packet.data(), 0x100001, &size, &ip, &port),
-              ZARN_STEAM_BAD_ARGUMENT);
+    EXPECT_EQ(zs::gameServerGetNextOutgoingPacket(packet.data(), 0x100001, &size, &ip, &port), ZARN_STEAM_BAD_ARGUMENT);
 
     zs::gameServerLogOff();
     EXPECT_EQ(zs::requestUserStats(7), ZARN_STEAM_PENDING);
