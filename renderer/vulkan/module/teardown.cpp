@@ -44,6 +44,7 @@ void DestroyCommandPools() {
         DestroyHandle(frame.command_pool, vkDestroyCommandPool);
         frame.command_buffer = VK_NULL_HANDLE;
     }
+    DestroyHandle(vk.command_pool, vkDestroyCommandPool);
 }
 
 void DestroyDescriptorObjects() {
