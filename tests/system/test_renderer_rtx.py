@@ -1,7 +1,6 @@
 """The ray-traced renderer in a match, under the validation layer with synchronization checks, beside the Vulkan
 renderer's picture of the same view, on the driver that can trace and on one that cannot."""
 
-import json
 import os
 import re
 import subprocess
@@ -16,7 +15,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 #: Any report of the layer at warning level or above.
 VALIDATION_MESSAGE = re.compile(r"Validation (Error|Warning|Performance Warning)|SYNC-HAZARD")
 #: What the frame graph and the object ledger print when they find something.
-SPINE_REPORT = re.compile(r"RTX frame graph: |RTX resource lifetime: ")
+#: At the tracing level they also print each frame's passes and each step of the device's life; those are not reports.
+PASS = r"(?:draw_buffer|clear_color|clear_depth|draw_surfs|rt_trace|ui_2d|finish_bloom|swap_buffers)"
+SPINE_REPORT = re.compile(rf"RTX frame graph: (?!{PASS}(?: -> {PASS})* *$)|RTX resource lifetime: (?!state=)", re.M)
 #: Frames drawn before the picture, so that the match has begun and the view has settled.
 SETTLE_FRAMES = 300
 WHOLE_VIEW = (0, 0, 100, 100)
@@ -105,26 +106,13 @@ def test_requiring_ray_tracing_on_such_a_device_stops_the_renderer(start_engine,
     assert client.wait() != 0
 
 
-SYSTEM_LAYERS = "/usr/share/vulkan/explicit_layer.d"
-VALIDATION_LAYER = "VK_LAYER_KHRONOS_validation"
 VK_ERROR_SURFACE_LOST_KHR = -1000000000
-#: The test layer that hides a chosen device entry point (ZARN_VK_HIDE) or fails a chosen call (ZARN_VK_FAIL).
-FAULT_LAYER = "VK_LAYER_ZARN_fault"
 
 
 @pytest.fixture
-def fault_environment(tracing_environment, tmp_path):
-    """The driver that can trace, seen through the fault layer in place of the validation layer."""
-    library = NATIVE.testbin / "zarn_vulkan_fault_layer.so"
-    manifest = {"file_format_version": "1.1.2",
-                "layer": {"name": FAULT_LAYER, "type": "GLOBAL", "library_path": str(library),
-                          "api_version": "1.3.0", "implementation_version": "1",
-                          "description": "hides or fails a chosen device entry point"}}
-    folder = tmp_path / "layers"
-    folder.mkdir()
-    (folder / "fault_layer.json").write_text(json.dumps(manifest))
-    return {**tracing_environment, "VK_LAYER_PATH": f"{folder}:{SYSTEM_LAYERS}",
-            "VK_INSTANCE_LAYERS": f"{FAULT_LAYER}:{VALIDATION_LAYER}"}
+def fault_environment(tracing_environment, with_fault_layer):
+    """The driver that can trace, seen through the fault layer."""
+    return with_fault_layer(tracing_environment)
 
 
 def test_a_missing_tracing_entry_point_stops_the_renderer(start_engine, fault_environment):
@@ -153,9 +141,14 @@ def test_a_lost_surface_is_made_again_and_the_match_goes_on(start_engine, fault_
 def test_restarts_and_resizes_keep_the_checks_quiet(start_engine, tracing_environment):
     sizes = "".join(f"r_mode -1; r_customWidth {width}; r_customHeight {height}; vid_restart; wait 30; "
                     for width, height in ((800, 600), (1024, 576), (640, 480)))
-    picture, output = match_picture(start_engine, tracing_environment, "rtx", SPINE_CHECKS, sizes)
+    tracing = {"developer": 1, "rtx_debug_framegraph": 2, "rtx_debug_resource_lifetime": 2}
+    picture, output = match_picture(start_engine, tracing_environment, "rtx", tracing, sizes)
     assert output.count("Initializing Vulkan subsystem") == 4, output[-3000:]
     assert_clean(output)
+    # Each start and each end of the device, and the passes of the frames that draw the match.
+    assert output.count("RTX resource lifetime: state=ready (vk_initialize end)") == 4
+    assert output.count("RTX resource lifetime: state=uninitialized (vk_shutdown end)") >= 3
+    assert "RTX frame graph: draw_buffer -> draw_surfs -> ui_2d -> swap_buffers" in output
     assert picture.size == (640, 480)
     assert brightness(picture, WHOLE_VIEW) > 20
 

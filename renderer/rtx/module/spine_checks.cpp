@@ -1,6 +1,9 @@
 #include "renderer/rtx/module/spine_checks.h"
 
 #include "renderer/common/engine/services.h"
+#include "renderer/rtx/draw/traced_view.h"
+#include "renderer/rtx/raytrace/dispatch.h"
+#include "renderer/rtx/raytrace/pipeline.h"
 #include "renderer/rtx/settings/reports.h"
 #include "renderer/rtx/settings/settings.h"
 #include "renderer/rtx/settings/settings_rows.h"
@@ -10,6 +13,8 @@
 #include "renderer/rtx/spine/frame_graph.h"
 #include "renderer/rtx/spine/frame_rules.h"
 #include "renderer/rtx/spine/multisampling.h"
+#include "renderer/rtx/spine/one_time.h"
+#include "renderer/rtx/spine/pass_markers.h"
 
 namespace {
 
@@ -75,6 +80,9 @@ vk_backend_hooks ModuleHooks() {
     hooks.choose_formats = rtx_choose_formats;
     hooks.choose_multisampling = rtx_choose_multisampling;
     hooks.remake_lost_surface = true;
+    hooks.gpu_timestamps = false;
+    hooks.clear_depth_every_view = true;
+    hooks.note_render_pass = rtx_note_render_pass;
     hooks.note_restart_deferred = [](const char* caller, VkResult result, const char* detail) {
         deferral.Defer(caller, result, detail);
     };
@@ -85,6 +93,18 @@ vk_backend_hooks ModuleHooks() {
     hooks.register_settings = rtx_register_settings;
     hooks.changed_settings = rtx_changed_rows;
     hooks.vk_info = rtx_vk_info;
+    hooks.create_module_objects = [] {
+        rtx_create_one_time_pool();
+        vk_rt_create_shader_modules();
+    };
+    hooks.destroy_module_objects = [] {
+        vk_rt_shutdown();
+        vk_rt_destroy_shader_modules();
+        rtx_destroy_one_time_pool();
+    };
+    hooks.view_is_traced = rtx_view_is_traced;
+    hooks.surface_is_traced = rtx_surface_is_traced;
+    hooks.trace_view = rtx_trace_view;
     return hooks;
 }
 

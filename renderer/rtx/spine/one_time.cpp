@@ -37,6 +37,20 @@ VkResult Submit(VkCommandBuffer command_buffer) {
 
 }  // namespace
 
+VkCommandBuffer vk_begin_one_time_commands() {
+    const VkCommandBufferAllocateInfo alloc_info = {.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO,
+                                                    .commandPool = rtx_device.command_pool,
+                                                    .level = VK_COMMAND_BUFFER_LEVEL_PRIMARY,
+                                                    .commandBufferCount = 1};
+    VkCommandBuffer command_buffer = VK_NULL_HANDLE;
+    vk_check(vkAllocateCommandBuffers(vk.device, &alloc_info, &command_buffer),
+             "vkAllocateCommandBuffers( vk.device, &alloc_info, &command_buffer )");
+    const VkCommandBufferBeginInfo begin_info = {.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO,
+                                                 .flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT};
+    vk_check(vkBeginCommandBuffer(command_buffer, &begin_info), "vkBeginCommandBuffer( command_buffer, &begin_info )");
+    return command_buffer;
+}
+
 int vk_submit_one_time_commands(VkCommandBuffer command_buffer, const char* site, bool fatal) {
     if (!site) site = kUnknownSite;
     VkResult result = vkEndCommandBuffer(command_buffer);

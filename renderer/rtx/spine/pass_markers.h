@@ -43,6 +43,9 @@ struct rtx_pass_identity {
 rtx_pass_identity rtx_identify_render_pass(VkRenderPass render_pass, const vk_render_passes& passes,
                                            VkRenderPass global_fog);
 
+/// Brackets a render pass of the frame with its marker, when markers are on at the level that brackets passes.
+void rtx_note_render_pass(VkRenderPass render_pass, bool begin);
+
 /// The longest marker name, terminator included.
 constexpr int kMarkerNameSize = 64;
 /// Writes the marker's name and its colour (alpha 1). The shadow atlas is named by the pass kind it is drawn in.

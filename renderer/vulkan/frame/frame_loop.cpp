@@ -101,7 +101,7 @@ void WaitForFrameFence(vk_frame& frame) {
     frame.fence_submitted = false;
     const VkResult result = vkWaitForFences(vk.device, 1, &frame.rendering_finished_fence, VK_FALSE, kFenceTimeoutNs);
     if (result == VK_ERROR_DEVICE_LOST) {
-        R_Warn("Vulkan: %s returned %s", "vkWaitForFences", vk_result_name(result));
+        R_Warn("Vulkan: %s returned %s\n", "vkWaitForFences", vk_result_name(result));
     } else if (result != VK_SUCCESS) {
         R_Fatal("Vulkan: %s returned %s", "vkWaitForFences", vk_result_name(result));
     }
@@ -352,11 +352,13 @@ void vk_begin_render_pass(VkRenderPass render_pass, VkFramebuffer framebuffer, b
                                          .clearValueCount = clear_count,
                                          .pClearValues = clear_count ? clear_values.data() : nullptr};
     vkCmdBeginRenderPass(vk.cmd->command_buffer, &begin, VK_SUBPASS_CONTENTS_INLINE);
+    vk_hooks().note_render_pass(render_pass, true);
     vk.cmd->bound_pipeline = VK_NULL_HANDLE;
     vk.cmd->depth_range = vk_depth_range::kNone;
 }
 
 void vk_end_render_pass() {
+    vk_hooks().note_render_pass(currentPass, false);
     vkCmdEndRenderPass(vk.cmd->command_buffer);
     vk_write_timestamp(VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT,
                        B_FormatTemp("%s end", currentPass ? currentPassName : kOtherPassName));

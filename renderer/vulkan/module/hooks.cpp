@@ -19,6 +19,9 @@ constexpr vk_backend_hooks kPlainHooks = {
     .choose_formats = get_depth_format,
     .choose_multisampling = vk_choose_multisampling,
     .remake_lost_surface = false,
+    .gpu_timestamps = true,
+    .clear_depth_every_view = false,
+    .note_render_pass = [](VkRenderPass, bool) {},
     .note_restart_deferred = [](const char*, VkResult, const char*) {},
     .note_objects = [](vk_object_group, vk_object_event, const char*) {},
     .note_life = [](vk_life_event, const char*) {},
@@ -27,6 +30,11 @@ constexpr vk_backend_hooks kPlainHooks = {
     .register_settings = [] {},
     .changed_settings = vk_changed_rows,
     .vk_info = R_VkInfo_f,
+    .create_module_objects = [] {},
+    .destroy_module_objects = [] {},
+    .view_is_traced = [] { return false; },
+    .surface_is_traced = [](const DrawSurface&) { return false; },
+    .trace_view = [] {},
 };
 
 const vk_backend_hooks* current = &kPlainHooks;

@@ -5,6 +5,7 @@
 #include "renderer/vulkan/api/entry_points.h"
 
 struct CvarRow;
+struct DrawSurface;
 #include "renderer/vulkan/api/vulkan.h"
 
 // What a renderer module built on this back end changes in it. The Vulkan module runs with the plain table; a
@@ -67,6 +68,12 @@ struct vk_backend_hooks {
     void (*choose_multisampling)(const VkPhysicalDeviceLimits& limits);
     /// A lost surface is made again and the swapchain rebuilt on it, instead of ending the renderer.
     bool remake_lost_surface;
+    /// The frames write GPU timestamps around their passes, where the device can.
+    bool gpu_timestamps;
+    /// Each view begins on cleared depth and stencil where the pass has written depth, whether it asks or not.
+    bool clear_depth_every_view;
+    /// A render pass was begun in the frame's command buffer, or is about to end.
+    void (*note_render_pass)(VkRenderPass render_pass, bool begin);
     /// The swapchain's rebuild waits for the next frame, for this result; `detail` says why.
     void (*note_restart_deferred)(const char* caller, VkResult result, const char* detail);
     /// A group of objects was created, destroyed or used at this site (the routine's name).
@@ -82,6 +89,14 @@ struct vk_backend_hooks {
     std::span<const CvarRow> (*changed_settings)();
     /// The command "vkinfo".
     void (*vk_info)();
+    /// The module's own device objects: made after the shader modules, destroyed once the device is idle.
+    void (*create_module_objects)();
+    void (*destroy_module_objects)();
+    /// Whether the module traces the view being drawn. A traced view draws the surfaces the trace shades, then the
+    /// trace, then the other surfaces.
+    bool (*view_is_traced)();
+    bool (*surface_is_traced)(const DrawSurface& surface);
+    void (*trace_view)();
 };
 
 /// Looks up the optional device entry points of the enabled capabilities, and turns off those that lack one.

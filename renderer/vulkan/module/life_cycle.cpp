@@ -94,7 +94,7 @@ void ReadDeviceLimits(const VkPhysicalDeviceProperties& properties) {
     vk.uniform_alignment = uint32_t(limits.minUniformBufferOffsetAlignment);
     vk.uniform_item_size = (kUboSize + vk.uniform_alignment - 1) / vk.uniform_alignment * vk.uniform_alignment;
     vk.timestamp_period = limits.timestampPeriod;
-    vk.timestamps = vk.timestamp_valid_bits != 0 && vk.timestamp_period > 0;
+    vk.timestamps = vk_hooks().gpu_timestamps && vk.timestamp_valid_bits != 0 && vk.timestamp_period > 0;
     vk.storage_alignment = std::max<uint32_t>(uint32_t(limits.minStorageBufferOffsetAlignment), 4);
     vk.max_sampler_anisotropy = limits.maxSamplerAnisotropy;
 }
@@ -325,6 +325,7 @@ void CreateBuffersAndShaders(const VkPhysicalDeviceProperties& properties) {
     vk_create_storage_buffer(VkDeviceSize(vk.storage_alignment) * kStorageBufferSlots);
     vk_hooks().note_objects(vk_object_group::kStorageBuffer, vk_object_event::kCreate, "vk_create_storage_buffer");
     vk_create_shader_modules();
+    vk_hooks().create_module_objects();
     vk_load_pipeline_cache(&properties);
 }
 

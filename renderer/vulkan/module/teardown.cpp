@@ -60,6 +60,7 @@ void DestroyDescriptorObjects() {
 
 void DestroyDeviceObjects() {
     vk_wait_device_idle();
+    vk_hooks().destroy_module_objects();
     vk_release_unused_objects(true);
     vk_destroy_cubemap_capture();
     vk_destroy_framebuffers();

@@ -18,6 +18,8 @@ std::vector<std::unique_ptr<AweDataSource>> keptSources;
 
 constexpr int kFound = 200;
 constexpr int kNotFound = 404;
+/// The answer to a navigation that must not happen: the browser then keeps the page it shows.
+constexpr int kNoContent = 204;
 constexpr std::string_view kBrowserFolderPattern = "webcache-XXXXXX";
 
 struct MimeType {
@@ -219,9 +221,11 @@ void AweWebCore::ServeFromPack(AweWebView& view, devtools::Page& page, const Awe
 void AweWebCore::OnPageRequest(AweWebView& view, devtools::Page& page, devtools::PausedRequest request) {
     const std::optional<text::AssetAddressMap::Request> asset = addresses.FromBrowserRequest(request.url);
     AweDataSource* source = asset ? view.session->Find(asset->host) : nullptr;
-    if (source && request.topDocument && !IsDocumentHost(view, asset->host)) {
-        log.Verbose("a page tried to leave its host for " + asset->assetUrl);
-        return page.Refuse(request);
+    if (request.topDocument && (!source || !IsDocumentHost(view, asset->host))) {
+        // A navigation answered with no content leaves the page where it is; a refused one would show an error page
+        // in its place.
+        log.Verbose("a page tried to leave its host for " + (asset ? asset->assetUrl : request.url));
+        return page.Fulfill(request, kNoContent, "text/plain", {}, false);
     }
     if (!source) {
         log.Verbose("refused a request for " + request.url);

@@ -542,17 +542,20 @@ TEST_F(WebRuntime, AHostilePageReachesNothingButItsSources) {
         return Log().find("a page tried to leave its host for asset://zarnbridge/elsewhere.html") != std::string::npos;
     }));
     EXPECT_EQ(std::find(seenPaths_.begin(), seenPaths_.end(), "asset://zarnbridge/elsewhere.html"), seenPaths_.end());
-    // A navigation away from the sources ends on an error page, never at the address.
-    Open("http://127.0.0.1:" + port + "/away");
+    // A navigation away from the sources never reaches the address, and the page stays where it was.
+    api_->executeJavascript(view_, Units("location.href='http://127.0.0.1:" + port + "/away'").c_str(), u"");
+    ASSERT_TRUE(PumpUntil([&] {
+        return Log().find("a page tried to leave its host for http://127.0.0.1:" + port + "/away") != std::string::npos;
+    }));
     PumpUntil([&] { return false; }, std::chrono::milliseconds(1500));
     EXPECT_FALSE(listener.SomeoneConnected());
+    EXPECT_EQ(EvaluateString("outcomes.filter(o=>o!=='-').join(' ')"), "after dialog") << "the page was replaced";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_)) {
         EXPECT_NE(entry.path().filename(), "dropped.txt") << entry.path();
     }
     if (const char* home = getenv("HOME")) {
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(home) / "Downloads" / "dropped.txt"));
     }
-    EXPECT_NE(Log().find("refused a request for http://127.0.0.1:" + port + "/away"), std::string::npos);
 }
 
 TEST_F(WebRuntime, ABrowserThatDiesLeavesACrashedViewAndNoProcesses) {
