@@ -418,25 +418,31 @@ TEST_F(WebRuntime, ServesAPackAndAnimatesAt720p) {
     AweBitmapSurface* surface = api_->viewSurface(view_);
     std::vector<uint8_t> pixels(1280u * 720 * 4);
     int frames = 0;
-    Clock::duration copying{};
+    Clock::duration updating{}, copying{};
     const auto counting = Clock::now();
     constexpr auto kCountFor = std::chrono::seconds(3);
     PumpUntil(
         [&] {
             if (api_->surfaceIsDirty(surface)) {
-                const auto copyStarted = Clock::now();
+                const auto updateStarted = Clock::now();
                 api_->updateWebCore(core_);
+                const auto copyStarted = Clock::now();
                 api_->copySurfaceTo(surface, pixels.data(), 1280 * 4, kAweSurfaceDepth, true, false);
                 api_->setSurfaceDirty(surface, false);
+                updating += copyStarted - updateStarted;
                 copying += Clock::now() - copyStarted;
                 ++frames;
             }
             return Clock::now() - counting >= kCountFor;
         },
         kCountFor + std::chrono::seconds(1));
+    const auto perFrame = [&](Clock::duration spent) {
+        return frames ? std::chrono::duration<double, std::milli>(spent).count() / frames : 0.0;
+    };
     std::printf("figure: %.1f frames a second at 1280x720 while the page animates\n", frames / 3.0);
     std::printf("figure: %.3f ms of the caller's thread for each new frame (update and copy)\n",
-                frames ? std::chrono::duration<double, std::milli>(copying).count() / frames : 0.0);
+                perFrame(updating + copying));
+    std::printf("figure: %.3f ms of it in the update, %.3f ms in the copy\n", perFrame(updating), perFrame(copying));
     EXPECT_GT(frames, 10);
 
     // Paused, the page draws nothing new and the last frame stays; resumed, it draws again.
