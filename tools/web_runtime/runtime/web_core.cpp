@@ -285,6 +285,7 @@ void AweWebCore::NoteLoss(AweWebView& view) {
 
 void AweWebCore::NoteViewProgress(AweWebView& view) {
     NoteLoss(view);
+    if (view.page->KeepFramesComing()) log.Line("the page sent no frame since its stream started: started it again");
     if (view.firstFrameLogged || !view.page->Pixels().HasFrame()) return;
     view.firstFrameLogged = true;
     const auto spent =
