@@ -2,7 +2,6 @@
 
 #include <zlib.h>
 
-#include <algorithm>
 #include <cinttypes>
 #include <optional>
 #include <span>
@@ -17,8 +16,6 @@
 #include "engine/sound/sound.h"
 #include "engine/webui/bridge/page_bridge.h"
 #include "engine/webui/bridge/page_events.h"
-#include "engine/webui/browser/server_browser.h"
-#include "engine/webui/steam/avatar_shaders.h"
 #include "engine/webui/steam/steam_data.h"
 #include "engine/webui/webui.h"
 
@@ -207,33 +204,9 @@ void OnSessionRequest(uint64_t peer) {
     peers.deferred = 0;
 }
 
-void OnWorkshopQueryDone(const ZarnSteamEvent& event) {
-    if (event.result == ZARN_STEAM_OK && CL_WebHost_PublishUgcResults()) return;
-    CL_WebHost_SendUgcList("[]");
-    CL_WebHost_QueueEvent("web.ugc.failed", nullptr);
-}
-
-/// The provider's events that the page's server browser follows.
-constexpr uint32_t kServerBrowserEvents[] = {
-    ZARN_STEAM_EVENT_SERVER_RESPONDED, ZARN_STEAM_EVENT_SERVER_LIST_COMPLETE, ZARN_STEAM_EVENT_SERVER_PING,
-    ZARN_STEAM_EVENT_SERVER_PLAYER,    ZARN_STEAM_EVENT_SERVER_RULE,          ZARN_STEAM_EVENT_SERVER_QUERY_COMPLETE,
-};
-
 }  // namespace
 
 void CL_SteamP2P_OnSteamEvent(const ZarnSteamEvent& event, void*) {
-    if (std::ranges::find(kServerBrowserEvents, event.type) != std::end(kServerBrowserEvents)) {
-        return CL_WebHost_OnSteamServerEvent(event);
-    }
-    if (event.type == ZARN_STEAM_EVENT_UGC_QUERY_DONE) return OnWorkshopQueryDone(event);
-    if (event.type == ZARN_STEAM_EVENT_STATS_RECEIVED) return CL_WebHost_PublishUserStats(event);
-    if (event.type == ZARN_STEAM_EVENT_LOBBY_ENTERED && event.result == ZARN_STEAM_OK) {
-        return CL_WebHost_PublishLobbyEnter(event.id1);
-    }
-    if (event.type == ZARN_STEAM_EVENT_AVATAR_LOADED) {
-        CL_WebHost_ForgetAvatarEntries(event.id1);
-        return CL_WebHost_TouchAvatarUrls(event.id1);
-    }
     if (event.value != static_cast<uint32_t>(kSteamP2PClient)) return;
     if (event.type == ZARN_STEAM_EVENT_P2P_SESSION_REQUEST) return OnSessionRequest(event.id1);
     if (event.type != ZARN_STEAM_EVENT_P2P_SESSION_FAILED) return;
@@ -241,15 +214,11 @@ void CL_SteamP2P_OnSteamEvent(const ZarnSteamEvent& event, void*) {
     Com_ConsolePrintf("^3Steam client P2P session failed for %" PRIu64 " (error %" PRIu64 ").\n", event.id1, event.id2);
 }
 
-void CL_SteamP2P_Init() {
-    peers = {};
-    SteamProvider_SetEventHandler(CL_SteamP2P_OnSteamEvent, nullptr);
-}
+void CL_SteamP2P_Init() { peers = {}; }
 
 void CL_SteamP2P_Shutdown() {
     if (peers.active) CloseActivePeer();
     peers = {};
-    SteamProvider_SetEventHandler(nullptr, nullptr);
 }
 
 void CL_SteamP2P_Frame() {

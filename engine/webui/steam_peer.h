@@ -5,11 +5,11 @@
 // The Steam peer-to-peer channel to the game server, and push-to-talk over it. They need a Steam provider with the
 // peer-to-peer and voice capabilities, but no page.
 
-/// Starts to follow the provider's session events. Forgets both peers.
+/// Forgets both peers.
 void CL_SteamP2P_Init();
-/// Closes the session with the game server and stops following the events.
+/// Closes the session with the game server.
 void CL_SteamP2P_Shutdown();
-/// The session events; the host's own handler passes every event on to it.
+/// The session's request and failure events, which the host's handler of the provider's events passes on.
 void CL_SteamP2P_OnSteamEvent(const ZarnSteamEvent& event, void* userData);
 
 /// "+voice", "-voice", "steam_voice_start" and "steam_voice_stop". A second call of either does nothing.

@@ -11,6 +11,7 @@ import math
 import pathlib
 import random
 import re
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -447,7 +448,105 @@ def vulkan():
             at_most=VULKAN_SHARE_GOAL)
 
 
-SECTIONS = {section.__name__: section for section in (core, server, lockstep, renderer, client, vulkan)}
+#: The web runtime's own test program times a page that animates at 1280x720 and a click on a page; it prints each
+#: figure on a line of its own.
+WEB_RUNTIME_TESTS = "WebRuntime.ServesAPackAndAnimatesAt720p:WebRuntime.ServesAPageFromTheEngineAndTalksBothWays"
+WEB_FIGURE = re.compile(r"^figure: (?:(?P<before>[\d.]+) )?(?P<what>.*?)(?: (?P<after>[\d.]+) ms)?$", re.M)
+WEB_ROWS = [
+    # What the program says, the figure's place, the row, its unit and its goal.
+    ("ms of the caller's thread for each new frame (update and copy)", "before",
+     "WebUI: main thread per new page frame, 1280x720, page animating", "ms", 0.5),
+    ("ms of the caller's thread for each new frame in the update", "before",
+     "WebUI: of it, the runtime's update", "ms", None),
+    ("ms of the caller's thread for each new frame in the copy", "before",
+     "WebUI: of it, the copy of the changed pixels into the host's buffer", "ms", None),
+    ("frames a second at 1280x720 while the page animates", "before",
+     "WebUI: page frames reaching the host, 1280x720, page animating", "frames/s", None),
+    ("click to the page's answer in the surface", "after",
+     "WebUI: click to the page's answer in the host's surface", "ms", None),
+]
+
+
+def webui():
+    """The HTML menus' web runtime, as the host sees it.
+
+    What a new frame of an animated page costs the thread that pumps the runtime, and how long a click takes to come
+    back as pixels."""
+    command = [*OPTIMISED.command("web_runtime_browser_test"), f"--gtest_filter={WEB_RUNTIME_TESTS}"]
+    result = subprocess.run(command, cwd=OPTIMISED.testbin.parent, capture_output=True, text=True, timeout=300)
+    figures = {match["what"]: match for match in WEB_FIGURE.finditer(result.stdout)}
+    for said, place, what, unit, goal in WEB_ROWS:
+        found = figures.get(said)
+        if found is None or found[place] is None:
+            unmeasured(what, f"the runtime's test printed no figure ({result.returncode})", unit)
+        else:
+            row(what, float(found[place]), unit, below=goal)
+
+
+#: The traced rows' window: the software driver traces a frame of this size in well under a second.
+TRACED_WINDOW = {"r_fullscreen": 0, "r_mode": -1, "r_customWidth": 640, "r_customHeight": 360, "cg_draw2D": 0}
+TRACED_MAPS = ["atrium", "bastion", "proving"]
+#: Frames each timed stretch of the traced rows runs, after as many to settle.
+TRACED_FRAMES = 30
+#: The perf line of every traced frame: the world build's milliseconds, the frame's on the device, the budget scale.
+TRACED_PERF = re.compile(r"RTX RT perf: cpu\(ms\) dyn=\S+ world=(\S+) .* \| gpu\(ms\) trace=\S+ copy=\S+ "
+                         r"frame=(\S+) \| scale budget=(\S+)")
+
+
+def tracing_environment(screen):
+    """The driver that traces, as scripts/ray-tracing-driver gives it."""
+    script = pathlib.Path(__file__).parents[2] / "scripts" / "ray-tracing-driver"
+    lines = subprocess.run([script, "--env"], check=True, capture_output=True, text=True).stdout
+    words = [word for line in lines.splitlines() if line.startswith("export ") for word in shlex.split(line)[1:]]
+    return {**screen.environment, **SILENT_SOUND, **dict(word.split("=", 1) for word in words)}
+
+
+@contextlib.contextmanager
+def traced_client(map_name, cvars):
+    with new_home() as home, contextlib.closing(Display()) as screen:
+        settings = {**TRACED_WINDOW, "cl_renderer": "rtx", "rtx_rt_perf_timing": 2, **cvars}
+        with contextlib.closing(Engine(OPTIMISED, "zarn", home, free_port(), [f"devmap {map_name} ffa"], settings,
+                                       tracing_environment(screen))) as client:
+            client.expect(r"RTX capability gate: ", timeout=300)
+            yield client
+
+
+def frames_ms(client, frames=TRACED_FRAMES):
+    """The whole frame's milliseconds over `frames` frames of the program, as the console's clock sees them."""
+    client.run(f"wait {frames}", timeout=600)
+    started = time.monotonic()
+    client.run(f"wait {frames}", timeout=600)
+    return SECONDS_TO_MS * (time.monotonic() - started) / frames
+
+
+def ray_traced():
+    """The ray-traced module on the software driver that traces: a traced frame beside a raster frame of the same view,
+    the world structures' build on each sample map, and the frame the budget controller settles on."""
+    width, height = TRACED_WINDOW["r_customWidth"], TRACED_WINDOW["r_customHeight"]
+    eye, (_, yaw, _) = ATRIUM_VIEWPOINT
+    view = f"setviewpos {eye[0]} {eye[1]} {eye[2]} {yaw}"
+    frame = {}
+    for mode in 0, 2:
+        with traced_client("atrium", {"rtx_rt_mode": mode}) as client:
+            client.run(view)
+            frame[mode] = frames_ms(client)
+    row(f"raster frame, atrium at {width}x{height}, software driver", frame[0], "ms")
+    row("traced frame of the same view", frame[2], "ms")
+    for map_name in TRACED_MAPS:
+        with traced_client(map_name, {"rtx_rt_mode": 2}) as client:
+            frames_ms(client, 2)
+            builds = [float(world) for world, _, _ in TRACED_PERF.findall(client.output)]
+        row(f"acceleration structures of {map_name}: the world's build", max(builds), "ms")
+    with traced_client("atrium", {"rtx_rt_mode": 2, "rtx_rt_adaptive_budget": 1}) as client:
+        client.run(view)
+        frames_ms(client, 3 * TRACED_FRAMES)
+        _, device_ms, scale = TRACED_PERF.findall(client.output)[-1]
+    row("frame time the budget controller settles on (device)", float(device_ms), "ms")
+    row("its budget scale there", float(scale), "times")
+
+
+SECTIONS = {section.__name__: section for section in (core, server, lockstep, renderer, client, vulkan, webui,
+                                                        ray_traced)}
 
 if __name__ == "__main__":
     header()

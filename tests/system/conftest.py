@@ -6,12 +6,12 @@ import subprocess
 
 import pytest
 
-from harness import lockstep
+from harness import lockstep, vulkan
 from harness.display import Display
 from harness.ports import free_port
 from harness.program import Engine
 from harness.renderer import MODULES, Renderer, module_file
-from harness.targets import NATIVE, SANITIZER_OPTIONS, Target
+from harness.targets import NATIVE, Target
 
 @pytest.fixture(scope="session")
 def wine(tmp_path_factory):
@@ -54,6 +54,9 @@ def start_engine(tmp_path):
         def start(name, *commands, target=NATIVE, home=None, cvars=None, environment=None, port=None):
             home = home or tmp_path / f"{name}-{next(numbers)}"
             engine = Engine(target, name, home, port or free_port(), commands, cvars, environment)
+            if vulkan.VALIDATION_LAYER in (environment or {}).get("VK_INSTANCE_LAYERS", ""):
+                # Checked once the program has ended and all it printed is in.
+                running.callback(assert_no_validation_message, engine)
             return running.enter_context(contextlib.closing(engine))
 
         yield start
@@ -95,30 +98,31 @@ def renderer_module(request):
     return request.param
 
 
-#: The software driver's description for the loader.
-SOFTWARE_DRIVER = pathlib.Path("/usr/share/vulkan/icd.d/lvp_icd.x86_64.json")
-VALIDATION_LAYER = "VK_LAYER_KHRONOS_validation"
-#: Every report of the layer at warning level or above goes to standard output, with synchronization checks on.
-LAYER_SETTINGS = """\
-khronos_validation.report_flags = error,warn,perf
-khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG
-khronos_validation.log_filename = stdout
-khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT
-"""
+def assert_no_validation_message(program):
+    found = vulkan.VALIDATION_MESSAGE.search(program.output)
+    assert not found, f"{program.name}:\n{program.output[max(0, found.start() - 500):][:4000]}"
 
 
 @pytest.fixture
 def vulkan_environment(tmp_path, display):
-    if not SOFTWARE_DRIVER.exists():
+    if not vulkan.SOFTWARE_DRIVER.exists():
         pytest.skip("the software Vulkan driver is not installed")
-    (tmp_path / "vk_layer_settings.txt").write_text(LAYER_SETTINGS)
-    return {
-        # The driver and the layer are unloaded before the program ends, so what they keep until then cannot be told
-        # from a leak of ours; the layer itself reports every Vulkan object left undestroyed.
-        "ASAN_OPTIONS": SANITIZER_OPTIONS["ASAN_OPTIONS"] + ":detect_leaks=0",
-        **display.environment,
-        "VK_ICD_FILENAMES": str(SOFTWARE_DRIVER),
-        "VK_INSTANCE_LAYERS": VALIDATION_LAYER,
-        "VK_LAYER_SETTINGS_PATH": str(tmp_path),
-        "MESA_SHADER_CACHE_DIR": str(tmp_path / "mesa"),
+    return vulkan.environment(tmp_path, display)
+
+
+#: The test layer that hides a chosen device entry point (ZARN_VK_HIDE) or fails a chosen call (ZARN_VK_FAIL ...).
+FAULT_LAYER = "VK_LAYER_ZARN_fault"
+SYSTEM_LAYERS = pathlib.Path("/usr/share/vulkan/explicit_layer.d")
+
+
+@pytest.fixture
+def with_fault_layer():
+    """Puts the fault layer between a Vulkan environment's program and the validation layer, whose checks stay on."""
+    manifests = NATIVE.testbin / "vulkan_layers"
+    if not (manifests / "fault_layer.json").exists():
+        pytest.skip("the fault layer is not built")
+    return lambda environment, **settings: {
+        **environment, **{name: str(value) for name, value in settings.items()},
+        "VK_LAYER_PATH": f"{manifests}:{SYSTEM_LAYERS}",
+        "VK_INSTANCE_LAYERS": f"{FAULT_LAYER}:{vulkan.VALIDATION_LAYER}",
     }

@@ -1,5 +1,5 @@
-"""The short form of the soak: a few simulated minutes over several game types, with map changes and restarts.
-scripts/soak runs the whole of it."""
+"""The short form of the soak: a few simulated minutes over several game types, with map changes and restarts, and a
+minute of a real-time match with a client on each renderer. scripts/soak runs the whole of it."""
 
 import pytest
 
@@ -22,6 +22,18 @@ def test_bots_play_several_types_through_map_changes_and_restarts_without_report
     # Every type was played: its bots killed, or picked things up.
     for number, leg in enumerate(plan.legs):
         assert result.played(number), f"nobody played {leg.game_type} in cycle {leg.cycle}"
+
+
+CLIENT_SECONDS = 60
+
+
+def test_a_client_on_each_renderer_plays_a_match_of_bots_without_reports_or_drops(start_engine, vulkan_environment,
+                                                                                 tmp_path):
+    renderers = soak.built_renderers()
+    assert {"glx", "vk"} <= set(renderers)
+    leg = soak.play_with_clients(start_engine, tmp_path, vulkan_environment, CLIENT_SECONDS, renderers)
+    assert not leg.findings(), "\n\n".join(leg.findings())
+    assert set(leg.colours) == set(renderers)
 
 
 def memory_by_leg(plan, botlib_by_cycle, overrides=None):

@@ -10,11 +10,10 @@ import pytest
 
 from harness.program import Program, wait_until
 from harness.targets import NATIVE, OPTIMISED
+from harness.vulkan import VALIDATION_MESSAGE
 from test_crossplay import readable_picture, shows_a_world
 
 RESIZES = 100
-#: Any report of the layer at warning level or above, synchronisation hazards among them.
-VALIDATION_MESSAGE = re.compile(r"Validation (Error|Warning|Performance Warning)|SYNC-HAZARD")
 #: What the client prints each time it has loaded a level, and each time the renderer has started.
 LEVEL_LOADED = r"^CL_InitCGame: "
 RENDERER_STARTED = r"^----- finished R_Init -----"

@@ -1,4 +1,5 @@
-"""The Windows stage folders hold all that their programs and modules load, and the modules export plain names."""
+"""The Windows stage folders hold all that their programs and modules load, the modules export plain names, and the
+Windows client plays with each renderer."""
 
 import functools
 import pathlib
@@ -7,7 +8,10 @@ import subprocess
 
 import pytest
 
+from harness.program import wait_until
 from harness.targets import Target
+from test_crossplay import CLIENT_FAILURE, CLIENT_SETTINGS, readable_picture, shows_a_world
+from test_renderer_rtx import ray_tracing_driver
 
 #: The system libraries: Wine's own builds of them. Only the 64-bit ones are installed, so a 32-bit
 #: program's system imports are checked by library, and by name only where the machines match.
@@ -81,3 +85,35 @@ def test_each_module_exports_its_entry_points_by_their_plain_names(preset):
     assert {path.name for path in stage.glob("zarn_*.dll")} == set(MODULE_EXPORTS)
     for name, entries in MODULE_EXPORTS.items():
         assert exports(stage / name) == entries, name
+
+
+#: What a Windows client plays against: a Linux server with bots, which it joins as the third player.
+BOTS = ("ada", "brick")
+SKILL = 3
+#: Frames of play before the client's screenshot, so that the view and the HUD have settled.
+SETTLING_FRAMES = 30
+SHOT = "in-play"
+#: The graphics interface that each renderer starts.
+SUBSYSTEMS = {"glx": "OpenGL", "vk": "Vulkan", "rtx": "Vulkan"}
+
+
+@pytest.mark.parametrize("renderer", SUBSYSTEMS)
+def test_the_windows_client_plays_against_a_linux_server_with_each_renderer(start_engine, wine, tmp_path, renderer):
+    if not (wine.stage / f"zarn_{renderer}_x86.dll").exists():
+        pytest.skip(f"zarn_{renderer}_x86 is not built for win64")
+    server = start_engine("zarn_ded", "map atrium ffa", *(f"addbot {name} {SKILL}" for name in BOTS))
+    server.expect(rf"^ClientBegin: {len(BOTS) - 1}$")
+    home = tmp_path / "client"
+    environment = {**ray_tracing_driver(), "MESA_SHADER_CACHE_DIR": str(tmp_path / "mesa")} if renderer == "rtx" else {}
+    cvars = {**CLIENT_SETTINGS, "cl_renderer": renderer, "activeAction": f"wait {SETTLING_FRAMES}; screenshotJPEG {SHOT}"}
+    client = start_engine("zarn", f"connect 127.0.0.1:{server.port}", target=wine, home=home, cvars=cvars,
+                          environment={**wine.screen.environment, **environment})
+
+    server.expect(rf"^ClientBegin: {len(BOTS)}$")
+    shot = home / "baseb3" / "screenshots" / f"{SHOT}.jpg"
+    assert shows_a_world(wait_until(lambda: readable_picture(shot), "the client's screenshot in play"))
+    log = (home / "baseb3" / "bconsole.log").read_text(errors="replace")
+    # A module that failed to load would have been replaced by the OpenGL one, with a warning.
+    assert f"Initializing {SUBSYSTEMS[renderer]} subsystem" in log, log[-3000:]
+    assert "failed to load renderer" not in log and not CLIENT_FAILURE.search(log), log[-3000:]
+    assert client.process.poll() is None

@@ -16,7 +16,8 @@
 namespace {
 
 constexpr size_t kCvarPartBytes = 512;
-constexpr size_t kCvarScriptBytes = 1024;
+/// The escaped path and the rest of the script fit.
+constexpr size_t kFileExistsScriptBytes = 1024;
 constexpr size_t kPathPartBytes = 128;
 constexpr size_t kClipboardPartBytes = 2048;
 constexpr size_t kClipboardScriptBytes = 4096;
@@ -68,18 +69,16 @@ void CL_WebHost_SendNativeCvar(const char* name, const char* value) {
     char escapedName[kCvarPartBytes], escapedValue[kCvarPartBytes];
     CL_WebHost_JsonEscape(name, escapedName, sizeof(escapedName));
     CL_WebHost_JsonEscape(value, escapedValue, sizeof(escapedValue));
-    char script[kCvarScriptBytes];
-    Com_sprintf(script,
-                "(function(){if(window.__blr_set_native_cvar){window.__blr_set_native_cvar(\"%s\",\"%s\");}})();",
-                escapedName, escapedValue);
-    CL_WebHost_ExecuteScript(script, "");
+    // Sized from the escaped texts, so that the longest name and value still make a whole script.
+    Run(std::string("(function(){if(window.__blr_set_native_cvar){window.__blr_set_native_cvar(\"") + escapedName +
+        "\",\"" + escapedValue + "\");}})();");
 }
 
 void CL_WebHost_SendFileExists(const char* path, bool exists) {
     if (!path || !*path || !PageReachable()) return;
     char escaped[kPathPartBytes];
     CL_WebHost_JsonEscape(path, escaped, sizeof(escaped));
-    char script[kCvarScriptBytes];
+    char script[kFileExistsScriptBytes];
     Com_sprintf(script, "(function(){if(window.__blr_set_file_exists){window.__blr_set_file_exists(\"%s\",%s);}})();",
                 escaped, exists ? "true" : "false");
     CL_WebHost_ExecuteScript(script, "");

@@ -13,8 +13,12 @@
 #include "engine/platform/steam/operations.h"
 #include "engine/webui/backend/registry.h"
 #include "engine/webui/bridge/json_text.h"
+#include "engine/webui/bridge/page_bridge.h"
 #include "engine/webui/bridge/page_events.h"
+#include "engine/webui/browser/server_browser.h"
 #include "engine/webui/host/host_state.h"
+#include "engine/webui/steam/avatar_shaders.h"
+#include "engine/webui/steam/steam_data.h"
 #include "engine/webui/steam_peer.h"
 #include "engine/webui/webui.h"
 
@@ -22,32 +26,9 @@
 
 namespace {
 
-/// The provider's event types that the page hears of.
-enum SteamEventType : uint32_t {
-    kProviderReady = 1,
-    kProviderStopped = 2,
-    kProviderMessage = 3,
-    kOverlayActive = 4,
-    kJoinRequested = 5,
-    kServerChangeRequested = 6,
-    kLobbyCreated = 10,
-    kLobbyEntered = 11,
-    kLobbyLeft = 12,
-    kLobbyChat = 13,
-    kDownloadComplete = 15,
-    kGameServerLoggedOn = 18,
-    kGameServerLogOnFailed = 19,
-    kItemInstalled = 21,
-    kLobbyMemberChanged = 22,
-    kLobbyUpdated = 23,
-    kLobbyGameCreated = 24,
-    kLobbyKicked = 25,
-    kLobbyJoinRequested = 26,
-    kAvatarLoaded = 27,
-    kPersonaChanged = 28,
-    kRichPresenceChanged = 29,
-    kLastEventType = 36,
-};
+/// The provider's event types, from the first to the last that the host knows.
+constexpr uint32_t kFirstEventType = ZARN_STEAM_EVENT_PROVIDER_READY;
+constexpr uint32_t kLastEventType = ZARN_STEAM_EVENT_SERVER_QUERY_COMPLETE;
 
 constexpr size_t kPayloadBytes = 4096;
 constexpr size_t kEventNameBytes = 128;
@@ -174,10 +155,9 @@ void LobbyEntered(const ZarnSteamEvent& event) {
     const auto lobby = static_cast<ULL>(event.id1);
     if (event.result == 0) CurrentLobby() = event.id1;
     Queue("steam.lobby.entered", Format("{\"lobbyId\":\"%llu\",\"result\":%d}", lobby, event.result));
-    if (event.result != 0) {
-        Queue("lobby.error",
-              Format("{\"code\":%d,\"id\":\"%llu\",\"message\":\"Unable to join lobby\"}", event.result, lobby));
-    }
+    if (event.result == 0) return CL_WebHost_PublishLobbyEnter(event.id1);
+    Queue("lobby.error",
+          Format("{\"code\":%d,\"id\":\"%llu\",\"message\":\"Unable to join lobby\"}", event.result, lobby));
 }
 
 void LobbyLeft(const ZarnSteamEvent& event) {
@@ -226,22 +206,22 @@ void LobbyEvent(const ZarnSteamEvent& event) {
     const auto lobby = static_cast<ULL>(event.id1);
     const auto other = static_cast<ULL>(event.id2);
     switch (event.type) {
-        case kLobbyUpdated:
+        case ZARN_STEAM_EVENT_LOBBY_DATA_UPDATED:
             Queue(Format("lobby.%llu.updated", lobby).c_str(),
                   Format("{\"id\":\"%llu\",\"memberId\":\"%llu\",\"result\":%d}", lobby, other, event.result));
             break;
-        case kLobbyGameCreated:
+        case ZARN_STEAM_EVENT_LOBBY_GAME_CREATED:
             Queue(Format("lobby.%llu.game_created", lobby).c_str(),
                   Format("{\"ip\":%u,\"port\":%u,\"id\":\"%llu\",\"serverId\":\"%llu\"}", event.server.ip,
                          static_cast<unsigned>(event.server.gamePort), lobby, other));
             break;
-        case kLobbyKicked:
+        case ZARN_STEAM_EVENT_LOBBY_KICKED:
             if (CurrentLobby() == event.id1) CurrentLobby() = 0;
             Queue(Format("lobby.%llu.kicked", lobby).c_str(),
                   Format("{\"id\":\"%llu\",\"adminId\":\"%llu\",\"disconnected\":%s}", lobby, other,
                          event.value ? "true" : "false"));
             break;
-        case kLobbyJoinRequested:
+        case ZARN_STEAM_EVENT_LOBBY_JOIN_REQUESTED:
             Queue(Format("lobby.%llu.join_requested", lobby).c_str(),
                   Format("{\"id\":\"%llu\",\"friendId\":\"%llu\"}", lobby, other));
             break;
@@ -249,11 +229,38 @@ void LobbyEvent(const ZarnSteamEvent& event) {
     }
 }
 
+/// The pictures of the user that the renderer and the page hold are old.
+void ForgetAvatar(uint64_t steamId) {
+    CL_WebHost_ForgetAvatarEntries(steamId);
+    CL_WebHost_TouchAvatarUrls(steamId);
+}
+
+void AvatarLoaded(const ZarnSteamEvent& event) {
+    ForgetAvatar(event.id1);
+    Queue("steam.avatar.loaded",
+          Format("{\"steamId\":\"%llu\",\"width\":%u,\"height\":%u}", static_cast<ULL>(event.id1),
+                 event.value & kAvatarSideMask, event.value >> kAvatarHeightShift));
+}
+
+void WorkshopQueryDone(const ZarnSteamEvent& event) {
+    if (event.result == ZARN_STEAM_OK && CL_WebHost_PublishUgcResults()) return;
+    CL_WebHost_SendUgcList("[]");
+    CL_WebHost_QueueEvent("web.ugc.failed", nullptr);
+}
+
+void StatsReceived(const ZarnSteamEvent& event) {
+    CL_WebHost_PublishUserStats(event);
+    Queue("steam.userstats.received",
+          Format("{\"steamId\":\"%llu\",\"result\":%d}", static_cast<ULL>(event.id1), event.result));
+}
+
 void UserEvent(const ZarnSteamEvent& event) {
     CL_WebHost_InvalidateNativeState();
+    if (event.type == ZARN_STEAM_EVENT_PERSONA_CHANGED && (event.value & kPersonaAvatarChanged))
+        ForgetAvatar(event.id1);
     const auto id = static_cast<ULL>(event.id1);
     const std::string friendObject = FriendObject(event.id1);
-    if (event.type == kPersonaChanged) {
+    if (event.type == ZARN_STEAM_EVENT_PERSONA_CHANGED) {
         Queue(Format("users.persona.%llu.change", id).c_str(),
               Format("{\"id\":\"%llu\",\"state\":%u,\"friend\":%s}", id, event.value, friendObject.c_str()));
     } else {
@@ -266,43 +273,50 @@ void UserEvent(const ZarnSteamEvent& event) {
 
 }  // namespace
 
+// The one handler of the provider's events: every event reaches the page, the server browser or the peer channel
+// from here, once.
 void CL_WebHost_OnSteamEvent(const ZarnSteamEvent& event, void* userData) {
-    if (event.size < sizeof(ZarnSteamEvent) || event.type < kProviderReady || event.type > kLastEventType) return;
-    CL_SteamP2P_OnSteamEvent(event, userData);
+    if (event.size < sizeof(ZarnSteamEvent) || event.type < kFirstEventType || event.type > kLastEventType) return;
     switch (event.type) {
-        case kProviderReady:
+        case ZARN_STEAM_EVENT_PROVIDER_READY:
             CL_WebHost_TouchBridgeResponse({});
             ForgetConfigAndFriends();
             break;
-        case kProviderStopped: ForgetConfigAndFriends(); break;
-        case kProviderMessage: Com_ConsolePrintf("^3Steam provider: %s\n", event.text2); break;
-        case kOverlayActive: {
+        case ZARN_STEAM_EVENT_PROVIDER_STOPPED: ForgetConfigAndFriends(); break;
+        case ZARN_STEAM_EVENT_MESSAGE: Com_ConsolePrintf("^3Steam provider: %s\n", event.text2); break;
+        case ZARN_STEAM_EVENT_OVERLAY_ACTIVATED: {
             const std::string_view state = event.text1;
             Queue("steam.overlay.active", state == "1" ? "1" : "0");
             break;
         }
-        case kJoinRequested: JoinRequested(event); break;
-        case kServerChangeRequested: ServerChangeRequested(event); break;
-        case kLobbyCreated: LobbyCreated(event); break;
-        case kLobbyEntered: LobbyEntered(event); break;
-        case kLobbyLeft: LobbyLeft(event); break;
-        case kLobbyChat: LobbyChat(event); break;
-        case kDownloadComplete: ItemEvent("web.ugc.download.complete", event); break;
-        case kItemInstalled: ItemEvent("web.ugc.item.installed", event); break;
-        case kGameServerLoggedOn:
-        case kGameServerLogOnFailed: CL_WebHost_InvalidateNativeConfig(); break;
-        case kLobbyMemberChanged: MemberChanged(event); break;
-        case kLobbyUpdated:
-        case kLobbyGameCreated:
-        case kLobbyKicked:
-        case kLobbyJoinRequested: LobbyEvent(event); break;
-        case kAvatarLoaded:
-            Queue("steam.avatar.loaded",
-                  Format("{\"steamId\":\"%llu\",\"width\":%u,\"height\":%u}", static_cast<ULL>(event.id1),
-                         event.value & kAvatarSideMask, event.value >> kAvatarHeightShift));
-            break;
-        case kPersonaChanged:
-        case kRichPresenceChanged: UserEvent(event); break;
+        case ZARN_STEAM_EVENT_JOIN_REQUESTED: JoinRequested(event); break;
+        case ZARN_STEAM_EVENT_SERVER_CHANGE_REQUESTED: ServerChangeRequested(event); break;
+        case ZARN_STEAM_EVENT_SERVER_RESPONDED:
+        case ZARN_STEAM_EVENT_SERVER_LIST_COMPLETE:
+        case ZARN_STEAM_EVENT_SERVER_PING:
+        case ZARN_STEAM_EVENT_SERVER_PLAYER:
+        case ZARN_STEAM_EVENT_SERVER_RULE:
+        case ZARN_STEAM_EVENT_SERVER_QUERY_COMPLETE: CL_WebHost_OnSteamServerEvent(event); break;
+        case ZARN_STEAM_EVENT_LOBBY_CREATED: LobbyCreated(event); break;
+        case ZARN_STEAM_EVENT_LOBBY_ENTERED: LobbyEntered(event); break;
+        case ZARN_STEAM_EVENT_LOBBY_LEFT: LobbyLeft(event); break;
+        case ZARN_STEAM_EVENT_LOBBY_CHAT: LobbyChat(event); break;
+        case ZARN_STEAM_EVENT_UGC_QUERY_DONE: WorkshopQueryDone(event); break;
+        case ZARN_STEAM_EVENT_DOWNLOAD_RESULT: ItemEvent("web.ugc.download.complete", event); break;
+        case ZARN_STEAM_EVENT_STATS_RECEIVED: StatsReceived(event); break;
+        case ZARN_STEAM_EVENT_GAME_SERVER_LOGGED_ON:
+        case ZARN_STEAM_EVENT_GAME_SERVER_DISCONNECTED: CL_WebHost_InvalidateNativeConfig(); break;
+        case ZARN_STEAM_EVENT_ITEM_INSTALLED: ItemEvent("web.ugc.item.installed", event); break;
+        case ZARN_STEAM_EVENT_LOBBY_MEMBER_CHANGED: MemberChanged(event); break;
+        case ZARN_STEAM_EVENT_LOBBY_DATA_UPDATED:
+        case ZARN_STEAM_EVENT_LOBBY_GAME_CREATED:
+        case ZARN_STEAM_EVENT_LOBBY_KICKED:
+        case ZARN_STEAM_EVENT_LOBBY_JOIN_REQUESTED: LobbyEvent(event); break;
+        case ZARN_STEAM_EVENT_AVATAR_LOADED: AvatarLoaded(event); break;
+        case ZARN_STEAM_EVENT_PERSONA_CHANGED:
+        case ZARN_STEAM_EVENT_RICH_PRESENCE_CHANGED: UserEvent(event); break;
+        case ZARN_STEAM_EVENT_P2P_SESSION_REQUEST:
+        case ZARN_STEAM_EVENT_P2P_SESSION_FAILED: CL_SteamP2P_OnSteamEvent(event, userData); break;
         default: break;
     }
 }

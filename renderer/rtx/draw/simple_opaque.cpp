@@ -77,3 +77,5 @@ bool RB_ShaderIsSimpleOpaque(const Shader* shader) {
     }
     return textures == 1;
 }
+
+bool RB_ShaderIsSimpleOpaque(const Shader& shader) { return RB_ShaderIsSimpleOpaque(&shader); }

@@ -1,11 +1,18 @@
 #include "renderer/common/capture/screenshot.h"
 #include "renderer/common/lights/map_lights.h"
 #include "renderer/rtx/module/spine_checks.h"
+#include "renderer/rtx/raytrace/dispatch.h"
 #include "renderer/vulkan/module/entry_table.h"
 
 namespace {
 
-constexpr RefExport kEntryPoints = vk_module_entry_points();
+constexpr RefExport EntryPoints() {
+    RefExport table = vk_module_entry_points();
+    table.RE_LoadWorldMap = rtx_load_world_map;
+    return table;
+}
+
+constexpr RefExport kEntryPoints = EntryPoints();
 
 }  // namespace
 

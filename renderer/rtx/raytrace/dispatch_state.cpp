@@ -4,7 +4,7 @@
 #include "renderer/rtx/raytrace/scene_state.h"
 #include "renderer/rtx/raytrace/temporal.h"
 
-vk_rt_dispatch_record vk_rt_dispatch = {.dispatched_frame = -1};
+vk_rt_dispatch_record vk_rt_dispatch_state = {.dispatched_frame = -1, .last_skip_print = {-1, -1, -1, -1}};
 
 namespace {
 
@@ -18,7 +18,7 @@ using Ull = unsigned long long;
 
 void vk_rt_print_perf(uint64_t frame, int perf_timing_mode, int interval) {
     if (!rtx_stats_due(perf_timing_mode, interval, false, frame).perf) return;
-    const vk_rt_dispatch_record& d = vk_rt_dispatch;
+    const vk_rt_dispatch_record& d = vk_rt_dispatch_state;
     services.Print(kPrintPlain,
                    "RTX RT perf: cpu(ms) dyn=%.3f world=%.3f tlas=%.3f temporal=%.3f dispatch=%.3f copy=%.3f "
                    "frame=%.3f | gpu(ms) trace=%.3f copy=%.3f frame=%.3f | scale budget=%.3f dynres=%.3f (%ux%u)\n",
@@ -35,8 +35,9 @@ void vk_rt_print_as_stats(uint64_t frame, int debug_level) {
                    "skipped=%llu throttled=%llu historyResets=%llu tris(world=%llu dynamic=%llu masked=%llu) "
                    "mats(world=%u dynamic=%u) dyn(entities=%u effects=%u) lights=%llu\n",
                    Ull(s.stats.world_bytes), Ull(s.stats.dynamic_bytes), Ull(s.stats.tlas_bytes),
-                   Ull(s.stats.compaction_saved), Ull(vk_rt_dispatch.dispatches), Ull(vk_rt_dispatch.skipped),
-                   Ull(s.stats.throttled), Ull(vk_rt_temporal.reset_count), Ull(s.stats.world_triangles),
-                   Ull(s.stats.dynamic_triangles), Ull(s.stats.masked_triangles), s.world.material_count,
-                   s.dynamic.material_count, s.dynamic_entities, s.dynamic_effects, Ull(s.light_count));
+                   Ull(s.stats.compaction_saved), Ull(vk_rt_dispatch_state.dispatches),
+                   Ull(vk_rt_dispatch_state.skipped), Ull(s.stats.throttled), Ull(vk_rt_temporal.reset_count),
+                   Ull(s.stats.world_triangles), Ull(s.stats.dynamic_triangles), Ull(s.stats.masked_triangles),
+                   s.world.material_count, s.dynamic.material_count, s.dynamic_entities, s.dynamic_effects,
+                   Ull(s.light_count));
 }

@@ -32,3 +32,8 @@ bool vk_rt_create_pipeline();
 bool vk_rt_create_sbt();
 /// Destroys the table, the pipeline, the layouts and the pool (the sets go with it).
 void vk_rt_destroy_pipeline_objects();
+
+/// The five tracing modules, made with the device's other shader modules when the tracing pipeline is the active
+/// mode; a failure is fatal. In the other modes they stay null.
+void vk_rt_create_shader_modules();
+void vk_rt_destroy_shader_modules();

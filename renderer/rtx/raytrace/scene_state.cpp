@@ -9,7 +9,7 @@ vk_rt_scene_record vk_rt_scene = {.last_dynamic_build_frame = -1};
 
 namespace {
 
-void DestroyGeometry(vk_rt_geometry* geometry) {
+void DestroyGeometry(vk_rt_geometry_buffers* geometry) {
     vk_rt_destroy_as(&geometry->blas);
     vk_rt_destroy_buffer(&geometry->vertices);
     vk_rt_destroy_buffer(&geometry->indices);

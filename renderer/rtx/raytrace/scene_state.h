@@ -10,7 +10,7 @@
 // What the ray tracer has built of the scene: the world and dynamic geometry with their bottom-level structures,
 // the top-level structure over them, the per-frame light buffers, and the counters the statistics line prints.
 
-struct vk_rt_geometry {
+struct vk_rt_geometry_buffers {
     vk_rt_buffer vertices, indices, materials;
     vk_rt_as blas;
     uint32_t vertex_count, index_count, material_count;
@@ -24,7 +24,7 @@ struct vk_rt_build_statistics {
 };
 
 struct vk_rt_scene_record {
-    vk_rt_geometry world, dynamic;
+    vk_rt_geometry_buffers world, dynamic;
     bool world_built;
     uint32_t dynamic_entities, dynamic_effects;
     vk_rt_as tlas;

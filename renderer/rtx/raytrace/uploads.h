@@ -12,3 +12,10 @@ bool vk_rt_upload(vk_rt_buffer* buffer, const void* data, size_t length);
 
 /// Waits for both frames in flight; a failure is reported with the reason and must stop the caller's destruction.
 bool vk_rt_wait_gpu(const char* reason);
+
+struct vk_rt_material;
+
+/// Converts the materials to the shaders' records (an empty table becomes one default record) and uploads them,
+/// growing the buffer as needed; `uploaded` receives the record count.
+bool vk_rt_upload_materials(const vk_rt_material* materials, uint32_t count, vk_rt_buffer* buffer, uint32_t* uploaded,
+                            const char* name);

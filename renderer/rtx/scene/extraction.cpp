@@ -199,15 +199,6 @@ bool AddIqm(vk_rt_geometry& geometry, const refEntity& entity, const IqmModel& i
     return vk_rt_add_iqm_model(geometry, entity, iqm, in_pose, MeshShader, first_person);
 }
 
-/// Whether an entity is seen in this view: the view weapon only in the player's own view, the player's own body
-/// only through portals and mirrors.
-bool SeenInView(const refEntity& entity, const vk_rt_dynamic_scene& scene) {
-    const bool ownViewOnly = entity.renderfx & kRenderOwnViewOnly;
-    const bool mirrorsOnly = entity.renderfx & kRenderMirrorsOnly;
-    if (ownViewOnly && (scene.portalOrMirror || (scene.sceneFlags & kSceneAuxiliary))) return false;
-    return !mirrorsOnly || scene.portalOrMirror;
-}
-
 bool IsDecalPolygon(const ScenePoly& polygon) {
     if (polygon.kind == SK_BAD || !polygon.shader) return false;
     const Shader& shader = R_GetShaderByHandle(polygon.shader)->Drawn();
@@ -220,6 +211,13 @@ bool IsDecalPolygon(const ScenePoly& polygon) {
 bool IsBeam(RefEntityType type) { return type >= kRefBeam && type <= kRefLightning; }
 
 }  // namespace
+
+bool vk_rt_entity_seen(const refEntity& entity, const vk_rt_dynamic_scene& scene) {
+    const bool ownViewOnly = entity.renderfx & kRenderOwnViewOnly;
+    const bool mirrorsOnly = entity.renderfx & kRenderMirrorsOnly;
+    if (ownViewOnly && (scene.portalOrMirror || (scene.sceneFlags & kSceneAuxiliary))) return false;
+    return !mirrorsOnly || scene.portalOrMirror;
+}
 
 bool vk_rt_extract_world(vk_rt_geometry& geometry) {
     if (!world || world->models.empty() || world->models[0].surfaces.empty()) return false;
@@ -271,7 +269,7 @@ bool vk_rt_extract_dynamic(vk_rt_geometry& geometry, const vk_rt_dynamic_scene& 
     uint32_t ingested = 0;
     const auto model_pass = [&](auto wanted) {
         for (const SceneEntity& entity : scene.entities) {
-            if (entity.reType != kRefModel || !SeenInView(entity, scene) || !wanted(entity)) continue;
+            if (entity.reType != kRefModel || !vk_rt_entity_seen(entity, scene) || !wanted(entity)) continue;
             if (ingested >= budget) continue;
             if (!vk_rt_add_model_entity(geometry, entity, ingested)) return false;
         }
@@ -286,7 +284,7 @@ bool vk_rt_extract_dynamic(vk_rt_geometry& geometry, const vk_rt_dynamic_scene& 
     uint32_t effect_count = 0;
     if (effects >= 1) {
         for (const SceneEntity& entity : scene.entities) {
-            if (!SeenInView(entity, scene)) continue;
+            if (!vk_rt_entity_seen(entity, scene)) continue;
             const Shader* shader = entity.customShader ? R_GetShaderByHandle(entity.customShader) : DefaultShader();
             if (entity.reType == kRefSprite) {
                 if (!vk_rt_add_sprite(geometry, entity, scene.view, shader)) return Fail(geometry);

@@ -29,6 +29,9 @@ struct vk_rt_extraction_stats {
     uint32_t dynamicMaskedTriangles;
 };
 
+/// Whether an entity is seen in this view: the view weapon only in the player's own view, the player's own body
+/// only through portals and mirrors.
+bool vk_rt_entity_seen(const refEntity& entity, const vk_rt_dynamic_scene& scene);
 /// False when no map is loaded, it has no surfaces, or the geometry could not grow; the geometry is then freed.
 bool vk_rt_extract_world(vk_rt_geometry& geometry);
 /// An empty result is a success.

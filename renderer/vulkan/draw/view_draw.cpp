@@ -164,11 +164,13 @@ void FinishView(bool outlined) {
 /// after it.
 class SortedSurfaceList {
 public:
-    explicit SortedSurfaceList(Surfaces surfaces) : surfaces_(surfaces) { liquidSnapshotDue_ = LiquidPresent(); }
+    SortedSurfaceList(Surfaces surfaces, vk_surface_subset subset) : surfaces_(surfaces), subset_(subset) {
+        liquidSnapshotDue_ = LiquidPresent();
+    }
 
     void Draw() {
         for (const DrawSurface& entry : surfaces_) {
-            if (entry.use != SurfaceUse::kDrawn) continue;
+            if (entry.use != SurfaceUse::kDrawn || !InSubset(entry)) continue;
             if (walk_.Continues(entry)) {
                 RB_TessSurface(*entry.surface);
                 continue;
@@ -189,6 +191,11 @@ public:
     bool OutlinedWorld() const { return outlined_; }
 
 private:
+    bool InSubset(const DrawSurface& entry) const {
+        if (subset_ == vk_surface_subset::kAll) return true;
+        return vk_hooks().surface_is_traced(entry) == (subset_ == vk_surface_subset::kTraced);
+    }
+
     /// Liquids get a snapshot of the scene when the view covers the whole render area.
     bool LiquidPresent() const {
         if (surfaces_.empty() || r_liquid->integer <= 0) return false;
@@ -251,6 +258,7 @@ private:
     }
 
     Surfaces surfaces_;
+    vk_surface_subset subset_;
     SurfaceWalk walk_;
     float previousSort_ = kSortBad;
     bool pastOpaque_ = false;
@@ -302,16 +310,22 @@ void RB_DrawViewCommand(const DrawViewCommand& command) {
 
     RenderShadowMaps(command.surfaces);
     BeginView();
-    FinishView(RB_DrawSortedSurfaceList(command.surfaces));
+    if (!vk_hooks().view_is_traced()) {
+        FinishView(RB_DrawSortedSurfaceList(command.surfaces));
+        return;
+    }
+    RB_DrawSortedSurfaceList(command.surfaces, vk_surface_subset::kTraced);
+    vk_hooks().trace_view();
+    FinishView(RB_DrawSortedSurfaceList(command.surfaces, vk_surface_subset::kUntraced));
 }
 
-bool RB_DrawSortedSurfaceList(Surfaces surfaces) {
+bool RB_DrawSortedSurfaceList(Surfaces surfaces, vk_surface_subset subset) {
     if (vk.pass_kind == kPassMain && backEnd.scene.HasWorld() && !backEnd.view.IsThroughPortal() &&
         !cubeMapCapture.active) {
         vk.liquidSnapshot.available = false;
     }
-    backEnd.counters.surfaces += int(surfaces.size());
-    SortedSurfaceList list(surfaces);
+    if (subset != vk_surface_subset::kUntraced) backEnd.counters.surfaces += int(surfaces.size());
+    SortedSurfaceList list(surfaces, subset);
     list.Draw();
     vk_batch.draw_depth_range = vk_depth_range::kFull;
     return list.OutlinedWorld();

@@ -8,8 +8,11 @@ struct DrawViewCommand;
 // A view of the scene, from its shadow maps to its post-processing, and the end of the frame.
 
 void RB_DrawViewCommand(const DrawViewCommand& command);
+/// Which of a view's surfaces a drawing of its list takes.
+enum class vk_surface_subset { kAll, kTraced, kUntraced };
 /// Draws a view's sorted surfaces with the passes that go between them; true when it drew the world's cel outline.
-bool RB_DrawSortedSurfaceList(std::span<const DrawSurface> surfaces);
+bool RB_DrawSortedSurfaceList(std::span<const DrawSurface> surfaces,
+                              vk_surface_subset subset = vk_surface_subset::kAll);
 /// Ends and submits the frame, writes its captures and presents it.
 void RB_ExecuteSwapBuffers();
 

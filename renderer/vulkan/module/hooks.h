@@ -5,6 +5,7 @@
 #include "renderer/vulkan/api/entry_points.h"
 
 struct CvarRow;
+struct DrawSurface;
 #include "renderer/vulkan/api/vulkan.h"
 
 // What a renderer module built on this back end changes in it. The Vulkan module runs with the plain table; a
@@ -50,6 +51,14 @@ enum class vk_command_pass {
     kSwapBuffers,
 };
 
+/// How many descriptor sets the pool holds, and of each kind of descriptor.
+struct vk_descriptor_pool_sizes {
+    uint32_t sets;
+    uint32_t image_samplers;
+    uint32_t uniform_buffers;
+    uint32_t storage_buffers;
+};
+
 struct vk_backend_hooks {
     /// Creates vk_instance.
     void (*create_instance)();
@@ -71,6 +80,25 @@ struct vk_backend_hooks {
     bool gpu_timestamps;
     /// Each view begins on cleared depth and stencil where the pass has written depth, whether it asks or not.
     bool clear_depth_every_view;
+    /// The pipeline cache starts from a file named for the device and is saved to it at shutdown; otherwise it
+    /// starts empty and is never saved.
+    bool pipeline_cache_file;
+    /// Every command buffer comes from one pool and is reset by itself; otherwise each frame and each upload
+    /// context has a pool of its own, reset whole.
+    bool single_command_pool;
+    /// Resets one command buffer of the shared pool; the back end's own entry points have no such call.
+    VkResult (*reset_command_buffer)(VkCommandBuffer command_buffer);
+    /// Devices with plenty of host-visible device memory get larger geometry and staging buffers from the start;
+    /// otherwise the geometry buffers start small and the staging buffer is made at the first upload.
+    bool memory_profile;
+    /// A rebuilt swapchain builds at once the pipelines the frames will need; otherwise each is built at first use.
+    bool warm_pipelines_after_restart;
+    vk_descriptor_pool_sizes descriptor_pool;
+    /// The staging buffer's size for an upload of `requested` bytes.
+    VkDeviceSize (*staging_buffer_size)(VkDeviceSize requested);
+    /// The image memory chunks' size for the next level, from how many the released one used and how full the
+    /// first was.
+    VkDeviceSize (*next_image_chunk_size)(uint32_t chunks_used, VkDeviceSize first_chunk_used, VkDeviceSize current);
     /// A render pass was begun in the frame's command buffer, or is about to end.
     void (*note_render_pass)(VkRenderPass render_pass, bool begin);
     /// The swapchain's rebuild waits for the next frame, for this result; `detail` says why.
@@ -88,6 +116,14 @@ struct vk_backend_hooks {
     std::span<const CvarRow> (*changed_settings)();
     /// The command "vkinfo".
     void (*vk_info)();
+    /// The module's own device objects: made after the shader modules, destroyed once the device is idle.
+    void (*create_module_objects)();
+    void (*destroy_module_objects)();
+    /// Whether the module traces the view being drawn. A traced view draws the surfaces the trace shades, then the
+    /// trace, then the other surfaces.
+    bool (*view_is_traced)();
+    bool (*surface_is_traced)(const DrawSurface& surface);
+    void (*trace_view)();
 };
 
 /// Looks up the optional device entry points of the enabled capabilities, and turns off those that lack one.

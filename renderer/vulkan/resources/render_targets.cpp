@@ -125,8 +125,9 @@ void CreateOffScreenTargets() {
     const bool bloom = r_bloom->integer, motionBlur = r_motionBlur->integer, liquid = r_liquid->integer;
     const uint32_t width = VideoWidth(), height = VideoHeight();
     if (bloom) CreateBloomChain();
-    CreateColor(vk.color, width, height, vk.color_format, kSampledColor | VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
-                "color attachment");
+    // A traced image is copied into the scene colour, so it can be a transfer destination too.
+    CreateColor(vk.color, width, height, vk.color_format,
+                kSampledColor | VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT, "color attachment");
     if (motionBlur) {
         CreateColor(vk.motion_blur, width, height, vk.color_format, kSampledColor, "motion blur scratch attachment");
     }

@@ -1,10 +1,19 @@
-// Between the loader and the driver: every call goes through to the next link unchanged, except the device entry
-// point named by ZARN_VK_HIDE, which is not found, and the one named by ZARN_VK_FAIL, which returns the result
-// ZARN_VK_FAIL_RESULT (a number; VK_ERROR_INITIALIZATION_FAILED by default) without reaching the driver. The failing
-// call must be one that returns a VkResult. An image acquisition can fail for a while only: it goes through
-// ZARN_VK_FAIL_SKIP times first, then fails ZARN_VK_FAIL_COUNT times, then goes through again.
+// Between the loader and the driver: every call goes through to the next link unchanged, except
+// - the device entry point named by ZARN_VK_HIDE, which is not found;
+// - the call named by ZARN_VK_FAIL, which returns the result ZARN_VK_FAIL_RESULT (a number;
+//   VK_ERROR_INITIALIZATION_FAILED by default) instead of its own. The failing call must be one that returns a
+//   VkResult.
+//
+// The calls of a frame (image acquisition, submission, fence wait and presentation) are counted: such a call goes
+// through ZARN_VK_FAIL_SKIP times first, then fails ZARN_VK_FAIL_COUNT times (for good without a count), then goes
+// through again. With ZARN_VK_FAIL_REACHES set to 1 a failing call of a frame still reaches the driver and only its
+// result is replaced, so that the device is left as the call leaves it: a wait has waited, a frame was shown. With
+// ZARN_VK_FAIL_WHEN naming a file, the counting begins once that file exists, so that a test can choose the moment.
+// Any other call fails for good without reaching the driver.
 
 #include <vulkan/vk_layer.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +27,8 @@ constexpr const char* kFailingVariable = "ZARN_VK_FAIL";
 constexpr const char* kResultVariable = "ZARN_VK_FAIL_RESULT";
 constexpr const char* kSkipVariable = "ZARN_VK_FAIL_SKIP";
 constexpr const char* kCountVariable = "ZARN_VK_FAIL_COUNT";
+constexpr const char* kReachesVariable = "ZARN_VK_FAIL_REACHES";
+constexpr const char* kArmingVariable = "ZARN_VK_FAIL_WHEN";
 constexpr VkResult kFailure = VK_ERROR_INITIALIZATION_FAILED;
 /// Without a count, a failing call fails for good.
 constexpr long kForever = -1;
@@ -39,22 +50,66 @@ long Number(const char* variable, long otherwise) {
 
 VkResult ChosenFailure() { return VkResult(Number(kResultVariable, kFailure)); }
 
-/// Stands in for the failing call: whatever its arguments, they are left alone.
+/// Stands in for a failing call that is not counted: whatever its arguments, they are left alone.
 VkResult VKAPI_CALL Fail() { return ChosenFailure(); }
 
-PFN_vkAcquireNextImageKHR realAcquire;
-long acquisitions;
+/// Uses of the one counted call that fails, since the counting began; the others are not counted.
+long uses;
+bool armed;
 
-/// True for the calls inside the failing window.
-bool FailsNow(long call) {
-    const long first = Number(kSkipVariable, 0), count = Number(kCountVariable, kForever);
-    return call >= first && (count == kForever || call < first + count);
+/// True once the file that starts the counting is there, or when no file was named.
+bool Armed() {
+    if (armed) return true;
+    const char* path = std::getenv(kArmingVariable);
+    struct stat status;
+    armed = !path || !*path || stat(path, &status) == 0;
+    return armed;
 }
 
-VkResult VKAPI_CALL AcquireNextImage(VkDevice device, VkSwapchainKHR swapchain, uint64_t timeout, VkSemaphore semaphore,
-                                     VkFence fence, uint32_t* index) {
-    if (FailsNow(acquisitions++)) return ChosenFailure();
-    return realAcquire(device, swapchain, timeout, semaphore, fence, index);
+/// True for the uses inside the failing window.
+bool FailsNow(long use) {
+    const long first = Number(kSkipVariable, 0), count = Number(kCountVariable, kForever);
+    return use >= first && (count == kForever || use < first + count);
+}
+
+/// A counted call: its next link, and the stand-in that fails it inside the window.
+template <typename Function>
+struct Counted;
+
+template <typename... Arguments>
+struct Counted<VkResult(VKAPI_PTR*)(Arguments...)> {
+    static inline VkResult(VKAPI_PTR* next)(Arguments...);
+
+    static VkResult VKAPI_CALL Call(Arguments... arguments) {
+        if (!Armed() || !FailsNow(uses++)) return next(arguments...);
+        if (Number(kReachesVariable, 0)) next(arguments...);
+        return ChosenFailure();
+    }
+
+    static PFN_vkVoidFunction Install(PFN_vkVoidFunction found) {
+        next = reinterpret_cast<decltype(next)>(found);
+        return reinterpret_cast<PFN_vkVoidFunction>(Call);
+    }
+};
+
+struct CountedCall {
+    const char* name;
+    PFN_vkVoidFunction (*install)(PFN_vkVoidFunction found);
+};
+
+constexpr CountedCall kCountedCalls[] = {
+    {"vkAcquireNextImageKHR", Counted<PFN_vkAcquireNextImageKHR>::Install},
+    {"vkQueueSubmit", Counted<PFN_vkQueueSubmit>::Install},
+    {"vkWaitForFences", Counted<PFN_vkWaitForFences>::Install},
+    {"vkQueuePresentKHR", Counted<PFN_vkQueuePresentKHR>::Install},
+};
+
+/// What the application is given in place of the chosen call.
+PFN_vkVoidFunction Failing(const char* name, PFN_vkVoidFunction found) {
+    for (const CountedCall& call : kCountedCalls) {
+        if (std::strcmp(call.name, name) == 0) return call.install(found);
+    }
+    return reinterpret_cast<PFN_vkVoidFunction>(Fail);
 }
 
 template <typename Info>
@@ -105,11 +160,7 @@ PFN_vkVoidFunction VKAPI_CALL GetDeviceProcAddr(VkDevice device, const char* nam
     if (Named(kHiddenVariable, name)) return nullptr;
     const PFN_vkVoidFunction found = nextDeviceLookup(device, name);
     if (!found || !Named(kFailingVariable, name)) return found;
-    if (std::strcmp(name, "vkAcquireNextImageKHR") == 0) {
-        realAcquire = reinterpret_cast<PFN_vkAcquireNextImageKHR>(found);
-        return reinterpret_cast<PFN_vkVoidFunction>(AcquireNextImage);
-    }
-    return reinterpret_cast<PFN_vkVoidFunction>(Fail);
+    return Failing(name, found);
 }
 
 }  // namespace

@@ -2,18 +2,16 @@
 
 import contextlib
 import itertools
-import re
 
 from PIL import Image, ImageChops, ImageStat
 
 from .program import Engine, Program, write_game_files
 from .targets import NATIVE
+from .vulkan import VALIDATION_MESSAGE
 
 
 #: The renderer modules that renderer_host can load, by their cl_renderer names.
 MODULES = ("glx", "vk")
-#: Any report of the Vulkan validation layer at warning level or above.
-VALIDATION_MESSAGE = re.compile(r"Validation (Error|Warning|Performance Warning)|SYNC-HAZARD")
 
 
 def module_file(module):

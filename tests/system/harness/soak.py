@@ -1,5 +1,6 @@
 """A soak: bots play every game type on its map, in turn, with map changes and restarts, on a dedicated server in
-lockstep under the sanitizers. It watches for sanitizer reports, drop errors and growth of the zone.
+lockstep under the sanitizers. It watches for sanitizer reports, drop errors and growth of the zone. Then a leg in
+real time: bots and a client on each renderer, for the clients' reports, drops and validation messages.
 
     python3 -m harness.soak [minutes [log]]    from tests/system; scripts/soak builds first
 """
@@ -12,6 +13,10 @@ import tempfile
 import time
 from pathlib import Path
 
+from PIL import Image
+
+from harness import vulkan
+from harness.display import Display
 from harness.lockstep import Script
 from harness.ports import free_port
 from harness.program import SANITIZER_REPORT, Engine, write_game_files
@@ -265,19 +270,116 @@ def run(start_engine, home, plan, timeout):
     return Result(plan, server.output, exit_code, time.monotonic() - began, memory)
 
 
+#: The leg with clients attached: the renderers, one client each, in small windows; and what ends a client's game.
+CLIENT_RENDERERS = ["glx", "vk", "rtx"]
+CLIENT_BOTS = 3
+CLIENT_SETTINGS = {"r_fullscreen": 0, "r_mode": -1, "r_customWidth": 480, "r_customHeight": 270, "s_initsound": 0,
+                   "activeAction": "team free"}
+CLIENT_FAILURE = re.compile(r"ERROR|[Dd]isconnected|crashed|[Tt]imed out|dropped")
+#: The clients play this long in a full soak, and a shorter soak shortens their leg in proportion, to a minute at least.
+FULL_CLIENT_MINUTES = 10
+SHORTEST_CLIENT_SECONDS = 60
+#: How often the clients are asked whether they still answer, in seconds.
+CLIENT_CHECK_SECONDS = 15
+#: A drawn level shows thousands of colours even in a small window; a black or frozen one shows a handful.
+WORLD_COLOURS = 2000
+
+
+@dataclasses.dataclass
+class ClientLeg:
+    renderers: list
+    server_output: str
+    #: What each client printed until the first of them left, by renderer.
+    client_outputs: dict
+    #: Colours in each client's last picture of the match, by renderer.
+    colours: dict
+    wall_seconds: float
+
+    def findings(self):
+        found = []
+        for name, output in [("server", self.server_output), *self.client_outputs.items()]:
+            for pattern in (SANITIZER_REPORT, DROP_ERROR, vulkan.VALIDATION_MESSAGE):
+                if report := pattern.search(output):
+                    found.append(f"{name}:\n" + output[max(report.start() - 1500, 0):][:4000])
+        for name, output in self.client_outputs.items():
+            if failure := CLIENT_FAILURE.search(output):
+                found.append(f"the {name} client's game ended:\n{output[max(failure.start() - 1500, 0):][:3000]}")
+            if self.colours.get(name, 0) < WORLD_COLOURS:
+                found.append(f"the {name} client's picture shows no level: {self.colours.get(name, 0)} colours")
+        return found
+
+    def figures(self):
+        drawn = ", ".join(f"{name} {self.colours.get(name, 0)}" for name in self.renderers)
+        return f"clients attached for {self.wall_seconds:.0f} s; colours in their last pictures: {drawn}"
+
+
+def built_renderers(target=NATIVE):
+    suffix = ".dll" if target.is_windows else ".so"
+    return [name for name in CLIENT_RENDERERS if (target.stage / f"zarn_{name}_x86{suffix}").exists()]
+
+
+def colours_shown(client):
+    """How many colours the client's screenshot of this moment shows."""
+    client.send("screenshot")
+    path = client.expect(r"^Wrote (\S+) *$")
+    with Image.open(client.files / path[1]) as picture:
+        return len(picture.convert("RGB").getcolors(1 << 24) or ())
+
+
+def play_with_clients(start_engine, home, environment, seconds, renderers=None):
+    """A real-time match of bots, joined by a client on each renderer, for that long; the programs are started by
+    start_engine(name, *commands, home=, cvars=, environment=)."""
+    renderers = renderers or built_renderers()
+    began = time.monotonic()
+    bots = [f"addbot {name} {SKILL}" for name in BOTS[:CLIENT_BOTS]]
+    server = start_engine("zarn_ded", "map atrium ffa", *bots, home=home / "server", cvars={"g_doWarmup": 0})
+    server.expect(rf"^ClientBegin: {CLIENT_BOTS - 1}$")
+    clients = {}
+    for name in renderers:
+        clients[name] = start_engine("zarn", f"connect 127.0.0.1:{server.port}", home=home / f"client-{name}",
+                                     cvars={**CLIENT_SETTINGS, "cl_renderer": name}, environment=environment)
+        server.expect(rf"^ClientBegin: {CLIENT_BOTS + len(clients) - 1}$")
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline and all(client.process.poll() is None for client in clients.values()):
+        time.sleep(min(CLIENT_CHECK_SECONDS, max(deadline - time.monotonic(), 0)))
+        for client in clients.values():
+            if client.process.poll() is None:
+                client.run("echo still here")
+    colours = {name: colours_shown(client) for name, client in clients.items() if client.process.poll() is None}
+    # Read before any of them leaves, which the others print.
+    played = {name: client.output for name, client in clients.items()}
+    for client in clients.values():
+        if client.process.poll() is None:
+            client.quit()
+    server.send("quit")
+    server.wait()
+    return ClientLeg(renderers, server.output, played, colours, time.monotonic() - began)
+
+
+def client_seconds(minutes):
+    return max(SHORTEST_CLIENT_SECONDS, FULL_CLIENT_MINUTES * 60 * minutes // FULL_MINUTES)
+
+
 def main(arguments):
     minutes = int(arguments[0]) if arguments else FULL_MINUTES
     log = Path(arguments[1]) if len(arguments) > 1 else Path("soak.log")
     with tempfile.TemporaryDirectory(prefix="zarn-soak-") as folder:
 
-        def start(name, command, home, cvars):
-            return Engine(NATIVE, name, home, free_port(), [command], cvars)
+        def start(name, *commands, home, cvars, environment=None):
+            return Engine(NATIVE, name, home, free_port(), commands, cvars, environment)
 
         result = run(start, Path(folder), plan(minutes, FULL_CYCLES), timeout=minutes * 60 / SLOWEST_SPEED + 60)
+        screen = Display()
+        try:
+            attached = play_with_clients(start, Path(folder) / "attached", vulkan.environment(Path(folder), screen),
+                                         client_seconds(minutes))
+        finally:
+            screen.close()
     log.write_text(result.output, encoding="latin-1")
     print(result.figures())
+    print(attached.figures())
     print(f"the server's output is in {log}")
-    findings = result.findings()
+    findings = result.findings() + attached.findings()
     for finding in findings:
         print(f"\nSOAK FAILED: {finding}")
     return 1 if findings else 0

@@ -18,6 +18,8 @@ std::vector<std::unique_ptr<AweDataSource>> keptSources;
 
 constexpr int kFound = 200;
 constexpr int kNotFound = 404;
+/// The answer to a navigation that must not happen: the browser then keeps the page it shows.
+constexpr int kNoContent = 204;
 constexpr std::string_view kBrowserFolderPattern = "webcache-XXXXXX";
 
 struct MimeType {
@@ -109,7 +111,10 @@ AweDataSource* AweWebSession::Find(std::string_view host) {
 }
 
 AweWebCore::~AweWebCore() {
-    for (const std::unique_ptr<AweWebView>& view : views) view->page.reset();
+    for (const std::unique_ptr<AweWebView>& view : views) {
+        NoteLoss(*view);
+        view->page.reset();
+    }
     views.clear();
     if (browser) {
         log.Line("closing the browser");
@@ -180,6 +185,7 @@ void AweWebCore::DestroyView(AweWebView* view) {
     const auto owned =
         std::find_if(views.begin(), views.end(), [view](const auto& candidate) { return candidate.get() == view; });
     if (owned == views.end()) return;
+    NoteLoss(**owned);
     const frames::DecodeFigures figures = (*owned)->page->DecodeFigures();
     const uint64_t meanMicroseconds = figures.decoded ? figures.totalNanoseconds / figures.decoded / 1000 : 0;
     log.Line("view closed: " + std::to_string(figures.decoded) + " frames decoded in " +
@@ -219,9 +225,11 @@ void AweWebCore::ServeFromPack(AweWebView& view, devtools::Page& page, const Awe
 void AweWebCore::OnPageRequest(AweWebView& view, devtools::Page& page, devtools::PausedRequest request) {
     const std::optional<text::AssetAddressMap::Request> asset = addresses.FromBrowserRequest(request.url);
     AweDataSource* source = asset ? view.session->Find(asset->host) : nullptr;
-    if (source && request.topDocument && !IsDocumentHost(view, asset->host)) {
-        log.Verbose("a page tried to leave its host for " + asset->assetUrl);
-        return page.Refuse(request);
+    if (request.topDocument && (!source || !IsDocumentHost(view, asset->host))) {
+        // A navigation answered with no content leaves the page where it is; a refused one would show an error page
+        // in its place.
+        log.Verbose("a page tried to leave its host for " + (asset ? asset->assetUrl : request.url));
+        return page.Fulfill(request, kNoContent, "text/plain", {}, false);
     }
     if (!source) {
         log.Verbose("refused a request for " + request.url);
@@ -269,11 +277,15 @@ void AweWebCore::DeliverRequests() {
     }
 }
 
+void AweWebCore::NoteLoss(AweWebView& view) {
+    if (view.lossLogged || !view.page || !view.page->Crashed()) return;
+    view.lossLogged = true;
+    log.Line("a view lost its page: " + std::string(PageErrorText(view.page->LastError())));
+}
+
 void AweWebCore::NoteViewProgress(AweWebView& view) {
-    if (!view.lossLogged && view.page->Crashed()) {
-        view.lossLogged = true;
-        log.Line("a view lost its page: " + std::string(PageErrorText(view.page->LastError())));
-    }
+    NoteLoss(view);
+    if (view.page->KeepFramesComing()) log.Line("the page sent no frame since its stream started: started it again");
     if (view.firstFrameLogged || !view.page->Pixels().HasFrame()) return;
     view.firstFrameLogged = true;
     const auto spent =

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -267,6 +268,18 @@ TEST_F(WebHost, TheRingGivesAPageWhatItMissed) {
     EXPECT_EQ(CL_WebHost_QueueEvent("late", nullptr), 42);
 }
 
+TEST_F(WebHost, ACvarChangeReachesThePageWholeAtTheLongestNameAndValue) {
+    ShowPage();
+    // Quotes escape to two bytes each, so both parts fill their escape buffers.
+    const std::string name(500, 'n');
+    const std::string value(255, '"');
+    CL_WebHost_SendNativeCvar(name.c_str(), value.c_str());
+    ASSERT_FALSE(backend.scripts.empty());
+    const std::string& script = backend.scripts.back();
+    EXPECT_NE(script.find(name), std::string::npos);
+    EXPECT_TRUE(script.ends_with("\");}})();")) << "the script must not be cut: " << script.size() << " bytes";
+}
+
 TEST_F(WebHost, RawEventsNeedAPlainName) {
     ShowPage();
     EXPECT_FALSE(CL_WebHost_PublishRawJson("a');alert(1);('", "{}"));
@@ -314,6 +327,18 @@ TEST_F(WebHost, TheSnapshotSkipsPrivateAndMissingCvars) {
     EXPECT_NE(snapshot.find("\"playerAvatar\":\"\""), std::string::npos);
     EXPECT_NE(snapshot.find("\"web_zoom\":\"100\""), std::string::npos);
     EXPECT_EQ(snapshot.substr(snapshot.size() - 2), "]}");
+}
+
+TEST_F(WebHost, ListsEveryDemoWhoseNamesPassAKilobyte) {
+    constexpr int kDemos = 40;
+    const std::string stem(40, 'd');
+    for (int i = 0; i < kDemos; ++i) core.AddFile("demos/" + stem + std::to_string(i) + ".dm_91", "x");
+    char list[kWebDemoListBytes];
+    CL_WebHost_DemoListJson(list, sizeof(list));
+    const std::string text = list;
+    EXPECT_NE(text.find("\"" + stem + "39.dm_91\""), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), ','), kDemos - 1);
+    EXPECT_EQ(text.back(), ']');
 }
 
 TEST_F(WebHost, ScansTheMapsFolderWithoutARotation) {

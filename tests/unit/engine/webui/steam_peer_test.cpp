@@ -15,6 +15,7 @@
 #include "engine/common/cvar/cvar.h"
 #include "engine/platform/steam/host.h"
 #include "engine/platform/system.h"
+#include "engine/webui/host/host_state.h"
 #include "engine/webui/webui.h"
 #include "tests/support/client/test_client.h"
 #include "tests/unit/engine/platform/steam/fake_provider.h"
@@ -224,6 +225,45 @@ TEST_F(SteamPeer, NothingIsAskedOfAServerWithoutAnIdentity) {
     EXPECT_THAT(peer.calls, ElementsAre("start recording", "speaking 1"));
     EXPECT_THAT(client.TakeOutput(), Not(HasSubstr("packet sent")));
     client.Run("steam_voice_stop");
+}
+
+/// The names of the events that the ring holds, oldest first.
+std::vector<std::string> QueuedEventNames() {
+    const PageEventRing& ring = CL_WebHost_State().events;
+    std::vector<std::string> names;
+    for (uint32_t at = ring.writeCounter > kPageEventRingSize ? ring.writeCounter - kPageEventRingSize : 0;
+         at < ring.writeCounter; ++at)
+        names.emplace_back(ring.records[at % kPageEventRingSize].name);
+    return names;
+}
+
+TEST_F(SteamPeer, EveryProviderEventReachesThePageOnceThroughTheHostsHandler) {
+    EnterGame();
+    constexpr uint64_t kLobby = 109775241000000001;
+    constexpr uint64_t kFriend = 76561198000000007;
+    constexpr uint32_t kAvatarChanged = 0x40;
+    const ZarnSteamEvent events[] = {
+        {.size = sizeof(ZarnSteamEvent), .type = ZARN_STEAM_EVENT_LOBBY_ENTERED, .id1 = kLobby},
+        {.size = sizeof(ZarnSteamEvent), .type = ZARN_STEAM_EVENT_STATS_RECEIVED, .id1 = kFriend},
+        {.size = sizeof(ZarnSteamEvent),
+         .type = ZARN_STEAM_EVENT_AVATAR_LOADED,
+         .value = 64 | 64 << 16,
+         .id1 = kFriend},
+        {.size = sizeof(ZarnSteamEvent),
+         .type = ZARN_STEAM_EVENT_PERSONA_CHANGED,
+         .value = kAvatarChanged,
+         .id1 = kFriend},
+        {.size = sizeof(ZarnSteamEvent),
+         .type = ZARN_STEAM_EVENT_P2P_SESSION_REQUEST,
+         .value = kSteamP2PClient,
+         .id1 = kServer},
+        {.size = sizeof(ZarnSteamEvent) - 1, .type = ZARN_STEAM_EVENT_AVATAR_LOADED, .id1 = kFriend},
+    };
+    for (const ZarnSteamEvent& event : events) steam->host.event(steam->host.context, &event);
+    EXPECT_THAT(QueuedEventNames(), ElementsAre("game.start", "steam.lobby.entered", "steam.userstats.received",
+                                                "steam.avatar.loaded", "users.persona.76561198000000007.change"));
+    EXPECT_EQ(CL_WebHost_State().social.currentLobby, kLobby);
+    EXPECT_THAT(peer.calls, ElementsAre("accept 99")) << "the peer channel hears its own events once";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "renderer/common/engine/services.h"
+#include "renderer/rtx/raytrace/builds.h"
 #include "renderer/rtx/raytrace/dispatch_state.h"
 #include "renderer/rtx/raytrace/pipeline.h"
 #include "renderer/rtx/raytrace/scene_state.h"
@@ -20,14 +21,18 @@
 #include "renderer/rtx/raytrace/structures.h"
 #include "renderer/rtx/raytrace/temporal.h"
 #include "renderer/rtx/raytrace/uploads.h"
+#include "renderer/rtx/scene/rt_records.h"
 #include "renderer/rtx/shaders/spirv_modules.h"
+#include "renderer/rtx/spine/device_gate.h"
 #include "renderer/rtx/spine/entry_points.h"
+#include "renderer/rtx/spine/one_time.h"
 #include "renderer/vulkan/api/entry_points.h"
 #include "renderer/vulkan/core/vk.h"
 
 // The module's own pointers, looked up here as the module's device start-up would.
 #define RTX_DEFINE_ENTRY_POINT(name) PFN_##name name;
 RTX_RAY_TRACING_FUNCTIONS(RTX_DEFINE_ENTRY_POINT)
+RTX_DEVICE_FUNCTIONS(RTX_DEFINE_ENTRY_POINT)
 #undef RTX_DEFINE_ENTRY_POINT
 
 namespace {
@@ -91,8 +96,12 @@ protected:
         vk_load_device_table(vk_device_entry_points(), vk.device);
 #define RTX_LOOK_UP(name) name = reinterpret_cast<PFN_##name>(vkGetDeviceProcAddr(vk.device, #name));
         RTX_RAY_TRACING_FUNCTIONS(RTX_LOOK_UP)
+        RTX_DEVICE_FUNCTIONS(RTX_LOOK_UP)
 #undef RTX_LOOK_UP
         ASSERT_NE(vkCreateRayTracingPipelinesKHR, nullptr) << "the driver cannot trace";
+        vkGetDeviceQueue(vk.device, 0, 0, &vk.queue);
+        const VkCommandPoolCreateInfo pool = {.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
+        ASSERT_EQ(vkCreateCommandPool(vk.device, &pool, nullptr, &vk.command_pool), VK_SUCCESS);
         for (uint32_t i = 0; i < kRtStageCount; ++i) {
             const std::span<const uint32_t> words = rtx_spirv_module(kModuleNames[i]);
             ASSERT_FALSE(words.empty()) << kModuleNames[i];
@@ -106,6 +115,8 @@ protected:
     void TearDown() override {
         vk_rt_destroy_pipeline_objects();
         vk_rt_destroy_buffer(&vk_rt_scratch);
+        if (vk.command_pool) vkDestroyCommandPool(vk.device, vk.command_pool, nullptr);
+        vk.command_pool = VK_NULL_HANDLE;
         vk_rt_destroy_temporal_buffers();
         vk_rt_temporal = {};
         for (VkShaderModule& module : vk_rt_pipeline.modules) {
@@ -358,8 +369,8 @@ TEST_F(TracingPipelineOnDriver, InvalidationFreesTheSceneAndKeepsTheScratch) {
 }
 
 TEST_F(TracingPipelineOnDriver, PeriodicLinesFollowTheirSettings) {
-    vk_rt_dispatch.trace_width = 320;
-    vk_rt_dispatch.trace_height = 200;
+    vk_rt_dispatch_state.trace_width = 320;
+    vk_rt_dispatch_state.trace_height = 200;
     vk_rt_print_perf(7, 1, 120);
     EXPECT_TRUE(printed.empty());
     vk_rt_print_perf(7, 2, 120);
@@ -375,8 +386,94 @@ TEST_F(TracingPipelineOnDriver, PeriodicLinesFollowTheirSettings) {
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_NE(printed[1].find("throttled=3 historyResets=0"), std::string::npos);
     vk_rt_scene = {};
-    vk_rt_dispatch = {};
+    vk_rt_dispatch_state = {};
     printed.clear();
+}
+
+/// A floor of two triangles in the world's buffers, as the world build leaves them.
+void UploadFloor(vk_rt_geometry_buffers* world) {
+    constexpr VkBufferUsageFlags kUsage = VK_BUFFER_USAGE_STORAGE_BUFFER_BIT |
+                                          VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT |
+                                          VK_BUFFER_USAGE_ACCELERATION_STRUCTURE_BUILD_INPUT_READ_ONLY_BIT_KHR;
+    constexpr VkMemoryPropertyFlags kHost = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
+    std::array<RtPackedVertex, 4> vertices{};
+    const float corners[4][2] = {{-64, -64}, {64, -64}, {64, 64}, {-64, 64}};
+    for (size_t i = 0; i < vertices.size(); ++i) vertices[i].xyz = {corners[i][0], corners[i][1], 0, 1};
+    const std::array<uint32_t, 6> indices = {0, 1, 2, 0, 2, 3};
+    ASSERT_TRUE(vk_rt_create_buffer(sizeof(vertices), kUsage, kHost, true, "rt world vertices", &world->vertices));
+    ASSERT_TRUE(vk_rt_create_buffer(sizeof(indices), kUsage, kHost, true, "rt world indices", &world->indices));
+    ASSERT_TRUE(vk_rt_upload(&world->vertices, vertices.data(), sizeof(vertices)));
+    ASSERT_TRUE(vk_rt_upload(&world->indices, indices.data(), sizeof(indices)));
+    world->vertex_count = 4;
+    world->index_count = 6;
+}
+
+uint64_t CompactedSizeOf(const vk_rt_as& as) {
+    VkQueryPoolCreateInfo desc = {VK_STRUCTURE_TYPE_QUERY_POOL_CREATE_INFO};
+    desc.queryType = VK_QUERY_TYPE_ACCELERATION_STRUCTURE_COMPACTED_SIZE_KHR;
+    desc.queryCount = 1;
+    VkQueryPool pool = VK_NULL_HANDLE;
+    EXPECT_EQ(vkCreateQueryPool(vk.device, &desc, nullptr, &pool), VK_SUCCESS);
+    VkCommandBuffer commands = vk_begin_one_time_commands();
+    vkCmdResetQueryPool(commands, pool, 0, 1);
+    vkCmdWriteAccelerationStructuresPropertiesKHR(commands, 1, &as.handle,
+                                                  VK_QUERY_TYPE_ACCELERATION_STRUCTURE_COMPACTED_SIZE_KHR, pool, 0);
+    EXPECT_TRUE(vk_submit_one_time_commands(commands, "test", false));
+    uint64_t size = 0;
+    EXPECT_EQ(vkGetQueryPoolResults(vk.device, pool, 0, 1, sizeof(size), &size, sizeof(size),
+                                    VK_QUERY_RESULT_64_BIT | VK_QUERY_RESULT_WAIT_BIT),
+              VK_SUCCESS);
+    vkDestroyQueryPool(vk.device, pool, nullptr);
+    return size;
+}
+
+TEST_F(TracingPipelineOnDriver, WorldStructureIsCompactedWhenThatSavesAndTheTopLevelIsBuiltOnlyOnChange) {
+    vk_rt_geometry_buffers& world = vk_rt_scene.world;
+    UploadFloor(&world);
+    ASSERT_TRUE(vk_rt_build_triangles_blas(&world.blas, world.vertices, 4, sizeof(RtPackedVertex), world.indices, 6,
+                                           true, true, "rt world blas"));
+    ASSERT_TRUE(world.blas.built);
+    EXPECT_NE(world.blas.device_address, 0u);
+    // Savings are counted only for a copy into a smaller structure; the driver's compacted size decides.
+    const uint64_t compacted = CompactedSizeOf(world.blas);
+    if (world.blas.compacted) {
+        EXPECT_EQ(world.blas.size, compacted);
+        EXPECT_GT(vk_rt_scene.stats.compaction_saved, 0u);
+    } else {
+        EXPECT_GE(compacted, world.blas.size);
+        EXPECT_EQ(vk_rt_scene.stats.compaction_saved, 0u);
+    }
+    std::printf("world structure: %llu bytes, compacted size %llu, saved %llu\n",
+                static_cast<unsigned long long>(world.blas.size), static_cast<unsigned long long>(compacted),
+                static_cast<unsigned long long>(vk_rt_scene.stats.compaction_saved));
+
+    vk_rt_scene.tlas_dirty = true;
+    uint64_t used = 0;
+    ASSERT_TRUE(vk_rt_build_tlas(&used, 0));
+    EXPECT_EQ(vk_rt_scene.instance_count, 1u);
+    EXPECT_TRUE(vk_rt_scene.tlas_valid);
+    EXPECT_FALSE(vk_rt_scene.tlas_dirty);
+    const uint64_t built = vk_rt_scene.stats.tlas_bytes;
+    // Nothing changed: no build.
+    ASSERT_TRUE(vk_rt_build_tlas(&used, 0));
+    EXPECT_EQ(vk_rt_scene.stats.tlas_bytes, built);
+    // A rebuilt bottom level makes the top level be built again.
+    ASSERT_TRUE(vk_rt_build_triangles_blas(&world.blas, world.vertices, 4, sizeof(RtPackedVertex), world.indices, 6,
+                                           true, false, "rt world blas"));
+    vk_rt_scene.tlas_dirty = true;
+    ASSERT_TRUE(vk_rt_build_tlas(&used, 0));
+    EXPECT_GT(vk_rt_scene.stats.tlas_bytes, built);
+    // Over a budget that something already took, the build waits for a later dispatch.
+    used = 1;
+    vk_rt_scene.tlas_dirty = true;
+    EXPECT_FALSE(vk_rt_build_tlas(&used, 2));
+    EXPECT_EQ(vk_rt_scene.stats.throttled, 1u);
+
+    vk_rt_invalidate_state("test", false);
+    EXPECT_FALSE(vk_rt_build_tlas(&used, 0));
+    vk_rt_scene = {};
+    vk_rt_temporal = {};
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 }  // namespace

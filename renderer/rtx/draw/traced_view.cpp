@@ -1,0 +1,30 @@
+#include "renderer/rtx/draw/traced_view.h"
+
+#include "renderer/common/engine/services.h"
+#include "renderer/common/scene/draw_surface.h"
+#include "renderer/common/scene/scene_entity.h"
+#include "renderer/rtx/raytrace/dispatch.h"
+#include "renderer/rtx/scene/extraction.h"
+#include "renderer/rtx/settings/rt_setting.h"
+
+namespace {
+
+/// rtx_rt_require 1 turns a failed primary trace into an error rather than a raster frame.
+constexpr int kRequireTrace = 1;
+
+}  // namespace
+
+bool rtx_view_is_traced() { return vk_rt_view_wants_trace(); }
+
+bool rtx_surface_is_traced(const DrawSurface& surface) {
+    const SortKeyFields fields = R_UnpackSortKey(surface.key);
+    return fields.entityNumber == kWorldEntityNumber && fields.fogIndex == 0 && fields.shader &&
+           RB_ShaderIsSimpleOpaque(*fields.shader);
+}
+
+void rtx_trace_view() {
+    if (vk_rt_dispatch({})) return;
+    if (rtx_setting_int("rtx_rt_require", 0) == kRequireTrace)
+        R_Fatal("RTX RT: rtx_rt_require 1 primary-view dispatch or scene-color copy failed; refusing silent raster "
+                "fallback");
+}

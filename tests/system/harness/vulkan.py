@@ -1,0 +1,39 @@
+"""What the Vulkan modules run with in the tests: the software driver, under the validation layer."""
+
+import pathlib
+import re
+
+from harness.targets import SANITIZER_OPTIONS
+
+#: The software driver's description for the loader.
+SOFTWARE_DRIVER = pathlib.Path("/usr/share/vulkan/icd.d/lvp_icd.x86_64.json")
+VALIDATION_LAYER = "VK_LAYER_KHRONOS_validation"
+#: Every report of the layer at warning level or above goes to standard output, with synchronization checks on.
+LAYER_SETTINGS = """\
+khronos_validation.report_flags = error,warn,perf
+khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG
+khronos_validation.log_filename = stdout
+khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT
+"""
+
+#: Any report of the layer at warning level or above.
+VALIDATION_MESSAGE = re.compile(r"Validation (Error|Warning|Performance Warning)|SYNC-HAZARD")
+
+
+def environment(folder, display):
+    """The variables for programs on that display, with the layer's settings and the driver's cache in the folder."""
+    (folder / "vk_layer_settings.txt").write_text(LAYER_SETTINGS)
+    return {
+        # The driver and the layer are unloaded before the program ends, so what they keep until then cannot be told
+        # from a leak of ours; the layer itself reports every Vulkan object left undestroyed.
+        "ASAN_OPTIONS": SANITIZER_OPTIONS["ASAN_OPTIONS"] + ":detect_leaks=0",
+        **display.environment,
+        "VK_ICD_FILENAMES": str(SOFTWARE_DRIVER),
+        "VK_INSTANCE_LAYERS": VALIDATION_LAYER,
+        "VK_LAYER_SETTINGS_PATH": str(folder),
+        "MESA_SHADER_CACHE_DIR": str(folder / "mesa"),
+    }
+
+#: How long a client on the software driver, under the sanitizers and the layer, may take from its start to the first
+#: picture of a match: it compiles every pipeline on the processor, which takes minutes when the machine is busy.
+FIRST_PICTURE_TIMEOUT = 600

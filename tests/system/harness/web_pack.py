@@ -1,0 +1,34 @@
+"""Web packs for tests: the menu files that a test's own page is made of, packed as the client reads them."""
+
+import struct
+
+VERSION = 5
+UTF8 = 1
+MANIFEST_ID = 0
+
+
+def _manifest(paths):
+    """The launcher manifest, resource 0: each record carries the identifier of the name before it."""
+    out = bytearray(struct.pack("<II", 0, 0))
+    carried = MANIFEST_ID
+    for number, path in enumerate(paths, start=1):
+        name = path.encode("ascii")
+        out += struct.pack("<III", 0, carried, len(name))
+        out += b"".join(struct.pack("<H", byte) for byte in name)
+        out += bytes(-len(out) % 4)
+        carried = number
+    return bytes(out + struct.pack("<II", 0, carried))
+
+
+def write_web_pack(path, files):
+    """Writes a version-5 pack of {path: text or bytes}; the files take identifiers from 1 in path order."""
+    paths = sorted(files)
+    resources = [_manifest(paths)] + [files[p].encode() if isinstance(files[p], str) else files[p] for p in paths]
+    header = struct.pack("<IB3xHH", VERSION, UTF8, len(resources), 0)
+    offset = len(header) + (len(resources) + 1) * 6
+    table = bytearray()
+    for number, data in enumerate(resources):
+        table += struct.pack("<HI", number, offset)
+        offset += len(data)
+    table += struct.pack("<HI", 0, offset)
+    path.write_bytes(header + bytes(table) + b"".join(resources))

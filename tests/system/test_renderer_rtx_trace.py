@@ -1,0 +1,198 @@
+"""The ray-traced renderer tracing: the traced pictures of the sample maps beside the raster ones, what each kind of
+light does to the traced pixels, the debug views, moving models, and the counters of the structures, the history
+and the budget controller."""
+
+import os
+import re
+import shlex
+import subprocess
+
+import pytest
+from PIL import Image
+
+from harness.program import Engine
+from harness.renderer import brightness, changed_share
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+VALIDATION_MESSAGE = re.compile(r"Validation (Error|Warning|Performance Warning)|SYNC-HAZARD")
+SPINE_REPORT = re.compile(r"RTX frame graph: |RTX resource lifetime: ")
+SETTLE_FRAMES = 40
+#: A trace at this size takes the software driver a fraction of a second under the sanitizers.
+SHOT_TIMEOUT = 600
+#: A small window, no HUD, and each traced frame on its own: no accumulated history and no bloom, which blurs what
+#: the tests look at.
+PICTURE_SETTINGS = {"r_mode": -1, "r_customWidth": 320, "r_customHeight": 240, "cg_draw2D": 0, "r_bloom": 0,
+                    "rtx_rt_temporal_enable": 0}
+MAPS = ["atrium", "bastion", "proving"]
+WHOLE_VIEW = (0, 0, 100, 100)
+TRACING = {"cl_renderer": "rtx", "rtx_rt_mode": 2, "rtx_debug_framegraph": 1, "rtx_debug_resource_lifetime": 1}
+
+
+@pytest.fixture
+def tracing_environment(vulkan_environment):
+    """The environment of the Vulkan tests on the driver that has ray tracing."""
+    script = os.path.join(ROOT, "scripts", "ray-tracing-driver")
+    lines = subprocess.run([script, "--env"], check=True, capture_output=True, text=True).stdout
+    # Each line is "export NAME=value ...", possibly with several assignments.
+    words = [word for line in lines.splitlines() if line.startswith("export ") for word in shlex.split(line)[1:]]
+    return {**vulkan_environment, **dict(word.split("=", 1) for word in words)}
+
+
+class Match:
+    """One client in a match on a map, held still, whose pictures are taken after console lines."""
+
+    def __init__(self, start_engine, environment, map_name, cvars, home=None, files=None):
+        if files:
+            for name, text in files.items():
+                path = home / Engine.GAME_FOLDER / name
+                path.parent.mkdir(parents=True, exist_ok=True)
+                path.write_text(text)
+        self.client = start_engine("zarn", f"devmap {map_name} ffa", environment=environment, home=home,
+                                   cvars={"r_fullscreen": 0, **PICTURE_SETTINGS, **cvars})
+
+    def shot(self, commands="", frames=SETTLE_FRAMES):
+        """The picture after the console lines and `frames` more frames."""
+        self.client.send(f"{commands}; wait {frames}; screenshot")
+        path = self.client.expect(r"(?m)^Wrote (\S+) *$", timeout=SHOT_TIMEOUT)
+        with Image.open(self.client.files / path[1]) as picture:
+            return picture.convert("RGB")
+
+    def finish(self):
+        assert self.client.quit() == 0, self.client.output[-3000:]
+        assert_clean(self.client.output)
+        return self.client.output
+
+
+def match_picture(start_engine, environment, map_name, cvars):
+    match = Match(start_engine, environment, map_name, cvars)
+    picture = match.shot()
+    return picture, match.finish()
+
+
+def assert_clean(output):
+    for pattern in (VALIDATION_MESSAGE, SPINE_REPORT):
+        found = pattern.search(output)
+        assert not found, output[max(0, found.start() - 500):found.start() + 3000]
+
+
+def save(picture, tmp_path, name):
+    """Kept beside the test's other files, for looking at."""
+    picture.save(tmp_path / f"{name}.png")
+
+
+@pytest.mark.parametrize("map_name", MAPS)
+def test_each_map_is_traced_beside_its_raster_picture(start_engine, tracing_environment, tmp_path, map_name):
+    raster, _ = match_picture(start_engine, tracing_environment, map_name, {**TRACING, "rtx_rt_mode": 0})
+    traced, output = match_picture(start_engine, tracing_environment, map_name, TRACING)
+    save(raster, tmp_path, f"{map_name}-raster")
+    save(traced, tmp_path, f"{map_name}-traced")
+    assert "vkCmdTraceRaysKHR output copied to scene color; shading=native_rt" in output
+    # The trace shades the world itself: the two pictures differ, yet show the same lit place.
+    assert changed_share(traced, raster, WHOLE_VIEW, 24) > 0.2
+    assert brightness(traced) > 15 and abs(brightness(traced) - brightness(raster)) < 60
+
+
+#: A bright lamp over the middle of the atrium's courtyard, from the map's side file.
+COURTYARD_LAMP = ('{"version": 1, "lights": [{"name": "lamp", "type": "point", "origin": [0, 0, 160], '
+                  '"color": [255, 240, 220], "radius": 1400, "castsShadows": true}]}')
+#: Each kind of light, by the setting that takes it away and brings it: the sun, and the map's lamps, which the front
+#: end hands over among the scene's dynamic lights. The sun is off while the lamp is measured, so that it lights
+#: the dark.
+LIGHT_KINDS = {
+    "sun": ("rtx_rt_sun_intensity", 0, 4, {}),
+    "dynamic": ("r_staticLights", 0, 1, {"rtx_rt_sun_intensity": 0, "r_surfaceLightProxies": 0}),
+}
+
+
+@pytest.mark.parametrize("kind", LIGHT_KINDS)
+def test_each_kind_of_light_brightens_the_traced_pixels(start_engine, tracing_environment, tmp_path, kind):
+    setting, off, on, others = LIGHT_KINDS[kind]
+    match = Match(start_engine, tracing_environment, "atrium", {**TRACING, **others, setting: off},
+                  home=tmp_path / "client", files={"maps/atrium.lights.json": COURTYARD_LAMP})
+    dark = match.shot()
+    lit = match.shot(f"{setting} {on}")
+    output = match.finish()
+    save(dark, tmp_path, f"{kind}-off")
+    save(lit, tmp_path, f"{kind}-on")
+    assert brightness(lit) > brightness(dark) + 2, (brightness(dark), brightness(lit))
+    assert changed_share(lit, dark, WHOLE_VIEW, 8) > 0.05
+
+
+
+def lower_half(picture):
+    """The floor of the view, where every pixel is a hit."""
+    width, height = picture.size
+    return list(picture.crop((0, height // 2, width, height)).getdata())
+
+
+def share(pixels, condition):
+    return sum(1 for pixel in pixels if condition(pixel)) / len(pixels)
+
+
+def written(pixel):
+    """The value a debug view wrote: the final pass leaves it as it is without the overbright scale."""
+    return tuple(value / 255 for value in pixel)
+
+
+UNSCALED_OUTPUT = {"r_overBrightBits": 0, "cg_drawGun": 0}
+
+
+def test_each_debug_view_reads_back_what_it_encodes(start_engine, tracing_environment, tmp_path):
+    match = Match(start_engine, tracing_environment, "atrium", {**TRACING, **UNSCALED_OUTPUT})
+    views = {mode: match.shot(f"rtx_rt_debug_visualizer {mode}") for mode in (1, 2, 3, 5, 8)}
+    match.finish()
+    for mode, picture in views.items():
+        save(picture, tmp_path, f"debug-{mode}")
+    floor = {mode: [written(pixel) for pixel in lower_half(picture)] for mode, picture in views.items()}
+    # The instance view paints all of the world in the one colour of its instance.
+    world = lower_half(views[1])
+    most = max(set(world), key=world.count)
+    assert share(world, lambda pixel: pixel == most) > 0.8
+    # The three barycentric weights of a hit add up to one.
+    assert share(floor[2], lambda weights: abs(sum(weights) - 1) < 0.02) > 0.8
+    # The floor's normal points up: (0, 0, 1) is written as (0.5, 0.5, 1).
+    assert share(floor[3], lambda n: abs(n[0] - 0.5) < 0.05 and abs(n[1] - 0.5) < 0.05 and n[2] > 0.95) > 0.5
+    # Roughness and metalness are grey levels: the floor's plain stone has the default roughness and no metal.
+    assert share(floor[5], lambda value: abs(value[0] - 0.85) < 0.03 and value[0] == value[2]) > 0.8
+    assert share(floor[8], lambda value: max(value) < 0.01) > 0.8
+
+
+STATS_LINE = re.compile(r"RTX RT stats: world=(\d+)B dynamic=(\d+)B tlas=(\d+)B compact_saved=(\d+)B dispatch=(\d+) "
+                        r"skipped=(\d+) throttled=(\d+) historyResets=(\d+)")
+RESET_LINE = re.compile(r"RTX RT: temporal reset applied \(cameraMove=([\d.]+)")
+PERF_LINE = re.compile(r"RTX RT perf: cpu\(ms\) .* frame=([\d.]+) \| gpu\(ms\) .* \| scale budget=([\d.]+)")
+DYNAMIC_LINE = re.compile(r"RTX RT: dynamic extraction complete \(entities=(\d+), effects=(\d+), vertices=(\d+)")
+#: The budget controller's lower bound when no preset is chosen (rtx_rt_budget_min_scale).
+BUDGET_FLOOR = 0.45
+#: Frames until the statistics line, printed every 128th frame, has come at least once after the teleport.
+STATS_FRAMES = 140
+
+
+def test_counters_show_compaction_resets_moving_models_the_budget_and_a_new_map(start_engine, tracing_environment):
+    match = Match(start_engine, tracing_environment, "atrium",
+                  {**TRACING, "developer": 1, "rtx_rt_debug_as_stats": 2, "rtx_rt_temporal_enable": 1,
+                   "rtx_rt_dynamic_blas": 1, "rtx_rt_quality_preset": 0, "rtx_rt_budget_min_scale": BUDGET_FLOOR,
+                   "rtx_rt_adaptive_budget": 1, "rtx_rt_perf_timing": 1, "rtx_rt_perf_interval": 16})
+    match.shot()
+    # A teleport across the courtyard is a camera cut.
+    match.shot("setviewpos 600 0 120 180", frames=STATS_FRAMES)
+    # Another map: what was built of this one is thrown away and the new world is built.
+    match.client.send("devmap proving ffa")
+    match.client.expect(r"RTX RT: invalidating RT state \(world_map_load\)", timeout=SHOT_TIMEOUT)
+    match.shot()
+    output = match.finish()
+
+    first_map = output[:output.index("(world_map_load)")]
+    world, dynamic, tlas, saved, dispatches, _, _, resets = map(int, STATS_LINE.findall(first_map)[-1])
+    assert world > 0 and tlas > 0 and dispatches > 0
+    # Compaction saves what the driver's compacted size allows (the software driver reports the built size).
+    assert 0 <= saved < world
+    moves = [float(move) for move in RESET_LINE.findall(first_map)]
+    assert resets >= 2 and any(move > 128 for move in moves), moves
+    # The items of the map turn and bob: the dynamic structure is built again as they move.
+    built = DYNAMIC_LINE.findall(first_map)
+    assert dynamic > 0 and len(built) > 10 and all(int(entities) > 0 for entities, _, _ in built)
+    # Frames under the sanitizers are far above the target time: the controller holds the budgets at its floor.
+    perf = [(float(frame), float(scale)) for frame, scale in PERF_LINE.findall(first_map)]
+    assert len(re.findall(r"RTX RT: world extraction complete", output)) == 2
+    assert perf[-1][1] == pytest.approx(BUDGET_FLOOR, abs=0.01), perf

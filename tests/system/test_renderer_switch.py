@@ -1,0 +1,139 @@
+"""Choosing the renderer: on the Settings page, and again and again in a running match, where the match, the HUD and
+the menus stay and memory settles."""
+
+import itertools
+import pathlib
+import re
+
+import pytest
+from PIL import Image
+
+import test_menus as menus
+from harness.program import wait_until
+from harness.renderer import changed_share
+from harness.targets import NATIVE, OPTIMISED
+from harness.vulkan import VALIDATION_MESSAGE
+from test_client import start_server
+
+#: The renderers, in the order they take turns; a module that is not built here sits out.
+RENDERERS = ("glx", "vk", "rtx")
+SWITCHES = 20
+#: Both builds run the test; only the optimised one keeps no freed blocks back, so only its resident size is weighed.
+TARGETS = (NATIVE, OPTIMISED)
+#: A small window, since software drivers under the sanitizers draw a few frames a second; no gun, which sways.
+CLIENT = {"r_fullscreen": 0, "r_mode": -1, "r_customWidth": 640, "r_customHeight": 360, "s_initsound": 0,
+          "cg_drawFPS": 0, "cg_drawGun": 0}
+#: Frames drawn after a switch before the picture, so that the new renderer has shown a settled view.
+SETTLE_FRAMES = 40
+#: The view of a player who stands still is the same after any number of switches, but for the animated water and
+#: lights, the spinning and bobbing items and the health that ticks down: pictures are compared in blocks of this many
+#: pixels, below the drifting clouds and the centred message (in percent of the picture), and a few blocks may differ.
+#: A view from another place, or without its HUD, differs in most of them.
+COARSE_BLOCK = 16
+BELOW_THE_SKY = (0, 30, 100, 100)
+PICTURE_TOLERANCE = 32
+DIFFERING_SHARE = 0.08
+#: The in-game menu covers much of the view with its panels.
+MENU_SHARE = 0.2
+#: The HUD's strip along the foot of the view, in percent of the picture, and how much of it the HUD covers at least.
+HUD_STRIP = (0, 85, 100, 100)
+HUD_SHARE = 0.02
+#: The resident size settles: the allocators and the drivers keep what the first loads of each renderer took, so the
+#: second half of the switches adds less than this share of what the first half added. A renderer that leaks its
+#: images or its hunk adds as much with every load.
+SETTLING_SHARE = 0.5
+
+
+def resident_kb(program):
+    status = pathlib.Path(f"/proc/{program.process.pid}/status").read_text()
+    return int(re.search(r"^VmRSS:\s+(\d+) kB", status, re.M)[1])
+
+
+def built_renderers():
+    return [name for name in RENDERERS if all((target.stage / f"zarn_{name}_x86.so").exists() for target in TARGETS)]
+
+
+def picture(client, *commands):
+    """A screenshot taken after the commands and a few frames."""
+    client.send("; ".join([*commands, f"wait {SETTLE_FRAMES}", "screenshot"]))
+    path = client.expect(r"(?m)^Wrote (\S+) *$")[1]
+    with Image.open(client.files / path) as shot:
+        return shot.convert("RGB")
+
+
+def coarse(picture):
+    return picture.resize((picture.width // COARSE_BLOCK, picture.height // COARSE_BLOCK), Image.BOX)
+
+
+def growth_by_half(sizes):
+    """What the first and the second half of the readings added to the resident size."""
+    middle = len(sizes) // 2
+    return sizes[middle] - sizes[0], sizes[-1] - sizes[middle]
+
+
+@pytest.mark.parametrize("target", TARGETS, ids=lambda target: target.preset)
+def test_renderers_switch_twenty_times_in_a_match_and_keep_it(start_engine, vulkan_environment, target, tmp_path):
+    renderers = built_renderers()
+    server = start_server(start_engine)
+    # The validation layer keeps records of its own, which are not the renderers' to settle.
+    environment = vulkan_environment if target is NATIVE else {**vulkan_environment, "VK_INSTANCE_LAYERS": ""}
+    client = start_engine("zarn", f"connect 127.0.0.1:{server.port}", target=target, environment=environment,
+                          cvars={**CLIENT, "cl_renderer": renderers[0]})
+    server.expect("ClientBegin: 0")
+    client.send("team f")
+    server.expect("ClientBegin: 0")
+    # The player stands where it spawned, untouched in the warmup, so its view and its HUD stay as they are.
+    without_hud = picture(client, "wait 200", "cg_draw2D 0")
+    first_view = {renderers[0]: picture(client, "cg_draw2D 1")}
+    first_menu = {}
+
+    sizes = []
+    for name in itertools.islice(itertools.cycle([*renderers[1:], renderers[0]]), SWITCHES):
+        view = picture(client, f"renderer_switch {name}")
+        assert changed_share(view, without_hud, HUD_STRIP, PICTURE_TOLERANCE) > HUD_SHARE, f"{name} shows no HUD"
+        if name in first_view:
+            share = changed_share(coarse(view), coarse(first_view[name]), BELOW_THE_SKY, PICTURE_TOLERANCE)
+            if share >= DIFFERING_SHARE:
+                first_view[name].save(tmp_path / f"{name}-first.png")
+                view.save(tmp_path / f"{name}-later.png")
+            assert share < DIFFERING_SHARE, f"the view or the HUD of {name} changed across the switches: {tmp_path}"
+        else:
+            first_view[name] = view
+        if name not in first_menu:
+            first_menu[name] = picture(client, "togglemenu")
+            assert changed_share(first_menu[name], view, tolerance=PICTURE_TOLERANCE) > MENU_SHARE, \
+                f"the in-game menu did not open with {name}"
+            client.send("togglemenu")
+        sizes.append(resident_kb(client))
+
+    assert len(first_menu) == len(renderers)
+    assert "ClientDisconnect" not in server.output, "the match lost its player"
+    assert client.output.count("renderer_switch: ") == SWITCHES
+    if target is OPTIMISED:
+        first, second = growth_by_half(sizes)
+        assert second < SETTLING_SHARE * first, f"the resident size kept growing: {sizes} kB"
+    message = VALIDATION_MESSAGE.search(client.output)
+    assert not message, client.output[message.start():message.start() + 3000]
+    assert client.quit() == 0, client.output[-3000:]
+
+
+#: The Settings page's row of the renderer, whose choices step from OpenGL to Vulkan.
+RENDERER_ROW = 9
+
+
+def test_the_settings_page_chooses_the_renderer_on_apply(start_engine, display, vulkan_environment):
+    client = start_engine("zarn", environment=vulkan_environment, cvars={**menus.WINDOW, "cl_renderer": "glx"})
+    client.expect(r"^--- Common Initialization Complete ---$", menus.CLIENT_TIMEOUT)
+    player = menus.Player(display)
+    menus.wait_for_main_menu(player)
+    player.click(menus.navigation(menus.SETTINGS))
+    player.click(menus.value_place(menus.SETTING_VALUE_X, RENDERER_ROW))
+    wait_until(lambda: 'after a restart "vk^7"' in client.run("cl_renderer"), "the choice of Vulkan")
+    assert "Initializing Vulkan subsystem" not in client.output
+
+    player.click(menus.on_page(*menus.APPLY_BUTTON))
+    client.expect(r"^Initializing Vulkan subsystem$", menus.CLIENT_TIMEOUT)
+    assert client.run("cl_renderer").startswith('"cl_renderer" is "vk^7"')
+    menus.wait_for_main_menu(player)
+    message = VALIDATION_MESSAGE.search(client.output)
+    assert not message, client.output[message.start():message.start() + 3000]

@@ -1,0 +1,227 @@
+"""The HTML menus in the web runtime over the headless browser: a page of the tests' own, driven through the
+client's window, talking to the engine through the bridge and reporting what it saw on the console."""
+
+import os
+import re
+import shutil
+import signal
+import time
+from pathlib import Path
+
+import pytest
+
+from harness.program import wait_until
+from harness.steam_standin import SCENARIO_VARIABLE, write_scenario
+from harness.targets import NATIVE
+from harness.web_pack import write_web_pack
+
+CHROMIUM = Path("/usr/lib/chromium/chromium")
+RUNTIME = NATIVE.stage.parent / "web_runtime"
+RUNTIME_FILES = ("awesomium.so", "awesomium_process")
+PROBE_PAGE = Path(__file__).with_name("web_pages") / "probe.html"
+
+_browser_missing = pytest.mark.skipif(
+    not CHROMIUM.exists() or not all((RUNTIME / f).exists() for f in RUNTIME_FILES),
+    reason="the browser or the web runtime is not installed")
+
+
+def needs_browser(test):
+    """Browsers under the sanitizers take much of the machine: their tests run one after another."""
+    return pytest.mark.xdist_group("browser")(_browser_missing(test))
+
+#: Under the sanitizers the client and the browser start slowly; a passing run never waits this long.
+TIMEOUT = 180
+WIDTH, HEIGHT = 1280, 720
+WINDOW = {"r_fullscreen": 0, "r_mode": -1, "r_customWidth": WIDTH, "r_customHeight": HEIGHT, "s_driver": "null"}
+#: The page is laid out on a surface of 1920 x 1080 and shown in the window at this scale.
+PAGE_SCALE = WIDTH / 1920
+#: Places on the probe page, in its own pixels.
+SET_BUTTON = (140, 340)
+TEXT_BOX = (450, 320)
+SCROLL_BOX = (850, 140)
+PANEL = (40, 40, 440, 240)
+#: A flat panel over a black screen has a few colours at its edges; one over the match has many.
+MATCH_COLOURS = 64
+CATALOGUES = re.compile(r"^page catalogues maps=[1-9]\d* factories=13 config=[1-9]\d* name=\S", re.M)
+NO_RUNTIME = ("CL_WebHost_BootstrapAwesomiumMenu could not start WebUI backend: "
+              "retail awesomium.dll and awesomium_process.exe were not found together")
+#: The native main menu, drawn, shows far more colours than a window still black.
+NATIVE_MENU_COLOURS = 200
+#: The cvar that the probe page sets and shows.
+PROBE_CVAR = "probe_value"
+
+
+def on_window(place):
+    return round(place[0] * PAGE_SCALE), round(place[1] * PAGE_SCALE)
+
+
+def base_folder(folder, runtime=True, page=PROBE_PAGE):
+    """A program folder of the test's own: the stage's game data, the probe page's pack, and the runtime."""
+    folder.mkdir(parents=True)
+    (folder / "baseb3").symlink_to(NATIVE.stage / "baseb3")
+    if runtime:
+        for name in RUNTIME_FILES:
+            (folder / name).symlink_to(RUNTIME / name)
+    write_web_pack(folder / "web.pak", {"index.html": page.read_text()})
+    return folder
+
+
+def start_client(start_engine, display, base, *commands, cvars=None, environment=None):
+    client = start_engine("zarn", *commands, environment={**display.environment, **(environment or {})},
+                          cvars={**WINDOW, "fs_basepath": str(base), "developer": 1, PROBE_CVAR: "none",
+                                 **(cvars or {})})
+    client.expect(r"^--- Common Initialization Complete ---$", TIMEOUT)
+    return client
+
+
+def told(client, line):
+    """Waits for a line that the page told the console, wherever it is in the output: the page's answers may come in
+    any order."""
+    expression = re.compile(rf"^page {re.escape(line)}$", re.M)
+    heard = "\n".join(re.findall(r"^page .*$", client.output, re.M))
+    wait_until(lambda: expression.search(client.output), f"the page to tell {line!r}; it told:\n{heard}", TIMEOUT)
+
+
+def click(display, place):
+    x, y = on_window(place)
+    display.xdotool("mousemove", x + 1, y + 1)
+    display.xdotool("mousemove", x, y)
+    # The host takes the pointer's place from motion events, which a click at once after the move can pass.
+    time.sleep(0.3)
+    display.xdotool("click", 1)
+
+
+def descendants(pid):
+    """The processes started below this one, from the process table."""
+    children = {}
+    for entry in Path("/proc").iterdir():
+        if entry.name.isdigit():
+            try:
+                parent = int((entry / "stat").read_text().rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                continue
+            children.setdefault(parent, []).append(int(entry.name))
+    found, waiting = [], [pid]
+    while waiting:
+        for child in children.get(waiting.pop(), []):
+            found.append(child)
+            waiting.append(child)
+    return found
+
+
+@needs_browser
+def test_the_page_sets_a_cvar_and_shows_the_change_and_hears_the_windows_input(start_engine, display, tmp_path):
+    client = start_client(start_engine, display, base_folder(tmp_path / "base"))
+    told(client, "event web.object.ready 1")
+
+    click(display, SET_BUTTON)
+    told(client, "shows clicked1")
+    assert "clicked1" in client.run(PROBE_CVAR)
+    click(display, SET_BUTTON)
+    told(client, "shows clicked2")
+
+    # The maps and game types from the engine's catalogues, the configuration snapshot and a cvar read on request.
+    display.xdotool("key", "c")
+    wait_until(lambda: CATALOGUES.search(client.output), "the page's catalogues", TIMEOUT)
+
+    click(display, TEXT_BOX)
+    time.sleep(1)
+    display.xdotool("type", "--delay", "80", "ab")
+    display.xdotool("key", "Return")
+    told(client, "typed 97.98")
+
+    x, y = on_window(SCROLL_BOX)
+    display.xdotool("mousemove", x, y)
+    display.xdotool("click", "--repeat", "2", "--delay", "100", 5)
+    wait_until(lambda: re.search(r"^page scrolled [1-9]\d*$", client.output, re.M), "the page to scroll", TIMEOUT)
+
+
+
+@needs_browser
+def test_a_missed_event_is_replayed_once_to_a_page_that_was_reloaded(start_engine, display, tmp_path):
+    client = start_client(start_engine, display, base_folder(tmp_path / "base"))
+    told(client, "event web.object.ready 1")
+    client.run(f"web_hideBrowser; set {PROBE_CVAR} missed; web_showBrowser")
+    told(client, "shows missed")
+    time.sleep(2)
+    assert client.output.count("page shows missed") == 1
+
+
+@needs_browser
+def test_a_hostile_page_stays_inside_its_pack(start_engine, display, tmp_path):
+    client = start_client(start_engine, display, base_folder(tmp_path / "base"))
+    told(client, "event web.object.ready 1")
+    before = client.run("sv_cheats")
+    display.xdotool("key", "h")
+    told(client, "network refused")
+    told(client, "file refused")
+    assert "taken" not in client.run("rconpassword")
+    assert client.run("sv_cheats") == before
+    assert not list(tmp_path.rglob("escaped.cfg")) and not list(tmp_path.rglob("evil.dll"))
+
+    display.xdotool("key", "l")
+    time.sleep(2)
+    assert "WebUI location: https://bl.invalid/index.html" in client.run("web_status")
+
+
+ALICE = 76561197960287930
+BOB = 76561197960287931
+
+
+@needs_browser
+def test_each_steam_event_reaches_the_page_once(start_engine, display, tmp_path):
+    scenario = write_scenario(tmp_path / "steam", [f"user {ALICE} Alice", f"friend {BOB} 1 Bob",
+                                                   f"avatar {BOB} ff0000ff", "stat kill_rocket 7", "shared shared"])
+    client = start_client(start_engine, display, base_folder(tmp_path / "base"),
+                          cvars={"com_steamApi": NATIVE.testbin / "steam_api.so"},
+                          environment={SCENARIO_VARIABLE: str(scenario)})
+    told(client, "event web.object.ready 1")
+    client.run(f"steam_user_stats_test {ALICE}")
+    told(client, "event steam.userstats.received 1")
+    told(client, f"event users.stats.{ALICE}.received 1")
+    wait_until(lambda: "avatar shader for" in client.run(f"steam_avatar_test {BOB}") and
+               re.search(r"^page event steam\.avatar\.loaded 1$", client.output, re.M), "the avatar", TIMEOUT)
+    display.xdotool("key", "o")
+    told(client, "event steam.lobby.entered 1")
+    assert re.search(r"^page event lobby\.\d+\.enter 1$", client.output, re.M)
+    time.sleep(2)
+    # Persona changes also come with every delivery of the friend list; the provider's own events come once.
+    twice = re.findall(r"^page event (\S+) [2-9]$", client.output, re.M)
+    assert not [name for name in twice if not name.startswith("users.persona.")], twice
+
+
+def distinct_colours(picture, box):
+    return len(picture.crop(box).convert("RGB").getcolors(1 << 24) or ())
+
+
+@needs_browser
+def test_over_a_match_the_page_is_blended_and_when_the_browser_dies_the_game_goes_on(start_engine, display, tmp_path):
+    client = start_client(start_engine, display, base_folder(tmp_path / "base"), "map atrium ffa")
+    wait_until(lambda: "atrium" in client.run("serverinfo"), "the match", TIMEOUT)
+    client.run("web_showBrowser")
+    told(client, "event web.object.ready 1")
+    # The panel is half transparent: the match shows through it, where a flat panel would be one colour.
+    left, top, right, bottom = PANEL
+    panel = (*on_window((left, top)), *on_window((right, bottom)))
+    wait_until(lambda: distinct_colours(display.grab(), panel) > MATCH_COLOURS, "the match behind the panel", TIMEOUT)
+    display.grab().save(tmp_path / "menu-over-match.png")
+
+    browsers = descendants(client.process.pid)
+    assert browsers, "the runtime started no browser"
+    for pid in browsers:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    wait_until(lambda: "WebUI status is unavailable without a live browser." in client.run("web_status"),
+               "the host to see the browser gone", TIMEOUT)
+    assert "atrium" in client.run("serverinfo")
+    assert client.process.poll() is None
+
+
+def test_without_the_runtime_the_native_menus_run(start_engine, display, tmp_path):
+    client = start_client(start_engine, display, base_folder(tmp_path / "base", runtime=False))
+    assert "WebUI status is unavailable without a live browser." in client.run("web_status")
+    wait_until(lambda: NO_RUNTIME in client.output, "the host to report that it has no runtime", TIMEOUT)
+    wait_until(lambda: len(display.grab().getcolors(1 << 24) or ()) > NATIVE_MENU_COLOURS, "the native main menu",
+               TIMEOUT)
