@@ -118,6 +118,36 @@ def test_each_kind_of_light_brightens_the_traced_pixels(start_engine, tracing_en
     assert changed_share(lit, dark, WHOLE_VIEW, 8) > 0.05
 
 
+#: The stand-ins of the map's glowing surfaces reach the tracer only by the scene's own choice of them: the front end
+#: promotes none of them to dynamic lights, and the sun and the map's lamps are off.
+PROXIES_ALONE = {"rtx_rt_sun_intensity": 0, "r_staticLights": 0, "r_surfaceLightProxies": 1,
+                 "r_surfaceLightProxyMaxLights": 0, "r_surfaceLightProxyDebug": 1}
+#: The arcade on the right of the atrium's courtyard, beside its glowing lamp; the sky, whose clouds drift, is above.
+LAMP_ARCADE = (67, 25, 100, 83)
+PROXY_LINE = re.compile(r"surfacelight proxies sources:\d+ built:(\d+) .* budget:(\d+) ")
+
+
+def proxy_counts(output):
+    """The proxies the map built, and those of the last frame that no light budget had room for."""
+    built, budget = PROXY_LINE.findall(output)[-1]
+    return int(built), int(budget)
+
+
+def test_the_scene_lights_the_trace_with_its_chosen_surface_light_proxies(start_engine, tracing_environment, tmp_path):
+    match = Match(start_engine, tracing_environment, "atrium", {**TRACING, **PROXIES_ALONE,
+                                                                "rtx_rt_surface_light_max": 0})
+    dark = match.shot()
+    built, unchosen = proxy_counts(match.client.output)
+    lit = match.shot("rtx_rt_surface_light_max 16")
+    output = match.finish()
+    save(dark, tmp_path, "proxies-off")
+    save(lit, tmp_path, "proxies-on")
+    # Without room for any, every proxy counts once against the front end's budget and once against the tracer's.
+    assert built > 0 and unchosen == 2 * built, (built, unchosen)
+    assert proxy_counts(output)[1] < 2 * built
+    assert brightness(lit, LAMP_ARCADE) > brightness(dark, LAMP_ARCADE) + 3
+    assert changed_share(lit, dark, LAMP_ARCADE, 4) > 0.1
+
 
 def lower_half(picture):
     """The floor of the view, where every pixel is a hit."""
