@@ -28,14 +28,19 @@ WHOLE_VIEW = (0, 0, 100, 100)
 TRACING = {"cl_renderer": "rtx", "rtx_rt_mode": 2, "rtx_debug_framegraph": 1, "rtx_debug_resource_lifetime": 1}
 
 
-@pytest.fixture
-def tracing_environment(vulkan_environment):
-    """The environment of the Vulkan tests on the driver that has ray tracing."""
+def tracing_driver():
+    """The variables that lead the Vulkan loader to the driver that has ray tracing."""
     script = os.path.join(ROOT, "scripts", "ray-tracing-driver")
     lines = subprocess.run([script, "--env"], check=True, capture_output=True, text=True).stdout
     # Each line is "export NAME=value ...", possibly with several assignments.
     words = [word for line in lines.splitlines() if line.startswith("export ") for word in shlex.split(line)[1:]]
-    return {**vulkan_environment, **dict(word.split("=", 1) for word in words)}
+    return dict(word.split("=", 1) for word in words)
+
+
+@pytest.fixture
+def tracing_environment(vulkan_environment):
+    """The environment of the Vulkan tests on the driver that has ray tracing."""
+    return {**vulkan_environment, **tracing_driver()}
 
 
 class Match:
@@ -90,6 +95,24 @@ def test_each_map_is_traced_beside_its_raster_picture(start_engine, tracing_envi
     # The trace shades the world itself: the two pictures differ, yet show the same lit place.
     assert changed_share(traced, raster, WHOLE_VIEW, 24) > 0.2
     assert brightness(traced) > 15 and abs(brightness(traced) - brightness(raster)) < 60
+
+
+def test_the_windows_client_traces_a_match_under_wine(start_engine, wine, tmp_path):
+    # A Windows client reads no console from its standard input: the commands are its arguments, the output its log.
+    environment = {**tracing_driver(), "MESA_SHADER_CACHE_DIR": str(tmp_path / "mesa")}
+    client = start_engine("zarn", "devmap atrium ffa", f"wait {SETTLE_FRAMES}", "screenshot", "wait 30", "quit",
+                          target=wine, environment=environment,
+                          cvars={"r_fullscreen": 0, "logfile": 2, **PICTURE_SETTINGS, **TRACING})
+    assert client.wait(timeout=SHOT_TIMEOUT) == 0
+    log = (client.files / "bconsole.log").read_text(errors="replace")
+    assert "vkCmdTraceRaysKHR output copied to scene color; shading=native_rt" in log, log[-3000:]
+    assert_clean(log)
+    written = re.search(r"(?m)^Wrote (\S+) *$", log)
+    assert written, log[-3000:]
+    with Image.open(client.files / written[1]) as picture:
+        traced = picture.convert("RGB")
+    save(traced, tmp_path, "wine-traced")
+    assert brightness(traced) > 15
 
 
 #: A bright lamp over the middle of the atrium's courtyard, from the map's side file.
