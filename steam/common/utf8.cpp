@@ -11,6 +11,13 @@ constexpr char32_t kLowestOfFourBytes = 0x10000;
 constexpr char32_t kFirstSurrogate = 0xD800;
 constexpr char32_t kLastSurrogate = 0xDFFF;
 constexpr char32_t kHighestCodePoint = 0x10FFFF;
+/// Bytes below this stand alone.
+constexpr uint8_t kFirstNonAscii = 0x80;
+constexpr uint8_t kFirstContinuation = 0x80;
+constexpr uint8_t kLastContinuation = 0xBF;
+/// Each continuation byte carries six bits of the code point.
+constexpr int kContinuationBits = 6;
+constexpr uint8_t kContinuationPayload = 0x3F;
 
 /// A lead byte: how many continuation bytes follow it and the bits that it carries. Zero continuations: invalid.
 struct Lead {
@@ -25,14 +32,14 @@ constexpr Lead kLeads[] = {
     {0xF0, 0xF4, 3, 0x07},
 };
 
-constexpr bool IsContinuation(uint8_t byte) { return byte >= 0x80 && byte <= 0xBF; }
+constexpr bool IsContinuation(uint8_t byte) { return byte >= kFirstContinuation && byte <= kLastContinuation; }
 
 }  // namespace
 
 bool isValidUtf8(std::string_view bytes) {
     for (size_t at = 0; at < bytes.size();) {
         const uint8_t lead = static_cast<uint8_t>(bytes[at]);
-        if (lead < 0x80) {
+        if (lead < kFirstNonAscii) {
             ++at;
             continue;
         }
@@ -45,7 +52,7 @@ bool isValidUtf8(std::string_view bytes) {
         for (int index = 1; index <= kind->continuations; ++index) {
             const uint8_t next = static_cast<uint8_t>(bytes[at + index]);
             if (!IsContinuation(next)) return false;
-            codePoint = codePoint << 6 | (next & 0x3F);
+            codePoint = codePoint << kContinuationBits | (next & kContinuationPayload);
         }
         if (kind->continuations == 2 && codePoint < kLowestOfThreeBytes) return false;
         if (kind->continuations == 3 && codePoint < kLowestOfFourBytes) return false;

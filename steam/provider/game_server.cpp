@@ -1,11 +1,11 @@
 #include "steam/provider/game_server.h"
-#include "steam/common/texts.h"
 
 #include <limits>
 #include <string>
 #include <string_view>
 
 #include "base/text/text.h"
+#include "steam/common/texts.h"
 #include "steam/provider/binding.h"
 #include "steam/provider/callbacks.h"
 #include "steam/provider/events.h"
@@ -38,6 +38,13 @@ std::string ConfigText(const char (&field)[Size]) {
 bool StatsReady(uint64_t steamId, const char* name) {
     const ProviderState& state = Provider();
     return state.gameServerRunning && state.gameServerStats && steamId != 0 && IsText(name);
+}
+
+/// The traffic and server-fact slots need the running game server and their export.
+template <typename Function>
+bool ServerHas(Function function) {
+    const ProviderState& state = Provider();
+    return state.gameServerRunning && state.gameServer && function != nullptr;
 }
 
 void UseGameServerWorkshop(bool dedicated) {
@@ -228,17 +235,6 @@ void endAuthSession(uint64_t steamId) {
         api.SteamAPI_ISteamUser_EndAuthSession(state.user, steamId);
     }
 }
-
-namespace {
-
-/// The traffic and server-fact slots need the running game server and their export.
-template <typename Function>
-bool ServerHas(Function function) {
-    const ProviderState& state = Provider();
-    return state.gameServerRunning && state.gameServer && function != nullptr;
-}
-
-}  // namespace
 
 int32_t gameServerSteamId(uint64_t* out) {
     if (!out) return ZARN_STEAM_BAD_ARGUMENT;

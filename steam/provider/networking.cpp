@@ -32,6 +32,13 @@ int32_t providerMapVoiceResult(int32_t code) {
     }
 }
 
+/// What a voice call answers; a size beyond the buffer that Steam was given is a failure, and nothing is reported.
+int32_t VoiceAnswer(int32_t code, uint32_t written, uint32_t capacity, uint32_t& outSize) {
+    if (written > capacity) return ZARN_STEAM_FAILED;
+    if (code == kSteamVoiceOk) outSize = written;
+    return providerMapVoiceResult(code);
+}
+
 SteamUserInterface* User() { return Provider().user; }
 
 }  // namespace
@@ -109,8 +116,7 @@ int32_t getVoice(void* data, uint32_t capacity, uint32_t* outSize) {
     if (!User() || !get) return ZARN_STEAM_INACTIVE;
     uint32_t written = 0;
     const int32_t code = get(User(), true, data, capacity, &written, false, nullptr, 0, nullptr, 0);
-    if (code == kSteamVoiceOk) *outSize = written > capacity ? 0 : written;
-    return written > capacity ? ZARN_STEAM_FAILED : providerMapVoiceResult(code);
+    return VoiceAnswer(code, written, capacity, *outSize);
 }
 
 int32_t decompressVoice(const void* data, uint32_t size, void* pcm, uint32_t capacity, uint32_t* outSize,
@@ -123,8 +129,7 @@ int32_t decompressVoice(const void* data, uint32_t size, void* pcm, uint32_t cap
     if (!User() || !decompress) return ZARN_STEAM_INACTIVE;
     uint32_t written = 0;
     const int32_t code = decompress(User(), data, size, pcm, capacity, &written, sampleRate);
-    if (code == kSteamVoiceOk) *outSize = written > capacity ? 0 : written;
-    return written > capacity ? ZARN_STEAM_FAILED : providerMapVoiceResult(code);
+    return VoiceAnswer(code, written, capacity, *outSize);
 }
 
 uint32_t getVoiceOptimalSampleRate() {

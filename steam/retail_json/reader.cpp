@@ -11,6 +11,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -49,6 +50,17 @@ constexpr int kMaxWalkSteps = 0x8000;
 constexpr uint32_t kMaxObjectKeyWord = 2;
 constexpr size_t kTextChunk = 256;
 constexpr int kDoublePrecision = 17;
+
+/// The characters that a JSON text writes as a backslash and one more character.
+struct ShortEscape {
+    char byte;
+    std::string_view text;
+};
+constexpr ShortEscape kShortEscapes[] = {
+    {'\b', "\\b"}, {'\t', "\\t"}, {'\n', "\\n"}, {'\f', "\\f"}, {'\r', "\\r"}, {'"', "\\\""}, {'\\', "\\\\"},
+};
+/// Other bytes below this are written as a six-character escape.
+constexpr uint8_t kFirstUnescaped = 0x20;
 
 template <typename Number>
 Number Field(const uint8_t* bytes, size_t offset) {
@@ -104,6 +116,7 @@ private:
     bool Append(std::string_view text);
     bool jsonReadRemoteString(uintptr_t pointer, size_t limit, std::string& text);
     bool jsonWriteDouble(double number);
+    bool AppendEscaped(char c);
     bool jsonWriteString(std::string_view bytes);
     bool jsonWriteContainer(uintptr_t address, bool isObject, int depth);
     bool jsonWriteContainerItems(uintptr_t address, bool isObject, int depth);
@@ -165,29 +178,20 @@ bool RetailJsonWriter::jsonWriteDouble(double number) {
     return Append(text);
 }
 
+bool RetailJsonWriter::AppendEscaped(char c) {
+    for (const ShortEscape& escape : kShortEscapes)
+        if (escape.byte == c) return Append(escape.text);
+    const uint8_t byte = static_cast<uint8_t>(c);
+    if (byte >= kFirstUnescaped) return Append(std::string_view(&c, 1));
+    char code[sizeof("\\u0000")];
+    std::snprintf(code, sizeof(code), "\\u%04x", byte);
+    return Append(code);
+}
+
 bool RetailJsonWriter::jsonWriteString(std::string_view bytes) {
     if (!isValidUtf8(bytes) || !Append("\"")) return false;
-    for (const char c : bytes) {
-        const uint8_t byte = static_cast<uint8_t>(c);
-        char escape[8];
-        switch (c) {
-            case '\b': std::strcpy(escape, "\\b"); break;
-            case '\t': std::strcpy(escape, "\\t"); break;
-            case '\n': std::strcpy(escape, "\\n"); break;
-            case '\f': std::strcpy(escape, "\\f"); break;
-            case '\r': std::strcpy(escape, "\\r"); break;
-            case '"': std::strcpy(escape, "\\\""); break;
-            case '\\': std::strcpy(escape, "\\\\"); break;
-            default:
-                if (byte < 0x20) {
-                    std::snprintf(escape, sizeof(escape), "\\u%04x", byte);
-                } else {
-                    escape[0] = c;
-                    escape[1] = '\0';
-                }
-        }
-        if (!Append(escape)) return false;
-    }
+    for (const char c : bytes)
+        if (!AppendEscaped(c)) return false;
     return Append("\"");
 }
 

@@ -456,6 +456,10 @@ WEB_ROWS = [
     # What the program says, the figure's place, the row, its unit and its goal.
     ("ms of the caller's thread for each new frame (update and copy)", "before",
      "WebUI: main thread per new page frame, 1280x720, page animating", "ms", 0.5),
+    ("ms of the caller's thread for each new frame in the update", "before",
+     "WebUI: of it, the runtime's update", "ms", None),
+    ("ms of the caller's thread for each new frame in the copy", "before",
+     "WebUI: of it, the copy of the changed pixels into the host's buffer", "ms", None),
     ("frames a second at 1280x720 while the page animates", "before",
      "WebUI: page frames reaching the host, 1280x720, page animating", "frames/s", None),
     ("click to the page's answer in the surface", "after",

@@ -114,13 +114,17 @@ def test_entity_shapes(start_each):
         ({"type": "lightning", **across}, (208, 26)),
         ({"type": "beam", **across}, (198, 12)),
         ({"model": "cube.md3", "origin": (96, 0, 0)}, (64, 64)),
+        # An entity without a model is drawn as its three axes.
+        ({"origin": (100, 0, 0), "angles": (0, 30, 20)}, (31, 25)),
     ]
     empty = renderer.shot()
     for keys, size in shapes:
         renderer.run("empty")
         renderer.add("entity", **keys)
-        left, top, right, bottom = changes(empty, renderer.shot()).getbbox()
+        shot = renderer.shot()
+        left, top, right, bottom = changes(empty, shot).getbbox()
         assert (right - left, bottom - top) == pytest.approx(size, abs=4), keys
+    assert all(channel.getbbox() for channel in shot.split()), "each axis has its own colour"
 
 
 def test_outlines_surround_a_model_and_leave_it_alone(start_each):

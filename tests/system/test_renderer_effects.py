@@ -1,5 +1,7 @@
 """What the renderers' post-processing and dynamic lights do to the picture, each test on both modules."""
 
+import re
+
 import pytest
 from PIL import Image, ImageChops, ImageFilter, ImageStat
 
@@ -178,8 +180,6 @@ SHADOW_KINDS = {
 }
 
 
-@pytest.mark.vulkan_open("the spotlight's light pass adds nothing to the floor in this view, where the OpenGL module "
-                         "darkens it, so the spotlight's shadow does not show")
 @pytest.mark.parametrize("kind", SHADOW_KINDS)
 def test_a_shadow_map_darkens_what_a_model_hides_from_the_light(start, kind):
     switch, cvars, view, origin, light = SHADOW_KINDS[kind]
@@ -201,6 +201,24 @@ def test_a_shadow_map_darkens_what_a_model_hides_from_the_light(start, kind):
     cast = outside(changes(shadowed, shadowed_cube), changes(plain, cube))
     assert mean(cast)[0] / 255 > 0.001
     assert sum(ImageStat.Stat(shadowed_cube, cast).mean) < sum(ImageStat.Stat(shadowed, cast).mean) - 15
+
+
+def test_the_shadow_correctness_report_lists_each_face_of_the_light(start, renderer_module):
+    _, cvars, view, origin, light = SHADOW_KINDS["dynamic-light"]
+    renderer = start(**cvars, r_dlightShadows=1, r_shadowCorrectness=1, r_dlightShadowDebug=1)
+    renderer.view(*view)
+    renderer.add("light", **light)
+    renderer.add("entity", model="cube.md3", origin=origin, color=(0, 0, 1))
+    report = renderer.run("frames 1 0")
+    header = re.search(r"^shadow correctness mode:1 .* active:1 .* depth:(\w+) ndc:(\S+) clear:(\S+) .* faces:(\d+)$",
+                       report, re.M)
+    assert header, report
+    assert header.groups() == (("forward", "-1..1", "1.0", "6") if renderer_module == "glx" else
+                               ("reversed", "0..1", "0.0", "6"))
+    faces = re.findall(r"^shadow correctness face light:0 .* face:(\d) .* rendered:(\d) surfs:(-?\d+)$", report, re.M)
+    assert [face for face, _, _ in faces] == [str(face) for face in range(6)]
+    # The cube floats below the light: the face looking down draws it.
+    assert all(rendered == "1" for _, rendered, _ in faces) and int(faces[5][2]) > 0
 
 
 def row_brightness(picture, y):

@@ -9,7 +9,7 @@ import pytest
 from PIL import Image
 
 from harness.renderer import brightness, changed_share
-from harness.targets import NATIVE
+from harness import vulkan
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 #: Any report of the layer at warning level or above.
@@ -51,7 +51,7 @@ def match_picture(start_engine, environment, renderer, cvars=None, commands=""):
     client = start_engine("zarn", "devmap atrium ffa", environment=environment,
                           cvars={"cl_renderer": renderer, "r_fullscreen": 0, **(cvars or {})})
     client.send(f"{commands}wait {SETTLE_FRAMES}; screenshot")
-    path = client.expect(r"(?m)^Wrote (\S+) *$")
+    path = client.expect(r"(?m)^Wrote (\S+) *$", timeout=vulkan.FIRST_PICTURE_TIMEOUT)
     with Image.open(client.files / path[1]) as picture:
         picture = picture.convert("RGB")
     assert client.quit() == 0, client.output[-3000:]
@@ -130,10 +130,13 @@ def test_a_lost_surface_is_made_again_and_the_match_goes_on(start_engine, fault_
     environment = {**fault_environment, "ZARN_VK_FAIL": "vkAcquireNextImageKHR",
                    "ZARN_VK_FAIL_RESULT": str(VK_ERROR_SURFACE_LOST_KHR), "ZARN_VK_FAIL_SKIP": "100",
                    "ZARN_VK_FAIL_COUNT": str(losses)}
-    picture, output = match_picture(start_engine, environment, "rtx", SPINE_CHECKS)
+    picture, output = match_picture(start_engine, environment, "rtx", {**SPINE_CHECKS, "developer": 1})
     assert "Vulkan: swapchain resize deferred in vk_begin_frame (VK_ERROR_SURFACE_LOST_KHR): vkAcquireNextImageKHR " \
            "returned transient status" in output
     assert output.count("vk_begin_frame(): restarting swapchain...") == losses
+    # The pipelines are warmed each time the renderer starts; after a rebuild each is made when it is first drawn.
+    starts = output.count("----- finished R_Init -----")
+    assert starts and output.count("Vulkan: warmed ") == starts
     assert_clean(output)
     assert brightness(picture, WHOLE_VIEW) > 20
 
@@ -153,6 +156,36 @@ def test_restarts_and_resizes_keep_the_checks_quiet(start_engine, tracing_enviro
     assert brightness(picture, WHOLE_VIEW) > 20
 
 
+#: The developer lines of the pipeline cache file, which only the Vulkan renderer keeps.
+CACHE_LINE = re.compile(r"^(?:\^5)?Vulkan: (saved|loaded|ignoring stale) pipeline cache (\S+)", re.M)
+
+
+def start_to_menu_and_quit(start_engine, home, environment, renderer):
+    client = start_engine("zarn", home=home, environment=environment,
+                          cvars={"cl_renderer": renderer, "r_fullscreen": 0, "developer": 1, **SPINE_CHECKS})
+    client.expect(r"(?m)^----- finished R_Init -----")
+    client.run("wait 5")
+    assert client.quit() == 0, client.output[-3000:]
+    assert_clean(client.output)
+    return client
+
+
+def test_the_pipeline_cache_starts_empty_and_is_never_saved(start_engine, tmp_path, vulkan_environment):
+    home = tmp_path / "home"
+    vulkan = start_to_menu_and_quit(start_engine, home, vulkan_environment, "vk")
+    saved = CACHE_LINE.search(vulkan.output)
+    assert saved and saved[1] == "saved", vulkan.output[-3000:]
+    cache = vulkan.files / saved[2]
+    before = cache.stat()
+    # The same device, so the Vulkan renderer's file is there for the taking: this renderer neither reads nor
+    # writes it.
+    traced = start_to_menu_and_quit(start_engine, home, vulkan_environment, "rtx")
+    assert "Initializing Vulkan subsystem" in traced.output
+    assert not CACHE_LINE.search(traced.output), CACHE_LINE.search(traced.output)[0]
+    after = cache.stat()
+    assert (after.st_size, after.st_mtime_ns) == (before.st_size, before.st_mtime_ns)
+    assert sorted(path.name for path in cache.parent.iterdir()) == [cache.name]
+
 
 def test_the_windows_client_draws_a_match_with_it_under_wine(start_engine, wine, tmp_path):
     # A Windows client reads no console from its standard input: the commands are its arguments, the output its log.
@@ -160,7 +193,7 @@ def test_the_windows_client_draws_a_match_with_it_under_wine(start_engine, wine,
     client = start_engine("zarn", "devmap atrium ffa", f"wait {SETTLE_FRAMES}", "screenshot", "wait 30", "quit",
                           target=wine, environment=environment,
                           cvars={"cl_renderer": "rtx", "r_fullscreen": 0, "logfile": 2, **SPINE_CHECKS})
-    assert client.wait() == 0
+    assert client.wait(timeout=vulkan.FIRST_PICTURE_TIMEOUT) == 0
     log = (client.files / "bconsole.log").read_text(errors="replace")
     assert "RTX capability gate: requested=disabled (0), active=disabled (0)" in log
     assert_clean(log)

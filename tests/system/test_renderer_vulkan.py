@@ -4,6 +4,7 @@ import pytest
 from PIL import Image
 
 from harness.renderer import VALIDATION_MESSAGE, brightness, changed_share
+from harness.vulkan import FIRST_PICTURE_TIMEOUT
 
 #: Frames drawn before the picture, so that the match has begun and the view has settled.
 SETTLE_FRAMES = 300
@@ -20,7 +21,7 @@ def match_picture(start_engine, environment, renderer, map_name):
                           cvars={"cl_renderer": renderer, "r_fullscreen": 0})
     # The picture is written at the end of the frame after the command.
     client.send(f"wait {SETTLE_FRAMES}; screenshot")
-    path = client.expect(r"(?m)^Wrote (\S+) *$")
+    path = client.expect(r"(?m)^Wrote (\S+) *$", timeout=FIRST_PICTURE_TIMEOUT)
     with Image.open(client.files / path[1]) as picture:
         picture = picture.convert("RGB")
     assert client.quit() == 0, client.output[-3000:]

@@ -7,65 +7,24 @@
 #include "renderer/common/commands/surface_walk.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
+#include "renderer/common/shadows/caster_meshes.h"
 #include "renderer/common/shadows/shadow_keys.h"
 #include "renderer/common/shadows/shadow_views.h"
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/gl/lighting/light_programs.h"
 #include "renderer/gl/programs/arb_programs.h"
-#include "renderer/gl/shadows/caster_meshes.h"
 #include "renderer/gl/state/state_cache.h"
 #include "renderer/gl/world_buffers/world_buffers.h"
 
 namespace {
 
-constexpr float kMaxReceiverBias = 64;
-constexpr float kNearPlane = 1;
-constexpr int kHardFilterTaps = 1;
+/// Static world surfaces are drawn from the world buffers, moved off their surfaces by the caster program.
+bool DrawnFromWorldBuffers(const LightCaster& caster) {
+    return caster.fields.entityNumber == kWorldEntityNumber && r_vbo->integer &&
+           RB_SurfaceWorldBufferItem(*caster.entry->surface);
+}
 
-LightCasterMeshes lightMeshes;
-
-/// Which cube faces of one light each of its casters lies outside of, found once for all six faces: a caster's
-/// placement does not change with the face.
-class LightCasterFaces {
-public:
-    /// Another light begins, whose faces look out of these views.
-    void Begin(std::span<const ViewSetup, kCubeFaces> faces) {
-        sides_ = CubeFaceSides(faces, r_dlightShadowCasterNormalBias->value);
-        outside_.clear();
-    }
-
-    /// Whether the light's `index`th caster, of the back end's current entity, lies outside the face. One without a
-    /// box never does.
-    bool Outside(int index, int face, const Surface& surface, int entityNumber, const refEntity* entity) {
-        if (index >= std::ssize(outside_)) outside_.resize(index + 1);
-        std::optional<CubeFaceSides::FaceMask>& faces = outside_[index];
-        if (!faces) faces = FacesOutside(shadowCaches.casterBounds.Get(index, surface, entityNumber, entity));
-        return Includes(*faces, face);
-    }
-    /// Whether the light's `index`th caster is already known to lie outside the face.
-    bool KnownOutside(int index, int face) const {
-        if (index >= std::ssize(outside_) || !outside_[index]) return false;
-        return Includes(*outside_[index], face);
-    }
-
-private:
-    static bool Includes(CubeFaceSides::FaceMask faces, int face) {
-        return faces & (CubeFaceSides::FaceMask{1} << face);
-    }
-    static bool IsWorldSpace(const ViewOrientation& space) {
-        return space.origin == Vec3{} && space.axis == kIdentityAxis;
-    }
-
-    CubeFaceSides::FaceMask FacesOutside(const std::optional<Bounds>& bounds) const {
-        if (!bounds) return 0;
-        const ViewOrientation& space = backEnd.orientation;
-        if (IsWorldSpace(space)) return sides_.WorldBoxOutside(*bounds);
-        return sides_.CornersOutside(R_PlaceBoxCorners(*bounds, space));
-    }
-
-    CubeFaceSides sides_;
-    std::vector<std::optional<CubeFaceSides::FaceMask>> outside_;
-};
+LightCasterMeshes lightMeshes(DrawnFromWorldBuffers);
 
 LightCasterFaces lightFaces;
 
@@ -210,47 +169,4 @@ int RB_DrawSpotShadowCasters(std::span<const DrawSurface> surfaces, double scene
     }
     RB_MakeEntityCurrent(kWorldEntityNumber, sceneSeconds);
     return drawn;
-}
-
-void RB_RecordDlightShadowFace(const FaceRecordArgs& args, bool cached, bool rendered, int surfaces) {
-    if (!r_shadowCorrectness->integer) return;
-    ShadowCorrectnessReport& report = backEnd.shadows.correctness;
-    if (!report.active) {
-        const CasterBiases biases = R_LightCasterBiases();
-        report = {.active = true,
-                  .viewCount = backEnd.shadows.viewCount,
-                  .frameCount = backEnd.shadows.frameCount,
-                  .atlasWidth = args.atlas.width,
-                  .atlasHeight = args.atlas.height,
-                  .generation = args.generation,
-                  .tileSize = args.atlas.tileSize,
-                  .clearDepth = 1,
-                  .receiverBias = B_ClampFloat(0, kMaxReceiverBias, r_dlightShadowBias->value),
-                  .casterDepthBias = biases.depth,
-                  .casterSlopeBias = biases.slope,
-                  .casterNormalBias = biases.normal,
-                  .requestedFilter = r_dlightShadowFilter->integer,
-                  .effectiveFilter = kShadowFilterHard,
-                  .taps = kHardFilterTaps};
-    }
-    const DlightShadowRecord* record = args.record;
-    const PixelRect tile = record ? record->tiles[args.face] : PixelRect{};
-    report.faces.push_back({.lightIndex = record ? record->lightIndex : -1,
-                            .shadowNumber = record ? record->shadowNumber : -1,
-                            .face = args.face,
-                            .firstTile = record ? record->firstTile : -1,
-                            .tileSize = record ? record->tileSize : 0,
-                            .atlasX = tile.x,
-                            .atlasY = tile.y,
-                            .viewport = args.view.viewport,
-                            .scissor = args.view.scissor,
-                            .apiViewport = args.view.viewport,
-                            .apiScissor = args.view.scissor,
-                            .nearDistance = kNearPlane,
-                            .farDistance = args.view.farDistance,
-                            .cached = cached,
-                            .rendered = rendered,
-                            .surfaces = cached ? -1 : surfaces,
-                            .projection = args.view.projection,
-                            .modelView = args.view.world.modelView});
 }

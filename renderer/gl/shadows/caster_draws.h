@@ -23,14 +23,3 @@ std::span<const LightCaster> RB_BeginLightCasterFaces(const DynamicLight& light,
 int RB_DrawDlightShadowCasters(int face);
 /// The casters among the view's surfaces.
 int RB_DrawSpotShadowCasters(std::span<const DrawSurface> surfaces, double sceneSeconds);
-
-/// What r_shadowCorrectness records of one face.
-struct FaceRecordArgs {
-    const DynamicLight& light;
-    const DlightShadowRecord* record;
-    int face;
-    const ShadowAtlasLayout& atlas;
-    uint32_t generation;
-    const ViewSetup& view;
-};
-void RB_RecordDlightShadowFace(const FaceRecordArgs& args, bool cached, bool rendered, int surfaces);

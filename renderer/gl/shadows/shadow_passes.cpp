@@ -7,6 +7,7 @@
 #include "renderer/common/engine/services.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
+#include "renderer/common/shadows/face_records.h"
 #include "renderer/common/shadows/shadow_keys.h"
 #include "renderer/common/shadows/shadow_views.h"
 #include "renderer/common/shadows/world_casters.h"
@@ -21,6 +22,9 @@
 #include "renderer/glx/hooks.h"
 
 namespace {
+
+/// Forward depth in -1..1 from the lower left, cleared to the far plane.
+constexpr ShadowDepthConventions kDepthConventions = {.clearDepth = 1};
 
 constexpr float kMaxSlopeBias = 8;
 constexpr float kMaxDepthBias = 64;
@@ -260,7 +264,7 @@ void RenderCubeFaces(DynamicLight& light, const DlightShadowRecord& record, int 
     for (int face = 0; face < kCubeFaces; ++face) {
         const ViewSetup& faceView = faceViews[face];
         const int slot = FaceSlot(record, face);
-        const FaceRecordArgs recordArgs = {light, &record, face, layout, generation, faceView};
+        const FaceRecordArgs recordArgs = {light, &record, face, layout, generation, faceView, kDepthConventions};
         if (slot >= 0 && shadowCaches.faces[slot].Holds(generation, key)) {
             RB_RecordDlightShadowFace(recordArgs, true, false, -1);
             continue;

@@ -4,6 +4,7 @@
 #include "renderer/rtx/draw/traced_view.h"
 #include "renderer/rtx/raytrace/dispatch.h"
 #include "renderer/rtx/raytrace/pipeline.h"
+#include "renderer/rtx/resources/staging.h"
 #include "renderer/rtx/settings/reports.h"
 #include "renderer/rtx/settings/settings.h"
 #include "renderer/rtx/settings/settings_rows.h"
@@ -29,6 +30,10 @@ constexpr rtx_diagnostics kLedgerSink = {[] { return SettingLevel("rtx_debug_res
 
 /// A resize deferral is reported once for each result, or every time at the ledger's tracing level.
 constexpr rtx_diagnostics kDeferralSink = {[] { return SettingLevel("rtx_debug_resource_lifetime"); }, Warn, Developer};
+
+/// One more set and image sampler than the Vulkan module's pool.
+constexpr vk_descriptor_pool_sizes kDescriptorPool = {
+    .sets = 2074, .image_samplers = 2071, .uniform_buffers = 2, .storage_buffers = 1};
 
 rtx_frame_graph frameGraph(kFrameGraphSink);
 vk_lifetime_ledger ledger(kLedgerSink);
@@ -82,6 +87,14 @@ vk_backend_hooks ModuleHooks() {
     hooks.remake_lost_surface = true;
     hooks.gpu_timestamps = false;
     hooks.clear_depth_every_view = true;
+    hooks.pipeline_cache_file = false;
+    hooks.single_command_pool = true;
+    hooks.reset_command_buffer = [](VkCommandBuffer command_buffer) { return vkResetCommandBuffer(command_buffer, 0); };
+    hooks.memory_profile = false;
+    hooks.warm_pipelines_after_restart = false;
+    hooks.descriptor_pool = kDescriptorPool;
+    hooks.staging_buffer_size = rtx_staging_buffer_size;
+    hooks.next_image_chunk_size = rtx_next_image_chunk_size;
     hooks.note_render_pass = rtx_note_render_pass;
     hooks.note_restart_deferred = [](const char* caller, VkResult result, const char* detail) {
         deferral.Defer(caller, result, detail);
@@ -93,14 +106,10 @@ vk_backend_hooks ModuleHooks() {
     hooks.register_settings = rtx_register_settings;
     hooks.changed_settings = rtx_changed_rows;
     hooks.vk_info = rtx_vk_info;
-    hooks.create_module_objects = [] {
-        rtx_create_one_time_pool();
-        vk_rt_create_shader_modules();
-    };
+    hooks.create_module_objects = vk_rt_create_shader_modules;
     hooks.destroy_module_objects = [] {
         vk_rt_shutdown();
         vk_rt_destroy_shader_modules();
-        rtx_destroy_one_time_pool();
     };
     hooks.view_is_traced = rtx_view_is_traced;
     hooks.surface_is_traced = rtx_surface_is_traced;

@@ -38,8 +38,6 @@ struct rtx_device_state {
     rtx_capability_flags caps;
     uint32_t queue_count;
     rtx_async_queue async;
-    /// The one command pool of the graphics family, for the frames, the staging uploads and one-time work.
-    VkCommandPool command_pool;
     /// Shaders can sample the depth format: the global fog, depth fade and liquids read the scene depth.
     bool depth_sampleable;
 };

@@ -30,9 +30,10 @@ const vk_entry_point kHdrMetadata[] = {RTX_OPTIONAL(vkSetHdrMetadataEXT)};
 #undef RTX_REQUIRED
 #undef RTX_OPTIONAL
 
-/// The back end's device calls that this module never makes: it keeps no pipeline cache file and reads frames back
-/// through a mapped image.
-constexpr std::string_view kUnusedDeviceFunctions[] = {"vkCmdCopyImageToBuffer", "vkGetPipelineCacheData"};
+/// The back end's device calls that this module never makes: it keeps no pipeline cache file, reads frames back
+/// through a mapped image and resets its command buffers one by one.
+constexpr std::string_view kUnusedDeviceFunctions[] = {"vkCmdCopyImageToBuffer", "vkGetPipelineCacheData",
+                                                       "vkResetCommandPool"};
 
 /// The marker level at which passes are bracketed.
 constexpr int kPassMarkerLevel = 2;

@@ -15,7 +15,7 @@ constexpr VkPipelineStageFlags kChainWaitStage = VK_PIPELINE_STAGE_ALL_COMMANDS_
 
 /// Frees the command buffer and reports the failed call; 0 for the caller to return.
 int Fail(VkCommandBuffer command_buffer, const char* call, VkResult result, const char* site, bool fatal) {
-    vkFreeCommandBuffers(vk.device, rtx_device.command_pool, 1, &command_buffer);
+    vkFreeCommandBuffers(vk.device, vk.command_pool, 1, &command_buffer);
     if (fatal) R_Fatal("Vulkan: %s returned %s", call, vk_result_name(result));
     services.Print(kPrintError, "RTX RT: %s failed at %s: %s\n", call, site, vk_result_name(result));
     return 0;
@@ -39,7 +39,7 @@ VkResult Submit(VkCommandBuffer command_buffer) {
 
 VkCommandBuffer vk_begin_one_time_commands() {
     const VkCommandBufferAllocateInfo alloc_info = {.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO,
-                                                    .commandPool = rtx_device.command_pool,
+                                                    .commandPool = vk.command_pool,
                                                     .level = VK_COMMAND_BUFFER_LEVEL_PRIMARY,
                                                     .commandBufferCount = 1};
     VkCommandBuffer command_buffer = VK_NULL_HANDLE;
@@ -59,6 +59,6 @@ int vk_submit_one_time_commands(VkCommandBuffer command_buffer, const char* site
     if (result != VK_SUCCESS) return Fail(command_buffer, "vkQueueSubmit", result, site, fatal);
     result = vkQueueWaitIdle(vk.queue);
     if (result != VK_SUCCESS) return Fail(command_buffer, "vkQueueWaitIdle", result, site, fatal);
-    vkFreeCommandBuffers(vk.device, rtx_device.command_pool, 1, &command_buffer);
+    vkFreeCommandBuffers(vk.device, vk.command_pool, 1, &command_buffer);
     return 1;
 }

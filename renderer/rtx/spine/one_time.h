@@ -13,9 +13,6 @@ struct rtx_submission_chain {
 };
 extern rtx_submission_chain rtx_chain;
 
-/// The module's command pool for one-time work, made with the device's objects and destroyed before them.
-void rtx_create_one_time_pool();
-void rtx_destroy_one_time_pool();
 /// A primary command buffer of the module's command pool, begun for one submission. Failures are fatal.
 VkCommandBuffer vk_begin_one_time_commands();
 /// Ends, submits and waits for a command buffer of the module's command pool, then frees it. A failure is fatal

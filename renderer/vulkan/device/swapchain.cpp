@@ -197,9 +197,9 @@ void MoveImagesToInitialLayout() {
 
 void ResetFramePools() {
     for (vk_frame& frame : vk.tess) {
-        if (!frame.command_pool) continue;
-        VK_CHECK(vkResetCommandPool(vk.device, frame.command_pool, 0));
-        ++vk.stats.frame_command_pool_resets;
+        if (frame.command_buffer) {
+            vk_reset_commands(frame.command_pool, frame.command_buffer, vk.stats.frame_command_pool_resets);
+        }
     }
 }
 
@@ -404,9 +404,9 @@ void vk_destroy_sync_primitives() {
     vk_hooks().note_objects(vk_object_group::kSyncPrimitives, vk_object_event::kDestroy, "vk_destroy_sync_primitives");
 }
 
-VkCommandPool vk_create_command_pool(const char* name) {
+VkCommandPool vk_create_command_pool(const char* name, VkCommandPoolCreateFlags flags) {
     const VkCommandPoolCreateInfo description = {.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO,
-                                                 .flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT,
+                                                 .flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT | flags,
                                                  .queueFamilyIndex = vk.queue_family_index};
     VkCommandPool pool = VK_NULL_HANDLE;
     VK_CHECK(vkCreateCommandPool(vk.device, &description, nullptr, &pool));
@@ -471,10 +471,12 @@ bool vk_restart_swapchain(const char* caller, VkResult result) {
     if (surfaceLost) ReplaceLostSurface();
     CreateSurfaceObjects();
 
-    const int started = R_NowMilliseconds();
-    const uint32_t built = vk_build_missing_variants(true);
-    if (built) {
-        R_DeveloperPrint("Vulkan: warmed %u pipeline handles in %i msec\n", built, R_NowMilliseconds() - started);
+    if (vk_hooks().warm_pipelines_after_restart) {
+        const int started = R_NowMilliseconds();
+        const uint32_t built = vk_build_missing_variants(true);
+        if (built) {
+            R_DeveloperPrint("Vulkan: warmed %u pipeline handles in %i msec\n", built, R_NowMilliseconds() - started);
+        }
     }
     vk_hooks().note_life(vk_life_event::kRestartEnd, caller);
     return true;

@@ -18,7 +18,8 @@ void vk_apply_hdr_metadata();
 void vk_create_sync_primitives();
 void vk_destroy_sync_primitives();
 /// A transient pool of the graphics family; `name` may be null.
-VkCommandPool vk_create_command_pool(const char* name);
+/// A transient pool of the graphics family, with the `flags` besides.
+VkCommandPool vk_create_command_pool(const char* name, VkCommandPoolCreateFlags flags = 0);
 VkSampleCountFlagBits vk_choose_sample_count(int requested, VkSampleCountFlags supported);
 void vk_present_frame();
 /// Rebuilds everything that depends on the surface. Returns false when the surface has no size yet: the frame

@@ -92,6 +92,13 @@ void DrawNormalOverlay() {
     vk_draw_tess(vk_depth_range::kNearest, false);
 }
 
+/// A draw of its own may be the first of the pass, before any stage has pushed a uniform block.
+void PushNeutralUniforms() {
+    UBO block{};
+    block.texFactors = {1.0f, 1.0f, 1.0f, 1.0f};
+    vk_push_stage_uniforms(block);
+}
+
 bool HasStencilForVolumes() { return display.config.stencilBits >= kLeastShadowStencilBits; }
 
 /// A plain draw of positions and colours; the white image stands in for a texture.
@@ -188,15 +195,18 @@ void Backend_DrawAxisMarker() {
         {{kOpaque, 0, 0, kOpaque}, {0, kOpaque, 0, kOpaque}, {0, 0, kOpaque, kOpaque}}};
     SetVertices(kEnds, kByteColorWhite);
     for (size_t i = 0; i < kEnds.size(); i++) tess.stageColors[0][i] = kAxisColors[i / 2];
-    DrawPlain(vk.standard_pipelines.axis_lines, false);
+    // The lines' pipeline samples the white image, the same at every coordinate.
+    PushNeutralUniforms();
+    tess.stageTexCoordPtr[0] = doubledCoords.data();
+    GL_Bind(builtinImages.white);
+    vk_set_pipeline(vk.standard_pipelines.axis_lines);
+    vk_upload_tess_geometry(kTexturedMask);
+    vk_draw_tess(vk_depth_range::kFull, false);
     tess.Empty();
 }
 
 void Backend_DrawSkyBoxSide(Image& image) {
-    // The box may be the first draw of the pass, before any stage has pushed a uniform block.
-    UBO block{};
-    block.texFactors = {1.0f, 1.0f, 1.0f, 1.0f};
-    vk_push_stage_uniforms(block);
+    PushNeutralUniforms();
     const uint8_t level = uint8_t(overbright.identityLightByte);
     FillColors(tess.vertexCount, {level, level, level, kOpaque});
     tess.stageTexCoordPtr[0] = tess.texCoords0.data();

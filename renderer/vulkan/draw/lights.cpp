@@ -100,7 +100,7 @@ bool SetupSpotShadowParams(UBO& block, const DynamicLight& light) {
 }
 
 /// The cube-face shadow of the light, into the block's shadow members; false when it casts none here.
-bool SetupDlightShadowParams(UBO& block, const DynamicLight& light) {
+bool RB_SetupDlightShadowParams(UBO& block, const DynamicLight& light) {
     const DlightShadowRecord* record = ShadowRecord(light);
     if (!record || light.linear || !light.castsShadows) return false;
     if (!r_dlightShadows->integer && !r_shadowCorrectness->integer) return false;
@@ -118,7 +118,7 @@ bool SetupDlightShadowParams(UBO& block, const DynamicLight& light) {
     return true;
 }
 
-LightShadow SetupLightUniforms(UBO& block, const DynamicLight& light) {
+LightShadow RB_SetupLightUniforms(UBO& block, const DynamicLight& light) {
     Vec3 color = light.color;
     if (!display.config.deviceGamma && !vk.fbo) {
         color = color * (kGammaBrightening * std::pow(r_intensity->value, r_gamma->value));
@@ -134,7 +134,7 @@ LightShadow SetupLightUniforms(UBO& block, const DynamicLight& light) {
         const float length_squared = Dot(axis, axis);
         block.lightVector = Vec4::From(axis, length_squared > 0 ? 1.0f / length_squared : 0.0f);
     }
-    if (SetupDlightShadowParams(block, light)) return LightShadow::kCube;
+    if (RB_SetupDlightShadowParams(block, light)) return LightShadow::kCube;
     if (SetupSpotShadowParams(block, light)) return LightShadow::kSpot;
     return LightShadow::kNone;
 }
@@ -166,7 +166,7 @@ void RB_DrawLightStage() {
 
     UBO& block = RB_StageUniforms();
     const bool fog = RB_SetupFogUniforms(block);
-    const LightShadow shadow = SetupLightUniforms(block, light);
+    const LightShadow shadow = RB_SetupLightUniforms(block, light);
     RB_SetupTexFactors(block, stage);
     if (vk_push_stage_uniforms(block) < 0) return;
     tess.lightParamsDirty = false;

@@ -1,5 +1,6 @@
 #include "renderer/vulkan/draw/shadow_passes.h"
 
+#include <array>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,11 @@
 #include "renderer/common/scene/draw_surface.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
+#include "renderer/common/shadows/caster_meshes.h"
+#include "renderer/common/shadows/face_records.h"
 #include "renderer/common/shadows/shadow_keys.h"
 #include "renderer/common/shadows/shadow_views.h"
+#include "renderer/common/shadows/world_casters.h"
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/common/world/world.h"
 #include "renderer/vulkan/core/vk.h"
@@ -28,6 +32,10 @@
 // same, and the receiving pass that darkens the view's opaque surfaces where the atlas shows a caster.
 
 namespace {
+
+/// The casters of the light whose faces are drawn, kept between frames, and which of its faces each lies outside.
+LightCasterMeshes lightMeshes;
+LightCasterFaces lightFaces;
 
 constexpr float kMostReceiverBias = 64;
 constexpr float kLeastExtent = 1;
@@ -202,10 +210,13 @@ void RB_RenderSunCascadesDirect(std::span<const DrawSurface> surfaces) {
 
 // Dynamic lights and the map's spot lights: their casters drawn depth only into their tiles.
 
-/// Draws casters depth only, in batches of the default shader grouped by their culling.
+/// Draws casters depth only, in batches of the default shader grouped by their culling. A light's own casters come
+/// as meshes, tessellated and moved off their surfaces once for all its faces and kept between frames; a batch holds
+/// either such meshes or surfaces that its flush moves.
 class CasterDrawer {
 public:
-    explicit CasterDrawer(double seconds) : seconds_(seconds) {}
+    /// `face` is the light's cube face that is drawn; -1 for none.
+    explicit CasterDrawer(double seconds, int face = -1) : seconds_(seconds), face_(face) {}
     CasterDrawer(const CasterDrawer&) = delete;
     CasterDrawer& operator=(const CasterDrawer&) = delete;
     ~CasterDrawer() {
@@ -213,30 +224,37 @@ public:
         RB_MakeEntityCurrent(kWorldEntityNumber, seconds_);
     }
 
-    void Add(const Surface& surface, const SortKeyFields& fields) {
+    /// `index` is the caster's place in its light's list, for the cache of boxes; -1 for none. `mesh`, when given, is
+    /// what the light's faces draw of it.
+    void Add(const Surface& surface, const SortKeyFields& fields, int index = -1, const CasterMesh* mesh = nullptr) {
         if (fields.entityNumber != entity_number_) {
             Flush();
             RB_MakeEntityCurrent(fields.entityNumber, seconds_);
             entity_number_ = fields.entityNumber;
         }
-        if (!r_nocull->integer && OutsideView(surface)) return;
+        if (!r_nocull->integer && Culled(surface, index)) return;
         const CullType cull = fields.shader->Drawn().cullType;
-        if (open_ && tess.casterCull != cull) Flush();
+        const bool moved = mesh != nullptr;
+        if (open_ && (tess.casterCull != cull || tess.casterOffsetApplied != moved)) Flush();
         if (!open_) {
             R_BeginTessSurface(*builtinShaders.missing, 0);
             tess.worldBufferAllowed = false;
             tess.casterCull = cull;
+            tess.casterOffsetApplied = moved;
             open_ = true;
         }
-        RB_TessSurface(surface);
+        moved ? LightCasterMeshes::Append(*mesh) : RB_TessSurface(surface);
         drawn_++;
     }
 
     int Drawn() const { return drawn_; }
+    /// The entity whose casters are drawn now; -1 before the first.
+    int EntityNumber() const { return entity_number_; }
 
 private:
-    bool OutsideView(const Surface& surface) const {
+    bool Culled(const Surface& surface, int index) const {
         const refEntity* entity = backEnd.DrawsWorldEntity() ? nullptr : backEnd.entity;
+        if (index >= 0) return lightFaces.Outside(index, face_, surface, entity_number_, entity);
         const std::optional<Bounds> bounds = R_GetSurfaceBounds(surface, entity);
         return bounds && R_BoxCornersInLightSpace(*bounds, backEnd.orientation, backEnd.view,
                                                   r_dlightShadowCasterNormalBias->value);
@@ -246,10 +264,12 @@ private:
         if (!open_) return;
         if (tess.indexCount > 0) shadowCaches.counters.dlightBatches++;
         RB_EndSurface();
+        tess.casterOffsetApplied = false;
         open_ = false;
     }
 
     double seconds_;
+    int face_;
     int entity_number_ = -1;
     bool open_ = false;
     int drawn_ = 0;
@@ -270,26 +290,59 @@ bool AnyCubeShadows() {
     return false;
 }
 
-void RenderCubeFaces(const DynamicLight& light, const DlightShadowRecord& record, uint32_t generation, double seconds,
-                     std::vector<LightCaster>& casters) {
-    casters.clear();
-    R_FindLightCasters(light, casters);
-    const std::optional<uint64_t> key =
-        R_DlightShadowCacheKey(light, record, world ? std::string_view(world->baseName) : std::string_view(), casters);
+/// Reversed depth in 0..1 from the top left, the clip space flipped upright; the tiles are cleared to the far plane.
+constexpr ShadowDepthConventions kDepthConventions = {
+    .reversedDepth = true, .zeroToOneDepth = true, .topLeftOrigin = true, .flippedClip = true, .clearDepth = 0};
+
+ShadowAtlasLayout DlightAtlasLayout() {
+    const vk_shadow_atlas& atlas = vk.dlight;
+    return {.tileSize = int(atlas.tile_size), .width = int(atlas.width), .height = int(atlas.height)};
+}
+
+/// The light's own casters into one of its faces, which is the back end's view.
+int RB_DrawDlightShadowCasters(int face, double seconds) {
+    lightMeshes.Build(seconds);
+    CasterDrawer drawer(seconds, face);
+    const bool culls = !r_nocull->integer;
+    const std::vector<LightCaster>& casters = lightMeshes.Casters();
+    for (size_t place = 0; place < casters.size(); place++) {
+        const LightCaster& caster = casters[place];
+        // Most casters lie outside most faces; once an earlier face has found that out, adding one of them to the
+        // entity that is current would do nothing.
+        const bool same_entity = caster.fields.entityNumber == drawer.EntityNumber();
+        if (culls && same_entity && lightFaces.KnownOutside(caster.index, face)) continue;
+        drawer.Add(*caster.entry->surface, caster.fields, caster.index, lightMeshes.MeshOf(place));
+    }
+    return drawer.Drawn();
+}
+
+void RenderCubeFaces(const DynamicLight& light, const DlightShadowRecord& record, uint32_t generation, double seconds) {
+    shadowCaches.casterBounds.NextLight();
+    const int atlas_height = int(vk_dlight_atlas_height());
+    std::array<ViewSetup, kCubeFaces> face_views;
+    for (int face = 0; face < kCubeFaces; face++) {
+        face_views[size_t(face)] = R_SetupDlightFaceView(light.origin, record, face, atlas_height);
+    }
+    lightMeshes.Begin(light);
+    lightFaces.Begin(face_views);
+    const std::optional<uint64_t> key = R_DlightShadowCacheKey(
+        light, record, world ? std::string_view(world->baseName) : std::string_view(), lightMeshes.Casters());
     ShadowPassCounters& counters = shadowCaches.counters;
+    const ShadowAtlasLayout layout = DlightAtlasLayout();
     bool any_drawn = false;
     for (int face = 0; face < kCubeFaces; face++) {
         const int slot = FaceSlot(record, face);
-        if (slot >= 0 && shadowCaches.faces[size_t(slot)].Holds(generation, key)) continue;
-        RB_SetShadowFaceView(R_SetupDlightFaceView(light.origin, record, face, int(vk_dlight_atlas_height())), seconds);
-        vk_clear_depth_forced(false);
-        int drawn = 0;
-        {
-            CasterDrawer drawer(seconds);
-            for (const LightCaster& caster : casters) drawer.Add(*caster.entry->surface, caster.fields);
-            drawn = drawer.Drawn();
+        const ViewSetup& view = face_views[size_t(face)];
+        const FaceRecordArgs record_args = {light, &record, face, layout, generation, view, kDepthConventions};
+        if (slot >= 0 && shadowCaches.faces[size_t(slot)].Holds(generation, key)) {
+            RB_RecordDlightShadowFace(record_args, true, false, -1);
+            continue;
         }
+        RB_SetShadowFaceView(view, seconds);
+        vk_clear_depth_forced(false);
+        const int drawn = RB_DrawDlightShadowCasters(face, seconds);
         if (slot >= 0) shadowCaches.faces[size_t(slot)].Store(generation, key);
+        RB_RecordDlightShadowFace(record_args, false, true, drawn);
         counters.dlightFaces++;
         counters.dlightSurfaces += drawn;
         any_drawn |= drawn > 0;
@@ -307,12 +360,12 @@ void RB_RenderDlightCubeShadows() {
     {
         const SavedView saved;
         const double seconds = backEnd.scene.seconds;
-        static std::vector<LightCaster> casters;
         const std::span<DynamicLight> lights = backEnd.view.lights;
+        lightMeshes.BeginView();
         for (const DlightShadowRecord& record : plan.cubes.records) {
             if (!record.HasTiles() || !B_InRange(record.lightIndex, int(lights.size()))) continue;
             const DynamicLight& light = lights[size_t(record.lightIndex)];
-            if (light.castsShadows && light.radius > 0) RenderCubeFaces(light, record, generation, seconds, casters);
+            if (light.castsShadows && light.radius > 0) RenderCubeFaces(light, record, generation, seconds);
         }
     }
     vk_end_dlight_shadow_pass();
@@ -320,6 +373,7 @@ void RB_RenderDlightCubeShadows() {
     const vk_shadow_atlas& atlas = vk.dlight;
     plan.cubes.published = {vk_dlight_atlas_rendered(), generation, int(atlas.width), int(atlas.height),
                             int(atlas.tile_size)};
+    plan.correctness.published = plan.correctness.active;
 }
 
 void RB_RenderSpotlightShadows(std::span<const DrawSurface> surfaces) {
@@ -405,6 +459,12 @@ void RB_DrawSunShadowReceiverBatch() {
     vk_upload_tess_indexes();
     vk_upload_tess_geometry(GEOM_POSITION);
     vk_draw_tess(vk_batch.draw_depth_range, true);
+}
+
+void R_ForgetCachedShadows() {
+    R_ForgetShadowCaches();
+    R_ForgetWorldCasterLists();
+    lightMeshes.ForgetWorld();
 }
 
 void RB_RenderShadowKind(ShadowPassKind kind, std::span<const DrawSurface> surfaces) {

@@ -10,3 +10,5 @@ struct DrawSurface;
 
 /// One kind of the view's shadow pass schedule, over the view's sorted surfaces.
 void RB_RenderShadowKind(ShadowPassKind kind, std::span<const DrawSurface> surfaces);
+/// The level is released: what the shadow passes keep of its surfaces points into it.
+void R_ForgetCachedShadows();

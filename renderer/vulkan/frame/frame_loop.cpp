@@ -216,8 +216,7 @@ void GrowGeometryBuffers(vk_frame& frame) {
     frame.timestamp_count = 0;
     frame.timestamps_written = false;
     VK_CHECK(vkEndCommandBuffer(frame.command_buffer));
-    VK_CHECK(vkResetCommandPool(vk.device, frame.command_pool, 0));
-    ++vk.stats.frame_command_pool_resets;
+    vk_reset_commands(frame.command_pool, frame.command_buffer, vk.stats.frame_command_pool_resets);
     vk_wait_device_idle();
     vk_release_geometry_buffers();
     vk_create_geometry_buffers(vk.geometry_buffer_pending_size);
@@ -288,8 +287,7 @@ void vk_begin_frame(bool screen_map_first) {
     ++framesBegun;
     vk_release_unused_objects(false);
     ReportGpuTimings(frame);
-    VK_CHECK(vkResetCommandPool(vk.device, frame.command_pool, 0));
-    ++vk.stats.frame_command_pool_resets;
+    vk_reset_commands(frame.command_pool, frame.command_buffer, vk.stats.frame_command_pool_resets);
     AcquireImage(frame);
     vk_hooks().note_life(vk_life_event::kFrameBegin, "vk_begin_frame");
 

@@ -5,7 +5,10 @@
 #include "renderer/vulkan/module/diagnostics.h"
 #include "renderer/vulkan/module/life_cycle.h"
 #include "renderer/vulkan/module/settings.h"
+#include "renderer/vulkan/resources/descriptors.h"
+#include "renderer/vulkan/resources/memory_rules.h"
 #include "renderer/vulkan/resources/render_targets.h"
+#include "renderer/vulkan/resources/textures.h"
 
 namespace {
 
@@ -21,6 +24,17 @@ constexpr vk_backend_hooks kPlainHooks = {
     .remake_lost_surface = false,
     .gpu_timestamps = true,
     .clear_depth_every_view = false,
+    .pipeline_cache_file = true,
+    .single_command_pool = false,
+    .reset_command_buffer = nullptr,
+    .memory_profile = true,
+    .warm_pipelines_after_restart = true,
+    .descriptor_pool = {kDescriptorPoolSets, kDescriptorPoolSamplers, kDescriptorPoolUniformBuffers,
+                        kDescriptorPoolStorageBuffers},
+    .staging_buffer_size = vk_staging_buffer_size_for,
+    // A level that needed more than one chunk gets larger ones from then on.
+    .next_image_chunk_size = [](uint32_t chunks_used, VkDeviceSize,
+                                VkDeviceSize current) { return chunks_used > 1 ? kLargeImageChunkSize : current; },
     .note_render_pass = [](VkRenderPass, bool) {},
     .note_restart_deferred = [](const char*, VkResult, const char*) {},
     .note_objects = [](vk_object_group, vk_object_event, const char*) {},

@@ -51,6 +51,14 @@ enum class vk_command_pass {
     kSwapBuffers,
 };
 
+/// How many descriptor sets the pool holds, and of each kind of descriptor.
+struct vk_descriptor_pool_sizes {
+    uint32_t sets;
+    uint32_t image_samplers;
+    uint32_t uniform_buffers;
+    uint32_t storage_buffers;
+};
+
 struct vk_backend_hooks {
     /// Creates vk_instance.
     void (*create_instance)();
@@ -72,6 +80,25 @@ struct vk_backend_hooks {
     bool gpu_timestamps;
     /// Each view begins on cleared depth and stencil where the pass has written depth, whether it asks or not.
     bool clear_depth_every_view;
+    /// The pipeline cache starts from a file named for the device and is saved to it at shutdown; otherwise it
+    /// starts empty and is never saved.
+    bool pipeline_cache_file;
+    /// Every command buffer comes from one pool and is reset by itself; otherwise each frame and each upload
+    /// context has a pool of its own, reset whole.
+    bool single_command_pool;
+    /// Resets one command buffer of the shared pool; the back end's own entry points have no such call.
+    VkResult (*reset_command_buffer)(VkCommandBuffer command_buffer);
+    /// Devices with plenty of host-visible device memory get larger geometry and staging buffers from the start;
+    /// otherwise the geometry buffers start small and the staging buffer is made at the first upload.
+    bool memory_profile;
+    /// A rebuilt swapchain builds at once the pipelines the frames will need; otherwise each is built at first use.
+    bool warm_pipelines_after_restart;
+    vk_descriptor_pool_sizes descriptor_pool;
+    /// The staging buffer's size for an upload of `requested` bytes.
+    VkDeviceSize (*staging_buffer_size)(VkDeviceSize requested);
+    /// The image memory chunks' size for the next level, from how many the released one used and how full the
+    /// first was.
+    VkDeviceSize (*next_image_chunk_size)(uint32_t chunks_used, VkDeviceSize first_chunk_used, VkDeviceSize current);
     /// A render pass was begun in the frame's command buffer, or is about to end.
     void (*note_render_pass)(VkRenderPass render_pass, bool begin);
     /// The swapchain's rebuild waits for the next frame, for this result; `detail` says why.

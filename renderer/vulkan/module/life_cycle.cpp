@@ -172,6 +172,7 @@ void ChooseSmallTargetSizes() {
 void ChooseMemoryProfile() {
     vk.geometry_buffer_initial_size = kSmallGeometryBufferSize;
     vk.staging_buffer_size = kSmallStagingBufferSize;
+    if (!vk_hooks().memory_profile) return;
     VkPhysicalDeviceMemoryProperties memory{};
     vkGetPhysicalDeviceMemoryProperties(vk.physical_device, &memory);
     constexpr VkMemoryPropertyFlags kLocal = VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT;
@@ -248,17 +249,25 @@ void DescribeDriver(const VkPhysicalDeviceProperties& properties) {
     vk_name(VK_OBJECT_TYPE_DEVICE, vk.device, config.rendererText);
 }
 
+/// A pool for one command buffer, or none where every buffer comes from the shared pool.
+VkCommandPool OwnCommandPool(const char* name) {
+    return vk_hooks().single_command_pool ? VK_NULL_HANDLE : vk_create_command_pool(name);
+}
+
 void CreateCommandPools() {
+    if (vk_hooks().single_command_pool) {
+        vk.command_pool = vk_create_command_pool("command pool", VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT);
+    }
     for (int i = 0; i < kUploadContextCount; ++i) {
         vk_upload_context& context = vk.upload_contexts[i];
-        context.command_pool = vk_create_command_pool(B_FormatTemp("upload command pool %i", i));
-        vk_allocate_command_buffer(context.command_pool, &context.command_buffer,
-                                   B_FormatTemp("upload command buffer %i", i));
+        context.command_pool = OwnCommandPool(B_FormatTemp("upload command pool %i", i));
+        vk_allocate_command_buffer(context.command_pool ? context.command_pool : vk.command_pool,
+                                   &context.command_buffer, B_FormatTemp("upload command buffer %i", i));
     }
     for (int i = 0; i < kFramesInFlight; ++i) {
         vk_frame& frame = vk.tess[i];
-        frame.command_pool = vk_create_command_pool(B_FormatTemp("frame command pool %i", i));
-        vk_allocate_command_buffer(frame.command_pool, &frame.command_buffer,
+        frame.command_pool = OwnCommandPool(B_FormatTemp("frame command pool %i", i));
+        vk_allocate_command_buffer(frame.command_pool ? frame.command_pool : vk.command_pool, &frame.command_buffer,
                                    B_FormatTemp("frame command buffer %i", i));
     }
 }
@@ -274,13 +283,14 @@ VkDescriptorSetLayout CreateSetLayout(VkDescriptorType type, VkShaderStageFlags 
 }
 
 void CreateDescriptorObjects() {
+    const vk_descriptor_pool_sizes& pool = vk_hooks().descriptor_pool;
     const VkDescriptorPoolSize sizes[] = {
-        {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kDescriptorPoolSamplers},
-        {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC, kDescriptorPoolUniformBuffers},
-        {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER_DYNAMIC, kDescriptorPoolStorageBuffers},
+        {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, pool.image_samplers},
+        {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC, pool.uniform_buffers},
+        {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER_DYNAMIC, pool.storage_buffers},
     };
     const VkDescriptorPoolCreateInfo desc = {.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO,
-                                             .maxSets = kDescriptorPoolSets,
+                                             .maxSets = pool.sets,
                                              .poolSizeCount = uint32_t(std::size(sizes)),
                                              .pPoolSizes = sizes};
     vk_check(vkCreateDescriptorPool(vk.device, &desc, nullptr, &vk.descriptor_pool),
@@ -326,7 +336,7 @@ void CreateBuffersAndShaders(const VkPhysicalDeviceProperties& properties) {
     vk_hooks().note_objects(vk_object_group::kStorageBuffer, vk_object_event::kCreate, "vk_create_storage_buffer");
     vk_create_shader_modules();
     vk_hooks().create_module_objects();
-    vk_load_pipeline_cache(&properties);
+    vk_load_pipeline_cache(vk_hooks().pipeline_cache_file ? &properties : nullptr);
 }
 
 /// Opens the window with the engine's Vulkan path, and sizes the frame for it.

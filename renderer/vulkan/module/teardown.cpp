@@ -14,6 +14,7 @@
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/device/instance.h"
 #include "renderer/vulkan/device/swapchain.h"
+#include "renderer/vulkan/draw/shadow_passes.h"
 #include "renderer/vulkan/frame/frame_loop.h"
 #include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/module/life_cycle.h"
@@ -44,6 +45,7 @@ void DestroyCommandPools() {
         DestroyHandle(frame.command_pool, vkDestroyCommandPool);
         frame.command_buffer = VK_NULL_HANDLE;
     }
+    DestroyHandle(vk.command_pool, vkDestroyCommandPool);
 }
 
 void DestroyDescriptorObjects() {
@@ -86,6 +88,7 @@ void ReleaseLevel() {
     R_ReleaseAdCellQueries();
     R_ClearScreenshotRequests();
     R_ForgetScratchImages();
+    R_ForgetCachedShadows();
     R_ForgetWorld();
     R_DestroyAllImages();
     vk_release_resources();

@@ -23,7 +23,7 @@ struct vk_pipeline_cache_record {
     bool pipeline_cache_save_failed;
 };
 
-/// Creates vk.pipelineCache from the file named for this device, or empty.
+/// Creates vk.pipelineCache from the file named for this device, or empty and with no file (no `properties`).
 void vk_load_pipeline_cache(const VkPhysicalDeviceProperties* properties);
 /// Writes the cache to its file, then destroys it.
 void vk_save_and_destroy_pipeline_cache();

@@ -58,13 +58,14 @@ void vk_view_transform(const float* model_view, const float* projection, float* 
     float flipped[kMatrixSize];
     std::copy_n(projection, kMatrixSize, flipped);
     for (int element : kFlippedElements) flipped[element] = -flipped[element];
+    // Each row of the product is a sum of whole rows of the projection, which the compiler adds four at a time; every
+    // element still sums its terms in the same order.
     for (int i = 0; i < kMatrixSide; ++i) {
-        for (int j = 0; j < kMatrixSide; ++j) {
-            float sum = 0.0f;
-            for (int k = 0; k < kMatrixSide; ++k) {
-                sum += model_view[kMatrixSide * i + k] * flipped[kMatrixSide * k + j];
-            }
-            out[kMatrixSide * i + j] = sum;
+        float row[kMatrixSide] = {};
+        for (int k = 0; k < kMatrixSide; ++k) {
+            const float factor = model_view[kMatrixSide * i + k];
+            for (int j = 0; j < kMatrixSide; ++j) row[j] += factor * flipped[kMatrixSide * k + j];
         }
+        std::copy_n(row, kMatrixSide, out + kMatrixSide * i);
     }
 }

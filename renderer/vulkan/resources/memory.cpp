@@ -9,6 +9,7 @@
 #include "renderer/vulkan/api/entry_points.h"
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
+#include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/resources/memory_rules.h"
 
 namespace {
@@ -124,15 +125,21 @@ void vk_allocate_command_buffer(VkCommandPool pool, VkCommandBuffer* command_buf
     if (name) vk_name(VK_OBJECT_TYPE_COMMAND_BUFFER, *command_buffer, name);
 }
 
+void vk_reset_commands(VkCommandPool own_pool, VkCommandBuffer command_buffer, uint32_t& pool_resets) {
+    if (!own_pool) {
+        vk_check(vk_hooks().reset_command_buffer(command_buffer), "vkResetCommandBuffer( command_buffer, 0 )");
+        return;
+    }
+    vk_check(vkResetCommandPool(vk.device, own_pool, 0), "vkResetCommandPool( vk.device, command_pool, 0 )");
+    ++pool_resets;
+}
+
 VkCommandBuffer vk_begin_upload_command_buffer() {
     vk_upload_context& context = vk.upload_contexts[vk.upload_context_index];
     vk.upload_context_index = (vk.upload_context_index + 1) % kUploadContextCount;
-    if (!context.command_pool || !context.command_buffer) R_Fatal("Vulkan: upload command context is not initialized");
+    if (!context.command_buffer) R_Fatal("Vulkan: upload command context is not initialized");
     if (context.fence_submitted) FinishPending(context, "begin_command_buffer");
-
-    const VkCommandPool command_pool = context.command_pool;
-    vk_check(vkResetCommandPool(vk.device, command_pool, 0), "vkResetCommandPool( vk.device, command_pool, 0 )");
-    ++vk.stats.upload_command_pool_resets;
+    vk_reset_commands(context.command_pool, context.command_buffer, vk.stats.upload_command_pool_resets);
     const VkCommandBufferBeginInfo begin_info = {.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO,
                                                  .flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT};
     vk_check(vkBeginCommandBuffer(context.command_buffer, &begin_info),
@@ -162,7 +169,7 @@ void vk_wait_upload_contexts(const char* name) {
 void vk_create_staging_buffer(VkDeviceSize size) {
     vk_destroy_staging_buffer();
     vk_staging_buffer& staging = vk.staging_buffer;
-    staging.size = vk_staging_buffer_size_for(size);
+    staging.size = vk_hooks().staging_buffer_size(size);
     const VkBufferCreateInfo buffer_desc = {.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO,
                                             .size = staging.size,
                                             .usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT,

@@ -65,6 +65,8 @@ struct vk_staging_buffer {
 struct vk_memory_record {
     vk_memory_account memory_account;
     std::array<vk_upload_context, kUploadContextCount> upload_contexts;
+    /// The pool of every command buffer, frames' and uploads' alike, where the module keeps only one.
+    VkCommandPool command_pool;
     /// The context that the next upload takes.
     uint32_t upload_context_index;
     vk_staging_buffer staging_buffer;
@@ -82,6 +84,9 @@ void vk_allocate_memory(vk_allocation& allocation, VkDeviceSize size, uint32_t m
 void vk_free_allocation(vk_allocation* allocation);
 
 void vk_allocate_command_buffer(VkCommandPool pool, VkCommandBuffer* command_buffer, const char* name);
+/// Makes a command buffer ready to record again: its own pool is reset whole, counted in `pool_resets`; without
+/// one (it comes from the shared pool) the buffer alone is reset.
+void vk_reset_commands(VkCommandPool own_pool, VkCommandBuffer command_buffer, uint32_t& pool_resets);
 /// A command buffer of the next upload context, ready for recording.
 VkCommandBuffer vk_begin_upload_command_buffer();
 /// Ends, submits and waits for it. `name` labels it for debugging tools.

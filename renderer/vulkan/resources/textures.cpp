@@ -16,6 +16,7 @@
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/device/swapchain.h"
 #include "renderer/vulkan/frame/frame_loop.h"
+#include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/pipelines/pipeline_def.h"
 #include "renderer/vulkan/resources/descriptors.h"
 #include "renderer/vulkan/resources/texture_rules.h"
@@ -306,7 +307,8 @@ void vk_release_resources() {
                  "vkResetDescriptorPool( vk.device, vk.descriptor_pool, 0 )");
     }
     vk_forget_descriptor_sets();
-    if (vk.image_chunk_count > 1) vk.image_chunk_size = kLargeImageChunkSize;
+    const VkDeviceSize firstChunkUsed = vk.image_chunk_count ? vk.image_chunks[0].used : 0;
+    vk.image_chunk_size = vk_hooks().next_image_chunk_size(vk.image_chunk_count, firstChunkUsed, vk.image_chunk_size);
     vk.image_chunks = {};
     vk.image_chunk_count = 0;
     vk_reset_draw_transform();

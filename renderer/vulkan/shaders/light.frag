@@ -68,16 +68,32 @@ struct ShadowLookup {
 
 vec2 ClampToTile(vec2 uv, float tileSize) { return clamp(uv, vec2(1.0 / tileSize), vec2(1.0 - 1.0 / tileSize)); }
 
-bool SpotShadowLookup(vec3 toLight, out ShadowLookup lookup) {
-    vec3 fromLight = -toLight;
+// The side axis that the spotlight's tile was drawn with: the world axis least aligned with the spot's, made
+// perpendicular to it. The tile's columns run opposite to it and its rows run down from the tile's up axis.
+vec3 SpotTileLeft(vec3 axis) {
+    vec3 a = abs(axis);
+    vec3 left = vec3(1.0, 0.0, 0.0);
+    float smallest = 1.0;
+    for (int i = 0; i < 3; ++i) {
+        if (a[i] < smallest) {
+            smallest = a[i];
+            left = vec3(0.0);
+            left[i] = 1.0;
+        }
+    }
+    return normalize(left - axis * dot(left, axis));
+}
+
+// The spot is looked up from its origin, not from the nearest point of its segment, which lies across the axis.
+bool SpotShadowLookup(vec3 toOrigin, out ShadowLookup lookup) {
+    vec3 fromLight = -toOrigin;
     vec3 axis = normalize(lightVector.xyz);
     float dist = dot(fromLight, axis);
     if (dist < depthFadeInfo.x || dist > depthFadeInfo.y) return false;
-    vec3 r = vec3(axis.z, -axis.x, axis.y);
-    vec3 right = normalize(r - axis * dot(r, axis));
-    vec3 up = cross(right, axis);
+    vec3 left = SpotTileLeft(axis);
+    vec3 up = cross(axis, left);
     float tangent = max(depthFadeInfo.w, MIN_SPOT_TANGENT);
-    vec2 p = vec2(dot(-fromLight, right), dot(-fromLight, up)) / (dist * tangent);
+    vec2 p = vec2(-dot(fromLight, left), -dot(fromLight, up)) / (dist * tangent);
     if (dot(p, p) > 1.0) return false;
     vec2 local = 0.5 + 0.5 * p;
     if (any(lessThan(local, vec2(0.0))) || any(greaterThan(local, vec2(1.0)))) return false;
@@ -132,7 +148,7 @@ float DlightShadowFactor(vec3 normal, vec3 toLight) {
     if (dlight_shadow == 0 || dlightFactors.y <= 0.0 || depthFadeScale.w <= 0.0) return 1.0;
     ShadowLookup lookup;
     bool spotlight = depthFadeBias.y > FLAG_SET;
-    bool inside = spotlight ? SpotShadowLookup(toLight, lookup) : CubeShadowLookup(toLight, lookup);
+    bool inside = spotlight ? SpotShadowLookup(L, lookup) : CubeShadowLookup(toLight, lookup);
     if (!inside) return 1.0;
     float near = depthFadeInfo.x;
     float far = depthFadeInfo.y;

@@ -115,6 +115,10 @@ void vk_submit_upload_command_buffer(VkCommandBuffer command_buffer, const char*
     VK_CHECK(vkResetFences(vk.device, 1, &context.fence));
 }
 void vk_wait_upload_contexts(const char*) {}
+void vk_reset_commands(VkCommandPool own_pool, VkCommandBuffer, uint32_t&) {
+    VK_CHECK(vkResetCommandPool(vk.device, own_pool, 0));
+}
+VkDeviceSize vk_staging_buffer_size_for(VkDeviceSize requested) { return requested; }
 void vk_change_image_layout(VkCommandBuffer command_buffer, VkImage image, VkImageAspectFlags aspect,
                             VkImageLayout old_layout, VkImageLayout new_layout, VkPipelineStageFlags) {
     VkImageMemoryBarrier barrier = {VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};

@@ -33,3 +33,7 @@ def environment(folder, display):
         "VK_LAYER_SETTINGS_PATH": str(folder),
         "MESA_SHADER_CACHE_DIR": str(folder / "mesa"),
     }
+
+#: How long a client on the software driver, under the sanitizers and the layer, may take from its start to the first
+#: picture of a match: it compiles every pipeline on the processor, which takes minutes when the machine is busy.
+FIRST_PICTURE_TIMEOUT = 600

@@ -1,3 +1,4 @@
+#include <array>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -433,6 +434,136 @@ TEST_F(SteamSlots, CacheAtMostFiftyWorkshopItems) {
     completion.query = 4;
     steam.callResults.back().first->RunWithCall(&completion, false, 77);
     EXPECT_EQ(EventsOf(ZARN_STEAM_EVENT_UGC_QUERY_DONE).size(), 1u);
+
+    // A failed answer still completes the query, with an empty cache.
+    completion = {.query = 5, .result = kSteamResultOk + 1, .returned = 3, .totalMatching = 3, .fromCache = 1};
+    steam.callResults.back().first->RunWithCall(&completion, false, 77);
+    const ZarnSteamEvent failed = EventsOf(ZARN_STEAM_EVENT_UGC_QUERY_DONE).at(1);
+    EXPECT_EQ(failed.result, ZARN_STEAM_FAILED);
+    EXPECT_EQ(failed.value, 0u);
+    EXPECT_STREQ(failed.text1, "Steam UGC query completed from cache");
+    EXPECT_EQ(zs::copyUgcResults(nullptr, 0, &count, &total), ZARN_STEAM_OK);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(total, 3u);
+}
+
+TEST_F(SteamSlots, ReportTheSubscribedItemsThatSteamFilled) {
+    steam.api.SteamAPI_ISteamUGC_GetNumSubscribedItems = [](SteamUgcInterface*) { return 3u; };
+    steam.api.SteamAPI_ISteamUGC_GetSubscribedItems = [](SteamUgcInterface*, uint64_t* items, uint32_t) {
+        items[0] = 11;
+        items[1] = 12;
+        return 2u;
+    };
+    Start();
+    std::array<uint64_t, 3> ids{};
+    uint32_t count = 0;
+    EXPECT_EQ(zs::getSubscribedItems(ids.data(), 2, &count), ZARN_STEAM_BUFFER_TOO_SMALL);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(zs::getSubscribedItems(ids.data(), 3, &count), ZARN_STEAM_FAILED);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(ids[1], 12u);
+}
+
+/// What the fake list requests saw: the lists asked for and the requests given back.
+struct ListScript {
+    std::vector<std::string> started;
+    std::vector<uintptr_t> released;
+    SteamServerListResponse* response = nullptr;
+} lists;
+
+SteamServerListRequest ListHandle(uintptr_t number) { return reinterpret_cast<SteamServerListRequest>(number); }
+
+SteamServerListRequest StartedList(const char* kind, SteamServerListResponse* response) {
+    lists.started.emplace_back(kind);
+    lists.response = response;
+    return ListHandle(lists.started.size());
+}
+
+TEST_F(SteamSlots, KeepOneServerListAtATime) {
+    steam.api.SteamAPI_ISteamMatchmakingServers_RequestInternetServerList =
+        [](SteamMatchmakingServersInterface*, uint32_t, SteamServerFilter**, uint32_t,
+           SteamServerListResponse* response) { return StartedList("internet", response); };
+    steam.api.SteamAPI_ISteamMatchmakingServers_RequestLANServerList = [](SteamMatchmakingServersInterface*, uint32_t,
+                                                                          SteamServerListResponse* response) {
+        return StartedList("lan", response);
+    };
+    steam.api.SteamAPI_ISteamMatchmakingServers_CancelQuery = [](SteamMatchmakingServersInterface*,
+                                                                 SteamServerListRequest) {};
+    steam.api.SteamAPI_ISteamMatchmakingServers_ReleaseRequest = [](SteamMatchmakingServersInterface*,
+                                                                    SteamServerListRequest request) {
+        lists.released.push_back(reinterpret_cast<uintptr_t>(request));
+    };
+    Start();
+    lists = {};
+
+    EXPECT_EQ(zs::requestServerList(1, 0), ZARN_STEAM_BAD_ARGUMENT);
+    // An unknown kind is the internet list, and the event keeps the kind that was asked for.
+    EXPECT_EQ(zs::requestServerList(9, FakeSteam::kAppId), ZARN_STEAM_PENDING);
+    EXPECT_EQ(zs::requestServerList(1, FakeSteam::kAppId), ZARN_STEAM_PENDING);
+    EXPECT_EQ(lists.started, (std::vector<std::string>{"internet", "lan"}));
+    EXPECT_EQ(lists.released, std::vector<uintptr_t>{1});
+    const std::vector<ZarnSteamEvent> started = EventsOf(ZARN_STEAM_EVENT_SERVER_LIST_STARTED);
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[0].id1, 9u);
+
+    lists.response->RefreshComplete(ListHandle(1), 0);
+    EXPECT_TRUE(EventsOf(ZARN_STEAM_EVENT_SERVER_LIST_COMPLETE).empty());
+    lists.response->RefreshComplete(ListHandle(2), 0);
+    EXPECT_EQ(EventsOf(ZARN_STEAM_EVENT_SERVER_LIST_COMPLETE).size(), 1u);
+}
+
+/// What the fake game server and statistics were asked.
+struct ServerScript {
+    std::string serverName;
+    int serverStatRequests = 0;
+    int clientStatRequests = 0;
+} served;
+
+TEST_F(SteamSlots, RouteThroughTheGameServerWhileItRuns) {
+    steam.ServeGames();
+    steam.api.SteamAPI_ISteamGameServer_SetServerName = [](SteamGameServerInterface*, const char* name) {
+        served.serverName = name;
+    };
+    steam.api.SteamAPI_ISteamGameServerStats_RequestUserStats = [](SteamGameServerStatsInterface*,
+                                                                   uint64_t) -> SteamCallHandle {
+        ++served.serverStatRequests;
+        return 1;
+    };
+    steam.api.SteamAPI_ISteamUserStats_RequestUserStats = [](SteamUserStatsInterface*, uint64_t) -> SteamCallHandle {
+        ++served.clientStatRequests;
+        return 2;
+    };
+    steam.api.SteamAPI_ISteamUser_BeginAuthSession = [](SteamUserInterface*, const void*, int32_t, uint64_t) {
+        return kSteamBeginAuthOk;
+    };
+    Start();
+    served = {};
+
+    // Without a game server, a ticket and a statistics request go through the client's interfaces.
+    const char ticket[] = "ticket";
+    EXPECT_EQ(zs::beginAuthSession(ticket, sizeof(ticket), 7), ZARN_STEAM_PENDING);
+    EXPECT_EQ(zs::requestUserStats(7), ZARN_STEAM_PENDING);
+    EXPECT_EQ(served.clientStatRequests, 1);
+
+    ZarnSteamGameServerConfig config{.size = sizeof(config), .gamePort = 27960, .queryPort = 27961};
+    std::strcpy(config.serverName, "first");
+    EXPECT_EQ(zs::gameServerLogOn(&config), ZARN_STEAM_PENDING);
+    // A second logon only applies the new record.
+    std::strcpy(config.serverName, "second");
+    EXPECT_EQ(zs::gameServerLogOn(&config), ZARN_STEAM_OK);
+    EXPECT_EQ(served.serverName, "second");
+    EXPECT_EQ(EventsOf(ZARN_STEAM_EVENT_GAME_SERVER_LOGGED_ON).size(), 1u);
+    EXPECT_EQ(zs::requestUserStats(7), ZARN_STEAM_PENDING);
+    EXPECT_EQ(served.serverStatRequests, 1);
+    std::array<char, 16> packet{};
+    uint32_t size = 0, ip = 0;
+    uint16_t port = 0;
+    EXPECT_EQ(zs::gameServerGetNextOutgoingPacket(packet.data(), 0x100001, &size, &ip, &port), ZARN_STEAM_BAD_ARGUMENT);
+
+    zs::gameServerLogOff();
+    EXPECT_EQ(zs::requestUserStats(7), ZARN_STEAM_PENDING);
+    EXPECT_EQ(served.clientStatRequests, 2);
+    EXPECT_EQ(served.serverStatRequests, 1);
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ constexpr int32_t kButtonBits[] = {1, 4, 2};
 constexpr std::string_view kButtonNames[] = {"left", "middle", "right"};
 constexpr int32_t kButtonCount = 3;
 constexpr int32_t kNormalZoomPercent = 100;
+/// A stream that has sent no frame this long after it started is started again, each time waiting twice as long,
+/// up to the longest wait. The browser sends the page as it stands at each start.
+constexpr auto kFirstFramePatience = std::chrono::seconds(1);
+constexpr auto kLongestFramePatience = std::chrono::seconds(8);
 
 std::string Quoted(std::string_view text) {
     std::string out;
@@ -64,7 +68,8 @@ Page::Page(std::shared_ptr<Browser> browser, PageOptions options, RequestHandler
       decoder_(surface_),
       anchor_(std::make_shared<PageAnchor>(this)),
       width_(options_.width),
-      height_(options_.height) {
+      height_(options_.height),
+      framePatience_(kFirstFramePatience) {
     surface_.SetSize(options_.width, options_.height);
     rendering_ = true;
     const std::string params = json::ObjectWriter()
@@ -144,7 +149,10 @@ void Page::Attached(std::string sessionId) {
     wire.Send("Emulation.setDeviceMetricsOverride", MetricsParams(), sessionId_);
     for (WaitingCommand& command : waiting_) wire.Send(command.method, command.params, sessionId_, command.onReply);
     waiting_.clear();
-    if (rendering_) wire.Send("Page.startScreencast", ScreencastParams(), sessionId_);
+    if (rendering_) {
+        NoteStreamStart();
+        wire.Send("Page.startScreencast", ScreencastParams(), sessionId_);
+    }
     attached_.notify_all();
 }
 
@@ -208,9 +216,36 @@ void Page::Resize(int32_t width, int32_t height) {
     Command("Emulation.setDeviceMetricsOverride", MetricsParams());
     if (rendering_) {
         // The frames' largest size is fixed when the stream starts.
-        Command("Page.stopScreencast", "{}");
-        Command("Page.startScreencast", ScreencastParams());
+        RestartStream();
     }
+}
+
+void Page::NoteStreamStart() {
+    frameSinceStreamStart_ = false;
+    streamStarted_ = std::chrono::steady_clock::now().time_since_epoch().count();
+}
+
+void Page::RestartStream() {
+    Command("Page.stopScreencast", "{}");
+    NoteStreamStart();
+    Command("Page.startScreencast", ScreencastParams());
+}
+
+bool Page::KeepFramesComing() {
+    if (frameSinceStreamStart_) {
+        framePatience_ = kFirstFramePatience;
+        return false;
+    }
+    if (!rendering_ || crashed_) return false;
+    {
+        std::lock_guard hold(lock_);
+        if (sessionId_.empty()) return false;
+    }
+    const std::chrono::steady_clock::time_point started{std::chrono::steady_clock::duration(streamStarted_.load())};
+    if (std::chrono::steady_clock::now() - started < framePatience_) return false;
+    framePatience_ = std::min<std::chrono::steady_clock::duration>(framePatience_ * 2, kLongestFramePatience);
+    RestartStream();
+    return true;
 }
 
 void Page::ApplyZoom() {
@@ -236,6 +271,7 @@ void Page::SetTransparent(bool transparent) {
 void Page::SetRendering(bool rendering) {
     if (rendering == rendering_.exchange(rendering)) return;
     if (rendering) {
+        NoteStreamStart();
         Command("Page.startScreencast", ScreencastParams());
     } else {
         Command("Page.stopScreencast", "{}");
@@ -355,6 +391,7 @@ void Page::OnFrame(const json::Value& params, std::string_view sessionId) {
     browser_->Wire().Send("Page.screencastFrameAck",
                           json::ObjectWriter().Integer("sessionId", params["sessionId"].AsInteger()).Finish(),
                           sessionId);
+    frameSinceStreamStart_ = true;
     decoder_.Submit(std::string(params["data"].AsText()));
 }
 

@@ -97,6 +97,9 @@ public:
     bool Crashed() const { return crashed_; }
     int32_t LastError() const { return lastError_; }
     frames::Surface& Pixels() { return surface_; }
+    /// Given on the engine's thread: starts the stream of frames again when it has sent none since it started, as
+    /// the browser was seen to do under a heavy load. True when it did.
+    bool KeepFramesComing();
     frames::DecodeFigures DecodeFigures() const { return decoder_.Figures(); }
 
     void OnSessionEvent(std::string_view method, const json::Value& params, std::string_view sessionId) override;
@@ -115,6 +118,8 @@ private:
     void ApplyZoom();
     void SendMouse(std::string_view type, int32_t button, int32_t clickCount);
     void Lost(PageError error);
+    void NoteStreamStart();
+    void RestartStream();
 
     std::shared_ptr<Browser> browser_;
     PageOptions options_;
@@ -142,6 +147,11 @@ private:
     std::atomic<bool> rendering_{false};
     std::atomic<int32_t> zoomPercent_{100};
     std::atomic<int32_t> width_, height_;
+    std::atomic<bool> frameSinceStreamStart_{false};
+    /// When the stream last started, in ticks of the steady clock.
+    std::atomic<std::chrono::steady_clock::rep> streamStarted_{0};
+    /// Engine's thread only.
+    std::chrono::steady_clock::duration framePatience_;
 
     // Input is given on the engine's thread only.
     int32_t mouseX_ = 0, mouseY_ = 0;

@@ -83,7 +83,10 @@ bool IsLoading(AweWebView* view) {
 }
 bool IsCrashed(AweWebView* view) {
     devtools::Page* page = PageOf(view);
-    return !page || page->Crashed();
+    if (!page) return true;
+    if (!page->Crashed()) return false;
+    view->core->NoteLoss(*view);
+    return true;
 }
 int32_t LastError(AweWebView* view) {
     devtools::Page* page = PageOf(view);

@@ -53,7 +53,9 @@ void FrameDecoder::Decode(const std::string& encoded) {
     const bool decoded = text::DecodeBase64(encoded, png_) && DecodePng(png_, image_);
     if (decoded) {
         UnpremultiplyAlpha(image_);
-        surface_.Publish(image_);
+        const PixelRect changed = ChangedArea(shown_, image_);
+        shown_ = image_;
+        surface_.Publish(image_, changed);
     }
     const auto spent = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
     std::lock_guard hold(lock_);

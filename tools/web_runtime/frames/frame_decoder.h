@@ -45,6 +45,8 @@ private:
     DecodeFigures figures_;
     std::vector<uint8_t> png_;
     RgbaImage image_;
+    /// A copy of the frame last published, to find what the next one changes.
+    RgbaImage shown_;
     std::thread thread_;
 };
 

@@ -111,7 +111,10 @@ AweDataSource* AweWebSession::Find(std::string_view host) {
 }
 
 AweWebCore::~AweWebCore() {
-    for (const std::unique_ptr<AweWebView>& view : views) view->page.reset();
+    for (const std::unique_ptr<AweWebView>& view : views) {
+        NoteLoss(*view);
+        view->page.reset();
+    }
     views.clear();
     if (browser) {
         log.Line("closing the browser");
@@ -182,6 +185,7 @@ void AweWebCore::DestroyView(AweWebView* view) {
     const auto owned =
         std::find_if(views.begin(), views.end(), [view](const auto& candidate) { return candidate.get() == view; });
     if (owned == views.end()) return;
+    NoteLoss(**owned);
     const frames::DecodeFigures figures = (*owned)->page->DecodeFigures();
     const uint64_t meanMicroseconds = figures.decoded ? figures.totalNanoseconds / figures.decoded / 1000 : 0;
     log.Line("view closed: " + std::to_string(figures.decoded) + " frames decoded in " +
@@ -273,11 +277,15 @@ void AweWebCore::DeliverRequests() {
     }
 }
 
+void AweWebCore::NoteLoss(AweWebView& view) {
+    if (view.lossLogged || !view.page || !view.page->Crashed()) return;
+    view.lossLogged = true;
+    log.Line("a view lost its page: " + std::string(PageErrorText(view.page->LastError())));
+}
+
 void AweWebCore::NoteViewProgress(AweWebView& view) {
-    if (!view.lossLogged && view.page->Crashed()) {
-        view.lossLogged = true;
-        log.Line("a view lost its page: " + std::string(PageErrorText(view.page->LastError())));
-    }
+    NoteLoss(view);
+    if (view.page->KeepFramesComing()) log.Line("the page sent no frame since its stream started: started it again");
     if (view.firstFrameLogged || !view.page->Pixels().HasFrame()) return;
     view.firstFrameLogged = true;
     const auto spent =

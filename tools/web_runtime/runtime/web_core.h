@@ -47,6 +47,9 @@ struct AweWebCore {
     AweWebView* CreateView(int32_t width, int32_t height, AweWebSession& session);
     void DestroyView(AweWebView* view);
     void Update();
+    /// Writes to the log, once, that the view lost its page. The engine may learn of the loss from the view's state
+    /// before the next update, and may close the view without another one.
+    void NoteLoss(AweWebView& view);
 
     void OnPageRequest(AweWebView& view, zarn::webrt::devtools::Page& page,
                        zarn::webrt::devtools::PausedRequest request);

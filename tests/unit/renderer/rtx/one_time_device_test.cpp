@@ -49,7 +49,7 @@ protected:
         const VkCommandPoolCreateInfo pool = {
             .sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO,
             .flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT | VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT};
-        ASSERT_EQ(vkCreateCommandPool(vk.device, &pool, nullptr, &rtx_device.command_pool), VK_SUCCESS);
+        ASSERT_EQ(vkCreateCommandPool(vk.device, &pool, nullptr, &vk.command_pool), VK_SUCCESS);
         realFree = vkFreeCommandBuffers;
         vkFreeCommandBuffers = CountingFree;
         freed = 0;
@@ -61,7 +61,7 @@ protected:
             vkDeviceWaitIdle(vk.device);
             if (rtx_chain.frame_semaphore) vkDestroySemaphore(vk.device, rtx_chain.frame_semaphore, nullptr);
             vkFreeCommandBuffers = realFree;
-            vkDestroyCommandPool(vk.device, rtx_device.command_pool, nullptr);
+            vkDestroyCommandPool(vk.device, vk.command_pool, nullptr);
             vkDestroyDevice(vk.device, nullptr);
         }
         vk = {};
@@ -71,7 +71,7 @@ protected:
 
     VkCommandBuffer Recorded() {
         const VkCommandBufferAllocateInfo allocation = {.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO,
-                                                        .commandPool = rtx_device.command_pool,
+                                                        .commandPool = vk.command_pool,
                                                         .level = VK_COMMAND_BUFFER_LEVEL_PRIMARY,
                                                         .commandBufferCount = 1};
         VkCommandBuffer command_buffer = VK_NULL_HANDLE;

@@ -101,7 +101,7 @@ protected:
         ASSERT_NE(vkCreateRayTracingPipelinesKHR, nullptr) << "the driver cannot trace";
         vkGetDeviceQueue(vk.device, 0, 0, &vk.queue);
         const VkCommandPoolCreateInfo pool = {.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
-        ASSERT_EQ(vkCreateCommandPool(vk.device, &pool, nullptr, &rtx_device.command_pool), VK_SUCCESS);
+        ASSERT_EQ(vkCreateCommandPool(vk.device, &pool, nullptr, &vk.command_pool), VK_SUCCESS);
         for (uint32_t i = 0; i < kRtStageCount; ++i) {
             const std::span<const uint32_t> words = rtx_spirv_module(kModuleNames[i]);
             ASSERT_FALSE(words.empty()) << kModuleNames[i];
@@ -115,8 +115,8 @@ protected:
     void TearDown() override {
         vk_rt_destroy_pipeline_objects();
         vk_rt_destroy_buffer(&vk_rt_scratch);
-        if (rtx_device.command_pool) vkDestroyCommandPool(vk.device, rtx_device.command_pool, nullptr);
-        rtx_device.command_pool = VK_NULL_HANDLE;
+        if (vk.command_pool) vkDestroyCommandPool(vk.device, vk.command_pool, nullptr);
+        vk.command_pool = VK_NULL_HANDLE;
         vk_rt_destroy_temporal_buffers();
         vk_rt_temporal = {};
         for (VkShaderModule& module : vk_rt_pipeline.modules) {

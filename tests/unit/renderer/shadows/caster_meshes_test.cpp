@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "renderer/common/shaders/registry.h"
+#include "renderer/common/shadows/caster_meshes.h"
 #include "renderer/common/shadows/kept_casters.h"
 #include "renderer/common/tessellator/surfaces.h"
-#include "renderer/gl/shadows/caster_meshes.h"
 #include "tests/unit/renderer/back_end/back_end_test.h"
 
 namespace {

@@ -60,11 +60,63 @@ TEST(WebRuntimeFrames, AResizedSurfaceShowsTheOldFrameFromTheTopLeft) {
     Surface surface;
     surface.SetSize(1, 1);
     RgbaImage frame{1, 1, {1, 2, 3, 4}};
-    surface.Publish(frame);
+    surface.Publish(frame, {0, 0, 1, 1});
     surface.SetSize(2, 1);
     std::vector<uint8_t> copy(8, 0xEE);
     surface.CopyTo(copy.data(), 8, true, false);
     EXPECT_EQ(copy, (std::vector<uint8_t>{1, 2, 3, 4, 0, 0, 0, 0}));
+}
+
+TEST(WebRuntimeFrames, FindsTheAreaThatAFrameChanges) {
+    const RgbaImage before{3, 3, std::vector<uint8_t>(36, 7)};
+    RgbaImage after = before;
+    const auto area = [&] {
+        const PixelRect changed = ChangedArea(before, after);
+        return std::vector<int32_t>{changed.left, changed.top, changed.right, changed.bottom};
+    };
+    EXPECT_TRUE(ChangedArea(before, after).Empty());
+    after.pixels[(1 * 3 + 2) * 4 + 3] = 0;  // alpha of the pixel at (2, 1)
+    after.pixels[(2 * 3 + 1) * 4] = 0;      // red of the pixel at (1, 2)
+    EXPECT_EQ(area(), (std::vector<int32_t>{1, 1, 3, 3}));
+    after = {2, 3, std::vector<uint8_t>(24, 7)};
+    EXPECT_EQ(area(), (std::vector<int32_t>{0, 0, 2, 3}));
+}
+
+TEST(WebRuntimeFrames, ACopyIntoTheSameBufferWritesOnlyWhatChanged) {
+    constexpr int32_t kSide = 2, kRowSpan = kSide * kBytesPerPixel;
+    Surface surface;
+    surface.SetSize(kSide, kSide);
+    RgbaImage frame{kSide, kSide, std::vector<uint8_t>(16, 1)};
+    surface.Publish(frame, {0, 0, kSide, kSide});
+    std::vector<uint8_t> copy(16, 0xEE);
+    surface.CopyTo(copy.data(), kRowSpan, true, false);
+    EXPECT_EQ(copy, std::vector<uint8_t>(16, 1));
+
+    // What the buffer holds outside the changed pixel stands for the frame, so it stays.
+    const auto publishChangingTopRight = [&](uint8_t value) {
+        frame = {kSide, kSide, std::vector<uint8_t>(16, 1)};
+        std::fill_n(frame.pixels.begin() + kBytesPerPixel, kBytesPerPixel, value);
+        surface.Publish(frame, {1, 0, 2, 1});
+    };
+    copy[0] = 0xAA;
+    publishChangingTopRight(9);
+    surface.CopyTo(copy.data(), kRowSpan, true, false);
+    EXPECT_EQ(copy, (std::vector<uint8_t>{0xAA, 1, 1, 1, 9, 9, 9, 9, 1, 1, 1, 1, 1, 1, 1, 1}));
+
+    // Another buffer, another layout, or a surface marked dirty by its user gets all of it.
+    std::vector<uint8_t> other(16, 0xEE);
+    surface.CopyTo(other.data(), kRowSpan, true, false);
+    EXPECT_EQ(other[0], 1);
+    surface.CopyTo(copy.data(), kRowSpan, false, false);
+    EXPECT_EQ(copy[0], 1);
+    copy[0] = 0xAA;
+    surface.SetDirty(true);
+    surface.CopyTo(copy.data(), kRowSpan, false, false);
+    EXPECT_EQ(copy[0], 1);
+    // Nothing changed since: the buffer is left as it is.
+    copy[0] = 0xAA;
+    surface.CopyTo(copy.data(), kRowSpan, false, false);
+    EXPECT_EQ(copy[0], 0xAA);
 }
 
 TEST(WebRuntimeFrames, RefusesWhatIsNoPng) {

@@ -418,25 +418,32 @@ TEST_F(WebRuntime, ServesAPackAndAnimatesAt720p) {
     AweBitmapSurface* surface = api_->viewSurface(view_);
     std::vector<uint8_t> pixels(1280u * 720 * 4);
     int frames = 0;
-    Clock::duration copying{};
+    Clock::duration updating{}, copying{};
     const auto counting = Clock::now();
     constexpr auto kCountFor = std::chrono::seconds(3);
     PumpUntil(
         [&] {
             if (api_->surfaceIsDirty(surface)) {
-                const auto copyStarted = Clock::now();
+                const auto updateStarted = Clock::now();
                 api_->updateWebCore(core_);
+                const auto copyStarted = Clock::now();
                 api_->copySurfaceTo(surface, pixels.data(), 1280 * 4, kAweSurfaceDepth, true, false);
                 api_->setSurfaceDirty(surface, false);
+                updating += copyStarted - updateStarted;
                 copying += Clock::now() - copyStarted;
                 ++frames;
             }
             return Clock::now() - counting >= kCountFor;
         },
         kCountFor + std::chrono::seconds(1));
+    const auto perFrame = [&](Clock::duration spent) {
+        return frames ? std::chrono::duration<double, std::milli>(spent).count() / frames : 0.0;
+    };
     std::printf("figure: %.1f frames a second at 1280x720 while the page animates\n", frames / 3.0);
     std::printf("figure: %.3f ms of the caller's thread for each new frame (update and copy)\n",
-                frames ? std::chrono::duration<double, std::milli>(copying).count() / frames : 0.0);
+                perFrame(updating + copying));
+    std::printf("figure: %.3f ms of the caller's thread for each new frame in the update\n", perFrame(updating));
+    std::printf("figure: %.3f ms of the caller's thread for each new frame in the copy\n", perFrame(copying));
     EXPECT_GT(frames, 10);
 
     // Paused, the page draws nothing new and the last frame stays; resumed, it draws again.
@@ -565,7 +572,13 @@ TEST_F(WebRuntime, ABrowserThatDiesLeavesACrashedViewAndNoProcesses) {
     ASSERT_TRUE(PumpUntil([&] { return Loaded(); })) << LoadState();
     ASSERT_GT(browserProcess_, 0);
     ASSERT_EQ(kill(-browserProcess_, SIGKILL), 0);
-    ASSERT_TRUE(PumpUntil([&] { return api_->isCrashed(view_); }));
+    // The engine may see the crash in the view's state and close the view before it updates the core again: the
+    // log tells of the loss all the same.
+    const auto killed = Clock::now();
+    while (!api_->isCrashed(view_) && Clock::now() - killed < kPatience)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(api_->isCrashed(view_));
+    EXPECT_NE(Log().find("a view lost its page: "), std::string::npos) << Log();
     EXPECT_NE(api_->lastError(view_), 0);
     // Scripts and navigation fail by throwing, as the engine expects of them.
     EXPECT_ANY_THROW(api_->executeJavascriptWithResult(view_, u"1", u""));
@@ -576,6 +589,26 @@ TEST_F(WebRuntime, ABrowserThatDiesLeavesACrashedViewAndNoProcesses) {
     AweWebPreferences* preferences = api_->newWebPreferences();
     EXPECT_TRUE(api_->createWebSession(core_, Units(folder_.string()).c_str(), preferences));
     api_->deleteWebPreferences(preferences);
+}
+
+TEST_F(WebRuntime, AStillPageIsSentAgainWhenItsStreamStarts) {
+    // The runtime starts a silent stream again, which helps only because the browser sends the page as it stands.
+    pages_["asset://bl/index.html"] = "<!doctype html><html><body style='background:#123'>still</body></html>";
+    Start(320, 240);
+    Open("asset://bl/index.html");
+    ASSERT_TRUE(PumpUntil([&] { return Loaded() && api_->viewSurface(view_); })) << LoadState();
+    AweBitmapSurface* surface = api_->viewSurface(view_);
+    const auto framesWithin = [&](std::chrono::milliseconds limit) {
+        return PumpUntil([&] { return api_->surfaceIsDirty(surface); }, limit);
+    };
+    ASSERT_TRUE(framesWithin(kPatience));
+    constexpr auto kStill = std::chrono::milliseconds(1500);
+    do {
+        api_->setSurfaceDirty(surface, false);
+    } while (framesWithin(kStill));
+    api_->pauseRendering(view_);
+    api_->resumeRendering(view_);
+    EXPECT_TRUE(framesWithin(kStill));
 }
 
 }  // namespace

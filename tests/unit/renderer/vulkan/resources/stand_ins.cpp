@@ -10,6 +10,8 @@
 #include "renderer/vulkan/device/swapchain.h"
 #include "renderer/vulkan/frame/frame_loop.h"
 #include "renderer/vulkan/module/hooks.h"
+#include "renderer/vulkan/resources/descriptors.h"
+#include "renderer/vulkan/resources/memory_rules.h"
 
 TestFrontEnd testFrontEnd;
 /// The fixture's instance asks for the properties query.
@@ -17,7 +19,13 @@ vk_instance_extensions vk_instance_flags = {.properties2 = true};
 
 namespace {
 
+// The Vulkan module's own choices, for what the resource code asks of the table.
 vk_backend_hooks hooks = {
+    .memory_profile = true,
+    .descriptor_pool = {kDescriptorPoolSets, kDescriptorPoolSamplers, kDescriptorPoolUniformBuffers,
+                        kDescriptorPoolStorageBuffers},
+    .staging_buffer_size = vk_staging_buffer_size_for,
+    .next_image_chunk_size = [](uint32_t, VkDeviceSize, VkDeviceSize current) { return current; },
     .note_objects = [](vk_object_group, vk_object_event, const char*) {},
     .note_life = [](vk_life_event, const char*) {},
 };

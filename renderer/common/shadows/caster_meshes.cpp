@@ -1,4 +1,4 @@
-#include "renderer/gl/shadows/caster_meshes.h"
+#include "renderer/common/shadows/caster_meshes.h"
 
 #include <algorithm>
 #include <utility>
@@ -11,7 +11,6 @@
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shadows/shadow_keys.h"
 #include "renderer/common/world/world_surface.h"
-#include "renderer/gl/world_buffers/world_buffers.h"
 
 namespace {
 
@@ -32,13 +31,6 @@ bool FitsOneBatch(const Surface& surface) {
            (grid.width - 1) * (grid.height - 1) * kIndexesPerGridCell <= SHADER_MAX_INDEXES;
 }
 
-/// Casters that the faces draw from the world buffers need no mesh.
-bool TakesMesh(const LightCaster& caster) {
-    const bool fromWorldBuffers = caster.fields.entityNumber == kWorldEntityNumber && r_vbo->integer &&
-                                  RB_SurfaceWorldBufferItem(*caster.entry->surface);
-    return !fromWorldBuffers && FitsOneBatch(*caster.entry->surface);
-}
-
 /// Indexes are rebased this many at a time.
 constexpr size_t kIndexesPerVector = sizeof(__m128i) / sizeof(uint32_t);
 
@@ -54,7 +46,15 @@ void RebaseIndexes(std::span<const uint32_t> indexes, uint32_t base, uint32_t* o
     for (; i < indexes.size(); ++i) out[i] = base + indexes[i];
 }
 
+bool Includes(CubeFaceSides::FaceMask faces, int face) { return faces & (CubeFaceSides::FaceMask{1} << face); }
+
+bool IsWorldSpace(const ViewOrientation& space) { return space.origin == Vec3{} && space.axis == kIdentityAxis; }
+
 }  // namespace
+
+bool LightCasterMeshes::TakesMesh(const LightCaster& caster) const {
+    return !(fromWorldBuffers_ && fromWorldBuffers_(caster)) && FitsOneBatch(*caster.entry->surface);
+}
 
 void LightCasterMeshes::Begin(const DynamicLight& light) {
     built_ = false;
@@ -144,4 +144,28 @@ void LightCasterMeshes::Append(const CasterMesh& mesh) {
     } else {
         std::copy_n(geometry.DlightMasks().begin(), vertexCount, masks);
     }
+}
+
+void LightCasterFaces::Begin(std::span<const ViewSetup, kCubeFaces> faces) {
+    sides_ = CubeFaceSides(faces, r_dlightShadowCasterNormalBias->value);
+    outside_.clear();
+}
+
+bool LightCasterFaces::Outside(int index, int face, const Surface& surface, int entityNumber, const refEntity* entity) {
+    if (index >= std::ssize(outside_)) outside_.resize(index + 1);
+    std::optional<CubeFaceSides::FaceMask>& faces = outside_[index];
+    if (!faces) faces = FacesOutside(shadowCaches.casterBounds.Get(index, surface, entityNumber, entity));
+    return Includes(*faces, face);
+}
+
+bool LightCasterFaces::KnownOutside(int index, int face) const {
+    if (index >= std::ssize(outside_) || !outside_[index]) return false;
+    return Includes(*outside_[index], face);
+}
+
+CubeFaceSides::FaceMask LightCasterFaces::FacesOutside(const std::optional<Bounds>& bounds) const {
+    if (!bounds) return 0;
+    const ViewOrientation& space = backEnd.orientation;
+    if (IsWorldSpace(space)) return sides_.WorldBoxOutside(*bounds);
+    return sides_.CornersOutside(R_PlaceBoxCorners(*bounds, space));
 }

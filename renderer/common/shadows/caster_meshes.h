@@ -8,6 +8,7 @@
 #include "renderer/common/scene/draw_surface.h"
 #include "renderer/common/shadows/kept_casters.h"
 #include "renderer/common/shadows/shadow_keys.h"
+#include "renderer/common/shadows/shadow_views.h"
 
 // The casters of a light's cube faces, tessellated and moved off their surfaces once for all six faces.
 
@@ -26,6 +27,10 @@ struct CasterMesh {
 
 class LightCasterMeshes {
 public:
+    /// Whether a caster is drawn straight from the world buffers of a back end, which then takes no mesh.
+    using WorldBufferTest = bool (*)(const LightCaster& caster);
+    explicit LightCasterMeshes(WorldBufferTest fromWorldBuffers = nullptr) : fromWorldBuffers_(fromWorldBuffers) {}
+
     /// The lights of another view begin: its entities may be placed and posed anew.
     void BeginView() { kept_.BeginView(); }
     /// Another light begins: finds its casters, whose meshes are made once a face draws them.
@@ -53,10 +58,32 @@ private:
     };
 
     CasterMesh Mesh(const KeptCasters::Found& found, const Surface& surface, CullType cull, int entityNumber);
+    bool TakesMesh(const LightCaster& caster) const;
 
+    WorldBufferTest fromWorldBuffers_;
     bool built_ = false;
     std::vector<LightCaster> casters_;
     std::vector<Pending> pending_;
     std::vector<std::optional<CasterMesh>> meshes_;  ///< By place in `casters_`.
     KeptCasters kept_;
+};
+
+/// Which cube faces of one light each of its casters lies outside of, found once for all six faces: a caster's
+/// placement does not change with the face.
+class LightCasterFaces {
+public:
+    /// Another light begins, whose faces look out of these views.
+    void Begin(std::span<const ViewSetup, kCubeFaces> faces);
+
+    /// Whether the light's `index`th caster, of the back end's current entity, lies outside the face. One without a
+    /// box never does.
+    bool Outside(int index, int face, const Surface& surface, int entityNumber, const refEntity* entity);
+    /// Whether the light's `index`th caster is already known to lie outside the face.
+    bool KnownOutside(int index, int face) const;
+
+private:
+    CubeFaceSides::FaceMask FacesOutside(const std::optional<Bounds>& bounds) const;
+
+    CubeFaceSides sides_;
+    std::vector<std::optional<CubeFaceSides::FaceMask>> outside_;
 };
