@@ -28,14 +28,19 @@ WHOLE_VIEW = (0, 0, 100, 100)
 TRACING = {"cl_renderer": "rtx", "rtx_rt_mode": 2, "rtx_debug_framegraph": 1, "rtx_debug_resource_lifetime": 1}
 
 
-@pytest.fixture
-def tracing_environment(vulkan_environment):
-    """The environment of the Vulkan tests on the driver that has ray tracing."""
+def tracing_driver():
+    """The variables that lead the Vulkan loader to the driver that has ray tracing."""
     script = os.path.join(ROOT, "scripts", "ray-tracing-driver")
     lines = subprocess.run([script, "--env"], check=True, capture_output=True, text=True).stdout
     # Each line is "export NAME=value ...", possibly with several assignments.
     words = [word for line in lines.splitlines() if line.startswith("export ") for word in shlex.split(line)[1:]]
-    return {**vulkan_environment, **dict(word.split("=", 1) for word in words)}
+    return dict(word.split("=", 1) for word in words)
+
+
+@pytest.fixture
+def tracing_environment(vulkan_environment):
+    """The environment of the Vulkan tests on the driver that has ray tracing."""
+    return {**vulkan_environment, **tracing_driver()}
 
 
 class Match:
@@ -92,6 +97,24 @@ def test_each_map_is_traced_beside_its_raster_picture(start_engine, tracing_envi
     assert brightness(traced) > 15 and abs(brightness(traced) - brightness(raster)) < 60
 
 
+def test_the_windows_client_traces_a_match_under_wine(start_engine, wine, tmp_path):
+    # A Windows client reads no console from its standard input: the commands are its arguments, the output its log.
+    environment = {**tracing_driver(), "MESA_SHADER_CACHE_DIR": str(tmp_path / "mesa")}
+    client = start_engine("zarn", "devmap atrium ffa", f"wait {SETTLE_FRAMES}", "screenshot", "wait 30", "quit",
+                          target=wine, environment=environment,
+                          cvars={"r_fullscreen": 0, "logfile": 2, **PICTURE_SETTINGS, **TRACING})
+    assert client.wait(timeout=SHOT_TIMEOUT) == 0
+    log = (client.files / "bconsole.log").read_text(errors="replace")
+    assert "vkCmdTraceRaysKHR output copied to scene color; shading=native_rt" in log, log[-3000:]
+    assert_clean(log)
+    written = re.search(r"(?m)^Wrote (\S+) *$", log)
+    assert written, log[-3000:]
+    with Image.open(client.files / written[1]) as picture:
+        traced = picture.convert("RGB")
+    save(traced, tmp_path, "wine-traced")
+    assert brightness(traced) > 15
+
+
 #: A bright lamp over the middle of the atrium's courtyard, from the map's side file.
 COURTYARD_LAMP = ('{"version": 1, "lights": [{"name": "lamp", "type": "point", "origin": [0, 0, 160], '
                   '"color": [255, 240, 220], "radius": 1400, "castsShadows": true}]}')
@@ -117,6 +140,36 @@ def test_each_kind_of_light_brightens_the_traced_pixels(start_engine, tracing_en
     assert brightness(lit) > brightness(dark) + 2, (brightness(dark), brightness(lit))
     assert changed_share(lit, dark, WHOLE_VIEW, 8) > 0.05
 
+
+#: The stand-ins of the map's glowing surfaces reach the tracer only by the scene's own choice of them: the front end
+#: promotes none of them to dynamic lights, and the sun and the map's lamps are off.
+PROXIES_ALONE = {"rtx_rt_sun_intensity": 0, "r_staticLights": 0, "r_surfaceLightProxies": 1,
+                 "r_surfaceLightProxyMaxLights": 0, "r_surfaceLightProxyDebug": 1}
+#: The arcade on the right of the atrium's courtyard, beside its glowing lamp; the sky, whose clouds drift, is above.
+LAMP_ARCADE = (67, 25, 100, 83)
+PROXY_LINE = re.compile(r"surfacelight proxies sources:\d+ built:(\d+) .* budget:(\d+) ")
+
+
+def proxy_counts(output):
+    """The proxies the map built, and those of the last frame that no light budget had room for."""
+    built, budget = PROXY_LINE.findall(output)[-1]
+    return int(built), int(budget)
+
+
+def test_the_scene_lights_the_trace_with_its_chosen_surface_light_proxies(start_engine, tracing_environment, tmp_path):
+    match = Match(start_engine, tracing_environment, "atrium", {**TRACING, **PROXIES_ALONE,
+                                                                "rtx_rt_surface_light_max": 0})
+    dark = match.shot()
+    built, unchosen = proxy_counts(match.client.output)
+    lit = match.shot("rtx_rt_surface_light_max 16")
+    output = match.finish()
+    save(dark, tmp_path, "proxies-off")
+    save(lit, tmp_path, "proxies-on")
+    # Without room for any, every proxy counts once against the front end's budget and once against the tracer's.
+    assert built > 0 and unchosen == 2 * built, (built, unchosen)
+    assert proxy_counts(output)[1] < 2 * built
+    assert brightness(lit, LAMP_ARCADE) > brightness(dark, LAMP_ARCADE) + 3
+    assert changed_share(lit, dark, LAMP_ARCADE, 4) > 0.1
 
 
 def lower_half(picture):

@@ -14,6 +14,8 @@
 
 namespace {
 
+SceneProxySelector proxySelector = nullptr;
+
 std::span<DynamicLight> SceneLights() {
     if (!r_dynamiclight->integer || display.config.hardwareKind == kHardwareVertexLightOnly) return {};
     const std::span<DynamicLight> lights = frameData.lights.Scene();
@@ -27,6 +29,8 @@ void BeginScene(const SceneDef& definition) {
     if (scene.HasWorld()) R_AddTestDlights(scene);
     R_PromoteStaticLights(scene);
     R_PromoteSurfaceLightProxies(scene);
+    scene.selectedProxies.clear();
+    if (proxySelector) proxySelector(scene);
 
     scene.seconds = scene.time * 0.001;
     scene.entities = frameData.entities.Scene();
@@ -42,6 +46,8 @@ bool CubeMapWantsScene() {
 }
 
 }  // namespace
+
+void R_SetSceneProxySelector(SceneProxySelector selector) { proxySelector = selector; }
 
 void R_RenderSceneView(std::span<DynamicLight> lights) {
     const SceneState& scene = frontEnd.scene;

@@ -4,6 +4,7 @@
 
 #include "base/fixed_vector.h"
 #include "renderer/common/lights/dynamic_light.h"
+#include "renderer/common/lights/map_lights.h"
 #include "renderer/common/scene/scene_entity.h"
 #include "renderer/common/scene/surface.h"
 
@@ -15,6 +16,8 @@ struct ScenePoly : Surface {
 };
 
 constexpr int kMaxSceneRipples = 8;
+/// The most surface-light proxies a scene hands to a back end that lights with them itself.
+constexpr int kMaxSelectedLightProxies = 16;
 /// In milliseconds.
 constexpr int kRippleLifetime = 2400;
 
@@ -34,6 +37,8 @@ struct SceneState : SceneDef {
     std::span<ScenePoly> polygons;
     FixedVector<LiquidRipple, kMaxSceneRipples> ripples;
     UnderwaterFade underwater;
+    /// Chosen by the module's selector, when it has one; the most important first.
+    FixedVector<SurfaceLightProxy, kMaxSelectedLightProxies> selectedProxies;
     int litSurfaceCount;  ///< In the frame, up to and including this view.
 
     bool HasWorld() const { return !(flags & RDF_NOWORLDMODEL); }

@@ -1,10 +1,14 @@
 #include "renderer/rtx/draw/traced_view.h"
 
+#include <array>
+
+#include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/scene/draw_surface.h"
 #include "renderer/common/scene/scene_entity.h"
 #include "renderer/rtx/raytrace/dispatch.h"
 #include "renderer/rtx/scene/extraction.h"
+#include "renderer/rtx/scene/world_lights.h"
 #include "renderer/rtx/settings/rt_setting.h"
 
 namespace {
@@ -23,7 +27,10 @@ bool rtx_surface_is_traced(const DrawSurface& surface) {
 }
 
 void rtx_trace_view() {
-    if (vk_rt_dispatch({})) return;
+    std::array<vk_rt_proxy_light, kMaxSelectedLightProxies> proxies;
+    const auto& selected = backEnd.scene.selectedProxies;
+    for (size_t i = 0; i < selected.size(); ++i) proxies[i] = vk_rt_proxy_light_from(selected[i]);
+    if (vk_rt_dispatch(std::span(proxies).first(selected.size()))) return;
     if (rtx_setting_int("rtx_rt_require", 0) == kRequireTrace)
         R_Fatal("RTX RT: rtx_rt_require 1 primary-view dispatch or scene-color copy failed; refusing silent raster "
                 "fallback");
