@@ -8,7 +8,8 @@ import struct
 
 import pytest
 
-from harness.program import wait_until
+from harness import vulkan
+from harness.program import TIMEOUT, wait_until
 from harness.targets import NATIVE, SANITIZER_OPTIONS
 from test_renderer_rtx import tracing_environment  # noqa: F401 (a fixture)
 
@@ -19,6 +20,9 @@ VK_ERROR_OUT_OF_DATE_KHR = -1000001004
 USES_BEFORE = 30
 #: Frames drawn after the failure, by a match that goes on.
 FRAMES_AFTER = 100
+#: A traced frame takes seconds on the software driver under the sanitizers: fewer of them, and more time for each.
+TRACED_USES_BEFORE = 3
+TRACED_FRAMES_AFTER = 10
 #: A setting that the player saved before, and one changed in the match.
 SAVED_SETTING = ("sensitivity", "7")
 CHANGED_SETTING = ("name", "Trusty")
@@ -114,7 +118,8 @@ def assert_settings_kept(config):
         assert saved_setting_line(*setting) in text, text
 
 
-def play_through(start_engine, environment, renderer, failure, tmp_path, cvars=None):
+def play_through(start_engine, environment, renderer, failure, tmp_path, cvars=None, frames_after=FRAMES_AFTER,
+                 timeout=TIMEOUT):
     home = tmp_path / "player"
     config = saved_settings(home)
     client = start_engine("zarn", "devmap atrium ffa", home=home, environment=environment,
@@ -123,9 +128,10 @@ def play_through(start_engine, environment, renderer, failure, tmp_path, cvars=N
     wait_until(lambda: f"recording to demos/{DEMO}." in client.run(f"record {DEMO}"), "the recording")
     client.run("seta %s %s" % CHANGED_SETTING)
     (tmp_path / ARMING_FILE).touch()
-    client.expect(failure.message.pattern if isinstance(failure.message, re.Pattern) else re.escape(failure.message))
+    message = failure.message.pattern if isinstance(failure.message, re.Pattern) else re.escape(failure.message)
+    client.expect(message, timeout)
     if failure.survived:
-        client.run(f"wait {FRAMES_AFTER}")
+        client.run(f"wait {frames_after}", timeout)
         client.send("stoprecord")
         assert client.quit() == 0, client.output[-3000:]
     else:
@@ -139,9 +145,9 @@ def play_through(start_engine, environment, renderer, failure, tmp_path, cvars=N
     return client.output
 
 
-def fail(with_fault_layer, environment, failure, tmp_path):
+def fail(with_fault_layer, environment, failure, tmp_path, uses_before=USES_BEFORE):
     return with_fault_layer(environment, ZARN_VK_FAIL=failure.call, ZARN_VK_FAIL_RESULT=failure.result,
-                            ZARN_VK_FAIL_WHEN=tmp_path / ARMING_FILE, ZARN_VK_FAIL_SKIP=USES_BEFORE,
+                            ZARN_VK_FAIL_WHEN=tmp_path / ARMING_FILE, ZARN_VK_FAIL_SKIP=uses_before,
                             ZARN_VK_FAIL_COUNT=failure.count, ZARN_VK_FAIL_REACHES=int(failure.reaches))
 
 
@@ -163,8 +169,9 @@ def test_the_ray_traced_renderer_survives_a_failure_with_its_message(start_engin
 def test_the_ray_traced_renderer_survives_a_failure_while_it_traces(start_engine, tracing_environment,
                                                                      with_fault_layer, tmp_path, name):
     failure = RAY_TRACED_FAILURES[name]
-    output = play_through(start_engine, fail(with_fault_layer, tracing_environment, failure, tmp_path), "rtx", failure,
-                          tmp_path, {"rtx_rt_mode": RAY_TRACING_PIPELINE})
+    environment = fail(with_fault_layer, tracing_environment, failure, tmp_path, TRACED_USES_BEFORE)
+    output = play_through(start_engine, environment, "rtx", failure, tmp_path, {"rtx_rt_mode": RAY_TRACING_PIPELINE},
+                          TRACED_FRAMES_AFTER, vulkan.FIRST_PICTURE_TIMEOUT)
     assert TRACING_GATE in output
 
 
