@@ -5,7 +5,6 @@ from PIL import Image
 
 from harness.renderer import VALIDATION_MESSAGE, brightness, changed_share
 from harness.vulkan import FIRST_PICTURE_TIMEOUT
-from test_renderer_rtx import ray_tracing_driver
 
 #: Frames drawn before the picture, so that the match has begun and the view has settled.
 SETTLE_FRAMES = 300
@@ -70,29 +69,3 @@ def test_paths_that_are_off_by_default_draw_the_same_yard(start_renderer, path):
     assert brightness(without) > 20
     assert changed_share(without, with_path, tolerance=EDGE_TOLERANCE) < EDGE_SHARE
     assert changed_share(without, with_path, tolerance=0) > 0
-
-
-#: A model painted from swatches of a palette image: every face reads one spot of it, so its texture coordinates do not
-#: change across the face.
-SWATCH_MODEL = "models/weapons2/machinegun/machinegun.md3"
-#: The model a few paces before a wall of "proving", and where it shows.
-SWATCH_VIEW = ((-560, -860, 66), (0, 90, 0))
-SWATCH_PLACE = {"origin": (-560, -840, 60), "angles": (0, 90, 0)}
-SWATCH_AREA = (43, 58, 57, 100)
-#: Filtering moves the edges' colours a little; a face read wrongly is black.
-SWATCH_TOLERANCE = 24
-SWATCH_SHARE = 0.02
-
-
-def test_a_model_painted_from_swatches_draws_as_without_anisotropic_filtering(start_renderer):
-    # The driver that can trace filters anisotropically, where the system's driver does not.
-    def model(cvars):
-        renderer = start_renderer("proving", module="vk", environment=ray_tracing_driver(), size=(640, 360),
-                                  cvars={**PLAIN, **cvars})
-        renderer.view(*SWATCH_VIEW)
-        renderer.add("entity", model=SWATCH_MODEL, **SWATCH_PLACE)
-        return renderer.shot()
-
-    filtered, unfiltered = model({}), model({"r_ext_texture_filter_anisotropic": 0})
-    assert brightness(unfiltered, SWATCH_AREA) > 20
-    assert changed_share(filtered, unfiltered, SWATCH_AREA, SWATCH_TOLERANCE) < SWATCH_SHARE

@@ -7,7 +7,6 @@
 #define UBO_LAST UBO_TEX_FACTORS
 #include "uniforms.glsl"
 #include "alpha_test.glsl"
-#include "stage_sample.glsl"
 
 #define DISCARD_NONE 0
 #define DISCARD_TRANSPARENT 1
@@ -20,7 +19,7 @@ layout(location = VARY_TEX_COORD0) in vec2 frag_tex_coord0;
 layout(set = SET_TEXTURE0, binding = 0) uniform sampler2D texture0;
 
 void main() {
-    vec4 color = SampleStage(texture0, frag_tex_coord0);
+    vec4 color = texture(texture0, frag_tex_coord0);
     color.rgb *= texFactors.x;
     color.a = AlphaTest(color.a, frag_tex_coord0, vec2(textureSize(texture0, 0)));
     if (discard_mode == DISCARD_TRANSPARENT && color.a == 0.0) discard;

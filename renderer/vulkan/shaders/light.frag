@@ -9,7 +9,6 @@
 #define UBO_LAST UBO_DLIGHT_FACTORS
 #include "uniforms.glsl"
 #include "alpha_test.glsl"
-#include "stage_sample.glsl"
 #include "shadow_filter.glsl"
 #ifdef FOG
 #include "fog_amount.glsl"
@@ -175,7 +174,7 @@ vec3 ToLight() {
 }
 
 void main() {
-    vec4 base = SampleStage(texture0, frag_tex_coord);
+    vec4 base = texture(texture0, frag_tex_coord);
     base.rgb *= texFactors.x;
     base.a = AlphaTest(base.a, frag_tex_coord, vec2(textureSize(texture0, 0)));
 

@@ -27,7 +27,6 @@
 #endif
 #include "uniforms.glsl"
 #include "alpha_test.glsl"
-#include "stage_sample.glsl"
 #ifdef FOG
 #include "fog_amount.glsl"
 #endif
@@ -96,7 +95,7 @@ layout(set = SET_FOG, binding = 0) uniform sampler2D fog_texture;
 layout(location = FRAGMENT_OUTPUT) out vec4 out_color;
 
 vec4 BaseColor() {
-    vec4 color = SampleStage(texture0, frag_tex_coord0);
+    vec4 color = texture(texture0, frag_tex_coord0);
 #if COLOR_SOURCE == COLOR_VERTEX
     color *= frag_color0;
 #elif COLOR_SOURCE == COLOR_FIXED
@@ -136,14 +135,14 @@ vec4 Combine(vec4 earlier, vec4 later) {
 vec4 CombinedColor() {
     vec4 color = BaseColor();
 #if TEXTURE_COUNT >= 2
-    vec4 second = SampleStage(texture1, frag_tex_coord1);
+    vec4 second = texture(texture1, frag_tex_coord1);
 #ifdef CL
     second *= frag_color1;
 #endif
     color = Combine(color, second);
 #endif
 #if TEXTURE_COUNT >= 3
-    vec4 third = SampleStage(texture2, frag_tex_coord2);
+    vec4 third = texture(texture2, frag_tex_coord2);
 #ifdef CL
     third *= frag_color2;
 #endif
