@@ -118,9 +118,8 @@ void CreateResult(Check& check) {
     VkMemoryRequirements requirements{};
     vkGetBufferMemoryRequirements(vk.device, check.result, &requirements);
     const VkMemoryPropertyFlags host = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
-    vk_allocate_memory(check.result_memory, requirements.size,
-                       vk_find_memory_type(requirements.memoryTypeBits, host), vk_memory_category::kReadback, nullptr,
-                       nullptr);
+    vk_allocate_memory(check.result_memory, requirements.size, vk_find_memory_type(requirements.memoryTypeBits, host),
+                       vk_memory_category::kReadback, nullptr, nullptr);
     VK_CHECK(vkBindBufferMemory(vk.device, check.result, check.result_memory.memory, 0));
 }
 
@@ -164,9 +163,8 @@ void CreateRenderPass(Check& check) {
 }
 
 VkShaderModule CreateModule(std::span<const uint32_t> words) {
-    const VkShaderModuleCreateInfo desc = {.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO,
-                                           .codeSize = words.size_bytes(),
-                                           .pCode = words.data()};
+    const VkShaderModuleCreateInfo desc = {
+        .sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO, .codeSize = words.size_bytes(), .pCode = words.data()};
     VkShaderModule module = VK_NULL_HANDLE;
     VK_CHECK(vkCreateShaderModule(vk.device, &desc, nullptr, &module));
     return module;
@@ -175,13 +173,11 @@ VkShaderModule CreateModule(std::span<const uint32_t> words) {
 void CreateLayouts(Check& check) {
     const VkDescriptorSetLayoutBinding binding = {0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1,
                                                   VK_SHADER_STAGE_FRAGMENT_BIT, nullptr};
-    const VkDescriptorSetLayoutCreateInfo set_desc = {.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO,
-                                                      .bindingCount = 1,
-                                                      .pBindings = &binding};
+    const VkDescriptorSetLayoutCreateInfo set_desc = {
+        .sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO, .bindingCount = 1, .pBindings = &binding};
     VK_CHECK(vkCreateDescriptorSetLayout(vk.device, &set_desc, nullptr, &check.set_layout));
-    const VkPipelineLayoutCreateInfo layout_desc = {.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO,
-                                                    .setLayoutCount = 1,
-                                                    .pSetLayouts = &check.set_layout};
+    const VkPipelineLayoutCreateInfo layout_desc = {
+        .sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO, .setLayoutCount = 1, .pSetLayouts = &check.set_layout};
     VK_CHECK(vkCreatePipelineLayout(vk.device, &layout_desc, nullptr, &check.pipeline_layout));
 }
 
@@ -219,11 +215,13 @@ void CreatePipeline(Check& check, std::span<const uint32_t> vertex, std::span<co
     const VkPipelineMultisampleStateCreateInfo multisample = {
         .sType = VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO,
         .rasterizationSamples = VK_SAMPLE_COUNT_1_BIT};
-    const VkPipelineColorBlendAttachmentState blend = {
-        .colorWriteMask = VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT |
-                          VK_COLOR_COMPONENT_A_BIT};
+    const VkPipelineColorBlendAttachmentState blend = {.colorWriteMask =
+                                                           VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT |
+                                                           VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT};
     const VkPipelineColorBlendStateCreateInfo blending = {
-        .sType = VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO, .attachmentCount = 1, .pAttachments = &blend};
+        .sType = VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO,
+        .attachmentCount = 1,
+        .pAttachments = &blend};
     const VkGraphicsPipelineCreateInfo desc = {.sType = VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO,
                                                .stageCount = uint32_t(stages.size()),
                                                .pStages = stages.data(),
@@ -240,10 +238,8 @@ void CreatePipeline(Check& check, std::span<const uint32_t> vertex, std::span<co
 
 void WriteDescriptor(Check& check) {
     const VkDescriptorPoolSize size = {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1};
-    const VkDescriptorPoolCreateInfo pool_desc = {.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO,
-                                                  .maxSets = 1,
-                                                  .poolSizeCount = 1,
-                                                  .pPoolSizes = &size};
+    const VkDescriptorPoolCreateInfo pool_desc = {
+        .sType = VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO, .maxSets = 1, .poolSizeCount = 1, .pPoolSizes = &size};
     VK_CHECK(vkCreateDescriptorPool(vk.device, &pool_desc, nullptr, &check.pool));
     const VkDescriptorSetAllocateInfo alloc = {.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO,
                                                .descriptorPool = check.pool,
@@ -274,8 +270,8 @@ void Record(const Check& check, PFN_vkCmdClearColorImage clear, VkCommandBuffer 
                                          .renderArea = {{0, 0}, {kTargetSide, kTargetSide}}};
     vkCmdBeginRenderPass(command_buffer, &begin, VK_SUBPASS_CONTENTS_INLINE);
     vkCmdBindPipeline(command_buffer, VK_PIPELINE_BIND_POINT_GRAPHICS, check.pipeline);
-    vkCmdBindDescriptorSets(command_buffer, VK_PIPELINE_BIND_POINT_GRAPHICS, check.pipeline_layout, 0, 1, &check.set,
-                            0, nullptr);
+    vkCmdBindDescriptorSets(command_buffer, VK_PIPELINE_BIND_POINT_GRAPHICS, check.pipeline_layout, 0, 1, &check.set, 0,
+                            nullptr);
     vkCmdDraw(command_buffer, kQuadVertices, 1, 0, 0);
     vkCmdEndRenderPass(command_buffer);
     const VkBufferImageCopy region = {.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1},
