@@ -29,9 +29,22 @@ constexpr uint32_t kQuadVertices = 4;
 /// A sound filter returns the white texel; a failing one black, or nothing near white.
 constexpr uint8_t kSoundLeast = 128;
 
-/// A core entry point that the renderer's frames never call, looked up for the check alone.
-PFN_vkCmdClearColorImage LookupClear() {
-    return reinterpret_cast<PFN_vkCmdClearColorImage>(vkGetDeviceProcAddr(vk.device, "vkCmdClearColorImage"));
+/// Core entry points that not every build of the renderer loads, looked up for the check alone.
+struct CheckFunctions {
+    PFN_vkCmdClearColorImage clear_color_image;
+    PFN_vkCmdCopyImageToBuffer copy_image_to_buffer;
+
+    bool Found() const { return clear_color_image && copy_image_to_buffer; }
+};
+
+template <typename Function>
+Function Lookup(const char* name) {
+    return reinterpret_cast<Function>(vkGetDeviceProcAddr(vk.device, name));
+}
+
+CheckFunctions LookupFunctions() {
+    return {Lookup<PFN_vkCmdClearColorImage>("vkCmdClearColorImage"),
+            Lookup<PFN_vkCmdCopyImageToBuffer>("vkCmdCopyImageToBuffer")};
 }
 
 /// Every object of one check, destroyed together whatever was made.
@@ -257,11 +270,12 @@ void WriteDescriptor(Check& check) {
 }
 
 /// Clears the texture to white, draws the target from it and copies the target where the host reads it.
-void Record(const Check& check, PFN_vkCmdClearColorImage clear, VkCommandBuffer command_buffer) {
+void Record(const Check& check, const CheckFunctions& functions, VkCommandBuffer command_buffer) {
     const VkImageSubresourceRange levels = {VK_IMAGE_ASPECT_COLOR_BIT, 0, kTextureLevels, 0, 1};
     vk_change_image_layout(command_buffer, check.texture, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
                            VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0);
-    clear(command_buffer, check.texture, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &kWhite, 1, &levels);
+    functions.clear_color_image(command_buffer, check.texture, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &kWhite, 1,
+                                &levels);
     vk_change_image_layout(command_buffer, check.texture, VK_IMAGE_ASPECT_COLOR_BIT,
                            VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0);
     const VkRenderPassBeginInfo begin = {.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO,
@@ -276,8 +290,8 @@ void Record(const Check& check, PFN_vkCmdClearColorImage clear, VkCommandBuffer 
     vkCmdEndRenderPass(command_buffer);
     const VkBufferImageCopy region = {.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1},
                                       .imageExtent = {kTargetSide, kTargetSide, 1}};
-    vkCmdCopyImageToBuffer(command_buffer, check.target, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, check.result, 1,
-                           &region);
+    functions.copy_image_to_buffer(command_buffer, check.target, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, check.result, 1,
+                                   &region);
     const VkBufferMemoryBarrier to_host = {.sType = VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER,
                                            .srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT,
                                            .dstAccessMask = VK_ACCESS_HOST_READ_BIT,
@@ -289,7 +303,7 @@ void Record(const Check& check, PFN_vkCmdClearColorImage clear, VkCommandBuffer 
                          &to_host, 0, nullptr);
 }
 
-bool ReadsWhite(const VkSamplerCreateInfo& sampler, PFN_vkCmdClearColorImage clear, std::span<const uint32_t> vertex,
+bool ReadsWhite(const VkSamplerCreateInfo& sampler, const CheckFunctions& functions, std::span<const uint32_t> vertex,
                 std::span<const uint32_t> fragment) {
     Check check;
     CreateImage(kTextureSide, kTextureLevels, VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT,
@@ -302,7 +316,7 @@ bool ReadsWhite(const VkSamplerCreateInfo& sampler, PFN_vkCmdClearColorImage cle
     CreatePipeline(check, vertex, fragment);
     WriteDescriptor(check);
     const VkCommandBuffer command_buffer = vk_begin_upload_command_buffer();
-    Record(check, clear, command_buffer);
+    Record(check, functions, command_buffer);
     vk_submit_upload_command_buffer(command_buffer, "anisotropy check");
     VK_CHECK(vkMapMemory(vk.device, check.result_memory.memory, 0, VK_WHOLE_SIZE, 0, &check.mapped));
     std::array<uint8_t, kResultBytes> pixels{};
@@ -316,9 +330,10 @@ bool vk_anisotropic_filter_sound(const VkSamplerCreateInfo& sampler) {
     if (vk.anisotropy_check == vk_anisotropy_check::kUnchecked) {
         const std::span<const uint32_t> vertex = vk_spirv_module(kVertexModule);
         const std::span<const uint32_t> fragment = vk_spirv_module_in(vk_check_spirv_modules(), kFragmentModule);
-        const PFN_vkCmdClearColorImage clear = LookupClear();
+        const CheckFunctions functions = LookupFunctions();
         // Without a way to look, the filter is taken at its word.
-        const bool sound = vertex.empty() || fragment.empty() || !clear || ReadsWhite(sampler, clear, vertex, fragment);
+        const bool sound = vertex.empty() || fragment.empty() || !functions.Found() ||
+                           ReadsWhite(sampler, functions, vertex, fragment);
         vk.anisotropy_check = sound ? vk_anisotropy_check::kSound : vk_anisotropy_check::kUnsound;
         if (!sound) R_Print("...anisotropic filtering is off: the driver's filter reads black at a point\n");
     }
