@@ -35,6 +35,8 @@ struct BackendTraits {
     bool clearsInRenderPasses;
 };
 BackendTraits Backend_Traits();
+/// The module's short name, as cl_renderer chooses it; the reports name the back end with it.
+const char* Backend_Name();
 
 // Start-up.
 

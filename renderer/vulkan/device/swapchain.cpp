@@ -198,7 +198,7 @@ void MoveImagesToInitialLayout() {
 void ResetFramePools() {
     for (vk_frame& frame : vk.tess) {
         if (frame.command_buffer) {
-            vk_reset_commands(frame.command_pool, frame.command_buffer, vk.stats.frame_command_pool_resets);
+            vk_reset_commands(frame.command_pool, frame.command_buffer, vk.stats.command_pool_resets.frame);
         }
     }
 }
@@ -304,7 +304,8 @@ void create_swapchain(VkPhysicalDevice physical_device, VkDevice device, VkSurfa
         .presentMode = mode,
         .clipped = VK_TRUE,
     };
-    VK_CHECK(vkCreateSwapchainKHR(device, &description, nullptr, swapchain));
+    vk_check(vkCreateSwapchainKHR(device, &description, nullptr, swapchain),
+             "vkCreateSwapchainKHR( device, &desc, NULL, swapchain )");
     NoteSwapchainExtent(extent);
 
     vk_apply_hdr_metadata();
@@ -482,5 +483,5 @@ bool vk_restart_swapchain(const char* caller, VkResult result) {
     return true;
 }
 
-void vk_wait_queue_idle() { VK_CHECK(vkQueueWaitIdle(vk.queue)); }
-void vk_wait_device_idle() { VK_CHECK(vkDeviceWaitIdle(vk.device)); }
+void vk_wait_queue_idle() { vk_check(vkQueueWaitIdle(vk.queue), "vkQueueWaitIdle( vk.queue )"); }
+void vk_wait_device_idle() { vk_check(vkDeviceWaitIdle(vk.device), "vkDeviceWaitIdle( vk.device )"); }

@@ -446,6 +446,8 @@ void RE_WaitForDeviceIdle() {
 
 bool RE_FramebufferChainActive() { return vk.active && vk.fbo; }
 
+const char* Backend_Name() { return vk_hooks().module_name; }
+
 BackendTraits Backend_Traits() {
     if (!vk.active) return {};
     return {.contextReady = initialised,
