@@ -362,7 +362,7 @@ void vk_create_sync_primitives() {
         VK_CHECK(vkCreateSemaphore(vk.device, &semaphore, nullptr, &frame.image_acquired));
         VK_CHECK(vkCreateFence(vk.device, &fence, nullptr, &frame.rendering_finished_fence));
         frame.fence_submitted = false;
-        frame.image_acquired_valid = false;
+        frame.image_acquired_valid = frame.acquire_wait_pending = false;
         vk_name(VK_OBJECT_TYPE_SEMAPHORE, frame.image_acquired, B_FormatTemp("image_acquired semaphore %i", i));
         vk_name(VK_OBJECT_TYPE_FENCE, frame.rendering_finished_fence, B_FormatTemp("rendering_finished fence %i", i));
         if (vk.timestamps) {
@@ -392,7 +392,8 @@ void vk_destroy_sync_primitives() {
         frame.rendering_finished_fence = VK_NULL_HANDLE;
         frame.timestamp_query_pool = VK_NULL_HANDLE;
         frame.fence_submitted = false;
-        frame.image_acquired_valid = false;
+        // The semaphore that a submission would have waited on is gone with the image it was acquired for.
+        frame.image_acquired_valid = frame.acquire_wait_pending = false;
         frame.timestamp_count = 0;
         frame.timestamps_written = false;
     }
