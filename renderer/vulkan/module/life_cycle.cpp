@@ -462,5 +462,6 @@ BackendTraits Backend_Traits() {
             .reversedDepth = true,
             .sortsFaceTriangles = true,
             .refusesCapturesWhileMinimized = !R_CaptureAllowedWhileMinimized(),
+            .capturesMinimizedWithoutChain = vk.capture_while_minimized,
             .clearsInRenderPasses = true};
 }
