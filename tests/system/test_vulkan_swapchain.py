@@ -45,6 +45,8 @@ def test_swapchain_survives_restarts_with_no_validation_message(vulkan_environme
     assert "probe run 2 done" in output
     assert not VALIDATION_MESSAGE.search(output), output[-3000:]
     assert "...selected presentation mode: FIFO_RELAXED" in output
+    # Once in each run, a frame was given up to grow the geometry buffers.
+    assert output.count("...geometry buffer resized to") == 2
     assert output.count("probe(): restarting swapchain...") == 2 * RESIZES
     # r_speeds 7 reads each frame's GPU timestamps back.
     assert "main render pass begin -> main render pass end" in output
