@@ -211,11 +211,12 @@ def test_the_shadow_correctness_report_lists_each_face_of_the_light(start, rende
     renderer.add("light", **light)
     renderer.add("entity", model="cube.md3", origin=origin, color=(0, 0, 1))
     report = renderer.run("frames 1 0")
-    header = re.search(r"^shadow correctness mode:1 .* active:1 .* depth:(\w+) ndc:(\S+) clear:(\S+) .* faces:(\d+)$",
-                       report, re.M)
+    header = re.search(r"^shadow correctness mode:1 backend:(\w+) active:1 .* depth:(\w+) ndc:(\S+) clear:(\S+) .* "
+                       r"faces:(\d+)$", report, re.M)
     assert header, report
-    assert header.groups() == (("forward", "-1..1", "1.0", "6") if renderer_module == "glx" else
-                               ("reversed", "0..1", "0.0", "6"))
+    # The report names the module that drew the faces.
+    assert header.groups() == ((renderer_module, "forward", "-1..1", "1.0", "6") if renderer_module == "glx" else
+                               (renderer_module, "reversed", "0..1", "0.0", "6"))
     faces = re.findall(r"^shadow correctness face light:0 .* face:(\d) .* rendered:(\d) surfs:(-?\d+)$", report, re.M)
     assert [face for face, _, _ in faces] == [str(face) for face in range(6)]
     # The cube floats below the light: the face looking down draws it.
