@@ -49,6 +49,9 @@ NO_RUNTIME = ("CL_WebHost_BootstrapAwesomiumMenu could not start WebUI backend: 
 NATIVE_MENU_COLOURS = 200
 #: The cvar that the probe page sets and shows.
 PROBE_CVAR = "probe_value"
+#: ASCII, Latin-1, a character of the basic plane beyond it, and one beyond the basic plane, which the page gets as
+#: two UTF-16 units: the page tells each character's code point.
+TYPED = "a\u00f6\u4f60\U0001f600b"
 
 
 def on_window(place):
@@ -126,9 +129,9 @@ def test_the_page_sets_a_cvar_and_shows_the_change_and_hears_the_windows_input(s
 
     click(display, TEXT_BOX)
     time.sleep(1)
-    display.xdotool("type", "--delay", "80", "ab")
+    display.type_text(TYPED)
     display.xdotool("key", "Return")
-    told(client, "typed 97.98")
+    told(client, "typed " + ".".join(str(ord(character)) for character in TYPED))
 
     x, y = on_window(SCROLL_BOX)
     display.xdotool("mousemove", x, y)
