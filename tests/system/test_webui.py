@@ -13,11 +13,10 @@ import pytest
 from harness.program import wait_until
 from harness.steam_standin import SCENARIO_VARIABLE, write_scenario
 from harness.targets import NATIVE
-from harness.web_pack import write_web_pack
+from harness.web_pack import RUNTIME_FILES, runtime_folder, web_program_folder
 
 CHROMIUM = Path("/usr/lib/chromium/chromium")
-RUNTIME = NATIVE.stage.parent / "web_runtime"
-RUNTIME_FILES = ("awesomium.so", "awesomium_process")
+RUNTIME = runtime_folder(NATIVE)
 PROBE_PAGE = Path(__file__).with_name("web_pages") / "probe.html"
 
 _browser_missing = pytest.mark.skipif(
@@ -58,15 +57,9 @@ def on_window(place):
     return round(place[0] * PAGE_SCALE), round(place[1] * PAGE_SCALE)
 
 
-def base_folder(folder, runtime=True, page=PROBE_PAGE):
+def base_folder(folder, runtime=True):
     """A program folder of the test's own: the stage's game data, the probe page's pack, and the runtime."""
-    folder.mkdir(parents=True)
-    (folder / "baseb3").symlink_to(NATIVE.stage / "baseb3")
-    if runtime:
-        for name in RUNTIME_FILES:
-            (folder / name).symlink_to(RUNTIME / name)
-    write_web_pack(folder / "web.pak", {"index.html": page.read_text()})
-    return folder
+    return web_program_folder(folder, NATIVE, {"index.html": PROBE_PAGE.read_text()}, runtime)
 
 
 def start_client(start_engine, display, base, *commands, cvars=None, environment=None):
