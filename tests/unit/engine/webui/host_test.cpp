@@ -58,8 +58,8 @@ protected:
 
     /// The view has its size, as the frame asked, and no surface: it has drawn nothing yet.
     WebSurfaceExtent DrawNothingYet() {
-        const WebSurfaceExtent wanted = CL_WebHost_SurfaceSizeForVideo(clVideo.config.videoWidth,
-                                                                       clVideo.config.videoHeight);
+        const WebSurfaceExtent wanted =
+            CL_WebHost_SurfaceSizeForVideo(clVideo.config.videoWidth, clVideo.config.videoHeight);
         state.frame.lastRequestedWidth = wanted.width;
         state.frame.lastRequestedHeight = wanted.height;
         backend.live.surfaceWidth = backend.live.surfaceHeight = 0;
