@@ -35,6 +35,8 @@ struct BackendTraits {
     bool capturesMinimizedWithoutChain;
     /// The frame's render passes clear it: RE_BeginFrame queues no fast-sky clear, colour masks or depth clear.
     bool clearsInRenderPasses;
+    /// Screen-map stages sample a small view of their own, which is drawn first in the frame.
+    bool drawsScreenMapView;
 };
 BackendTraits Backend_Traits();
 /// The module's short name, as cl_renderer chooses it; the reports name the back end with it.

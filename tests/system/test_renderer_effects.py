@@ -295,3 +295,29 @@ def test_depth_fade_softens_a_surface_where_it_meets_the_world(start):
     # Only the foot of the sheet, where the floor lies close behind it, fades.
     assert softened[3] == pytest.approx(sheet[3], abs=2) and softened[1] > (sheet[1] + sheet[3]) / 2
     assert softened[0] >= sheet[0] and softened[2] <= sheet[2]
+
+
+#: A square in the middle of the yard's view, painted with what the screen shows.
+SCREEN_SHADER = {"scripts/screen.shaderx": "screened { cull none \n { screenMap textures/advert.tga } }"}
+PANEL = {"shader": "screened", "points": (-465, -549, 172, -549, -465, 172, -549, -465, 292, -465, -549, 292)}
+#: Its upper rim, where it shows the far wall and the sky.
+PANEL_TOP = (37, 31, 63, 40)
+PANEL_AREA = (37, 31, 63, 64)
+
+
+def test_a_screen_map_stage_shows_the_scene_and_not_its_own_image(start_renderer, renderer_module):
+    pictures = []
+    for chain in [0, 1]:
+        renderer = start_renderer("proving", cvars={**PLAIN, "r_fbo": chain}, files={**SCRIPTS, **SCREEN_SHADER},
+                                  module=renderer_module)
+        renderer.view(*YARD)
+        renderer.shot()
+        renderer.add("polygon", **PANEL)
+        renderer.shot()
+        pictures.append(renderer.shot())
+    own_image, screen = pictures
+    # Without the framebuffer chain there is no screen to sample, and the stage shows its image.
+    assert brightness(own_image, PANEL_AREA) > 40
+    # With it, the panel shows a small and soft copy of the scene: never black, and the light far wall at its top.
+    assert changed_share(own_image, screen, PANEL_AREA) > 0.9
+    assert brightness(screen, PANEL_AREA) > 30 and brightness(screen, PANEL_TOP) > 50

@@ -110,10 +110,17 @@ public:
         if (used_ + sizeof(Command) + kKeptFree > kCapacity) return nullptr;
         auto* command = new (bytes_ + used_) Command();
         used_ += sizeof(Command);
+        lastKind_ = command->kind;
         return command;
     }
 
-    void Clear() { used_ = 0; }
+    void Clear() {
+        used_ = 0;
+        lastKind_ = CMD_END;
+    }
+
+    /// The kind of the record added last, CMD_END while there is none.
+    RenderCommandKind LastKind() const { return lastKind_; }
 
     /// Calls `execute` with each record, as its own type.
     template <typename Execute>
@@ -149,6 +156,7 @@ private:
 
     alignas(double) std::byte bytes_[kCapacity];
     size_t used_;
+    RenderCommandKind lastKind_ = CMD_END;
 };
 
 /// Of the frame that is being built.

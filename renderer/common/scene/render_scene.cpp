@@ -1,7 +1,11 @@
 #include "renderer/common/scene/render_scene.h"
 
+#include "base/scope_exit.h"
+#include "renderer/common/backend.h"
 #include "renderer/common/capture/cube_map.h"
+#include "renderer/common/commands/render_commands.h"
 #include "renderer/common/engine/services.h"
+#include "renderer/common/lights/light_submission.h"
 #include "renderer/common/lights/map_lights.h"
 #include "renderer/common/lights/test_lights.h"
 #include "renderer/common/renderer_globals.h"
@@ -10,6 +14,7 @@
 #include "renderer/common/scene/liquids.h"
 #include "renderer/common/scene/scene.h"
 #include "renderer/common/settings/cvars.h"
+#include "renderer/common/shaders/registry.h"
 #include "renderer/common/world/world.h"
 
 namespace {
@@ -45,6 +50,25 @@ bool CubeMapWantsScene() {
            frontEnd.scene.HasWorld();
 }
 
+/// A back end that draws the screen map as a view of its own begins its frame with it, so the copy can be queued only
+/// while nothing but the choice of draw buffer came before the scene.
+bool ScreenMapViewWanted() {
+    return Backend_Traits().drawsScreenMapView && R_AnyShaderSamplesScreen() &&
+           renderCommands.LastKind() == CMD_DRAW_BUFFER;
+}
+
+/// The same camera once more, ahead of the scene's own view and with lights of its own. The two share the scene's
+/// number, so the scene is still the frame's first.
+void RenderScreenMapView() {
+    SceneState& scene = frontEnd.scene;
+    scene.drawsScreenMap = true;
+    const ScopeExit restore([&] {
+        scene.drawsScreenMap = false;
+        --renderer.frameSceneCount;
+    });
+    R_RenderSceneView(R_CopyLightsForView(scene.lights));
+}
+
 }  // namespace
 
 void R_SetSceneProxySelector(SceneProxySelector selector) { proxySelector = selector; }
@@ -72,7 +96,10 @@ void R_RenderScene(const SceneDef* scene) {
 
     BeginScene(*scene);
     const bool renderedAsCubeMap = CubeMapWantsScene() && R_RenderScreenshotCubeFaces();
-    if (!renderedAsCubeMap) R_RenderSceneView(frontEnd.scene.lights);
+    if (!renderedAsCubeMap) {
+        if (ScreenMapViewWanted()) RenderScreenMapView();
+        R_RenderSceneView(frontEnd.scene.lights);
+    }
 
     frameData.BeginScene();
     renderer.frontEndMilliseconds += B_WrappingSub(R_NowMilliseconds(), start);

@@ -40,6 +40,9 @@ struct SceneState : SceneDef {
     /// Chosen by the module's selector, when it has one; the most important first.
     FixedVector<SurfaceLightProxy, kMaxSelectedLightProxies> selectedProxies;
     int litSurfaceCount;  ///< In the frame, up to and including this view.
+    /// Drawn small into the screen map, ahead of the frame's first view that it copies. Views through the portals
+    /// that it sees are drawn into it too; the one that is not completes it.
+    bool drawsScreenMap;
 
     bool HasWorld() const { return !(flags & RDF_NOWORLDMODEL); }
 };

@@ -1,3 +1,5 @@
+#include <type_traits>
+
 #include "renderer/common/backend.h"
 #include "renderer/common/capture/cube_map.h"
 #include "renderer/common/capture/screenshot.h"
@@ -27,6 +29,19 @@ namespace {
 constexpr float kGapColor[4] = {1.0f, 0.0f, 0.5f, 1.0f};
 constexpr int kFirstCapturedFace = 1;
 constexpr int kLastCapturedFace = 5;
+
+/// The list's first view, after the choice of draw buffer, is drawn into the screen map.
+bool screenMapFirst;
+
+bool FirstViewDrawsScreenMap(const RenderCommandBuffer& commands) {
+    bool decided = false, drawsScreenMap = false;
+    commands.ForEach([&]<typename Command>(const Command& command) {
+        if (decided || std::is_same_v<Command, DrawBufferCommand>) return;
+        decided = true;
+        if constexpr (std::is_same_v<Command, DrawViewCommand>) drawsScreenMap = command.scene.drawsScreenMap;
+    });
+    return drawsScreenMap;
+}
 
 void ClearAs2D(const float* rgba) {
     backEnd.projection2D = true;
@@ -70,7 +85,7 @@ void Execute(const CaptureCommand& command) {
 
 void Execute(const DrawBufferCommand&) {
     NotePass(vk_command_pass::kDrawBuffer);
-    vk_begin_frame(false);
+    vk_begin_frame(screenMapFirst);
     vk_batch.draw_depth_range = vk_depth_range::kFull;
     vk.cmd->depth_range = vk_depth_range::kNone;
     if (r_clear->integer && vk.clear_by_transfer) ClearAs2D(kGapColor);
@@ -112,6 +127,7 @@ void Execute(const ClearCommand&) {
 
 void RB_ExecuteCommandList(const RenderCommandBuffer& commands) {
     vk_note_back_end_start();
+    screenMapFirst = FirstViewDrawsScreenMap(commands);
     commands.ForEach([](const auto& command) { Execute(command); });
     RB_EndSurface();
     vk_hooks().note_passes_end(false);

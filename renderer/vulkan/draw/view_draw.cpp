@@ -138,6 +138,17 @@ void DrawWorldComposites() {
     vk_draw_underwater_view();
 }
 
+/// The screen map is complete with the view that is not seen through a portal: the scene pass begins, and stages may
+/// sample the map from here on.
+void FinishScreenMap() {
+    if (!backEnd.scene.drawsScreenMap || backEnd.view.IsThroughPortal()) return;
+    RB_EndSurface();
+    const bool drawn = vk.pass_kind == kPassScreenMap;
+    vk_end_render_pass();
+    vk_begin_main_render_pass();
+    vk.screenMap.available = drawn;
+}
+
 void FinishView(bool outlined) {
     R_VboClearStaticBatch();
     if (r_drawSun->integer) RB_DrawSunSprite(kSunScale, *builtinShaders.sun);
@@ -152,10 +163,12 @@ void FinishView(bool outlined) {
     if (!outlined && r_celShadingWorld->integer) vk_draw_world_cel_outline();
     if (r_debugSurface->integer) DrawCollisionDebug();
     DrawWorldComposites();
+    FinishScreenMap();
     backEnd.frame.viewDrawn = true;
 
     if (!backEnd.scene.HasWorld()) return;
-    if (vk.pass_kind == kPassMain) vk_draw_motion_blur();
+    // Motion blur runs once a frame, over the scene's own view.
+    if (vk.pass_kind == kPassMain && !backEnd.scene.drawsScreenMap) vk_draw_motion_blur();
     R_KeepShadowsForReport();
     R_NoteScreenshotCamera({backEnd.view.origin, backEnd.view.axis});
 }
