@@ -133,8 +133,10 @@ void DrawWorldComposites() {
     if (!backEnd.scene.HasWorld()) return;
     const bool wants_fog = r_globalFog->integer && world && world->globalFog.loaded;
     const bool wants_underwater = r_underwater->integer && backEnd.scene.underwater.amount > 0;
-    if (!vk_depth_texture_available() && (wants_fog || wants_underwater)) vk_copy_scene_depth();
-    vk_draw_global_fog();
+    // Where the module reads the depth in place, these need no copy of it.
+    const bool copied = !vk.depth_read_view;
+    if (copied && !vk_depth_texture_available() && (wants_fog || wants_underwater)) vk_copy_scene_depth();
+    vk_hooks().scene_depth.draw_global_fog();
     vk_draw_underwater_view();
 }
 
