@@ -256,3 +256,13 @@ def test_the_underwater_view_reads_the_depth_in_place_only_from_a_single_sample_
     assert len(report) == 1, output
     # Tinted towards the water colour, more deeply where the depth is read.
     assert mean(wet)[0] < mean(dry)[0] - (40 if depth_read else 10) and mean(wet)[2] > mean(wet)[0]
+
+
+def test_gfxinfo_tells_the_formats_and_the_post_gamma_without_the_display_details(start_traced):
+    report = start_traced().run("gfxinfo")
+    assert re.search(r"(?m)^ presentation: VK_FORMAT_\w+ *$", report), report
+    assert re.search(r"(?m)^GAMMA: (hardware|software) w/ \d overbright bits *$", report), report
+    # The scene is drawn in linear light by default, into a half-float target.
+    assert "post gamma: domain scene-linear, shader enabled, r_gamma " in report, report
+    assert re.search(r"(?m)^tone map: \w+, exposure [\d.]+ *$", report) and "bloom: threshold " in report
+    assert "output backend" not in report and "display HDR" not in report
