@@ -201,8 +201,7 @@ void R_BuildSurfaceLightProxies(const WorldMap& map) {
     const bool rayTraced = R_RayTracedWorldRules();
     R_Print("%ssurfacelight proxies sources:%i built:%i point:%i %s:%i subdiv:%i/%i spatial:%i/%i skip sky:%i "
             "invalid:%i overflow:%i\n",
-            rayTraced ? "RTX " : "", table.sources, static_cast<int>(table.lights.size()), census.points, rayTraced ? "linear" : "spot", census.spots,
-            table.subdividedSurfaces,
-            table.cellProxies, census.inCluster, census.outsideClusters, table.skippedSky, census.invalid,
-            census.overflow);
+            rayTraced ? "RTX " : "", table.sources, static_cast<int>(table.lights.size()), census.points,
+            rayTraced ? "linear" : "spot", census.spots, table.subdividedSurfaces, table.cellProxies, census.inCluster,
+            census.outsideClusters, table.skippedSky, census.invalid, census.overflow);
 }

@@ -56,8 +56,7 @@ bool RB_IsPrimaryFullView() {
     if (!backEnd.scene.HasWorld() || view.IsThroughPortal() || view.IsMirrored()) return false;
     if (view.stereoFrame != kStereoCenter) return false;
     const PixelRect& area = view.viewport;
-    return area.x == 0 && area.y == 0 && uint32_t(area.width) == VideoWidth() &&
-           uint32_t(area.height) == VideoHeight();
+    return area.x == 0 && area.y == 0 && uint32_t(area.width) == VideoWidth() && uint32_t(area.height) == VideoHeight();
 }
 
 void rtx_draw_global_fog() {

@@ -24,9 +24,7 @@ const char* ToneMapName() {
 }
 
 /// The scene is drawn in linear light only into a half-float target of the off-screen chain.
-bool SceneLinear() {
-    return r_fbo->integer && r_hdr->integer > 0 && vk.color_format == VK_FORMAT_R16G16B16A16_SFLOAT;
-}
+bool SceneLinear() { return r_fbo->integer && r_hdr->integer > 0 && vk.color_format == VK_FORMAT_R16G16B16A16_SFLOAT; }
 
 void PrintFormats() {
     R_Print(" presentation: %s\n", vk_format_name(vk.present_format.format));
@@ -54,8 +52,7 @@ void rtx_gfx_info() {
 }
 
 void rtx_gamma_info() {
-    R_Print("GAMMA: %s w/ %d overbright bits\n", display.config.deviceGamma ? "hardware" : "software",
-            overbright.bits);
+    R_Print("GAMMA: %s w/ %d overbright bits\n", display.config.deviceGamma ? "hardware" : "software", overbright.bits);
     R_Print("texturemode: %s\n", r_textureMode->text);
     R_Print("texture bits: %d\n", r_texturebits->integer ? r_texturebits->integer : kUsualTextureBits);
     R_Print("picmip: %d%s, filter: %d\n", r_picmip->integer, r_nomip->integer ? ", worldspawn only" : "",

@@ -158,10 +158,10 @@ void vk_destroy_framebuffers() {
 
 void vk_destroy_render_passes() {
     vk_render_passes& passes = vk.render_pass;
-    for (VkRenderPass* pass : {&passes.main, &passes.main_load, &passes.bloom_extract, &passes.menu_blur,
-                               &passes.post_bloom, &passes.screenmap, &passes.liquid_snapshot, &passes.gamma,
-                               &passes.capture, &passes.motion_blur, &passes.underwater, &passes.dlight_shadow,
-                               &passes.global_fog}) {
+    for (VkRenderPass* pass :
+         {&passes.main, &passes.main_load, &passes.bloom_extract, &passes.menu_blur, &passes.post_bloom,
+          &passes.screenmap, &passes.liquid_snapshot, &passes.gamma, &passes.capture, &passes.motion_blur,
+          &passes.underwater, &passes.dlight_shadow, &passes.global_fog}) {
         DestroyHandle(*pass, vkDestroyRenderPass);
     }
     for (VkRenderPass& pass : passes.blur) DestroyHandle(pass, vkDestroyRenderPass);

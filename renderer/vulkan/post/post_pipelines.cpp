@@ -15,8 +15,8 @@
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/device/swapchain.h"
-#include "renderer/vulkan/module/settings.h"
 #include "renderer/vulkan/module/hooks.h"
+#include "renderer/vulkan/module/settings.h"
 #include "renderer/vulkan/post/post_rules.h"
 
 namespace {
@@ -274,17 +274,15 @@ VkPipeline vk_create_post_pipeline(vk_post_kind kind, uint32_t width, uint32_t h
     const ConstantBlock<kPostSpecConstantCount> constants(vk_post_spec_constants(kind, ReadSettings()));
     // A fog overlay with a pass of its own draws there, over the single-sample scene colour.
     const bool own_fog_pass = kind == vk_post_kind::kGlobalFog && vk.render_pass.global_fog;
-    const FullScreenPipeline p = {.fragment = vk.modules.*info.fragment,
-                                  .render_pass = own_fog_pass ? vk.render_pass.global_fog
-                                                              : vk.render_pass.*info.render_pass,
-                                  .layout = blends ? vk.pipeline_layout_blend : vk.pipeline_layout_post_process,
-                                  .samples = info.scene_samples && !own_fog_pass ? vk_raster_samples
-                                                                                 : VK_SAMPLE_COUNT_1_BIT,
-                                  .viewport = kind == vk_post_kind::kGamma
-                                                  ? GammaViewport()
-                                                  : VkViewport{0, 0, float(width), float(height), 0.0f, 1.0f},
-                                  .blend = BlendState(info.blend),
-                                  .constants = &constants.info};
+    const FullScreenPipeline p = {
+        .fragment = vk.modules.*info.fragment,
+        .render_pass = own_fog_pass ? vk.render_pass.global_fog : vk.render_pass.*info.render_pass,
+        .layout = blends ? vk.pipeline_layout_blend : vk.pipeline_layout_post_process,
+        .samples = info.scene_samples && !own_fog_pass ? vk_raster_samples : VK_SAMPLE_COUNT_1_BIT,
+        .viewport =
+            kind == vk_post_kind::kGamma ? GammaViewport() : VkViewport{0, 0, float(width), float(height), 0.0f, 1.0f},
+        .blend = BlendState(info.blend),
+        .constants = &constants.info};
     const VkResult result = BuildFullScreen(p, &slot);
     if (info.optional && (result != VK_SUCCESS || !slot)) {
         if (slot) vkDestroyPipeline(vk.device, slot, nullptr);

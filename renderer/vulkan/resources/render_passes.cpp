@@ -270,7 +270,8 @@ void CreateOffScreenPasses(const PassFlags& flags, const vk_dependency_set& scen
         overlay.color = 0;
         overlay.dependencies = vk_overlay_dependencies();
         CreateNamed(vk.render_pass.global_fog, overlay,
-                    "vkCreateRenderPass( device, &desc, NULL, &vk.render_pass.global_fog )", "render pass - global fog");
+                    "vkCreateRenderPass( device, &desc, NULL, &vk.render_pass.global_fog )",
+                    "render pass - global fog");
     }
     if (flags.liquid) {
         CreateNamed(vk.render_pass.liquid_snapshot,
