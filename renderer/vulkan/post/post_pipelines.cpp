@@ -15,7 +15,6 @@
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/device/swapchain.h"
-#include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/module/settings.h"
 #include "renderer/vulkan/post/post_rules.h"
 
@@ -322,9 +321,8 @@ void vk_create_post_pipelines() {
     if (!vk.fbo) return;
     CreateAtRenderSize(vk_post_kind::kGamma);
     CreateAtRenderSize(vk_post_kind::kWorldCelOutline);
-    // Where the overlay reads the depth in place, it exists with its pass.
-    const bool fog_pass_module = vk_hooks().scene_depth.fog_pass_wanted != nullptr;
-    const bool fog = fog_pass_module ? vk.render_pass.global_fog != VK_NULL_HANDLE : r_globalFog->integer != 0;
+    // A module that gives the overlay a pass of its own draws it there.
+    const bool fog = vk.render_pass.global_fog || r_globalFog->integer;
     if (fog && vk.modules.global_fog_frag) CreateAtRenderSize(vk_post_kind::kGlobalFog);
     if (r_motionBlur->integer) {
         CreateAtRenderSize(vk_post_kind::kMotionBlur);
