@@ -12,7 +12,6 @@ struct rtx_depth_inputs {
     bool single_sample;
     /// The depth format can be sampled with optimal tiling.
     bool sampleable;
-    int bound_set_limit;
     int liquid;
     bool depth_fade;
     bool cel_world;
@@ -21,9 +20,7 @@ struct rtx_depth_inputs {
 };
 
 struct rtx_depth_plan {
-    /// Depth fade or the world outline read the copy, and the pipelines can bind it.
-    bool copy_readers;
-    /// The copy exists: for those readers, and for the liquids.
+    /// The copy exists, for depth fade, the world outline and the liquids.
     bool copy;
     /// The depth-only view of the attachment exists.
     bool view;

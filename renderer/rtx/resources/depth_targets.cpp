@@ -14,7 +14,6 @@ rtx_depth_plan Plan() {
     return rtx_plan_scene_depth({.chain = vk.fbo,
                                  .single_sample = !vk.msaa,
                                  .sampleable = vk_depth_format_sampleable(),
-                                 .bound_set_limit = int(vk.max_bound_descriptor_sets),
                                  .liquid = r_liquid ? r_liquid->integer : 0,
                                  .depth_fade = On(r_depthFade),
                                  .cel_world = On(r_celShadingWorld),
@@ -25,8 +24,7 @@ rtx_depth_plan Plan() {
 }  // namespace
 
 vk_scene_depth_rules rtx_scene_depth_rules() {
-    return {.copy_readers = [] { return Plan().copy_readers; },
-            .copy_wanted = [] { return Plan().copy; },
+    return {.copy_wanted = [] { return Plan().copy; },
             .view_wanted = [] { return Plan().view; },
             .fog_pass_wanted = [] { return Plan().fog_pass; },
             .copy_name = "liquid depth snapshot",

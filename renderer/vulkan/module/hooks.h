@@ -63,9 +63,7 @@ struct vk_descriptor_pool_sizes {
 /// view of the depth attachment itself for the overlays that read it in a pass of their own. Null members keep the
 /// back end's own rules: one copy serves every reader.
 struct vk_scene_depth_rules {
-    /// The readers of the copy want it (depth fade, outlines); decides vk_depth_texture_wanted.
-    bool (*copy_readers)();
-    /// The copy is made, for its readers and for the liquids.
+    /// The copy is made, for depth fade, the world outline and the liquids; decides vk_depth_texture_wanted.
     bool (*copy_wanted)();
     /// The depth-only view of the depth attachment is made, for the fog overlay and the underwater view.
     bool (*view_wanted)();

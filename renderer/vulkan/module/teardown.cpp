@@ -185,14 +185,14 @@ void vk_reset_shadow_atlas(vk_shadow_atlas& atlas) {
 void vk_destroy_attachments() {
     vk_render_targets& targets = vk;
     const auto destroy = [](vk_image_target& target) { vk_destroy_image_and_view(target.image, target.view); };
+    // The second view of the scene depth goes before the image it shows.
+    DestroyHandle(targets.depth_read_view, vkDestroyImageView);
     for (vk_image_target* target :
          {&targets.color, &targets.msaa_color, &targets.depth, &targets.depth_sample, &targets.capture,
           &targets.motion_blur, &targets.underwater, &targets.screenMap.color, &targets.screenMap.msaa_color,
           &targets.screenMap.depth, &targets.liquidSnapshot.color}) {
         destroy(*target);
     }
-    // A view of the scene depth goes before the image it shows.
-    DestroyHandle(targets.depth_read_view, vkDestroyImageView);
     for (vk_image_target& target : targets.bloom) destroy(target);
     for (vk_image_target& target : targets.menu_blur) destroy(target);
     for (vk_shadow_atlas* atlas : {&targets.dlight, &targets.spot, &targets.csm}) vk_reset_shadow_atlas(*atlas);

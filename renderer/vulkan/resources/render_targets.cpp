@@ -491,7 +491,7 @@ bool vk_scene_depth_kept(bool liquid) {
 }
 
 bool vk_depth_texture_wanted() {
-    if (DepthRules().copy_readers) return DepthRules().copy_readers();
+    if (DepthRules().copy_wanted) return DepthRules().copy_wanted();
     return r_depthFade->integer || r_celShadingWorld->integer || r_globalFog->integer || r_underwater->integer ||
            (r_fbo->integer && r_liquid->integer);
 }

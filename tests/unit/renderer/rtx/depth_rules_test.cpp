@@ -4,69 +4,52 @@
 
 namespace {
 
-constexpr rtx_depth_inputs kEverything = {.chain = true,
-                                          .single_sample = true,
-                                          .sampleable = true,
-                                          .bound_set_limit = 8,
-                                          .liquid = 1,
-                                          .depth_fade = true,
-                                          .cel_world = true,
-                                          .global_fog = true,
-                                          .underwater = true};
+/// A single-sample scene of the off-screen chain in a depth format that can be sampled, with no reader yet.
+constexpr rtx_depth_inputs kReadable = {.chain = true, .single_sample = true, .sampleable = true};
 
 struct DepthCase {
     const char* what;
-    rtx_depth_inputs inputs;
-    bool copy_readers, copy, view, fog_pass;
+    void (*change)(rtx_depth_inputs&);
+    bool copy, view, fog_pass;
 };
 
-rtx_depth_inputs With(void (*change)(rtx_depth_inputs&)) {
-    rtx_depth_inputs inputs = kEverything;
-    change(inputs);
-    return inputs;
+void EveryReader(rtx_depth_inputs& in) {
+    in.liquid = 1;
+    in.depth_fade = in.cel_world = in.global_fog = in.underwater = true;
 }
 
 TEST(RtxDepthRules, EachReaderGetsTheCopyOrTheViewAndNothingWithoutASingleSampleChain) {
     const DepthCase cases[] = {
-        {"every feature", kEverything, true, true, true, true},
-        {"multisampled scene", With([](rtx_depth_inputs& in) { in.single_sample = false; }), false, false, false,
-         false},
-        {"no off-screen chain", With([](rtx_depth_inputs& in) { in.chain = false; }), false, false, false, false},
-        {"depth not sampleable", With([](rtx_depth_inputs& in) { in.sampleable = false; }), false, false, false, false},
-        {"fog alone",
-         {.chain = true, .single_sample = true, .sampleable = true, .bound_set_limit = 8, .global_fog = true},
-         false,
-         false,
-         true,
-         true},
-        {"underwater alone",
-         {.chain = true, .single_sample = true, .sampleable = true, .bound_set_limit = 8, .underwater = true},
-         false,
-         false,
-         true,
-         false},
-        {"liquids alone",
-         {.chain = true, .single_sample = true, .sampleable = true, .bound_set_limit = 8, .liquid = 1},
-         false,
-         true,
-         false,
-         false},
-        {"depth fade with two bound sets",
-         {.chain = true, .single_sample = true, .sampleable = true, .bound_set_limit = 2, .depth_fade = true},
-         false,
-         true,
-         false,
-         false},
-        {"world outline",
-         {.chain = true, .single_sample = true, .sampleable = true, .bound_set_limit = 3, .cel_world = true},
-         true,
-         true,
-         false,
-         false},
+        {"every reader", EveryReader, true, true, true},
+        {"multisampled scene",
+         [](rtx_depth_inputs& in) {
+             EveryReader(in);
+             in.single_sample = false;
+         },
+         false, false, false},
+        {"no off-screen chain",
+         [](rtx_depth_inputs& in) {
+             EveryReader(in);
+             in.chain = false;
+         },
+         false, false, false},
+        {"depth not sampleable",
+         [](rtx_depth_inputs& in) {
+             EveryReader(in);
+             in.sampleable = false;
+         },
+         false, false, false},
+        {"fog alone", [](rtx_depth_inputs& in) { in.global_fog = true; }, false, true, true},
+        {"underwater alone", [](rtx_depth_inputs& in) { in.underwater = true; }, false, true, false},
+        {"liquids alone", [](rtx_depth_inputs& in) { in.liquid = 1; }, true, false, false},
+        {"depth fade alone", [](rtx_depth_inputs& in) { in.depth_fade = true; }, true, false, false},
+        {"world outline alone", [](rtx_depth_inputs& in) { in.cel_world = true; }, true, false, false},
+        {"no reader", [](rtx_depth_inputs&) {}, false, false, false},
     };
     for (const DepthCase& c : cases) {
-        const rtx_depth_plan plan = rtx_plan_scene_depth(c.inputs);
-        EXPECT_EQ(plan.copy_readers, c.copy_readers) << c.what;
+        rtx_depth_inputs inputs = kReadable;
+        c.change(inputs);
+        const rtx_depth_plan plan = rtx_plan_scene_depth(inputs);
         EXPECT_EQ(plan.copy, c.copy) << c.what;
         EXPECT_EQ(plan.view, c.view) << c.what;
         EXPECT_EQ(plan.fog_pass, c.fog_pass) << c.what;
