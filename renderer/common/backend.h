@@ -31,10 +31,14 @@ struct BackendTraits {
     bool reversedDepth;  ///< Depth runs from 1 at the eye to 0. Projections are handed over unreversed all the same.
     bool sortsFaceTriangles;  ///< Planar faces are loaded with their triangles in the order of R_SortFaceTriangles.
     bool refusesCapturesWhileMinimized;  ///< A minimized window gives nothing to read: pending captures are dropped.
+    /// Screenshots may be taken while the window is minimized even without the framebuffer chain.
+    bool capturesMinimizedWithoutChain;
     /// The frame's render passes clear it: RE_BeginFrame queues no fast-sky clear, colour masks or depth clear.
     bool clearsInRenderPasses;
 };
 BackendTraits Backend_Traits();
+/// The module's short name, as cl_renderer chooses it; the reports name the back end with it.
+const char* Backend_Name();
 
 // Start-up.
 

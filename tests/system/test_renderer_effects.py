@@ -41,11 +41,12 @@ def detail(picture, area=(0, 0, 100, 100)):
     return brightness(picture.filter(ImageFilter.FIND_EDGES), area)
 
 
-def test_bloom_lets_a_bright_model_glow_into_the_dark_around_it(start):
+@pytest.mark.parametrize("cvars", [{}, {"r_ext_supersample": 1}], ids=["plain", "supersampled"])
+def test_bloom_lets_a_bright_model_glow_into_the_dark_around_it(start, cvars):
     # The Vulkan module takes r_bloom up only when it starts, so each picture has a renderer of its own.
     pictures = []
     for bloom in [0, 1]:
-        renderer = start(None, r_fastsky=1, r_bloom_threshold=0.5, r_bloom=bloom)
+        renderer = start(None, r_fastsky=1, r_bloom_threshold=0.5, r_bloom=bloom, **cvars)
         renderer.view((0, 0, 0), flags=NO_WORLD)
         renderer.add("entity", model="cube.md3", origin=(96, 0, 0))
         pictures.append(renderer.shot())
@@ -210,11 +211,12 @@ def test_the_shadow_correctness_report_lists_each_face_of_the_light(start, rende
     renderer.add("light", **light)
     renderer.add("entity", model="cube.md3", origin=origin, color=(0, 0, 1))
     report = renderer.run("frames 1 0")
-    header = re.search(r"^shadow correctness mode:1 .* active:1 .* depth:(\w+) ndc:(\S+) clear:(\S+) .* faces:(\d+)$",
-                       report, re.M)
+    header = re.search(r"^shadow correctness mode:1 backend:(\w+) active:1 .* depth:(\w+) ndc:(\S+) clear:(\S+) .* "
+                       r"faces:(\d+)$", report, re.M)
     assert header, report
-    assert header.groups() == (("forward", "-1..1", "1.0", "6") if renderer_module == "glx" else
-                               ("reversed", "0..1", "0.0", "6"))
+    # The report names the module that drew the faces.
+    assert header.groups() == ((renderer_module, "forward", "-1..1", "1.0", "6") if renderer_module == "glx" else
+                               (renderer_module, "reversed", "0..1", "0.0", "6"))
     faces = re.findall(r"^shadow correctness face light:0 .* face:(\d) .* rendered:(\d) surfs:(-?\d+)$", report, re.M)
     assert [face for face, _, _ in faces] == [str(face) for face in range(6)]
     # The cube floats below the light: the face looking down draws it.

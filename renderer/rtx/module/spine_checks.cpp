@@ -73,6 +73,7 @@ void NoteLife(vk_life_event event, const char* reason) {
 
 vk_backend_hooks ModuleHooks() {
     vk_backend_hooks hooks = vk_default_hooks();
+    hooks.module_name = "rtx";
     hooks.create_instance = rtx_create_instance;
     hooks.try_device = rtx_try_device;
     hooks.global_entry_points = rtx_global_entry_points;

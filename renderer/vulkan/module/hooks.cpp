@@ -13,6 +13,7 @@
 namespace {
 
 constexpr vk_backend_hooks kPlainHooks = {
+    .module_name = "vk",
     .create_instance = vk_create_instance,
     .try_device = vk_try_device,
     .global_entry_points = vk_global_entry_points,

@@ -60,6 +60,8 @@ struct vk_descriptor_pool_sizes {
 };
 
 struct vk_backend_hooks {
+    /// The module's short name, as cl_renderer chooses it.
+    const char* module_name;
     /// Creates vk_instance.
     void (*create_instance)();
     /// 1 when the logical device was created on the physical device.

@@ -446,6 +446,8 @@ void RE_WaitForDeviceIdle() {
 
 bool RE_FramebufferChainActive() { return vk.active && vk.fbo; }
 
+const char* Backend_Name() { return vk_hooks().module_name; }
+
 BackendTraits Backend_Traits() {
     if (!vk.active) return {};
     return {.contextReady = initialised,
@@ -460,5 +462,6 @@ BackendTraits Backend_Traits() {
             .reversedDepth = true,
             .sortsFaceTriangles = true,
             .refusesCapturesWhileMinimized = !R_CaptureAllowedWhileMinimized(),
+            .capturesMinimizedWithoutChain = vk.capture_while_minimized,
             .clearsInRenderPasses = true};
 }

@@ -33,7 +33,7 @@ void ResetDrawStatistics() {
     stats.push_size = stats.max_push_size = 0;
     stats.descriptor_writes = stats.descriptor_bind_calls = stats.descriptor_sets_bound = 0;
     stats.material_cache_hits = stats.material_cache_misses = 0;
-    stats.frame_command_pool_resets = stats.upload_command_pool_resets = 0;
+    stats.command_pool_resets = {};
     stats.sync2_barriers = stats.legacy_barriers = 0;
 }
 
