@@ -1,8 +1,10 @@
 #include "renderer/vulkan/draw/shadow_passes.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/math/scalar.h"
@@ -210,6 +212,62 @@ void RB_RenderSunCascadesDirect(std::span<const DrawSurface> surfaces) {
 
 // Dynamic lights and the map's spot lights: their casters drawn depth only into their tiles.
 
+/// The positions of the current light's meshes, copied into the frame's geometry buffer once for all its faces: a
+/// face then copies only the indexes of the casters it draws. Lit meshes carry more than positions and are left out,
+/// as are all while an overlay draws the batches' vertices again.
+class CopiedCasterPositions {
+public:
+    /// Another light begins.
+    void Forget() {
+        copied_ = false;
+        offset_.reset();
+    }
+
+    /// Copies the light's meshes, once they are built, unless that was done for this light already.
+    void Copy(const LightCasterMeshes& meshes) {
+        if (std::exchange(copied_, true) || !Allowed()) return;
+        const size_t count = meshes.Casters().size();
+        bases_.assign(count, kNotCopied);
+        uint32_t total = 0;
+        for (size_t place = 0; place < count; place++) {
+            const CasterMesh* mesh = meshes.MeshOf(place);
+            if (!mesh || mesh->lit || mesh->dlightMask) continue;
+            bases_[place] = total;
+            total += uint32_t(mesh->moved.size());
+        }
+        if (total == 0) return;
+        const std::optional<vk_position_room> room = vk_reserve_positions(total);
+        if (!room) return;
+        for (size_t place = 0; place < count; place++) {
+            if (bases_[place] == kNotCopied) continue;
+            const std::span<const Vec4> moved = meshes.MeshOf(place)->moved;
+            std::copy(moved.begin(), moved.end(), room->positions + bases_[place]);
+        }
+        offset_ = room->offset;
+    }
+
+    /// Where the copy lies in the geometry buffer, if there is one.
+    std::optional<uint32_t> Offset() const { return offset_; }
+    /// The first vertex of the mesh at `place` in the copy, if it was copied.
+    std::optional<uint32_t> BaseOf(size_t place) const {
+        if (!offset_ || bases_[place] == kNotCopied) return std::nullopt;
+        return bases_[place];
+    }
+
+private:
+    static constexpr uint32_t kNotCopied = UINT32_MAX;
+
+    static bool Allowed() {
+        return !r_showtris->integer && !r_shownormals->integer && r_debugShaderIndex->integer <= 0;
+    }
+
+    bool copied_ = false;
+    std::optional<uint32_t> offset_;
+    std::vector<uint32_t> bases_;  ///< By place in the light's casters.
+};
+
+CopiedCasterPositions copiedPositions;
+
 /// Draws casters depth only, in batches of the default shader grouped by their culling. A light's own casters come
 /// as meshes, tessellated and moved off their surfaces once for all its faces and kept between frames; a batch holds
 /// either such meshes or surfaces that its flush moves.
@@ -225,8 +283,10 @@ public:
     }
 
     /// `index` is the caster's place in its light's list, for the cache of boxes; -1 for none. `mesh`, when given, is
-    /// what the light's faces draw of it.
-    void Add(const Surface& surface, const SortKeyFields& fields, int index = -1, const CasterMesh* mesh = nullptr) {
+    /// what the light's faces draw of it, and `copied` where its positions start in the light's copy, if they are
+    /// there.
+    void Add(const Surface& surface, const SortKeyFields& fields, int index = -1, const CasterMesh* mesh = nullptr,
+             std::optional<uint32_t> copied = std::nullopt) {
         if (fields.entityNumber != entity_number_) {
             Flush();
             RB_MakeEntityCurrent(fields.entityNumber, seconds_);
@@ -235,15 +295,24 @@ public:
         if (!r_nocull->integer && Culled(surface, index)) return;
         const CullType cull = fields.shader->Drawn().cullType;
         const bool moved = mesh != nullptr;
-        if (open_ && (tess.casterCull != cull || tess.casterOffsetApplied != moved)) Flush();
+        const bool from_copy = moved && copied;
+        if (open_ && (tess.casterCull != cull || tess.casterOffsetApplied != moved || from_copy_ != from_copy)) Flush();
         if (!open_) {
             R_BeginTessSurface(*builtinShaders.missing, 0);
             tess.worldBufferAllowed = false;
             tess.casterCull = cull;
             tess.casterOffsetApplied = moved;
+            from_copy_ = from_copy;
+            vk_batch.positions_copied = from_copy ? copiedPositions.Offset() : std::nullopt;
             open_ = true;
         }
-        moved ? LightCasterMeshes::Append(*mesh) : RB_TessSurface(surface);
+        if (from_copy) {
+            LightCasterMeshes::AppendIndexes(*mesh, *copied);
+            // The batch counts the vertices it draws, which its tessellator does not hold.
+            backEnd.counters.vertices += int(mesh->moved.size());
+        } else {
+            moved ? LightCasterMeshes::Append(*mesh) : RB_TessSurface(surface);
+        }
         drawn_++;
     }
 
@@ -265,6 +334,7 @@ private:
         if (tess.indexCount > 0) shadowCaches.counters.dlightBatches++;
         RB_EndSurface();
         tess.casterOffsetApplied = false;
+        vk_batch.positions_copied.reset();
         open_ = false;
     }
 
@@ -272,6 +342,8 @@ private:
     int face_;
     int entity_number_ = -1;
     bool open_ = false;
+    /// The open batch draws from the light's copy of positions.
+    bool from_copy_ = false;
     int drawn_ = 0;
 };
 
@@ -302,6 +374,7 @@ ShadowAtlasLayout DlightAtlasLayout() {
 /// The light's own casters into one of its faces, which is the back end's view.
 int RB_DrawDlightShadowCasters(int face, double seconds) {
     lightMeshes.Build(seconds);
+    copiedPositions.Copy(lightMeshes);
     CasterDrawer drawer(seconds, face);
     const bool culls = !r_nocull->integer;
     const std::vector<LightCaster>& casters = lightMeshes.Casters();
@@ -311,7 +384,8 @@ int RB_DrawDlightShadowCasters(int face, double seconds) {
         // entity that is current would do nothing.
         const bool same_entity = caster.fields.entityNumber == drawer.EntityNumber();
         if (culls && same_entity && lightFaces.KnownOutside(caster.index, face)) continue;
-        drawer.Add(*caster.entry->surface, caster.fields, caster.index, lightMeshes.MeshOf(place));
+        drawer.Add(*caster.entry->surface, caster.fields, caster.index, lightMeshes.MeshOf(place),
+                   copiedPositions.BaseOf(place));
     }
     return drawer.Drawn();
 }
@@ -324,6 +398,7 @@ void RenderCubeFaces(const DynamicLight& light, const DlightShadowRecord& record
         face_views[size_t(face)] = R_SetupDlightFaceView(light.origin, record, face, atlas_height);
     }
     lightMeshes.Begin(light);
+    copiedPositions.Forget();
     lightFaces.Begin(face_views);
     const std::optional<uint64_t> key = R_DlightShadowCacheKey(
         light, record, world ? std::string_view(world->baseName) : std::string_view(), lightMeshes.Casters());

@@ -197,6 +197,7 @@ void BeginScreenMapPass() {
 void ResetDrawState(vk_frame& frame) {
     frame.vertex_buffer_offset = 0;
     frame.uniform_offset = 0;
+    frame.uniform_block_kept = false;
     frame.attribute_offsets = {};
     frame.static_offsets = {};
     frame.bound_index_buffer = {};
