@@ -34,6 +34,9 @@ struct BackendTraits {
     bool refusesCapturesWhileMinimized;  ///< A minimized window gives nothing to read: pending captures are dropped.
     /// The frame's render passes clear it: RE_BeginFrame queues no fast-sky clear, colour masks or depth clear.
     bool clearsInRenderPasses;
+    /// The messages of a cinematic upload name the module's entry points, "RE_StretchRaw" and "RE_UploadCinematic",
+    /// where the GL module names its own "Draw_StretchRaw" and the GL call.
+    bool namesRawUploadsByEntry;
 };
 BackendTraits Backend_Traits();
 

@@ -460,5 +460,6 @@ BackendTraits Backend_Traits() {
             .reversedDepth = true,
             .sortsFaceTriangles = true,
             .refusesCapturesWhileMinimized = !R_CaptureAllowedWhileMinimized(),
-            .clearsInRenderPasses = true};
+            .clearsInRenderPasses = true,
+            .namesRawUploadsByEntry = true};
 }
