@@ -220,7 +220,6 @@ def test_anaglyph_eyes_differ_in_depth_only(start):
     assert green == blue != red and green[1] == red[1]
 
 
-@pytest.mark.vulkan_open("with supersampling each face of a cube map is drawn at half its size, in a corner of it")
 @pytest.mark.parametrize("cvars", [{"r_fbo": 0}, {}, {"r_ext_supersample": 1}], ids=["window", "chain", "supersampled"])
 def test_captures_hold_what_the_window_shows(start_each, cvars):
     renderer = start_each("proving", r_levelshotSize="32x24", **cvars)
