@@ -10,12 +10,13 @@ import subprocess
 import pytest
 from PIL import Image
 
+from harness import vulkan
 from harness.program import Engine
 from harness.renderer import brightness, changed_share
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-VALIDATION_MESSAGE = re.compile(r"Validation (Error|Warning|Performance Warning)|SYNC-HAZARD")
-SPINE_REPORT = re.compile(r"RTX frame graph: |RTX resource lifetime: ")
+VALIDATION_MESSAGE = vulkan.VALIDATION_MESSAGE
+SPINE_REPORT = vulkan.SPINE_REPORT
 SETTLE_FRAMES = 40
 #: A trace at this size takes the software driver a fraction of a second under the sanitizers.
 SHOT_TIMEOUT = 600
@@ -25,7 +26,7 @@ PICTURE_SETTINGS = {"r_mode": -1, "r_customWidth": 320, "r_customHeight": 240, "
                     "rtx_rt_temporal_enable": 0}
 MAPS = ["atrium", "bastion", "proving"]
 WHOLE_VIEW = (0, 0, 100, 100)
-TRACING = {"cl_renderer": "rtx", "rtx_rt_mode": 2, "rtx_debug_framegraph": 1, "rtx_debug_resource_lifetime": 1}
+TRACING = {"cl_renderer": "rtx", "rtx_rt_mode": 2, **vulkan.SPINE_CHECKS}
 
 
 def tracing_driver():

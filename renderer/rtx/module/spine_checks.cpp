@@ -16,6 +16,8 @@
 #include "renderer/rtx/spine/multisampling.h"
 #include "renderer/rtx/spine/one_time.h"
 #include "renderer/rtx/spine/pass_markers.h"
+#include "renderer/rtx/spine/submission_chain.h"
+#include "renderer/rtx/spine/upload_stream.h"
 
 namespace {
 
@@ -106,10 +108,22 @@ vk_backend_hooks ModuleHooks() {
     hooks.register_settings = rtx_register_settings;
     hooks.changed_settings = rtx_changed_rows;
     hooks.vk_info = rtx_vk_info;
-    hooks.create_module_objects = vk_rt_create_shader_modules;
+    hooks.create_sync_objects = rtx_create_sync_objects;
+    // A staging submission still counted as running would wait on the new fence, which nothing signals.
+    hooks.destroy_sync_objects = [] {
+        vk_wait_staging_buffer();
+        rtx_destroy_sync_objects();
+    };
+    hooks.link_frame_submission = rtx_link_frame_submission;
+    hooks.upload_stream = &rtx_upload_stream();
+    hooks.create_module_objects = [] {
+        rtx_create_staging_commands();
+        vk_rt_create_shader_modules();
+    };
     hooks.destroy_module_objects = [] {
         vk_rt_shutdown();
         vk_rt_destroy_shader_modules();
+        rtx_destroy_staging_commands();
     };
     hooks.view_is_traced = rtx_view_is_traced;
     hooks.surface_is_traced = rtx_surface_is_traced;

@@ -209,6 +209,64 @@ void ResetDrawState(vk_frame& frame) {
     vk.stats.push_size = 0;
 }
 
+/// A submission's semaphores: the acquired image's and the module's further ones.
+struct SubmissionSemaphores {
+    std::array<VkSemaphore, 1 + vk_submission_links::kMaxWaits> waits{};
+    std::array<VkPipelineStageFlags, 1 + vk_submission_links::kMaxWaits> stages{};
+    uint32_t wait_count = 0;
+    std::array<VkSemaphore, 2> signals{};
+    uint32_t signal_count = 0;
+
+    void Wait(VkSemaphore semaphore, VkPipelineStageFlags stage) {
+        waits[wait_count] = semaphore;
+        stages[wait_count++] = stage;
+    }
+    void Signal(VkSemaphore semaphore) { signals[signal_count++] = semaphore; }
+
+    void AddLinks(const vk_frame& frame, bool presenting) {
+        vk_submission_links links{};
+        vk_hooks().link_frame_submission(frame, presenting, links);
+        for (uint32_t i = 0; i < links.wait_count; ++i) Wait(links.waits[i], links.wait_stages[i]);
+        if (links.signal) Signal(links.signal);
+    }
+
+    void Apply(VkSubmitInfo& submit_info) const {
+        submit_info.waitSemaphoreCount = wait_count;
+        submit_info.pWaitSemaphores = waits.data();
+        submit_info.pWaitDstStageMask = stages.data();
+        submit_info.signalSemaphoreCount = signal_count;
+        submit_info.pSignalSemaphores = signals.data();
+    }
+};
+
+void Submit(vk_frame& frame) {
+    const bool presents = frame.acquire_wait_pending;
+    SubmissionSemaphores semaphores;
+    if (presents) {
+        semaphores.Wait(frame.image_acquired, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+        semaphores.Signal(vk.swapchain_rendering_finished[frame.swapchain_image_index]);
+        frame.acquire_wait_pending = false;
+    }
+    semaphores.AddLinks(frame, presents);
+    VkSubmitInfo submit_info = {
+        .sType = VK_STRUCTURE_TYPE_SUBMIT_INFO, .commandBufferCount = 1, .pCommandBuffers = &frame.command_buffer};
+    semaphores.Apply(submit_info);
+    VK_CHECK(vkQueueSubmit(vk.queue, 1, &submit_info, vk.cmd->rendering_finished_fence));
+    frame.fence_submitted = true;
+}
+
+/// A dropped frame submits no commands, yet what the module's semaphores hold for it is waited on, so that they
+/// can be signalled again.
+void SubmitDroppedFrameLinks(const vk_frame& frame) {
+    SubmissionSemaphores semaphores;
+    semaphores.AddLinks(frame, false);
+    if (!semaphores.wait_count) return;
+    VkSubmitInfo submit_info = {.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO};
+    semaphores.Apply(submit_info);
+    VK_CHECK(vkQueueSubmit(vk.queue, 1, &submit_info, VK_NULL_HANDLE));
+    vk_wait_queue_idle();
+}
+
 /// The frame was dropped to grow the geometry buffers: record nothing of it, and make them anew.
 void GrowGeometryBuffers(vk_frame& frame) {
     vk_end_render_pass();
@@ -218,6 +276,7 @@ void GrowGeometryBuffers(vk_frame& frame) {
     VK_CHECK(vkEndCommandBuffer(frame.command_buffer));
     vk_reset_commands(frame.command_pool, frame.command_buffer, vk.stats.frame_command_pool_resets);
     vk_wait_device_idle();
+    SubmitDroppedFrameLinks(frame);
     vk_release_geometry_buffers();
     vk_create_geometry_buffers(vk.geometry_buffer_pending_size);
     vk.geometry_buffer_pending_size = 0;
@@ -260,27 +319,12 @@ void FinishOffScreenFrame() {
     DrawFullScreenPass(vk.post.gamma_pipeline);
 }
 
-void Submit(vk_frame& frame) {
-    const VkPipelineStageFlags waitStage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
-    const bool presents = frame.acquire_wait_pending;
-    VkSubmitInfo submit_info = {
-        .sType = VK_STRUCTURE_TYPE_SUBMIT_INFO, .commandBufferCount = 1, .pCommandBuffers = &frame.command_buffer};
-    if (presents) {
-        submit_info.waitSemaphoreCount = 1;
-        submit_info.pWaitSemaphores = &frame.image_acquired;
-        submit_info.pWaitDstStageMask = &waitStage;
-        submit_info.signalSemaphoreCount = 1;
-        submit_info.pSignalSemaphores = &vk.swapchain_rendering_finished[frame.swapchain_image_index];
-        frame.acquire_wait_pending = false;
-    }
-    VK_CHECK(vkQueueSubmit(vk.queue, 1, &submit_info, vk.cmd->rendering_finished_fence));
-    frame.fence_submitted = true;
-}
-
 }  // namespace
 
 void vk_begin_frame(bool screen_map_first) {
     if (vk.frame_depth++) return;
+    // The uploads gathered since the last frame run ahead of it.
+    if (const vk_upload_stream* stream = vk_hooks().upload_stream) stream->submit(true);
     vk.cmd = &vk.tess[vk.frame_index];
     vk_frame& frame = *vk.cmd;
     WaitForFrameFence(frame);
@@ -322,8 +366,25 @@ void vk_end_frame() {
     vk_hooks().note_life(vk_life_event::kFrameEnd, "vk_end_frame");
 }
 
+void vk_abandon_frame() {
+    if (!vk.frame_depth || !vk.cmd) return;
+    vk.frame_depth = 0;
+    vk_frame& frame = *vk.cmd;
+    if (currentPass) vk_hooks().note_render_pass(currentPass, false);
+    vk_forget_render_pass();
+    frame.timestamp_count = 0;
+    frame.timestamps_written = false;
+    // Nothing of it runs. An acquired image stays the frame's, for the next frame to draw into and present.
+    vk_reset_commands(frame.command_pool, frame.command_buffer, vk.stats.frame_command_pool_resets);
+    SubmitDroppedFrameLinks(frame);
+    vk.pass_kind = kPassMain;
+    vk_hooks().note_life(vk_life_event::kFrameDropped, "vk_end_frame");
+}
+
 void vk_begin_render_pass(VkRenderPass render_pass, VkFramebuffer framebuffer, bool clear, uint32_t width,
                           uint32_t height) {
+    // The frame is given up as the error unwinds the command list (vk_abandon_frame).
+    if (!render_pass || !framebuffer) R_Drop("vk_begin_render_pass: null render pass or framebuffer handle");
     std::array<VkClearValue, 3> clear_values{};
     uint32_t clear_count = 0;
     if (clear) {

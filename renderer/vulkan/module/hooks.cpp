@@ -31,6 +31,10 @@ constexpr vk_backend_hooks kPlainHooks = {
     .warm_pipelines_after_restart = true,
     .descriptor_pool = {kDescriptorPoolSets, kDescriptorPoolSamplers, kDescriptorPoolUniformBuffers,
                         kDescriptorPoolStorageBuffers},
+    .create_sync_objects = [] {},
+    .destroy_sync_objects = [] {},
+    .link_frame_submission = [](const vk_frame&, bool, vk_submission_links&) {},
+    .upload_stream = nullptr,
     .staging_buffer_size = vk_staging_buffer_size_for,
     // A level that needed more than one chunk gets larger ones from then on.
     .next_image_chunk_size = [](uint32_t chunks_used, VkDeviceSize,
