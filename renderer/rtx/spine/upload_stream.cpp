@@ -5,6 +5,8 @@
 
 #include "renderer/common/engine/services.h"
 #include "renderer/common/renderer_globals.h"
+#include "renderer/rtx/raytrace/budget_rules.h"
+#include "renderer/rtx/raytrace/scene_state.h"
 #include "renderer/rtx/resources/staging.h"
 #include "renderer/rtx/settings/rt_setting.h"
 #include "renderer/rtx/spine/device_gate.h"
@@ -35,6 +37,11 @@ struct StagingState {
     bool in_flight;
 };
 StagingState staging;
+
+/// The totals at the last streaming line.
+rtx_upload_counters printed;
+
+using Ull = unsigned long long;
 
 VkDeviceSize AlignUp(VkDeviceSize value, VkDeviceSize alignment) { return (value + alignment - 1) / alignment * alignment; }
 
@@ -95,6 +102,19 @@ constexpr vk_upload_stream kStream = {
 }  // namespace
 
 const vk_upload_stream& rtx_upload_stream() { return kStream; }
+
+void rtx_print_stream_stats(uint64_t frame, int perf_timing_mode, int interval) {
+    if (!rtx_stats_due(perf_timing_mode, interval, rtx_setting_on("rtx_rt_texture_stream_stats"), frame).stream) return;
+    const rtx_upload_counters& now = rtx_uploads;
+    services.Print(kPrintPlain,
+                   "RTX RT stream: uploads=%.2fMB flushes=%llu asyncSubmits=%llu budget=%dMB staging=%lluKB "
+                   "rebuildSkips=%llu prepStrideSkips=%llu\n",
+                   double(now.total_bytes - printed.total_bytes) / double(kMiB), Ull(now.submits - printed.submits),
+                   Ull(now.async_submits - printed.async_submits), rtx_texture_stream_budget(),
+                   Ull(vk.staging_buffer.size / 1024), Ull(vk_rt_scene.stats.rebuild_skips),
+                   Ull(vk_rt_scene.stats.stride_skips));
+    printed = now;
+}
 
 void rtx_create_staging_commands() {
     const VkCommandBufferAllocateInfo alloc_info = {.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO,

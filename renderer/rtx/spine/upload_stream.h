@@ -21,6 +21,10 @@ struct rtx_upload_counters {
 };
 extern rtx_upload_counters rtx_uploads;
 
+/// The streaming line, when rtx_rt_texture_stream_stats is on, at the rhythm of the performance line: what was
+/// streamed since the line before.
+void rtx_print_stream_stats(uint64_t frame, int perf_timing_mode, int interval);
+
 /// The table the Vulkan back end records its texture uploads through.
 const vk_upload_stream& rtx_upload_stream();
 
