@@ -122,15 +122,18 @@ COURTYARD_LAMP = ('{"version": 1, "lights": [{"name": "lamp", "type": "point", "
 #: Each kind of light, by the setting that takes it away and brings it: the sun, and the map's lamps, which the front
 #: end hands over among the scene's dynamic lights. The sun is off while the lamp is measured, so that it lights
 #: the dark.
+#: The courtyard's floor and pool below the lamp: in a traced view only the trace lights what it shades, and the
+#: lamp's light falls off before the walls.
+COURTYARD_FLOOR = (30, 60, 70, 75)
 LIGHT_KINDS = {
-    "sun": ("rtx_rt_sun_intensity", 0, 4, {}),
-    "dynamic": ("r_staticLights", 0, 1, {"rtx_rt_sun_intensity": 0, "r_surfaceLightProxies": 0}),
+    "sun": ("rtx_rt_sun_intensity", 0, 4, {}, WHOLE_VIEW),
+    "dynamic": ("r_staticLights", 0, 1, {"rtx_rt_sun_intensity": 0, "r_surfaceLightProxies": 0}, COURTYARD_FLOOR),
 }
 
 
 @pytest.mark.parametrize("kind", LIGHT_KINDS)
 def test_each_kind_of_light_brightens_the_traced_pixels(start_engine, tracing_environment, tmp_path, kind):
-    setting, off, on, others = LIGHT_KINDS[kind]
+    setting, off, on, others, lit_area = LIGHT_KINDS[kind]
     match = Match(start_engine, tracing_environment, "atrium", {**TRACING, **others, setting: off},
                   home=tmp_path / "client", files={"maps/atrium.lights.json": COURTYARD_LAMP})
     dark = match.shot()
@@ -138,7 +141,7 @@ def test_each_kind_of_light_brightens_the_traced_pixels(start_engine, tracing_en
     output = match.finish()
     save(dark, tmp_path, f"{kind}-off")
     save(lit, tmp_path, f"{kind}-on")
-    assert brightness(lit) > brightness(dark) + 2, (brightness(dark), brightness(lit))
+    assert brightness(lit, lit_area) > brightness(dark, lit_area) + 2, (brightness(dark), brightness(lit))
     assert changed_share(lit, dark, WHOLE_VIEW, 8) > 0.05
 
 

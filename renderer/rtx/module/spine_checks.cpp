@@ -13,6 +13,7 @@
 #include "renderer/rtx/spine/formats.h"
 #include "renderer/rtx/spine/frame_graph.h"
 #include "renderer/rtx/spine/frame_rules.h"
+#include "renderer/rtx/spine/image_acquisition.h"
 #include "renderer/rtx/spine/multisampling.h"
 #include "renderer/rtx/spine/one_time.h"
 #include "renderer/rtx/spine/pass_markers.h"
@@ -90,6 +91,7 @@ vk_backend_hooks ModuleHooks() {
     hooks.gpu_timestamps = false;
     hooks.clear_depth_every_view = true;
     hooks.pipeline_cache_file = false;
+    hooks.liquid_waves_by_pass_strength = false;
     hooks.single_command_pool = true;
     hooks.reset_command_buffer = [](VkCommandBuffer command_buffer) { return vkResetCommandBuffer(command_buffer, 0); };
     hooks.memory_profile = false;
@@ -114,6 +116,7 @@ vk_backend_hooks ModuleHooks() {
         vk_wait_staging_buffer();
         rtx_destroy_sync_objects();
     };
+    hooks.acquire_image = rtx_acquire_frame_image;
     hooks.link_frame_submission = rtx_link_frame_submission;
     hooks.upload_stream = &rtx_upload_stream();
     hooks.create_module_objects = [] {

@@ -43,7 +43,9 @@ rtx_upload_counters printed;
 
 using Ull = unsigned long long;
 
-VkDeviceSize AlignUp(VkDeviceSize value, VkDeviceSize alignment) { return (value + alignment - 1) / alignment * alignment; }
+VkDeviceSize AlignUp(VkDeviceSize value, VkDeviceSize alignment) {
+    return (value + alignment - 1) / alignment * alignment;
+}
 
 /// The texture stream budget in bytes; 0 for none.
 uint64_t StreamBudget() { return uint64_t(rtx_texture_stream_budget()) * kMiB; }
@@ -56,8 +58,7 @@ VkQueue StagingQueue() {
 void WaitAuxFence(const char* site) {
     const VkResult result = vkWaitForFences(vk.device, 1, &rtx_submissions.aux_fence, VK_FALSE, kFenceTimeoutNs);
     if (result != VK_SUCCESS) R_Fatal("vkWaitForFences() failed with %s at %s", vk_result_name(result), site);
-    vk_check(vkResetFences(vk.device, 1, &rtx_submissions.aux_fence),
-             "vkResetFences( vk.device, 1, &vk.aux_fence )");
+    vk_check(vkResetFences(vk.device, 1, &rtx_submissions.aux_fence), "vkResetFences( vk.device, 1, &vk.aux_fence )");
 }
 
 void ResetStagingCommands() {

@@ -38,7 +38,6 @@ constexpr vk_label_color kFrameLabel = {0.1f, 0.8f, 0.35f, 1.0f};
 constexpr vk_label_color kPassLabel = {0.25f, 0.55f, 0.95f, 1.0f};
 constexpr const char* kDefaultTimestampLabel = "timestamp";
 constexpr const char* kOtherPassName = "render pass";
-constexpr const char* kTransientAcquireDetail = "vkAcquireNextImageKHR returned transient status";
 
 /// The pass being recorded.
 VkRenderPass currentPass;
@@ -127,34 +126,26 @@ void ReportGpuTimings(vk_frame& frame) {
     }
 }
 
-/// One attempt; false when the swapchain had to be rebuilt first.
-VkResult Acquire(vk_frame& frame) {
+}  // namespace
+
+VkResult vk_acquire_next_image(vk_frame& frame) {
     return vkAcquireNextImageKHR(vk.device, vk.swapchain, kAcquireTimeoutNs, frame.image_acquired, VK_NULL_HANDLE,
                                  &frame.swapchain_image_index);
 }
 
-/// Takes the next swapchain image, unless there is none to be had this frame.
-void AcquireImage(vk_frame& frame) {
+void vk_acquire_frame_image(vk_frame& frame) {
     if (services.WindowIsMinimized() || frame.image_acquired_valid) return;
     if (vk.swapchain_rebuild_pending && !vk_restart_swapchain("vk_begin_frame", vk.swapchain_rebuild_reason)) return;
-    VkResult result = Acquire(frame);
-    if (result == VK_ERROR_SURFACE_LOST_KHR && vk_hooks().remake_lost_surface) {
-        // The surface is made again as the next frame begins; until then the frame is drawn off-screen only.
-        vk_defer_swapchain_restart("vk_begin_frame", result, kTransientAcquireDetail);
-        if (!vk.fbo) {
-            R_Fatal("vkAcquireNextImageKHR returned %s without an offscreen fallback path", vk_result_name(result));
-        }
-        return;
-    }
+    VkResult result = vk_acquire_next_image(frame);
     vk_acquire_outcome outcome = vk_classify_acquire(result);
     if (outcome == vk_acquire_outcome::kRestart) {
         if (!vk_restart_swapchain("vk_begin_frame", result)) return;
-        result = Acquire(frame);
+        result = vk_acquire_next_image(frame);
         outcome = vk_classify_acquire(result);
     }
     // Drawn straight into the swapchain, the frame has nowhere else to go: wait until an image comes free.
     while (outcome == vk_acquire_outcome::kNoImage && !vk.fbo) {
-        result = Acquire(frame);
+        result = vk_acquire_next_image(frame);
         outcome = vk_classify_acquire(result);
     }
     if (outcome == vk_acquire_outcome::kNoImage) return;
@@ -163,6 +154,8 @@ void AcquireImage(vk_frame& frame) {
     frame.acquire_wait_pending = true;
     vk_hooks().note_objects(vk_object_group::kSwapchain, vk_object_event::kUse, "vkAcquireNextImageKHR");
 }
+
+namespace {
 
 void BeginCommandBuffer(vk_frame& frame) {
     const VkCommandBufferBeginInfo begin = {.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO,
@@ -332,7 +325,7 @@ void vk_begin_frame(bool screen_map_first) {
     vk_release_unused_objects(false);
     ReportGpuTimings(frame);
     vk_reset_commands(frame.command_pool, frame.command_buffer, vk.stats.frame_command_pool_resets);
-    AcquireImage(frame);
+    vk_hooks().acquire_image(frame);
     vk_hooks().note_life(vk_life_event::kFrameBegin, "vk_begin_frame");
 
     BeginCommandBuffer(frame);

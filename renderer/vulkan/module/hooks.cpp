@@ -2,6 +2,7 @@
 
 #include "renderer/vulkan/device/instance.h"
 #include "renderer/vulkan/device/physical_device.h"
+#include "renderer/vulkan/frame/frame_loop.h"
 #include "renderer/vulkan/module/diagnostics.h"
 #include "renderer/vulkan/module/life_cycle.h"
 #include "renderer/vulkan/module/settings.h"
@@ -25,6 +26,7 @@ constexpr vk_backend_hooks kPlainHooks = {
     .gpu_timestamps = true,
     .clear_depth_every_view = false,
     .pipeline_cache_file = true,
+    .liquid_waves_by_pass_strength = true,
     .single_command_pool = false,
     .reset_command_buffer = nullptr,
     .memory_profile = true,
@@ -33,6 +35,7 @@ constexpr vk_backend_hooks kPlainHooks = {
                         kDescriptorPoolStorageBuffers},
     .create_sync_objects = [] {},
     .destroy_sync_objects = [] {},
+    .acquire_image = vk_acquire_frame_image,
     .link_frame_submission = [](const vk_frame&, bool, vk_submission_links&) {},
     .upload_stream = nullptr,
     .staging_buffer_size = vk_staging_buffer_size_for,

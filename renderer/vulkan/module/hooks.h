@@ -107,6 +107,9 @@ struct vk_backend_hooks {
     /// The pipeline cache starts from a file named for the device and is saved to it at shutdown; otherwise it
     /// starts empty and is never saved.
     bool pipeline_cache_file;
+    /// A liquid's warp and ripples grow with the refraction or reflection setting of the pass; otherwise only its
+    /// blend does.
+    bool liquid_waves_by_pass_strength;
     /// Every command buffer comes from one pool and is reset by itself; otherwise each frame and each upload
     /// context has a pool of its own, reset whole.
     bool single_command_pool;
@@ -121,6 +124,8 @@ struct vk_backend_hooks {
     /// The module's own semaphores and fences beside the frames': made after them, destroyed before them.
     void (*create_sync_objects)();
     void (*destroy_sync_objects)();
+    /// Takes the frame's swapchain image as its begin, or rebuilds or defers the swapchain as the result asks.
+    void (*acquire_image)(vk_frame& frame);
     /// The further semaphores of a frame submission; `presenting` when it waits on an acquired image.
     void (*link_frame_submission)(const vk_frame& frame, bool presenting, vk_submission_links& links);
     /// Null where each upload is submitted by itself.
