@@ -7,6 +7,7 @@ import pytest
 from PIL import Image
 
 from harness.renderer import brightness, changed_share, changes, mean
+from test_renderer_rtx import ray_tracing_driver
 
 NO_WORLD = 0x1
 MIDDLE = (48, 48, 52, 52)
@@ -220,7 +221,6 @@ def test_anaglyph_eyes_differ_in_depth_only(start):
     assert green == blue != red and green[1] == red[1]
 
 
-@pytest.mark.vulkan_open("with supersampling each face of a cube map is drawn at half its size, in a corner of it")
 @pytest.mark.parametrize("cvars", [{"r_fbo": 0}, {}, {"r_ext_supersample": 1}], ids=["window", "chain", "supersampled"])
 def test_captures_hold_what_the_window_shows(start_each, cvars):
     renderer = start_each("proving", r_levelshotSize="32x24", **cvars)
@@ -238,6 +238,19 @@ def test_captures_hold_what_the_window_shows(start_each, cvars):
     assert faces["front"].size == (240, 240)
     assert mean(faces["front"], MIDDLE) == pytest.approx(mean(window, (48, 47, 52, 53)), abs=12)
     assert all(changed_share(a, b) > 0.3 for a, b in itertools.combinations(faces.values(), 2))
+
+
+@pytest.mark.parametrize("driver", ["stock", "ray-tracing"])
+def test_a_model_painted_from_swatches_keeps_its_colours(start_renderer, driver):
+    # Each triangle of the machine gun has one texture coordinate at all its corners. The ray-tracing driver's
+    # anisotropic filter reads black there, so that the module turns anisotropy off on it.
+    environment = ray_tracing_driver() if driver == "ray-tracing" else {}
+    renderer = start_renderer("proving", module="vk", environment=environment, cvars=PLAIN)
+    renderer.view((0, 0, 64), (20, 0, 0), fov=40)
+    renderer.add("entity", model="models/weapons2/machinegun/machinegun.md3", origin=(40, 0, 56), angles=(0, 150, 0))
+    picture = renderer.shot()
+    assert min(max(pixel) for pixel in picture.getdata()) > 4
+    assert ("anisotropic filtering is off" in renderer.start_output) == (driver == "ray-tracing")
 
 
 #: A triangle in the plane x = 4 that the second frame turns a quarter about the vertical and lifts by RISE; in units.

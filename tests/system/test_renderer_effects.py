@@ -41,11 +41,12 @@ def detail(picture, area=(0, 0, 100, 100)):
     return brightness(picture.filter(ImageFilter.FIND_EDGES), area)
 
 
-def test_bloom_lets_a_bright_model_glow_into_the_dark_around_it(start):
+@pytest.mark.parametrize("cvars", [{}, {"r_ext_supersample": 1}], ids=["plain", "supersampled"])
+def test_bloom_lets_a_bright_model_glow_into_the_dark_around_it(start, cvars):
     # The Vulkan module takes r_bloom up only when it starts, so each picture has a renderer of its own.
     pictures = []
     for bloom in [0, 1]:
-        renderer = start(None, r_fastsky=1, r_bloom_threshold=0.5, r_bloom=bloom)
+        renderer = start(None, r_fastsky=1, r_bloom_threshold=0.5, r_bloom=bloom, **cvars)
         renderer.view((0, 0, 0), flags=NO_WORLD)
         renderer.add("entity", model="cube.md3", origin=(96, 0, 0))
         pictures.append(renderer.shot())

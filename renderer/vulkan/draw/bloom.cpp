@@ -10,6 +10,7 @@
 #include "renderer/vulkan/draw/tess_draw.h"
 #include "renderer/vulkan/frame/frame_loop.h"
 #include "renderer/vulkan/post/post_pipelines.h"
+#include "renderer/vulkan/resources/target_rules.h"
 
 // The bloom chain, once a frame: the bright parts of the scene are extracted, blurred at four sizes and added back
 // over the scene, after which drawing goes on in the pass that keeps the scene.
@@ -36,8 +37,12 @@ void DrawFullScreen(VkPipeline pipeline, VkPipelineLayout layout, std::span<cons
     vkCmdDraw(command_buffer, kFullScreenVertices, 1, 0, 0);
 }
 
+/// The bloom images are at the render size, which supersampling halves from the scene's.
+uint32_t RenderWidth() { return uint32_t(display.captureWidth); }
+uint32_t RenderHeight() { return uint32_t(display.captureHeight); }
+
 void Extract() {
-    SetRenderArea(uint32_t(display.config.videoWidth), uint32_t(display.config.videoHeight));
+    SetRenderArea(RenderWidth(), RenderHeight());
     vk_begin_render_pass(vk.render_pass.bloom_extract, vk.framebuffers.bloom_extract, false, vk.render_width,
                          vk.render_height);
     DrawFullScreen(vk.post.bloom_extract_pipeline, vk.pipeline_layout_post_process, {&vk.color_descriptor, 1});
@@ -47,8 +52,7 @@ void Extract() {
 /// Two passes a level, across and down, each reading the image before it.
 void Blur() {
     for (int level = 0; level < kBlurLevels; level++) {
-        const uint32_t divisor = 2u << level;
-        SetRenderArea(uint32_t(display.config.videoWidth) / divisor, uint32_t(display.config.videoHeight) / divisor);
+        SetRenderArea(vk_shrunk_side(RenderWidth(), level + 1), vk_shrunk_side(RenderHeight(), level + 1));
         for (int pass = 2 * level; pass < 2 * level + 2; pass++) {
             vk_begin_render_pass(vk.render_pass.blur[size_t(pass)], vk.framebuffers.blur[size_t(pass)], false,
                                  vk.render_width, vk.render_height);

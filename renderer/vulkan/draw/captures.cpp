@@ -126,7 +126,9 @@ bool vk_capture_cubemap_face(int face, uint32_t face_size) {
 
     vk_resume_main_render_pass();
     vk.cmd->bound_pipeline = VK_NULL_HANDLE;
+    // The capture pipeline's fixed viewport and scissor took the place of the scene's.
     vk.cmd->depth_range = vk_depth_range::kNone;
+    vk.cmd->scissor = kVkScissorUnknown;
     // The capture's own pipeline bound sets of another layout over the scene's.
     vk_mark_descriptors_dirty(kSlotUniform, kDescriptorSlotCount - 1);
     // The next face is another view, with its own post-processing.

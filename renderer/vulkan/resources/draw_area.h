@@ -9,6 +9,9 @@ struct vk_rect {
     int32_t x, y, width, height;
     friend constexpr bool operator==(const vk_rect&, const vk_rect&) = default;
 };
+/// A scissor that no draw computes: the next draw records its own. A pipeline with a fixed viewport and scissor
+/// replaces the dynamic ones, so whoever binds one leaves this in the frame's cache.
+constexpr vk_rect kVkScissorUnknown = {-1, -1, -1, -1};
 
 /// The part of the depth range a draw uses. Depth is reversed in the scene passes: 1.0 is nearest.
 enum class vk_depth_range : uint32_t {

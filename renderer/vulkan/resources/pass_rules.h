@@ -29,9 +29,3 @@ constexpr uint32_t kMaxResolvePassAttachments = 4;
 constexpr uint32_t kMaxResolvePassDependencies = 3;
 /// Whether a classic description can be made into a pass with a depth resolve: SUCCESS, or the reason not.
 VkResult vk_check_resolve_pass(bool extension_loaded, const VkRenderPassCreateInfo* description);
-
-/// A side of the blur level (1 is half the render size), never below 1.
-constexpr uint32_t vk_level_side(uint32_t side, int level) {
-    const uint32_t shrunk = side >> level;
-    return shrunk ? shrunk : 1;
-}

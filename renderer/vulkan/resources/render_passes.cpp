@@ -13,6 +13,7 @@
 #include "renderer/vulkan/device/instance.h"
 #include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/resources/pass_rules.h"
+#include "renderer/vulkan/resources/target_rules.h"
 
 namespace {
 
@@ -359,7 +360,7 @@ void CreateBloomFramebuffers() {
                  "framebuffer - bloom extraction");
     for (int pair = 0; pair < kBlurPairs; ++pair) {
         const int k = pair * 2, level = pair + 1;
-        const uint32_t width = vk_level_side(RenderWidth(), level), height = vk_level_side(RenderHeight(), level);
+        const uint32_t width = vk_shrunk_side(RenderWidth(), level), height = vk_shrunk_side(RenderHeight(), level);
         const VkRenderPass pass = vk.render_pass.blur[size_t(k)];
         CreateSingle(set.blur[size_t(k)], pass, vk.bloom[size_t(k + 1)].view, width, height,
                      B_FormatTemp("framebuffer - blur %i", k));

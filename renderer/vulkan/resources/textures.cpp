@@ -18,6 +18,7 @@
 #include "renderer/vulkan/frame/frame_loop.h"
 #include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/pipelines/pipeline_def.h"
+#include "renderer/vulkan/resources/anisotropy_check.h"
 #include "renderer/vulkan/resources/descriptors.h"
 #include "renderer/vulkan/resources/texture_rules.h"
 
@@ -149,8 +150,10 @@ void ApplyFilterChange(const vk_texture_filter& filter) {
     }
 }
 
+constexpr float kNoAnisotropy = 1.0f;
+
 float AllowedAnisotropy() {
-    if (!vk.sampler_anisotropy || !r_ext_texture_filter_anisotropic->integer) return 1.0f;
+    if (!vk.sampler_anisotropy || !r_ext_texture_filter_anisotropic->integer) return kNoAnisotropy;
     return std::clamp(r_ext_max_anisotropy->value, 1.0f, std::max(vk.max_sampler_anisotropy, 1.0f));
 }
 
@@ -268,7 +271,10 @@ VkSampler vk_find_sampler(const vk_sampler_key& key) {
         if (vk.sampler_keys[i] == key) return vk.samplers[i];
     }
     if (vk.samplers_count >= MAX_VK_SAMPLERS) R_Drop("vk_find_sampler: MAX_VK_SAMPLERS hit\n");
-    const vk_sampler_choice choice = vk_describe_sampler(key, AllowedAnisotropy());
+    vk_sampler_choice choice = vk_describe_sampler(key, AllowedAnisotropy());
+    if (choice.info.anisotropyEnable && !vk_anisotropic_filter_sound(choice.info)) {
+        choice = vk_describe_sampler(key, kNoAnisotropy);
+    }
     if (!choice.valid_mag) R_Fatal("vk_find_sampler: invalid gl_mag_filter");
     if (!choice.valid_min) R_Fatal("vk_find_sampler: invalid gl_min_filter");
     VkSampler sampler = VK_NULL_HANDLE;

@@ -63,6 +63,9 @@ struct vk_texture {
     vk_allocation own_memory;
 };
 
+/// What the check of the device's anisotropic filter found (resources/anisotropy_check.h).
+enum class vk_anisotropy_check : uint32_t { kUnchecked, kSound, kUnsound };
+
 /// The piece of `vk` that the texture code owns.
 struct vk_texture_record {
     std::array<vk_sampler_key, MAX_VK_SAMPLERS> sampler_keys;
@@ -71,6 +74,7 @@ struct vk_texture_record {
     std::array<vk_image_chunk, kMaxImageChunks> image_chunks;
     uint32_t image_chunk_count;
     VkDeviceSize image_chunk_size;
+    vk_anisotropy_check anisotropy_check;
 };
 
 /// The texture filter that mipmapped images use.

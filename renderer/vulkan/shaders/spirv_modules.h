@@ -13,6 +13,9 @@ struct SpirvModule {
 /// Every module of the Vulkan renderer, in the order the device creates them. Each has the entry point "main".
 std::span<const SpirvModule> vk_spirv_modules();
 
+/// The programs of the start-up checks of the driver.
+std::span<const SpirvModule> vk_check_spirv_modules();
+
 /// The words of the module of that name ("single-texture+env+fog vertex module", "light fragment module", ...);
 /// empty when there is none.
 std::span<const uint32_t> vk_spirv_module(std::string_view name);
