@@ -1,3 +1,4 @@
+#include <exception>
 #include <type_traits>
 
 #include "renderer/common/backend.h"
@@ -123,9 +124,24 @@ void Execute(const ClearCommand&) {
     ClearAs2D(color.data());
 }
 
+/// An error that unwinds the command list leaves its frame half recorded; the frame is given up on the way out.
+class AbandonFrameOnError {
+public:
+    AbandonFrameOnError() = default;
+    AbandonFrameOnError(const AbandonFrameOnError&) = delete;
+    AbandonFrameOnError& operator=(const AbandonFrameOnError&) = delete;
+    ~AbandonFrameOnError() {
+        if (std::uncaught_exceptions() > errorsBefore_) vk_abandon_frame();
+    }
+
+private:
+    int errorsBefore_ = std::uncaught_exceptions();
+};
+
 }  // namespace
 
 void RB_ExecuteCommandList(const RenderCommandBuffer& commands) {
+    const AbandonFrameOnError guard;
     vk_note_back_end_start();
     screenMapFirst = FirstViewDrawsScreenMap(commands);
     commands.ForEach([](const auto& command) { Execute(command); });

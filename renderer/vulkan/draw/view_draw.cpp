@@ -47,13 +47,6 @@ constexpr int kFinishNever = 0;
 bool frameFinished;
 bool gridDrawn;
 
-bool ViewHasPerPixelLights() {
-    for (const DynamicLight& light : backEnd.view.lights) {
-        if (light.firstSurface) return true;
-    }
-    return false;
-}
-
 /// The models of the HUD are drawn over a world that has had its bloom.
 void BloomBeforeOverlay(const SceneState& scene) {
     if (!backEnd.frame.viewDrawn || R_LevelshotPending() || cubeMapCapture.active) return;
@@ -133,8 +126,10 @@ void DrawWorldComposites() {
     if (!backEnd.scene.HasWorld()) return;
     const bool wants_fog = r_globalFog->integer && world && world->globalFog.loaded;
     const bool wants_underwater = r_underwater->integer && backEnd.scene.underwater.amount > 0;
-    if (!vk_depth_texture_available() && (wants_fog || wants_underwater)) vk_copy_scene_depth();
-    vk_draw_global_fog();
+    // Where the module reads the depth in place, these need no copy of it.
+    const bool copied = !vk.depth_read_view;
+    if (copied && !vk_depth_texture_available() && (wants_fog || wants_underwater)) vk_copy_scene_depth();
+    vk_hooks().scene_depth.draw_global_fog();
     vk_draw_underwater_view();
 }
 
@@ -149,16 +144,17 @@ void FinishScreenMap() {
     vk.screenMap.available = drawn;
 }
 
-void FinishView(bool outlined) {
+/// `subset` is the part of the view that the list drew last: the whole view, or what a trace left to raster.
+void FinishView(bool outlined, vk_surface_subset subset) {
     R_VboClearStaticBatch();
     if (r_drawSun->integer) RB_DrawSunSprite(kSunScale, *builtinShaders.sun);
     RB_DarkenStencilShadows();
     DrawFlarePass();
-    if (ViewHasPerPixelLights()) {
+    if (RB_ViewHasLitSurfaces()) {
         backEnd.projection2D = false;
         backEnd.skyDrawn = false;
         vk.cmd->depth_range = vk_depth_range::kNone;
-        RB_DynamicLightPass();
+        RB_DynamicLightPass(subset);
     }
     if (!outlined && r_celShadingWorld->integer) vk_draw_world_cel_outline();
     if (r_debugSurface->integer) DrawCollisionDebug();
@@ -198,7 +194,7 @@ public:
             walk_.Add(entry, fields);
         }
         walk_.Suspend();
-        if (!receiversShaded_) ShadeSunReceivers();
+        if (!receiversShaded_ && ShadesSunReceivers()) ShadeSunReceivers();
     }
 
     bool OutlinedWorld() const { return outlined_; }
@@ -209,6 +205,10 @@ private:
         return vk_hooks().surface_is_traced(entry) == (subset_ == vk_surface_subset::kTraced);
     }
 
+    /// A traced view draws its lists in two calls: the sun's cascades are received by the first, the traced
+    /// surfaces, and the per-pixel lights are drawn by the second, over the rest.
+    bool ShadesSunReceivers() const { return subset_ != vk_surface_subset::kUntraced; }
+
     /// Liquids get a snapshot of the scene when the view covers the whole render area.
     bool LiquidPresent() const {
         if (surfaces_.empty() || r_liquid->integer <= 0) return false;
@@ -218,7 +218,8 @@ private:
             uint32_t(viewport.height) != vk.render_height || !vk.fbo || !vk.liquidSnapshot.color_descriptor)
             return false;
         for (const DrawSurface& entry : surfaces_) {
-            if (entry.use == SurfaceUse::kDrawn && R_ShaderUsesLiquidEffect(*R_UnpackSortKey(entry.key).shader))
+            if (entry.use == SurfaceUse::kDrawn && InSubset(entry) &&
+                R_ShaderUsesLiquidEffect(*R_UnpackSortKey(entry.key).shader))
                 return true;
         }
         return false;
@@ -247,12 +248,13 @@ private:
             Run(vk_copy_scene_depth);
             depthCopied_ = true;
         }
-        if (ViewHasPerPixelLights() && previousSort_ < kFirstTranslucentSort && sort >= kFirstTranslucentSort &&
-            !lightsDrawn_) {
+        // The surfaces a trace shades are lit by it, or after a failed trace by the draw-view command.
+        if (subset_ != vk_surface_subset::kTraced && RB_ViewHasLitSurfaces() && previousSort_ < kFirstTranslucentSort &&
+            sort >= kFirstTranslucentSort && !lightsDrawn_) {
             lightsDrawn_ = true;
             Run([this] {
-                ShadeSunReceivers();
-                RB_DynamicLightPass();
+                if (ShadesSunReceivers() && !receiversShaded_) ShadeSunReceivers();
+                RB_DynamicLightPass(subset_);
             });
         }
         previousSort_ = sort;
@@ -324,12 +326,12 @@ void RB_DrawViewCommand(const DrawViewCommand& command) {
     RenderShadowMaps(command.surfaces);
     BeginView();
     if (!vk_hooks().view_is_traced()) {
-        FinishView(RB_DrawSortedSurfaceList(command.surfaces));
+        FinishView(RB_DrawSortedSurfaceList(command.surfaces), vk_surface_subset::kAll);
         return;
     }
     RB_DrawSortedSurfaceList(command.surfaces, vk_surface_subset::kTraced);
     vk_hooks().trace_view();
-    FinishView(RB_DrawSortedSurfaceList(command.surfaces, vk_surface_subset::kUntraced));
+    FinishView(RB_DrawSortedSurfaceList(command.surfaces, vk_surface_subset::kUntraced), vk_surface_subset::kUntraced);
 }
 
 bool RB_DrawSortedSurfaceList(Surfaces surfaces, vk_surface_subset subset) {
