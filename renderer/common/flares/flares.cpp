@@ -173,7 +173,8 @@ void RB_QueueFlare(const FlareSurface& surface, int fogIndex) {
 
     FlareRecord* flare = RecordOf(surface);
     if (!flare) return;
-    if (flare->lastAddFrame != view.frameCount - 1) {
+    // Seen in the frame before, or already in this one by an earlier view of the scene: it goes on fading as it was.
+    if (flare->lastAddFrame != view.frameCount - 1 && flare->lastAddFrame != view.frameCount) {
         flare->depthVisible = false;
         flare->fadeStartMs = B_WrappingSub(backEnd.scene.time, kLongAgoMs);
     }
