@@ -21,7 +21,9 @@ POOL_MIDDLE, SLIME = (40, 45, 60, 60), (92, 28, 100, 40)
 SHEET = {"shader": "faded", "color": (0, 0.8, 0), "points": (0, -60, -20, 0, 60, -20, 160, 60, 60, 160, -60, 60)}
 SHEET_VIEW = ((-100, 0, 100), (30, 0, 0))
 SCRIPTS = {**FILES, "scripts/fade.shader": "faded { cull none \n b3map_depthFade 24 0 \n"
-                                            "{ map $whiteimage \n rgbGen vertex \n blendFunc add } }"}
+                                            "{ map $whiteimage \n rgbGen vertex \n blendFunc add } }",
+           "scripts/mirror.shader": "glass { portal \n cull none \n { map $whiteimage \n blendFunc blend \n"
+                                    "alphaGen const 0.1 } }"}
 
 
 @pytest.fixture
@@ -313,3 +315,29 @@ def test_depth_fade_softens_a_surface_where_it_meets_the_world(start):
     # Only the foot of the sheet, where the floor lies close behind it, fades.
     assert softened[3] == pytest.approx(sheet[3], abs=2) and softened[1] > (sheet[1] + sheet[3]) / 2
     assert softened[0] >= sheet[0] and softened[2] <= sheet[2]
+
+
+#: A red cube behind the eye, and a mirror before it that faces the eye and shows the cube.
+MIRROR_VIEW = ((-400, 0, 100), (0, 0, 0))
+MIRROR = {"shader": "glass", "points": (-300, 60, 160, -300, -60, 160, -300, -60, 40, -300, 60, 40)}
+MIRROR_MARKER = {"type": "portal", "origin": (-300, 0, 100)}
+BEHIND_THE_EYE = (-520, 0, 100)
+MIRROR_MIDDLE = (40, 40, 60, 60)
+
+
+def redness(picture, area):
+    red, green, blue = mean(picture, area)
+    return red - (green + blue) / 2
+
+
+@pytest.mark.xfail(strict=True, reason="the mirror polygon draws nothing and opens no view; cause not yet found")
+def test_a_mirror_shows_what_lies_behind_the_eye(start):
+    pictures = {}
+    for ban in [0, 2]:
+        renderer = start(r_noportals=ban)
+        renderer.view(*MIRROR_VIEW)
+        renderer.add("entity", model="cube.md3", origin=BEHIND_THE_EYE, color=(1, 0, 0))
+        renderer.add("polygon", **MIRROR)
+        renderer.add("entity", **MIRROR_MARKER)
+        pictures[ban] = renderer.shot()
+    assert redness(pictures[0], MIRROR_MIDDLE) > redness(pictures[2], MIRROR_MIDDLE) + 20
