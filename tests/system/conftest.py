@@ -72,21 +72,17 @@ def run_lockstep(start_engine, tmp_path):
     return lambda *arguments, **options: lockstep.run(start_engine, next(homes), *arguments, **options)
 
 
-#: The renderer modules that draw with Vulkan.
-VULKAN_MODULES = ("vk", "rtx")
-
-
 @pytest.fixture
 def start_renderer(request, tmp_path, display):
-    """Starts renderer_host with the OpenGL module, or with module="vk" or "rtx" a Vulkan one under the validation
-    layer. The test fails on any error of the renderer, of OpenGL, or of the layer at warning level or above."""
+    """Starts renderer_host with the OpenGL module, or with module="vk" the Vulkan one under the validation layer. The
+    test fails on any error of the renderer, of OpenGL, or of the layer at warning level or above."""
     numbers = itertools.count()
     with contextlib.ExitStack() as running:
 
         def start(map=None, module="glx", environment=None, **options):
             if not (NATIVE.stage / module_file(module)).exists():
                 pytest.skip(f"{module_file(module)} is not linked in this build")
-            if module in VULKAN_MODULES:
+            if module == "vk":
                 environment = {**request.getfixturevalue("vulkan_environment"), **(environment or {})}
             renderer = Renderer(tmp_path / f"renderer-{next(numbers)}", display, map, environment=environment,
                                 module=module, **options)

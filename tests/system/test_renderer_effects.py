@@ -23,7 +23,7 @@ SHEET_VIEW = ((-100, 0, 100), (30, 0, 0))
 SCRIPTS = {**FILES, "scripts/fade.shader": "faded { cull none \n b3map_depthFade 24 0 \n"
                                             "{ map $whiteimage \n rgbGen vertex \n blendFunc add } }",
            "scripts/mirror.shader": "glass { portal \n cull none \n { map $whiteimage \n blendFunc blend \n"
-                                    "alphaGen const 0.1 } }"}
+                                    "alphaGen const 0.1 \n depthWrite } }"}
 
 
 @pytest.fixture
@@ -317,12 +317,13 @@ def test_depth_fade_softens_a_surface_where_it_meets_the_world(start):
     assert softened[0] >= sheet[0] and softened[2] <= sheet[2]
 
 
-#: A red cube behind the eye, and a mirror before it that faces the eye and shows the cube.
+#: A red cube just behind the eye, and before it a cube of glass that stands for a mirror across its middle.
 MIRROR_VIEW = ((-400, 0, 100), (0, 0, 0))
-MIRROR = {"shader": "glass", "points": (-300, 60, 160, -300, -60, 160, -300, -60, 40, -300, 60, 40)}
+BEHIND_THE_EYE = (-410, 0, 100)
+MIRROR = {"model": "cube.md3", "shader": "glass", "origin": (-300, 0, 100)}
+#: Where the mirror's marker stands decides that it is a mirror: at the mirror, not moving.
 MIRROR_MARKER = {"type": "portal", "origin": (-300, 0, 100)}
-BEHIND_THE_EYE = (-520, 0, 100)
-MIRROR_MIDDLE = (40, 40, 60, 60)
+MIRROR_MIDDLE = (47, 47, 53, 53)
 
 
 def redness(picture, area):
@@ -330,14 +331,14 @@ def redness(picture, area):
     return red - (green + blue) / 2
 
 
-@pytest.mark.xfail(strict=True, reason="the mirror polygon draws nothing and opens no view; cause not yet found")
+@pytest.mark.xfail(strict=True, reason="no mirror view is drawn through the glass cube; not yet known why")
 def test_a_mirror_shows_what_lies_behind_the_eye(start):
     pictures = {}
     for ban in [0, 2]:
         renderer = start(r_noportals=ban)
         renderer.view(*MIRROR_VIEW)
         renderer.add("entity", model="cube.md3", origin=BEHIND_THE_EYE, color=(1, 0, 0))
-        renderer.add("polygon", **MIRROR)
+        renderer.add("entity", **MIRROR)
         renderer.add("entity", **MIRROR_MARKER)
         pictures[ban] = renderer.shot()
     assert redness(pictures[0], MIRROR_MIDDLE) > redness(pictures[2], MIRROR_MIDDLE) + 20

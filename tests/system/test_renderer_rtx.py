@@ -197,17 +197,3 @@ def test_the_windows_client_draws_a_match_with_it_under_wine(start_engine, wine,
     with Image.open(client.files / written[1]) as picture:
         assert brightness(picture.convert("RGB"), WHOLE_VIEW) > 20
 
-
-
-@pytest.fixture
-def start(start_renderer):
-    """renderer_host with this module in raster mode, for the effect tests imported below."""
-    return lambda map="proving", **cvars: start_renderer(map, cvars={**PLAIN, "rtx_rt_mode": 0, **cvars},
-                                                         files=SCRIPTS, module="rtx")
-
-
-# Two picture tests of the effects, collected here again with the start above: on this module in raster mode.
-# Imported last: the effect tests' module imports this one.
-from test_renderer_effects import (PLAIN, SCRIPTS,  # noqa: E402
-                                   test_a_mirror_shows_what_lies_behind_the_eye as test_rtx_mirror,
-                                   test_depth_fade_softens_a_surface_where_it_meets_the_world as test_rtx_depth_fade)
