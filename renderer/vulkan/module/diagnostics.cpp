@@ -11,6 +11,7 @@
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/device/swapchain.h"
 #include "renderer/vulkan/draw/draw_path.h"
+#include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/module/settings.h"
 
 namespace {
@@ -164,6 +165,6 @@ void R_VkInfo_f() {
 }
 
 void R_GfxInfoCommand() {
-    R_VkGfxInfo();
-    R_PrintGammaInfo();
+    vk_hooks().gfx_info();
+    vk_hooks().gamma_info();
 }

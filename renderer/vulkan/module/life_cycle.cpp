@@ -351,7 +351,7 @@ void StartWindow() {
     config.deviceGamma = 0;
     services.InitDeviceGamma(&config);
     if (r_ignorehwgamma->integer) config.deviceGamma = 0;
-    R_VkGfxInfo();
+    vk_hooks().gfx_info();
 }
 
 void ResetBackEnd() {
@@ -426,7 +426,7 @@ void R_Init() {
     R_InitImageSystem();
     // The image system has set the gamma tables up, which the post-processing pipelines are built from.
     vk_create_post_pipelines();
-    R_PrintGammaInfo();
+    vk_hooks().gamma_info();
     vk_mark_world_pipeline_base();
     R_InitShaderSystem();
     vk_warm_pipelines(true);
@@ -463,5 +463,6 @@ BackendTraits Backend_Traits() {
             .sortsFaceTriangles = true,
             .refusesCapturesWhileMinimized = !R_CaptureAllowedWhileMinimized(),
             .capturesMinimizedWithoutChain = vk.capture_while_minimized,
-            .clearsInRenderPasses = true};
+            .clearsInRenderPasses = true,
+            .namesRawUploadsByEntry = true};
 }

@@ -61,6 +61,7 @@ void vk_create_geometry_buffers(VkDeviceSize size) {
         VK_CHECK(vkBindBufferMemory(vk.device, frame.vertex_buffer, vk.geometry_buffer_allocation.memory, offset));
         frame.geometry_ptr = static_cast<uint8_t*>(data) + offset;
         frame.vertex_buffer_offset = 0;
+        frame.uniform_block_kept = false;
         vk_name(VK_OBJECT_TYPE_BUFFER, frame.vertex_buffer, B_FormatTemp("geometry buffer %i", i));
     }
     vk.geometry_buffer_size = requirements.size;
