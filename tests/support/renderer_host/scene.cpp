@@ -223,7 +223,7 @@ void AddPixels() {
     const int size = Integer("size", 4);
     const std::vector<ByteColor> texels(size * size, ToByteColor(Read("color", kColorWhite)));
     Overlay().push_back([=, area = Read("area", Camera().area), web = Integer("web"),
-                          dirty = Integer("dirty", 1) != 0] {
+                         dirty = Integer("dirty", 1) != 0] {
         const auto [x, y, width, height] = InPixels(area);
         const auto* bytes = reinterpret_cast<const uint8_t*>(texels.data());
         const auto whole = B_FloatToInt;
