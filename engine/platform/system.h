@@ -33,6 +33,9 @@ uint64_t Sys_ProcessAffinity();
 bool Sys_ApplyProcessAffinity(uint64_t mask);
 /// Whether at most 96 MiB of physical memory are free.
 bool Sys_MemoryIsScarce();
+/// Hands the pages of freed heap blocks back to the system. The allocator keeps them for later blocks, which do not
+/// fill the holes that a whole module and its driver leave behind when they are unloaded and loaded anew.
+void Sys_ReturnFreedMemory();
 bool Sys_SecureRandomBytes(std::span<uint8_t> out);
 
 // Time

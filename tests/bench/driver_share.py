@@ -100,28 +100,44 @@ class Record:
 
 
 @dataclasses.dataclass(frozen=True)
+class ThreadTime:
+    """A thread's time over a stretch of its records, and the part of it that one kind of stack claims."""
+
+    #: Processor samples, and how many of them have a claimed stack.
+    samples: int
+    claimed_samples: int
+    #: Seconds that the thread waited blocked, and the part of them that it waited with a claimed stack.
+    blocked_seconds: float
+    claimed_blocked_seconds: float
+    #: From the first record of the stretch to the last.
+    seconds: float
+
+    @property
+    def claimed_seconds(self):
+        return self.claimed_samples * SAMPLE_SECONDS + self.claimed_blocked_seconds
+
+
+@dataclasses.dataclass(frozen=True)
 class DriverShare:
     """The main thread over the timed frames of a profiled timedemo."""
 
-    #: Processor samples of the main thread, and how many of them have the driver on their stack.
-    samples: int
-    driver_samples: int
-    #: Seconds that the main thread waited blocked, and the part of them that it waited inside the driver.
-    blocked_seconds: float
-    driver_blocked_seconds: float
-    #: From the first record of the timed frames to the last.
-    seconds: float
+    time: ThreadTime
+
+    samples = property(lambda self: self.time.samples)
+    driver_samples = property(lambda self: self.time.claimed_samples)
+    blocked_seconds = property(lambda self: self.time.blocked_seconds)
+    driver_blocked_seconds = property(lambda self: self.time.claimed_blocked_seconds)
 
     @property
     def share(self):
         """The driver's part of the frame's time, from 0 to 1."""
         whole = self.samples * SAMPLE_SECONDS + self.blocked_seconds
-        return (self.driver_samples * SAMPLE_SECONDS + self.driver_blocked_seconds) / whole
+        return self.time.claimed_seconds / whole
 
     @property
     def accounted(self):
         """The part of the timed frames' time that the samples and the waits account for; preemption is the rest."""
-        return (self.samples * SAMPLE_SECONDS + self.blocked_seconds) / self.seconds
+        return (self.samples * SAMPLE_SECONDS + self.blocked_seconds) / self.time.seconds
 
 
 def perf_refusal():
@@ -191,29 +207,34 @@ def timed_frames(records):
     return frames[:end]
 
 
-def measure_share(records):
-    """Adds up the timed frames' samples, and the waits that begin at a blocked switch and end at the next switch in."""
-    samples = driver_samples = 0
-    blocked = driver_blocked = 0.0
-    blocked_since, blocked_in_driver, stack_in_driver = None, False, False
-    frames = timed_frames(list(records))
-    for record in frames:
+def thread_time(records, claims):
+    """Adds up one thread's samples, and the waits that begin at a blocked switch and end at the next switch in, with
+    the part of each whose stack claims(record) claims."""
+    samples = claimed_samples = 0
+    blocked = claimed_blocked = 0.0
+    blocked_since, blocked_claimed, stack_claimed = None, False, False
+    for record in records:
         switch = SWITCH.match(record.what)
         if PROCESSOR_SAMPLE.match(record.what):
             samples += 1
-            driver_samples += record.in_driver
+            claimed_samples += claims(record)
         elif SWITCH_SAMPLE.match(record.what):
-            stack_in_driver = record.in_driver
+            stack_claimed = claims(record)
         elif switch and switch["direction"] == "OUT":
             blocked_since = None if switch["preempted"] else record.seconds
-            blocked_in_driver, stack_in_driver = stack_in_driver, False
+            blocked_claimed, stack_claimed = stack_claimed, False
         elif switch and blocked_since is not None:
             blocked += record.seconds - blocked_since
-            driver_blocked += (record.seconds - blocked_since) if blocked_in_driver else 0
+            claimed_blocked += (record.seconds - blocked_since) if blocked_claimed else 0
             blocked_since = None
     if samples == 0:
-        raise Unmeasurable("the profile holds no samples of the timed frames")
-    return DriverShare(samples, driver_samples, blocked, driver_blocked, frames[-1].seconds - frames[0].seconds)
+        raise Unmeasurable("the profile holds no samples of the stretch")
+    return ThreadTime(samples, claimed_samples, blocked, claimed_blocked, records[-1].seconds - records[0].seconds)
+
+
+def measure_share(records):
+    """The driver's part of the main thread's time over the timed frames."""
+    return DriverShare(thread_time(timed_frames(list(records)), lambda record: record.in_driver))
 
 
 def read_profile(profile):

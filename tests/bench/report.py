@@ -20,6 +20,7 @@ import time
 import server_load  # Also puts the harness on the path.
 import driver_share
 import module_work
+import webui_host
 from harness.display import Display
 from harness.lockstep import Script
 from harness.ports import free_port
@@ -467,11 +468,22 @@ WEB_ROWS = [
 ]
 
 
+#: The client's own rows: its host over a profiled stretch of the menu animating over the main menu.
+WEB_HOST_ROWS = [
+    ("WebUI: the host's main-thread time per client frame, page animating", "ms",
+     lambda cost: cost.host_ms, 0.5),
+    ("WebUI: of it, the renderer's upload of the page's image", "ms", lambda cost: cost.upload_ms, None),
+    ("WebUI: of it, waiting blocked for the browser", "ms", lambda cost: cost.waiting_ms, None),
+    ("WebUI: client frames meanwhile", "frames/s", lambda cost: cost.frames_per_second, None),
+]
+
+
 def webui():
-    """The HTML menus' web runtime, as the host sees it.
+    """The HTML menus' web runtime, as the host sees it, and the host in the client.
 
     What a new frame of an animated page costs the thread that pumps the runtime, and how long a click takes to come
-    back as pixels."""
+    back as pixels; then what the host costs the client's main thread in each frame at 1280x720 while the page
+    animates, with the renderer's upload of the page's image."""
     command = [*OPTIMISED.command("web_runtime_browser_test"), f"--gtest_filter={WEB_RUNTIME_TESTS}"]
     result = subprocess.run(command, cwd=OPTIMISED.testbin.parent, capture_output=True, text=True, timeout=300)
     figures = {match["what"]: match for match in WEB_FIGURE.finditer(result.stdout)}
@@ -481,6 +493,13 @@ def webui():
             unmeasured(what, f"the runtime's test printed no figure ({result.returncode})", unit)
         else:
             row(what, float(found[place]), unit, below=goal)
+    with new_home() as home:
+        try:
+            cost = webui_host.measure(home)
+        except driver_share.Unmeasurable as reason:
+            cost = Unmeasured(str(reason))
+    for what, unit, measure, goal in WEB_HOST_ROWS:
+        row(what, measure(cost) if isinstance(cost, webui_host.HostCost) else cost, unit, below=goal)
 
 
 #: The traced rows' window: the software driver traces a frame of this size in well under a second.

@@ -16,6 +16,9 @@ from test_renderer_rtx import tracing_environment  # noqa: F401 (a fixture)
 VK_ERROR_DEVICE_LOST = -4
 VK_ERROR_SURFACE_LOST_KHR = -1000000000
 VK_ERROR_OUT_OF_DATE_KHR = -1000001004
+VK_NOT_READY = 1
+VK_TIMEOUT = 2
+VK_SUBOPTIMAL_KHR = 1000001003
 #: Uses of the failing call, once the recording has begun, before it fails.
 USES_BEFORE = 30
 #: Frames drawn after the failure, by a match that goes on.
@@ -41,7 +44,7 @@ DEMO_RECORD_HEADER = struct.Struct("<2i")
 class Failure:
     call: str
     result: int
-    #: What the renderer prints about it: a text, or a pattern.
+    #: What the renderer prints about it: a text, or a pattern; None where it says nothing.
     message: object
     #: Whether the match goes on; otherwise the program ends with the message as its fatal error.
     survived: bool
@@ -71,6 +74,15 @@ VULKAN_FAILURES = {
                                               "vk_begin_frame(): restarting swapchain...", True, reaches=False),
     "out of date in the present": Failure("vkQueuePresentKHR", VK_ERROR_OUT_OF_DATE_KHR,
                                           "vk_present_frame(): restarting swapchain...", True),
+}
+
+#: Results that are not failures: the frame goes on without an image, or the swapchain is made again. A frame that
+#: took a result without an image for one would wait on a semaphore that nothing signals.
+VULKAN_TRANSIENT_RESULTS = {
+    "timeout in the acquisition": Failure("vkAcquireNextImageKHR", VK_TIMEOUT, None, True, reaches=False, count=3),
+    "not ready in the acquisition": Failure("vkAcquireNextImageKHR", VK_NOT_READY, None, True, reaches=False, count=3),
+    "suboptimal in the present": Failure("vkQueuePresentKHR", VK_SUBOPTIMAL_KHR,
+                                         "vk_present_frame(): restarting swapchain...", True),
 }
 
 RAY_TRACED_FAILURES = {
@@ -128,8 +140,9 @@ def play_through(start_engine, environment, renderer, failure, tmp_path, cvars=N
     wait_until(lambda: f"recording to demos/{DEMO}." in client.run(f"record {DEMO}"), "the recording")
     client.run("seta %s %s" % CHANGED_SETTING)
     (tmp_path / ARMING_FILE).touch()
-    message = failure.message.pattern if isinstance(failure.message, re.Pattern) else re.escape(failure.message)
-    client.expect(message, timeout)
+    if failure.message is not None:
+        message = failure.message.pattern if isinstance(failure.message, re.Pattern) else re.escape(failure.message)
+        client.expect(message, timeout)
     if failure.survived:
         client.run(f"wait {frames_after}", timeout)
         client.send("stoprecord")
@@ -156,6 +169,16 @@ def test_the_vulkan_renderer_survives_a_failure_with_its_message(start_engine, v
                                                                    tmp_path, name):
     failure = VULKAN_FAILURES[name]
     play_through(start_engine, fail(with_fault_layer, vulkan_environment, failure, tmp_path), "vk", failure, tmp_path)
+
+
+@pytest.mark.parametrize("name", VULKAN_TRANSIENT_RESULTS)
+def test_the_vulkan_renderer_draws_on_through_a_transient_result(start_engine, vulkan_environment, with_fault_layer,
+                                                                 tmp_path, name):
+    failure = VULKAN_TRANSIENT_RESULTS[name]
+    output = play_through(start_engine, fail(with_fault_layer, vulkan_environment, failure, tmp_path), "vk", failure,
+                          tmp_path)
+    message = vulkan.VALIDATION_MESSAGE.search(output)
+    assert not message, output[message.start():message.start() + 3000]
 
 
 @pytest.mark.parametrize("name", RAY_TRACED_FAILURES)

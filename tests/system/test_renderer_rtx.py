@@ -201,3 +201,4 @@ def test_the_windows_client_draws_a_match_with_it_under_wine(start_engine, wine,
     assert written, log[-3000:]
     with Image.open(client.files / written[1]) as picture:
         assert brightness(picture.convert("RGB"), WHOLE_VIEW) > 20
+

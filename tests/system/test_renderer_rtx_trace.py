@@ -141,6 +141,29 @@ def test_each_kind_of_light_brightens_the_traced_pixels(start_engine, tracing_en
     assert changed_share(lit, dark, WHOLE_VIEW, 8) > 0.05
 
 
+#: Only the light entities of the map itself light the trace.
+MAP_LIGHTS_ALONE = {"rtx_rt_sun_intensity": 0, "r_staticLights": 0, "r_surfaceLightProxies": 0}
+#: The trigger hall of "proving", west of the yard, looking at its light entity among the markers there.
+MARKERS_VIEW = "setviewpos -1120 128 64 180"
+
+
+def test_the_maps_light_entities_light_the_trace(start_engine, tracing_environment, tmp_path):
+    # The tracer takes the lights from the map's entities, scaled, when the map loads.
+    pictures, outputs = {}, {}
+    for scale in (0, 1):
+        match = Match(start_engine, tracing_environment, "proving",
+                      {**TRACING, **MAP_LIGHTS_ALONE, "rtx_rt_world_light_scale": scale})
+        # Once the player has spawned, it is moved.
+        match.shot()
+        pictures[scale] = match.shot(MARKERS_VIEW)
+        outputs[scale] = match.finish()
+        save(pictures[scale], tmp_path, f"map-lights-{scale}")
+    assert re.search(r"RTX RT: world entity lights active: [1-9]", outputs[1]), outputs[1][-3000:]
+    assert "world entity lights active" not in outputs[0]
+    assert brightness(pictures[1]) > brightness(pictures[0]) + 2, (brightness(pictures[0]), brightness(pictures[1]))
+    assert changed_share(pictures[1], pictures[0], WHOLE_VIEW, 8) > 0.05
+
+
 #: The stand-ins of the map's glowing surfaces reach the tracer only by the scene's own choice of them: the front end
 #: promotes none of them to dynamic lights, and the sun and the map's lamps are off.
 PROXIES_ALONE = {"rtx_rt_sun_intensity": 0, "r_staticLights": 0, "r_surfaceLightProxies": 1,

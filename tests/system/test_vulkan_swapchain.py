@@ -45,6 +45,8 @@ def test_swapchain_survives_restarts_with_no_validation_message(vulkan_environme
     assert "probe run 2 done" in output
     assert not VALIDATION_MESSAGE.search(output), output[-3000:]
     assert "...selected presentation mode: FIFO_RELAXED" in output
+    # Once in each run, a frame was given up to grow the geometry buffers.
+    assert output.count("...geometry buffer resized to") == 2
     assert output.count("probe(): restarting swapchain...") == 2 * RESIZES
     # r_speeds 7 reads each frame's GPU timestamps back.
     assert "main render pass begin -> main render pass end" in output
@@ -235,3 +237,19 @@ def test_each_frame_ends_with_the_statistics_that_r_speeds_asks_for(start_engine
     assert client.quit() == 0, client.output[-3000:]
     message = VALIDATION_MESSAGE.search(client.output)
     assert not message, client.output[message.start():message.start() + 3000]
+
+
+def test_a_minimised_window_is_captured_without_the_offscreen_chain_where_the_driver_allows_it(
+        start_engine, display, vulkan_environment):
+    # Every vendor's driver but one draws for a minimised window; this one's vendor is not that one.
+    client = start_engine("zarn", "devmap atrium ffa", environment=vulkan_environment,
+                          cvars={"cl_renderer": "vk", "r_fullscreen": 0, "r_fbo": 0, "cl_title": TITLE})
+    client.expect(LEVEL_LOADED)
+    window = wait_until(lambda: find_window(display), "the window")
+    xprop(display, window, *HIDDEN_STATE)
+    display.xdotool("windowunmap", window)
+    client.run("wait 10")
+    client.send("screenshot")
+    path = client.expect(r"(?m)^Wrote (\S+) *$")[1]
+    assert (client.files / path).stat().st_size > 0
+    assert client.quit() == 0, client.output[-3000:]

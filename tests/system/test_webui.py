@@ -13,11 +13,10 @@ import pytest
 from harness.program import wait_until
 from harness.steam_standin import SCENARIO_VARIABLE, write_scenario
 from harness.targets import NATIVE
-from harness.web_pack import write_web_pack
+from harness.web_pack import RUNTIME_FILES, runtime_folder, web_program_folder
 
 CHROMIUM = Path("/usr/lib/chromium/chromium")
-RUNTIME = NATIVE.stage.parent / "web_runtime"
-RUNTIME_FILES = ("awesomium.so", "awesomium_process")
+RUNTIME = runtime_folder(NATIVE)
 PROBE_PAGE = Path(__file__).with_name("web_pages") / "probe.html"
 
 _browser_missing = pytest.mark.skipif(
@@ -49,21 +48,18 @@ NO_RUNTIME = ("CL_WebHost_BootstrapAwesomiumMenu could not start WebUI backend: 
 NATIVE_MENU_COLOURS = 200
 #: The cvar that the probe page sets and shows.
 PROBE_CVAR = "probe_value"
+#: ASCII, Latin-1, a character of the basic plane beyond it, and one beyond the basic plane, which the page gets as
+#: two UTF-16 units: the page tells each character's code point.
+TYPED = "a\u00f6\u4f60\U0001f600b"
 
 
 def on_window(place):
     return round(place[0] * PAGE_SCALE), round(place[1] * PAGE_SCALE)
 
 
-def base_folder(folder, runtime=True, page=PROBE_PAGE):
+def base_folder(folder, runtime=True):
     """A program folder of the test's own: the stage's game data, the probe page's pack, and the runtime."""
-    folder.mkdir(parents=True)
-    (folder / "baseb3").symlink_to(NATIVE.stage / "baseb3")
-    if runtime:
-        for name in RUNTIME_FILES:
-            (folder / name).symlink_to(RUNTIME / name)
-    write_web_pack(folder / "web.pak", {"index.html": page.read_text()})
-    return folder
+    return web_program_folder(folder, NATIVE, {"index.html": PROBE_PAGE.read_text()}, runtime)
 
 
 def start_client(start_engine, display, base, *commands, cvars=None, environment=None):
@@ -126,9 +122,9 @@ def test_the_page_sets_a_cvar_and_shows_the_change_and_hears_the_windows_input(s
 
     click(display, TEXT_BOX)
     time.sleep(1)
-    display.xdotool("type", "--delay", "80", "ab")
+    display.type_text(TYPED)
     display.xdotool("key", "Return")
-    told(client, "typed 97.98")
+    told(client, "typed " + ".".join(str(ord(character)) for character in TYPED))
 
     x, y = on_window(SCROLL_BOX)
     display.xdotool("mousemove", x, y)

@@ -114,6 +114,9 @@ void CL_UnloadRenderer(RendererShutdown depth) {
     GLW_ForgetRendererConfig();
     clRenderer = {};
     if (library) Sys_FreeLibrary(std::exchange(library, nullptr));
+    // A renderer and its driver take a few hundred MB of blocks and free them again. The allocator would keep the
+    // pages, and as the next renderer's blocks do not fill the same holes, the resident size would grow each restart.
+    Sys_ReturnFreedMemory();
     clStatic.rendererStarted = false;
 }
 

@@ -45,7 +45,9 @@ void WriteEntities(msg_t& msg, const Snapshot& snapshot, const Snapshot* base, c
     if (base) either |= base->entities;
     either.ForEach([&](int number) {
         if (!snapshot.entities.Has(number)) return MSG_WriteDeltaEntity(msg, &baseWorld->State(number), nullptr, true);
-        WriteEntity(msg, number, base && base->entities.Has(number) ? *baseWorld : SV_Baselines(), world);
+        if (!base || !base->entities.Has(number)) return WriteEntity(msg, number, SV_Baselines(), world);
+        // Most entities stand still, and their deltas are empty.
+        if (!world.UnchangedSince(*baseWorld, number)) WriteEntity(msg, number, *baseWorld, world);
     });
     MSG_WriteBits(msg, kEntityNone, kEntityNumberBits);
 }

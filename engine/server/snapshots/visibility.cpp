@@ -12,6 +12,8 @@ namespace {
 
 /// How many clients kSendToClientMask can name.
 constexpr int kMaskedClients = 32;
+/// The entities of the client slots.
+constexpr EntitySet kPlayerEntities = EntitySet::Below(kMaxClients);
 /// Each client's eye and the portals it looks through: beyond that, sight is found anew for each client.
 constexpr size_t kMaxRememberedSights = 2 * kMaxClients;
 
@@ -71,16 +73,19 @@ public:
         const Viewpoint viewpoint(eye);
         snapshot_.areaBytes = CM_AddConnectedAreas(visibleAreas_, viewpoint.Area());
 
-        const EntitySet& inSight = sights.From(viewpoint, world_);
-        EntitySet portals;
-        EntitySet(unseen_).ForEach([&](int number) {
-            if (!inSight.Has(number) && !IsShownAnywhere(number)) return;
-            unseen_.Remove(number);
+        EntitySet shown = sights.From(viewpoint, world_);
+        shown |= world_.everywhere;
+        shown &= unseen_;
+        AddPlayersShownAnyway(shown);
+        unseen_ -= shown;
 
-            const SharedEntity& entity = SV_GameEntityByNumber(number);
-            if (!IsAddressee(entity) || SV_GameQueryHidden(slot_, number)) return;
+        EntitySet portals;
+        shown.ForEach([&](int number) {
+            const bool addressed = world_.addressed.Has(number);
+            if (addressed && !IsAddressee(SV_GameEntityByNumber(number))) return;
+            if (SV_GameQueryHidden(slot_, number)) return;
             snapshot_.entities.Add(number);
-            if (entity.serverFlags & kSendPortal) portals.Add(number);
+            if (addressed && (SV_GameEntityByNumber(number).serverFlags & kSendPortal)) portals.Add(number);
         });
         portals.ForEach([&](int number) { LookFrom(world_.State(number).origin2); });
     }
@@ -93,8 +98,14 @@ public:
     }
 
 private:
-    bool IsShownAnywhere(int number) const {
-        return world_.everywhere.Has(number) || (IsClientNumber(number) && SV_GameQueryPlayerVisible(slot_, number));
+    /// The game may show players that cannot be seen, such as team mates.
+    void AddPlayersShownAnyway(EntitySet& shown) const {
+        EntitySet unseenPlayers = unseen_;
+        unseenPlayers -= shown;
+        unseenPlayers &= kPlayerEntities;
+        unseenPlayers.ForEach([&](int number) {
+            if (SV_GameQueryPlayerVisible(slot_, number)) shown.Add(number);
+        });
     }
 
     /// A spectator who follows a player is sent what that player is.

@@ -11,11 +11,21 @@
 struct WorldFrame {
     const entityState& State(int number) const { return states[positions[static_cast<size_t>(number)]]; }
 
+    /// True when the entity is in both frames, in the same state, so that no change of it is sent between them.
+    bool UnchangedSince(const WorldFrame& earlier, int number) const {
+        return unchangedSince[static_cast<size_t>(number)] <= earlier.id;
+    }
+
     int64_t id = 0;        ///< Counts upward from 1.
     EntitySet entities;    ///< Linked, and meant for somebody.
     EntitySet everywhere;  ///< Those that are sent without being seen.
+    /// Those whose flags choose their clients, or which show a view of their own: the others go to whoever sees them.
+    EntitySet addressed;
     std::vector<entityState> states;
     std::array<uint16_t, kMaxGameEntities> positions;  ///< In `states`, by entity number.
+    /// By entity number, the id of the first frame of the unbroken run of frames up to this one that hold the entity
+    /// in its state here.
+    std::array<int64_t, kMaxGameEntities> unchangedSince;
 };
 
 const WorldFrame& SV_CaptureWorldFrame();

@@ -182,7 +182,11 @@ bool CL_WebHost_InjectBridge(bool retryOnly) {
         delivery.nativeStateRetryFrame = 0;
         CL_WebHost_SendNativeState();
         CL_WebHost_SyncNativeData(true);
-        if (CL_WebHost_PageReady()) CL_WebHost_ReplayMissedEvents();
+        if (CL_WebHost_PageReady()) {
+            CL_WebHost_ReplayMissedEvents();
+        } else {
+            CL_WebHost_State().events.replayDue = true;
+        }
         CL_WebHost_QueueEvent("web.object.ready", nullptr);
     }
     delivery.bridgeRetryFrame = FrameCounter() + kRetryFrames;

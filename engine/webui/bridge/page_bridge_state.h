@@ -62,4 +62,7 @@ struct PageEventRing {
     uint32_t writeCounter = 0;  ///< The slot written next is this modulo the ring's size.
     uint32_t idCounter = 0;
     uint32_t lastDeliveredEventId = 0;  ///< The newest that reached a ready page.
+    /// The bridge reached a page that could not take events yet (it had drawn nothing): what it missed is replayed
+    /// once it can, before any newer event.
+    bool replayDue = false;
 };

@@ -108,10 +108,19 @@ int CL_WebHost_QueueEvent(const char* name, const char* payload) {
     B_strncpyz(record.name, name);
     B_strncpyz(record.payload, B_TextOrEmpty(payload));
     LogEvent(record);
-    CL_WebHost_PublishEvent(record.name, record.payload);
     if (!CL_WebHost_PageReady()) return 0;
-    ring.lastDeliveredEventId = record.id;
+    if (ring.replayDue) {
+        // The record is the newest of those that the page missed.
+        CL_WebHost_ReplayMissedEvents();
+    } else {
+        CL_WebHost_PublishEvent(record.name, record.payload);
+        ring.lastDeliveredEventId = record.id;
+    }
     return static_cast<int>(record.id);
+}
+
+void CL_WebHost_ReplayWhenReady() {
+    if (Ring().replayDue && CL_WebHost_PageReady()) CL_WebHost_ReplayMissedEvents();
 }
 
 bool CL_WebHost_PublishRawJson(const char* name, std::string_view jsonText) {
@@ -126,6 +135,7 @@ bool CL_WebHost_PublishRawJson(const char* name, std::string_view jsonText) {
 
 void CL_WebHost_ReplayMissedEvents() {
     PageEventRing& ring = Ring();
+    ring.replayDue = false;
     const uint32_t first = ring.writeCounter > kPageEventRingSize ? ring.writeCounter - kPageEventRingSize : 0;
     for (uint32_t counter = first; counter < ring.writeCounter; ++counter) {
         const PageEventRecord& record = ring.records[counter % kPageEventRingSize];

@@ -13,6 +13,8 @@ int CL_WebHost_QueueEvent(const char* name, const char* payload);
 bool CL_WebHost_PublishRawJson(const char* name, std::string_view jsonText);
 /// Gives a page that was not ready the events of the ring that it missed.
 void CL_WebHost_ReplayMissedEvents();
+/// Replays what a page missed when the bridge reached it before it could take events, once it can.
+void CL_WebHost_ReplayWhenReady();
 /// The Steam provider's primary event handler.
 void CL_WebHost_OnSteamEvent(const ZarnSteamEvent& event, void* userData);
 void CL_WebHost_PublishGameError(const char* text);

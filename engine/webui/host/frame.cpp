@@ -8,6 +8,7 @@
 #include "engine/webui/backend/registry.h"
 #include "engine/webui/bridge/native_requests.h"
 #include "engine/webui/bridge/page_bridge.h"
+#include "engine/webui/bridge/page_events.h"
 #include "engine/webui/browser/server_browser.h"
 #include "engine/webui/host/host.h"
 #include "engine/webui/host/host_state.h"
@@ -86,6 +87,7 @@ void ServeVisiblePage() {
     if (view.visible && view.active) {
         InjectSettingsWhenReady();
         InjectBridgeWhenDue();
+        CL_WebHost_ReplayWhenReady();
         CL_WebHost_SyncNativeData(false);
     }
     CL_WebHost_SendNativeState();

@@ -146,7 +146,8 @@ void R_ScreenshotCommand() {
     if (r_skipBackEnd->integer || r_norefresh->integer) {
         return R_Warn("WARNING: screenshots are unavailable while rendering is disabled.\n");
     }
-    if (services.WindowIsMinimized() && !Backend_Traits().postChainActive) {
+    const BackendTraits traits = Backend_Traits();
+    if (services.WindowIsMinimized() && !traits.postChainActive && !traits.capturesMinimizedWithoutChain) {
         return R_Warn("WARNING: unable to take screenshot when minimized because FBO is not available/enabled.\n");
     }
     if (const char* mode = R_HdrCaptureModeName()) {

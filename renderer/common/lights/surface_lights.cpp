@@ -197,9 +197,11 @@ void R_BuildSurfaceLightProxies(const WorldMap& map) {
     }
     if (!r_surfaceLightProxyDebug->integer) return;
     const MapLightCensus& census = table.census;
-    R_Print("surfacelight proxies sources:%i built:%i point:%i spot:%i subdiv:%i/%i spatial:%i/%i skip sky:%i "
+    // The ray-traced module lights a large proxy as a line as well as a spot, and says so.
+    const bool rayTraced = R_RayTracedWorldRules();
+    R_Print("%ssurfacelight proxies sources:%i built:%i point:%i %s:%i subdiv:%i/%i spatial:%i/%i skip sky:%i "
             "invalid:%i overflow:%i\n",
-            table.sources, static_cast<int>(table.lights.size()), census.points, census.spots, table.subdividedSurfaces,
-            table.cellProxies, census.inCluster, census.outsideClusters, table.skippedSky, census.invalid,
-            census.overflow);
+            rayTraced ? "RTX " : "", table.sources, static_cast<int>(table.lights.size()), census.points,
+            rayTraced ? "linear" : "spot", census.spots, table.subdividedSurfaces, table.cellProxies, census.inCluster,
+            census.outsideClusters, table.skippedSky, census.invalid, census.overflow);
 }

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr const char* kBackendName = "glx";
 constexpr float kTexelsPerMillion = 1000000;
 constexpr float kMaxReceiverBias = 64;
 
@@ -115,7 +114,7 @@ void PrintContract(const AtlasContract& contract) {
     const FilterName filter = NameOf(contract.filter);
     R_Print("shadow atlas contract backend:%s atlas:%s active:%i tile:%i size:%ix%i records:%i fill:%i%% filter:%s "
             "pad:%i clamp:%i sampler:clamp-edge allocation:%s deterministic:1\n",
-            kBackendName, contract.atlas, contract.active, contract.tileSize, contract.width, contract.height,
+            Backend_Name(), contract.atlas, contract.active, contract.tileSize, contract.width, contract.height,
             contract.records, contract.fill, filter.name, contract.filter <= 0 ? 0 : filter.pad, 1,
             contract.allocation);
 }
@@ -238,13 +237,13 @@ void PrintMatrix(const char* kind, const CorrectnessFace& face, const Matrix4& m
 }
 
 void PrintCorrectness(const ShadowCorrectnessReport& report) {
-    if (!report.active) return R_Print("shadow correctness mode:1 backend:%s active:0\n", kBackendName);
+    if (!report.active) return R_Print("shadow correctness mode:1 backend:%s active:0\n", Backend_Name());
     const FilterName requested = NameOf(report.requestedFilter), effective = NameOf(report.effectiveFilter);
     R_Print("shadow correctness mode:1 backend:%s active:1 view:%i frame:%i atlas:%ix%i/%i pub:%i gen:%u depth:%s "
             "ndc:%s clear:%.1f compare:%s view-origin:lower-left api-origin:%s sample-origin:%s clip-y:%s bias "
             "receiver:%.2f caster-depth:%.2f caster-slope:%.2f caster-normal:%.2f filter requested:%s effective:%s "
             "taps:%i offsets:%.2f/%.2f faces:%i\n",
-            kBackendName, report.viewCount, report.frameCount, report.atlasWidth, report.atlasHeight, report.tileSize,
+            Backend_Name(), report.viewCount, report.frameCount, report.atlasWidth, report.atlasHeight, report.tileSize,
             report.published, report.generation, Flag(report.reversedDepth, "reversed", "forward"),
             Flag(report.zeroToOneDepth, "0..1", "-1..1"), static_cast<double>(report.clearDepth),
             Flag(report.reversedDepth, "gequal", "lequal"), Flag(report.topLeftOrigin, "top-left", "lower-left"),
@@ -292,7 +291,7 @@ void PrintCascade(const SunShadowPlan& sun, const ShadowAtlasLayout& size, size_
     R_Print("csm cascade backend:%s index:%i split:%.0f..%.0f atlas:%i,%i/%i view:%i,%i %ix%i api:%i,%i %ix%i "
             "sample-y:%s clip-y:%s depth:forward ndc:%s clear:1.0 compare:lequal bounds x:%.0f..%.0f y:%.0f..%.0f "
             "z:%.0f..%.0f origin:%.0f %.0f %.0f texel:%.2f\n",
-            kBackendName, static_cast<int>(index), static_cast<double>(cascade.splitNear),
+            Backend_Name(), static_cast<int>(index), static_cast<double>(cascade.splitNear),
             static_cast<double>(cascade.splitFar), x, 0, size.tileSize, x, 0, size.tileSize, size.tileSize, x, 0,
             size.tileSize, size.tileSize, "lower-left", "native", "-1..1", static_cast<double>(box.mins.x),
             static_cast<double>(box.maxs.x), static_cast<double>(box.mins.y), static_cast<double>(box.maxs.y),

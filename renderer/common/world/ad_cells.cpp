@@ -21,13 +21,32 @@ int64_t BrushModelNumber(std::string_view name) {
     return number ? int64_t{*number} : -1;
 }
 
-/// What is wrong with a record, or null.
-const char* FindFault(const WorldMap& map, const BspAdvertisement& record, int64_t model) {
+enum class AdFault { kNone, kNonFinite, kNoModel, kMultipleSurfaces, kNoSurface };
+
+/// What is wrong with a record.
+AdFault FindFault(const WorldMap& map, const BspAdvertisement& record, int64_t model) {
     if (!IsFinite(record.normal) || !std::ranges::all_of(record.corners, [](Vec3 v) { return IsFinite(v); })) {
-        return "non-finite advertisement geometry";
+        return AdFault::kNonFinite;
     }
-    if (!B_InRange(model, std::ssize(map.models))) return "no brush model";
-    return map.models[static_cast<size_t>(model)].surfaces.size() > 1 ? "multiple surfaces" : nullptr;
+    if (!B_InRange(model, std::ssize(map.models))) return AdFault::kNoModel;
+    const size_t surfaces = map.models[static_cast<size_t>(model)].surfaces.size();
+    if (surfaces > 1) return AdFault::kMultipleSurfaces;
+    // A model without surfaces shows nothing, which the ray-traced rules refuse at once.
+    return surfaces == 0 && R_RayTracedWorldRules() ? AdFault::kNoSurface : AdFault::kNone;
+}
+
+void ReportFault(AdFault fault, int32_t cellId) {
+    if (R_RayTracedWorldRules()) {
+        if (fault == AdFault::kNonFinite) {
+            R_DeveloperPrint("cell ID %d has non-finite advertisement geometry; ignoring it\n", cellId);
+        } else {
+            R_DeveloperPrint("cell ID %d has no single-surface brush model; ignoring it\n", cellId);
+        }
+        return;
+    }
+    constexpr const char* kFaultNames[] = {"", "non-finite advertisement geometry", "no brush model",
+                                           "multiple surfaces", "no surface"};
+    R_DeveloperPrint("cell ID %d has %s. It has been ignored.\n", cellId, kFaultNames[static_cast<int>(fault)]);
 }
 
 CullResult QueueIfVisible(const AdvertisementCell& cell) {
@@ -67,8 +86,8 @@ void R_LoadAdvertisements(WorldMap& map, std::span<const BspAdvertisement> recor
     for (int i = 0; i < std::ssize(records); ++i) {
         const BspAdvertisement& record = records[i];
         const int64_t model = BrushModelNumber(B_FieldText(record.model));
-        if (const char* fault = FindFault(map, record, model)) {
-            R_DeveloperPrint("cell ID %d has %s. It has been ignored.\n", record.cellId, fault);
+        if (const AdFault fault = FindFault(map, record, model); fault != AdFault::kNone) {
+            ReportFault(fault, record.cellId);
             continue;
         }
         cells[count++] = {.id = record.cellId,

@@ -155,6 +155,13 @@ WorldMap& BuildWorld(const char* path, BspFile file) {
 
 bool R_WorldIsLoading() { return loading; }
 
+namespace {
+bool rayTracedRules = false;
+}  // namespace
+
+void R_UseRayTracedWorldRules(bool on) { rayTracedRules = on; }
+bool R_RayTracedWorldRules() { return rayTracedRules; }
+
 void R_ForgetWorld() {
     world = nullptr;
     loadAttempted = false;

@@ -88,6 +88,11 @@ int R_FogForBounds(const Bounds& bounds);
 /// This one also gives 0 in a scene without the world.
 int R_FogForSphere(Vec3 center, float radius);
 
+/// The ray-traced module's loader judges and reports two things its own way: an advertisement cell needs a brush
+/// model of exactly one surface, and the surface-light proxies' summary counts the large ones as linear lights.
+void R_UseRayTracedWorldRules(bool on);
+bool R_RayTracedWorldRules();
+
 void RE_LoadWorldMap(const char* path);
 void RE_SetWorldVisibility(const uint8_t* rows);
 bool RE_ReadEntityToken(char* buffer, int size);

@@ -136,6 +136,8 @@ BackendTraits Backend_Traits() {
             .occlusionQueries = glCaps.occlusionQueries};
 }
 
+const char* Backend_Name() { return "glx"; }
+
 std::span<const CvarRow> Backend_ChangedCvars() { return {}; }
 
 void Backend_RegisterSettings() { GLX_Register(); }

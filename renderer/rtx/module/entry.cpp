@@ -1,6 +1,7 @@
 #include "renderer/common/capture/screenshot.h"
 #include "renderer/common/lights/map_lights.h"
 #include "renderer/common/scene/render_scene.h"
+#include "renderer/common/world/world.h"
 #include "renderer/rtx/draw/proxy_selection.h"
 #include "renderer/rtx/module/spine_checks.h"
 #include "renderer/rtx/raytrace/dispatch.h"
@@ -23,6 +24,7 @@ ZARN_EXPORT const RefExport* GetRefAPI(int version, const RefImport* table) {
     vk_set_hooks(rtx_backend_hooks());
     // This module reads the map's side files strictly.
     R_SetStrictSideFiles(true);
+    R_UseRayTracedWorldRules(true);
     R_OfferCubeMapCaptures(false);
     // Each scene carries the surface-light proxies that the tracer lights with.
     R_SetSceneProxySelector(R_SelectSurfaceLightProxies);

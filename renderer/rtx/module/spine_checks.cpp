@@ -4,6 +4,7 @@
 #include "renderer/rtx/draw/traced_view.h"
 #include "renderer/rtx/raytrace/dispatch.h"
 #include "renderer/rtx/raytrace/pipeline.h"
+#include "renderer/rtx/resources/depth_targets.h"
 #include "renderer/rtx/resources/staging.h"
 #include "renderer/rtx/settings/reports.h"
 #include "renderer/rtx/settings/settings.h"
@@ -73,6 +74,7 @@ void NoteLife(vk_life_event event, const char* reason) {
 
 vk_backend_hooks ModuleHooks() {
     vk_backend_hooks hooks = vk_default_hooks();
+    hooks.module_name = "rtx";
     hooks.create_instance = rtx_create_instance;
     hooks.try_device = rtx_try_device;
     hooks.global_entry_points = rtx_global_entry_points;
@@ -106,6 +108,9 @@ vk_backend_hooks ModuleHooks() {
     hooks.register_settings = rtx_register_settings;
     hooks.changed_settings = rtx_changed_rows;
     hooks.vk_info = rtx_vk_info;
+    hooks.gfx_info = rtx_gfx_info;
+    hooks.gamma_info = rtx_gamma_info;
+    hooks.scene_depth = rtx_scene_depth_rules();
     hooks.create_module_objects = vk_rt_create_shader_modules;
     hooks.destroy_module_objects = [] {
         vk_rt_shutdown();

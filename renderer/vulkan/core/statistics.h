@@ -16,8 +16,11 @@ struct vk_statistics {
     uint32_t descriptor_sets_bound;
     uint32_t material_cache_hits;
     uint32_t material_cache_misses;
-    uint32_t frame_command_pool_resets;
-    uint32_t upload_command_pool_resets;
+    /// The frames' and the upload contexts' command pools, each reset whole.
+    struct {
+        uint32_t frame;
+        uint32_t upload;
+    } command_pool_resets;
     uint32_t sync2_barriers;
     uint32_t legacy_barriers;
     /// Transient and lazily allocated bytes of the render targets' chunks.

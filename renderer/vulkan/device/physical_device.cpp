@@ -132,7 +132,8 @@ bool vk_choose_queue_family(VkPhysicalDevice physical_device, uint32_t* queue_co
     vkGetPhysicalDeviceQueueFamilyProperties(physical_device, &count, families.data());
     for (uint32_t i = 0; i < count; ++i) {
         VkBool32 presentation_supported = VK_FALSE;
-        VK_CHECK(vkGetPhysicalDeviceSurfaceSupportKHR(physical_device, i, vk_surface, &presentation_supported));
+        vk_check(vkGetPhysicalDeviceSurfaceSupportKHR(physical_device, i, vk_surface, &presentation_supported),
+                 "vkGetPhysicalDeviceSurfaceSupportKHR( physical_device, i, vk_surface, &presentation_supported )");
         if (presentation_supported && (families[i].queueFlags & VK_QUEUE_GRAPHICS_BIT)) {
             vk.queue_family_index = i;
             vk.timestamp_valid_bits = families[i].timestampValidBits;
@@ -210,7 +211,8 @@ void vk_select_physical_device() {
     if (counted < 0) R_Fatal("vkEnumeratePhysicalDevices returned %s", vk_result_name(counted));
     if (device_count == 0) R_Fatal("Vulkan: no physical devices found");
     std::vector<VkPhysicalDevice> physical_devices(device_count);
-    VK_CHECK(vkEnumeratePhysicalDevices(vk_instance, &device_count, physical_devices.data()));
+    vk_check(vkEnumeratePhysicalDevices(vk_instance, &device_count, physical_devices.data()),
+             "vkEnumeratePhysicalDevices( vk_instance, &device_count, physical_devices )");
     physical_devices.resize(device_count);
 
     std::vector<VkPhysicalDeviceType> types;

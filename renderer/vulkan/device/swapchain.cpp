@@ -198,7 +198,7 @@ void MoveImagesToInitialLayout() {
 void ResetFramePools() {
     for (vk_frame& frame : vk.tess) {
         if (frame.command_buffer) {
-            vk_reset_commands(frame.command_pool, frame.command_buffer, vk.stats.frame_command_pool_resets);
+            vk_reset_commands(frame.command_pool, frame.command_buffer, vk.stats.command_pool_resets.frame);
         }
     }
 }
@@ -304,7 +304,8 @@ void create_swapchain(VkPhysicalDevice physical_device, VkDevice device, VkSurfa
         .presentMode = mode,
         .clipped = VK_TRUE,
     };
-    VK_CHECK(vkCreateSwapchainKHR(device, &description, nullptr, swapchain));
+    vk_check(vkCreateSwapchainKHR(device, &description, nullptr, swapchain),
+             "vkCreateSwapchainKHR( device, &desc, NULL, swapchain )");
     NoteSwapchainExtent(extent);
 
     vk_apply_hdr_metadata();
@@ -361,7 +362,7 @@ void vk_create_sync_primitives() {
         VK_CHECK(vkCreateSemaphore(vk.device, &semaphore, nullptr, &frame.image_acquired));
         VK_CHECK(vkCreateFence(vk.device, &fence, nullptr, &frame.rendering_finished_fence));
         frame.fence_submitted = false;
-        frame.image_acquired_valid = false;
+        frame.image_acquired_valid = frame.acquire_wait_pending = false;
         vk_name(VK_OBJECT_TYPE_SEMAPHORE, frame.image_acquired, B_FormatTemp("image_acquired semaphore %i", i));
         vk_name(VK_OBJECT_TYPE_FENCE, frame.rendering_finished_fence, B_FormatTemp("rendering_finished fence %i", i));
         if (vk.timestamps) {
@@ -391,7 +392,8 @@ void vk_destroy_sync_primitives() {
         frame.rendering_finished_fence = VK_NULL_HANDLE;
         frame.timestamp_query_pool = VK_NULL_HANDLE;
         frame.fence_submitted = false;
-        frame.image_acquired_valid = false;
+        // The semaphore that a submission would have waited on is gone with the image it was acquired for.
+        frame.image_acquired_valid = frame.acquire_wait_pending = false;
         frame.timestamp_count = 0;
         frame.timestamps_written = false;
     }
@@ -476,5 +478,5 @@ bool vk_restart_swapchain(const char* caller, VkResult result) {
     return true;
 }
 
-void vk_wait_queue_idle() { VK_CHECK(vkQueueWaitIdle(vk.queue)); }
-void vk_wait_device_idle() { VK_CHECK(vkDeviceWaitIdle(vk.device)); }
+void vk_wait_queue_idle() { vk_check(vkQueueWaitIdle(vk.queue), "vkQueueWaitIdle( vk.queue )"); }
+void vk_wait_device_idle() { vk_check(vkDeviceWaitIdle(vk.device), "vkDeviceWaitIdle( vk.device )"); }

@@ -88,8 +88,8 @@ bool IsPlainSdrFormat(VkFormat format) {
 
 void vk_present_format_pair(int present_bits, VkFormat* first, VkFormat* second) {
     if (present_bits >= kTenBitPresentation) {
-        *first = VK_FORMAT_A2R10G10B10_UNORM_PACK32;
-        *second = VK_FORMAT_A2B10G10R10_UNORM_PACK32;
+        *first = VK_FORMAT_A2B10G10R10_UNORM_PACK32;
+        *second = VK_FORMAT_A2R10G10B10_UNORM_PACK32;
     } else if (present_bits >= kEightBitPresentation) {
         *first = VK_FORMAT_R8G8B8A8_UNORM;
         *second = VK_FORMAT_B8G8R8A8_UNORM;

@@ -8,6 +8,7 @@
 #include "renderer/common/lights/projected_light.h"
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/cvars.h"
+#include "renderer/common/shaders/registry.h"
 #include "renderer/common/tessellator/stage_values.h"
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/common/world/world.h"
@@ -51,6 +52,10 @@ vk_pipeline_index CasterPipeline(vk_pipeline_index index) {
 
 bool DrawsShadowCasters() { return tess.casterPass || (backEnd.view.flags & kViewShadowMap); }
 
+/// Shadow atlases keep depth alone, and the casters' shader neither tests alpha nor discards: of their vertices only
+/// the positions change a pixel.
+bool DrawsDepthOnly() { return DrawsShadowCasters() && tess.shader == builtinShaders.missing; }
+
 void SetEntityColor(UBO& block, int bundle, const PassColor& colors) {
     const ByteColor color = backEnd.entity->shaderColor;
     const bool entity_alpha = colors.alphaSource == AlphaSource::kEntity;
@@ -74,10 +79,12 @@ bool EndsAtLightmap(const ShaderPass& stage) {
 /// Fills the stage's bundles into the material and the stage values; returns the stage's attribute mask.
 uint32_t PrepareBundles(const ShaderPass& stage, uint32_t mask, vk_material_descriptors& material) {
     mask |= stage.backend->attribute_mask;
+    const bool depth_only = DrawsDepthOnly();
     for (int b = 0; b < stage.bundleCount; b++) {
         const PassTexture& texture = stage.bundles[size_t(b)];
         if (!texture.images[0] && !texture.isVideo) continue;
         vk_set_material_descriptor(material, kSlotTexture0 + b, RB_StageImageDescriptor(texture));
+        if (depth_only) continue;
         if (mask & (GEOM_TEXCOORD0 << b)) RB_ComputeStageTexCoords(size_t(b), texture);
         if (mask & (GEOM_COLOR0 << b)) RB_ComputeStageColors(stage, size_t(b));
         if ((mask & (kStageNeedsEntityColor0 << b)) && backEnd.entity)
@@ -90,7 +97,7 @@ void DrawStage(const ShaderPass& stage, uint32_t mask, bool fog_variant) {
     vk_pipeline_index pipeline = StagePipeline(stage, fog_variant);
     if (DrawsShadowCasters()) pipeline = CasterPipeline(pipeline);
     vk_set_pipeline(pipeline);
-    vk_upload_tess_geometry(mask);
+    DrawsDepthOnly() ? vk_upload_tess_positions(mask) : vk_upload_tess_geometry(mask);
     vk_draw_tess(vk_batch.draw_depth_range, true);
     if (!stage.depthFragment) return;
     const int depth_slot =

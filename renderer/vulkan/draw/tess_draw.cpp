@@ -22,11 +22,14 @@ namespace {
 constexpr uint32_t kLightPositionBinding = 0;
 constexpr uint32_t kLightCoordBinding = 1;
 constexpr uint32_t kLightNormalBinding = 2;
+constexpr uint32_t kPositionBinding = 0;
 constexpr uint32_t kPositionBytes = 16;
 constexpr uint32_t kCoordBytes = 8;
 
 /// The texture unit GL_Bind fills.
 int currentTextureUnit;
+/// Of each frame in flight, the uniform block last copied into its geometry buffer.
+std::array<UBO, kFramesInFlight> keptUniformBlocks;
 /// The bindings touched by the upload in progress.
 vk_binding_range uploadRange;
 
@@ -83,6 +86,11 @@ void BindUploadedRange(bool from_static_buffer) {
     const auto& offsets = from_static_buffer ? frame.static_offsets : frame.attribute_offsets;
     vkCmdBindVertexBuffers(frame.command_buffer, uint32_t(uploadRange.first), uint32_t(uploadRange.count),
                            &buffers[size_t(uploadRange.first)], &offsets[size_t(uploadRange.first)]);
+}
+
+void SelectUniformBlock(uint32_t offset) {
+    vk_set_descriptor_slot(kSlotUniform, Frame().uniform_descriptor);
+    vk_set_dynamic_offset(kSlotUniform, offset);
 }
 
 VkDescriptorSet WhiteSet() { return vk_image_descriptor(*builtinImages.white); }
@@ -169,6 +177,24 @@ void vk_upload_tess_geometry(uint32_t mask, const ByteColor* colors) {
     BindUploadedRange(from_static_buffer);
 }
 
+void vk_upload_tess_positions(uint32_t mask) {
+    if (!(mask & kGeometryAttributeBits)) return;
+    if (tess.worldBufferMode) return vk_upload_tess_geometry(mask);
+    uploadRange = {};
+    vk_frame& frame = Frame();
+    if (mask & GEOM_POSITION) {
+        vk_upload_vertex_attribute(kPositionBinding, kPositionBytes, tess.xyz.data());
+    }
+    // Positions are the widest attribute: every other binding reads within their copy.
+    const VkDeviceSize positions = frame.attribute_offsets[kPositionBinding];
+    for (const vk_vertex_binding& binding : kVertexBindings) {
+        if (!(mask & binding.bit) || binding.bit == GEOM_POSITION) continue;
+        frame.attribute_offsets[binding.binding] = positions;
+        uploadRange.Widen(int(binding.binding));
+    }
+    BindUploadedRange(false);
+}
+
 void vk_upload_light_geometry(const ShaderPass& stage, int bundle) {
     uploadRange = {};
     if (tess.worldBufferMode) {
@@ -227,10 +253,17 @@ vk_slot_range vk_bind_material_descriptors(const vk_material_descriptors& record
 
 int64_t vk_push_stage_uniforms(const UBO& block) {
     vk_frame& frame = Frame();
+    UBO& kept = keptUniformBlocks[size_t(&frame - vk.tess.data())];
+    if (frame.uniform_block_kept && std::memcmp(&kept, &block, kUboSize) == 0) {
+        // Successive stages and batches mostly push the same block: the copy made for the first serves them all.
+        SelectUniformBlock(frame.uniform_offset);
+        return int64_t(frame.uniform_offset);
+    }
     const vk_geometry_placement place = vk_place_geometry(frame.vertex_buffer_offset, vk.uniform_item_size,
                                                           vk.uniform_alignment, vk.geometry_buffer_size);
     frame.uniform_offset = uint32_t(place.offset);
     if (!place.fits) {
+        frame.uniform_block_kept = false;
         // Drawing on with the previous block would give the stage another's uniforms: the frame grows and is drawn
         // again, like one whose vertices did not fit.
         RequestGrowth(place.end);
@@ -238,8 +271,9 @@ int64_t vk_push_stage_uniforms(const UBO& block) {
     }
     std::memcpy(frame.geometry_ptr + place.offset, &block, kUboSize);
     frame.vertex_buffer_offset = uint32_t(place.end);
-    vk_set_descriptor_slot(kSlotUniform, frame.uniform_descriptor);
-    vk_set_dynamic_offset(kSlotUniform, uint32_t(place.offset));
+    kept = block;
+    frame.uniform_block_kept = true;
+    SelectUniformBlock(frame.uniform_offset);
     return int64_t(place.offset);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "base/math/color.h"
+#include "base/math/vec4.h"
 #include "renderer/common/math/matrix4.h"
 #include "renderer/vulkan/api/vulkan.h"
 #include "renderer/vulkan/draw/geometry.h"
@@ -32,6 +34,9 @@ const Matrix4& vk_current_projection();
 void vk_upload_vertex_attribute(uint32_t binding, uint32_t item_size, const void* data);
 /// `colors`, when given, stand in for the first stage colours: a draw of more vertices than a batch holds.
 void vk_upload_tess_geometry(uint32_t mask, const ByteColor* colors = nullptr);
+/// For a batch whose pipeline writes depth and nothing else: the positions are copied, and the other bindings of the
+/// mask read from that copy, since what they read changes no pixel.
+void vk_upload_tess_positions(uint32_t mask);
 void vk_upload_tess_indexes();
 void vk_upload_index_array(uint32_t count, const uint32_t* indexes);
 void vk_set_index_buffer(VkBuffer buffer, uint32_t offset);

@@ -133,8 +133,10 @@ void DrawWorldComposites() {
     if (!backEnd.scene.HasWorld()) return;
     const bool wants_fog = r_globalFog->integer && world && world->globalFog.loaded;
     const bool wants_underwater = r_underwater->integer && backEnd.scene.underwater.amount > 0;
-    if (!vk_depth_texture_available() && (wants_fog || wants_underwater)) vk_copy_scene_depth();
-    vk_draw_global_fog();
+    // Where the module reads the depth in place, these need no copy of it.
+    const bool copied = !vk.depth_read_view;
+    if (copied && !vk_depth_texture_available() && (wants_fog || wants_underwater)) vk_copy_scene_depth();
+    vk_hooks().scene_depth.draw_global_fog();
     vk_draw_underwater_view();
 }
 
@@ -185,7 +187,7 @@ public:
             walk_.Add(entry, fields);
         }
         walk_.Suspend();
-        if (!receiversShaded_) ShadeSunReceivers();
+        if (!receiversShaded_ && ShadesSunReceivers()) ShadeSunReceivers();
     }
 
     bool OutlinedWorld() const { return outlined_; }
@@ -196,6 +198,11 @@ private:
         return vk_hooks().surface_is_traced(entry) == (subset_ == vk_surface_subset::kTraced);
     }
 
+    /// A traced view draws its lists in two calls: the sun's cascades are received by the first, the traced
+    /// surfaces, and the per-pixel lights are drawn by the second, over the rest.
+    bool ShadesSunReceivers() const { return subset_ != vk_surface_subset::kUntraced; }
+    bool DrawsLights() const { return subset_ != vk_surface_subset::kTraced; }
+
     /// Liquids get a snapshot of the scene when the view covers the whole render area.
     bool LiquidPresent() const {
         if (surfaces_.empty() || r_liquid->integer <= 0) return false;
@@ -205,7 +212,8 @@ private:
             uint32_t(viewport.height) != vk.render_height || !vk.fbo || !vk.liquidSnapshot.color_descriptor)
             return false;
         for (const DrawSurface& entry : surfaces_) {
-            if (entry.use == SurfaceUse::kDrawn && R_ShaderUsesLiquidEffect(*R_UnpackSortKey(entry.key).shader))
+            if (entry.use == SurfaceUse::kDrawn && InSubset(entry) &&
+                R_ShaderUsesLiquidEffect(*R_UnpackSortKey(entry.key).shader))
                 return true;
         }
         return false;
@@ -238,8 +246,8 @@ private:
             !lightsDrawn_) {
             lightsDrawn_ = true;
             Run([this] {
-                ShadeSunReceivers();
-                RB_DynamicLightPass();
+                if (ShadesSunReceivers() && !receiversShaded_) ShadeSunReceivers();
+                if (DrawsLights()) RB_DynamicLightPass();
             });
         }
         previousSort_ = sort;

@@ -182,8 +182,11 @@ std::vector<WorldSurface*> StaticSurfaces(std::span<WorldSurface> surfaces) {
 }
 
 /// The index that the copied indexes of a frame's short runs are appended at.
-uint32_t CopySoftIndexes(const vk_world_item& item) {
-    return vk_append_indexes(item.index_count, &world_buffer.index_copy[item.copy_offset / kIndexBytes]);
+/// The builder copies each surface's indexes after the previous one's, so a run of items is one block of the copy.
+uint32_t CopySoftIndexes(std::span<const vk_world_item> run) {
+    uint32_t count = 0;
+    for (const vk_world_item& item : run) count += item.index_count;
+    return vk_append_indexes(count, &world_buffer.index_copy[run.front().copy_offset / kIndexBytes]);
 }
 
 }  // namespace

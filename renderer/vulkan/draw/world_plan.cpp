@@ -44,7 +44,7 @@ void vk_world_plan::CollectRuns(std::span<const uint32_t> queue, std::span<const
             const vk_world_item& last = items[queue[end - 1]];
             AddRange(first.first_index, last.first_index + last.index_count - first.first_index);
         } else {
-            for (size_t i = start; i < end; i++) AddSoftIndexes(items[queue[i]], copy_soft);
+            AddSoftIndexes(items.subspan(queue[start], end - start), run_indexes, copy_soft);
         }
         start = end;
     }
@@ -55,11 +55,12 @@ void vk_world_plan::AddRange(uint32_t first_index, uint32_t index_count) {
     ranges_[range_count_++] = {first_index, index_count};
 }
 
-void vk_world_plan::AddSoftIndexes(const vk_world_item& item, const vk_soft_index_sink& copy_soft) {
-    const uint32_t offset = copy_soft(item);
+void vk_world_plan::AddSoftIndexes(std::span<const vk_world_item> run, uint32_t index_count,
+                                   const vk_soft_index_sink& copy_soft) {
+    const uint32_t offset = copy_soft(run);
     if (offset == kNoOffset) return;
     if (soft_count_ == 0) soft_offset_ = offset;
-    soft_count_ += item.index_count;
+    soft_count_ += index_count;
 }
 
 void vk_world_plan::PlanPackets(bool opaque_main_pass) {

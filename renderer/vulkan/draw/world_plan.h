@@ -53,8 +53,9 @@ struct vk_plan_counters {
 };
 
 /// Copies a short run's indexes into the frame's geometry buffer: the offset they went to, or UINT32_MAX when the
-/// buffer is full (it grows at the end of the frame, which is then dropped).
-using vk_soft_index_sink = std::function<uint32_t(const vk_world_item& item)>;
+/// buffer is full (it grows at the end of the frame, which is then dropped). The items of a run are consecutive, and
+/// so are their indexes in the builder's copy.
+using vk_soft_index_sink = std::function<uint32_t(std::span<const vk_world_item> run)>;
 
 /// The plan of the batch being drawn. Its storage is sized once, when the world buffer is built.
 class vk_world_plan {
@@ -82,7 +83,7 @@ private:
     void CollectRuns(std::span<const uint32_t> queue, std::span<const vk_world_item> items,
                      const vk_soft_index_sink& copy_soft);
     void AddRange(uint32_t first_index, uint32_t index_count);
-    void AddSoftIndexes(const vk_world_item& item, const vk_soft_index_sink& copy_soft);
+    void AddSoftIndexes(std::span<const vk_world_item> run, uint32_t index_count, const vk_soft_index_sink& copy_soft);
     void PlanPackets(bool opaque_main_pass);
     void AddPacket(vk_packet_kind kind, uint32_t first, uint32_t count, uint32_t indexes);
 

@@ -197,6 +197,7 @@ void BeginScreenMapPass() {
 void ResetDrawState(vk_frame& frame) {
     frame.vertex_buffer_offset = 0;
     frame.uniform_offset = 0;
+    frame.uniform_block_kept = false;
     frame.attribute_offsets = {};
     frame.static_offsets = {};
     frame.bound_index_buffer = {};
@@ -216,7 +217,7 @@ void GrowGeometryBuffers(vk_frame& frame) {
     frame.timestamp_count = 0;
     frame.timestamps_written = false;
     VK_CHECK(vkEndCommandBuffer(frame.command_buffer));
-    vk_reset_commands(frame.command_pool, frame.command_buffer, vk.stats.frame_command_pool_resets);
+    vk_reset_commands(frame.command_pool, frame.command_buffer, vk.stats.command_pool_resets.frame);
     vk_wait_device_idle();
     vk_release_geometry_buffers();
     vk_create_geometry_buffers(vk.geometry_buffer_pending_size);
@@ -273,7 +274,8 @@ void Submit(vk_frame& frame) {
         submit_info.pSignalSemaphores = &vk.swapchain_rendering_finished[frame.swapchain_image_index];
         frame.acquire_wait_pending = false;
     }
-    VK_CHECK(vkQueueSubmit(vk.queue, 1, &submit_info, vk.cmd->rendering_finished_fence));
+    vk_check(vkQueueSubmit(vk.queue, 1, &submit_info, vk.cmd->rendering_finished_fence),
+             "vkQueueSubmit( vk.queue, 1, &submit_info, vk.cmd->rendering_finished_fence )");
     frame.fence_submitted = true;
 }
 
@@ -287,7 +289,7 @@ void vk_begin_frame(bool screen_map_first) {
     ++framesBegun;
     vk_release_unused_objects(false);
     ReportGpuTimings(frame);
-    vk_reset_commands(frame.command_pool, frame.command_buffer, vk.stats.frame_command_pool_resets);
+    vk_reset_commands(frame.command_pool, frame.command_buffer, vk.stats.command_pool_resets.frame);
     AcquireImage(frame);
     vk_hooks().note_life(vk_life_event::kFrameBegin, "vk_begin_frame");
 
@@ -352,7 +354,7 @@ void vk_begin_render_pass(VkRenderPass render_pass, VkFramebuffer framebuffer, b
     vkCmdBeginRenderPass(vk.cmd->command_buffer, &begin, VK_SUBPASS_CONTENTS_INLINE);
     vk_hooks().note_render_pass(render_pass, true);
     vk.cmd->bound_pipeline = VK_NULL_HANDLE;
-    vk.cmd->depth_range = vk_depth_range::kNone;
+    vk_forget_viewport_state();
 }
 
 void vk_end_render_pass() {

@@ -78,6 +78,8 @@ struct vk_frame : vk_frame_draw_state {
     VkDescriptorSet uniform_descriptor;
     /// Of the last uniform block.
     uint32_t uniform_offset;
+    /// The block at uniform_offset was copied this frame, and a stage that pushes the same block may draw with it.
+    bool uniform_block_kept;
 };
 
 /// The piece of `vk` that the frame loop owns.

@@ -11,6 +11,7 @@
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/device/swapchain.h"
 #include "renderer/vulkan/draw/draw_path.h"
+#include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/module/settings.h"
 
 namespace {
@@ -94,8 +95,8 @@ void PrintCounters() {
     R_Print("descriptor writes: %u, binds: %u calls / %u sets, material cache: %u hits / %u misses\n",
             stats.descriptor_writes, stats.descriptor_bind_calls, stats.descriptor_sets_bound,
             stats.material_cache_hits, stats.material_cache_misses);
-    R_Print("command pool resets: %u frame / %u upload\n", stats.frame_command_pool_resets,
-            stats.upload_command_pool_resets);
+    R_Print("command pool resets: %u frame / %u upload\n", stats.command_pool_resets.frame,
+            stats.command_pool_resets.upload);
     R_Print("memory: %u allocs (%u peak), %iKb live / %iKb peak\n", memory.live_allocations, memory.peak_allocations,
             Kilobytes(memory.live_bytes), Kilobytes(memory.peak_bytes));
     const auto category = [&memory](vk_memory_category kind) { return Kilobytes(memory.category_bytes[size_t(kind)]); };
@@ -164,6 +165,6 @@ void R_VkInfo_f() {
 }
 
 void R_GfxInfoCommand() {
-    R_VkGfxInfo();
-    R_PrintGammaInfo();
+    vk_hooks().gfx_info();
+    vk_hooks().gamma_info();
 }

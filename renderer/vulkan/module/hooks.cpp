@@ -1,10 +1,12 @@
 #include "renderer/vulkan/module/hooks.h"
 
+#include "renderer/common/engine/reports.h"
 #include "renderer/vulkan/device/instance.h"
 #include "renderer/vulkan/device/physical_device.h"
 #include "renderer/vulkan/module/diagnostics.h"
 #include "renderer/vulkan/module/life_cycle.h"
 #include "renderer/vulkan/module/settings.h"
+#include "renderer/vulkan/post/post_passes.h"
 #include "renderer/vulkan/resources/descriptors.h"
 #include "renderer/vulkan/resources/memory_rules.h"
 #include "renderer/vulkan/resources/render_targets.h"
@@ -13,6 +15,7 @@
 namespace {
 
 constexpr vk_backend_hooks kPlainHooks = {
+    .module_name = "vk",
     .create_instance = vk_create_instance,
     .try_device = vk_try_device,
     .global_entry_points = vk_global_entry_points,
@@ -49,6 +52,15 @@ constexpr vk_backend_hooks kPlainHooks = {
     .view_is_traced = [] { return false; },
     .surface_is_traced = [](const DrawSurface&) { return false; },
     .trace_view = [] {},
+    .scene_depth = {.copy_wanted = nullptr,
+                    .view_wanted = nullptr,
+                    .fog_pass_wanted = nullptr,
+                    .copy_name = "depth fade attachment",
+                    .copy_descriptor_name = "depth fade descriptor",
+                    .compositor_name = "Vulkan",
+                    .draw_global_fog = vk_draw_global_fog},
+    .gfx_info = R_VkGfxInfo,
+    .gamma_info = R_PrintGammaInfo,
 };
 
 const vk_backend_hooks* current = &kPlainHooks;

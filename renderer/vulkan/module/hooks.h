@@ -59,7 +59,28 @@ struct vk_descriptor_pool_sizes {
     uint32_t storage_buffers;
 };
 
+/// Where a module keeps the scene depth for its readers its own way: a single-sample copy for some, and a depth-only
+/// view of the depth attachment itself for the overlays that read it in a pass of their own. Null members keep the
+/// back end's own rules: one copy serves every reader.
+struct vk_scene_depth_rules {
+    /// The copy is made, for depth fade, the world outline and the liquids; decides vk_depth_texture_wanted.
+    bool (*copy_wanted)();
+    /// The depth-only view of the depth attachment is made, for the fog overlay and the underwater view.
+    bool (*view_wanted)();
+    /// The fog overlay has a pass of its own that reads the depth through that view.
+    bool (*fog_pass_wanted)();
+    /// Debug names of the copy and of its descriptor set.
+    const char* copy_name;
+    const char* copy_descriptor_name;
+    /// How the underwater view's report line names its compositor.
+    const char* compositor_name;
+    /// Draws the fog overlay after the view's surfaces.
+    void (*draw_global_fog)();
+};
+
 struct vk_backend_hooks {
+    /// The module's short name, as cl_renderer chooses it.
+    const char* module_name;
     /// Creates vk_instance.
     void (*create_instance)();
     /// 1 when the logical device was created on the physical device.
@@ -124,6 +145,10 @@ struct vk_backend_hooks {
     bool (*view_is_traced)();
     bool (*surface_is_traced)(const DrawSurface& surface);
     void (*trace_view)();
+    vk_scene_depth_rules scene_depth;
+    /// The two halves of the command "gfxinfo", also printed at start-up.
+    void (*gfx_info)();
+    void (*gamma_info)();
 };
 
 /// Looks up the optional device entry points of the enabled capabilities, and turns off those that lack one.

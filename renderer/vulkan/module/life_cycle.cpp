@@ -352,7 +352,7 @@ void StartWindow() {
     config.deviceGamma = 0;
     services.InitDeviceGamma(&config);
     if (r_ignorehwgamma->integer) config.deviceGamma = 0;
-    R_VkGfxInfo();
+    vk_hooks().gfx_info();
 }
 
 void ResetBackEnd() {
@@ -427,7 +427,7 @@ void R_Init() {
     R_InitImageSystem();
     // The image system has set the gamma tables up, which the post-processing pipelines are built from.
     vk_create_post_pipelines();
-    R_PrintGammaInfo();
+    vk_hooks().gamma_info();
     vk_mark_world_pipeline_base();
     R_InitShaderSystem();
     vk_warm_pipelines(true);
@@ -452,6 +452,8 @@ void vk_load_world_map(const char* path) {
     vk_warm_pipelines(true);
 }
 
+const char* Backend_Name() { return vk_hooks().module_name; }
+
 BackendTraits Backend_Traits() {
     if (!vk.active) return {};
     return {.contextReady = initialised,
@@ -466,5 +468,7 @@ BackendTraits Backend_Traits() {
             .reversedDepth = true,
             .sortsFaceTriangles = true,
             .refusesCapturesWhileMinimized = !R_CaptureAllowedWhileMinimized(),
-            .clearsInRenderPasses = true};
+            .capturesMinimizedWithoutChain = vk.capture_while_minimized,
+            .clearsInRenderPasses = true,
+            .namesRawUploadsByEntry = true};
 }

@@ -150,7 +150,7 @@ void vk_destroy_framebuffers() {
     for (VkFramebuffer& framebuffer : set.menu_blur) DestroyFramebuffer(framebuffer);
     for (VkFramebuffer* framebuffer :
          {&set.screenmap, &set.liquid_snapshot, &set.capture, &set.bloom_extract, &set.motion_blur, &set.underwater,
-          &set.dlight_shadow, &set.spot_shadow, &set.csm_shadow}) {
+          &set.dlight_shadow, &set.spot_shadow, &set.csm_shadow, &set.global_fog}) {
         DestroyFramebuffer(*framebuffer);
     }
     vk_hooks().note_objects(vk_object_group::kFramebuffers, vk_object_event::kDestroy, "vk_destroy_framebuffers");
@@ -158,9 +158,10 @@ void vk_destroy_framebuffers() {
 
 void vk_destroy_render_passes() {
     vk_render_passes& passes = vk.render_pass;
-    for (VkRenderPass* pass : {&passes.main, &passes.main_load, &passes.bloom_extract, &passes.menu_blur,
-                               &passes.post_bloom, &passes.screenmap, &passes.liquid_snapshot, &passes.gamma,
-                               &passes.capture, &passes.motion_blur, &passes.underwater, &passes.dlight_shadow}) {
+    for (VkRenderPass* pass :
+         {&passes.main, &passes.main_load, &passes.bloom_extract, &passes.menu_blur, &passes.post_bloom,
+          &passes.screenmap, &passes.liquid_snapshot, &passes.gamma, &passes.capture, &passes.motion_blur,
+          &passes.underwater, &passes.dlight_shadow, &passes.global_fog}) {
         DestroyHandle(*pass, vkDestroyRenderPass);
     }
     for (VkRenderPass& pass : passes.blur) DestroyHandle(pass, vkDestroyRenderPass);
@@ -184,6 +185,8 @@ void vk_reset_shadow_atlas(vk_shadow_atlas& atlas) {
 void vk_destroy_attachments() {
     vk_render_targets& targets = vk;
     const auto destroy = [](vk_image_target& target) { vk_destroy_image_and_view(target.image, target.view); };
+    // The second view of the scene depth goes before the image it shows.
+    DestroyHandle(targets.depth_read_view, vkDestroyImageView);
     for (vk_image_target* target :
          {&targets.color, &targets.msaa_color, &targets.depth, &targets.depth_sample, &targets.capture,
           &targets.motion_blur, &targets.underwater, &targets.screenMap.color, &targets.screenMap.msaa_color,

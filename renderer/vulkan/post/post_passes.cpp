@@ -19,6 +19,7 @@
 #include "renderer/vulkan/draw/draw_path.h"
 #include "renderer/vulkan/draw/draw_rules.h"
 #include "renderer/vulkan/frame/frame_loop.h"
+#include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/post/post_rules.h"
 
 vk_post_pass_marks vk_post_marks;
@@ -26,6 +27,7 @@ vk_post_pass_marks vk_post_marks;
 namespace {
 
 constexpr uint32_t kQuadVertices = 4;
+constexpr VkImageLayout kDepthReadLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL;
 constexpr float kDefaultZNear = 4;
 
 struct Vec4f {
@@ -50,9 +52,8 @@ bool WorldView() { return backEnd.scene.HasWorld(); }
 void ResetDrawState(int last_dirty_slot) {
     vk_frame& frame = *vk.cmd;
     frame.bound_pipeline = VK_NULL_HANDLE;
-    frame.depth_range = vk_depth_range::kNone;
+    vk_forget_viewport_state();
     vk_mark_descriptors_dirty(0, last_dirty_slot);
-    frame.scissor = {-1, -1, -1, -1};
 }
 
 void BindPostSets(std::initializer_list<VkDescriptorSet> sets) {
@@ -61,20 +62,9 @@ void BindPostSets(std::initializer_list<VkDescriptorSet> sets) {
 }
 
 template <typename Constants>
-void PushPostConstants(const Constants& constants) {
-    static_assert(sizeof(Constants) <= kPostPushSize);
-    vkCmdPushConstants(vk.cmd->command_buffer, vk.pipeline_layout_post_process, VK_SHADER_STAGE_FRAGMENT_BIT, 0,
-                       sizeof(Constants), &constants);
-    vk.stats.push_size += sizeof(Constants);
-}
-
-/// Draws the screen-covering quad with a post-processing pipeline, its sets and its constants.
-template <typename Constants>
 void DrawQuad(VkPipeline pipeline, std::initializer_list<VkDescriptorSet> sets, const Constants& constants) {
-    vkCmdBindPipeline(vk.cmd->command_buffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
-    BindPostSets(sets);
-    PushPostConstants(constants);
-    vkCmdDraw(vk.cmd->command_buffer, kQuadVertices, 1, 0, 0);
+    static_assert(sizeof(Constants) <= kPostPushSize);
+    vk_draw_post_quad(pipeline, sets, &constants, sizeof(Constants));
 }
 
 void BeginTarget(VkRenderPass render_pass, VkFramebuffer framebuffer, uint32_t width, uint32_t height) {
@@ -232,9 +222,10 @@ void ReportUnderwater(const vk_underwater_look& look, float density, bool depth_
     if (last.made && last.contents == look.contents && last.depth_bound == depth_bound) return;
     last = {true, look.contents, depth_bound};
     R_DeveloperPrint(
-        "Underwater view: Vulkan compositor active (contents 0x%x, density %.6f, depth %i, warp %.2f px, fog %.2f, "
+        "Underwater view: %s compositor active (contents 0x%x, density %.6f, depth %i, warp %.2f px, fog %.2f, "
         "edge %.2f)\n",
-        unsigned(look.contents), density, int(depth_bound), look.warp_pixels, look.fog, look.vignette);
+        vk_hooks().scene_depth.compositor_name, unsigned(look.contents), density, int(depth_bound), look.warp_pixels,
+        look.fog, look.vignette);
 }
 
 MotionBlurCamera motionCamera;
@@ -317,7 +308,27 @@ void EndAtlasPass(vk_pass_kind kind, vk_shadow_atlas& atlas) {
     if (vk_atlas_ready(atlas)) atlas.rendered = true;
 }
 
+/// The in-place depth is read by the first draw of the underwater view, and only there.
+void MoveSceneDepth(VkImageLayout from, VkImageLayout to) {
+    vk_change_image_layout(vk.cmd->command_buffer, vk.depth.image, VK_IMAGE_ASPECT_DEPTH_BIT, from, to, 0);
+}
+
 }  // namespace
+
+void vk_draw_post_quad(VkPipeline pipeline, std::initializer_list<VkDescriptorSet> sets, const void* constants,
+                       uint32_t size) {
+    vkCmdBindPipeline(vk.cmd->command_buffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+    BindPostSets(sets);
+    vkCmdPushConstants(vk.cmd->command_buffer, vk.pipeline_layout_post_process, VK_SHADER_STAGE_FRAGMENT_BIT, 0, size,
+                       constants);
+    vk.stats.push_size += size;
+    vkCmdDraw(vk.cmd->command_buffer, kQuadVertices, 1, 0, 0);
+}
+
+void vk_forget_scene_draw_state() {
+    const int bound_limit = int(std::min<uint32_t>(vk.max_bound_descriptor_sets, kDescriptorSlotCount));
+    ResetDrawState(bound_limit - 1);
+}
 
 void vk_reset_post_pass_marks() {
     vk_post_marks.motion_blur_drawn = false;
@@ -366,18 +377,26 @@ void vk_draw_underwater_view() {
     if (look.warp_pixels <= 0 && look.fog <= 0 && look.vignette <= 0) return;
     const float near = ZNear(), far = backEnd.view.farDistance;
     if (near <= 0 || near >= far) return;
-    const bool depth_bound = vk.depth_texture_filled && vk.depth_fade_descriptor;
+    // The depth is read in place where the module keeps a view of it, else from this frame's copy.
+    const bool in_place = vk.depth_read_descriptor != VK_NULL_HANDLE;
+    const bool depth_bound = in_place || (vk.depth_texture_filled && vk.depth_fade_descriptor);
     const float density = depth_bound ? vk_liquid_view(look.contents).density : 0.0f;
-    const VkDescriptorSet depth = depth_bound ? vk.depth_fade_descriptor : vk.color_descriptor;
+    const VkDescriptorSet depth_set = in_place ? vk.depth_read_descriptor : vk.depth_fade_descriptor;
+    const VkDescriptorSet depth = depth_bound ? depth_set : vk.color_descriptor;
     vk_post_marks.underwater_drawn = true;
     ReportUnderwater(look, density, depth_bound);
 
-    BeginTarget(vk.render_pass.underwater, vk.framebuffers.underwater, RenderWidth(), RenderHeight());
+    vk_end_render_pass();
+    if (in_place) MoveSceneDepth(VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, kDepthReadLayout);
+    vk_begin_render_pass(vk.render_pass.underwater, vk.framebuffers.underwater, false, RenderWidth(), RenderHeight());
     DrawQuad(vk.post.underwater_pipeline, {vk.color_descriptor, depth},
              UnderwaterConstantsOf(look, density, near, far));
     vk_end_render_pass();
+    if (in_place) MoveSceneDepth(kDepthReadLayout, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL);
     vk_resume_main_render_pass();
-    DrawQuad(vk.post.underwater_copy_pipeline, {vk.underwater_descriptor, depth}, UnderwaterCopyConstants());
+    // The copy back reads no depth; what the resumed scene pass writes (its colour, its depth) must not be bound.
+    DrawQuad(vk.post.underwater_copy_pipeline, {vk.underwater_descriptor, vk.underwater_descriptor},
+             UnderwaterCopyConstants());
     ResetDrawState(kDescriptorSlotCount - 1);
 }
 

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
+
+#include "renderer/vulkan/api/vulkan.h"
+
 // The post-processing passes inside the scene: depth copies, fog, underwater, motion blur, cel outline and the
 // menu's soft focus.
 
@@ -21,3 +26,9 @@ bool vk_draw_motion_blur();
 bool vk_draw_menu_soft_focus(float amount);
 void vk_end_dlight_shadow_pass();
 void vk_end_csm_shadow_pass();
+
+/// Draws the screen-covering quad with a post-processing pipeline, its sets and `size` bytes of push constants.
+void vk_draw_post_quad(VkPipeline pipeline, std::initializer_list<VkDescriptorSet> sets, const void* constants,
+                       uint32_t size);
+/// After a pass between scene draws: the next one binds its pipeline, sets, depth range and scissor again.
+void vk_forget_scene_draw_state();

@@ -271,15 +271,17 @@ VkPipeline vk_create_post_pipeline(vk_post_kind kind, uint32_t width, uint32_t h
     DestroyInUse(slot);
     const bool blends = kind == vk_post_kind::kBloomBlend || kind == vk_post_kind::kBloomBlendCelOutline;
     const ConstantBlock<kPostSpecConstantCount> constants(vk_post_spec_constants(kind, ReadSettings()));
-    const FullScreenPipeline p = {.fragment = vk.modules.*info.fragment,
-                                  .render_pass = vk.render_pass.*info.render_pass,
-                                  .layout = blends ? vk.pipeline_layout_blend : vk.pipeline_layout_post_process,
-                                  .samples = info.scene_samples ? vk_raster_samples : VK_SAMPLE_COUNT_1_BIT,
-                                  .viewport = kind == vk_post_kind::kGamma
-                                                  ? GammaViewport()
-                                                  : VkViewport{0, 0, float(width), float(height), 0.0f, 1.0f},
-                                  .blend = BlendState(info.blend),
-                                  .constants = &constants.info};
+    // A fog overlay with a pass of its own draws there, over the single-sample scene colour.
+    const bool own_fog_pass = kind == vk_post_kind::kGlobalFog && vk.render_pass.global_fog;
+    const FullScreenPipeline p = {
+        .fragment = vk.modules.*info.fragment,
+        .render_pass = own_fog_pass ? vk.render_pass.global_fog : vk.render_pass.*info.render_pass,
+        .layout = blends ? vk.pipeline_layout_blend : vk.pipeline_layout_post_process,
+        .samples = info.scene_samples && !own_fog_pass ? vk_raster_samples : VK_SAMPLE_COUNT_1_BIT,
+        .viewport =
+            kind == vk_post_kind::kGamma ? GammaViewport() : VkViewport{0, 0, float(width), float(height), 0.0f, 1.0f},
+        .blend = BlendState(info.blend),
+        .constants = &constants.info};
     const VkResult result = BuildFullScreen(p, &slot);
     if (info.optional && (result != VK_SUCCESS || !slot)) {
         if (slot) vkDestroyPipeline(vk.device, slot, nullptr);
@@ -319,7 +321,9 @@ void vk_create_post_pipelines() {
     if (!vk.fbo) return;
     CreateAtRenderSize(vk_post_kind::kGamma);
     CreateAtRenderSize(vk_post_kind::kWorldCelOutline);
-    if (r_globalFog->integer && vk.modules.global_fog_frag) CreateAtRenderSize(vk_post_kind::kGlobalFog);
+    // A module that gives the overlay a pass of its own draws it there.
+    const bool fog = vk.render_pass.global_fog || r_globalFog->integer;
+    if (fog && vk.modules.global_fog_frag) CreateAtRenderSize(vk_post_kind::kGlobalFog);
     if (r_motionBlur->integer) {
         CreateAtRenderSize(vk_post_kind::kMotionBlur);
         CreateAtRenderSize(vk_post_kind::kMotionBlurCopy);

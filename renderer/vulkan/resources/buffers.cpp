@@ -33,7 +33,7 @@ void ResetDrawStatistics() {
     stats.push_size = stats.max_push_size = 0;
     stats.descriptor_writes = stats.descriptor_bind_calls = stats.descriptor_sets_bound = 0;
     stats.material_cache_hits = stats.material_cache_misses = 0;
-    stats.frame_command_pool_resets = stats.upload_command_pool_resets = 0;
+    stats.command_pool_resets = {};
     stats.sync2_barriers = stats.legacy_barriers = 0;
 }
 
@@ -61,6 +61,7 @@ void vk_create_geometry_buffers(VkDeviceSize size) {
         VK_CHECK(vkBindBufferMemory(vk.device, frame.vertex_buffer, vk.geometry_buffer_allocation.memory, offset));
         frame.geometry_ptr = static_cast<uint8_t*>(data) + offset;
         frame.vertex_buffer_offset = 0;
+        frame.uniform_block_kept = false;
         vk_name(VK_OBJECT_TYPE_BUFFER, frame.vertex_buffer, B_FormatTemp("geometry buffer %i", i));
     }
     vk.geometry_buffer_size = requirements.size;

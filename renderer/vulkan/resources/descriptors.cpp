@@ -10,6 +10,7 @@
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/draw/geometry.h"
+#include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/resources/textures.h"
 
 namespace {
@@ -25,6 +26,8 @@ struct TargetDescriptor {
     VkDescriptorSet* set;
     const VkImageView* view;
     TargetSampler sampler;
+    /// The layout the image is in whenever the set is read.
+    VkImageLayout layout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
 };
 
 /// In the order they are written.
@@ -50,11 +53,13 @@ std::span<const TargetDescriptor> TargetDescriptors() {
         {&vk.menu_blur_descriptor[1], &vk.menu_blur[1].view, kLinear},
         {&vk.menu_blur_descriptor[2], &vk.menu_blur[2].view, kLinear},
         {&vk.depth_fade_descriptor, &vk.depth_sample.view, kDepth},
+        // The scene depth read in place stays a depth target, which overlays read but do not write.
+        {&vk.depth_read_descriptor, &vk.depth_read_view, kDepth, VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL},
         {&vk.dlight.descriptor, &vk.dlight.view, kDepth},
         {&vk.spot.descriptor, &vk.spot.view, kDepth},
         {&vk.csm.descriptor, &vk.csm.view, kDepth},
     };
-    static_assert(std::size(kRows) == 13 + kBloomImageCount);
+    static_assert(std::size(kRows) == 14 + kBloomImageCount);
     return kRows;
 }
 
@@ -86,8 +91,9 @@ void AllocateSampler(VkDescriptorSet& set, const char* call, const char* name = 
     Allocate(vk.set_layout_sampler, &set, call, name);
 }
 
-void WriteImage(VkDescriptorSet set, VkImageView view, VkSampler sampler) {
-    const VkDescriptorImageInfo image = {sampler, view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+void WriteImage(VkDescriptorSet set, VkImageView view, VkSampler sampler,
+                VkImageLayout layout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL) {
+    const VkDescriptorImageInfo image = {sampler, view, layout};
     const VkWriteDescriptorSet write = {.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET,
                                         .dstSet = set,
                                         .dstBinding = 0,
@@ -198,12 +204,17 @@ void vk_alloc_descriptor_sets() {
         AllocateOffScreenSets();
         vk_update_attachment_descriptors();
     }
+    if (vk.depth_read_view) {
+        AllocateSampler(vk.depth_read_descriptor,
+                        "vkAllocateDescriptorSets( vk.device, &alloc, &vk.depth_sample_descriptor )",
+                        "global fog depth descriptor");
+    }
     if (vk.depth_sample.view) {
         AllocateSampler(vk.depth_fade_descriptor,
                         "vkAllocateDescriptorSets( vk.device, &alloc, &vk.depth_fade_descriptor )",
-                        "depth fade descriptor");
-        vk_update_attachment_descriptors();
+                        vk_hooks().scene_depth.copy_descriptor_name);
     }
+    if (vk.depth_read_view || vk.depth_sample.view) vk_update_attachment_descriptors();
     AllocateAtlasSets();
 }
 
@@ -222,7 +233,7 @@ void vk_update_attachment_descriptors() {
         if (!*row.set || !*row.view) continue;
         VkSampler& sampler = samplers[size_t(row.sampler)];
         if (!sampler) sampler = vk_find_sampler(KeyOf(row.sampler));
-        WriteImage(*row.set, *row.view, sampler);
+        WriteImage(*row.set, *row.view, sampler, row.layout);
     }
 }
 

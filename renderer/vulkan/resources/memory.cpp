@@ -139,7 +139,7 @@ VkCommandBuffer vk_begin_upload_command_buffer() {
     vk.upload_context_index = (vk.upload_context_index + 1) % kUploadContextCount;
     if (!context.command_buffer) R_Fatal("Vulkan: upload command context is not initialized");
     if (context.fence_submitted) FinishPending(context, "begin_command_buffer");
-    vk_reset_commands(context.command_pool, context.command_buffer, vk.stats.upload_command_pool_resets);
+    vk_reset_commands(context.command_pool, context.command_buffer, vk.stats.command_pool_resets.upload);
     const VkCommandBufferBeginInfo begin_info = {.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO,
                                                  .flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT};
     vk_check(vkBeginCommandBuffer(context.command_buffer, &begin_info),

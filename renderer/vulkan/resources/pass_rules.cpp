@@ -50,6 +50,16 @@ vk_dependency_set vk_present_dependencies() {
     return {{Into(kColorOutput, kColorOutput, kColorRead, kColorWrite, 0)}, 1};
 }
 
+vk_dependency_set vk_overlay_dependencies() {
+    constexpr VkDependencyFlags kByRegion = VK_DEPENDENCY_BY_REGION_BIT;
+    // The scene colour was sampled or drawn before, and is both again after.
+    return {{Into(kFragmentShader | kColorOutput, kColorOutput, kShaderRead | kColorWrite, kColorRead | kColorWrite,
+                  kByRegion),
+             OutOf(kColorOutput, kFragmentShader | kColorOutput, kColorWrite, kShaderRead | kColorRead | kColorWrite,
+                   kByRegion)},
+            2};
+}
+
 vk_dependency_set vk_capture_dependencies() {
     constexpr VkDependencyFlags kByRegion = VK_DEPENDENCY_BY_REGION_BIT;
     // The capture image is copied out after each pass, and the next capture must wait for that copy.

@@ -19,6 +19,8 @@ struct vk_dependency_set {
 vk_dependency_set vk_scene_dependencies(bool widened, bool liquid_msaa);
 /// A pass that writes a swapchain image.
 vk_dependency_set vk_present_dependencies();
+/// An overlay blended over the scene colour in a pass of its own, between its samplings and drawings.
+vk_dependency_set vk_overlay_dependencies();
 /// The capture, read by a transfer afterwards.
 vk_dependency_set vk_capture_dependencies();
 vk_dependency_set vk_liquid_dependencies();

@@ -263,6 +263,17 @@ void CreateOffScreenPasses(const PassFlags& flags, const vk_dependency_set& scen
                 "vkCreateRenderPass( device, &desc, NULL, &vk.render_pass.gamma )", "render pass - gamma");
     CreateNamed(vk.render_pass.screenmap, ScreenMapShape(scene),
                 "vkCreateRenderPass( device, &desc, NULL, &vk.render_pass.screenmap )", "render pass - screenmap");
+    const vk_scene_depth_rules& depth = vk_hooks().scene_depth;
+    if (depth.fog_pass_wanted && depth.fog_pass_wanted()) {
+        PassShape overlay;
+        overlay.attachments.push_back(
+            Describe(vk.color_format, VK_SAMPLE_COUNT_1_BIT, kLoad, kStore, kShaderRead, kShaderRead));
+        overlay.color = 0;
+        overlay.dependencies = vk_overlay_dependencies();
+        CreateNamed(vk.render_pass.global_fog, overlay,
+                    "vkCreateRenderPass( device, &desc, NULL, &vk.render_pass.global_fog )",
+                    "render pass - global fog");
+    }
     if (flags.liquid) {
         CreateNamed(vk.render_pass.liquid_snapshot,
                     SingleColor(vk.color_format, kShaderRead, kShaderRead, vk_liquid_dependencies()),
@@ -382,6 +393,8 @@ void CreateOffScreenFramebuffers() {
                      B_FormatTemp("framebuffer - menu soft focus %i", n));
     }
     if (r_bloom->integer) CreateBloomFramebuffers();
+    CreateSingle(set.global_fog, vk.render_pass.global_fog, vk.color.view, VideoWidth(), VideoHeight(),
+                 "framebuffer - global fog");
 }
 
 bool HasStencil(VkFormat format) {

@@ -23,6 +23,8 @@ struct vk_render_passes {
     VkRenderPass menu_blur;
     /// The depth-only pass of the three shadow atlases.
     VkRenderPass dlight_shadow;
+    /// The fog overlay over the scene colour, for a module that reads the depth in place (vk_scene_depth_rules).
+    VkRenderPass global_fog;
 };
 
 struct vk_framebuffer_set {
@@ -41,6 +43,7 @@ struct vk_framebuffer_set {
     VkFramebuffer dlight_shadow;
     VkFramebuffer spot_shadow;
     VkFramebuffer csm_shadow;
+    VkFramebuffer global_fog;
 };
 
 /// The piece of `vk` that the render-pass code owns.

@@ -150,11 +150,27 @@ void CreateOffScreenTargets() {
     NameLast("capture image", "capture image view");
 }
 
+const vk_scene_depth_rules& DepthRules() { return vk_hooks().scene_depth; }
+/// The module reads the depth attachment in place through a view of its own.
+bool SplitDepthReaders() { return DepthRules().view_wanted != nullptr; }
+
+/// The copy of the scene depth that shaders sample.
+bool DepthCopyWanted() { return SplitDepthReaders() ? DepthRules().copy_wanted() : vk_depth_texture_supported(); }
+
+/// What the scene depth is used for besides the scene: copied from, or sampled in place.
+VkImageUsageFlags SceneDepthReads() {
+    if (!SplitDepthReaders()) return 0;
+    VkImageUsageFlags usage = 0;
+    if (DepthRules().copy_wanted()) usage |= VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
+    if (DepthRules().view_wanted()) usage |= VK_IMAGE_USAGE_SAMPLED_BIT;
+    return usage;
+}
+
 void CreateSceneDepth() {
     vk_create_depth_attachment(VideoWidth(), VideoHeight(), vk_raster_samples, &vk.depth.image, &vk.depth.view,
                                !vk_scene_depth_kept(r_liquid->integer != 0));
     NameLast("depth attachment");
-    if (!vk_depth_texture_supported()) return;
+    if (!DepthCopyWanted()) return;
     VkImageUsageFlags usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
     if (vk.msaa && vk.depth_resolve) usage |= VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT;
     const VkImage image = CreateImage(VideoWidth(), VideoHeight(), VK_SAMPLE_COUNT_1_BIT, vk.depth_format, usage);
@@ -163,7 +179,20 @@ void CreateSceneDepth() {
     vk_get_image_memory_requirements(image, &requirements);
     vk_add_attachment(image, &vk.depth_sample.view, usage, &requirements, vk.depth_format, VK_IMAGE_ASPECT_DEPTH_BIT,
                       kShaderRead);
-    NameLast("depth fade attachment");
+    NameLast(DepthRules().copy_name);
+}
+
+/// The depth-only view through which the overlays read the scene depth in place.
+void CreateDepthReadView() {
+    if (!SplitDepthReaders() || !DepthRules().view_wanted() || !vk.depth.image) return;
+    const VkImageViewCreateInfo view = {.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO,
+                                        .image = vk.depth.image,
+                                        .viewType = VK_IMAGE_VIEW_TYPE_2D,
+                                        .format = vk.depth_format,
+                                        .subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1}};
+    vk_check(vkCreateImageView(vk.device, &view, nullptr, &vk.depth_read_view),
+             "vkCreateImageView( vk.device, &view, NULL, &vk.depth_sample_image_view )");
+    vk_name(VK_OBJECT_TYPE_IMAGE_VIEW, vk.depth_read_view, "global fog depth sample view");
 }
 
 /// Makes an atlas of a plan that fits; nothing when none does.
@@ -398,7 +427,10 @@ void vk_create_color_attachment(uint32_t width, uint32_t height, VkSampleCountFl
 void vk_create_depth_attachment(uint32_t width, uint32_t height, VkSampleCountFlagBits samples, VkImage* image,
                                 VkImageView* view, bool transient_allowed) {
     VkImageUsageFlags usage = VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT;
-    if (image == &vk.depth.image && vk_depth_texture_supported()) {
+    if (image == &vk.depth.image && SplitDepthReaders()) {
+        usage |= SceneDepthReads();
+        if (transient_allowed && !usage) usage |= VK_IMAGE_USAGE_TRANSIENT_ATTACHMENT_BIT;
+    } else if (image == &vk.depth.image && vk_depth_texture_supported()) {
         // The scene depth reaches the depth-sample image by the pass's resolve, or else by a copy.
         if (!(vk.msaa && vk.depth_resolve)) usage |= VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
     } else if (transient_allowed) {
@@ -440,6 +472,7 @@ void vk_alloc_attachments() {
     MoveToFinalLayouts();
     NameTargets();
     vk.attachment_count = 0;
+    CreateDepthReadView();
     vk_hooks().note_objects(vk_object_group::kAttachments, vk_object_event::kCreate, "vk_alloc_attachments");
 }
 
@@ -458,6 +491,7 @@ bool vk_scene_depth_kept(bool liquid) {
 }
 
 bool vk_depth_texture_wanted() {
+    if (DepthRules().copy_wanted) return DepthRules().copy_wanted();
     return r_depthFade->integer || r_celShadingWorld->integer || r_globalFog->integer || r_underwater->integer ||
            (r_fbo->integer && r_liquid->integer);
 }

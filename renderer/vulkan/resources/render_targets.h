@@ -72,6 +72,10 @@ struct vk_render_targets {
     vk_image_target depth;
     /// A single-sample copy of the scene depth that shaders read.
     vk_image_target depth_sample;
+    /// A depth-only view of the scene depth itself, for a module whose overlays read it in place
+    /// (vk_scene_depth_rules); and its set, which sees it in DEPTH_STENCIL_READ_ONLY_OPTIMAL.
+    VkImageView depth_read_view;
+    VkDescriptorSet depth_read_descriptor;
     vk_image_target capture;
     vk_image_target motion_blur;
     vk_image_target underwater;

@@ -318,7 +318,10 @@ void vk_release_resources() {
     vk.image_chunks = {};
     vk.image_chunk_count = 0;
     vk_reset_draw_transform();
-    for (vk_frame& frame : vk.tess) frame.vertex_buffer_offset = 0;
+    for (vk_frame& frame : vk.tess) {
+        frame.vertex_buffer_offset = 0;
+        frame.uniform_block_kept = false;
+    }
     // A start-up that failed after making the device has no current frame yet.
     if (vk.cmd) vk.cmd->attribute_offsets = {};
     vk.stats = {};

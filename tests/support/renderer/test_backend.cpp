@@ -11,6 +11,7 @@
 TestBackend testBackend;
 
 BackendTraits Backend_Traits() { return testBackend.traits; }
+const char* Backend_Name() { return "test"; }
 
 std::span<const CvarRow> Backend_ChangedCvars() { return {}; }
 void Backend_RegisterSettings() {}

@@ -109,6 +109,7 @@ void RunDevice() {
     SDL_SetWindowSize(window, kWidth, kHeight);
     Probe_Start();
     Probe_Frames(kFirstFrames);
+    Probe_EdgeFrames();
     for (int i = 0; i < kResizes; ++i) {
         SDL_SetWindowSize(window, kWidth / 2 + i, kHeight / 2 + i);
         SDL_PumpEvents();

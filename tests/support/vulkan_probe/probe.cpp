@@ -44,4 +44,19 @@ void Probe_Frames(int count) {
     }
 }
 
+void Probe_EdgeFrames() {
+    constexpr VkDeviceSize kGrownGeometry = 8 * 1024 * 1024;
+    vk_begin_frame(false);
+    vk_begin_frame(false);
+    vk_end_frame();
+    vk_end_frame();
+    vk_present_frame();
+
+    vk_begin_frame(false);
+    vk.geometry_buffer_pending_size = kGrownGeometry;
+    vk_end_frame();
+    vk_present_frame();
+    Probe_Frames(1);
+}
+
 void Probe_Restart() { vk_restart_swapchain("probe", VK_SUBOPTIMAL_KHR); }

@@ -6,5 +6,8 @@
 void Probe_Start();
 /// Draws, submits and presents frames that only clear the window.
 void Probe_Frames(int count);
+/// A frame begun and ended twice, which is one frame, and a frame given up to grow the geometry buffers, whose image
+/// the next frame draws into and presents.
+void Probe_EdgeFrames();
 /// Rebuilds everything that depends on the surface, as a changed window size does.
 void Probe_Restart();

@@ -2,6 +2,7 @@
 // down to a depth image and the scene passes that draw straight into the swapchain, and the front end's releases.
 #include <cstdio>
 
+#include "renderer/common/engine/reports.h"
 #include "renderer/common/renderer_globals.h"
 #include "renderer/vulkan/api/entry_points.h"
 #include "renderer/vulkan/api/result.h"
@@ -14,6 +15,7 @@
 #include "renderer/vulkan/module/life_cycle.h"
 #include "renderer/vulkan/module/settings.h"
 #include "renderer/vulkan/pipelines/pipeline_cache.h"
+#include "renderer/vulkan/post/post_passes.h"
 #include "renderer/vulkan/post/post_pipelines.h"
 
 CvarRecord *r_dither, *r_presentBits, *r_device, *r_hdrDisplay, *r_hdrDisplayPaperWhite, *r_hdrDisplayMaxLuminance,
@@ -83,6 +85,10 @@ void get_depth_format(VkPhysicalDevice physical_device) {
 /// The probe registers no settings of the module's and prints no reports.
 std::span<const CvarRow> vk_changed_rows() { return {}; }
 void R_VkInfo_f() {}
+void R_VkGfxInfo() {}
+void R_PrintGammaInfo() {}
+/// Nor does it draw the fog overlay.
+void vk_draw_global_fog() {}
 /// The probe draws straight into the swapchain, one sample a pixel.
 void vk_choose_multisampling(const VkPhysicalDeviceLimits&) { vk.msaa = false; }
 void vk_choose_scaled_output() {}
@@ -219,6 +225,7 @@ void vk_cancel_cubemap_capture() {}
 bool R_LevelshotPending() { return false; }
 bool R_ScreenshotPending() { return false; }
 void vk_bind_color_grade_lut() {}
+void vk_forget_viewport_state() { vk.cmd->depth_range = vk_depth_range::kNone; }
 void R_RemoveCommands() {}
 void R_ReleaseAdCellQueries() {}
 void R_ClearScreenshotRequests() {}

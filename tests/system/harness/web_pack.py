@@ -32,3 +32,23 @@ def write_web_pack(path, files):
         offset += len(data)
     table += struct.pack("<HI", 0, offset)
     path.write_bytes(header + bytes(table) + b"".join(resources))
+
+
+#: What the web runtime is made of, in the runtime's folder beside a build's stage.
+RUNTIME_FILES = ("awesomium.so", "awesomium_process")
+
+
+def runtime_folder(target):
+    return target.stage.parent / "web_runtime"
+
+
+def web_program_folder(folder, target, files, runtime=True):
+    """A program folder of its own for the client, given as fs_basepath: the stage's game data, a web pack of
+    {path: text or bytes} and, unless told otherwise, the web runtime."""
+    folder.mkdir(parents=True)
+    (folder / "baseb3").symlink_to(target.stage / "baseb3")
+    if runtime:
+        for name in RUNTIME_FILES:
+            (folder / name).symlink_to(runtime_folder(target) / name)
+    write_web_pack(folder / "web.pak", files)
+    return folder

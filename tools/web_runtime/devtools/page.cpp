@@ -142,7 +142,6 @@ void Page::Attached(std::string sessionId) {
         wire.Send("Emulation.setUserAgentOverride", json::ObjectWriter().Text("userAgent", options_.userAgent).Finish(),
                   sessionId);
     }
-    wire.Send("Emulation.setFocusEmulationEnabled", R"({"enabled":true})", sessionId);
     // The lock is held until the waiting commands are out, so that none given meanwhile overtakes them.
     std::lock_guard hold(lock_);
     sessionId_ = std::move(sessionId);
@@ -278,10 +277,6 @@ void Page::SetRendering(bool rendering) {
     }
 }
 
-void Page::SetFocused(bool focused) {
-    Command("Emulation.setFocusEmulationEnabled", json::ObjectWriter().Bool("enabled", focused).Finish());
-}
-
 void Page::ClearCache() { Command("Network.clearBrowserCache", "{}"); }
 
 void Page::SendMouse(std::string_view type, int32_t button, int32_t clickCount) {
@@ -329,6 +324,7 @@ void Page::MouseWheel(int32_t upPixels, int32_t rightPixels) {
 }
 
 void Page::Key(uint32_t message, uint32_t code, uint32_t keyData) {
+    if (!focused_) return;
     std::optional<std::string> event = keyboard_.Translate(message, code, keyData);
     if (event) Command("Input.dispatchKeyEvent", std::move(*event));
 }

@@ -71,7 +71,10 @@ public:
     void SetZoom(int32_t percent);
     void SetTransparent(bool transparent);
     void SetRendering(bool rendering);
-    void SetFocused(bool focused);
+    /// A view without focus takes no keyboard input. The browser's own window always has focus: the emulation of
+    /// focus that it offers changes nothing that a page can see, and made its renderer crash as a first document
+    /// finished loading.
+    void SetFocused(bool focused) { focused_ = focused; }
     void ClearCache();
 
     void MouseMove(int32_t x, int32_t y);
@@ -154,6 +157,7 @@ private:
     std::chrono::steady_clock::duration framePatience_;
 
     // Input is given on the engine's thread only.
+    bool focused_ = false;
     int32_t mouseX_ = 0, mouseY_ = 0;
     int32_t buttonsHeld_ = 0;
     int32_t clickCount_ = 0;

@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -60,6 +61,8 @@ bool Sys_ApplyProcessAffinity(uint64_t mask) {
 }
 
 // The count of free pages leaves out the file cache, which is most of what a running system could give.
+void Sys_ReturnFreedMemory() { malloc_trim(0); }
+
 std::optional<uint64_t> Native_AvailableMemory() {
     constexpr std::string_view kLabel = "MemAvailable:";
     std::FILE* file = Native_OpenFile("/proc/meminfo", "r");

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <malloc.h>
 #include <wincrypt.h>
 
 #include <cstdlib>
@@ -115,6 +116,8 @@ uint64_t Sys_ProcessAffinity() {
 bool Sys_ApplyProcessAffinity(uint64_t mask) {
     return SetProcessAffinityMask(GetCurrentProcess(), static_cast<DWORD_PTR>(mask));
 }
+
+void Sys_ReturnFreedMemory() { _heapmin(); }
 
 std::optional<uint64_t> Native_AvailableMemory() {
     MEMORYSTATUSEX status{.dwLength = sizeof(status)};

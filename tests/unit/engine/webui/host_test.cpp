@@ -56,6 +56,16 @@ protected:
         clVideo = {};
     }
 
+    /// The view has its size, as the frame asked, and no surface: it has drawn nothing yet.
+    WebSurfaceExtent DrawNothingYet() {
+        const WebSurfaceExtent wanted =
+            CL_WebHost_SurfaceSizeForVideo(clVideo.config.videoWidth, clVideo.config.videoHeight);
+        state.frame.lastRequestedWidth = wanted.width;
+        state.frame.lastRequestedHeight = wanted.height;
+        backend.live.surfaceWidth = backend.live.surfaceHeight = 0;
+        return wanted;
+    }
+
     /// Shows the start page, as the bootstrap does.
     void ShowPage() {
         ASSERT_TRUE(CL_WebHost_Navigate("#", "test"));
@@ -173,6 +183,40 @@ TEST_F(WebHost, TheFrameInjectsTheBridgeOnceAndRetriesEveryThirtyFrames) {
     ShowPage();
     CL_WebHost_Frame();
     EXPECT_EQ(backend.ScriptsWith("__blr_bz_instance_ready"), 2) << "a page shown again gets the bridge again";
+}
+
+TEST_F(WebHost, APageThatHasDrawnNothingGetsWhatItMissedOnceItHasAndBeforeAnythingNewer) {
+    ShowPage();
+    const WebSurfaceExtent wanted = DrawNothingYet();
+    CL_WebHost_Frame();
+    ASSERT_TRUE(state.page.delivery.bridgeInjected);
+    EXPECT_EQ(backend.ScriptsWith("web.object.ready"), 0) << "the page cannot take events before it draws";
+    CL_WebHost_Frame();
+    EXPECT_EQ(backend.ScriptsWith("web.object.ready"), 0);
+
+    backend.live.surfaceWidth = wanted.width;
+    backend.live.surfaceHeight = wanted.height;
+    EXPECT_GT(CL_WebHost_QueueEvent("later", nullptr), 0);
+    const auto at = [&](const char* name) {
+        return std::ranges::find_if(backend.scripts,
+                                    [&](const std::string& script) { return script.find(name) != std::string::npos; });
+    };
+    ASSERT_NE(at("web.object.ready"), backend.scripts.end());
+    EXPECT_LT(at("web.object.ready"), at("\"later\""));
+    CL_WebHost_Frame();
+    EXPECT_EQ(backend.ScriptsWith("web.object.ready"), 1);
+    EXPECT_EQ(backend.ScriptsWith("\"later\""), 1);
+}
+
+TEST_F(WebHost, APageThatDrawsLaterGetsWhatItMissedInTheNextFrame) {
+    ShowPage();
+    const WebSurfaceExtent wanted = DrawNothingYet();
+    CL_WebHost_Frame();
+    backend.live.surfaceWidth = wanted.width;
+    backend.live.surfaceHeight = wanted.height;
+    CL_WebHost_Frame();
+    CL_WebHost_Frame();
+    EXPECT_EQ(backend.ScriptsWith("web.object.ready"), 1);
 }
 
 TEST_F(WebHost, ThePreloadCarriesNoServerPassword) {

@@ -16,7 +16,7 @@ TEST(VulkanSwapchainFormat, PresentBitsChooseTheCandidatePair) {
         int bits;
         VkFormat first, second;
     };
-    for (const Case& c : {Case{30, VK_FORMAT_A2R10G10B10_UNORM_PACK32, VK_FORMAT_A2B10G10R10_UNORM_PACK32},
+    for (const Case& c : {Case{30, VK_FORMAT_A2B10G10R10_UNORM_PACK32, VK_FORMAT_A2R10G10B10_UNORM_PACK32},
                           Case{24, VK_FORMAT_R8G8B8A8_UNORM, VK_FORMAT_B8G8R8A8_UNORM},
                           Case{29, VK_FORMAT_R8G8B8A8_UNORM, VK_FORMAT_B8G8R8A8_UNORM},
                           Case{16, VK_FORMAT_R5G6B5_UNORM_PACK16, VK_FORMAT_B5G6R5_UNORM_PACK16},
@@ -29,7 +29,7 @@ TEST(VulkanSwapchainFormat, PresentBitsChooseTheCandidatePair) {
 }
 
 TEST(VulkanSwapchainFormat, SurfaceOrderDecides) {
-    const VkFormat tenBits[2] = {VK_FORMAT_A2R10G10B10_UNORM_PACK32, VK_FORMAT_A2B10G10R10_UNORM_PACK32};
+    const VkFormat tenBits[2] = {VK_FORMAT_A2B10G10R10_UNORM_PACK32, VK_FORMAT_A2R10G10B10_UNORM_PACK32};
     const std::vector<VkSurfaceFormatKHR> onlyBgra = {{VK_FORMAT_B8G8R8A8_SRGB, kSrgb},
                                                       {VK_FORMAT_B8G8R8A8_UNORM, kSrgb}};
     vk_format_choice choice = vk_choose_formats(onlyBgra, tenBits);
@@ -47,7 +47,7 @@ TEST(VulkanSwapchainFormat, SurfaceOrderDecides) {
     const std::vector<VkSurfaceFormatKHR> anything = {{VK_FORMAT_UNDEFINED, kSrgb}};
     choice = vk_choose_formats(anything, tenBits);
     EXPECT_EQ(choice.base.format, VK_FORMAT_R8G8B8A8_UNORM);
-    EXPECT_EQ(choice.present.format, VK_FORMAT_A2R10G10B10_UNORM_PACK32);
+    EXPECT_EQ(choice.present.format, VK_FORMAT_A2B10G10R10_UNORM_PACK32);
 
     vk_surface_format hdr{};
     EXPECT_TRUE(vk_find_hdr10_format(mixed, &hdr));

@@ -22,14 +22,19 @@ std::vector<vk_world_item> ItemsOf(std::initializer_list<uint32_t> index_counts)
 struct SoftCopies {
     uint32_t next = 4096;
     std::vector<uint32_t> copied_items;
+    /// The items of each copy.
+    std::vector<uint32_t> runs;
     bool full = false;
 
     vk_soft_index_sink Sink(const std::vector<vk_world_item>& items) {
-        return [this, &items](const vk_world_item& item) {
+        return [this, &items](std::span<const vk_world_item> run) {
             if (full) return UINT32_MAX;
-            copied_items.push_back(uint32_t(&item - items.data()));
+            runs.push_back(uint32_t(run.size()));
             const uint32_t at = next;
-            next += item.index_count * 4;
+            for (const vk_world_item& item : run) {
+                copied_items.push_back(uint32_t(&item - items.data()));
+                next += item.index_count * 4;
+            }
             return at;
         };
     }
@@ -48,6 +53,7 @@ TEST(VulkanWorldPlan, ShortRunsAreCopiedAndLongRunsDrawnInPlace) {
     EXPECT_EQ(plan.Ranges()[0].first_index, 0u);
     EXPECT_EQ(plan.Ranges()[0].index_count, 400u);
     EXPECT_EQ(soft.copied_items, (std::vector<uint32_t>{4, 6, 7}));
+    EXPECT_EQ(soft.runs, (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(plan.soft_offset(), 4096u);
     EXPECT_EQ(plan.soft_count(), 90u);
 

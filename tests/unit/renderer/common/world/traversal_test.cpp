@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 
 #include "base/math/trig.h"
 #include "base/text/format.h"
@@ -308,6 +309,22 @@ TEST_F(Traversal, AdvertisementsAreDrawnWhenSeenAndQueriedWhenWhole) {
                 HasSubstr("[1] cellId=8 sourceIndex=1 model=*2 surfaces=1 shader=ad center=(-800.0 100.0 100.0)"));
     R_ReleaseAdCellQueries();
     EXPECT_EQ(testBackend.liveQueryPairs, 0);
+}
+
+TEST_F(Traversal, TheRayTracedRulesSkipCellsWithoutOneSurfaceAndSaySoTheirWay) {
+    R_UseRayTracedWorldRules(true);
+    const int kept = AddAdvertisement(7, kEastPoint);
+    AddAdvertisement(8, kEastPoint);
+    map.advertisements.back().model[1] = '\0';  // "*" alone
+    AddAdvertisement(9, kEastPoint);
+    map.advertisements.back().normal.x = std::numeric_limits<float>::infinity();
+    Load();
+    R_UseRayTracedWorldRules(false);
+    EXPECT_THAT(loadMessages, HasSubstr("cell ID 8 has no single-surface brush model; ignoring it\n"));
+    EXPECT_THAT(loadMessages, HasSubstr("cell ID 9 has non-finite advertisement geometry; ignoring it\n"));
+    ASSERT_EQ(world->adCells.size(), 1u);
+    EXPECT_EQ(world->adCells[0].id, 7);
+    EXPECT_TRUE(Draws(kept));
 }
 
 }  // namespace

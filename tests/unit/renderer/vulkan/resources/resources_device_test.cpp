@@ -379,13 +379,13 @@ TEST_F(VulkanResources, TexturesGoUpLevelByLevelAndComeBackTheSame) {
     // A part replaced in place.
     Image& sign = Upload("sign", 8, 8, 0, {{0, 0, 0, 255}});
     const std::vector<ByteColor> patch(4, ByteColor{200, 100, 50, 255});
-    const uint32_t uploads = vk.stats.upload_command_pool_resets;
+    const uint32_t uploads = vk.stats.command_pool_resets.upload;
     Backend_UploadTexture(sign, 0, {2, 2, 2, 2}, patch.data(), true);
-    EXPECT_EQ(vk.stats.upload_command_pool_resets, uploads + 1);
+    EXPECT_EQ(vk.stats.command_pool_resets.upload, uploads + 1);
     EXPECT_EQ(Staged(12, 4), (std::vector<uint8_t>{200, 100, 50, 255}));
     // Without pixels nothing is replaced.
     Backend_UploadTexture(sign, 0, {2, 2, 2, 2}, nullptr, true);
-    EXPECT_EQ(vk.stats.upload_command_pool_resets, uploads + 1);
+    EXPECT_EQ(vk.stats.command_pool_resets.upload, uploads + 1);
 
     // Sixteen-bit texels, with one bit of alpha when every texel is opaque.
     Set(r_texturebits, 16);
@@ -456,9 +456,9 @@ TEST_F(VulkanResources, UploadsAlternateContextsAndStaticBufferGoesUpInPieces) {
 
     std::vector<uint8_t> world(size_t(5 * kMiB));
     for (size_t i = 0; i < world.size(); ++i) world[i] = uint8_t(i * 7 + i / 4096);
-    const uint32_t uploads = vk.stats.upload_command_pool_resets;
+    const uint32_t uploads = vk.stats.command_pool_resets.upload;
     EXPECT_EQ(vk_alloc_vbo(world.data(), int(world.size())), 1);
-    EXPECT_EQ(vk.stats.upload_command_pool_resets - uploads, 3u);
+    EXPECT_EQ(vk.stats.command_pool_resets.upload - uploads, 3u);
     EXPECT_EQ(vk.memory_account.category_allocations[size_t(vk_memory_category::kVbo)], 1u);
 
     // A transition from a layout the table does not know drops the game.

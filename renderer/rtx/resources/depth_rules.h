@@ -1,0 +1,31 @@
+#pragma once
+
+// Which images and passes serve the readers of the scene depth in the ray-traced module. Depth fade, the world
+// outline and the liquids read a single-sample copy of it; the fog overlay and the underwater view read the depth
+// attachment itself, in passes of their own, through a depth-only view.
+
+/// What the choice depends on: the settings and what the device and the chain fixed at start-up.
+struct rtx_depth_inputs {
+    /// The off-screen chain is in use.
+    bool chain;
+    /// The scene has no raster multisampling.
+    bool single_sample;
+    /// The depth format can be sampled with optimal tiling.
+    bool sampleable;
+    int liquid;
+    bool depth_fade;
+    bool cel_world;
+    bool global_fog;
+    bool underwater;
+};
+
+struct rtx_depth_plan {
+    /// The copy exists, for depth fade, the world outline and the liquids.
+    bool copy;
+    /// The depth-only view of the attachment exists.
+    bool view;
+    /// The fog overlay's own pass and framebuffer exist.
+    bool fog_pass;
+};
+
+rtx_depth_plan rtx_plan_scene_depth(const rtx_depth_inputs& inputs);

@@ -1,0 +1,125 @@
+"""Profiles the client while the HTML menu animates over it, and finds the main thread's time in the WebUI host.
+
+The host's time is what the main thread spends below the host's pump and its compositor: the runtime's update, the
+scripts and the page's requests, the copy of the page's pixels, and the renderer's upload of them as the menu's
+image. Time that the thread waits blocked there, for the browser's answers, counts too. The client's frames over the
+profiled stretch are counted from the lines that com_speeds prints for each frame.
+"""
+
+import contextlib
+import dataclasses
+import pathlib
+import re
+import signal
+import subprocess
+import time
+
+import driver_share
+from driver_share import PERF_RECORD, ThreadTime, Unmeasurable
+from harness.display import Display
+from harness.ports import free_port
+from harness.program import Engine
+from harness.targets import OPTIMISED
+from harness.web_pack import RUNTIME_FILES, runtime_folder, web_program_folder
+
+CHROMIUM = pathlib.Path("/usr/lib/chromium/chromium")
+WINDOW = 1280, 720
+CVARS = {"r_fullscreen": 0, "r_mode": -1, "r_customWidth": WINDOW[0], "r_customHeight": WINDOW[1], "s_driver": "null"}
+#: A square that turns for ever over a clear page, which tells the console once the bridge has reached it.
+PAGE = """<!doctype html><html><head><meta charset="utf-8"><style>
+html,body{margin:0;background:transparent}
+#spinner{width:400px;height:400px;background:rgba(200,40,40,0.5);animation:spin 1s linear infinite}
+@keyframes spin{from{transform:rotate(0deg)}to{transform:rotate(360deg)}}
+</style></head><body><div id="spinner"></div><script>
+window.EnginePublish = function (name) {
+  if (name === 'web.object.ready') window.bz_instance.SendGameCommand('echo page animating');
+};
+</script></body></html>"""
+PAGE_READY = r"^page animating$"
+#: The browser and the client take a while to start; the page then draws for this long before the profile begins.
+START_SECONDS = 120
+SETTLE_SECONDS = 2
+PROFILE_SECONDS = 10
+PERF_STOP_SECONDS = 60
+#: The functions whose stacks are the host's, and, below them, the renderer's upload of the page's image.
+HOST_ENTRIES = frozenset({"CL_WebHost_Frame", "CL_WebHost_CompositeSurface"})
+UPLOAD = frozenset({"RE_UploadWebUIImage"})
+#: What com_speeds prints once a frame.
+FRAME_LINE = re.compile(r"^all: *\d+ events:", re.M)
+MARK_BEGIN, MARK_END = "webui-bench-begin", "webui-bench-end"
+SECONDS_TO_MS = 1000
+
+
+@dataclasses.dataclass(frozen=True)
+class HostCost:
+    """The main thread over the profiled stretch."""
+
+    frames: int
+    host: ThreadTime
+    upload: ThreadTime
+
+    def per_frame_ms(self, time_):
+        return time_.claimed_seconds * SECONDS_TO_MS / self.frames
+
+    @property
+    def host_ms(self):
+        return self.per_frame_ms(self.host)
+
+    @property
+    def upload_ms(self):
+        return self.per_frame_ms(self.upload)
+
+    @property
+    def waiting_ms(self):
+        return self.host.claimed_blocked_seconds * SECONDS_TO_MS / self.frames
+
+    @property
+    def frames_per_second(self):
+        return self.frames / self.host.seconds
+
+
+def refusal():
+    """Why the host cannot be measured here, or None."""
+    if not CHROMIUM.exists() or not all((runtime_folder(OPTIMISED) / name).exists() for name in RUNTIME_FILES):
+        return "the browser or the web runtime is not installed"
+    return driver_share.perf_refusal()
+
+
+def record_main_thread(pid, profile):
+    """perf follows the thread for the profiled stretch."""
+    with subprocess.Popen([*PERF_RECORD, "--tid", str(pid), "--output", str(profile)],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) as perf:
+        time.sleep(PROFILE_SECONDS)
+        perf.send_signal(signal.SIGINT)
+        perf.wait(PERF_STOP_SECONDS)
+
+
+def frames_between_marks(output):
+    begin = output.index(MARK_BEGIN)
+    return len(FRAME_LINE.findall(output, begin, output.index(MARK_END, begin)))
+
+
+def measure(home):
+    """Runs the client with the animated page over its main menu, and profiles it. Raises Unmeasurable when this
+    machine cannot."""
+    if reason := refusal():
+        raise Unmeasurable(reason)
+    base = web_program_folder(home / "program", OPTIMISED, {"index.html": PAGE})
+    profile = home / "webui.perf"
+    with contextlib.closing(Display(*WINDOW)) as screen, \
+            contextlib.closing(Engine(OPTIMISED, "zarn", home, free_port(), [], {**CVARS, "fs_basepath": str(base)},
+                                      screen.environment)) as client:
+        client.expect(PAGE_READY, START_SECONDS)
+        time.sleep(SETTLE_SECONDS)
+        client.run(f"com_speeds 1; echo {MARK_BEGIN}")
+        record_main_thread(client.process.pid, profile)
+        client.run(f"echo {MARK_END}; com_speeds 0")
+        frames = frames_between_marks(client.output)
+    try:
+        records = [record for record in driver_share.read_profile(profile) if record.tid == record.pid]
+    finally:
+        profile.unlink(missing_ok=True)
+    if not records or frames == 0:
+        raise Unmeasurable("the profile holds no frames of the client")
+    return HostCost(frames, driver_share.thread_time(records, lambda record: bool(record.symbols & HOST_ENTRIES)),
+                    driver_share.thread_time(records, lambda record: bool(record.symbols & UPLOAD)))
