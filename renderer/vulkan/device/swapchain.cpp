@@ -379,11 +379,13 @@ void vk_create_sync_primitives() {
         vk_name(VK_OBJECT_TYPE_FENCE, context.fence, B_FormatTemp("upload command fence %i", i));
     }
     vk.upload_context_index = 0;
+    vk_hooks().create_sync_objects();
     vk_hooks().note_objects(vk_object_group::kSyncPrimitives, vk_object_event::kCreate, "vk_create_sync_primitives");
 }
 
 void vk_destroy_sync_primitives() {
     vk_wait_upload_contexts("vk_destroy_sync_primitives");
+    vk_hooks().destroy_sync_objects();
     for (vk_frame& frame : vk.tess) {
         if (frame.image_acquired) vkDestroySemaphore(vk.device, frame.image_acquired, nullptr);
         if (frame.rendering_finished_fence) vkDestroyFence(vk.device, frame.rendering_finished_fence, nullptr);
