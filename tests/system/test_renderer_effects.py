@@ -21,9 +21,7 @@ POOL_MIDDLE, SLIME = (40, 45, 60, 60), (92, 28, 100, 40)
 SHEET = {"shader": "faded", "color": (0, 0.8, 0), "points": (0, -60, -20, 0, 60, -20, 160, 60, 60, 160, -60, 60)}
 SHEET_VIEW = ((-100, 0, 100), (30, 0, 0))
 SCRIPTS = {**FILES, "scripts/fade.shader": "faded { cull none \n b3map_depthFade 24 0 \n"
-                                            "{ map $whiteimage \n rgbGen vertex \n blendFunc add } }",
-           "scripts/mirror.shader": "glass { portal \n cull none \n { map $whiteimage \n blendFunc blend \n"
-                                    "alphaGen const 0.1 \n depthWrite } }"}
+                                            "{ map $whiteimage \n rgbGen vertex \n blendFunc add } }"}
 
 
 @pytest.fixture
@@ -317,13 +315,16 @@ def test_depth_fade_softens_a_surface_where_it_meets_the_world(start):
     assert softened[0] >= sheet[0] and softened[2] <= sheet[2]
 
 
-#: A red cube just behind the eye, and before it a cube of glass that stands for a mirror across its middle.
-MIRROR_VIEW = ((-400, 0, 100), (0, 0, 0))
-BEHIND_THE_EYE = (-410, 0, 100)
-MIRROR = {"model": "cube.md3", "shader": "glass", "origin": (-300, 0, 100)}
-#: Where the mirror's marker stands decides that it is a mirror: at the mirror, not moving.
-MIRROR_MARKER = {"type": "portal", "origin": (-300, 0, 100)}
-MIRROR_MIDDLE = (47, 47, 53, 53)
+#: The gallery's mirror and its portal, each marked as the game marks them: a mirror's marker stands before it and
+#: does not move; a portal's moves from before the portal to the camera that the portal looks through.
+MIRROR_MARKER = {"type": "portal", "origin": (-748, -1056, 88)}
+PORTAL_MARKER = {"type": "portal", "origin": (748, -1056, 88), "end": (-512, 0, 160)}
+#: Close enough to each that it fills the view.
+MIRROR_VIEW = ((-700, -1056, 88), (0, 180, 0))
+PORTAL_VIEW = ((700, -1056, 88), (0, 0, 0))
+#: A red cube just behind the eye, which only the mirror shows.
+BEHIND_THE_EYE = (-690, -1056, 88)
+MIDDLE = (45, 45, 55, 55)
 
 
 def redness(picture, area):
@@ -331,14 +332,24 @@ def redness(picture, area):
     return red - (green + blue) / 2
 
 
-@pytest.mark.xfail(strict=True, reason="no mirror view is drawn through the glass cube; not yet known why")
+def through(start, view, marker=None, **cvars):
+    renderer = start(**cvars)
+    renderer.view(*view)
+    renderer.add("entity", model="cube.md3", origin=BEHIND_THE_EYE, color=(1, 0, 0))
+    if marker:
+        renderer.add("entity", **marker)
+    return renderer.shot()
+
+
 def test_a_mirror_shows_what_lies_behind_the_eye(start):
-    pictures = {}
-    for ban in [0, 2]:
-        renderer = start(r_noportals=ban)
-        renderer.view(*MIRROR_VIEW)
-        renderer.add("entity", model="cube.md3", origin=BEHIND_THE_EYE, color=(1, 0, 0))
-        renderer.add("entity", **MIRROR)
-        renderer.add("entity", **MIRROR_MARKER)
-        pictures[ban] = renderer.shot()
-    assert redness(pictures[0], MIRROR_MIDDLE) > redness(pictures[2], MIRROR_MIDDLE) + 20
+    seen, banned = (through(start, MIRROR_VIEW, MIRROR_MARKER, r_noportals=ban) for ban in [0, 2])
+    assert redness(seen, MIDDLE) > redness(banned, MIDDLE) + 100
+    # Banning portals leaves mirrors alone.
+    assert changed_share(seen, through(start, MIRROR_VIEW, MIRROR_MARKER, r_noportals=1)) == 0
+
+
+def test_a_portal_shows_the_view_from_its_camera(start):
+    seen, banned = (through(start, PORTAL_VIEW, PORTAL_MARKER, r_noportals=ban) for ban in [0, 1])
+    assert changed_share(seen, banned) > 0.5
+    # Without its marker a portal surface shows nothing behind it.
+    assert changed_share(banned, through(start, PORTAL_VIEW, r_noportals=0)) == 0

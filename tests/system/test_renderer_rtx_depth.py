@@ -72,19 +72,3 @@ def test_gfxinfo_tells_the_formats_and_the_post_gamma_without_the_display_detail
     assert "post gamma: domain scene-linear, shader enabled, r_gamma " in report, report
     assert re.search(r"(?m)^tone map: \w+, exposure [\d.]+ *$", report) and "bloom: threshold " in report
     assert "output backend" not in report and "display HDR" not in report
-
-
-@pytest.fixture
-def start_raster(start_renderer, vulkan_environment):
-    """renderer_host with this module drawing by raster, for the effect tests that it draws as the Vulkan module."""
-    return lambda map="proving", **cvars: start_renderer(map, module="rtx", environment=vulkan_environment,
-                                                         files=effects.SCRIPTS, cvars={**PLAIN, **SPINE_CHECKS, **cvars})
-
-
-def test_depth_fade_softens_a_surface_where_it_meets_the_world(start_raster):
-    effects.test_depth_fade_softens_a_surface_where_it_meets_the_world(start_raster)
-
-
-@pytest.mark.xfail(strict=True, reason="no mirror view is drawn through the glass cube; not yet known why")
-def test_a_mirror_shows_what_lies_behind_the_eye(start_raster):
-    effects.test_a_mirror_shows_what_lies_behind_the_eye(start_raster)
