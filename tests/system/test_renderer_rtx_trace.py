@@ -276,3 +276,22 @@ def test_counters_show_compaction_resets_moving_models_the_budget_and_a_new_map(
     perf = [(float(frame), float(scale)) for frame, scale in PERF_LINE.findall(first_map)]
     assert len(re.findall(r"RTX RT: world extraction complete", output)) == 2
     assert perf[-1][1] == pytest.approx(BUDGET_FLOOR, abs=0.01), perf
+
+
+#: Before the gallery's mirror, which fills the view.
+MIRROR_VIEW = "setviewpos -700 -1056 40 180"
+MIRROR_AREA = (20, 20, 80, 80)
+
+
+@pytest.mark.parametrize("mode", [0, pytest.param(2, marks=pytest.mark.xfail(
+    strict=True, reason="the traced image covers the view in the mirror"))], ids=["raster", "traced"])
+def test_a_mirror_shows_its_view(start_engine, tracing_environment, tmp_path, mode):
+    match = Match(start_engine, tracing_environment, "proving", {**TRACING, "rtx_rt_mode": mode})
+    match.shot()
+    seen = match.shot(MIRROR_VIEW)
+    banned = match.shot("r_noportals 2")
+    output = match.finish()
+    save(seen, tmp_path, "mirror")
+    save(banned, tmp_path, "mirror-banned")
+    assert ("vkCmdTraceRaysKHR output copied to scene color" in output) == (mode == 2)
+    assert changed_share(seen, banned, MIRROR_AREA, 24) > 0.5
