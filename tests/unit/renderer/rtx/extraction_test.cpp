@@ -60,8 +60,8 @@ struct Placement {
     Vec3 origin;
     Axis axis;
 };
-constexpr Placement kPlacements[] = {{{100, 0, 0}, kIdentityAxis}, {{100, 50, 20}, kIdentityAxis},
-                                     {{-30, 40, 5}, kTurned}};
+constexpr Placement kPlacements[] = {
+    {{100, 0, 0}, kIdentityAxis}, {{100, 50, 20}, kIdentityAxis}, {{-30, 40, 5}, kTurned}};
 
 Vec3 Placed(const Placement& placement, Vec3 point) {
     return placement.origin + placement.axis[0] * point.x + placement.axis[1] * point.y + placement.axis[2] * point.z;
