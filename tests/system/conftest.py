@@ -53,8 +53,11 @@ def start_engine(tmp_path):
 
         def start(name, *commands, target=NATIVE, home=None, cvars=None, environment=None, port=None):
             home = home or tmp_path / f"{name}-{next(numbers)}"
+            checked = vulkan.VALIDATION_LAYER in (environment or {}).get("VK_INSTANCE_LAYERS", "")
+            if checked:
+                cvars = {**vulkan.SPINE_CHECKS, **(cvars or {})}
             engine = Engine(target, name, home, port or free_port(), commands, cvars, environment)
-            if vulkan.VALIDATION_LAYER in (environment or {}).get("VK_INSTANCE_LAYERS", ""):
+            if checked:
                 # Checked once the program has ended and all it printed is in.
                 running.callback(assert_no_validation_message, engine)
             return running.enter_context(contextlib.closing(engine))
@@ -99,8 +102,10 @@ def renderer_module(request):
 
 
 def assert_no_validation_message(program):
-    found = vulkan.VALIDATION_MESSAGE.search(program.output)
-    assert not found, f"{program.name}:\n{program.output[max(0, found.start() - 500):][:4000]}"
+    """Nor any report of the ray-traced renderer's frame graph or object ledger."""
+    for pattern in (vulkan.VALIDATION_MESSAGE, vulkan.SPINE_REPORT):
+        found = pattern.search(program.output)
+        assert not found, f"{program.name}:\n{program.output[max(0, found.start() - 500):][:4000]}"
 
 
 @pytest.fixture

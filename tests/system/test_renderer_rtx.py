@@ -12,12 +12,8 @@ from harness.renderer import brightness, changed_share
 from harness import vulkan
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-#: Any report of the layer at warning level or above.
-VALIDATION_MESSAGE = re.compile(r"Validation (Error|Warning|Performance Warning)|SYNC-HAZARD")
-#: What the frame graph and the object ledger print when they find something.
-#: At the tracing level they also print each frame's passes and each step of the device's life; those are not reports.
-PASS = r"(?:draw_buffer|clear_color|clear_depth|draw_surfs|rt_trace|ui_2d|finish_bloom|swap_buffers)"
-SPINE_REPORT = re.compile(rf"RTX frame graph: (?!{PASS}(?: -> {PASS})* *$)|RTX resource lifetime: (?!state=)", re.M)
+VALIDATION_MESSAGE = vulkan.VALIDATION_MESSAGE
+SPINE_REPORT = vulkan.SPINE_REPORT
 #: Frames drawn before the picture, so that the match has begun and the view has settled.
 SETTLE_FRAMES = 300
 WHOLE_VIEW = (0, 0, 100, 100)
@@ -27,8 +23,7 @@ DIFFERING_SHARE = 0.02
 #: Pixels this dark are black; a value that is not a number, spread by the bloom, shows as black blocks.
 BLACK = 4
 EXTRA_BLACK_SHARE = 0.005
-#: Both checks at the level that prints every violation.
-SPINE_CHECKS = {"rtx_debug_framegraph": 1, "rtx_debug_resource_lifetime": 1}
+SPINE_CHECKS = vulkan.SPINE_CHECKS
 
 
 def ray_tracing_driver():

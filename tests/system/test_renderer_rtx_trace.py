@@ -10,12 +10,13 @@ import subprocess
 import pytest
 from PIL import Image
 
+from harness import vulkan
 from harness.program import Engine
 from harness.renderer import brightness, changed_share, changes
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-VALIDATION_MESSAGE = re.compile(r"Validation (Error|Warning|Performance Warning)|SYNC-HAZARD")
-SPINE_REPORT = re.compile(r"RTX frame graph: |RTX resource lifetime: ")
+VALIDATION_MESSAGE = vulkan.VALIDATION_MESSAGE
+SPINE_REPORT = vulkan.SPINE_REPORT
 SETTLE_FRAMES = 40
 #: A trace at this size takes the software driver a fraction of a second under the sanitizers.
 SHOT_TIMEOUT = 600
@@ -25,7 +26,7 @@ PICTURE_SETTINGS = {"r_mode": -1, "r_customWidth": 320, "r_customHeight": 240, "
                     "rtx_rt_temporal_enable": 0}
 MAPS = ["atrium", "bastion", "proving"]
 WHOLE_VIEW = (0, 0, 100, 100)
-TRACING = {"cl_renderer": "rtx", "rtx_rt_mode": 2, "rtx_debug_framegraph": 1, "rtx_debug_resource_lifetime": 1}
+TRACING = {"cl_renderer": "rtx", "rtx_rt_mode": 2, **vulkan.SPINE_CHECKS}
 
 
 def tracing_driver():
@@ -121,15 +122,18 @@ COURTYARD_LAMP = ('{"version": 1, "lights": [{"name": "lamp", "type": "point", "
 #: Each kind of light, by the setting that takes it away and brings it: the sun, and the map's lamps, which the front
 #: end hands over among the scene's dynamic lights. The sun is off while the lamp is measured, so that it lights
 #: the dark.
+#: The courtyard's floor and pool below the lamp: in a traced view only the trace lights what it shades, and the
+#: lamp's light falls off before the walls.
+COURTYARD_FLOOR = (30, 60, 70, 75)
 LIGHT_KINDS = {
-    "sun": ("rtx_rt_sun_intensity", 0, 4, {}),
-    "dynamic": ("r_staticLights", 0, 1, {"rtx_rt_sun_intensity": 0, "r_surfaceLightProxies": 0}),
+    "sun": ("rtx_rt_sun_intensity", 0, 4, {}, WHOLE_VIEW),
+    "dynamic": ("r_staticLights", 0, 1, {"rtx_rt_sun_intensity": 0, "r_surfaceLightProxies": 0}, COURTYARD_FLOOR),
 }
 
 
 @pytest.mark.parametrize("kind", LIGHT_KINDS)
 def test_each_kind_of_light_brightens_the_traced_pixels(start_engine, tracing_environment, tmp_path, kind):
-    setting, off, on, others = LIGHT_KINDS[kind]
+    setting, off, on, others, lit_area = LIGHT_KINDS[kind]
     match = Match(start_engine, tracing_environment, "atrium", {**TRACING, **others, setting: off},
                   home=tmp_path / "client", files={"maps/atrium.lights.json": COURTYARD_LAMP})
     dark = match.shot()
@@ -137,7 +141,7 @@ def test_each_kind_of_light_brightens_the_traced_pixels(start_engine, tracing_en
     output = match.finish()
     save(dark, tmp_path, f"{kind}-off")
     save(lit, tmp_path, f"{kind}-on")
-    assert brightness(lit) > brightness(dark) + 2, (brightness(dark), brightness(lit))
+    assert brightness(lit, lit_area) > brightness(dark, lit_area) + 2, (brightness(dark), brightness(lit))
     assert changed_share(lit, dark, WHOLE_VIEW, 8) > 0.05
 
 

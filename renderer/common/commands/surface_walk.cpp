@@ -77,10 +77,10 @@ void SurfaceWalk::SetDepthHack(bool depthHack, bool crosshair) {
     crosshair_ = crosshair;
 }
 
-void RB_DrawLightSurfaces(DynamicLight& light) {
+void RB_DrawLightSurfaces(DynamicLight& light, LitSurfaceFilter filter) {
     SurfaceWalk walk(&light);
     for (const LitSurface* entry = light.firstSurface; entry; entry = entry->next) {
-        if (entry->use != SurfaceUse::kDrawn) continue;
+        if (entry->use != SurfaceUse::kDrawn || (filter && !filter(*entry))) continue;
         if (walk.Continues(*entry)) {
             RB_TessSurface(*entry->surface);
             continue;

@@ -36,5 +36,9 @@ private:
     bool crosshair_ = false;
 };
 
-/// Draws the surfaces that a light shines on.
-void RB_DrawLightSurfaces(DynamicLight& light);
+/// Which of the surfaces a light shines on a pass takes; the filter sees only the sort key, so that surfaces of one
+/// batch are taken or left together.
+using LitSurfaceFilter = bool (*)(const DrawSurface& surface);
+
+/// Draws the surfaces that a light shines on: all of them, or those that `filter` takes.
+void RB_DrawLightSurfaces(DynamicLight& light, LitSurfaceFilter filter = nullptr);

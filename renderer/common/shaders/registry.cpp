@@ -12,6 +12,9 @@
 
 namespace {
 
+/// A module that says so when a shader's name finds neither a script nor an image.
+bool reportMissingImages = false;
+
 constexpr uint32_t kNotPlainBits = GLS_ATEST_BITS | GLS_DEPTHFUNC_EQUAL | GLS_DEPTHTEST_DISABLE | GLS_POLYMODE_LINE;
 
 /// As much of a name as a shader can hold.
@@ -46,6 +49,7 @@ bool FillFromImage(ShaderDraft& draft, const char* name, bool mipmaps) {
     Image* image = R_FindImageFile(name, mipmaps ? draft.ImageLoadFlags() : kImageClampToEdge);
     if (!image) {
         R_DeveloperPrint("Shader image unavailable for: %s\n", name);
+        if (reportMissingImages) R_DeveloperPrint("Couldn't find image file for shader %s\n", name);
         return false;
     }
     R_AddImplicitStages(draft, image);
@@ -84,6 +88,8 @@ Shader* FindForRemap(const char* name) {
 }
 
 }  // namespace
+
+void R_ReportMissingShaderImages(bool report) { reportMissingImages = report; }
 
 Shader* R_FindOrLoadShader(const char* name, int lightmap, bool mipmaps) {
     if (!*name) return builtinShaders.missing;

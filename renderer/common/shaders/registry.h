@@ -22,6 +22,9 @@ void R_InitShaderSystem();
 
 /// `lightmap` is a lightmap's number or one of the kLightmap kinds.
 Shader* R_FindOrLoadShader(const char* name, int lightmap, bool mipmaps);
+/// A shader that gets the default look because its name has neither a script nor an image is reported at the
+/// developer level as well; off unless the module turns it on.
+void R_ReportMissingShaderImages(bool report);
 /// The handle of the shader of that name, which is built around the image when there is none yet.
 ShaderHandle R_ShaderFromImage(const char* name, int lightmap, Image* image);
 Shader* R_GetShaderByHandle(ShaderHandle handle);

@@ -1,6 +1,7 @@
 #include "renderer/common/capture/screenshot.h"
 #include "renderer/common/lights/map_lights.h"
 #include "renderer/common/scene/render_scene.h"
+#include "renderer/common/shaders/registry.h"
 #include "renderer/common/world/world.h"
 #include "renderer/rtx/draw/proxy_selection.h"
 #include "renderer/rtx/module/spine_checks.h"
@@ -26,6 +27,7 @@ ZARN_EXPORT const RefExport* GetRefAPI(int version, const RefImport* table) {
     R_SetStrictSideFiles(true);
     R_UseRayTracedWorldRules(true);
     R_OfferCubeMapCaptures(false);
+    R_ReportMissingShaderImages(true);
     // Each scene carries the surface-light proxies that the tracer lights with.
     R_SetSceneProxySelector(R_SelectSurfaceLightProxies);
     return R_AnswerRefAPI(version, *table, kEntryPoints);

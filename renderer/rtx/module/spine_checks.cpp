@@ -14,9 +14,12 @@
 #include "renderer/rtx/spine/formats.h"
 #include "renderer/rtx/spine/frame_graph.h"
 #include "renderer/rtx/spine/frame_rules.h"
+#include "renderer/rtx/spine/image_acquisition.h"
 #include "renderer/rtx/spine/multisampling.h"
 #include "renderer/rtx/spine/one_time.h"
 #include "renderer/rtx/spine/pass_markers.h"
+#include "renderer/rtx/spine/submission_chain.h"
+#include "renderer/rtx/spine/upload_stream.h"
 
 namespace {
 
@@ -90,6 +93,7 @@ vk_backend_hooks ModuleHooks() {
     hooks.gpu_timestamps = false;
     hooks.clear_depth_every_view = true;
     hooks.pipeline_cache_file = false;
+    hooks.liquid_waves_by_pass_strength = false;
     hooks.single_command_pool = true;
     hooks.reset_command_buffer = [](VkCommandBuffer command_buffer) { return vkResetCommandBuffer(command_buffer, 0); };
     hooks.memory_profile = false;
@@ -111,10 +115,23 @@ vk_backend_hooks ModuleHooks() {
     hooks.gfx_info = rtx_gfx_info;
     hooks.gamma_info = rtx_gamma_info;
     hooks.scene_depth = rtx_scene_depth_rules();
-    hooks.create_module_objects = vk_rt_create_shader_modules;
+    hooks.create_sync_objects = rtx_create_sync_objects;
+    // A staging submission still counted as running would wait on the new fence, which nothing signals.
+    hooks.destroy_sync_objects = [] {
+        vk_wait_staging_buffer();
+        rtx_destroy_sync_objects();
+    };
+    hooks.acquire_image = rtx_acquire_frame_image;
+    hooks.link_frame_submission = rtx_link_frame_submission;
+    hooks.upload_stream = &rtx_upload_stream();
+    hooks.create_module_objects = [] {
+        rtx_create_staging_commands();
+        vk_rt_create_shader_modules();
+    };
     hooks.destroy_module_objects = [] {
         vk_rt_shutdown();
         vk_rt_destroy_shader_modules();
+        rtx_destroy_staging_commands();
     };
     hooks.view_is_traced = rtx_view_is_traced;
     hooks.surface_is_traced = rtx_surface_is_traced;

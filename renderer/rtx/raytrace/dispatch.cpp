@@ -20,6 +20,7 @@
 #include "renderer/rtx/settings/rt_setting.h"
 #include "renderer/rtx/spine/device_gate.h"
 #include "renderer/rtx/spine/entry_points.h"
+#include "renderer/rtx/spine/upload_stream.h"
 #include "renderer/vulkan/api/entry_points.h"
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
@@ -392,6 +393,7 @@ void FinishDispatch(uint64_t start_us, bool timing_on) {
     if (timing_on) d.cpu.frame = float(vk_rt_elapsed_ms(start_us, vk_rt_clock_us()));
     const int interval = std::clamp(rtx_setting_int("rtx_rt_perf_interval", 120), 1, 4096);
     vk_rt_print_perf(uint64_t(renderer.frameCount), vk_rt_perf_timing_mode(), interval);
+    rtx_print_stream_stats(uint64_t(renderer.frameCount), vk_rt_perf_timing_mode(), interval);
 }
 
 }  // namespace

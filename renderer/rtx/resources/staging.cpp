@@ -9,11 +9,14 @@ constexpr const char* kTextureStreamBudget = "rtx_rt_texture_stream_budget_mb";
 
 }  // namespace
 
-VkDeviceSize rtx_staging_buffer_size(VkDeviceSize requested) {
+int rtx_texture_stream_budget() {
     // Without the setting the budget is its default, as the rule gives it for a setting that was never made.
     const int unregistered = rtx_texture_stream_budget_mb(false, 0);
-    const int budget = rtx_texture_stream_budget_mb(true, rtx_setting_int(kTextureStreamBudget, unregistered));
-    return rtx_staging_capacity(requested, budget);
+    return rtx_texture_stream_budget_mb(true, rtx_setting_int(kTextureStreamBudget, unregistered));
+}
+
+VkDeviceSize rtx_staging_buffer_size(VkDeviceSize requested) {
+    return rtx_staging_capacity(requested, rtx_texture_stream_budget());
 }
 
 VkDeviceSize rtx_next_image_chunk_size(uint32_t chunks_used, VkDeviceSize first_chunk_used, VkDeviceSize current) {

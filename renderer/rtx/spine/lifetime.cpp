@@ -54,8 +54,11 @@ uint32_t vk_lifetime_ledger::Create(int object_class, const char* site) {
 }
 
 void vk_lifetime_ledger::Destroy(int object_class, const char* site) {
-    ++books_.event_serial;
     vk_lifetime_record* record = Record(object_class);
+    // Shutdown runs every destroyer, also after a start-up that stopped before making the class, or once the class
+    // is gone: nothing that was there goes, and nothing is counted.
+    if (record && !record->live && books_.state == kLifetimeShuttingDown) return;
+    ++books_.event_serial;
     if (!record) return;
     if (!record->live && Warns()) {
         rtx_report_warning(sink_, "RTX resource lifetime: destroy of non-live %s in %s (state=%s)\n",

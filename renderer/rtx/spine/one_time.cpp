@@ -3,15 +3,13 @@
 #include "renderer/common/engine/services.h"
 #include "renderer/rtx/spine/device_gate.h"
 #include "renderer/rtx/spine/entry_points.h"
+#include "renderer/rtx/spine/submission_chain.h"
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
-
-rtx_submission_chain rtx_chain;
 
 namespace {
 
 constexpr const char* kUnknownSite = "unknown";
-constexpr VkPipelineStageFlags kChainWaitStage = VK_PIPELINE_STAGE_ALL_COMMANDS_BIT;
 
 /// Frees the command buffer and reports the failed call; 0 for the caller to return.
 int Fail(VkCommandBuffer command_buffer, const char* call, VkResult result, const char* site, bool fatal) {
@@ -22,16 +20,16 @@ int Fail(VkCommandBuffer command_buffer, const char* call, VkResult result, cons
 }
 
 VkResult Submit(VkCommandBuffer command_buffer) {
-    const bool chained = rtx_take_frame_semaphore(rtx_chain.pending);
+    const VkSemaphore wait = rtx_take_frame_wait();
     const VkSubmitInfo submit = {.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO,
-                                 .waitSemaphoreCount = chained ? 1u : 0u,
-                                 .pWaitSemaphores = &rtx_chain.frame_semaphore,
+                                 .waitSemaphoreCount = wait ? 1u : 0u,
+                                 .pWaitSemaphores = &wait,
                                  .pWaitDstStageMask = &kChainWaitStage,
                                  .commandBufferCount = 1,
                                  .pCommandBuffers = &command_buffer};
     const VkResult result = vkQueueSubmit(vk.queue, 1, &submit, VK_NULL_HANDLE);
     // A submission that never ran waited on nothing: the semaphore is still the next one's to consume.
-    if (result != VK_SUCCESS && chained) rtx_chain.pending.frame_pending = true;
+    if (result != VK_SUCCESS) rtx_restore_frame_wait(wait);
     return result;
 }
 

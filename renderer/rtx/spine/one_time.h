@@ -1,17 +1,9 @@
 #pragma once
 
-#include "renderer/rtx/spine/frame_rules.h"
 #include "renderer/vulkan/api/vulkan.h"
 
 // Work recorded once and run to completion at once: start-up transitions, the read-back, and the builds of the
 // ray tracer, which give up a build on failure instead of stopping the engine.
-
-/// The semaphores that order staging, one-time and frame submissions, with the handle of the pending frame one.
-struct rtx_submission_chain {
-    rtx_semaphore_chain pending;
-    VkSemaphore frame_semaphore;
-};
-extern rtx_submission_chain rtx_chain;
 
 /// A primary command buffer of the module's command pool, begun for one submission. Failures are fatal.
 VkCommandBuffer vk_begin_one_time_commands();

@@ -379,11 +379,13 @@ void vk_create_sync_primitives() {
         vk_name(VK_OBJECT_TYPE_FENCE, context.fence, B_FormatTemp("upload command fence %i", i));
     }
     vk.upload_context_index = 0;
+    vk_hooks().create_sync_objects();
     vk_hooks().note_objects(vk_object_group::kSyncPrimitives, vk_object_event::kCreate, "vk_create_sync_primitives");
 }
 
 void vk_destroy_sync_primitives() {
     vk_wait_upload_contexts("vk_destroy_sync_primitives");
+    vk_hooks().destroy_sync_objects();
     for (vk_frame& frame : vk.tess) {
         if (frame.image_acquired) vkDestroySemaphore(vk.device, frame.image_acquired, nullptr);
         if (frame.rendering_finished_fence) vkDestroyFence(vk.device, frame.rendering_finished_fence, nullptr);
@@ -473,13 +475,7 @@ bool vk_restart_swapchain(const char* caller, VkResult result) {
     if (surfaceLost) ReplaceLostSurface();
     CreateSurfaceObjects();
 
-    if (vk_hooks().warm_pipelines_after_restart) {
-        const int started = R_NowMilliseconds();
-        const uint32_t built = vk_build_missing_variants(true);
-        if (built) {
-            R_DeveloperPrint("Vulkan: warmed %u pipeline handles in %i msec\n", built, R_NowMilliseconds() - started);
-        }
-    }
+    if (vk_hooks().warm_pipelines_after_restart) vk_warm_pipelines(true);
     vk_hooks().note_life(vk_life_event::kRestartEnd, caller);
     return true;
 }

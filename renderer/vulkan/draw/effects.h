@@ -9,8 +9,14 @@
 
 /// The batch's light stage, for the light the tessellator is drawing.
 void RB_DrawLightStage();
-/// Every light of the view, over the surfaces it lights; the view's lights are spent afterwards.
-void RB_DynamicLightPass();
+/// Which of a view's surfaces a drawing takes: all, those the ray tracer shades, or the others.
+enum class vk_surface_subset { kAll, kTraced, kUntraced };
+
+/// The view has lights with surfaces to light, which no light pass has spent yet.
+bool RB_ViewHasLitSurfaces();
+/// Every light of the view, over the surfaces of the subset that it lights. Spent lights light nothing more in
+/// this view.
+void RB_DynamicLightPass(vk_surface_subset subset = vk_surface_subset::kAll, bool spend = true);
 
 struct Shader;
 

@@ -1,3 +1,5 @@
+#include <exception>
+
 #include "renderer/common/backend.h"
 #include "renderer/common/capture/cube_map.h"
 #include "renderer/common/capture/screenshot.h"
@@ -108,9 +110,24 @@ void Execute(const ClearCommand&) {
     ClearAs2D(color.data());
 }
 
+/// An error that unwinds the command list leaves its frame half recorded; the frame is given up on the way out.
+class AbandonFrameOnError {
+public:
+    AbandonFrameOnError() = default;
+    AbandonFrameOnError(const AbandonFrameOnError&) = delete;
+    AbandonFrameOnError& operator=(const AbandonFrameOnError&) = delete;
+    ~AbandonFrameOnError() {
+        if (std::uncaught_exceptions() > errorsBefore_) vk_abandon_frame();
+    }
+
+private:
+    int errorsBefore_ = std::uncaught_exceptions();
+};
+
 }  // namespace
 
 void RB_ExecuteCommandList(const RenderCommandBuffer& commands) {
+    const AbandonFrameOnError guard;
     vk_note_back_end_start();
     commands.ForEach([](const auto& command) { Execute(command); });
     RB_EndSurface();

@@ -16,6 +16,7 @@
 #include "renderer/vulkan/draw/shader_records.h"
 #include "renderer/vulkan/draw/stages.h"
 #include "renderer/vulkan/draw/tess_draw.h"
+#include "renderer/vulkan/module/hooks.h"
 
 // Per-pixel lights: each light of the view draws the surfaces it reaches once more, adding its light through the
 // light stage of their shaders, shadowed from its cube faces in the atlas.
@@ -155,6 +156,18 @@ vk_pipeline_index LightPipeline(const DynamicLight& light, bool fog) {
     return (&table[0][0][0][0])[slot];
 }
 
+bool TracedOnly(const DrawSurface& surface) { return vk_hooks().surface_is_traced(surface); }
+bool UntracedOnly(const DrawSurface& surface) { return !vk_hooks().surface_is_traced(surface); }
+
+LitSurfaceFilter SubsetFilter(vk_surface_subset subset) {
+    switch (subset) {
+        case vk_surface_subset::kTraced: return TracedOnly;
+        case vk_surface_subset::kUntraced: return UntracedOnly;
+        case vk_surface_subset::kAll: break;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void RB_DrawLightStage() {
@@ -186,16 +199,20 @@ void RB_DrawLightStage() {
     vk_draw_tess(vk_batch.draw_depth_range, true);
 }
 
-void RB_DynamicLightPass() {
+bool RB_ViewHasLitSurfaces() {
+    return std::ranges::any_of(backEnd.view.lights, [](const DynamicLight& light) { return light.firstSurface; });
+}
+
+void RB_DynamicLightPass(vk_surface_subset subset, bool spend) {
     tess.lightPass = true;
     for (DynamicLight& light : backEnd.view.lights) {
         if (!light.firstSurface) continue;
         tess.currentLight = &light;
         tess.lightParamsDirty = true;
-        RB_DrawLightSurfaces(light);
+        RB_DrawLightSurfaces(light, SubsetFilter(subset));
     }
     tess.lightPass = false;
     tess.currentLight = nullptr;
     vk_batch.draw_depth_range = vk_depth_range::kFull;
-    backEnd.view.lights = {};
+    if (spend) backEnd.view.lights = {};
 }

@@ -17,6 +17,7 @@
 #include "renderer/vulkan/draw/effects.h"
 #include "renderer/vulkan/draw/tess_draw.h"
 #include "renderer/vulkan/frame/frame_loop.h"
+#include "renderer/vulkan/module/hooks.h"
 
 // Water, slime and lava bend the scene behind them before their stages, from a copy of the scene taken once a frame
 // before the first liquid, and lay a rippling sheen over them after.
@@ -151,9 +152,10 @@ void RB_DrawLiquidSurface(bool before) {
     LiquidUniforms liquid{};
     liquid.eye_pos = Vec4::From(backEnd.orientation.viewOrigin, 0);
     const float warp = r_liquidWarpScale ? B_ClampFloat(0, kMostWarpScale, r_liquidWarpScale->value) : 0.0f;
-    liquid.liquid_params = {float(std::fmod(backEnd.scene.seconds, kTimeWrap)), warp * kWarpPixels * h * strength,
-                            strength, 1.0f / float(vk.render_width)};
-    const int impulses = before && r_liquidRipples->value > 0 ? GatherImpulses(liquid, h * strength) : 0;
+    const float waves = vk_hooks().liquid_waves_by_pass_strength ? h * strength : h;
+    liquid.liquid_params = {float(std::fmod(backEnd.scene.seconds, kTimeWrap)), warp * kWarpPixels * waves, strength,
+                            1.0f / float(vk.render_width)};
+    const int impulses = before && r_liquidRipples->value > 0 ? GatherImpulses(liquid, waves) : 0;
     liquid.liquid_info = {kind.factor, float(impulses), 1.0f / float(vk.render_height), before ? 1.0f : 0.0f};
     liquid.liquid_reflect = Vec4::From(kind.tint, vk.liquidSnapshot.available ? kSnapshotReflection : 0.0f);
     const bool depth = vk_depth_texture_available();

@@ -47,13 +47,6 @@ constexpr int kFinishNever = 0;
 bool frameFinished;
 bool gridDrawn;
 
-bool ViewHasPerPixelLights() {
-    for (const DynamicLight& light : backEnd.view.lights) {
-        if (light.firstSurface) return true;
-    }
-    return false;
-}
-
 /// The models of the HUD are drawn over a world that has had its bloom.
 void BloomBeforeOverlay(const SceneState& scene) {
     if (!backEnd.frame.viewDrawn || R_LevelshotPending() || cubeMapCapture.active) return;
@@ -140,16 +133,17 @@ void DrawWorldComposites() {
     vk_draw_underwater_view();
 }
 
-void FinishView(bool outlined) {
+/// `subset` is the part of the view that the list drew last: the whole view, or what a trace left to raster.
+void FinishView(bool outlined, vk_surface_subset subset) {
     R_VboClearStaticBatch();
     if (r_drawSun->integer) RB_DrawSunSprite(kSunScale, *builtinShaders.sun);
     RB_DarkenStencilShadows();
     DrawFlarePass();
-    if (ViewHasPerPixelLights()) {
+    if (RB_ViewHasLitSurfaces()) {
         backEnd.projection2D = false;
         backEnd.skyDrawn = false;
         vk.cmd->depth_range = vk_depth_range::kNone;
-        RB_DynamicLightPass();
+        RB_DynamicLightPass(subset);
     }
     if (!outlined && r_celShadingWorld->integer) vk_draw_world_cel_outline();
     if (r_debugSurface->integer) DrawCollisionDebug();
@@ -201,7 +195,6 @@ private:
     /// A traced view draws its lists in two calls: the sun's cascades are received by the first, the traced
     /// surfaces, and the per-pixel lights are drawn by the second, over the rest.
     bool ShadesSunReceivers() const { return subset_ != vk_surface_subset::kUntraced; }
-    bool DrawsLights() const { return subset_ != vk_surface_subset::kTraced; }
 
     /// Liquids get a snapshot of the scene when the view covers the whole render area.
     bool LiquidPresent() const {
@@ -242,12 +235,13 @@ private:
             Run(vk_copy_scene_depth);
             depthCopied_ = true;
         }
-        if (ViewHasPerPixelLights() && previousSort_ < kFirstTranslucentSort && sort >= kFirstTranslucentSort &&
-            !lightsDrawn_) {
+        // The surfaces a trace shades are lit by it, or after a failed trace by the draw-view command.
+        if (subset_ != vk_surface_subset::kTraced && RB_ViewHasLitSurfaces() && previousSort_ < kFirstTranslucentSort &&
+            sort >= kFirstTranslucentSort && !lightsDrawn_) {
             lightsDrawn_ = true;
             Run([this] {
                 if (ShadesSunReceivers() && !receiversShaded_) ShadeSunReceivers();
-                if (DrawsLights()) RB_DynamicLightPass();
+                RB_DynamicLightPass(subset_);
             });
         }
         previousSort_ = sort;
@@ -319,12 +313,12 @@ void RB_DrawViewCommand(const DrawViewCommand& command) {
     RenderShadowMaps(command.surfaces);
     BeginView();
     if (!vk_hooks().view_is_traced()) {
-        FinishView(RB_DrawSortedSurfaceList(command.surfaces));
+        FinishView(RB_DrawSortedSurfaceList(command.surfaces), vk_surface_subset::kAll);
         return;
     }
     RB_DrawSortedSurfaceList(command.surfaces, vk_surface_subset::kTraced);
     vk_hooks().trace_view();
-    FinishView(RB_DrawSortedSurfaceList(command.surfaces, vk_surface_subset::kUntraced));
+    FinishView(RB_DrawSortedSurfaceList(command.surfaces, vk_surface_subset::kUntraced), vk_surface_subset::kUntraced);
 }
 
 bool RB_DrawSortedSurfaceList(Surfaces surfaces, vk_surface_subset subset) {

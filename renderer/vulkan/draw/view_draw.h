@@ -2,14 +2,14 @@
 
 #include <span>
 
+#include "renderer/vulkan/draw/effects.h"
+
 struct DrawSurface;
 struct DrawViewCommand;
 
 // A view of the scene, from its shadow maps to its post-processing, and the end of the frame.
 
 void RB_DrawViewCommand(const DrawViewCommand& command);
-/// Which of a view's surfaces a drawing of its list takes.
-enum class vk_surface_subset { kAll, kTraced, kUntraced };
 /// Draws a view's sorted surfaces with the passes that go between them; true when it drew the world's cel outline.
 bool RB_DrawSortedSurfaceList(std::span<const DrawSurface> surfaces,
                               vk_surface_subset subset = vk_surface_subset::kAll);

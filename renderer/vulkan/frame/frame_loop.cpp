@@ -38,7 +38,6 @@ constexpr vk_label_color kFrameLabel = {0.1f, 0.8f, 0.35f, 1.0f};
 constexpr vk_label_color kPassLabel = {0.25f, 0.55f, 0.95f, 1.0f};
 constexpr const char* kDefaultTimestampLabel = "timestamp";
 constexpr const char* kOtherPassName = "render pass";
-constexpr const char* kTransientAcquireDetail = "vkAcquireNextImageKHR returned transient status";
 
 /// The pass being recorded.
 VkRenderPass currentPass;
@@ -127,34 +126,26 @@ void ReportGpuTimings(vk_frame& frame) {
     }
 }
 
-/// One attempt; false when the swapchain had to be rebuilt first.
-VkResult Acquire(vk_frame& frame) {
+}  // namespace
+
+VkResult vk_acquire_next_image(vk_frame& frame) {
     return vkAcquireNextImageKHR(vk.device, vk.swapchain, kAcquireTimeoutNs, frame.image_acquired, VK_NULL_HANDLE,
                                  &frame.swapchain_image_index);
 }
 
-/// Takes the next swapchain image, unless there is none to be had this frame.
-void AcquireImage(vk_frame& frame) {
+void vk_acquire_frame_image(vk_frame& frame) {
     if (services.WindowIsMinimized() || frame.image_acquired_valid) return;
     if (vk.swapchain_rebuild_pending && !vk_restart_swapchain("vk_begin_frame", vk.swapchain_rebuild_reason)) return;
-    VkResult result = Acquire(frame);
-    if (result == VK_ERROR_SURFACE_LOST_KHR && vk_hooks().remake_lost_surface) {
-        // The surface is made again as the next frame begins; until then the frame is drawn off-screen only.
-        vk_defer_swapchain_restart("vk_begin_frame", result, kTransientAcquireDetail);
-        if (!vk.fbo) {
-            R_Fatal("vkAcquireNextImageKHR returned %s without an offscreen fallback path", vk_result_name(result));
-        }
-        return;
-    }
+    VkResult result = vk_acquire_next_image(frame);
     vk_acquire_outcome outcome = vk_classify_acquire(result);
     if (outcome == vk_acquire_outcome::kRestart) {
         if (!vk_restart_swapchain("vk_begin_frame", result)) return;
-        result = Acquire(frame);
+        result = vk_acquire_next_image(frame);
         outcome = vk_classify_acquire(result);
     }
     // Drawn straight into the swapchain, the frame has nowhere else to go: wait until an image comes free.
     while (outcome == vk_acquire_outcome::kNoImage && !vk.fbo) {
-        result = Acquire(frame);
+        result = vk_acquire_next_image(frame);
         outcome = vk_classify_acquire(result);
     }
     if (outcome == vk_acquire_outcome::kNoImage) return;
@@ -163,6 +154,8 @@ void AcquireImage(vk_frame& frame) {
     frame.acquire_wait_pending = true;
     vk_hooks().note_objects(vk_object_group::kSwapchain, vk_object_event::kUse, "vkAcquireNextImageKHR");
 }
+
+namespace {
 
 void BeginCommandBuffer(vk_frame& frame) {
     const VkCommandBufferBeginInfo begin = {.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO,
@@ -210,6 +203,65 @@ void ResetDrawState(vk_frame& frame) {
     vk.stats.push_size = 0;
 }
 
+/// A submission's semaphores: the acquired image's and the module's further ones.
+struct SubmissionSemaphores {
+    std::array<VkSemaphore, 1 + vk_submission_links::kMaxWaits> waits{};
+    std::array<VkPipelineStageFlags, 1 + vk_submission_links::kMaxWaits> stages{};
+    uint32_t wait_count = 0;
+    std::array<VkSemaphore, 2> signals{};
+    uint32_t signal_count = 0;
+
+    void Wait(VkSemaphore semaphore, VkPipelineStageFlags stage) {
+        waits[wait_count] = semaphore;
+        stages[wait_count++] = stage;
+    }
+    void Signal(VkSemaphore semaphore) { signals[signal_count++] = semaphore; }
+
+    void AddLinks(const vk_frame& frame, bool presenting) {
+        vk_submission_links links{};
+        vk_hooks().link_frame_submission(frame, presenting, links);
+        for (uint32_t i = 0; i < links.wait_count; ++i) Wait(links.waits[i], links.wait_stages[i]);
+        if (links.signal) Signal(links.signal);
+    }
+
+    void Apply(VkSubmitInfo& submit_info) const {
+        submit_info.waitSemaphoreCount = wait_count;
+        submit_info.pWaitSemaphores = waits.data();
+        submit_info.pWaitDstStageMask = stages.data();
+        submit_info.signalSemaphoreCount = signal_count;
+        submit_info.pSignalSemaphores = signals.data();
+    }
+};
+
+void Submit(vk_frame& frame) {
+    const bool presents = frame.acquire_wait_pending;
+    SubmissionSemaphores semaphores;
+    if (presents) {
+        semaphores.Wait(frame.image_acquired, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+        semaphores.Signal(vk.swapchain_rendering_finished[frame.swapchain_image_index]);
+        frame.acquire_wait_pending = false;
+    }
+    semaphores.AddLinks(frame, presents);
+    VkSubmitInfo submit_info = {
+        .sType = VK_STRUCTURE_TYPE_SUBMIT_INFO, .commandBufferCount = 1, .pCommandBuffers = &frame.command_buffer};
+    semaphores.Apply(submit_info);
+    vk_check(vkQueueSubmit(vk.queue, 1, &submit_info, vk.cmd->rendering_finished_fence),
+             "vkQueueSubmit( vk.queue, 1, &submit_info, vk.cmd->rendering_finished_fence )");
+    frame.fence_submitted = true;
+}
+
+/// A dropped frame submits no commands, yet what the module's semaphores hold for it is waited on, so that they
+/// can be signalled again.
+void SubmitDroppedFrameLinks(const vk_frame& frame) {
+    SubmissionSemaphores semaphores;
+    semaphores.AddLinks(frame, false);
+    if (!semaphores.wait_count) return;
+    VkSubmitInfo submit_info = {.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO};
+    semaphores.Apply(submit_info);
+    VK_CHECK(vkQueueSubmit(vk.queue, 1, &submit_info, VK_NULL_HANDLE));
+    vk_wait_queue_idle();
+}
+
 /// The frame was dropped to grow the geometry buffers: record nothing of it, and make them anew.
 void GrowGeometryBuffers(vk_frame& frame) {
     vk_end_render_pass();
@@ -219,6 +271,7 @@ void GrowGeometryBuffers(vk_frame& frame) {
     VK_CHECK(vkEndCommandBuffer(frame.command_buffer));
     vk_reset_commands(frame.command_pool, frame.command_buffer, vk.stats.command_pool_resets.frame);
     vk_wait_device_idle();
+    SubmitDroppedFrameLinks(frame);
     vk_release_geometry_buffers();
     vk_create_geometry_buffers(vk.geometry_buffer_pending_size);
     vk.geometry_buffer_pending_size = 0;
@@ -261,28 +314,12 @@ void FinishOffScreenFrame() {
     DrawFullScreenPass(vk.post.gamma_pipeline);
 }
 
-void Submit(vk_frame& frame) {
-    const VkPipelineStageFlags waitStage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
-    const bool presents = frame.acquire_wait_pending;
-    VkSubmitInfo submit_info = {
-        .sType = VK_STRUCTURE_TYPE_SUBMIT_INFO, .commandBufferCount = 1, .pCommandBuffers = &frame.command_buffer};
-    if (presents) {
-        submit_info.waitSemaphoreCount = 1;
-        submit_info.pWaitSemaphores = &frame.image_acquired;
-        submit_info.pWaitDstStageMask = &waitStage;
-        submit_info.signalSemaphoreCount = 1;
-        submit_info.pSignalSemaphores = &vk.swapchain_rendering_finished[frame.swapchain_image_index];
-        frame.acquire_wait_pending = false;
-    }
-    vk_check(vkQueueSubmit(vk.queue, 1, &submit_info, vk.cmd->rendering_finished_fence),
-             "vkQueueSubmit( vk.queue, 1, &submit_info, vk.cmd->rendering_finished_fence )");
-    frame.fence_submitted = true;
-}
-
 }  // namespace
 
 void vk_begin_frame(bool screen_map_first) {
     if (vk.frame_depth++) return;
+    // The uploads gathered since the last frame run ahead of it.
+    if (const vk_upload_stream* stream = vk_hooks().upload_stream) stream->submit(true);
     vk.cmd = &vk.tess[vk.frame_index];
     vk_frame& frame = *vk.cmd;
     WaitForFrameFence(frame);
@@ -290,7 +327,7 @@ void vk_begin_frame(bool screen_map_first) {
     vk_release_unused_objects(false);
     ReportGpuTimings(frame);
     vk_reset_commands(frame.command_pool, frame.command_buffer, vk.stats.command_pool_resets.frame);
-    AcquireImage(frame);
+    vk_hooks().acquire_image(frame);
     vk_hooks().note_life(vk_life_event::kFrameBegin, "vk_begin_frame");
 
     BeginCommandBuffer(frame);
@@ -324,8 +361,25 @@ void vk_end_frame() {
     vk_hooks().note_life(vk_life_event::kFrameEnd, "vk_end_frame");
 }
 
+void vk_abandon_frame() {
+    if (!vk.frame_depth || !vk.cmd) return;
+    vk.frame_depth = 0;
+    vk_frame& frame = *vk.cmd;
+    if (currentPass) vk_hooks().note_render_pass(currentPass, false);
+    vk_forget_render_pass();
+    frame.timestamp_count = 0;
+    frame.timestamps_written = false;
+    // Nothing of it runs. An acquired image stays the frame's, for the next frame to draw into and present.
+    vk_reset_commands(frame.command_pool, frame.command_buffer, vk.stats.command_pool_resets.frame);
+    SubmitDroppedFrameLinks(frame);
+    vk.pass_kind = kPassMain;
+    vk_hooks().note_life(vk_life_event::kFrameDropped, "vk_end_frame");
+}
+
 void vk_begin_render_pass(VkRenderPass render_pass, VkFramebuffer framebuffer, bool clear, uint32_t width,
                           uint32_t height) {
+    // The frame is given up as the error unwinds the command list (vk_abandon_frame).
+    if (!render_pass || !framebuffer) R_Drop("vk_begin_render_pass: null render pass or framebuffer handle");
     std::array<VkClearValue, 3> clear_values{};
     uint32_t clear_count = 0;
     if (clear) {
@@ -354,7 +408,7 @@ void vk_begin_render_pass(VkRenderPass render_pass, VkFramebuffer framebuffer, b
     vkCmdBeginRenderPass(vk.cmd->command_buffer, &begin, VK_SUBPASS_CONTENTS_INLINE);
     vk_hooks().note_render_pass(render_pass, true);
     vk.cmd->bound_pipeline = VK_NULL_HANDLE;
-    vk.cmd->depth_range = vk_depth_range::kNone;
+    vk_forget_viewport_state();
 }
 
 void vk_end_render_pass() {

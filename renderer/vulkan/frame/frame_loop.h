@@ -10,6 +10,13 @@
 /// when the first view of the list asks for it.
 void vk_begin_frame(bool screen_map_first);
 void vk_end_frame();
+/// Gives up a frame that an error left half recorded: none of it is submitted, and the next frame begins afresh.
+void vk_abandon_frame();
+struct vk_frame;
+/// One attempt at the frame's next swapchain image, signalling its image_acquired semaphore.
+VkResult vk_acquire_next_image(vk_frame& frame);
+/// Takes the frame's swapchain image unless there is none to be had; the frame is then drawn off-screen only.
+void vk_acquire_frame_image(vk_frame& frame);
 
 /// Begins a render pass at (0, 0, width, height), with cleared attachments when `clear` is set.
 void vk_begin_render_pass(VkRenderPass render_pass, VkFramebuffer framebuffer, bool clear, uint32_t width,

@@ -3,6 +3,7 @@
 #include "renderer/common/engine/reports.h"
 #include "renderer/vulkan/device/instance.h"
 #include "renderer/vulkan/device/physical_device.h"
+#include "renderer/vulkan/frame/frame_loop.h"
 #include "renderer/vulkan/module/diagnostics.h"
 #include "renderer/vulkan/module/life_cycle.h"
 #include "renderer/vulkan/module/settings.h"
@@ -28,12 +29,18 @@ constexpr vk_backend_hooks kPlainHooks = {
     .gpu_timestamps = true,
     .clear_depth_every_view = false,
     .pipeline_cache_file = true,
+    .liquid_waves_by_pass_strength = true,
     .single_command_pool = false,
     .reset_command_buffer = nullptr,
     .memory_profile = true,
     .warm_pipelines_after_restart = true,
     .descriptor_pool = {kDescriptorPoolSets, kDescriptorPoolSamplers, kDescriptorPoolUniformBuffers,
                         kDescriptorPoolStorageBuffers},
+    .create_sync_objects = [] {},
+    .destroy_sync_objects = [] {},
+    .acquire_image = vk_acquire_frame_image,
+    .link_frame_submission = [](const vk_frame&, bool, vk_submission_links&) {},
+    .upload_stream = nullptr,
     .staging_buffer_size = vk_staging_buffer_size_for,
     // A level that needed more than one chunk gets larger ones from then on.
     .next_image_chunk_size = [](uint32_t chunks_used, VkDeviceSize,

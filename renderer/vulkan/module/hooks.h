@@ -6,6 +6,7 @@
 
 struct CvarRow;
 struct DrawSurface;
+struct vk_frame;
 #include "renderer/vulkan/api/vulkan.h"
 
 // What a renderer module built on this back end changes in it. The Vulkan module runs with the plain table; a
@@ -78,6 +79,29 @@ struct vk_scene_depth_rules {
     void (*draw_global_fog)();
 };
 
+/// The semaphores a frame submission waits on and signals beyond the acquired image's own.
+struct vk_submission_links {
+    static constexpr uint32_t kMaxWaits = 2;
+    VkSemaphore waits[kMaxWaits];
+    VkPipelineStageFlags wait_stages[kMaxWaits];
+    uint32_t wait_count;
+    /// Signalled as well, or null.
+    VkSemaphore signal;
+};
+
+/// Texture uploads gathered into one staging submission, which the next frame submission waits on. Without it each
+/// upload is submitted at once and waited for.
+struct vk_upload_stream {
+    /// Records the upload of `data` into the image's regions, whose buffer offsets count from the data's start.
+    /// `update` when the image already holds pixels that shaders read.
+    void (*record)(VkImage image, std::span<const uint8_t> data, std::span<VkBufferImageCopy> regions, bool update);
+    /// Submits what was recorded. `deferred` leaves it running for the next frame submission to wait on;
+    /// otherwise it is waited for, and the staging buffer is free again.
+    void (*submit)(bool deferred);
+    /// Waits for what was submitted and drops what was recorded but not submitted: its images are going away.
+    void (*forget)();
+};
+
 struct vk_backend_hooks {
     /// The module's short name, as cl_renderer chooses it.
     const char* module_name;
@@ -104,6 +128,9 @@ struct vk_backend_hooks {
     /// The pipeline cache starts from a file named for the device and is saved to it at shutdown; otherwise it
     /// starts empty and is never saved.
     bool pipeline_cache_file;
+    /// A liquid's warp and ripples grow with the refraction or reflection setting of the pass; otherwise only its
+    /// blend does.
+    bool liquid_waves_by_pass_strength;
     /// Every command buffer comes from one pool and is reset by itself; otherwise each frame and each upload
     /// context has a pool of its own, reset whole.
     bool single_command_pool;
@@ -115,6 +142,15 @@ struct vk_backend_hooks {
     /// A rebuilt swapchain builds at once the pipelines the frames will need; otherwise each is built at first use.
     bool warm_pipelines_after_restart;
     vk_descriptor_pool_sizes descriptor_pool;
+    /// The module's own semaphores and fences beside the frames': made after them, destroyed before them.
+    void (*create_sync_objects)();
+    void (*destroy_sync_objects)();
+    /// Takes the frame's swapchain image as its begin, or rebuilds or defers the swapchain as the result asks.
+    void (*acquire_image)(vk_frame& frame);
+    /// The further semaphores of a frame submission; `presenting` when it waits on an acquired image.
+    void (*link_frame_submission)(const vk_frame& frame, bool presenting, vk_submission_links& links);
+    /// Null where each upload is submitted by itself.
+    const vk_upload_stream* upload_stream;
     /// The staging buffer's size for an upload of `requested` bytes.
     VkDeviceSize (*staging_buffer_size)(VkDeviceSize requested);
     /// The image memory chunks' size for the next level, from how many the released one used and how full the

@@ -22,6 +22,7 @@
 #include "renderer/common/shaders/registry.h"
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/common/tessellator/waves.h"
+#include "renderer/common/world/world.h"
 #include "renderer/vulkan/api/debug_names.h"
 #include "renderer/vulkan/api/entry_points.h"
 #include "renderer/vulkan/api/result.h"
@@ -272,13 +273,33 @@ void CreateCommandPools() {
     }
 }
 
-VkDescriptorSetLayout CreateSetLayout(VkDescriptorType type, VkShaderStageFlags stages) {
+constexpr VkShaderStageFlags kBothStages = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
+
+/// The three descriptor-set layouts: one descriptor at binding 0 each.
+struct SetLayoutKind {
+    VkDescriptorSetLayout vk_state::*layout;
+    VkDescriptorType type;
+    VkShaderStageFlags stages;
+    const char* name;
+};
+constexpr SetLayoutKind kSetLayouts[] = {
+    {&vk_state::set_layout_sampler, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_FRAGMENT_BIT,
+     "descriptor layout - sampler"},
+    {&vk_state::set_layout_uniform, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC, kBothStages,
+     "descriptor layout - uniform"},
+    {&vk_state::set_layout_storage, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER_DYNAMIC, kBothStages,
+     "descriptor layout - storage"},
+};
+
+VkDescriptorSetLayout CreateSetLayout(const SetLayoutKind& kind) {
     const VkDescriptorSetLayoutBinding binding = {
-        .binding = 0, .descriptorType = type, .descriptorCount = 1, .stageFlags = stages};
+        .binding = 0, .descriptorType = kind.type, .descriptorCount = 1, .stageFlags = kind.stages};
     const VkDescriptorSetLayoutCreateInfo description = {
         .sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO, .bindingCount = 1, .pBindings = &binding};
     VkDescriptorSetLayout layout = VK_NULL_HANDLE;
-    VK_CHECK(vkCreateDescriptorSetLayout(vk.device, &description, nullptr, &layout));
+    vk_check(vkCreateDescriptorSetLayout(vk.device, &description, nullptr, &layout),
+             "vkCreateDescriptorSetLayout(vk.device, &desc, NULL, layout )");
+    vk_name(VK_OBJECT_TYPE_DESCRIPTOR_SET_LAYOUT, layout, kind.name);
     return layout;
 }
 
@@ -295,10 +316,7 @@ void CreateDescriptorObjects() {
                                              .pPoolSizes = sizes};
     vk_check(vkCreateDescriptorPool(vk.device, &desc, nullptr, &vk.descriptor_pool),
              "vkCreateDescriptorPool( vk.device, &desc, NULL, &vk.descriptor_pool )");
-    constexpr VkShaderStageFlags kBothStages = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
-    vk.set_layout_sampler = CreateSetLayout(VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_FRAGMENT_BIT);
-    vk.set_layout_uniform = CreateSetLayout(VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC, kBothStages);
-    vk.set_layout_storage = CreateSetLayout(VK_DESCRIPTOR_TYPE_STORAGE_BUFFER_DYNAMIC, kBothStages);
+    for (const SetLayoutKind& kind : kSetLayouts) vk.*kind.layout = CreateSetLayout(kind);
 }
 
 VkPipelineLayout CreatePipelineLayout(std::span<const VkDescriptorSetLayout> sets,
@@ -446,6 +464,11 @@ void RE_WaitForDeviceIdle() {
 
 bool RE_FramebufferChainActive() { return vk.active && vk.fbo; }
 
+void vk_load_world_map(const char* path) {
+    RE_LoadWorldMap(path);
+    vk_warm_pipelines(true);
+}
+
 const char* Backend_Name() { return vk_hooks().module_name; }
 
 BackendTraits Backend_Traits() {
@@ -463,5 +486,6 @@ BackendTraits Backend_Traits() {
             .sortsFaceTriangles = true,
             .refusesCapturesWhileMinimized = !R_CaptureAllowedWhileMinimized(),
             .capturesMinimizedWithoutChain = vk.capture_while_minimized,
-            .clearsInRenderPasses = true};
+            .clearsInRenderPasses = true,
+            .namesRawUploadsByEntry = true};
 }

@@ -127,6 +127,8 @@ int vk_alloc_vbo(const uint8_t* data, int size) {
     vk_allocate_memory(vbo.allocation, requirements.size, type, vk_memory_category::kVbo, "static VBO memory", nullptr);
     VK_CHECK(vkBindBufferMemory(vk.device, vbo.vertex_buffer, vbo.allocation.memory, 0));
 
+    // The staging buffer is written from its start: uploads gathered in it run first.
+    if (const vk_upload_stream* stream = vk_hooks().upload_stream) stream->submit(false);
     // Without a staging buffer the pieces could not move; the start-up uploads make one first.
     if (!vk.staging_buffer.handle) vk_create_staging_buffer(vk.staging_buffer_size);
     for (VkDeviceSize offset = 0; offset < bytes;) {

@@ -244,6 +244,10 @@ void vk_upload_image_data(Image& image, int x, int y, int width, int height, int
         offset += VkDeviceSize(area.width) * VkDeviceSize(area.height) * pixelBytes;
     }
     total = std::min(total, offset);
+    if (const vk_upload_stream* stream = vk_hooks().upload_stream) {
+        stream->record(texture.handle, {data, size_t(total)}, {regions.data(), count}, update);
+        return;
+    }
 
     if (vk.staging_buffer.size < total || !vk.staging_buffer.handle) vk_create_staging_buffer(total);
     std::memcpy(vk.staging_buffer.mapped, data, size_t(total));
@@ -305,6 +309,8 @@ void vk_delete_textures() {
 void vk_release_resources() {
     if (!vk.device) return;
     vk_check(vkDeviceWaitIdle(vk.device), "vkDeviceWaitIdle( vk.device )");
+    // Uploads recorded for the level's images are not run now that the images go.
+    if (const vk_upload_stream* stream = vk_hooks().upload_stream) stream->forget();
     for (uint32_t i = 0; i < vk.image_chunk_count; ++i) vk_free_allocation(&vk.image_chunks[i].allocation);
     vk_destroy_staging_buffer();
     vk_release_world_pipelines();

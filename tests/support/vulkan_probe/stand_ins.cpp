@@ -208,7 +208,7 @@ void vk_create_framebuffers() {
 
 void vk_update_attachment_descriptors() {}
 void vk_create_post_pipelines() {}
-uint32_t vk_build_missing_variants(bool) { return 0; }
+void vk_warm_pipelines(bool) {}
 void vk_destroy_cubemap_capture() {}
 void vk_release_pipelines(bool) {}
 void vk_save_and_destroy_pipeline_cache() {}
@@ -225,6 +225,7 @@ void vk_cancel_cubemap_capture() {}
 bool R_LevelshotPending() { return false; }
 bool R_ScreenshotPending() { return false; }
 void vk_bind_color_grade_lut() {}
+void vk_forget_viewport_state() { vk.cmd->depth_range = vk_depth_range::kNone; }
 void R_RemoveCommands() {}
 void R_ReleaseAdCellQueries() {}
 void R_ClearScreenshotRequests() {}

@@ -19,6 +19,14 @@ khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDA
 #: Any report of the layer at warning level or above.
 VALIDATION_MESSAGE = re.compile(r"Validation (Error|Warning|Performance Warning)|SYNC-HAZARD")
 
+#: The ray-traced renderer's frame graph and object ledger, at the level that prints every violation. Every engine
+#: started under the layer runs with them; the other renderers do not read them.
+SPINE_CHECKS = {"rtx_debug_framegraph": 1, "rtx_debug_resource_lifetime": 1}
+#: What the two print when they find something. At the tracing level they also print each frame's passes and each
+#: step of the device's life; those are not reports.
+_PASS = r"(?:draw_buffer|clear_color|clear_depth|draw_surfs|rt_trace|ui_2d|finish_bloom|swap_buffers)"
+SPINE_REPORT = re.compile(rf"RTX frame graph: (?!{_PASS}(?: -> {_PASS})* *$)|RTX resource lifetime: (?!state=)", re.M)
+
 
 def environment(folder, display):
     """The variables for programs on that display, with the layer's settings and the driver's cache in the folder."""

@@ -134,6 +134,21 @@ TEST(ResourceLifetime, MissingAndLeftOverClassesAndFramesOutOfPlace) {
         testing::Not(testing::Contains("RTX resource lifetime: render_passes still live at vk_shutdown end\n")));
 }
 
+// A start-up that stopped half-way is shut down with every destroyer; only what was made is reported as going.
+TEST(ResourceLifetime, ShutdownAfterAFailedStartUpDestroysOnlyWhatWasMade) {
+    ReportCapture::Reset(1);
+    vk_lifetime_ledger ledger(ReportCapture::kSink);
+    ledger.InitializeBegin();
+    ledger.Create(kClassSyncPrimitives, "vk_create_sync_primitives");
+    ledger.ShutdownBegin();
+    for (vk_lifetime_class destroyed : kShutdownOrder) ledger.Destroy(destroyed, "shutdown");
+    ledger.ShutdownEnd();
+    EXPECT_TRUE(ReportCapture::warnings.empty()) << ReportCapture::warnings.front();
+    EXPECT_EQ(ledger.Books().event_serial, 2u);
+    EXPECT_EQ(ledger.Books().classes[kClassSwapchain].destroys, 0u);
+    EXPECT_EQ(ledger.Books().classes[kClassSyncPrimitives].destroys, 1u);
+}
+
 TEST(ResourceLifetime, StartingAgainBeginsFromGenerationZero) {
     ReportCapture::Reset(0);
     vk_lifetime_ledger ledger(ReportCapture::kSink);

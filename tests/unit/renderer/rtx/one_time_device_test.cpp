@@ -6,6 +6,7 @@
 #include "renderer/rtx/spine/device_gate.h"
 #include "renderer/rtx/spine/entry_points.h"
 #include "renderer/rtx/spine/one_time.h"
+#include "renderer/rtx/spine/submission_chain.h"
 #include "renderer/vulkan/core/vk.h"
 #include "tests/unit/renderer/rtx/driver_fixture.h"
 
@@ -53,13 +54,14 @@ protected:
         realFree = vkFreeCommandBuffers;
         vkFreeCommandBuffers = CountingFree;
         freed = 0;
-        rtx_chain = {};
+        rtx_submissions = {};
     }
 
     void TearDown() override {
         if (vk.device) {
             vkDeviceWaitIdle(vk.device);
-            if (rtx_chain.frame_semaphore) vkDestroySemaphore(vk.device, rtx_chain.frame_semaphore, nullptr);
+            if (ownSemaphore_) vkDestroySemaphore(vk.device, ownSemaphore_, nullptr);
+            rtx_destroy_sync_objects();
             vkFreeCommandBuffers = realFree;
             vkDestroyCommandPool(vk.device, vk.command_pool, nullptr);
             vkDestroyDevice(vk.device, nullptr);
@@ -85,19 +87,43 @@ protected:
     /// A frame semaphore signalled by a submission of its own, left pending for the next one to wait on.
     void SignalFrameSemaphore() {
         const VkSemaphoreCreateInfo description = {.sType = VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO};
-        ASSERT_EQ(vkCreateSemaphore(vk.device, &description, nullptr, &rtx_chain.frame_semaphore), VK_SUCCESS);
+        ASSERT_EQ(vkCreateSemaphore(vk.device, &description, nullptr, &ownSemaphore_), VK_SUCCESS);
+        const VkSubmitInfo submit = {
+            .sType = VK_STRUCTURE_TYPE_SUBMIT_INFO, .signalSemaphoreCount = 1, .pSignalSemaphores = &ownSemaphore_};
+        ASSERT_EQ(vkQueueSubmit(vk.queue, 1, &submit, VK_NULL_HANDLE), VK_SUCCESS);
+        rtx_submissions.frame_semaphore = ownSemaphore_;
+        rtx_submissions.pending.frame_pending = true;
+    }
+
+    /// A frame submission without commands or an acquired image, with the module's links.
+    void SubmitFrame(int slot, bool presenting) {
+        vk_submission_links links{};
+        rtx_link_frame_submission(vk.tess[size_t(slot)], presenting, links);
+        const VkSubmitInfo submit = {.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO,
+                                     .waitSemaphoreCount = links.wait_count,
+                                     .pWaitSemaphores = links.waits,
+                                     .pWaitDstStageMask = links.wait_stages,
+                                     .signalSemaphoreCount = links.signal ? 1u : 0u,
+                                     .pSignalSemaphores = &links.signal};
+        ASSERT_EQ(vkQueueSubmit(vk.queue, 1, &submit, VK_NULL_HANDLE), VK_SUCCESS);
+    }
+
+    /// What a deferred staging submission leaves: the upload semaphore signalled for the next frame.
+    void SignalUploads() {
         const VkSubmitInfo submit = {.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO,
                                      .signalSemaphoreCount = 1,
-                                     .pSignalSemaphores = &rtx_chain.frame_semaphore};
+                                     .pSignalSemaphores = &rtx_submissions.image_uploaded};
         ASSERT_EQ(vkQueueSubmit(vk.queue, 1, &submit, VK_NULL_HANDLE), VK_SUCCESS);
-        rtx_chain.pending.frame_pending = true;
+        rtx_submissions.pending.staging_pending = true;
     }
+
+    VkSemaphore ownSemaphore_ = VK_NULL_HANDLE;
 };
 
 TEST_F(OneTimeOnDriver, RunsAfterThePendingFrameAndFreesItsCommands) {
     SignalFrameSemaphore();
     EXPECT_EQ(vk_submit_one_time_commands(Recorded(), "vk_alloc_attachments", true), 1);
-    EXPECT_FALSE(rtx_chain.pending.frame_pending);
+    EXPECT_FALSE(rtx_submissions.pending.frame_pending);
     EXPECT_EQ(vk_submit_one_time_commands(Recorded(), nullptr, true), 1);
     EXPECT_EQ(freed, 2);
     EXPECT_TRUE(printed.empty());
@@ -112,7 +138,7 @@ TEST_F(OneTimeOnDriver, AFailedSubmitIsReportedOrFatal) {
                 ElementsAre("RTX RT: vkQueueSubmit failed at vk_rt_build_tlas: VK_ERROR_OUT_OF_DEVICE_MEMORY\n"));
     EXPECT_EQ(freed, 1);
     // The failed submission waited on nothing, so the frame semaphore is still pending.
-    EXPECT_TRUE(rtx_chain.pending.frame_pending);
+    EXPECT_TRUE(rtx_submissions.pending.frame_pending);
     try {
         vk_submit_one_time_commands(Recorded(), "vk_create_swapchain", true);
         ADD_FAILURE() << "the fatal form returned";
@@ -122,7 +148,33 @@ TEST_F(OneTimeOnDriver, AFailedSubmitIsReportedOrFatal) {
     EXPECT_EQ(freed, 2);
     vkQueueSubmit = realSubmit;
     EXPECT_EQ(vk_submit_one_time_commands(Recorded(), "vk_rt_compact_as", false), 1);
-    EXPECT_FALSE(rtx_chain.pending.frame_pending);
+    EXPECT_FALSE(rtx_submissions.pending.frame_pending);
+}
+
+// Frames and one-time work in the order the renderer submits them; the layer reports any semaphore signalled twice
+// or waited on with no signal pending.
+TEST_F(OneTimeOnDriver, TheChainPassesFromUploadsToFramesToOneTimeWork) {
+    rtx_create_sync_objects();
+    SignalUploads();
+    SubmitFrame(0, true);
+    EXPECT_FALSE(rtx_submissions.pending.staging_pending);
+    EXPECT_TRUE(rtx_submissions.pending.frame_pending);
+    EXPECT_EQ(rtx_submissions.frame_semaphore, rtx_submissions.rendering_finished[0]);
+    // A frame with nothing new passes the chain on.
+    SubmitFrame(1, true);
+    EXPECT_EQ(rtx_submissions.frame_semaphore, rtx_submissions.rendering_finished[1]);
+    EXPECT_EQ(vk_submit_one_time_commands(Recorded(), "vk_rt_build_tlas", false), 1);
+    EXPECT_FALSE(rtx_submissions.pending.frame_pending);
+    // Uploads again, then a frame that presents nothing: it still waits on them, and ends the chain.
+    SignalUploads();
+    SubmitFrame(0, false);
+    EXPECT_FALSE(rtx_submissions.pending.staging_pending);
+    EXPECT_FALSE(rtx_submissions.pending.frame_pending);
+    SignalUploads();
+    SubmitFrame(1, true);
+    SubmitFrame(0, true);
+    ASSERT_EQ(vkQueueWaitIdle(vk.queue), VK_SUCCESS);
+    EXPECT_TRUE(printed.empty());
 }
 
 }  // namespace
