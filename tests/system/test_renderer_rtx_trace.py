@@ -278,8 +278,6 @@ def test_counters_show_compaction_resets_moving_models_the_budget_and_a_new_map(
     assert perf[-1][1] == pytest.approx(BUDGET_FLOOR, abs=0.01), perf
 
 
-
-
 #: A lamp over the turning bar of the machine hall of "proving".
 MACHINE_LAMP = ('{"version": 1, "lights": [{"name": "lamp", "type": "point", "origin": [1344, 384, 320], '
                 '"color": [255, 255, 255], "radius": 1200, "castsShadows": true}]}')
