@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 #include <vector>
@@ -432,6 +433,20 @@ TEST_F(WebHost, RunsOnlyPlainJoinAndServerChangeRequests) {
     shortEvent.size = 100;
     CL_WebHost_OnSteamEvent(shortEvent, nullptr);
     EXPECT_EQ(backend.ScriptsWith("steam.rich_presence_join_requested"), 1);
+}
+
+TEST_F(WebHost, ReadsProviderTextsOnlyInsideTheirFields) {
+    ShowPage();
+    constexpr uint32_t kMessage = 3, kServerChange = 6, kPresenceChanged = 29;
+    for (uint32_t type : {kMessage, kServerChange, kPresenceChanged}) {
+        ZarnSteamEvent event;
+        memset(&event, 'x', sizeof(event));
+        event.size = sizeof(event);
+        event.type = type;
+        CL_WebHost_OnSteamEvent(event, nullptr);
+    }
+    EXPECT_EQ(std::string(Cvar_TextOf("password")), std::string(511, 'x'));
+    EXPECT_EQ(backend.ScriptsWith("steam.server_change_requested"), 1);
 }
 
 TEST_F(WebHost, TheEventLogMasksPasswords) {
