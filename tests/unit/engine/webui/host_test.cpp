@@ -6,6 +6,7 @@
 #include <string>
 
 #include <vector>
+#include "abi/common/keys.h"
 #include "base/text/text.h"
 
 #include "engine/client/video/renderer.h"
@@ -297,6 +298,22 @@ TEST_F(WebHost, AKeyCaptureTakesTheNextReleaseAndBlocksPausing) {
     EXPECT_EQ(backend.ScriptsWith("game.key"), 1);
     CL_WebHost_PauseBrowser();
     EXPECT_FALSE(state.page.view.visible);
+}
+
+TEST_F(WebHost, AKeyboardCaptureEndsOnAnyReleaseAndAMouseCaptureOnlyOnItsOwn) {
+    ShowPage();
+    state.page.keyCapture.active = true;
+    CL_WebHost_ForwardKey('w', false);
+    EXPECT_FALSE(CL_WebHost_KeyCaptureActive()) << "a key held down before the capture ends it";
+    EXPECT_EQ(backend.ScriptsWith("\\\"id\\\":119"), 1);
+    state.page.keyCapture.active = true;
+    EXPECT_TRUE(CL_WebHost_KeyCapture(kKeyMouse1, true));
+    EXPECT_FALSE(CL_WebHost_KeyCapture(kKeyMouse2, false));
+    EXPECT_TRUE(CL_WebHost_KeyCaptureActive());
+    EXPECT_TRUE(CL_WebHost_KeyCapture(kKeyMouse1, false));
+    EXPECT_FALSE(CL_WebHost_KeyCaptureActive());
+    EXPECT_EQ(backend.ScriptsWith("game.key"), 2);
+    EXPECT_TRUE(backend.keys.empty());
 }
 
 TEST_F(WebHost, TheRingGivesAPageWhatItMissed) {
