@@ -231,6 +231,16 @@ TEST_F(WebHost, ThePreloadCarriesNoServerPassword) {
     EXPECT_LT(backend.preload.size(), 16384u);
 }
 
+TEST_F(WebHost, ThePreloadStaysWholeWithALongNameAndAFullTable) {
+    // Quotes escape to two bytes each: the name fills its escape twice and the table nearly fills its own.
+    Cvar_Store("name", std::string(255, '"').c_str());
+    const std::pair<const char*, size_t> longCvars[] = {
+        {"sv_hostname", 240}, {"teamsize", 240}, {"bot_minplayers", 240}, {"sv_serverType", 180}};
+    for (const auto& [cvar, quotes] : longCvars) Cvar_Store(cvar, std::string(quotes, '"').c_str());
+    ShowPage();
+    EXPECT_NE(backend.preload.find("\"sv_mapPoolFile\":\"mappool.txt\"}}"), std::string::npos);
+}
+
 TEST_F(WebHost, TheCompositorCopiesOnlyWhatChanged) {
     ShowPage();
     backend.live.surfaceDirty = true;
