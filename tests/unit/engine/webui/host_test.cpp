@@ -411,6 +411,13 @@ TEST_F(WebHost, ListsEveryDemoWhoseNamesPassAKilobyte) {
     EXPECT_NE(text.find("\"" + stem + "39.dm_91\""), std::string::npos) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), ','), kDemos - 1);
     EXPECT_EQ(text.back(), ']');
+
+    // A list that does not fit ends at a whole name.
+    char small[200];
+    CL_WebHost_DemoListJson(small, sizeof(small));
+    const std::string cut = small;
+    EXPECT_EQ(cut.substr(cut.size() - 3), "1\"]") << cut;
+    EXPECT_EQ(std::count(cut.begin(), cut.end(), '"') % 2, 0) << cut;
 }
 
 TEST_F(WebHost, ScansTheMapsFolderWithoutARotation) {

@@ -171,6 +171,16 @@ TEST_F(NativeRequests, AnswersWhatSteamCannotDo) {
     Dispatch("social.nosuchverb\nx");
     EXPECT_EQ(backend.ScriptsWith("bz.unsupported"), 2);
     EXPECT_FALSE(CL_WebHost_DispatchSocialRequest("get", ""));
+
+    Dispatch("social.getallugc\n");
+    EXPECT_EQ(backend.ScriptsWith("\\\"method\\\":\\\"getallugc\\\""), 1);
+    EXPECT_EQ(backend.ScriptsWith("\\\"payload\\\":\\\"0\\\"}"), 1) << "an empty filter is 0";
+
+    // A method and payload longer than an event record still reach the page whole.
+    const std::string method(2000, 'm'), payload(3000, 'p');
+    CL_WebHost_PublishUnsupported(method.c_str(), payload.c_str());
+    EXPECT_EQ(backend.ScriptsWith(method + "\\\",\\\"available\\\":false"), 1);
+    EXPECT_EQ(backend.ScriptsWith(payload + "\\\"}"), 1);
 }
 
 TEST_F(NativeRequests, AnOverlayRequestOfTwoLongLinesIsCutToFit) {
