@@ -74,6 +74,8 @@ constexpr size_t kUnsupportedMethodBytes = 2048;
 constexpr size_t kUnsupportedPayloadBytes = 4096;
 constexpr size_t kUnsupportedReasonBytes = 98;
 constexpr size_t kOverlayTextBytes = 1024;
+/// Each of the two lines of an overlay text gets half the room left by the line feed and the terminator.
+constexpr int kOverlayLineCharacters = static_cast<int>((kOverlayTextBytes - 2) / 2);
 constexpr size_t kSteamIdDigits = 20;
 constexpr char kUnsupportedReason[] = "Steamworks bridge is not available in this build";
 constexpr char kUnsupportedEvent[] = "bz.unsupported";
@@ -613,7 +615,8 @@ bool CL_WebHost_OverlayToUser(const char* dialog, const char* steamIdText) {
         return true;
     }
     char text[kOverlayTextBytes];
-    Com_sprintf(text, "%s\n%s", B_TextOrEmpty(dialog).data(), B_TextOrEmpty(steamIdText).data());
+    Com_sprintf(text, "%.*s\n%.*s", kOverlayLineCharacters, B_TextOrEmpty(dialog).data(), kOverlayLineCharacters,
+                B_TextOrEmpty(steamIdText).data());
     return CL_WebHost_PublishUnsupported("activategameoverlaytouser", text);
 }
 
