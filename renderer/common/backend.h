@@ -10,6 +10,7 @@
 
 class RenderCommandBuffer;
 struct CvarRow;
+struct DrawSurface;
 struct OcclusionQueryPair;
 struct PackedLight;
 struct Shader;
@@ -35,6 +36,9 @@ struct BackendTraits {
     bool capturesMinimizedWithoutChain;
     /// The frame's render passes clear it: RE_BeginFrame queues no fast-sky clear, colour masks or depth clear.
     bool clearsInRenderPasses;
+    /// The messages of a cinematic upload name the module's entry points, "RE_StretchRaw" and "RE_UploadCinematic",
+    /// where the GL module names its own "Draw_StretchRaw" and the GL call.
+    bool namesRawUploadsByEntry;
 };
 BackendTraits Backend_Traits();
 /// The module's short name, as cl_renderer chooses it; the reports name the back end with it.
@@ -117,6 +121,19 @@ void RB_EndStencilShadowBatch();
 void RB_DrawEnemyRim();
 void RB_DrawEnemyOutline();
 void RB_DrawSunShadowReceiverBatch();
+
+/// How a back end draws the static world casters of lights straight from its world buffers, depth only and moved off
+/// their surfaces, in place of tessellating them.
+struct WorldBufferCasterDraws {
+    /// Whether the caster, of this entity, lies in the world buffers.
+    bool (*holds)(const DrawSurface& caster, int entityNumber);
+    /// Draws it with the shader's culling; false when that cannot be done, and the caster is then tessellated.
+    bool (*draw)(const DrawSurface& caster, const Shader& shader);
+    /// Ends the direct draws, before tessellated casters or at the end of a list.
+    void (*end)();
+};
+/// Null for a back end that tessellates every caster.
+const WorldBufferCasterDraws* Backend_WorldBufferCasterDraws();
 
 /// `first` begins a batch of items.
 void Backend_QueueWorldBufferItem(int item, bool first);

@@ -204,6 +204,24 @@ def test_a_shadow_map_darkens_what_a_model_hides_from_the_light(start, kind):
     assert sum(ImageStat.Stat(shadowed_cube, cast).mean) < sum(ImageStat.Stat(shadowed, cast).mean) - 15
 
 
+def test_a_spotlight_shadow_falls_away_from_the_light(start):
+    """Off the spot's axis, nearer the eye, the cube's shadow falls on the floor in front of it. A tile read back
+    mirrored would put it behind the cube, out of sight."""
+    switch, cvars, view, _, _ = SHADOW_KINDS["spotlight"]
+    pictures = {}
+    for on in [0, 1]:
+        renderer = start(**cvars, **{switch: on})
+        renderer.view(*view)
+        empty = renderer.shot()
+        renderer.add("entity", model="cube.md3", origin=(0, -1010, 120), color=(0, 0, 1))
+        pictures[on] = empty, renderer.shot()
+    (plain, cube), (_, shadowed_cube) = pictures[0], pictures[1]
+    cast = outside(changes(cube, shadowed_cube), changes(plain, cube))
+    cube_box, cast_box = changes(plain, cube).getbbox(), cast.getbbox()
+    assert cast_box and cast_box[1] >= cube_box[3], (cube_box, cast_box)
+    assert sum(ImageStat.Stat(shadowed_cube, cast).mean) < sum(ImageStat.Stat(cube, cast).mean) - 6
+
+
 def test_the_shadow_correctness_report_lists_each_face_of_the_light(start, renderer_module):
     _, cvars, view, origin, light = SHADOW_KINDS["dynamic-light"]
     renderer = start(**cvars, r_dlightShadows=1, r_shadowCorrectness=1, r_dlightShadowDebug=1)

@@ -47,6 +47,21 @@ void DrawPicture(const PixelRect& area, Vec2 inset, ShaderHandle shader) {
 
 bool IsPowerOfTwo(int value) { return value > 0 && std::has_single_bit(static_cast<unsigned>(value)); }
 
+[[noreturn]] void RefuseCinematicSize(int columns, int rows) {
+    if (Backend_Traits().namesRawUploadsByEntry) {
+        R_Drop("%s(): size not a power of 2: %i by %i", "RE_StretchRaw", columns, rows);
+    }
+    R_Drop("Draw_StretchRaw: size not a power of 2: %i by %i", columns, rows);
+}
+
+void ReportCinematicUpload(int columns, int rows, int milliseconds) {
+    if (Backend_Traits().namesRawUploadsByEntry) {
+        R_Print("RE_UploadCinematic( %i, %i ): %i msec\n", columns, rows, milliseconds);
+    } else {
+        R_Print("glTexSubImage2D %i, %i: %i msec\n", columns, rows, milliseconds);
+    }
+}
+
 }  // namespace
 
 void R_ForgetScratchImages() { scratch = {}; }
@@ -67,13 +82,11 @@ void Draw_StretchRaw(int x, int y, int width, int height, int columns, int rows,
                      bool dirty) {
     if (!renderer.registered) return;
     const int start = R_NowMilliseconds();
-    if (!IsPowerOfTwo(columns) || !IsPowerOfTwo(rows)) {
-        R_Drop("Draw_StretchRaw: size not a power of 2: %i by %i", columns, rows);
-    }
+    if (!IsPowerOfTwo(columns) || !IsPowerOfTwo(rows)) RefuseCinematicSize(columns, rows);
     Image* image = R_CinematicImage(cinematic);
     if (!image) return;
     RE_UploadCinematic(width, height, columns, rows, pixels, cinematic, dirty);
-    if (r_speeds->integer) R_Print("glTexSubImage2D %i, %i: %i msec\n", columns, rows, R_NowMilliseconds() - start);
+    if (r_speeds->integer) ReportCinematicUpload(columns, rows, R_NowMilliseconds() - start);
 
     Shader& shader = *builtinShaders.cinematic;
     shader.stages[0].bundles[0].images[0] = image;

@@ -146,15 +146,6 @@ void LightCasterMeshes::Append(const CasterMesh& mesh) {
     }
 }
 
-void LightCasterMeshes::AppendIndexes(const CasterMesh& mesh, uint32_t base) {
-    const auto indexCount = static_cast<int>(mesh.indexes.size());
-    RB_CheckOverflow(0, indexCount);
-    RebaseIndexes(mesh.indexes, base, &tess.indexes[static_cast<size_t>(tess.indexCount)]);
-    tess.indexCount += indexCount;
-    tess.surfaceKind = mesh.kind;
-    tess.surfaceFeatures |= mesh.features;
-}
-
 void LightCasterFaces::Begin(std::span<const ViewSetup, kCubeFaces> faces) {
     sides_ = CubeFaceSides(faces, r_dlightShadowCasterNormalBias->value);
     outside_.clear();

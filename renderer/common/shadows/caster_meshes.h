@@ -49,9 +49,6 @@ public:
     /// Appends a mesh to the open batch. Its positions and indexes are all that a depth-only batch draws; the rest
     /// of its vertices is copied only once the batch is lit, and its normals also while r_shownormals draws them.
     static void Append(const CasterMesh& mesh);
-    /// Appends a mesh's indexes alone, counted from `base`: a back end that holds the positions of the light's meshes
-    /// in one array of its own draws the batch from there. Only for a mesh that is not lit.
-    static void AppendIndexes(const CasterMesh& mesh, uint32_t base);
 
 private:
     /// A caster that takes a mesh, and its record among the kept ones.

@@ -126,16 +126,30 @@ float ReceiverDepth(float range, float bias, float texelBias)
     return u_ShadowDepth.x - u_ShadowDepth.y / receiver;
 }
 
+// The side axis that the spot's tile was drawn with: the world axis least aligned with the spot's, made
+// perpendicular to it. The tile's columns run against it, and its rows up along the tile's up axis.
+vec3 SpotTileLeft(vec3 dir)
+{
+    vec3 a = abs(dir);
+    vec3 left = vec3(1.0, 0.0, 0.0);
+    float smallest = min(a.x, 1.0);
+    if (a.y < smallest) {
+        smallest = a.y;
+        left = vec3(0.0, 1.0, 0.0);
+    }
+    if (a.z < smallest) left = vec3(0.0, 0.0, 1.0);
+    return SafeNormalize(left - dir * dot(left, dir));
+}
+
 float SpotShadow(vec3 s, float bias)
 {
     vec3 dir = SafeNormalize(u_LightVector.xyz);
     float along = dot(s, dir);
     if (along <= u_ShadowDepth.z) return 1.0;
-    vec3 right = vec3(dir.z, -dir.x, dir.y);
-    right = SafeNormalize(right - dir * dot(right, dir));
-    vec3 up = cross(right, dir);
+    vec3 left = SpotTileLeft(dir);
+    vec3 up = cross(dir, left);
     float tanHalf = max(u_ShadowDepth.w, 0.0001);
-    vec2 uv = vec2(-dot(s, right), -dot(s, up)) / (along * tanHalf);
+    vec2 uv = vec2(-dot(s, left), dot(s, up)) / (along * tanHalf);
     if (dot(uv, uv) > 1.0) return 1.0;
     uv = uv * 0.5 + 0.5;
     if (any(lessThan(uv, vec2(0.0))) || any(greaterThan(uv, vec2(1.0)))) return 1.0;

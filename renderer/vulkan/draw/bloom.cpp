@@ -80,7 +80,8 @@ void RestoreSceneBindings(VkPipeline pipeline) {
     vk_frame& frame = *vk.cmd;
     vkCmdBindPipeline(frame.command_buffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
     vk_push_transform(nullptr);
-    frame.depth_range = vk_depth_range::kNone;
+    // The blend's pipeline fixed the viewport and scissor to the whole frame.
+    vk_forget_viewport_state();
     int first = -1, last = -1;
     for (int slot = 0; slot < kDescriptorSlotCount; slot++) {
         if (!frame.descriptor_set[size_t(slot)]) continue;

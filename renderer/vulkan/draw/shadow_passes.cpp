@@ -1,11 +1,8 @@
 #include "renderer/vulkan/draw/shadow_passes.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "base/math/scalar.h"
 #include "renderer/common/backend.h"
@@ -16,7 +13,7 @@
 #include "renderer/common/scene/draw_surface.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
-#include "renderer/common/shadows/caster_meshes.h"
+#include "renderer/common/shadows/caster_draws.h"
 #include "renderer/common/shadows/face_records.h"
 #include "renderer/common/shadows/shadow_keys.h"
 #include "renderer/common/shadows/shadow_views.h"
@@ -34,10 +31,6 @@
 // same, and the receiving pass that darkens the view's opaque surfaces where the atlas shows a caster.
 
 namespace {
-
-/// The casters of the light whose faces are drawn, kept between frames, and which of its faces each lies outside.
-LightCasterMeshes lightMeshes;
-LightCasterFaces lightFaces;
 
 constexpr float kMostReceiverBias = 64;
 constexpr float kLeastExtent = 1;
@@ -81,10 +74,6 @@ private:
     bool world_buffer_allowed_;
     vk_depth_range depth_range_;
 };
-
-int64_t ClockMilliseconds() {
-    return services.MicrosecondClock ? services.MicrosecondClock() / 1000 : services.MillisecondClock();
-}
 
 /// A shadow tile's view becomes the back end's: its viewport, its projection and the world's transform.
 void RB_SetShadowFaceView(const ViewSetup& view, double seconds) {
@@ -141,7 +130,7 @@ void RB_RenderSunCascadesCached(std::span<const DrawSurface> surfaces) {
 
     RB_EndSurface();
     if (!vk_begin_csm_shadow_atlas()) return;
-    const int64_t start = ClockMilliseconds();
+    const int start = R_NowMilliseconds();
     int drawn = 0;
     {
         const SavedView saved;
@@ -157,7 +146,7 @@ void RB_RenderSunCascadesCached(std::span<const DrawSurface> surfaces) {
         vk_end_csm_shadow_pass();
     }
     vk_mark_csm_atlas_rendered();
-    counters.sunMilliseconds += int(ClockMilliseconds() - start);
+    counters.sunMilliseconds += R_NowMilliseconds() - start;
     R_NoteSunShadowContract(plan, vk_csm_atlas_rendered(), generation);
     shadowCaches.sun.Store(generation, drawn > 0 ? hash : std::nullopt);
 }
@@ -212,141 +201,6 @@ void RB_RenderSunCascadesDirect(std::span<const DrawSurface> surfaces) {
 
 // Dynamic lights and the map's spot lights: their casters drawn depth only into their tiles.
 
-/// The positions of the current light's meshes, copied into the frame's geometry buffer once for all its faces: a
-/// face then copies only the indexes of the casters it draws. Lit meshes carry more than positions and are left out,
-/// as are all while an overlay draws the batches' vertices again.
-class CopiedCasterPositions {
-public:
-    /// Another light begins.
-    void Forget() {
-        copied_ = false;
-        offset_.reset();
-    }
-
-    /// Copies the light's meshes, once they are built, unless that was done for this light already.
-    void Copy(const LightCasterMeshes& meshes) {
-        if (std::exchange(copied_, true) || !Allowed()) return;
-        const size_t count = meshes.Casters().size();
-        bases_.assign(count, kNotCopied);
-        uint32_t total = 0;
-        for (size_t place = 0; place < count; place++) {
-            const CasterMesh* mesh = meshes.MeshOf(place);
-            if (!mesh || mesh->lit || mesh->dlightMask) continue;
-            bases_[place] = total;
-            total += uint32_t(mesh->moved.size());
-        }
-        if (total == 0) return;
-        const std::optional<vk_position_room> room = vk_reserve_positions(total);
-        if (!room) return;
-        for (size_t place = 0; place < count; place++) {
-            if (bases_[place] == kNotCopied) continue;
-            const std::span<const Vec4> moved = meshes.MeshOf(place)->moved;
-            std::copy(moved.begin(), moved.end(), room->positions + bases_[place]);
-        }
-        offset_ = room->offset;
-    }
-
-    /// Where the copy lies in the geometry buffer, if there is one.
-    std::optional<uint32_t> Offset() const { return offset_; }
-    /// The first vertex of the mesh at `place` in the copy, if it was copied.
-    std::optional<uint32_t> BaseOf(size_t place) const {
-        if (!offset_ || bases_[place] == kNotCopied) return std::nullopt;
-        return bases_[place];
-    }
-
-private:
-    static constexpr uint32_t kNotCopied = UINT32_MAX;
-
-    static bool Allowed() {
-        return !r_showtris->integer && !r_shownormals->integer && r_debugShaderIndex->integer <= 0;
-    }
-
-    bool copied_ = false;
-    std::optional<uint32_t> offset_;
-    std::vector<uint32_t> bases_;  ///< By place in the light's casters.
-};
-
-CopiedCasterPositions copiedPositions;
-
-/// Draws casters depth only, in batches of the default shader grouped by their culling. A light's own casters come
-/// as meshes, tessellated and moved off their surfaces once for all its faces and kept between frames; a batch holds
-/// either such meshes or surfaces that its flush moves.
-class CasterDrawer {
-public:
-    /// `face` is the light's cube face that is drawn; -1 for none.
-    explicit CasterDrawer(double seconds, int face = -1) : seconds_(seconds), face_(face) {}
-    CasterDrawer(const CasterDrawer&) = delete;
-    CasterDrawer& operator=(const CasterDrawer&) = delete;
-    ~CasterDrawer() {
-        Flush();
-        RB_MakeEntityCurrent(kWorldEntityNumber, seconds_);
-    }
-
-    /// `index` is the caster's place in its light's list, for the cache of boxes; -1 for none. `mesh`, when given, is
-    /// what the light's faces draw of it, and `copied` where its positions start in the light's copy, if they are
-    /// there.
-    void Add(const Surface& surface, const SortKeyFields& fields, int index = -1, const CasterMesh* mesh = nullptr,
-             std::optional<uint32_t> copied = std::nullopt) {
-        if (fields.entityNumber != entity_number_) {
-            Flush();
-            RB_MakeEntityCurrent(fields.entityNumber, seconds_);
-            entity_number_ = fields.entityNumber;
-        }
-        if (!r_nocull->integer && Culled(surface, index)) return;
-        const CullType cull = fields.shader->Drawn().cullType;
-        const bool moved = mesh != nullptr;
-        const bool from_copy = moved && copied;
-        if (open_ && (tess.casterCull != cull || tess.casterOffsetApplied != moved || from_copy_ != from_copy)) Flush();
-        if (!open_) {
-            R_BeginTessSurface(*builtinShaders.missing, 0);
-            tess.worldBufferAllowed = false;
-            tess.casterCull = cull;
-            tess.casterOffsetApplied = moved;
-            from_copy_ = from_copy;
-            vk_batch.positions_copied = from_copy ? copiedPositions.Offset() : std::nullopt;
-            open_ = true;
-        }
-        if (from_copy) {
-            LightCasterMeshes::AppendIndexes(*mesh, *copied);
-            // The batch counts the vertices it draws, which its tessellator does not hold.
-            backEnd.counters.vertices += int(mesh->moved.size());
-        } else {
-            moved ? LightCasterMeshes::Append(*mesh) : RB_TessSurface(surface);
-        }
-        drawn_++;
-    }
-
-    int Drawn() const { return drawn_; }
-    /// The entity whose casters are drawn now; -1 before the first.
-    int EntityNumber() const { return entity_number_; }
-
-private:
-    bool Culled(const Surface& surface, int index) const {
-        const refEntity* entity = backEnd.DrawsWorldEntity() ? nullptr : backEnd.entity;
-        if (index >= 0) return lightFaces.Outside(index, face_, surface, entity_number_, entity);
-        const std::optional<Bounds> bounds = R_GetSurfaceBounds(surface, entity);
-        return bounds && R_BoxCornersInLightSpace(*bounds, backEnd.orientation, backEnd.view,
-                                                  r_dlightShadowCasterNormalBias->value);
-    }
-
-    void Flush() {
-        if (!open_) return;
-        if (tess.indexCount > 0) shadowCaches.counters.dlightBatches++;
-        RB_EndSurface();
-        tess.casterOffsetApplied = false;
-        vk_batch.positions_copied.reset();
-        open_ = false;
-    }
-
-    double seconds_;
-    int face_;
-    int entity_number_ = -1;
-    bool open_ = false;
-    /// The open batch draws from the light's copy of positions.
-    bool from_copy_ = false;
-    int drawn_ = 0;
-};
-
 int FaceSlot(const DlightShadowRecord& record, int face) {
     const int slot = record.firstTile + face;
     return B_InRange(slot, kDlightFaceSlots) ? slot : -1;
@@ -371,25 +225,6 @@ ShadowAtlasLayout DlightAtlasLayout() {
     return {.tileSize = int(atlas.tile_size), .width = int(atlas.width), .height = int(atlas.height)};
 }
 
-/// The light's own casters into one of its faces, which is the back end's view.
-int RB_DrawDlightShadowCasters(int face, double seconds) {
-    lightMeshes.Build(seconds);
-    copiedPositions.Copy(lightMeshes);
-    CasterDrawer drawer(seconds, face);
-    const bool culls = !r_nocull->integer;
-    const std::vector<LightCaster>& casters = lightMeshes.Casters();
-    for (size_t place = 0; place < casters.size(); place++) {
-        const LightCaster& caster = casters[place];
-        // Most casters lie outside most faces; once an earlier face has found that out, adding one of them to the
-        // entity that is current would do nothing.
-        const bool same_entity = caster.fields.entityNumber == drawer.EntityNumber();
-        if (culls && same_entity && lightFaces.KnownOutside(caster.index, face)) continue;
-        drawer.Add(*caster.entry->surface, caster.fields, caster.index, lightMeshes.MeshOf(place),
-                   copiedPositions.BaseOf(place));
-    }
-    return drawer.Drawn();
-}
-
 void RenderCubeFaces(const DynamicLight& light, const DlightShadowRecord& record, uint32_t generation, double seconds) {
     shadowCaches.casterBounds.NextLight();
     const int atlas_height = int(vk_dlight_atlas_height());
@@ -397,11 +232,9 @@ void RenderCubeFaces(const DynamicLight& light, const DlightShadowRecord& record
     for (int face = 0; face < kCubeFaces; face++) {
         face_views[size_t(face)] = R_SetupDlightFaceView(light.origin, record, face, atlas_height);
     }
-    lightMeshes.Begin(light);
-    copiedPositions.Forget();
-    lightFaces.Begin(face_views);
-    const std::optional<uint64_t> key = R_DlightShadowCacheKey(
-        light, record, world ? std::string_view(world->baseName) : std::string_view(), lightMeshes.Casters());
+    const std::span<const LightCaster> casters = RB_BeginLightCasterFaces(light, face_views);
+    const std::optional<uint64_t> key =
+        R_DlightShadowCacheKey(light, record, world ? std::string_view(world->baseName) : std::string_view(), casters);
     ShadowPassCounters& counters = shadowCaches.counters;
     const ShadowAtlasLayout layout = DlightAtlasLayout();
     bool any_drawn = false;
@@ -415,7 +248,7 @@ void RenderCubeFaces(const DynamicLight& light, const DlightShadowRecord& record
         }
         RB_SetShadowFaceView(view, seconds);
         vk_clear_depth_forced(false);
-        const int drawn = RB_DrawDlightShadowCasters(face, seconds);
+        const int drawn = RB_DrawDlightShadowCasters(face);
         if (slot >= 0) shadowCaches.faces[size_t(slot)].Store(generation, key);
         RB_RecordDlightShadowFace(record_args, false, true, drawn);
         counters.dlightFaces++;
@@ -429,14 +262,14 @@ void RB_RenderDlightCubeShadows() {
     if (!AnyCubeShadows()) return;
     RB_EndSurface();
     if (!vk_begin_dlight_shadow_atlas()) return;
-    const int64_t start = ClockMilliseconds();
+    const int start = R_NowMilliseconds();
     ShadowPlan& plan = backEnd.shadows;
     const uint32_t generation = vk_dlight_atlas_generation();
     {
         const SavedView saved;
         const double seconds = backEnd.scene.seconds;
         const std::span<DynamicLight> lights = backEnd.view.lights;
-        lightMeshes.BeginView();
+        RB_BeginLightCasterView();
         for (const DlightShadowRecord& record : plan.cubes.records) {
             if (!record.HasTiles() || !B_InRange(record.lightIndex, int(lights.size()))) continue;
             const DynamicLight& light = lights[size_t(record.lightIndex)];
@@ -444,7 +277,7 @@ void RB_RenderDlightCubeShadows() {
         }
     }
     vk_end_dlight_shadow_pass();
-    shadowCaches.counters.dlightMilliseconds += int(ClockMilliseconds() - start);
+    shadowCaches.counters.dlightMilliseconds += R_NowMilliseconds() - start;
     const vk_shadow_atlas& atlas = vk.dlight;
     plan.cubes.published = {vk_dlight_atlas_rendered(), generation, int(atlas.width), int(atlas.height),
                             int(atlas.tile_size)};
@@ -477,12 +310,7 @@ void RB_RenderSpotlightShadows(std::span<const DrawSurface> surfaces) {
             if (!view) continue;
             RB_SetShadowFaceView(*view, seconds);
             vk_clear_depth_forced(false);
-            CasterDrawer drawer(seconds);
-            for (const DrawSurface& entry : surfaces) {
-                const SortKeyFields fields = R_UnpackSortKey(entry.key);
-                if (R_IsShadowCaster(entry, fields, CasterPass::kLight)) drawer.Add(*entry.surface, fields);
-            }
-            drawn += drawer.Drawn();
+            drawn += RB_DrawSpotShadowCasters(surfaces, seconds);
         }
     }
     vk_end_spot_shadow_pass();
@@ -539,8 +367,11 @@ void RB_DrawSunShadowReceiverBatch() {
 void R_ForgetCachedShadows() {
     R_ForgetShadowCaches();
     R_ForgetWorldCasterLists();
-    lightMeshes.ForgetWorld();
+    RB_ForgetWorldCasterMeshes();
 }
+
+// The static world buffer keeps no caster draws: every caster is tessellated.
+const WorldBufferCasterDraws* Backend_WorldBufferCasterDraws() { return nullptr; }
 
 void RB_RenderShadowKind(ShadowPassKind kind, std::span<const DrawSurface> surfaces) {
     switch (kind) {

@@ -177,27 +177,12 @@ void vk_upload_tess_geometry(uint32_t mask, const ByteColor* colors) {
     BindUploadedRange(from_static_buffer);
 }
 
-std::optional<vk_position_room> vk_reserve_positions(uint32_t count) {
-    vk_frame& frame = Frame();
-    const vk_geometry_placement place = vk_place_geometry(frame.vertex_buffer_offset, uint64_t(count) * sizeof(Vec4),
-                                                          kAttributeAlignment, vk.geometry_buffer_size);
-    if (!place.fits) {
-        RequestGrowth(place.end);
-        return std::nullopt;
-    }
-    frame.vertex_buffer_offset = uint32_t(place.end);
-    return vk_position_room{uint32_t(place.offset), reinterpret_cast<Vec4*>(frame.geometry_ptr + place.offset)};
-}
-
 void vk_upload_tess_positions(uint32_t mask) {
     if (!(mask & kGeometryAttributeBits)) return;
     if (tess.worldBufferMode) return vk_upload_tess_geometry(mask);
     uploadRange = {};
     vk_frame& frame = Frame();
-    if (vk_batch.positions_copied) {
-        frame.attribute_offsets[kPositionBinding] = *vk_batch.positions_copied;
-        uploadRange.Widen(int(kPositionBinding));
-    } else if (mask & GEOM_POSITION) {
+    if (mask & GEOM_POSITION) {
         vk_upload_vertex_attribute(kPositionBinding, kPositionBytes, tess.xyz.data());
     }
     // Positions are the widest attribute: every other binding reads within their copy.

@@ -24,9 +24,6 @@ struct vk_batch_state {
     /// The stage being drawn, for the static buffer's per-stage offsets.
     int static_stage;
     vk_depth_range draw_depth_range;
-    /// Where a depth-only batch of shadow casters finds its positions in the frame's geometry buffer, when they were
-    /// copied there ahead of it and the tessellator holds only its indexes.
-    std::optional<uint32_t> positions_copied;
 };
 extern vk_batch_state vk_batch;
 
@@ -37,13 +34,6 @@ const Matrix4& vk_current_projection();
 void vk_upload_vertex_attribute(uint32_t binding, uint32_t item_size, const void* data);
 /// `colors`, when given, stand in for the first stage colours: a draw of more vertices than a batch holds.
 void vk_upload_tess_geometry(uint32_t mask, const ByteColor* colors = nullptr);
-/// Room in the frame's geometry buffer for positions that later batches draw from (vk_batch.positions_copied).
-struct vk_position_room {
-    uint32_t offset;
-    Vec4* positions;
-};
-/// Nothing once the buffer is full: it grows at the end of the frame, which is then dropped.
-std::optional<vk_position_room> vk_reserve_positions(uint32_t count);
 /// For a batch whose pipeline writes depth and nothing else: the positions are copied, and the other bindings of the
 /// mask read from that copy, since what they read changes no pixel.
 void vk_upload_tess_positions(uint32_t mask);

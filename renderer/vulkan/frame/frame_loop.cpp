@@ -354,7 +354,7 @@ void vk_begin_render_pass(VkRenderPass render_pass, VkFramebuffer framebuffer, b
     vkCmdBeginRenderPass(vk.cmd->command_buffer, &begin, VK_SUBPASS_CONTENTS_INLINE);
     vk_hooks().note_render_pass(render_pass, true);
     vk.cmd->bound_pipeline = VK_NULL_HANDLE;
-    vk.cmd->depth_range = vk_depth_range::kNone;
+    vk_forget_viewport_state();
 }
 
 void vk_end_render_pass() {

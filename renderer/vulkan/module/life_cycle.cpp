@@ -463,5 +463,6 @@ BackendTraits Backend_Traits() {
             .sortsFaceTriangles = true,
             .refusesCapturesWhileMinimized = !R_CaptureAllowedWhileMinimized(),
             .capturesMinimizedWithoutChain = vk.capture_while_minimized,
-            .clearsInRenderPasses = true};
+            .clearsInRenderPasses = true,
+            .namesRawUploadsByEntry = true};
 }

@@ -52,9 +52,8 @@ bool WorldView() { return backEnd.scene.HasWorld(); }
 void ResetDrawState(int last_dirty_slot) {
     vk_frame& frame = *vk.cmd;
     frame.bound_pipeline = VK_NULL_HANDLE;
-    frame.depth_range = vk_depth_range::kNone;
+    vk_forget_viewport_state();
     vk_mark_descriptors_dirty(0, last_dirty_slot);
-    frame.scissor = {-1, -1, -1, -1};
 }
 
 void BindPostSets(std::initializer_list<VkDescriptorSet> sets) {

@@ -54,6 +54,14 @@ void vk_compute_viewport_rect(vk_rect& rect) { rect = vk_viewport_rect(ViewArea(
 
 void vk_compute_scissor_rect(vk_rect& rect) { rect = vk_scissor_rect(ViewArea()); }
 
+void vk_forget_viewport_state() {
+    // No scissor has a negative size.
+    constexpr vk_rect kUnknownScissor = {-1, -1, -1, -1};
+    vk_frame& frame = *vk.cmd;
+    frame.depth_range = vk_depth_range::kNone;
+    frame.scissor = kUnknownScissor;
+}
+
 void vk_apply_depth_range(vk_depth_range kind) {
     vk_frame& frame = *vk.cmd;
     if (kind == frame.depth_range) return;

@@ -52,3 +52,6 @@ void vk_compute_viewport_rect(vk_rect& rect);
 void vk_compute_scissor_rect(vk_rect& rect);
 /// Sets scissor and viewport for a draw of this kind, unless the last draw had the same one.
 void vk_apply_depth_range(vk_depth_range kind);
+/// A render pass began, or a pipeline with a fixed viewport and scissor replaced the frame's: the next draw sets both
+/// again.
+void vk_forget_viewport_state();

@@ -225,6 +225,7 @@ void vk_cancel_cubemap_capture() {}
 bool R_LevelshotPending() { return false; }
 bool R_ScreenshotPending() { return false; }
 void vk_bind_color_grade_lut() {}
+void vk_forget_viewport_state() { vk.cmd->depth_range = vk_depth_range::kNone; }
 void R_RemoveCommands() {}
 void R_ReleaseAdCellQueries() {}
 void R_ClearScreenshotRequests() {}

@@ -8,7 +8,7 @@
 #include "renderer/common/shadows/shadow_plan.h"
 
 // The drawing of the casters into the maps of lights, from the back end's current shadow view. Each returns the
-// number of surfaces drawn.
+// number of surfaces drawn, and leaves the world entity current.
 
 /// The world is unloaded: the tessellated world casters that are kept across frames point into it.
 void RB_ForgetWorldCasterMeshes();

@@ -1,8 +1,8 @@
-#include "renderer/gl/shadows/caster_draws.h"
+#include "renderer/common/shadows/caster_draws.h"
 
-#include <algorithm>
 #include <vector>
 
+#include "renderer/common/backend.h"
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/commands/surface_walk.h"
 #include "renderer/common/settings/cvars.h"
@@ -11,32 +11,34 @@
 #include "renderer/common/shadows/shadow_keys.h"
 #include "renderer/common/shadows/shadow_views.h"
 #include "renderer/common/tessellator/tessellator.h"
-#include "renderer/gl/lighting/light_programs.h"
-#include "renderer/gl/programs/arb_programs.h"
-#include "renderer/gl/state/state_cache.h"
-#include "renderer/gl/world_buffers/world_buffers.h"
 
 namespace {
 
-/// Static world surfaces are drawn from the world buffers, moved off their surfaces by the caster program.
+/// A caster that the back end draws straight from its world buffers takes no mesh.
 bool DrawnFromWorldBuffers(const LightCaster& caster) {
-    return caster.fields.entityNumber == kWorldEntityNumber && r_vbo->integer &&
-           RB_SurfaceWorldBufferItem(*caster.entry->surface);
+    const WorldBufferCasterDraws* direct = Backend_WorldBufferCasterDraws();
+    return direct && direct->holds(*caster.entry, caster.fields.entityNumber);
 }
 
 LightCasterMeshes lightMeshes(DrawnFromWorldBuffers);
 
 LightCasterFaces lightFaces;
 
-/// Draws casters depth only: static world surfaces straight from the world buffers, moved off their surfaces by the
-/// caster program, and the rest through batches of the default shader.
+/// Draws casters depth only, in batches of the default shader grouped by their culling: static world surfaces that
+/// the back end keeps in its world buffers straight from there, a light's own casters as meshes that were tessellated
+/// and moved off their surfaces once for all its faces, and the rest through the tessellator. A batch holds either
+/// such meshes or surfaces that its flush moves.
 class CasterDrawer {
 public:
     /// `face` is the light's cube face that is drawn; -1 for none.
-    CasterDrawer(double sceneSeconds, int face = -1) : seconds_(sceneSeconds), face_(face) {}
+    explicit CasterDrawer(double sceneSeconds, int face = -1)
+        : seconds_(sceneSeconds), face_(face), direct_(Backend_WorldBufferCasterDraws()) {}
+    CasterDrawer(const CasterDrawer&) = delete;
+    CasterDrawer& operator=(const CasterDrawer&) = delete;
     ~CasterDrawer() {
         Flush();
-        LeaveOffsetMode();
+        LeaveDirectDraws();
+        RB_MakeEntityCurrent(kWorldEntityNumber, seconds_);
     }
 
     /// `index` is the caster's place in its light's list, for the cache of boxes; -1 for none. `mesh`, when given, is
@@ -51,10 +53,8 @@ public:
         const Shader& shader = fields.shader->Drawn();
         if (batchOpen_ && tess.casterCull != shader.cullType) Flush();
         ++drawn_;
-        const int item =
-            fields.entityNumber == kWorldEntityNumber && r_vbo->integer ? RB_SurfaceWorldBufferItem(*entry.surface) : 0;
-        if (item && DrawFromWorldBuffers(shader, item)) return;
-        LeaveOffsetMode();
+        if (direct_ && direct_->holds(entry, fields.entityNumber) && DrawDirectly(entry, shader)) return;
+        LeaveDirectDraws();
         OpenBatch(shader.cullType, mesh != nullptr);
         mesh ? LightCasterMeshes::Append(*mesh) : RB_TessSurface(*entry.surface);
     }
@@ -72,27 +72,20 @@ private:
                                                   r_dlightShadowCasterNormalBias->value);
     }
 
-    bool DrawFromWorldBuffers(const Shader& shader, int item) {
+    bool DrawDirectly(const DrawSurface& entry, const Shader& shader) {
         Flush();
-        if (!offsetMode_) offsetMode_ = RB_BindCasterOffsetProgram(backEnd.view.origin);
-        if (!offsetMode_) return false;
-        GL_SetCullMode(shader.cullType);
-        if (RB_DrawWorldBufferItemDepth(shader, item)) {
-            ++shadowCaches.counters.dlightDraws;
-            return true;
-        }
-        LeaveOffsetMode();
-        return false;
+        directDraws_ = true;
+        if (!direct_->draw(entry, shader)) return false;
+        ++shadowCaches.counters.dlightDraws;
+        return true;
     }
 
-    void LeaveOffsetMode() {
-        if (!offsetMode_) return;
-        RB_LeaveWorldBufferDepthMode();
-        RB_DisableARBPrograms();
-        offsetMode_ = false;
+    void LeaveDirectDraws() {
+        if (!directDraws_) return;
+        direct_->end();
+        directDraws_ = false;
     }
 
-    /// A batch holds either meshes that were moved off their surfaces already or surfaces that are not yet.
     void OpenBatch(CullType cull, bool offsetApplied) {
         if (batchOpen_ && tess.casterOffsetApplied != offsetApplied) Flush();
         if (batchOpen_) return;
@@ -116,10 +109,11 @@ private:
 
     double seconds_;
     int face_;
+    const WorldBufferCasterDraws* direct_;
     int entityNumber_ = -1;
     int drawn_ = 0;
     bool batchOpen_ = false;
-    bool offsetMode_ = false;
+    bool directDraws_ = false;
 };
 
 }  // namespace
@@ -137,36 +131,26 @@ std::span<const LightCaster> RB_BeginLightCasterFaces(const DynamicLight& light,
 
 int RB_DrawDlightShadowCasters(int face) {
     const double seconds = backEnd.scene.seconds;
-    int drawn = 0;
     lightMeshes.Build(seconds);
-    {
-        CasterDrawer drawer(seconds, face);
-        const bool culls = !r_nocull->integer;
-        const std::vector<LightCaster>& casters = lightMeshes.Casters();
-        for (size_t place = 0; place < casters.size(); ++place) {
-            const LightCaster& caster = casters[place];
-            // Most casters lie outside most faces; once an earlier face has found that out, adding one of them to the
-            // entity that is current would do nothing.
-            const bool sameEntity = caster.fields.entityNumber == drawer.EntityNumber();
-            if (culls && sameEntity && lightFaces.KnownOutside(caster.index, face)) continue;
-            drawer.Add(*caster.entry, caster.fields, caster.index, lightMeshes.MeshOf(place));
-        }
-        drawn = drawer.Drawn();
+    CasterDrawer drawer(seconds, face);
+    const bool culls = !r_nocull->integer;
+    const std::vector<LightCaster>& casters = lightMeshes.Casters();
+    for (size_t place = 0; place < casters.size(); ++place) {
+        const LightCaster& caster = casters[place];
+        // Most casters lie outside most faces; once an earlier face has found that out, adding one of them to the
+        // entity that is current would do nothing.
+        const bool sameEntity = caster.fields.entityNumber == drawer.EntityNumber();
+        if (culls && sameEntity && lightFaces.KnownOutside(caster.index, face)) continue;
+        drawer.Add(*caster.entry, caster.fields, caster.index, lightMeshes.MeshOf(place));
     }
-    RB_MakeEntityCurrent(kWorldEntityNumber, seconds);
-    return drawn;
+    return drawer.Drawn();
 }
 
 int RB_DrawSpotShadowCasters(std::span<const DrawSurface> surfaces, double sceneSeconds) {
-    int drawn = 0;
-    {
-        CasterDrawer drawer(sceneSeconds);
-        for (const DrawSurface& entry : surfaces) {
-            const SortKeyFields fields = R_UnpackSortKey(entry.key);
-            if (R_IsShadowCaster(entry, fields, CasterPass::kLight)) drawer.Add(entry, fields, -1);
-        }
-        drawn = drawer.Drawn();
+    CasterDrawer drawer(sceneSeconds);
+    for (const DrawSurface& entry : surfaces) {
+        const SortKeyFields fields = R_UnpackSortKey(entry.key);
+        if (R_IsShadowCaster(entry, fields, CasterPass::kLight)) drawer.Add(entry, fields, -1);
     }
-    RB_MakeEntityCurrent(kWorldEntityNumber, sceneSeconds);
-    return drawn;
+    return drawer.Drawn();
 }
