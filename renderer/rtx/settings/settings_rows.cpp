@@ -13,219 +13,238 @@ namespace {
 
 using namespace cvar_row;
 
-constexpr size_t kRtxSettingCount = 87;
-/// The records of the tracer's settings; the code reads them by name where it uses them.
-std::array<CvarRecord*, kRtxSettingCount> records;
+/// A tracer setting: a row without its record, which the module keeps apart since the code reads the settings by
+/// name where it uses them.
+struct TracerSetting {
+    const char* name;
+    const char* defaultText;
+    CvarFlags flags;
+    CvarBounds bounds;
+    unsigned options;
+    const char* help;
+};
 
-constexpr CvarRow kRtxRows[] = {
-    {&records[0], "rtx_rt_surface_light_max", "16", kSaved, Integers("0", "16"), kWatched,
+constexpr TracerSetting kTracerSettings[] = {
+    {"rtx_rt_surface_light_max", "16", kSaved, Integers("0", "16"), kWatched,
      "Maximum number of PVS-visible b3map_surfaceLight proxies selected as native RTX analytic lights."},
-    {&records[1], "rtx_debug_framegraph", "0", kCvarNotArchived, Integers("0", "2"), 0,
+    {"rtx_debug_framegraph", "0", kCvarNotArchived, Integers("0", "2"), 0,
      "Render pass graph debug mode for rendererrtx backend:\n 0: disabled\n 1: print pass-order/lifecycle warnings\n "
      "2: warnings + per-frame pass sequence trace"},
-    {&records[2], "rtx_debug_resource_lifetime", "0", kCvarNotArchived, Integers("0", "2"), 0,
+    {"rtx_debug_resource_lifetime", "0", kCvarNotArchived, Integers("0", "2"), 0,
      "Vulkan resource lifecycle tracker for rendererrtx:\n 0: disabled\n 1: report resource lifetime violations\n 2: "
      "violations + lifecycle transitions (init/resize/shutdown)"},
-    {&records[3], "rtx_debug_gpu_markers", "1", kSavedLatched, Integers("0", "2"), kWatched,
+    {"rtx_debug_gpu_markers", "1", kSavedLatched, Integers("0", "2"), kWatched,
      "Vulkan GPU marker mode for rendererrtx (requires vid_restart):\n 0: disabled\n 1: object names only\n 2: object "
      "names + command-buffer pass markers"},
-    {&records[4], "rtx_debug_vk_validation", "0", kSavedLatched, Integers("0", "1"), kWatched,
+    {"rtx_debug_vk_validation", "0", kSavedLatched, Integers("0", "1"), kWatched,
      "Enable Vulkan validation layers for rendererrtx instance creation (requires vid_restart):\n 0: disabled\n 1: "
      "enabled (if validation-capable build and layers are installed)"},
-    {&records[5], "rtx_caps_report", "1", kSaved, Integers("0", "2"), kWatched,
+    {"rtx_caps_report", "1", kSaved, Integers("0", "2"), kWatched,
      "rendererrtx device capability report verbosity:\n 0: disabled\n 1: compact startup capability summary\n 2: "
      "verbose startup summary + vkinfo detail"},
-    {&records[6], "rtx_rt_mode", "0", kSavedLatched, Integers("0", "2"), kWatched,
+    {"rtx_rt_mode", "0", kSavedLatched, Integers("0", "2"), kWatched,
      "Requested rendererrtx ray tracing capability mode (requires vid_restart):\n 0: raster fallback (default)\n 1: "
      "request ray-query capabilities while retaining raster output\n 2: request the ray-tracing pipeline; safely falls "
      "back when rtx_rt_require is 0"},
-    {&records[7], "rtx_rt_require", "0", kSavedLatched, Integers("0", "1"), kWatched,
+    {"rtx_rt_require", "0", kSavedLatched, Integers("0", "1"), kWatched,
      "Capability gating policy for rtx_rt_mode (requires vid_restart):\n 0: fallback to mode 0 when unsupported\n 1: "
      "fail startup when requested mode is unsupported"},
-    {&records[8], "rtx_rt_debug_visualizer", "0", kSaved, Integers("0", "10"), kWatched,
+    {"rtx_rt_debug_visualizer", "0", kSaved, Integers("0", "10"), kWatched,
      "RT debug visualizer mode:\n 0: shaded\n 1: instance ID\n 2: barycentrics\n 3: hit normal\n 4: albedo\n 5: "
      "roughness\n 6: emissive\n 7: light-count heatmap\n 8: metallic\n 9: motion vectors\n 10: temporal history blend"},
-    {&records[9], "rtx_rt_as_build_budget_mb", "96", kSaved, Integers("0", "2048"), kWatched,
+    {"rtx_rt_as_build_budget_mb", "96", kSaved, Integers("0", "2048"), kWatched,
      "Per-frame AS build memory budget in MB:\n 0: unlimited\n >0: throttle or defer BLAS/TLAS rebuild work when "
      "exceeded"},
-    {&records[10], "rtx_rt_as_instance_budget", "1024", kSaved, Integers("1", "16384"), kWatched,
+    {"rtx_rt_as_instance_budget", "1024", kSaved, Integers("1", "16384"), kWatched,
      "Maximum dynamic model entities ingested into RT geometry per frame."},
-    {&records[11], "rtx_rt_as_compaction", "1", kSavedLatched, Integers("0", "1"), kWatched,
+    {"rtx_rt_as_compaction", "1", kSavedLatched, Integers("0", "1"), kWatched,
      "Enable BLAS compaction and AS memory defragmentation workflow (requires vid_restart)."},
-    {&records[12], "rtx_rt_debug_as_stats", "0", kCvarNotArchived, Integers("0", "2"), kWatched,
+    {"rtx_rt_debug_as_stats", "0", kCvarNotArchived, Integers("0", "2"), kWatched,
      "RT AS stats verbosity:\n 0: disabled\n 1: startup and rebuild summaries\n 2: periodic TLAS/build, dispatch and "
      "throttled skip diagnostics"},
-    {&records[13], "rtx_rt_temporal_enable", "1", kSaved, Integers("0", "1"), kWatched,
+    {"rtx_rt_temporal_enable", "1", kSaved, Integers("0", "1"), kWatched,
      "Enable temporal reprojection and accumulation in RT resolve path."},
-    {&records[14], "rtx_rt_temporal_alpha", "0.88", kSaved, Floats("0", "0.98"), kWatched,
+    {"rtx_rt_temporal_alpha", "0.88", kSaved, Floats("0", "0.98"), kWatched,
      "History blend factor for temporal accumulation (higher = more smoothing, more ghost risk)."},
-    {&records[15], "rtx_rt_temporal_clamp", "1.25", kSaved, Floats("0", "8"), kWatched,
+    {"rtx_rt_temporal_clamp", "1.25", kSaved, Floats("0", "8"), kWatched,
      "Color clamp scale for temporal history rejection around current sample."},
-    {&records[16], "rtx_rt_temporal_depth_reject", "4.0", kSaved, Floats("0", "4096"), kWatched,
+    {"rtx_rt_temporal_depth_reject", "4.0", kSaved, Floats("0", "4096"), kWatched,
      "Depth mismatch threshold (world units) for temporal reprojection rejection."},
-    {&records[17], "rtx_rt_temporal_motion_reject", "18.0", kSaved, Floats("0", "256"), kWatched,
+    {"rtx_rt_temporal_motion_reject", "18.0", kSaved, Floats("0", "256"), kWatched,
      "Motion-vector sensitivity multiplier for temporal history weight attenuation."},
-    {&records[18], "rtx_rt_temporal_camera_cut", "128.0", kSaved, Floats("0", "8192"), kWatched,
+    {"rtx_rt_temporal_camera_cut", "128.0", kSaved, Floats("0", "8192"), kWatched,
      "Camera position delta threshold (world units) that forces temporal history reset."},
-    {&records[19], "rtx_rt_spatial_denoise", "0", kSaved, Integers("0", "1"), kWatched,
+    {"rtx_rt_spatial_denoise", "0", kSaved, Integers("0", "1"), kWatched,
      "Enable the experimental four-neighbour cross-bilateral RT filter (adds four radiance traces per pixel; disabled "
      "by default)."},
-    {&records[20], "rtx_rt_spatial_sigma_depth", "2.5", kSaved, Floats("0", "64"), kWatched,
+    {"rtx_rt_spatial_sigma_depth", "2.5", kSaved, Floats("0", "64"), kWatched,
      "Depth-domain falloff for spatial denoise weights."},
-    {&records[21], "rtx_rt_spatial_sigma_normal", "24.0", kSaved, Floats("0", "128"), kWatched,
+    {"rtx_rt_spatial_sigma_normal", "24.0", kSaved, Floats("0", "128"), kWatched,
      "Normal-domain sharpness for spatial denoise weights."},
-    {&records[22], "rtx_rt_firefly_threshold", "8.0", kSaved, Floats("0"), kWatched,
+    {"rtx_rt_firefly_threshold", "8.0", kSaved, Floats("0"), kWatched,
      "Luminance threshold for firefly suppression in RT resolve."},
-    {&records[23], "rtx_rt_firefly_strength", "0.75", kSaved, Floats("0", "1"), kWatched,
+    {"rtx_rt_firefly_strength", "0.75", kSaved, Floats("0", "1"), kWatched,
      "Firefly suppression intensity (0 disables clamping, 1 full clamp)."},
-    {&records[24], "rtx_rt_tonemap_mode", "2", kSaved, Integers("0", "2"), kWatched,
+    {"rtx_rt_tonemap_mode", "2", kSaved, Integers("0", "2"), kWatched,
      "RT-local tone mapping operator for the effective SDR compatibility path. When the scene-linear target is active, "
      "the shared final pass uses r_tonemap instead:\n 0: disabled\n 1: Reinhard\n 2: ACES fitted"},
-    {&records[25], "rtx_rt_exposure", "1.0", kSaved, Floats("0.01", "32"), kWatched,
+    {"rtx_rt_exposure", "1.0", kSaved, Floats("0.01", "32"), kWatched,
      "Manual RT-local exposure used by the effective SDR compatibility path when auto exposure is disabled. An active "
      "scene-linear target uses r_tonemapExposure in the shared final pass."},
-    {&records[26], "rtx_rt_auto_exposure", "1", kSaved, Integers("0", "1"), kWatched,
+    {"rtx_rt_auto_exposure", "1", kSaved, Integers("0", "1"), kWatched,
      "Enable RT-local exposure adaptation for the effective SDR compatibility path. The active scene-linear final pass "
      "remains controlled by r_tonemapExposure."},
-    {&records[27], "rtx_rt_exposure_speed", "0.08", kSaved, Floats("0", "1"), kWatched,
+    {"rtx_rt_exposure_speed", "0.08", kSaved, Floats("0", "1"), kWatched,
      "Exposure adaptation speed per frame (0 freezes exposure)."},
-    {&records[28], "rtx_rt_exposure_min", "0.2", kSaved, Floats("0.01", "32"), kWatched,
-     "Lower clamp for RT exposure adaptation."},
-    {&records[29], "rtx_rt_exposure_max", "4.0", kSaved, Floats("0.01", "64"), kWatched,
-     "Upper clamp for RT exposure adaptation."},
-    {&records[30], "rtx_rt_motion_dynamic_scale", "1.0", kSaved, Floats("0", "4"), kWatched,
+    {"rtx_rt_exposure_min", "0.2", kSaved, Floats("0.01", "32"), kWatched, "Lower clamp for RT exposure adaptation."},
+    {"rtx_rt_exposure_max", "4.0", kSaved, Floats("0.01", "64"), kWatched, "Upper clamp for RT exposure adaptation."},
+    {"rtx_rt_motion_dynamic_scale", "1.0", kSaved, Floats("0", "4"), kWatched,
      "Scale factor for dynamic-instance motion-vector reprojection compensation."},
-    {&records[31], "rtx_rt_post_validate", "1", kCvarNotArchived, Integers("0", "1"), kWatched,
+    {"rtx_rt_post_validate", "1", kCvarNotArchived, Integers("0", "1"), kWatched,
      "Emit one-time runtime post-stack ordering validation log (RT -> bloom -> gamma/UI)."},
-    {&records[32], "rtx_rt_perf_timing", "0", kSaved, Integers("0", "2"), kWatched,
+    {"rtx_rt_perf_timing", "0", kSaved, Integers("0", "2"), kWatched,
      "RT performance instrumentation mode:\n 0: disabled\n 1: periodic summary\n 2: per-frame timing summary "
      "(GPU/CPU)"},
-    {&records[33], "rtx_rt_perf_interval", "120", kSaved, Integers("1", "4096"), kWatched,
+    {"rtx_rt_perf_interval", "120", kSaved, Integers("1", "4096"), kWatched,
      "Frame interval for RT performance summary logging when rtx_rt_perf_timing = 1."},
-    {&records[34], "rtx_rt_adaptive_budget", "1", kSaved, Integers("0", "1"), kWatched,
+    {"rtx_rt_adaptive_budget", "1", kSaved, Integers("0", "1"), kWatched,
      "Adaptive RT quality budget controller:\n 0: disabled\n 1: dynamically scales RT cost to track target frame time"},
-    {&records[35], "rtx_rt_target_frame_ms", "12.0", kSaved, Floats("4", "50"), kWatched,
+    {"rtx_rt_target_frame_ms", "12.0", kSaved, Floats("4", "50"), kWatched,
      "Target frame time in milliseconds for adaptive RT budget and dynamic resolution control."},
-    {&records[36], "rtx_rt_budget_response", "0.18", kSaved, Floats("0.01", "1.0"), kWatched,
+    {"rtx_rt_budget_response", "0.18", kSaved, Floats("0.01", "1.0"), kWatched,
      "Adaptive RT budget response factor (higher reacts faster, lower is smoother)."},
-    {&records[37], "rtx_rt_budget_min_scale", "0.45", kSaved, Floats("0.1", "1.0"), kWatched,
+    {"rtx_rt_budget_min_scale", "0.45", kSaved, Floats("0.1", "1.0"), kWatched,
      "Lower clamp for adaptive RT quality scaling."},
-    {&records[38], "rtx_rt_budget_max_scale", "1.25", kSaved, Floats("1.0", "2.0"), kWatched,
+    {"rtx_rt_budget_max_scale", "1.25", kSaved, Floats("1.0", "2.0"), kWatched,
      "Upper clamp for adaptive RT quality scaling."},
-    {&records[39], "rtx_rt_dynamic_resolution", "0", kSaved, Integers("0", "1"), kWatched,
+    {"rtx_rt_dynamic_resolution", "0", kSaved, Integers("0", "1"), kWatched,
      "Enable experimental adaptive RT internal resolution scaling; disabled by default until reconstruction support is "
      "proven for the active formats."},
-    {&records[40], "rtx_rt_dynamic_resolution_min", "0.60", kSaved, Floats("0.25", "1.0"), kWatched,
+    {"rtx_rt_dynamic_resolution_min", "0.60", kSaved, Floats("0.25", "1.0"), kWatched,
      "Minimum internal RT resolution scale when dynamic resolution is enabled."},
-    {&records[41], "rtx_rt_dynamic_resolution_max", "1.00", kSaved, Floats("0.25", "1.5"), kWatched,
+    {"rtx_rt_dynamic_resolution_max", "1.00", kSaved, Floats("0.25", "1.5"), kWatched,
      "Maximum internal RT resolution scale when dynamic resolution is enabled."},
-    {&records[42], "rtx_rt_dynamic_resolution_rate", "0.08", kSaved, Floats("0.01", "1.0"), kWatched,
+    {"rtx_rt_dynamic_resolution_rate", "0.08", kSaved, Floats("0.01", "1.0"), kWatched,
      "Dynamic resolution adaptation rate per frame."},
-    {&records[43], "rtx_rt_async_overlap", "0", kSavedLatched, Integers("0", "1"), kWatched,
+    {"rtx_rt_async_overlap", "0", kSavedLatched, Integers("0", "1"), kWatched,
      "Enable async queue overlap for selected RT-adjacent passes (requires vid_restart)."},
-    {&records[44], "rtx_rt_as_rebuild_interval", "1", kSaved, Integers("1", "16"), kWatched,
+    {"rtx_rt_as_rebuild_interval", "1", kSaved, Integers("1", "16"), kWatched,
      "Minimum frame interval between dynamic BLAS rebuilds."},
-    {&records[45], "rtx_rt_as_dirty_threshold", "6.0", kSaved, Floats("0", "4096"), kWatched,
+    {"rtx_rt_as_dirty_threshold", "6.0", kSaved, Floats("0", "4096"), kWatched,
      "Dynamic scene centroid movement threshold (world units) before forcing a dynamic BLAS rebuild."},
-    {&records[46], "rtx_rt_texture_stream_budget_mb", "96", kSaved, Integers("0", "2048"), kWatched,
+    {"rtx_rt_texture_stream_budget_mb", "96", kSaved, Integers("0", "2048"), kWatched,
      "Per-frame texture upload streaming budget in MB (0 disables throttling)."},
-    {&records[47], "rtx_rt_texture_stream_stats", "0", kCvarNotArchived, Integers("0", "1"), kWatched,
+    {"rtx_rt_texture_stream_stats", "0", kCvarNotArchived, Integers("0", "1"), kWatched,
      "Emit periodic texture streaming residency/throughput stats."},
-    {&records[48], "rtx_rt_prep_frame_stride", "1", kSaved, Integers("1", "8"), kWatched,
+    {"rtx_rt_prep_frame_stride", "1", kSaved, Integers("1", "8"), kWatched,
      "CPU prep workload frame stride for RT dynamic scene prep (higher spreads work across frames)."},
-    {&records[49], "rtx_rt_quality_preset", "3", kSaved, Integers("0", "4"), kWatched,
+    {"rtx_rt_quality_preset", "3", kSaved, Integers("0", "4"), kWatched,
      "RT quality preset:\n 0: custom\n 1: low\n 2: medium\n 3: high\n 4: ultra"},
-    {&records[50], "rtx_rt_first_person_priority", "1", kSaved, Integers("0", "1"), kWatched,
+    {"rtx_rt_first_person_priority", "1", kSaved, Integers("0", "1"), kWatched,
      "Prioritize first-person weapon model ingestion when RT dynamic entity budget is exceeded."},
-    {&records[51], "rtx_rt_effect_radius_scale", "1.2", kSaved, Floats("0.1", "4"), kWatched,
+    {"rtx_rt_effect_radius_scale", "1.2", kSaved, Floats("0.1", "4"), kWatched,
      "Scale applied to RT proxy radius/width for sprites, beams, muzzle flashes, and projectile effects."},
-    {&records[52], "rtx_rt_effect_emissive_boost", "2.0", kSaved, Floats("0"), kWatched,
+    {"rtx_rt_effect_emissive_boost", "2.0", kSaved, Floats("0"), kWatched,
      "Additional emissive multiplier for combat readability effects (muzzle flashes/projectiles/trails)."},
-    {&records[53], "rtx_rt_marks_enable", "1", kSaved, Integers("0", "1"), kWatched,
+    {"rtx_rt_marks_enable", "1", kSaved, Integers("0", "1"), kWatched,
      "Include RE_AddPoly mark/decal surfaces in RT dynamic geometry even when dynamic effect mode is limited."},
-    {&records[54], "rtx_rt_particle_volume", "1", kSaved, Integers("0", "1"), kWatched,
+    {"rtx_rt_particle_volume", "1", kSaved, Integers("0", "1"), kWatched,
      "Enable volumetric-style shading approximation for particle/smoke/spark RT proxy materials."},
-    {&records[55], "rtx_rt_ui_passthrough", "1", kSaved, Integers("0", "1"), kWatched,
+    {"rtx_rt_ui_passthrough", "1", kSaved, Integers("0", "1"), kWatched,
      "Skip RT trace dispatch for UI-only views (RDF_NOWORLDMODEL) to preserve console/HUD/cinematic composition."},
-    {&records[56], "rtx_rt_camera_mode_validate", "1", kSaved, Integers("0", "1"), kWatched,
+    {"rtx_rt_camera_mode_validate", "1", kSaved, Integers("0", "1"), kWatched,
      "Validate camera mode transitions (third-person, spectator, demo seek) and force temporal resets when needed."},
-    {&records[57], "rtx_rt_legacy_color_compat", "1", kSaved, Integers("0", "1"), kWatched,
+    {"rtx_rt_legacy_color_compat", "1", kSaved, Integers("0", "1"), kWatched,
      "Apply legacy r_intensity brightness compatibility shaping to native RT output before the shared final pass."},
-    {&records[58], "rtx_rt_raster_reference", "0", kSaved, Integers("0", "1"), kWatched,
+    {"rtx_rt_raster_reference", "0", kSaved, Integers("0", "1"), kWatched,
      "RT primary-world shading policy:\n 0: native closest-hit RT lighting/material result (default)\n 1: use authored "
      "raster scene color/lightmaps as a compatibility reference with bounded RT visibility and ray-visible "
      "analytic-environment specular cues"},
-    {&records[59], "rtx_rt_readability_lift", "0", kSaved, Floats("-1", "1"), kWatched,
+    {"rtx_rt_readability_lift", "0", kSaved, Floats("-1", "1"), kWatched,
      "Gameplay readability lift applied after RT tone mapping."},
-    {&records[60], "rtx_rt_readability_contrast", "1", kSaved, Floats("0.2", "3"), kWatched,
+    {"rtx_rt_readability_contrast", "1", kSaved, Floats("0.2", "3"), kWatched,
      "Gameplay readability contrast multiplier in RT resolve."},
-    {&records[61], "rtx_rt_readability_saturation", "1", kSaved, Floats("0", "3"), kWatched,
+    {"rtx_rt_readability_saturation", "1", kSaved, Floats("0", "3"), kWatched,
      "Gameplay readability saturation multiplier in RT resolve."},
-    {&records[62], "rtx_rt_readability_shadow_floor", "0", kSaved, Floats("0", "0.5"), kWatched,
+    {"rtx_rt_readability_shadow_floor", "0", kSaved, Floats("0", "0.5"), kWatched,
      "Minimum shadow luminance floor to preserve combat readability in dark regions."},
-    {&records[63], "rtx_rt_dynamic_blas", "0", kSaved, Integers("0", "1"), kWatched,
+    {"rtx_rt_dynamic_blas", "0", kSaved, Integers("0", "1"), kWatched,
      "Enable the experimental dynamic-scene BLAS visibility/shadow proxy:\n 0: disabled (default; raster overlay "
      "preserves all entities/effects)\n 1: enabled (entities/effects can occlude RT shadow/visibility rays while "
      "raster remains authoritative for their primary color)"},
-    {&records[64], "rtx_rt_dynamic_effects", "1", kSaved, Integers("0", "2"), kWatched,
+    {"rtx_rt_dynamic_effects", "1", kSaved, Integers("0", "2"), kWatched,
      "Dynamic RT effect proxy policy:\n 0: model geometry only\n 1: model geometry + sprite/beam proxies\n 2: mode 1 + "
      "RE_AddPoly surfaces"},
-    {&records[65], "rtx_rt_iqm_skinning", "1", kSaved, Integers("0", "2"), kWatched,
+    {"rtx_rt_iqm_skinning", "1", kSaved, Integers("0", "2"), kWatched,
      "IQM skinning policy for RT geometry:\n 0: bind-pose/static vertices\n 1: full CPU skinned interpolation\n 2: "
      "skinned, current frame only (no interpolation)"},
-    {&records[66], "rtx_rt_masked_mode", "1", kSaved, Integers("0", "1"), kWatched,
+    {"rtx_rt_masked_mode", "1", kSaved, Integers("0", "1"), kWatched,
      "Masked material handling policy:\n 0: force opaque in RT path\n 1: honor shader alpha-test classification "
      "metadata"},
-    {&records[67], "rtx_rt_masked_cutoff", "-1", kSaved, Floats("-1", "1"), kWatched,
+    {"rtx_rt_masked_cutoff", "-1", kSaved, Floats("-1", "1"), kWatched,
      "Override alpha-test cutoff for masked materials:\n -1: use shader-derived cutoff\n 0..1: force explicit cutoff"},
-    {&records[68], "rtx_rt_material_debug", "0", kCvarNotArchived, Integers("0", "3"), kWatched,
+    {"rtx_rt_material_debug", "0", kCvarNotArchived, Integers("0", "3"), kWatched,
      "RT material ingestion diagnostics:\n 0: disabled\n 1: extraction summary only\n 2: include world material "
      "entries\n 3: include world + dynamic material entries"},
-    {&records[69], "rtx_rt_material_heuristics", "0", kSaved, Integers("0", "1"), kWatched,
+    {"rtx_rt_material_heuristics", "0", kSaved, Integers("0", "1"), kWatched,
      "Experimental PBR/material guesses from legacy surface flags and shader/image names. Disabled by default because "
      "retail Brask Live names and gameplay flags are not PBR metadata."},
-    {&records[70], "rtx_rt_material_override", "0", kSaved, Integers("0", "3"), kWatched,
+    {"rtx_rt_material_override", "0", kSaved, Integers("0", "3"), kWatched,
      "Global RT material override mode:\n 0: disabled\n 1: matte clay\n 2: chrome\n 3: emissive white"},
-    {&records[71], "rtx_rt_material_roughness_override", "-1", kSaved, Floats("-1", "1"), kWatched,
+    {"rtx_rt_material_roughness_override", "-1", kSaved, Floats("-1", "1"), kWatched,
      "Per-material roughness override:\n -1: disabled\n 0..1: force roughness value for all translated materials"},
-    {&records[72], "rtx_rt_material_metallic_override", "-1", kSaved, Floats("-1", "1"), kWatched,
+    {"rtx_rt_material_metallic_override", "-1", kSaved, Floats("-1", "1"), kWatched,
      "Per-material metallic override:\n -1: disabled\n 0..1: force metallic value for all translated materials"},
-    {&records[73], "rtx_rt_material_emissive_override", "-1", kSaved, Floats("-1"), kWatched,
+    {"rtx_rt_material_emissive_override", "-1", kSaved, Floats("-1"), kWatched,
      "Per-material emissive intensity override:\n -1: disabled\n >=0: force emissive scale for all translated "
      "materials"},
-    {&records[74], "rtx_rt_emissive_scale", "1.0", kSaved, Floats("0"), kWatched,
+    {"rtx_rt_emissive_scale", "1.0", kSaved, Floats("0"), kWatched,
      "Global emissive baseline scale applied during material translation."},
-    {&records[75], "rtx_rt_emissive_keyword_boost", "2.5", kSaved, Floats("0"), kWatched,
+    {"rtx_rt_emissive_keyword_boost", "2.5", kSaved, Floats("0"), kWatched,
      "Additional emissive boost applied when shader/image names include emissive keywords (light, glow, emissive)."},
-    {&records[76], "rtx_rt_shadow_mode", "2", kSaved, Integers("0", "2"), kWatched,
+    {"rtx_rt_shadow_mode", "2", kSaved, Integers("0", "2"), kWatched,
      "RT shadow ray policy:\n 0: disabled\n 1: hard shadows\n 2: soft shadow cone sampling"},
-    {&records[77], "rtx_rt_shadow_softness", "0.25", kSaved, Floats("0", "1"), kWatched,
+    {"rtx_rt_shadow_softness", "0.25", kSaved, Floats("0", "1"), kWatched,
      "Soft shadow cone width scalar used by RT shadow queries."},
-    {&records[78], "rtx_rt_indirect_bounce", "0", kSaved, Integers("0", "1"), kWatched,
+    {"rtx_rt_indirect_bounce", "0", kSaved, Integers("0", "1"), kWatched,
      "Enable one experimental hemisphere visibility ray that occlusion-refines the bounded analytic environment "
      "diffuse term; this is not a secondary-radiance bounce."},
-    {&records[79], "rtx_rt_indirect_strength", "0.35", kSaved, Floats("0"), kWatched,
+    {"rtx_rt_indirect_strength", "0.35", kSaved, Floats("0"), kWatched,
      "Scale for the always-on albedo-tinted analytic environment diffuse term used by native closest-hit shading."},
-    {&records[80], "rtx_rt_reflection_strength", "1.0", kSaved, Floats("0"), kWatched,
+    {"rtx_rt_reflection_strength", "1.0", kSaved, Floats("0"), kWatched,
      "Scale for analytic-environment specular when a glossy visibility ray escapes scene geometry; scene-radiance "
      "reflection rays are not traced."},
-    {&records[81], "rtx_rt_sky_intensity", "1.0", kSaved, Floats("0"), kWatched,
+    {"rtx_rt_sky_intensity", "1.0", kSaved, Floats("0"), kWatched,
      "Environment sky intensity for RT miss shading and analytic diffuse/specular evaluation."},
-    {&records[82], "rtx_rt_sun_intensity", "2.5", kSaved, Floats("0"), kWatched,
+    {"rtx_rt_sun_intensity", "2.5", kSaved, Floats("0"), kWatched,
      "Directional sun light intensity multiplier for RT lighting (higher defaults keep RT scenes out of underexposed "
      "states)."},
-    {&records[83], "rtx_rt_world_light_scale", "0", kSaved, Floats("0"), kWatched,
+    {"rtx_rt_world_light_scale", "0", kSaved, Floats("0"), kWatched,
      "Experimental scale for reconstructing BSP compile-time light entities as live RT direct lights. This is "
      "approximate and disabled by default; zero leaves only authored sun, sidecar, and dynamic lights."},
-    {&records[84], "rtx_rt_refractive_mode", "1", kSaved, Integers("0", "2"), kWatched,
+    {"rtx_rt_refractive_mode", "1", kSaved, Integers("0", "2"), kWatched,
      "Experimental translucent proxy strategy:\n 0: treat as opaque\n 1: analytic-environment transmission blend\n 2: "
      "IOR-directed analytic-environment transmission (not a scene-radiance refractive ray)"},
-    {&records[85], "rtx_rt_refractive_ior", "1.33", kSaved, Floats("1.0", "2.5"), kWatched,
+    {"rtx_rt_refractive_ior", "1.33", kSaved, Floats("1.0", "2.5"), kWatched,
      "Index of refraction used by RT translucent/refractive shading mode."},
-    {&records[86], "rtx_rt_max_lights", "64", kSaved, Integers("1", "256"), kWatched,
+    {"rtx_rt_max_lights", "64", kSaved, Integers("1", "256"), kWatched,
      "Maximum dynamic lights uploaded to RT shading per frame."},
 };
-static_assert(std::size(kRtxRows) == kRtxSettingCount);
+
+constexpr size_t kTracerSettingCount = std::size(kTracerSettings);
+
+/// The records of the tracer's settings.
+std::array<CvarRecord*, kTracerSettingCount> records;
+
+std::array<CvarRow, kTracerSettingCount> BuildTracerRows() {
+    std::array<CvarRow, kTracerSettingCount> rows;
+    for (size_t i = 0; i < kTracerSettingCount; ++i) {
+        const TracerSetting& setting = kTracerSettings[i];
+        rows[i] = {&records[i],    setting.name,    setting.defaultText, setting.flags,
+                   setting.bounds, setting.options, setting.help};
+    }
+    return rows;
+}
 
 /// Settings that only this module has besides its own tracer settings.
 constexpr CvarRow kOwnRows[] = {
@@ -363,7 +382,10 @@ std::vector<CvarRow> BuildChangedRows() {
 
 }  // namespace
 
-std::span<const CvarRow> rtx_settings_rows() { return kRtxRows; }
+std::span<const CvarRow> rtx_settings_rows() {
+    static const std::array<CvarRow, kTracerSettingCount> rows = BuildTracerRows();
+    return rows;
+}
 
 std::span<const CvarRow> rtx_own_rows() { return kOwnRows; }
 

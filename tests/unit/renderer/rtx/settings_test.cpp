@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
+#include "renderer/common/engine/services.h"
 #include "renderer/common/images/fog_curve.h"
 #include "renderer/common/settings/cvar_row.h"
 #include "renderer/common/settings/cvars.h"
+#include "renderer/rtx/raytrace/settings_read.h"
 #include "renderer/rtx/settings/settings_rows.h"
 
 namespace {
@@ -103,6 +107,45 @@ TEST(RtxSettings, TheFogModeChoosesTheAnalyticCurve) {
     EXPECT_EQ(R_FogCurveValue(0.2f, 0.99f), 1);
     EXPECT_EQ(R_FogCurveValue(0.2f, 0.01f), 0);
     R_UseFogModeSetting(nullptr);
+}
+
+/// The engine's values for the tracer's reads, and the names it was asked for.
+std::map<std::string, std::string> engineValues;
+std::set<std::string> askedFor;
+
+const char* EngineValue(const char* name) {
+    askedFor.insert(name);
+    const auto found = engineValues.find(name);
+    return found == engineValues.end() ? "" : found->second.c_str();
+}
+
+TEST(RtxSettings, TheTracerReadsItsRegisteredSettingsByName) {
+    const auto saved = services.GetCvarString;
+    services.GetCvarString = EngineValue;
+    engineValues = {{"rtx_rt_quality_preset", "2"},   {"rtx_rt_dynamic_resolution", "1"},
+                    {"rtx_rt_temporal_alpha", "0.5"}, {"rtx_rt_temporal_enable", "0"},
+                    {"r_intensity", "1.5"},           {"rtx_rt_shadow_softness", "0.9"}};
+    askedFor.clear();
+    const RtBudgetSettings budget = vk_rt_budget_settings();
+    const RtTemporalSettings temporal = vk_rt_temporal_settings();
+    const RtShadingSettings shading = vk_rt_shading_settings();
+    services.GetCvarString = saved;
+
+    EXPECT_EQ(budget.quality_preset, 2);
+    EXPECT_TRUE(budget.dynamic_resolution);
+    EXPECT_FLOAT_EQ(temporal.alpha, 0.5f);
+    EXPECT_FALSE(temporal.temporal_enable);
+    EXPECT_FLOAT_EQ(temporal.intensity, 1.5f);
+    EXPECT_FLOAT_EQ(shading.shadow_softness, 0.9f);
+    // A setting the engine does not have keeps the record's own value.
+    EXPECT_FLOAT_EQ(budget.target_frame_ms, RtBudgetSettings{}.target_frame_ms);
+    EXPECT_EQ(shading.refractive_mode, RtShadingSettings{}.refractive_mode);
+
+    // A misspelt name would silently read as its fallback: every name read is one this module registers.
+    for (const std::string& name : askedFor) {
+        if (name == "r_intensity") continue;
+        EXPECT_NE(Find(rtx_settings_rows(), name), nullptr) << name;
+    }
 }
 
 }  // namespace
