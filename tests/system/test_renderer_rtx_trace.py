@@ -283,6 +283,6 @@ def test_counters_show_compaction_resets_moving_models_the_budget_and_a_new_map(
     perf = [(float(frame), float(scale)) for frame, scale in PERF_LINE.findall(first_map)]
     assert len(re.findall(r"RTX RT: world extraction complete", output)) == 3
     assert len(re.findall(r"RTX RT: invalidating RT state \(shader remap\)", output)) == 1
-    # The new map's own light entities are read, though its world may sit where the last one did.
+    # The new map's own light entities are read.
     assert re.search(r"RTX RT: world entity lights active: [1-9]", output[len(first_map):]), output[-3000:]
     assert perf[-1][1] == pytest.approx(BUDGET_FLOOR, abs=0.01), perf

@@ -470,7 +470,7 @@ bool vk_rt_dispatch(std::span<const vk_rt_proxy_light> proxies) {
 void rtx_invalidate_scene(const char* reason) {
     if (!vk_rt_dispatch_state.initialized) return;
     vk_rt_invalidate_state(reason, DebugLevel() > 0);
-    // A map loaded next may sit where the last one did: its lights are read again whatever its address.
+    // The lights read from the map go with the scene built of it.
     vk_rt_reset_map_light_cache();
 }
 
