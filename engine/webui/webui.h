@@ -70,7 +70,7 @@ void CL_WebHost_PublishGameEnd();
 void CL_WebHost_PublishDemo(const char* path, const char* displayName);
 void CL_WebHost_PostScreenshotEvent(const char* identifier, const char* fileName);
 void CL_WebHost_PublishCvarChange(const char* name, const char* value, bool replicate);
-void CL_WebHost_PublishBindChange(const char* keyName, const char* binding);
+void CL_WebHost_PublishBindChanged(const char* keyName, const char* binding);
 /// The players or the mute list have changed.
 void CL_WebHost_InvalidateNativeState();
 /// The settings have changed.
@@ -124,7 +124,7 @@ void CL_RendererDrawWebImage(int x, int y, int width, int height, int columns, i
 bool CL_GameConnected();
 /// Whether the client has no connection at all.
 bool CL_Disconnected();
-/// The address, with its port, of the server that the client is connected to.
+/// The address, with its port, of the server that the client is connected to (its channel's when none was set).
 const char* CL_ServerAddressText();
 /// Whether the client plays a demo back.
 bool CL_PlayingDemo();

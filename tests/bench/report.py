@@ -473,7 +473,7 @@ WEB_HOST_ROWS = [
     ("WebUI: the host's main-thread time per client frame, page animating", "ms",
      lambda cost: cost.host_ms, 0.5),
     ("WebUI: of it, the renderer's upload of the page's image", "ms", lambda cost: cost.upload_ms, None),
-    ("WebUI: of it, waiting blocked for the browser", "ms", lambda cost: cost.waiting_ms, None),
+    ("WebUI: of it, waiting blocked (the browser, the driver)", "ms", lambda cost: cost.waiting_ms, None),
     ("WebUI: client frames meanwhile", "frames/s", lambda cost: cost.frames_per_second, None),
 ]
 

@@ -2,8 +2,8 @@
 
 The host's time is what the main thread spends below the host's pump and its compositor: the runtime's update, the
 scripts and the page's requests, the copy of the page's pixels, and the renderer's upload of them as the menu's
-image. Time that the thread waits blocked there, for the browser's answers, counts too. The client's frames over the
-profiled stretch are counted from the lines that com_speeds prints for each frame.
+image. Time that the thread waits blocked there counts too: for the browser's answers, or for the driver. The
+client's frames over the profiled stretch are counted from the lines that com_speeds prints for each frame.
 """
 
 import contextlib

@@ -104,6 +104,17 @@ def test_pictures_are_drawn_in_order(start_each, renderer_module, fbo):
     assert {(x, y): dominant(picture, (x, y, x + 2, y + 2)) for x, y in places} == places
 
 
+def test_the_page_shows_its_last_dirty_frame(start_each):
+    """Frames that are not dirty keep showing the page's last frame, whichever of its images holds it."""
+    renderer = start_each(r_fastsky=1)
+    shown = []
+    for color, dirty in [((1, 0, 0), 1), ((0, 1, 0), 1), ((1, 0, 0), 0), ((0, 0, 1), 1), ((0, 0, 1), 0)]:
+        renderer.run("empty")
+        renderer.add("pixels", area=(0, 0, 100, 100), color=color, web=1, dirty=dirty)
+        shown.append(dominant(renderer.shot(), (40, 40, 60, 60)))
+    assert shown == ["r", "g", "g", "b", "b"]
+
+
 def test_entity_shapes(start_each):
     renderer = start_each(r_fastsky=1)
     renderer.view((0, 0, 0), flags=NO_WORLD)

@@ -313,3 +313,43 @@ def test_depth_fade_softens_a_surface_where_it_meets_the_world(start):
     # Only the foot of the sheet, where the floor lies close behind it, fades.
     assert softened[3] == pytest.approx(sheet[3], abs=2) and softened[1] > (sheet[1] + sheet[3]) / 2
     assert softened[0] >= sheet[0] and softened[2] <= sheet[2]
+
+
+#: The gallery's mirror and its portal, each marked as the game marks them: a mirror's marker stands before it and
+#: does not move; a portal's moves from before the portal to the camera that the portal looks through.
+MIRROR_MARKER = {"type": "portal", "origin": (-748, -1056, 88)}
+PORTAL_MARKER = {"type": "portal", "origin": (748, -1056, 88), "end": (-512, 0, 160)}
+#: Close enough to each that it fills the view.
+MIRROR_VIEW = ((-700, -1056, 88), (0, 180, 0))
+PORTAL_VIEW = ((700, -1056, 88), (0, 0, 0))
+#: A red cube just behind the eye, which only the mirror shows.
+BEHIND_THE_EYE = (-690, -1056, 88)
+MIDDLE = (45, 45, 55, 55)
+
+
+def redness(picture, area):
+    red, green, blue = mean(picture, area)
+    return red - (green + blue) / 2
+
+
+def through(start, view, marker=None, **cvars):
+    renderer = start(**cvars)
+    renderer.view(*view)
+    renderer.add("entity", model="cube.md3", origin=BEHIND_THE_EYE, color=(1, 0, 0))
+    if marker:
+        renderer.add("entity", **marker)
+    return renderer.shot()
+
+
+def test_a_mirror_shows_what_lies_behind_the_eye(start):
+    seen, banned = (through(start, MIRROR_VIEW, MIRROR_MARKER, r_noportals=ban) for ban in [0, 2])
+    assert redness(seen, MIDDLE) > redness(banned, MIDDLE) + 100
+    # Banning portals leaves mirrors alone.
+    assert changed_share(seen, through(start, MIRROR_VIEW, MIRROR_MARKER, r_noportals=1)) == 0
+
+
+def test_a_portal_shows_the_view_from_its_camera(start):
+    seen, banned = (through(start, PORTAL_VIEW, PORTAL_MARKER, r_noportals=ban) for ban in [0, 1])
+    assert changed_share(seen, banned) > 0.5
+    # Without its marker a portal surface shows nothing behind it.
+    assert changed_share(banned, through(start, PORTAL_VIEW, r_noportals=0)) == 0

@@ -12,7 +12,7 @@ from PIL import Image
 
 from harness import vulkan
 from harness.program import Engine
-from harness.renderer import brightness, changed_share
+from harness.renderer import brightness, changed_share, changes
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 VALIDATION_MESSAGE = vulkan.VALIDATION_MESSAGE
@@ -286,3 +286,60 @@ def test_counters_show_compaction_resets_moving_models_the_budget_and_a_new_map(
     # The new map's own light entities are read.
     assert re.search(r"RTX RT: world entity lights active: [1-9]", output[len(first_map):]), output[-3000:]
     assert perf[-1][1] == pytest.approx(BUDGET_FLOOR, abs=0.01), perf
+
+
+#: A lamp over the turning bar of the machine hall of "proving".
+MACHINE_LAMP = ('{"version": 1, "lights": [{"name": "lamp", "type": "point", "origin": [1344, 384, 320], '
+                '"color": [255, 255, 255], "radius": 1200, "castsShadows": true}]}')
+#: South of the turning bar, looking north at it.
+BAR_VIEW = "setviewpos 1344 96 40 90"
+#: Game time all but stands still, so that one pose of the movers is traced with and without the dynamic set.
+STILL = "timescale 0.0001"
+#: A short while of game time: the bar turns some tens of degrees at its 45 a second, far from a half turn, after
+#: which it would look the same.
+TURN = f"timescale 0.1; wait 10; {STILL}"
+#: Where the bar is seen, in percent of the picture; the pendulum, above, is out of it.
+BAR_AREA = (30, 45, 75, 66)
+#: Above the noise of single traced frames: the bar's stripes against the wall behind it.
+BAR_CONTRAST = 48
+
+
+def with_and_without_dynamic_set(match, tmp_path, name):
+    pictures = match.shot("rtx_rt_dynamic_blas 1"), match.shot("rtx_rt_dynamic_blas 0")
+    save(pictures[0], tmp_path, f"{name}-traced")
+    save(pictures[1], tmp_path, f"{name}-untraced")
+    return pictures
+
+
+def test_a_mover_is_traced_where_it_has_moved(start_engine, tracing_environment, tmp_path):
+    match = Match(start_engine, tracing_environment, "proving", {**TRACING, "r_staticLights": 1},
+                  home=tmp_path / "client", files={"maps/proving.lights.json": MACHINE_LAMP})
+    match.shot()
+    match.shot(f"{BAR_VIEW}; {STILL}")
+    before, before_untraced = with_and_without_dynamic_set(match, tmp_path, "before")
+    match.shot(TURN)
+    after, after_untraced = with_and_without_dynamic_set(match, tmp_path, "after")
+    match.finish()
+    # The bar is seen where the dynamic set puts it, and there it has turned.
+    for traced, untraced in [(before, before_untraced), (after, after_untraced)]:
+        assert changed_share(traced, untraced, BAR_AREA, BAR_CONTRAST) > 0.05
+    assert changed_share(before, after, BAR_AREA, BAR_CONTRAST) > 0.05
+
+
+#: Before the gallery's mirror, which fills the view.
+MIRROR_VIEW = "setviewpos -700 -1056 40 180"
+MIRROR_AREA = (20, 20, 80, 80)
+
+
+@pytest.mark.parametrize("mode", [0, pytest.param(2, marks=pytest.mark.xfail(
+    strict=True, reason="the traced image covers the view in the mirror"))], ids=["raster", "traced"])
+def test_a_mirror_shows_its_view(start_engine, tracing_environment, tmp_path, mode):
+    match = Match(start_engine, tracing_environment, "proving", {**TRACING, "rtx_rt_mode": mode})
+    match.shot()
+    seen = match.shot(MIRROR_VIEW)
+    banned = match.shot("r_noportals 2")
+    output = match.finish()
+    save(seen, tmp_path, "mirror")
+    save(banned, tmp_path, "mirror-banned")
+    assert ("vkCmdTraceRaysKHR output copied to scene color" in output) == (mode == 2)
+    assert changed_share(seen, banned, MIRROR_AREA, 24) > 0.5

@@ -179,6 +179,25 @@ def test_the_pipeline_cache_is_written_at_quit_read_at_the_next_start_and_refuse
     assert cache.read_bytes()[HEADER_VERSION_OFFSET:HEADER_VERSION_OFFSET + 4] != FOREIGN_VERSION
 
 
+#: The world loader's count of the surfaces it read.
+WORLD_LOADED = re.compile(r"^\.\.\.loaded \d+ faces, \d+ meshes", re.M)
+
+
+def test_a_world_load_builds_the_pipelines_its_shaders_registered(start_engine, vulkan_environment):
+    client = start_engine("zarn", "devmap atrium ffa", environment=vulkan_environment,
+                          cvars={"cl_renderer": "vk", "r_fullscreen": 0, "developer": 1})
+    client.expect(LEVEL_LOADED)
+    assert client.quit() == 0, client.output[-3000:]
+    load = WORLD_LOADED.search(client.output)
+    assert load, client.output[-3000:]
+    # The map's shaders build only the pipeline they first draw with; the rest are built before the game starts.
+    game = re.search(LEVEL_LOADED, client.output[load.end():], re.M)
+    warmed = WARMED.search(client.output, load.end(), load.end() + game.start())
+    assert warmed and int(warmed[1]) > 0, client.output[load.start():load.start() + 3000]
+    message = VALIDATION_MESSAGE.search(client.output)
+    assert not message, client.output[message.start():message.start() + 3000]
+
+
 #: The Windows client's settings: a picture of the match once the view has settled, and its console in a file.
 WINDOWS_SHOT = "vulkan-under-wine"
 SETTLING_FRAMES = 60

@@ -84,7 +84,7 @@ public:
         CL_WebHost_PublishCvarChange(name, value, replicate);
     }
     void PublishBindChange(const char* keyName, const char* binding) override {
-        CL_WebHost_PublishBindChange(keyName, binding);
+        CL_WebHost_PublishBindChanged(keyName, binding);
     }
 
     void FactoriesChanged() override { CL_WebHost_InvalidateFactories(); }

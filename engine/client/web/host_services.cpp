@@ -42,7 +42,10 @@ bool CL_GameConnected() { return clStatic.state >= CONN_CONNECTED && clStatic.st
 
 bool CL_Disconnected() { return clStatic.state <= CONN_DISCONNECTED; }
 
-const char* CL_ServerAddressText() { return NET_AddressTextWithPort(clConnection.serverAddress); }
+const char* CL_ServerAddressText() {
+    const net_address_t& server = clConnection.serverAddress;
+    return NET_AddressTextWithPort(server.type != kAddressNone ? server : clConnection.channel.remoteAddress);
+}
 
 bool CL_PlayingDemo() { return clConnection.demo.playing; }
 

@@ -225,7 +225,6 @@ bool CL_WebHost_DeliverFactories(std::string_view objectText) {
     for (std::string_view member : members) {
         if (member.empty() && members.size() == 1) break;
         // The key is a string; its value follows the first colon outside it.
-        std::vector<std::string_view> unused;
         size_t colon = std::string_view::npos;
         bool inString = false;
         for (size_t at = 0; at < member.size(); ++at) {

@@ -74,8 +74,11 @@ constexpr size_t kUnsupportedMethodBytes = 2048;
 constexpr size_t kUnsupportedPayloadBytes = 4096;
 constexpr size_t kUnsupportedReasonBytes = 98;
 constexpr size_t kOverlayTextBytes = 1024;
+/// Each of the two lines of an overlay text gets half the room left by the line feed and the terminator.
+constexpr int kOverlayLineCharacters = static_cast<int>((kOverlayTextBytes - 2) / 2);
 constexpr size_t kSteamIdDigits = 20;
 constexpr char kUnsupportedReason[] = "Steamworks bridge is not available in this build";
+constexpr char kUnsupportedEvent[] = "bz.unsupported";
 constexpr int kFriendsOnlyLobby = 1;
 constexpr int kFewestLobbyMembers = 1;
 constexpr int kMostLobbyMembers = 64;
@@ -425,8 +428,8 @@ void Invite(std::string_view verb, std::string_view payload) {
     if (!sent) Unsupported(verb, Cut(text, kLineLimit));
 }
 
-/// The Workshop filter of a request that names none.
-constexpr int kDefaultUgcFilter = 1;
+/// The Workshop filter of a request that names none (the page itself sends 1 when it is given none).
+constexpr int kDefaultUgcFilter = 0;
 
 void ListUgc(std::string_view, std::string_view payload) {
     CL_WebHost_ListSubscribedUgc(payload.empty() ? kDefaultUgcFilter : IntegerOf(payload));
@@ -592,10 +595,15 @@ bool CL_WebHost_PublishUnsupported(const char* method, const char* payload) {
     CL_WebHost_JsonEscape(method, escapedMethod, sizeof(escapedMethod));
     CL_WebHost_JsonEscape(payload, escapedPayload, sizeof(escapedPayload));
     CL_WebHost_JsonEscape(kUnsupportedReason, reason, sizeof(reason));
-    char json[kUnsupportedPayloadBytes];
-    Com_sprintf(json, "{\"method\":\"%s\",\"available\":false,\"reason\":\"%s\",\"payload\":\"%s\"}", escapedMethod,
-                reason, escapedPayload);
-    CL_WebHost_QueueEvent("bz.unsupported", json);
+    // Sized from the escaped texts: a long method and payload still make a whole object, which goes past the ring
+    // when the ring's record cannot hold it.
+    const std::string json = std::string("{\"method\":\"") + escapedMethod + "\",\"available\":false,\"reason\":\"" +
+                             reason + "\",\"payload\":\"" + escapedPayload + "\"}";
+    if (json.size() < static_cast<size_t>(kPageEventPayloadBytes)) {
+        CL_WebHost_QueueEvent(kUnsupportedEvent, json.c_str());
+    } else {
+        CL_WebHost_PublishEvent(kUnsupportedEvent, json);
+    }
     Com_DeveloperPrintf("WebUI bz social bridge request %s ignored: Steamworks bridge is unavailable.\n", method);
     return false;
 }
@@ -607,7 +615,8 @@ bool CL_WebHost_OverlayToUser(const char* dialog, const char* steamIdText) {
         return true;
     }
     char text[kOverlayTextBytes];
-    Com_sprintf(text, "%s\n%s", B_TextOrEmpty(dialog).data(), B_TextOrEmpty(steamIdText).data());
+    Com_sprintf(text, "%.*s\n%.*s", kOverlayLineCharacters, B_TextOrEmpty(dialog).data(), kOverlayLineCharacters,
+                B_TextOrEmpty(steamIdText).data());
     return CL_WebHost_PublishUnsupported("activategameoverlaytouser", text);
 }
 

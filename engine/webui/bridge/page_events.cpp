@@ -216,7 +216,7 @@ void CL_WebHost_PublishCvarChange(const char* name, const char* value, bool repl
     CL_WebHost_QueueEvent(eventName, payload);
 }
 
-void CL_WebHost_PublishBindChange(const char* keyName, const char* binding) {
+void CL_WebHost_PublishBindChanged(const char* keyName, const char* binding) {
     CL_WebHost_InvalidateNativeConfig();
     char payload[kPayloadBytes];
     Com_sprintf(payload, "{\"name\":\"%s\",\"value\":\"%s\"}", Escaped(B_TextOrEmpty(keyName), kCvarPartBytes).c_str(),

@@ -271,12 +271,15 @@ void UserEvent(const ZarnSteamEvent& event) {
     }
 }
 
-}  // namespace
+/// The provider's record with both texts ending inside their fields, so that every reader may take them as C strings.
+ZarnSteamEvent WithEndedTexts(const ZarnSteamEvent& event) {
+    ZarnSteamEvent copy = event;
+    copy.text1[sizeof(copy.text1) - 1] = '\0';
+    copy.text2[sizeof(copy.text2) - 1] = '\0';
+    return copy;
+}
 
-// The one handler of the provider's events: every event reaches the page, the server browser or the peer channel
-// from here, once.
-void CL_WebHost_OnSteamEvent(const ZarnSteamEvent& event, void* userData) {
-    if (event.size < sizeof(ZarnSteamEvent) || event.type < kFirstEventType || event.type > kLastEventType) return;
+void Dispatch(const ZarnSteamEvent& event, void* userData) {
     switch (event.type) {
         case ZARN_STEAM_EVENT_PROVIDER_READY:
             CL_WebHost_TouchBridgeResponse({});
@@ -319,4 +322,13 @@ void CL_WebHost_OnSteamEvent(const ZarnSteamEvent& event, void* userData) {
         case ZARN_STEAM_EVENT_P2P_SESSION_FAILED: CL_SteamP2P_OnSteamEvent(event, userData); break;
         default: break;
     }
+}
+
+}  // namespace
+
+// The one handler of the provider's events: every event reaches the page, the server browser or the peer channel
+// from here, once.
+void CL_WebHost_OnSteamEvent(const ZarnSteamEvent& event, void* userData) {
+    if (event.size < sizeof(ZarnSteamEvent) || event.type < kFirstEventType || event.type > kLastEventType) return;
+    Dispatch(WithEndedTexts(event), userData);
 }

@@ -710,7 +710,8 @@ void CL_WebHost_DemoListJson(char* dst, size_t size) {
     bool first = true;
     for (const std::string& name : FS_ListFiles("demos", extension)) {
         const std::string escaped = Escaped(name.c_str(), kDemoNameEscapedBytes);
-        CL_WebHost_JsonAppendf(dst, size, "%s\"%s\"", first ? "" : ",", escaped.c_str());
+        // A full list ends at its last whole name, so that it stays a JSON array.
+        if (!CL_WebHost_JsonAppendWhole(dst, size, "%s\"%s\"", first ? "" : ",", escaped.c_str())) break;
         first = false;
     }
     B_strcat(std::span<char>(dst, size), "]");

@@ -16,8 +16,6 @@
 
 // The host's pump, once a frame, and the labels that say what the page can do.
 
-using zarn::webui::WebBackendStatus;
-
 namespace {
 
 /// The script that tells whether the start page has finished loading its document.
@@ -32,26 +30,6 @@ bool Offered() { return HostEnabled() && CL_WebHost_BackendUsable(); }
 void DisableHost() {
     CL_WebHost_StopBackend();
     CL_WebHost_HideBrowser();
-}
-
-void FitSurface() {
-    const GlConfig& video = CL_VideoConfig();
-    if (video.videoWidth <= 0 || video.videoHeight <= 0) return;
-    HostFrameState& frame = CL_WebHost_State().frame;
-    const WebSurfaceExtent wanted = CL_WebHost_SurfaceSizeForVideo(video.videoWidth, video.videoHeight);
-    const WebBackendStatus status = CL_WebHost_BackendStatus();
-    const bool applied = wanted.width == frame.lastRequestedWidth && wanted.height == frame.lastRequestedHeight;
-    if (status.surfaceWidth == wanted.width && status.surfaceHeight == wanted.height) {
-        frame.lastRequestedWidth = wanted.width;
-        frame.lastRequestedHeight = wanted.height;
-        return;
-    }
-    const bool hasSurface = status.surfaceWidth > 0 && status.surfaceHeight > 0;
-    if (!hasSurface && applied) return;
-    if (CL_WebHost_ReportBackendError(CL_WebHost_ResizeBrowser(wanted.width, wanted.height))) {
-        frame.lastRequestedWidth = wanted.width;
-        frame.lastRequestedHeight = wanted.height;
-    }
 }
 
 void ApplyZoom() {
@@ -109,7 +87,7 @@ bool PumpLiveView() {
     if (!CL_WebHost_BackendUsable() || !CL_WebHost_BackendRunning() || !CL_WebHost_BackendStatus().viewAlive) {
         return false;
     }
-    FitSurface();
+    CL_WebHost_SyncSurfaceSize();
     ApplyZoom();
     if (CL_WebHost_BackendRunning()) CL_WebHost_ReportBackendError(CL_WebHost_PumpBackend());
     if (!CL_WebHost_ViewAlive()) {

@@ -161,6 +161,16 @@ int ToSurface(int position, int windowSize, int surfaceSize) {
                             0.5);
 }
 
+/// While the page waits for a key, a keyboard press goes nowhere and the next release is the key it gets.
+bool CaptureKeyboard(int key, bool down) {
+    if (!CL_WebHost_KeyCaptureActive()) return false;
+    if (!down) {
+        CL_WebHost_State().page.keyCapture = {};
+        CL_WebHost_PublishCapturedKey(key);
+    }
+    return true;
+}
+
 }  // namespace
 
 int CL_WebHost_VirtualKeyFor(int key) {
@@ -170,7 +180,7 @@ int CL_WebHost_VirtualKeyFor(int key) {
 
 void CL_WebHost_ForwardKey(int key, bool down) {
     if (!CL_WebHost_BrowserInteractive() || (key & kKeyCharacterFlag)) return;
-    if (CL_WebHost_KeyCapture(key, down)) return;
+    if (CaptureKeyboard(key, down)) return;
     const int virtualKey = CL_WebHost_VirtualKeyFor(key);
     if (virtualKey == kVkNone || !CL_WebHost_BackendAvailable()) return;
     const auto type = down ? WebKeyEventType::kKeyDown : WebKeyEventType::kKeyUp;

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "abi/steam/application.h"
 #include "base/text/format.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr size_t kPathBytes = 256;
 constexpr size_t kEscapedNameBytes = 512;
 constexpr size_t kPreloadCvarsBytes = 2048;
-constexpr size_t kPreloadJsonBytes = 3072;
 /// The longest preload script, in characters, that the runtime's command line can carry; longer ones are refused.
 constexpr size_t kPreloadBudget = 16384;
 
@@ -74,12 +74,11 @@ int CL_WebHost_StartWithPreload(const WebStartInputs& inputs) {
     CL_WebHost_JsonEscape(nameText.c_str(), playerName, sizeof(playerName));
     char cvars[kPreloadCvarsBytes];
     BuildPreloadCvars(cvars, sizeof(cvars));
-    char json[kPreloadJsonBytes];
-    const auto steamId = static_cast<unsigned long long>(inputs.steamId);
-    Com_sprintf(json,
-                "{\"appId\":%u,\"steamId\":\"%llu\",\"playerName\":\"%s\",\"playerProfile\":{\"id\":\"%llu\","
-                "\"name\":\"%s\"},\"cvars\":{%s}}",
-                static_cast<unsigned>(RETAIL_STEAM_APP_NUMBER), steamId, playerName, steamId, playerName, cvars);
+    // Sized from its parts, so that a long name with a full table still gives whole JSON.
+    const std::string steamId = std::to_string(inputs.steamId);
+    const std::string json = "{\"appId\":" + std::to_string(RETAIL_STEAM_APP_NUMBER) + ",\"steamId\":\"" + steamId +
+                             "\",\"playerName\":\"" + playerName + "\",\"playerProfile\":{\"id\":\"" + steamId +
+                             "\",\"name\":\"" + playerName + "\"},\"cvars\":{" + cvars + "}}";
 
     const std::unique_ptr<char[]> script = CL_WebHost_ComposeBridgeScript(json, {}, {});
     if (!script || strlen(script.get()) >= kPreloadBudget) {

@@ -15,12 +15,21 @@ namespace {
 
 constexpr uint32_t kCinematicFlags = kImageClampToEdge | kImageKeepSize | kImageRgb;
 constexpr const char* kPageName = "*webui";
+/// The page's second image, which takes the next frame while the last one may still be drawn from the first.
+constexpr const char* kSparePageName = "*webui#spare";
 constexpr int kMaxPictureSide = 4096;
+
+/// The page's frames go to its two images in turn, so that an upload never writes into the image that the driver
+/// may still be drawing the previous frame from, and never waits for that drawing to end.
+struct PageImages {
+    std::array<Image*, 2> images;
+    size_t shown;
+    ShaderHandle shader;
+};
 
 struct ScratchImages {
     std::array<Image*, kMaxCinematics> cinematics;
-    Image* page;
-    ShaderHandle pageShader;
+    PageImages page;
 } scratch;
 
 const ByteColor* AsTexels(const uint8_t* pixels) { return reinterpret_cast<const ByteColor*>(pixels); }
@@ -38,6 +47,25 @@ void Update(Image& image, int columns, int rows, const uint8_t* pixels, bool dir
     image.width = image.uploadWidth = columns;
     image.height = image.uploadHeight = rows;
     Backend_UploadTexture(image, 0, {0, 0, columns, rows}, AsTexels(pixels), sameSize);
+}
+
+bool HasSize(const Image& image, int columns, int rows) { return image.width == columns && image.height == rows; }
+
+void CreatePageImages(PageImages& page) {
+    page.images = {CreateScratchImage(kPageName, kImagePictureFlags),
+                   CreateScratchImage(kSparePageName, kImagePictureFlags)};
+    page.shown = 0;
+    page.shader = R_ShaderFromImage(kPageName, kLightmap2D, page.images[0]);
+}
+
+/// Puts a new frame into the image that is not shown, and shows it. A frame of the shown size that is not dirty
+/// keeps the image as it is.
+void ShowPageFrame(PageImages& page, int columns, int rows, const uint8_t* pixels, bool dirty) {
+    if (!dirty && HasSize(*page.images[page.shown], columns, rows)) return;
+    page.shown = 1 - page.shown;
+    Image& image = *page.images[page.shown];
+    Update(image, columns, rows, pixels, true);
+    R_GetShaderByHandle(page.shader)->stages[0].bundles[0].images[0] = &image;
 }
 
 void DrawPicture(const PixelRect& area, Vec2 inset, ShaderHandle shader) {
@@ -97,12 +125,10 @@ void Draw_StretchRaw(int x, int y, int width, int height, int columns, int rows,
 void RE_UploadWebUIImage(int x, int y, int width, int height, int columns, int rows, const uint8_t* pixels,
                          bool dirty) {
     if (!renderer.registered || !pixels || columns <= 0 || rows <= 0) return;
-    if (!scratch.page) {
-        scratch.page = CreateScratchImage(kPageName, kImagePictureFlags);
-        scratch.pageShader = R_ShaderFromImage(kPageName, kLightmap2D, scratch.page);
-    }
-    Update(*scratch.page, columns, rows, pixels, dirty);
-    DrawPicture({x, y, width, height}, {0, 0}, scratch.pageShader);
+    PageImages& page = scratch.page;
+    if (!page.images[0]) CreatePageImages(page);
+    ShowPageFrame(page, columns, rows, pixels, dirty);
+    DrawPicture({x, y, width, height}, {0, 0}, page.shader);
 }
 
 ShaderHandle RE_RegisterImageShader(const char* name, const uint8_t* pixels, int width, int height) {

@@ -475,13 +475,7 @@ bool vk_restart_swapchain(const char* caller, VkResult result) {
     if (surfaceLost) ReplaceLostSurface();
     CreateSurfaceObjects();
 
-    if (vk_hooks().warm_pipelines_after_restart) {
-        const int started = R_NowMilliseconds();
-        const uint32_t built = vk_build_missing_variants(true);
-        if (built) {
-            R_DeveloperPrint("Vulkan: warmed %u pipeline handles in %i msec\n", built, R_NowMilliseconds() - started);
-        }
-    }
+    if (vk_hooks().warm_pipelines_after_restart) vk_warm_pipelines(true);
     vk_hooks().note_life(vk_life_event::kRestartEnd, caller);
     return true;
 }

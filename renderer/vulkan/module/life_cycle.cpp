@@ -22,6 +22,7 @@
 #include "renderer/common/shaders/registry.h"
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/common/tessellator/waves.h"
+#include "renderer/common/world/world.h"
 #include "renderer/vulkan/api/debug_names.h"
 #include "renderer/vulkan/api/entry_points.h"
 #include "renderer/vulkan/api/result.h"
@@ -462,6 +463,11 @@ void RE_WaitForDeviceIdle() {
 }
 
 bool RE_FramebufferChainActive() { return vk.active && vk.fbo; }
+
+void vk_load_world_map(const char* path) {
+    RE_LoadWorldMap(path);
+    vk_warm_pipelines(true);
+}
 
 const char* Backend_Name() { return vk_hooks().module_name; }
 

@@ -18,6 +18,9 @@ void RE_Shutdown(RendererShutdown depth);
 void RE_WaitForDeviceIdle();
 /// The scene is drawn off-screen and ends in the gamma pass.
 bool RE_FramebufferChainActive();
+/// Loads the world, then builds the pipeline variants that its shaders registered but did not build, so that its
+/// first frames do not wait for them.
+void vk_load_world_map(const char* path);
 
 /// The first frame may be drawn: the device and everything of R_Init exist.
 bool vk_started();

@@ -85,6 +85,19 @@ uint32_t BuildVariant(vk_pipeline_index index, vk_pass_kind variant) {
     return 1;
 }
 
+/// The variants built.
+uint32_t BuildMissingVariants(bool include_screen_map) {
+    const bool main_load = ResumesAfterDepthResolve();
+    const bool screen_map = include_screen_map && vk.render_pass.screenmap;
+    uint32_t built = 0;
+    for (vk_pipeline_index i = 0; i < vk.pipelines_count; ++i) {
+        built += BuildVariant(i, kPassMain);
+        if (main_load) built += BuildVariant(i, kPassMainLoad);
+        if (screen_map) built += BuildVariant(i, kPassScreenMap);
+    }
+    return built;
+}
+
 }  // namespace
 
 void vk_load_pipeline_cache(const VkPhysicalDeviceProperties* properties) {
@@ -125,22 +138,10 @@ void vk_save_and_destroy_pipeline_cache() {
     vk.pipelineCache = VK_NULL_HANDLE;
 }
 
-uint32_t vk_build_missing_variants(bool include_screen_map) {
-    const bool main_load = ResumesAfterDepthResolve();
-    const bool screen_map = include_screen_map && vk.render_pass.screenmap;
-    uint32_t built = 0;
-    for (vk_pipeline_index i = 0; i < vk.pipelines_count; ++i) {
-        built += BuildVariant(i, kPassMain);
-        if (main_load) built += BuildVariant(i, kPassMainLoad);
-        if (screen_map) built += BuildVariant(i, kPassScreenMap);
-    }
-    return built;
-}
-
 void vk_warm_pipelines(bool include_screen_map) {
     if (!vk.device || !vk.render_pass.main) return;
     const int started = R_NowMilliseconds();
-    const uint32_t built = vk_build_missing_variants(include_screen_map);
+    const uint32_t built = BuildMissingVariants(include_screen_map);
     if (built)
         R_DeveloperPrint("Vulkan: warmed %u pipeline handles in %i msec\n", built, R_NowMilliseconds() - started);
 }

@@ -27,10 +27,8 @@ struct vk_pipeline_cache_record {
 void vk_load_pipeline_cache(const VkPhysicalDeviceProperties* properties);
 /// Writes the cache to its file, then destroys it.
 void vk_save_and_destroy_pipeline_cache();
-/// Builds the variants of every registered definition that the frames will need.
+/// Builds the variants of every registered definition that the frames will need, and says how many it built.
 void vk_warm_pipelines(bool include_screen_map);
-/// The variants built, for the message of a warm-up or a restart.
-uint32_t vk_build_missing_variants(bool include_screen_map);
 
 /// What a cache file must match to be given to the driver.
 struct vk_pipeline_cache_identity {

@@ -217,19 +217,21 @@ void AddPicture() {
     });
 }
 
-/// pixels area= color= size= web= console=: a cinematic's frame, or the web page, of one colour.
+/// pixels area= color= size= web= dirty= console=: a cinematic's frame, or the web page, of one colour; dirty=0 says
+/// that it is the frame handed over before.
 void AddPixels() {
     const int size = Integer("size", 4);
     const std::vector<ByteColor> texels(size * size, ToByteColor(Read("color", kColorWhite)));
-    Overlay().push_back([=, area = Read("area", Camera().area), web = Integer("web")] {
+    Overlay().push_back([=, area = Read("area", Camera().area), web = Integer("web"),
+                         dirty = Integer("dirty", 1) != 0] {
         const auto [x, y, width, height] = InPixels(area);
         const auto* bytes = reinterpret_cast<const uint8_t*>(texels.data());
         const auto whole = B_FloatToInt;
         host.renderer->RE_SetDrawColor(nullptr);
         if (web)
             return host.renderer->RE_UploadWebUIImage(whole(x), whole(y), whole(width), whole(height), size, size,
-                                                      bytes, true);
-        host.renderer->Draw_StretchRaw(whole(x), whole(y), whole(width), whole(height), size, size, bytes, 0, true);
+                                                      bytes, dirty);
+        host.renderer->Draw_StretchRaw(whole(x), whole(y), whole(width), whole(height), size, size, bytes, 0, dirty);
     });
 }
 

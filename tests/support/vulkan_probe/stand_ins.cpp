@@ -208,7 +208,7 @@ void vk_create_framebuffers() {
 
 void vk_update_attachment_descriptors() {}
 void vk_create_post_pipelines() {}
-uint32_t vk_build_missing_variants(bool) { return 0; }
+void vk_warm_pipelines(bool) {}
 void vk_destroy_cubemap_capture() {}
 void vk_release_pipelines(bool) {}
 void vk_save_and_destroy_pipeline_cache() {}

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 #include <vector>
+#include "abi/common/keys.h"
 #include "base/text/text.h"
 
 #include "engine/client/video/renderer.h"
@@ -229,6 +231,16 @@ TEST_F(WebHost, ThePreloadCarriesNoServerPassword) {
     EXPECT_LT(backend.preload.size(), 16384u);
 }
 
+TEST_F(WebHost, ThePreloadStaysWholeWithALongNameAndAFullTable) {
+    // Quotes escape to two bytes each: the name fills its escape twice and the table nearly fills its own.
+    Cvar_Store("name", std::string(255, '"').c_str());
+    const std::pair<const char*, size_t> longCvars[] = {
+        {"sv_hostname", 240}, {"teamsize", 240}, {"bot_minplayers", 240}, {"sv_serverType", 180}};
+    for (const auto& [cvar, quotes] : longCvars) Cvar_Store(cvar, std::string(quotes, '"').c_str());
+    ShowPage();
+    EXPECT_NE(backend.preload.find("\"sv_mapPoolFile\":\"mappool.txt\"}}"), std::string::npos);
+}
+
 TEST_F(WebHost, TheCompositorCopiesOnlyWhatChanged) {
     ShowPage();
     backend.live.surfaceDirty = true;
@@ -296,6 +308,22 @@ TEST_F(WebHost, AKeyCaptureTakesTheNextReleaseAndBlocksPausing) {
     EXPECT_EQ(backend.ScriptsWith("game.key"), 1);
     CL_WebHost_PauseBrowser();
     EXPECT_FALSE(state.page.view.visible);
+}
+
+TEST_F(WebHost, AKeyboardCaptureEndsOnAnyReleaseAndAMouseCaptureOnlyOnItsOwn) {
+    ShowPage();
+    state.page.keyCapture.active = true;
+    CL_WebHost_ForwardKey('w', false);
+    EXPECT_FALSE(CL_WebHost_KeyCaptureActive()) << "a key held down before the capture ends it";
+    EXPECT_EQ(backend.ScriptsWith("\\\"id\\\":119"), 1);
+    state.page.keyCapture.active = true;
+    EXPECT_TRUE(CL_WebHost_KeyCapture(kKeyMouse1, true));
+    EXPECT_FALSE(CL_WebHost_KeyCapture(kKeyMouse2, false));
+    EXPECT_TRUE(CL_WebHost_KeyCaptureActive());
+    EXPECT_TRUE(CL_WebHost_KeyCapture(kKeyMouse1, false));
+    EXPECT_FALSE(CL_WebHost_KeyCaptureActive());
+    EXPECT_EQ(backend.ScriptsWith("game.key"), 2);
+    EXPECT_TRUE(backend.keys.empty());
 }
 
 TEST_F(WebHost, TheRingGivesAPageWhatItMissed) {
@@ -383,6 +411,13 @@ TEST_F(WebHost, ListsEveryDemoWhoseNamesPassAKilobyte) {
     EXPECT_NE(text.find("\"" + stem + "39.dm_91\""), std::string::npos) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), ','), kDemos - 1);
     EXPECT_EQ(text.back(), ']');
+
+    // A list that does not fit ends at a whole name.
+    char small[200];
+    CL_WebHost_DemoListJson(small, sizeof(small));
+    const std::string cut = small;
+    EXPECT_EQ(cut.substr(cut.size() - 3), "1\"]") << cut;
+    EXPECT_EQ(std::count(cut.begin(), cut.end(), '"') % 2, 0) << cut;
 }
 
 TEST_F(WebHost, ScansTheMapsFolderWithoutARotation) {
@@ -432,6 +467,20 @@ TEST_F(WebHost, RunsOnlyPlainJoinAndServerChangeRequests) {
     shortEvent.size = 100;
     CL_WebHost_OnSteamEvent(shortEvent, nullptr);
     EXPECT_EQ(backend.ScriptsWith("steam.rich_presence_join_requested"), 1);
+}
+
+TEST_F(WebHost, ReadsProviderTextsOnlyInsideTheirFields) {
+    ShowPage();
+    constexpr uint32_t kMessage = 3, kServerChange = 6, kPresenceChanged = 29;
+    for (uint32_t type : {kMessage, kServerChange, kPresenceChanged}) {
+        ZarnSteamEvent event;
+        memset(&event, 'x', sizeof(event));
+        event.size = sizeof(event);
+        event.type = type;
+        CL_WebHost_OnSteamEvent(event, nullptr);
+    }
+    EXPECT_EQ(std::string(Cvar_TextOf("password")), std::string(511, 'x'));
+    EXPECT_EQ(backend.ScriptsWith("steam.server_change_requested"), 1);
 }
 
 TEST_F(WebHost, TheEventLogMasksPasswords) {

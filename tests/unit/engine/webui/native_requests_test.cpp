@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "engine/client/video/renderer.h"
 #include "engine/client/video/screen_layout.h"
 #include "engine/common/cvar/cvar.h"
+#include "engine/common/print.h"
 #include "engine/webui/backend/registry.h"
 #include "engine/webui/bridge/native_requests.h"
 #include "engine/webui/host/host.h"
@@ -169,6 +171,30 @@ TEST_F(NativeRequests, AnswersWhatSteamCannotDo) {
     Dispatch("social.nosuchverb\nx");
     EXPECT_EQ(backend.ScriptsWith("bz.unsupported"), 2);
     EXPECT_FALSE(CL_WebHost_DispatchSocialRequest("get", ""));
+
+    Dispatch("social.getallugc\n");
+    EXPECT_EQ(backend.ScriptsWith("\\\"method\\\":\\\"getallugc\\\""), 1);
+    EXPECT_EQ(backend.ScriptsWith("\\\"payload\\\":\\\"0\\\"}"), 1) << "an empty filter is 0";
+
+    // A method and payload longer than an event record still reach the page whole.
+    const std::string method(2000, 'm'), payload(3000, 'p');
+    CL_WebHost_PublishUnsupported(method.c_str(), payload.c_str());
+    EXPECT_EQ(backend.ScriptsWith(method + "\\\",\\\"available\\\":false"), 1);
+    EXPECT_EQ(backend.ScriptsWith(payload + "\\\"}"), 1);
+}
+
+TEST_F(NativeRequests, AnOverlayRequestOfTwoLongLinesIsCutToFit) {
+    static std::string log;
+    log.clear();
+    std::array<char, 4096> buffer{};
+    Com_StartPrintCapture(buffer, [](const char* text) { log += text; });
+    Dispatch("social.activategameoverlaytouser\n" + std::string(1023, 'd') + "\n" + std::string(1023, 'x'));
+    Com_StopPrintCapture();
+    EXPECT_EQ(log.find("overflow"), std::string::npos) << log;
+    EXPECT_EQ(backend.ScriptsWith("activategameoverlaytouser"), 1);
+    EXPECT_EQ(backend.ScriptsWith(std::string(511, 'd') + "\\\\n" + std::string(511, 'x') + "\\\""), 1);
+    EXPECT_EQ(backend.ScriptsWith(std::string(512, 'd')), 0);
+    EXPECT_EQ(backend.ScriptsWith(std::string(512, 'x')), 0);
 }
 
 TEST_F(NativeRequests, DrainsAtMostEightAFrame) {

@@ -1,11 +1,14 @@
 #include <string>
 #include <vector>
 
+#include "renderer/common/models/iqm.h"
 #include "renderer/common/models/model.h"
 #include "renderer/common/scene/scene_entity.h"
+#include "renderer/common/shaders/registry.h"
 #include "renderer/common/shaders/shader.h"
 #include "renderer/common/world/world.h"
 #include "renderer/rtx/scene/extraction.h"
+#include "tests/support/renderer_assets/model_files.h"
 #include "tests/support/renderer_scene/scene_test.h"
 
 // The draw path decides which shaders the tracer may colour; here every one passes but the one named so.
@@ -26,8 +29,43 @@ protected:
         return 0;
     }
 
+    Vec3 Position(uint32_t vertex) const {
+        const auto& xyz = geometry.vertices[vertex].xyz;
+        return {xyz[0], xyz[1], xyz[2]};
+    }
+
+    /// The traced vertices of one frame that holds only `entity`.
+    std::vector<Vec3> Traced(const refEntity& entity) {
+        SceneEntity scene_entity{};
+        static_cast<refEntity&>(scene_entity) = entity;
+        const vk_rt_dynamic_scene scene{.entities = std::span(&scene_entity, 1), .view = {{}, kIdentityAxis}};
+        EXPECT_TRUE(vk_rt_extract_dynamic(geometry, scene, 1));
+        std::vector<Vec3> positions;
+        for (uint32_t v = 0; v < geometry.vertexCount; ++v) positions.push_back(Position(v));
+        return positions;
+    }
+
+    ModelHandle Register(const std::string& name, const std::string& file) {
+        AddFile(name, file);
+        return RE_RegisterModel(name.c_str());
+    }
+
     vk_rt_geometry geometry{};
 };
+
+/// A quarter turn about the vertical.
+constexpr Axis kTurned = {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}};
+/// Where the entity stands and how it is turned, frame after frame.
+struct Placement {
+    Vec3 origin;
+    Axis axis;
+};
+constexpr Placement kPlacements[] = {
+    {{100, 0, 0}, kIdentityAxis}, {{100, 50, 20}, kIdentityAxis}, {{-30, 40, 5}, kTurned}};
+
+Vec3 Placed(const Placement& placement, Vec3 point) {
+    return placement.origin + placement.axis[0] * point.x + placement.axis[1] * point.y + placement.axis[2] * point.z;
+}
 
 TEST_F(RtExtraction, SkyIsLeftOutAndFogAndOverlaysOnlyOcclude) {
     map.AddFloor("textures/floor", {100, 0, 10}, 50);
@@ -105,6 +143,94 @@ TEST_F(RtExtraction, TheInstanceBudgetFollowsThePreset) {
     EXPECT_EQ(vk_rt_instance_budget(1), 1536u);
     SetCvar("rtx_rt_adaptive_budget", "1");
     EXPECT_EQ(vk_rt_instance_budget(0.5f), 768u);
+}
+
+TEST_F(RtExtraction, SkeletalModelsAreTracedInTheirPoseWhereTheyStand) {
+    const ModelHandle iqm = Register("m.iqm", MakeIqm());
+    ASSERT_EQ(R_ModelForHandle(iqm).kind, ModelKind::kIqm);
+    for (const Placement& placement : kPlacements) {
+        for (const int frame : {0, 1, 3}) {
+            SCOPED_TRACE(testing::Message() << "frame " << frame << " at " << placement.origin.x);
+            refEntity entity = EntityAt(placement.origin, kRefModel, iqm);
+            entity.axis = placement.axis;
+            entity.frame = entity.oldFrame = frame;
+            const std::vector<Vec3> traced = Traced(entity);
+            ASSERT_EQ(traced.size(), kTestTriangle.size());
+            EXPECT_EQ(geometry.surfaceCount, 1);
+            EXPECT_EQ(geometry.triangleCount, 1);
+            // Frame 3 wraps to the second of the two frames.
+            for (size_t i = 0; i < traced.size(); ++i) {
+                const Vec3 posed = frame % 2 ? InSecondFrame(kTestTriangle[i]) : kTestTriangle[i];
+                EXPECT_THAT(traced[i], IsNear(Placed(placement, posed)));
+            }
+        }
+    }
+    // Halfway between the frames the joint has turned half of its quarter turn: the corner lies on the arc.
+    refEntity entity = EntityAt({}, kRefModel, iqm);
+    entity.oldFrame = 0;
+    entity.frame = 1;
+    entity.backLerp = 0.5f;
+    const std::vector<Vec3> traced = Traced(entity);
+    ASSERT_FALSE(traced.empty());
+    EXPECT_NEAR(Length(Vec3{traced[0].x, traced[0].y, 0}), 4, 0.01f);
+    EXPECT_NEAR(traced[0].z, kTestRise / 2, 0.01f);
+}
+
+TEST_F(RtExtraction, AnIqmModelWithoutFramesIsTracedInItsBindPose) {
+    std::string file = MakeIqm();
+    // The header's frame count.
+    constexpr size_t kFrameCountField = 92;
+    file.replace(kFrameCountField, 4, std::string(4, '\0'));
+    const ModelHandle iqm = Register("still.iqm", file);
+    ASSERT_EQ(R_ModelForHandle(iqm).kind, ModelKind::kIqm);
+    ASSERT_EQ(R_ModelForHandle(iqm).iqm->frameCount, 0);
+    for (const char* skinning : {"0", "1", "2"}) {
+        SetCvar("rtx_rt_iqm_skinning", skinning);
+        refEntity entity = EntityAt({0, 0, 40}, kRefModel, iqm);
+        entity.frame = 1;
+        entity.oldFrame = -3;
+        const std::vector<Vec3> traced = Traced(entity);
+        ASSERT_EQ(traced.size(), kTestTriangle.size()) << skinning;
+        for (size_t i = 0; i < traced.size(); ++i) EXPECT_THAT(traced[i], IsNear(kTestTriangle[i] + Vec3{0, 0, 40}));
+    }
+}
+
+TEST_F(RtExtraction, MdrModelsAreTracedAsTheirBoxWhereTheyStand) {
+    const ModelHandle mdr = Register("m.mdr", MakeMdr());
+    ASSERT_EQ(R_ModelForHandle(mdr).kind, ModelKind::kMdr);
+    Vec3 mins, maxs;
+    RE_GetModelBounds(mdr, &mins, &maxs);
+    for (const Placement& placement : kPlacements) {
+        refEntity entity = EntityAt(placement.origin, kRefModel, mdr);
+        entity.axis = placement.axis;
+        entity.frame = entity.oldFrame = 1;
+        const std::vector<Vec3> traced = Traced(entity);
+        ASSERT_EQ(traced.size(), 8u);
+        EXPECT_EQ(geometry.triangleCount, 12);
+        EXPECT_EQ(geometry.surfaceCount, 1);
+        EXPECT_STREQ(geometry.materials[0].name, builtinShaders.missing->name);
+        EXPECT_THAT(traced[0], IsNear(Placed(placement, mins)));
+        EXPECT_THAT(traced[6], IsNear(Placed(placement, maxs)));
+    }
+}
+
+TEST_F(RtExtraction, MoversAreTracedWhereTheyHaveMoved) {
+    map.AddFloor("textures/door", {0, 0, 10}, 8);
+    const int door = map.MakeModelOfLastSurface();
+    Load();
+    const ModelHandle model = door + 1;
+    ASSERT_EQ(R_ModelForHandle(model).kind, ModelKind::kBrush);
+    refEntity entity = EntityAt({}, kRefModel, model);
+    const std::vector<Vec3> resting = Traced(entity);
+    ASSERT_EQ(resting.size(), 4u);
+    for (const Placement& placement : kPlacements) {
+        entity.origin = placement.origin;
+        entity.axis = placement.axis;
+        const std::vector<Vec3> traced = Traced(entity);
+        ASSERT_EQ(traced.size(), resting.size());
+        EXPECT_EQ(geometry.surfaceCount, 1);
+        for (size_t i = 0; i < traced.size(); ++i) EXPECT_THAT(traced[i], IsNear(Placed(placement, resting[i])));
+    }
 }
 
 }  // namespace

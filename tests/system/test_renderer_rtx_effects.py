@@ -1,0 +1,23 @@
+"""Effects that the ray-traced renderer draws, in its raster mode, with the Vulkan renderer's draw path but routines of
+its own: the same pictures as the effect tests, drawn by renderer_host on the system's driver."""
+
+import pytest
+
+import test_renderer_effects as effects
+from test_renderer_base import PLAIN
+from test_renderer_rtx import SPINE_CHECKS
+
+
+@pytest.fixture
+def start(start_renderer, vulkan_environment):
+    return lambda map="proving", **cvars: start_renderer(map, module="rtx", environment=vulkan_environment,
+                                                         files=effects.SCRIPTS, cvars={**PLAIN, **SPINE_CHECKS, **cvars})
+
+
+@pytest.mark.parametrize("effect", [
+    effects.test_depth_fade_softens_a_surface_where_it_meets_the_world,
+    effects.test_a_mirror_shows_what_lies_behind_the_eye,
+    effects.test_a_portal_shows_the_view_from_its_camera,
+], ids=["depth-fade", "mirror", "portal"])
+def test_effect_as_the_vulkan_renderer_draws_it(start, effect):
+    effect(start)
