@@ -252,13 +252,20 @@ def test_counters_show_compaction_resets_moving_models_the_budget_and_a_new_map(
     match = Match(start_engine, tracing_environment, "atrium",
                   {**TRACING, "developer": 1, "rtx_rt_debug_as_stats": 2, "rtx_rt_temporal_enable": 1,
                    "rtx_rt_dynamic_blas": 1, "rtx_rt_quality_preset": 0, "rtx_rt_budget_min_scale": BUDGET_FLOOR,
-                   "rtx_rt_adaptive_budget": 1, "rtx_rt_perf_timing": 1, "rtx_rt_perf_interval": 16})
+                   "rtx_rt_adaptive_budget": 1, "rtx_rt_perf_timing": 1, "rtx_rt_perf_interval": 16,
+                   "rtx_rt_world_light_scale": 1})
     match.shot()
     # A teleport across the courtyard is a camera cut.
     match.shot("setviewpos 600 0 120 180", frames=STATS_FRAMES)
     # Another map: what was built of this one is thrown away and the new world is built.
     match.client.send("devmap proving ffa")
     match.client.expect(r"RTX RT: invalidating RT state \(world_map_load\)", timeout=SHOT_TIMEOUT)
+    match.shot()
+    # A remap throws the built scene away too; one that names no shader keeps it.
+    match.client.send("remapShader zarn_no_such_shader <whiteShader> 0")
+    match.client.expect(r"RE_RemapShader: shader zarn_no_such_shader not found", timeout=SHOT_TIMEOUT)
+    match.client.send("remapShader <whiteShader> <whiteShader> 0")
+    match.client.expect(r"RTX RT: invalidating RT state \(shader remap\)", timeout=SHOT_TIMEOUT)
     match.shot()
     output = match.finish()
 
@@ -274,7 +281,10 @@ def test_counters_show_compaction_resets_moving_models_the_budget_and_a_new_map(
     assert dynamic > 0 and len(built) > 10 and all(int(entities) > 0 for entities, _, _ in built)
     # Frames under the sanitizers are far above the target time: the controller holds the budgets at its floor.
     perf = [(float(frame), float(scale)) for frame, scale in PERF_LINE.findall(first_map)]
-    assert len(re.findall(r"RTX RT: world extraction complete", output)) == 2
+    assert len(re.findall(r"RTX RT: world extraction complete", output)) == 3
+    assert len(re.findall(r"RTX RT: invalidating RT state \(shader remap\)", output)) == 1
+    # The new map's own light entities are read.
+    assert re.search(r"RTX RT: world entity lights active: [1-9]", output[len(first_map):]), output[-3000:]
     assert perf[-1][1] == pytest.approx(BUDGET_FLOOR, abs=0.01), perf
 
 

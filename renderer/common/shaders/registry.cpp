@@ -114,18 +114,29 @@ ShaderHandle R_ShaderFromImage(const char* name, int lightmap, Image* image) {
 ShaderHandle RE_GetShaderHandle(const char* name) { return GetPictureHandle(name, true); }
 ShaderHandle RE_GetShaderHandleNoMips(const char* name) { return GetPictureHandle(name, false); }
 
-void RE_RemapShader(const char* oldName, const char* newName, const char* timeOffset) {
+bool R_RemapShader(const char* oldName, const char* newName, const char* timeOffset) {
     if (!oldName) oldName = "";
     if (!newName) newName = "";
-    if (!FindForRemap(oldName)) return R_Warn("WARNING: RE_RemapShader: shader %s not found\n", oldName);
+    if (!FindForRemap(oldName)) {
+        R_Warn("WARNING: RE_RemapShader: shader %s not found\n", oldName);
+        return false;
+    }
     Shader* replacement = FindForRemap(newName);
-    if (!replacement) return R_Warn("WARNING: RE_RemapShader: new shader %s not found\n", newName);
+    if (!replacement) {
+        R_Warn("WARNING: RE_RemapShader: new shader %s not found\n", newName);
+        return false;
+    }
 
     const std::string_view name = StrippedName(oldName);
     for (Shader* shader = R_NextShaderNamed(name); shader; shader = R_NextShaderNamed(name, shader)) {
         shader->remapped = shader != replacement ? replacement : nullptr;
     }
     if (timeOffset) replacement->timeOffset = BG_StrToFloat(timeOffset);
+    return true;
+}
+
+void RE_RemapShader(const char* oldName, const char* newName, const char* timeOffset) {
+    R_RemapShader(oldName, newName, timeOffset);
 }
 
 bool R_ShaderIsPlainOpaque(const Shader& shader) {

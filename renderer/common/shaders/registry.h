@@ -42,6 +42,8 @@ bool R_AnyShaderSamplesScreen();
 ShaderHandle RE_GetShaderHandle(const char* name);
 ShaderHandle RE_GetShaderHandleNoMips(const char* name);
 void RE_RemapShader(const char* oldName, const char* newName, const char* timeOffset);
+/// Points the shaders named `oldName` at `newName`; false, after a warning, when either is missing.
+bool R_RemapShader(const char* oldName, const char* newName, const char* timeOffset);
 
 /// The command "shaderlist".
 void R_PrintShaderList();

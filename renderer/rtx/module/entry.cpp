@@ -13,6 +13,7 @@ namespace {
 constexpr RefExport EntryPoints() {
     RefExport table = vk_module_entry_points();
     table.RE_LoadWorldMap = rtx_load_world_map;
+    table.RE_RemapShader = rtx_remap_shader;
     return table;
 }
 

@@ -6,6 +6,7 @@
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/renderer_globals.h"
+#include "renderer/common/shaders/registry.h"
 #include "renderer/common/world/world.h"
 #include "renderer/rtx/raytrace/builds.h"
 #include "renderer/rtx/raytrace/dispatch_state.h"
@@ -466,9 +467,21 @@ bool vk_rt_dispatch(std::span<const vk_rt_proxy_light> proxies) {
     return composed;
 }
 
+void rtx_invalidate_scene(const char* reason) {
+    if (!vk_rt_dispatch_state.initialized) return;
+    vk_rt_invalidate_state(reason, DebugLevel() > 0);
+    // The lights read from the map go with the scene built of it.
+    vk_rt_reset_map_light_cache();
+}
+
 void rtx_load_world_map(const char* path) {
-    if (vk_rt_dispatch_state.initialized) vk_rt_invalidate_state("world_map_load", DebugLevel() > 0);
+    rtx_invalidate_scene("world_map_load");
     RE_LoadWorldMap(path);
+}
+
+void rtx_remap_shader(const char* old_name, const char* new_name, const char* time_offset) {
+    // The built surfaces carry the materials of the shaders they had.
+    if (R_RemapShader(old_name, new_name, time_offset)) rtx_invalidate_scene("shader remap");
 }
 
 void vk_rt_state_reset() {

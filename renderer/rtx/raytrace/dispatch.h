@@ -28,8 +28,14 @@ bool vk_rt_diag_due(int64_t* last_print_frame);
 /// Reacts to the settings whose change throws away the lights or the whole built scene.
 void vk_rt_check_setting_changes();
 
+/// Throws away the built scene and the map's lights, once the tracer has started.
+void rtx_invalidate_scene(const char* reason);
+
 /// Loads a map: what was built of the one before is thrown away first.
 void rtx_load_world_map(const char* path);
+
+/// Remaps a shader: the built scene, made with the shaders before, is thrown away.
+void rtx_remap_shader(const char* old_name, const char* new_name, const char* time_offset);
 
 /// Clears the tracer's state for a new start.
 void vk_rt_state_reset();

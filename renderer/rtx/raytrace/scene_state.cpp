@@ -1,6 +1,7 @@
 #include "renderer/rtx/raytrace/scene_state.h"
 
 #include "renderer/common/engine/services.h"
+#include "renderer/rtx/raytrace/dispatch_state.h"
 #include "renderer/rtx/raytrace/structure_rules.h"
 #include "renderer/rtx/raytrace/temporal.h"
 #include "renderer/rtx/raytrace/uploads.h"
@@ -51,6 +52,10 @@ void vk_rt_invalidate_state(const char* reason, bool report) {
     scene.stats.world_triangles = scene.stats.dynamic_triangles = scene.stats.masked_triangles = 0;
     scene.tlas_dirty = true;
     scene.last_dynamic_build_frame = -1;
+
+    // Nothing was traced over the new scene yet: its first dispatch reports the validation lines again.
+    vk_rt_dispatch_state.dispatched = false;
+    vk_rt_dispatch_state.validation_printed = false;
 
     vk_rt_reset_history(reason, report);
     vk_rt_temporal.history_index = 0;

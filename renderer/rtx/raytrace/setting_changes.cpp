@@ -70,7 +70,7 @@ void vk_rt_check_setting_changes() {
     if (!Changed(sceneSettings)) return;
     constexpr const char* kReason = "RT material/geometry configuration changed";
     if (SceneBuilt())
-        vk_rt_invalidate_state(kReason, Reporting());
+        rtx_invalidate_scene(kReason);
     else
         vk_rt_reset_history(kReason, Reporting());
 }

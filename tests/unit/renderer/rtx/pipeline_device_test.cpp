@@ -345,8 +345,11 @@ TEST_F(TracingPipelineOnDriver, InvalidationFreesTheSceneAndKeepsTheScratch) {
     vk_rt_scene.stats.world_bytes = 5000;
     ASSERT_TRUE(vk_rt_ensure_scratch(1000));
     vk_rt_temporal.history_valid = true;
+    vk_rt_dispatch_state.dispatched = vk_rt_dispatch_state.validation_printed = true;
 
     vk_rt_invalidate_state("world_map_load", true);
+    EXPECT_FALSE(vk_rt_dispatch_state.dispatched);
+    EXPECT_FALSE(vk_rt_dispatch_state.validation_printed);
     EXPECT_EQ(vk_rt_scene.world.vertices.buffer, VK_NULL_HANDLE);
     EXPECT_EQ(vk_rt_scene.world.blas.handle, VK_NULL_HANDLE);
     EXPECT_FALSE(vk_rt_scene.world_built);
