@@ -476,6 +476,8 @@ WEB_HOST_ROWS = [
     ("WebUI: of it, waiting blocked (the browser, the driver)", "ms", lambda cost: cost.waiting_ms, None),
     ("WebUI: client frames meanwhile", "frames/s", lambda cost: cost.frames_per_second, None),
 ]
+#: The renderer modules that the host's rows are measured with: what each adds to the rows' names, and its driver.
+WEB_HOST_MODULES = {"glx": ("", {}), "vk": (", Vulkan", SOFTWARE_VULKAN)}
 
 
 def webui():
@@ -483,7 +485,7 @@ def webui():
 
     What a new frame of an animated page costs the thread that pumps the runtime, and how long a click takes to come
     back as pixels; then what the host costs the client's main thread in each frame at 1280x720 while the page
-    animates, with the renderer's upload of the page's image."""
+    animates, with the renderer's upload of the page's image, under each renderer module."""
     command = [*OPTIMISED.command("web_runtime_browser_test"), f"--gtest_filter={WEB_RUNTIME_TESTS}"]
     result = subprocess.run(command, cwd=OPTIMISED.testbin.parent, capture_output=True, text=True, timeout=300)
     figures = {match["what"]: match for match in WEB_FIGURE.finditer(result.stdout)}
@@ -493,13 +495,14 @@ def webui():
             unmeasured(what, f"the runtime's test printed no figure ({result.returncode})", unit)
         else:
             row(what, float(found[place]), unit, below=goal)
-    with new_home() as home:
-        try:
-            cost = webui_host.measure(home)
-        except driver_share.Unmeasurable as reason:
-            cost = Unmeasured(str(reason))
-    for what, unit, measure, goal in WEB_HOST_ROWS:
-        row(what, measure(cost) if isinstance(cost, webui_host.HostCost) else cost, unit, below=goal)
+    for module, (suffix, environment) in WEB_HOST_MODULES.items():
+        with new_home() as home:
+            try:
+                cost = webui_host.measure(home, module, environment)
+            except driver_share.Unmeasurable as reason:
+                cost = Unmeasured(str(reason))
+        for what, unit, measure, goal in WEB_HOST_ROWS:
+            row(what + suffix, measure(cost) if isinstance(cost, webui_host.HostCost) else cost, unit, below=goal)
 
 
 #: The traced rows' window: the software driver traces a frame of this size in well under a second.
