@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/client/video/screen_layout.h"
 #include "engine/common/cmd/commands.h"
 #include "engine/common/cvar/cvar.h"
+#include "engine/common/memory/zone.h"
 #include "engine/common/print.h"
 #include "engine/webui/backend/registry.h"
 #include "engine/webui/bridge/page_bridge.h"
@@ -282,6 +284,19 @@ TEST_F(WebHost, DumpsTheSurfaceAsATopFirstPicture) {
     EXPECT_EQ((*file)[18], 30) << "blue first";
     EXPECT_EQ((*file)[19], 20);
     EXPECT_EQ((*file)[20], 10);
+}
+
+TEST_F(WebHost, RefusesACaptureThatTheZoneCannotHold) {
+    ShowPage();
+    backend.live.surfaceDirty = true;
+    CL_WebHost_CompositeSurface();
+    const size_t capture = 18 + 3 * 64 * 32;
+    const std::unique_ptr<uint8_t, ZoneDeleter> filler(
+        static_cast<uint8_t*>(Z_TagMalloc(Z_AvailableMemory() - capture + 1, kZoneGeneral)));
+    core.TakeOutput();
+    EXPECT_EQ(RaisedError([] { Cmd_ExecuteLine("web_dumpSurface"); }), std::nullopt);
+    EXPECT_EQ(core.TakeOutput(), "Could not allocate the WebUI surface capture.\n");
+    EXPECT_FALSE(core.ReadFile("screenshots/webui-surface.tga"));
 }
 
 TEST_F(WebHost, SendsCharactersAsUtf16Units) {
