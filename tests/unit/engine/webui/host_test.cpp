@@ -286,6 +286,20 @@ TEST_F(WebHost, DumpsTheSurfaceAsATopFirstPicture) {
     EXPECT_EQ((*file)[20], 10);
 }
 
+TEST_F(WebHost, ViewCommandsSayWhyTheyDidNothing) {
+    core.Run("set developer 1");
+    EXPECT_EQ(core.Run("web_clearCache"),
+              "^5web_clearCache ignored: Awesomium/WebUI runtime backend is unavailable.\n");
+    EXPECT_EQ(core.Run("web_stopRefresh"),
+              "^5web_stopRefresh ignored: Awesomium/WebUI runtime backend is unavailable.\n");
+    ShowPage();
+    EXPECT_EQ(core.Run("web_clearCache; web_reload"), "") << "a successful call prints nothing";
+    EXPECT_EQ(core.Run("web_stopRefresh"), "^5web_stopRefresh ignored for the live WebUI document.\n");
+    backend.live.crashed = true;
+    EXPECT_EQ(core.Run("web_reload"), "^5web_reload failed: WebUI browser view is no longer available\n");
+    EXPECT_EQ(CL_WebHost_LastWebError().code, WebBackendCode::kCrashed);
+}
+
 TEST_F(WebHost, RefusesACaptureThatTheZoneCannotHold) {
     ShowPage();
     backend.live.surfaceDirty = true;
