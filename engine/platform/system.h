@@ -84,6 +84,9 @@ const char* Sys_SteamUserHomePath(const char* base);
 /// A text of the system's own code page in UTF-16; empty when it does not convert.
 std::u16string Sys_WidenCodePageText(std::string_view text);
 
+/// The keyboard's scan code of a Windows virtual key, as the system maps it; 0 for a key without one.
+uint8_t Sys_ScanCodeOfVirtualKey(uint32_t virtualKey);
+
 // Libraries
 
 /// Null when it cannot be loaded. A name that is not a library's is a fatal error.
