@@ -52,7 +52,9 @@ bool HoldCopyBuffer(int32_t width, int32_t height, uint32_t total) {
     CompositorCopy& copy = CL_WebHost_State().compositor;
     if (copy.pixels && copy.width == width && copy.height == height && copy.bytes == total) return true;
     CL_WebHost_ClearCompositeCopy();
-    copy.pixels.reset(static_cast<uint8_t*>(Z_TagMalloc(total, kZoneGeneral)));
+    // The zone raises an error when it runs out, from inside the screen's refresh; a surface that it cannot hold is
+    // only left undrawn.
+    if (total <= Z_AvailableMemory()) copy.pixels.reset(static_cast<uint8_t*>(Z_TagMalloc(total, kZoneGeneral)));
     if (!copy.pixels) {
         CL_WebHost_ReportBackendError(WebBackendCode::kResourceFailed, "WebUI compositor surface allocation failed.");
         return false;

@@ -14,6 +14,7 @@
 #include "engine/client/video/screen_layout.h"
 #include "engine/common/cmd/commands.h"
 #include "engine/common/cvar/cvar.h"
+#include "engine/common/memory/zone.h"
 #include "engine/common/print.h"
 #include "engine/webui/backend/registry.h"
 #include "engine/webui/bridge/page_bridge.h"
@@ -284,6 +285,16 @@ TEST_F(WebHost, TheCompositorCopiesOnlyWhatChanged) {
     clRenderer.RE_UploadWebUIImage = nullptr;
     backend.live.surfaceWidth = 64;
     EXPECT_FALSE(CL_WebHost_SurfaceReady()) << "without the renderer's entry there is nothing to draw on";
+}
+
+TEST_F(WebHost, ASurfaceTooLargeForTheZoneIsNotDrawn) {
+    ShowPage();
+    backend.live.surfaceWidth = backend.live.surfaceHeight = 8192;
+    ASSERT_GT(size_t{8192} * 8192 * 4, Z_AvailableMemory());
+    CL_WebHost_CompositeSurface();
+    EXPECT_TRUE(uploads.empty());
+    EXPECT_EQ(CL_WebHost_LastWebError().code, WebBackendCode::kResourceFailed);
+    EXPECT_STREQ(CL_WebHost_LastWebError().text, "WebUI compositor surface allocation failed.");
 }
 
 TEST_F(WebHost, DumpsTheSurfaceAsATopFirstPicture) {
