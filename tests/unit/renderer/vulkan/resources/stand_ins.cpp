@@ -55,8 +55,8 @@ void vk_begin_render_pass(VkRenderPass render_pass, VkFramebuffer framebuffer, b
 
 void vk_end_render_pass() { vkCmdEndRenderPass(vk.cmd->command_buffer); }
 
-void vk_destroy_when_unused(VkImage image, VkImageView view, const vk_allocation* memory) {
-    testFrontEnd.retired.push_back({image, view, memory ? *memory : vk_allocation{}});
+void vk_destroy_when_unused(VkImage image, VkImageView view, const vk_allocation* memory, VkDescriptorSet descriptor) {
+    testFrontEnd.retired.push_back({image, view, memory ? *memory : vk_allocation{}, descriptor});
 }
 
 void vk_release_unused_objects(bool) {
@@ -64,6 +64,7 @@ void vk_release_unused_objects(bool) {
         vkDestroyImageView(vk.device, entry.view, nullptr);
         vkDestroyImage(vk.device, entry.image, nullptr);
         vk_free_allocation(&entry.memory);
+        if (entry.descriptor) vk_reuse_image_descriptor(entry.descriptor);
     }
     testFrontEnd.retired.clear();
 }
