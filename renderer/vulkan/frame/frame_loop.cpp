@@ -519,7 +519,7 @@ void vk_release_unused_objects(bool all) {
         if (entry.image) vkDestroyImage(vk.device, entry.image, nullptr);
         vk_allocation memory = entry.memory;
         vk_free_allocation(&memory);
-        if (entry.descriptor) vk_reuse_image_descriptor(entry.descriptor);
+        if (entry.descriptor) vk.spare_image_descriptors.push_back(entry.descriptor);
         return true;
     });
 }

@@ -292,8 +292,6 @@ VkSampler vk_find_sampler(const vk_sampler_key& key) {
     return sampler;
 }
 
-void vk_reuse_image_descriptor(VkDescriptorSet descriptor) { vk.spare_image_descriptors.push_back(descriptor); }
-
 void vk_update_image_descriptor(Image& image, bool use_global_filter) {
     vk_texture& texture = vk_texture_of(image);
     if (!texture.descriptor || !texture.view) return;

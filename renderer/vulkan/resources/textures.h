@@ -76,8 +76,8 @@ struct vk_texture_record {
     uint32_t image_chunk_count;
     VkDeviceSize image_chunk_size;
     vk_anisotropy_check anisotropy_check;
-    /// Sets of images that were made again, which no frame uses any more; a new image set takes one of them before
-    /// the pool gives out another. They go with the pool's reset.
+    /// Sets of images that were made again, handed back by the frame loop once no frame uses them; a new image set
+    /// takes one of them before the pool gives out another. They go with the pool's reset.
     std::vector<VkDescriptorSet> spare_image_descriptors;
 };
 
@@ -94,8 +94,6 @@ VkDescriptorSet vk_image_descriptor(const Image& image);
 void vk_create_texture_image(Image& image, int width, int height, int levels);
 void vk_upload_image_data(Image& image, int x, int y, int width, int height, int levels, const uint8_t* pixels,
                           int byte_count, bool update);
-/// A set that sampled an image which was made again, and that no frame in flight can use any more.
-void vk_reuse_image_descriptor(VkDescriptorSet descriptor);
 /// The cached sampler of a key, made on first use.
 VkSampler vk_find_sampler(const vk_sampler_key& key);
 void vk_destroy_samplers();

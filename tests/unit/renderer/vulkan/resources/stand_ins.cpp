@@ -64,7 +64,7 @@ void vk_release_unused_objects(bool) {
         vkDestroyImageView(vk.device, entry.view, nullptr);
         vkDestroyImage(vk.device, entry.image, nullptr);
         vk_free_allocation(&entry.memory);
-        if (entry.descriptor) vk_reuse_image_descriptor(entry.descriptor);
+        if (entry.descriptor) vk.spare_image_descriptors.push_back(entry.descriptor);
     }
     testFrontEnd.retired.clear();
 }
