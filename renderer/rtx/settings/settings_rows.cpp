@@ -370,15 +370,24 @@ CvarRecord** const kNotOffered[] = {
 
 /// Shared settings that keep the OpenGL module's rows but, here, only a start before the window exists registers.
 CvarRecord** const kStartUpShared[] = {
-    &r_tonemapExposure,  &r_crt,
-    &r_crtAmount,        &r_crtScanlineStrength,
-    &r_crtMaskStrength,  &r_crtCurvature,
-    &r_crtChromatic,     &r_colorGrade,
-    &r_colorGradeLift,   &r_colorGradeGamma,
-    &r_colorGradeGain,   &r_colorGradeWhitePoint,
-    &r_colorGradeAdaptWhitePoint, &r_colorGradeLUT,
-    &r_colorGradeLUTScale, &r_motionBlurStrength,
-    &r_liquid,           &r_liquidResolution,
+    &r_tonemapExposure,
+    &r_crt,
+    &r_crtAmount,
+    &r_crtScanlineStrength,
+    &r_crtMaskStrength,
+    &r_crtCurvature,
+    &r_crtChromatic,
+    &r_colorGrade,
+    &r_colorGradeLift,
+    &r_colorGradeGamma,
+    &r_colorGradeGain,
+    &r_colorGradeWhitePoint,
+    &r_colorGradeAdaptWhitePoint,
+    &r_colorGradeLUT,
+    &r_colorGradeLUTScale,
+    &r_motionBlurStrength,
+    &r_liquid,
+    &r_liquidResolution,
     &r_liquidRefraction,
 };
 

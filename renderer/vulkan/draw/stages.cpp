@@ -210,8 +210,8 @@ bool RB_SetupFogUniforms(UBO& block) {
     const FogPlanes planes = RB_ComputeFogPlanes(tess.fogIndex);
     block.fogDistanceVector = planes.distance;
     block.fogDepthVector = planes.fog->hasSurface ? planes.depth : Vec4{};
-    block.fogEyeT = {planes.fog->hasSurface ? planes.eyeDepth : 1.0f, planes.eyeOutside ? 0.0f : 1.0f,
-                     FogAmountMode(), 0};
+    block.fogEyeT = {planes.fog->hasSurface ? planes.eyeDepth : 1.0f, planes.eyeOutside ? 0.0f : 1.0f, FogAmountMode(),
+                     0};
     const ByteColor color = planes.fog->color;
     block.fogColor = {color.r * kByteScale, color.g * kByteScale, color.b * kByteScale, color.a * kByteScale};
     return true;

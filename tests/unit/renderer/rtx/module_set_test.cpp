@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <algorithm>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -154,9 +154,8 @@ TEST_F(ModuleSet, ARefusedPostModuleDropsItsFeatureOnlyInTheVulkanModule) {
             vk_create_shader_modules();
             ADD_FAILURE() << name << " was refused and the renderer went on";
         } catch (const std::runtime_error& error) {
-            EXPECT_STREQ(error.what(),
-                         "Vulkan: vkCreateShaderModule(vk.device, &desc, NULL, &module) returned "
-                         "VK_ERROR_OUT_OF_DEVICE_MEMORY");
+            EXPECT_STREQ(error.what(), "Vulkan: vkCreateShaderModule(vk.device, &desc, NULL, &module) returned "
+                                       "VK_ERROR_OUT_OF_DEVICE_MEMORY");
         }
         vk_destroy_shader_modules();
     }

@@ -23,7 +23,8 @@ CvarRecord* CvarGet(const char* name, const char* defaultText, CvarFlags flags) 
     for (CvarRecord& record : records) {
         if (record.name == std::string(name)) return &record;
     }
-    return &records.emplace_back(CvarRecord{.name = name, .text = defaultText, .defaultText = defaultText, .flags = flags});
+    return &records.emplace_back(
+        CvarRecord{.name = name, .text = defaultText, .defaultText = defaultText, .flags = flags});
 }
 
 std::set<std::string> Registered(int window_width) {
@@ -52,17 +53,59 @@ TEST(RtxStartUpBlock, AStartThatKeepsTheWindowLeavesTheStartUpSettingsAlone) {
         if (!again.contains(name)) only_first.insert(name);
     }
     const std::set<std::string> expected = {
-        "r_allowExtensions", "r_ext_compressed_textures", "r_ext_multitexture", "r_ext_compiled_vertex_array",
-        "r_ext_texture_env_add", "r_ext_texture_filter_anisotropic", "r_ext_max_anisotropy", "r_ignorehwgamma",
-        "r_showsky", "r_device", "r_fbo", "r_hdr", "r_hdrPrecision", "r_srgbTextures", "r_hdrDisplay",
-        "r_hdrDisplayPaperWhite", "r_hdrDisplayMaxLuminance", "r_hdrDisplayMaxCLL", "r_hdrDisplayMaxFALL",
-        "r_outputBackend", "r_outputAllowExperimentalLinuxHDR", "r_tonemap", "r_tonemapExposure",
-        "r_hudExcludePostProcess", "r_crt", "r_crtAmount", "r_crtScanlineStrength", "r_crtMaskStrength",
-        "r_crtCurvature", "r_crtChromatic", "r_colorGrade", "r_colorGradeLift", "r_colorGradeGamma",
-        "r_colorGradeGain", "r_colorGradeWhitePoint", "r_colorGradeAdaptWhitePoint", "r_colorGradeLUT",
-        "r_colorGradeLUTScale", "r_bloom", "r_motionBlur", "r_motionBlurStrength", "r_liquid", "r_liquidResolution",
-        "r_liquidRefraction", "r_liquidWarpScale", "r_liquidReflection", "r_liquidRipples", "r_ext_multisample",
-        "r_ext_supersample", "r_ext_alpha_to_coverage", "r_renderWidth", "r_renderHeight", "r_renderScale",
+        "r_allowExtensions",
+        "r_ext_compressed_textures",
+        "r_ext_multitexture",
+        "r_ext_compiled_vertex_array",
+        "r_ext_texture_env_add",
+        "r_ext_texture_filter_anisotropic",
+        "r_ext_max_anisotropy",
+        "r_ignorehwgamma",
+        "r_showsky",
+        "r_device",
+        "r_fbo",
+        "r_hdr",
+        "r_hdrPrecision",
+        "r_srgbTextures",
+        "r_hdrDisplay",
+        "r_hdrDisplayPaperWhite",
+        "r_hdrDisplayMaxLuminance",
+        "r_hdrDisplayMaxCLL",
+        "r_hdrDisplayMaxFALL",
+        "r_outputBackend",
+        "r_outputAllowExperimentalLinuxHDR",
+        "r_tonemap",
+        "r_tonemapExposure",
+        "r_hudExcludePostProcess",
+        "r_crt",
+        "r_crtAmount",
+        "r_crtScanlineStrength",
+        "r_crtMaskStrength",
+        "r_crtCurvature",
+        "r_crtChromatic",
+        "r_colorGrade",
+        "r_colorGradeLift",
+        "r_colorGradeGamma",
+        "r_colorGradeGain",
+        "r_colorGradeWhitePoint",
+        "r_colorGradeAdaptWhitePoint",
+        "r_colorGradeLUT",
+        "r_colorGradeLUTScale",
+        "r_bloom",
+        "r_motionBlur",
+        "r_motionBlurStrength",
+        "r_liquid",
+        "r_liquidResolution",
+        "r_liquidRefraction",
+        "r_liquidWarpScale",
+        "r_liquidReflection",
+        "r_liquidRipples",
+        "r_ext_multisample",
+        "r_ext_supersample",
+        "r_ext_alpha_to_coverage",
+        "r_renderWidth",
+        "r_renderHeight",
+        "r_renderScale",
     };
     EXPECT_EQ(expected.size(), 53u);
     EXPECT_EQ(only_first, expected);
