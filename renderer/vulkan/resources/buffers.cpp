@@ -88,7 +88,7 @@ uint32_t vk_append_indexes(uint32_t count, const uint32_t* indexes) {
         return kNoGeometryOffset;
     }
     std::memcpy(frame.geometry_ptr + frame.vertex_buffer_offset, indexes, size_t(count) * sizeof(uint32_t));
-    const uint32_t offset = frame.vertex_buffer_offset;
+    const auto offset = uint32_t(frame.vertex_buffer_offset);
     frame.vertex_buffer_offset = place.end;
     return offset;
 }
