@@ -26,6 +26,7 @@
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/device/swapchain.h"
 #include "renderer/vulkan/frame/frame_loop.h"
+#include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/module/settings.h"
 #include "renderer/vulkan/pipelines/pipeline_rules.h"
 #include "renderer/vulkan/pipelines/stage_pipelines.h"
@@ -46,6 +47,11 @@ Image* R_ColorGradeLut(int* size) {
 Overbright overbright;
 vk_render_target_record& vk_render_target_state() { return vk; }
 bool vk_depth_texture_supported() { return false; }
+/// The Vulkan module's choices, where the pipeline code asks the hooks.
+const vk_backend_hooks& vk_hooks() {
+    static const vk_backend_hooks hooks = {.main_load_variant = true};
+    return hooks;
+}
 WorldMap* world;
 LightmapSet lightmaps;
 DisplayState display;
