@@ -296,7 +296,7 @@ def first_stream_line(start_engine, environment, budget_mb):
     match = Match(start_engine, environment, "atrium",
                   {**TRACING, "rtx_rt_texture_stream_stats": 1, "rtx_rt_perf_interval": 4,
                    "rtx_rt_texture_stream_budget_mb": budget_mb})
-    line = match.client.expect(STREAM_LINE, timeout=SHOT_TIMEOUT)
+    line = match.client.expect(STREAM_LINE.pattern, timeout=SHOT_TIMEOUT)
     match.finish()
     return float(line[1]), int(line[2]), int(line[4])
 
