@@ -9,14 +9,17 @@
 #include "abi/common/keys.h"
 #include "base/text/text.h"
 
+#include "engine/client/state/client_static.h"
 #include "engine/client/video/renderer.h"
 #include "engine/client/video/screen_layout.h"
 #include "engine/common/cmd/commands.h"
 #include "engine/common/cvar/cvar.h"
+#include "engine/common/memory/zone.h"
 #include "engine/common/print.h"
 #include "engine/webui/backend/registry.h"
 #include "engine/webui/bridge/page_bridge.h"
 #include "engine/webui/bridge/page_events.h"
+#include "engine/webui/browser/server_browser.h"
 #include "engine/webui/catalog/native_config.h"
 #include "engine/webui/host/host.h"
 #include "engine/webui/host/host_state.h"
@@ -150,6 +153,26 @@ TEST_F(WebHost, TheFrameStopsTheBackendWhenTheHostIsSwitchedOff) {
     EXPECT_EQ(backend.starts, 1) << "nothing starts until the menu is asked for";
 }
 
+TEST_F(WebHost, TheServerBrowserKeepsTimeWhenThePageIsGone) {
+    constexpr int kLocalMode = 1, kQueryMs = 5000, kRefreshMs = 15000;
+    ShowPage();
+    CL_WebHost_RefreshServers(kLocalMode);
+    CL_WebHost_QueryServerDetails("10.0.0.2\n27960");
+    backend.live.viewAlive = false;
+    clStatic.realTime += kQueryMs;
+    CL_WebHost_Frame();
+    EXPECT_FALSE(state.details.active) << "a lost view still ends the query";
+    clStatic.realTime += kRefreshMs - kQueryMs;
+    CL_WebHost_Frame();
+    EXPECT_FALSE(state.refresh.running) << "and the refresh";
+
+    Cvar_Store("cl_webuiEnable", "0");
+    CL_WebHost_QueryServerDetails("10.0.0.2\n27960");
+    clStatic.realTime += kQueryMs;
+    CL_WebHost_Frame();
+    EXPECT_FALSE(state.details.active) << "so does a host that is switched off";
+}
+
 TEST_F(WebHost, ARefusedZoomIsTriedAgainEveryFrame) {
     ShowPage();
     CL_WebHost_Frame();
@@ -262,6 +285,16 @@ TEST_F(WebHost, TheCompositorCopiesOnlyWhatChanged) {
     clRenderer.RE_UploadWebUIImage = nullptr;
     backend.live.surfaceWidth = 64;
     EXPECT_FALSE(CL_WebHost_SurfaceReady()) << "without the renderer's entry there is nothing to draw on";
+}
+
+TEST_F(WebHost, ASurfaceTooLargeForTheZoneIsNotDrawn) {
+    ShowPage();
+    backend.live.surfaceWidth = backend.live.surfaceHeight = 8192;
+    ASSERT_GT(size_t{8192} * 8192 * 4, Z_AvailableMemory());
+    CL_WebHost_CompositeSurface();
+    EXPECT_TRUE(uploads.empty());
+    EXPECT_EQ(CL_WebHost_LastWebError().code, WebBackendCode::kResourceFailed);
+    EXPECT_STREQ(CL_WebHost_LastWebError().text, "WebUI compositor surface allocation failed.");
 }
 
 TEST_F(WebHost, DumpsTheSurfaceAsATopFirstPicture) {
