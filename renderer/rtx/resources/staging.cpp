@@ -29,7 +29,7 @@ VkDeviceSize rtx_next_image_chunk_size(uint32_t chunks_used, VkDeviceSize first_
 }
 
 vk_chunk_place rtx_place_image_in_chunks(std::span<const vk_image_chunk> chunks, uint32_t memory_type,
-                               const VkMemoryRequirements& requirements, VkDeviceSize chunk_size) {
+                                         const VkMemoryRequirements& requirements, VkDeviceSize chunk_size) {
     std::array<rtx_image_chunk, kMaxImageChunks> held{};
     const size_t count = std::min(chunks.size(), held.size());
     for (size_t i = 0; i < count; ++i) held[i] = {chunks[i].allocation.memory_type, chunks[i].used};

@@ -20,4 +20,4 @@ VkDeviceSize rtx_next_image_chunk_size(uint32_t chunks_used, VkDeviceSize first_
 /// Places a texture image in the first image memory chunk with room that its memory type allows, or a new one. An
 /// image larger than a chunk, or one more chunk than the limit, ends the renderer.
 vk_chunk_place rtx_place_image_in_chunks(std::span<const vk_image_chunk> chunks, uint32_t memory_type,
-                               const VkMemoryRequirements& requirements, VkDeviceSize chunk_size);
+                                         const VkMemoryRequirements& requirements, VkDeviceSize chunk_size);

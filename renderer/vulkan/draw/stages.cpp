@@ -226,9 +226,7 @@ bool RB_StageCanFade(const ShaderPass* stage) {
            !stage->depthFragment && vk_depth_texture_supported();
 }
 
-bool RB_ViewCanFade() {
-    return backEnd.scene.HasWorld() && !EntityIsViewWeapon() && vk_depth_texture_available();
-}
+bool RB_ViewCanFade() { return backEnd.scene.HasWorld() && !EntityIsViewWeapon() && vk_depth_texture_available(); }
 
 void RB_WriteDepthFade(UBO& block, float near_distance) {
     constexpr int kScaleBits = 0, kBiasBits = 4;

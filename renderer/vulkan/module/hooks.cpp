@@ -2,8 +2,8 @@
 
 #include "renderer/common/engine/reports.h"
 #include "renderer/vulkan/device/instance.h"
-#include "renderer/vulkan/draw/stages.h"
 #include "renderer/vulkan/device/physical_device.h"
+#include "renderer/vulkan/draw/stages.h"
 #include "renderer/vulkan/frame/frame_loop.h"
 #include "renderer/vulkan/module/diagnostics.h"
 #include "renderer/vulkan/module/life_cycle.h"
