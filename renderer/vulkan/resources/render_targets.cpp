@@ -1,5 +1,6 @@
 #include "renderer/vulkan/resources/render_targets.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 
@@ -291,7 +292,7 @@ void AllocateBlock(std::span<vk_attachment* const> members, VkDeviceSize size, u
     vk_allocation& chunk = vk.image_memory[index];
     vk_allocate_memory(chunk, size, uint32_t(type), vk_memory_category::kAttachments,
                        B_FormatTemp("framebuffer memory chunk %i", index), useDedicated ? &dedicated : nullptr);
-    chunk.transient = Transient(*members[0]);
+    chunk.transient = std::ranges::all_of(members, [](const vk_attachment* member) { return Transient(*member); });
     ++vk.image_memory_count;
     if (chunk.transient) vk.stats.attachment_transient_bytes += size;
     if (chunk.properties & VK_MEMORY_PROPERTY_LAZILY_ALLOCATED_BIT) vk.stats.attachment_lazy_bytes += size;
