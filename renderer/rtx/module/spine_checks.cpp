@@ -109,6 +109,7 @@ vk_backend_hooks ModuleHooks() {
     hooks.rebind_uniform_each_push = true;
     hooks.setup_depth_fade = rtx_setup_depth_fade;
     hooks.main_load_variant = false;
+    hooks.vbo_own_staging = true;
     hooks.storage_layout_name = "pipeline layout - storage";
     hooks.note_render_pass = rtx_note_render_pass;
     hooks.note_restart_deferred = [](const char* caller, VkResult result, const char* detail) {

@@ -55,6 +55,7 @@ constexpr vk_backend_hooks kPlainHooks = {
     .rebind_uniform_each_push = false,
     .setup_depth_fade = RB_SetupDepthFade,
     .main_load_variant = true,
+    .vbo_own_staging = false,
     .storage_layout_name = nullptr,
     .note_render_pass = [](VkRenderPass, bool) {},
     .note_restart_deferred = [](const char*, VkResult, const char*) {},

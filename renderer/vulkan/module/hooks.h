@@ -179,6 +179,9 @@ struct vk_backend_hooks {
     /// A main-pass pipeline is built for the resumed scene pass while that pass is open; otherwise the main-pass
     /// pipeline serves both.
     bool main_load_variant;
+    /// The static world buffer is filled in one copy from a staging buffer of its own; otherwise in pieces through
+    /// the shared one.
+    bool vbo_own_staging;
     /// The debug name of the storage pipeline layout; null for none.
     const char* storage_layout_name;
     /// A render pass was begun in the frame's command buffer, or is about to end.
