@@ -293,6 +293,28 @@ def test_counters_show_compaction_resets_moving_models_the_budget_and_a_new_map(
     assert perf[-1][1] == pytest.approx(BUDGET_FLOOR, abs=0.01), perf
 
 
+STREAM_LINE = re.compile(r"RTX RT stream: uploads=([\d.]+)MB flushes=(\d+) asyncSubmits=(\d+) budget=(\d+)MB")
+
+
+def first_stream_line(start_engine, environment, budget_mb):
+    """The first streaming line of a match: what the map's loading streamed, and in how many staging submissions."""
+    match = Match(start_engine, environment, "atrium",
+                  {**TRACING, "rtx_rt_texture_stream_stats": 1, "rtx_rt_perf_interval": 4,
+                   "rtx_rt_texture_stream_budget_mb": budget_mb})
+    line = match.client.expect(STREAM_LINE.pattern, timeout=SHOT_TIMEOUT)
+    match.finish()
+    return float(line[1]), int(line[2]), int(line[4])
+
+
+def test_uploads_beyond_the_stream_budget_are_submitted_early(start_engine, tracing_environment):
+    streamed, flushes, budget = first_stream_line(start_engine, tracing_environment, 96)
+    assert budget == 96 and streamed > 8, (streamed, flushes)
+    # Loading happens within one frame: past 1 MiB, each image submits what was gathered before it and waits.
+    tight_streamed, tight_flushes, tight_budget = first_stream_line(start_engine, tracing_environment, 1)
+    assert tight_budget == 1 and tight_streamed == pytest.approx(streamed, rel=0.01)
+    assert tight_flushes > 2 * max(flushes, streamed), (flushes, tight_flushes, streamed)
+
+
 #: A lamp over the turning bar of the machine hall of "proving".
 MACHINE_LAMP = ('{"version": 1, "lights": [{"name": "lamp", "type": "point", "origin": [1344, 384, 320], '
                 '"color": [255, 255, 255], "radius": 1200, "castsShadows": true}]}')

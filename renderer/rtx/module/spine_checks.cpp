@@ -1,6 +1,7 @@
 #include "renderer/rtx/module/spine_checks.h"
 
 #include "renderer/common/engine/services.h"
+#include "renderer/rtx/draw/depth_fade.h"
 #include "renderer/rtx/draw/traced_view.h"
 #include "renderer/rtx/raytrace/dispatch.h"
 #include "renderer/rtx/raytrace/pipeline.h"
@@ -102,6 +103,15 @@ vk_backend_hooks ModuleHooks() {
     hooks.descriptor_pool = kDescriptorPool;
     hooks.staging_buffer_size = rtx_staging_buffer_size;
     hooks.next_image_chunk_size = rtx_next_image_chunk_size;
+    hooks.place_image = rtx_place_image_in_chunks;
+    hooks.image_chunk_name = "image memory chunk";
+    hooks.attachments_in_one_block = true;
+    hooks.direct_descriptor_slots = true;
+    hooks.rebind_uniform_each_push = true;
+    hooks.setup_depth_fade = rtx_setup_depth_fade;
+    hooks.main_load_variant = false;
+    hooks.vbo_own_staging = true;
+    hooks.storage_layout_name = "pipeline layout - storage";
     hooks.note_render_pass = rtx_note_render_pass;
     hooks.note_restart_deferred = [](const char* caller, VkResult result, const char* detail) {
         deferral.Defer(caller, result, detail);

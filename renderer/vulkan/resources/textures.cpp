@@ -81,13 +81,13 @@ void AllocateImageDescriptor(vk_texture& texture) {
 /// Binds an image into the first chunk of its memory type with room, or a new chunk.
 void PlaceInChunk(VkImage image, const VkMemoryRequirements& requirements, uint32_t type) {
     const std::span<const vk_image_chunk> chunks(vk.image_chunks.data(), vk.image_chunk_count);
-    vk_chunk_place place = vk_place_image(chunks, type, requirements);
+    const vk_chunk_place place = vk_hooks().place_image(chunks, type, requirements, vk.image_chunk_size);
     if (place.chunk == vk.image_chunk_count) {
         if (vk.image_chunk_count >= kMaxImageChunks) R_Fatal("Vulkan: image chunk limit has been reached");
         vk_image_chunk& chunk = vk.image_chunks[vk.image_chunk_count];
         vk_allocate_memory(chunk.allocation, vk_new_chunk_size(requirements, vk.image_chunk_size), type,
                            vk_memory_category::kImages,
-                           B_FormatTemp("world image memory chunk %i", int(vk.image_chunk_count)), nullptr);
+                           B_FormatTemp("%s %i", vk_hooks().image_chunk_name, int(vk.image_chunk_count)), nullptr);
         chunk.used = 0;
         ++vk.image_chunk_count;
     }

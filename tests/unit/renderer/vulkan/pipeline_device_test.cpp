@@ -48,9 +48,10 @@ Image* R_ColorGradeLut(int* size) {
 Overbright overbright;
 vk_render_target_record& vk_render_target_state() { return vk; }
 bool vk_depth_texture_supported() { return false; }
-/// The Vulkan module's own module set, and its optional post-processing modules.
+/// The Vulkan module's choices where the pipeline code asks the hooks: its own module set, and one pipeline for the
+/// main and the resumed scene pass.
 const vk_backend_hooks& vk_hooks() {
-    static const vk_backend_hooks hooks = {.spirv_modules = vk_spirv_modules};
+    static const vk_backend_hooks hooks = {.main_load_variant = true, .spirv_modules = vk_spirv_modules};
     return hooks;
 }
 WorldMap* world;
