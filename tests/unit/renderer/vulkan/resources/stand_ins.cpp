@@ -12,6 +12,7 @@
 #include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/resources/descriptors.h"
 #include "renderer/vulkan/resources/memory_rules.h"
+#include "renderer/vulkan/resources/texture_rules.h"
 
 TestFrontEnd testFrontEnd;
 /// The fixture's instance asks for the properties query.
@@ -26,6 +27,10 @@ vk_backend_hooks hooks = {
                         kDescriptorPoolStorageBuffers},
     .staging_buffer_size = vk_staging_buffer_size_for,
     .next_image_chunk_size = [](uint32_t, VkDeviceSize, VkDeviceSize current) { return current; },
+    .place_image = [](std::span<const vk_image_chunk> chunks, uint32_t memory_type,
+                      const VkMemoryRequirements& requirements,
+                      VkDeviceSize) { return vk_place_image(chunks, memory_type, requirements); },
+    .image_chunk_name = "world image memory chunk",
     .note_objects = [](vk_object_group, vk_object_event, const char*) {},
     .note_life = [](vk_life_event, const char*) {},
 };
