@@ -331,8 +331,7 @@ MIRROR_VIEW = "setviewpos -700 -1056 40 180"
 MIRROR_AREA = (20, 20, 80, 80)
 
 
-@pytest.mark.parametrize("mode", [0, pytest.param(2, marks=pytest.mark.xfail(
-    strict=True, reason="the traced image covers the view in the mirror"))], ids=["raster", "traced"])
+@pytest.mark.parametrize("mode", [0, 2], ids=["raster", "traced"])
 def test_a_mirror_shows_its_view(start_engine, tracing_environment, tmp_path, mode):
     match = Match(start_engine, tracing_environment, "proving", {**TRACING, "rtx_rt_mode": mode})
     match.shot()

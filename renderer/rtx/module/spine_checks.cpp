@@ -1,6 +1,7 @@
 #include "renderer/rtx/module/spine_checks.h"
 
 #include "renderer/common/engine/services.h"
+#include "renderer/rtx/draw/portal_views.h"
 #include "renderer/rtx/draw/traced_view.h"
 #include "renderer/rtx/raytrace/dispatch.h"
 #include "renderer/rtx/raytrace/pipeline.h"
@@ -129,6 +130,7 @@ vk_backend_hooks ModuleHooks() {
         vk_rt_create_shader_modules();
     };
     hooks.destroy_module_objects = [] {
+        rtx_destroy_portal_view_copy();
         vk_rt_shutdown();
         vk_rt_destroy_shader_modules();
         rtx_destroy_staging_commands();
@@ -136,6 +138,8 @@ vk_backend_hooks ModuleHooks() {
     hooks.view_is_traced = rtx_view_is_traced;
     hooks.surface_is_traced = rtx_surface_is_traced;
     hooks.trace_view = rtx_trace_view;
+    hooks.begin_view = rtx_begin_view;
+    hooks.before_batch_stages = rtx_restore_portal_views;
     return hooks;
 }
 

@@ -18,6 +18,7 @@
 #include "renderer/vulkan/draw/effects.h"
 #include "renderer/vulkan/draw/shader_records.h"
 #include "renderer/vulkan/draw/tess_draw.h"
+#include "renderer/vulkan/module/hooks.h"
 
 namespace {
 
@@ -299,6 +300,7 @@ void RB_DrawBatchStages() {
     if (tess.lightPass) return RB_DrawLightStage();
 
     const bool fog_blended = FogBlendedIntoStages();
+    vk_hooks().before_batch_stages();
     RB_DrawLiquidSurface(true);
     RB_DrawShaderStages(fog_blended);
     RB_DrawLiquidSurface(false);
