@@ -172,8 +172,8 @@ void KeepSceneColor() {
     vkCmdCopyImage(vk.cmd->command_buffer, vk.color.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, copy.image,
                    VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
     const std::array<VkImageMemoryBarrier, 2> after = {
-        ColorBarrier(vk.color.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                     0, kSceneAccess),
+        ColorBarrier(vk.color.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0,
+                     kSceneAccess),
         ColorBarrier(copy.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
                      VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT)};
     Barrier(VK_PIPELINE_STAGE_TRANSFER_BIT, kSceneStages, after);
@@ -186,6 +186,14 @@ void PushNeutralUniforms() {
     UBO block{};
     block.texFactors = {1.0f, 1.0f, 1.0f, 1.0f};
     vk_push_stage_uniforms(block);
+}
+
+/// Looked up at each use: a definition registered after the start-up set is dropped with the map's.
+vk_pipeline_index RestorePipeline(CullType culling) {
+    vk_pipeline_def def{};
+    def.shader_type = kShaderPortalRestore;
+    def.face_culling = vk_face_culling(culling);
+    return alloc_pipeline(0, def, false);
 }
 
 bool IsPortalBatch() {
@@ -208,7 +216,7 @@ void rtx_restore_portal_views() {
     if (!copyKept || !IsPortalBatch()) return;
     PushNeutralUniforms();
     vk_set_descriptor_slot(kSlotTexture0, copy.set);
-    vk_set_pipeline(vk.standard_pipelines.portal_restore[size_t(tess.shader->cullType)]);
+    vk_set_pipeline(RestorePipeline(tess.shader->cullType));
     vk_upload_tess_indexes();
     vk_upload_tess_geometry(GEOM_POSITION);
     vk_draw_tess(vk_batch.draw_depth_range, true);

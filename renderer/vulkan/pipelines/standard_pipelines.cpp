@@ -137,9 +137,6 @@ void vk_create_standard_pipelines() {
     set.sun_receiver = alloc_pipeline(0, sun, SunAtlasUsable());
 
     if (On(r_liquid)) RegisterLiquids(set);
-    for (uint32_t culling = 0; culling < kCullings; ++culling) {
-        set.portal_restore[culling] = alloc_pipeline(0, Def(kShaderPortalRestore, 0, culling), false);
-    }
     // The beam is red: a flat black added would show nothing.
     set.beam = alloc_pipeline(
         0, WithPrimitives(Def(kShaderSingleColorRed, kBlendAdd, 0), vk_primitives::kTriangleStrip), false);

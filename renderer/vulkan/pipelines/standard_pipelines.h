@@ -42,8 +42,6 @@ struct vk_standard_pipelines {
     vk_pipeline_index sun_receiver;
     /// [culling][polygon offset][mirror]
     vk_pipeline_array<kCullings, kOnOff, kOnOff> liquid;
-    /// [culling]: a kept image of the scene put back where a surface shows.
-    std::array<vk_pipeline_index, kCullings> portal_restore;
     vk_pipeline_index beam;
     vk_pipeline_index axis_lines;
     vk_pipeline_index flare_test;
