@@ -48,11 +48,23 @@ PortalViewCopy copy;
 int portalViewFrame = kNoFrame;
 /// The traced view being drawn holds in the copy the portal views of its frame.
 bool copyKept = false;
+/// Making the copy failed: it is not tried again until the device's objects are made again.
+bool copyUnavailable = false;
+
+void ReleaseCopy() {
+    if (copy.pool) vkDestroyDescriptorPool(vk.device, copy.pool, nullptr);
+    if (copy.view) vkDestroyImageView(vk.device, copy.view, nullptr);
+    if (copy.image) vkDestroyImage(vk.device, copy.image, nullptr);
+    if (copy.memory) vkFreeMemory(vk.device, copy.memory, nullptr);
+    copy = {};
+    copyKept = false;
+}
 
 bool Failed(const char* what, VkResult result) {
     R_Warn("RTX RT: %s for the portal view copy failed: %s; mirrors and portals show the trace\n", what,
            vk_result_name(result));
-    rtx_destroy_portal_view_copy();
+    ReleaseCopy();
+    copyUnavailable = true;
     return false;
 }
 
@@ -126,10 +138,11 @@ uint32_t SceneHeight() { return uint32_t(std::max(display.config.videoHeight, 1)
 
 /// The copy matches the scene colour image, made again after the swapchain changed that.
 bool CopyReady() {
+    if (copyUnavailable) return false;
     if (copy.set && copy.width == SceneWidth() && copy.height == SceneHeight() && copy.format == vk.color_format)
         return true;
     if (copy.image && !vk_rt_wait_gpu("portal view copy resize")) return false;
-    rtx_destroy_portal_view_copy();
+    ReleaseCopy();
     copy.width = SceneWidth();
     copy.height = SceneHeight();
     copy.format = vk.color_format;
@@ -223,10 +236,6 @@ void rtx_restore_portal_views() {
 }
 
 void rtx_destroy_portal_view_copy() {
-    if (copy.pool) vkDestroyDescriptorPool(vk.device, copy.pool, nullptr);
-    if (copy.view) vkDestroyImageView(vk.device, copy.view, nullptr);
-    if (copy.image) vkDestroyImage(vk.device, copy.image, nullptr);
-    if (copy.memory) vkFreeMemory(vk.device, copy.memory, nullptr);
-    copy = {};
-    copyKept = false;
+    ReleaseCopy();
+    copyUnavailable = false;
 }

@@ -9,5 +9,6 @@
 void rtx_begin_view(bool traced);
 /// Before a batch's stages: a portal surface of a traced view that kept a copy puts it back on its pixels.
 void rtx_restore_portal_views();
-/// Releases the copy and what reads it; they are made again when a traced view next needs them.
+/// Releases the copy and what reads it, with the device's objects; they are made again when a traced view next needs
+/// them.
 void rtx_destroy_portal_view_copy();
