@@ -493,7 +493,7 @@ TEST_F(VulkanPipelineDevice, RegistrationFindsEqualDefinitionsAndRefusesBadBlend
     };
     EXPECT_EQ(message(Def(kShaderSingleTexture, 0x02)), "create_pipeline: invalid dst blend state bits\n");
     EXPECT_EQ(message(Def(kShaderSingleTexture, 0x20)), "create_pipeline: invalid src blend state bits\n");
-    EXPECT_EQ(message(Def(67, 0)), "create_pipeline: unknown shader type 67\n");
+    EXPECT_EQ(message(Def(kLastShaderType + 1, 0)), "create_pipeline: unknown shader type 68\n");
     vk_pipeline_def culling = def;
     culling.face_culling = vk_face_culling(3);
     EXPECT_EQ(message(culling), "create_pipeline: invalid face culling mode 3\n");
