@@ -10,6 +10,7 @@
 #include "renderer/vulkan/api/entry_points.h"
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
+#include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/shaders/spirv_modules.h"
 
 namespace {
@@ -24,7 +25,7 @@ VkResult CreateModule(std::span<const uint32_t> code, VkShaderModule* module) {
 }
 
 std::span<const uint32_t> Binary(const char* name) {
-    const std::span<const uint32_t> code = vk_spirv_module(name);
+    const std::span<const uint32_t> code = vk_spirv_module_in(vk_hooks().spirv_modules(), name);
     if (code.empty()) R_Fatal("Vulkan: the shader module \"%s\" is not built into the renderer", name);
     return code;
 }
@@ -127,11 +128,24 @@ void CreateSpecialModules(vk_shader_modules& modules) {
     modules.fog_frag = Required("fog-only fragment module");
     modules.dot_vert = Required("dot vertex module");
     modules.dot_frag = Required("dot fragment module");
+    modules.portal_restore_frag = Required("portal view restore fragment module");
     if (r_liquid->integer) {
         modules.liquid_vert = Required("liquid effect vertex module");
         modules.liquid_frag = Required("liquid effect fragment module");
         modules.liquid_copy_frag = Required("liquid scene-copy fragment module");
     }
+}
+
+void CreateFogAndUnderwaterModules(vk_shader_modules& modules) {
+    constexpr const char* kGlobalFog = "global fog fragment module";
+    constexpr const char* kUnderwater = "underwater view fragment module";
+    if (vk_hooks().post_modules_required) {
+        modules.global_fog_frag = Required(kGlobalFog);
+        if (r_underwater->integer) modules.underwater_frag = Required(kUnderwater);
+        return;
+    }
+    if (r_globalFog->integer) modules.global_fog_frag = Optional(kGlobalFog, "global fog");
+    if (r_underwater->integer) modules.underwater_frag = Optional(kUnderwater, "underwater view");
 }
 
 void CreatePostModules(vk_shader_modules& modules) {
@@ -141,10 +155,7 @@ void CreatePostModules(vk_shader_modules& modules) {
     modules.motion_blur_frag = Required("motion blur fragment module");
     modules.menu_blur_frag = Required("menu soft focus fragment module");
     modules.cel_outline_frag = Required("world cel depth-outline fragment module");
-    if (r_globalFog->integer) modules.global_fog_frag = Optional("global fog fragment module", "global fog");
-    if (r_underwater->integer) {
-        modules.underwater_frag = Optional("underwater view fragment module", "underwater view");
-    }
+    CreateFogAndUnderwaterModules(modules);
     modules.gamma_frag = Required("gamma post-processing fragment module");
     modules.gamma_vert = Required("gamma post-processing vertex module");
 }
@@ -181,13 +192,29 @@ void vk_destroy_shader_modules() {
          {&modules.entity_color_frag, &modules.light_vert, &modules.light_frag, &modules.linear_light_frag}) {
         for (VkShaderModule& module : *pair) destroy(module);
     }
-    for (VkShaderModule* module :
-         {&modules.depth_frag,         &modules.csm_vert,         &modules.csm_frag,         &modules.color_vert,
-          &modules.color_frag,         &modules.fog_vert,         &modules.fog_frag,         &modules.dot_vert,
-          &modules.dot_frag,           &modules.liquid_vert,      &modules.liquid_frag,      &modules.liquid_copy_frag,
-          &modules.bloom_extract_frag, &modules.blur_frag,        &modules.bloom_blend_frag, &modules.motion_blur_frag,
-          &modules.menu_blur_frag,     &modules.cel_outline_frag, &modules.global_fog_frag,  &modules.underwater_frag,
-          &modules.gamma_frag,         &modules.gamma_vert}) {
+    for (VkShaderModule* module : {&modules.depth_frag,
+                                   &modules.csm_vert,
+                                   &modules.csm_frag,
+                                   &modules.color_vert,
+                                   &modules.color_frag,
+                                   &modules.fog_vert,
+                                   &modules.fog_frag,
+                                   &modules.dot_vert,
+                                   &modules.dot_frag,
+                                   &modules.liquid_vert,
+                                   &modules.liquid_frag,
+                                   &modules.liquid_copy_frag,
+                                   &modules.portal_restore_frag,
+                                   &modules.bloom_extract_frag,
+                                   &modules.blur_frag,
+                                   &modules.bloom_blend_frag,
+                                   &modules.motion_blur_frag,
+                                   &modules.menu_blur_frag,
+                                   &modules.cel_outline_frag,
+                                   &modules.global_fog_frag,
+                                   &modules.underwater_frag,
+                                   &modules.gamma_frag,
+                                   &modules.gamma_vert}) {
         destroy(*module);
     }
 }
