@@ -209,9 +209,14 @@ def share(pixels, condition):
     return sum(1 for pixel in pixels if condition(pixel)) / len(pixels)
 
 
+def from_srgb(value):
+    return value / 12.92 if value < 0.04045 else ((value + 0.055) / 1.055) ** 2.4
+
+
 def written(pixel):
-    """The value a debug view wrote: the final pass leaves it as it is without the overbright scale."""
-    return tuple(value / 255 for value in pixel)
+    """The value a debug view wrote: without the overbright scale, the final pass only puts the scene's linear values
+    on the sRGB curve."""
+    return tuple(from_srgb(value / 255) for value in pixel)
 
 
 UNSCALED_OUTPUT = {"r_overBrightBits": 0, "cg_drawGun": 0}

@@ -9,6 +9,7 @@
 #include "renderer/rtx/settings/reports.h"
 #include "renderer/rtx/settings/settings.h"
 #include "renderer/rtx/settings/settings_rows.h"
+#include "renderer/rtx/shaders/spirv_modules.h"
 #include "renderer/rtx/spine/device_gate.h"
 #include "renderer/rtx/spine/entry_points.h"
 #include "renderer/rtx/spine/formats.h"
@@ -136,6 +137,9 @@ vk_backend_hooks ModuleHooks() {
     hooks.view_is_traced = rtx_view_is_traced;
     hooks.surface_is_traced = rtx_surface_is_traced;
     hooks.trace_view = rtx_trace_view;
+    hooks.spirv_modules = rtx_spirv_modules;
+    hooks.post_modules_required = true;
+    hooks.analytic_fog = [] { return r_fogMode && r_fogMode->integer != 0; };
     return hooks;
 }
 

@@ -18,6 +18,7 @@
 #include "renderer/vulkan/draw/effects.h"
 #include "renderer/vulkan/draw/shader_records.h"
 #include "renderer/vulkan/draw/tess_draw.h"
+#include "renderer/vulkan/module/hooks.h"
 
 namespace {
 
@@ -107,6 +108,14 @@ void DrawStage(const ShaderPass& stage, uint32_t mask, bool fog_variant) {
 }
 
 bool BatchHasFogToDraw() { return tess.fogIndex != 0 && tess.shader->fogPass != FogPass::kNone; }
+
+/// The fog programs compute the amount from the fog coordinates when the stage block's fogEyeT.z is this.
+constexpr float kAnalyticFogAmount = 1.0f;
+
+float FogAmountMode() {
+    const auto analytic = vk_hooks().analytic_fog;
+    return analytic && analytic() ? kAnalyticFogAmount : 0.0f;
+}
 
 /// Fog drawn inside the stages, in place of a pass of its own.
 bool FogBlendedIntoStages() { return BatchHasFogToDraw() && ShaderRecord().fog_blended && !RB_LiquidEligible(); }
@@ -201,7 +210,8 @@ bool RB_SetupFogUniforms(UBO& block) {
     const FogPlanes planes = RB_ComputeFogPlanes(tess.fogIndex);
     block.fogDistanceVector = planes.distance;
     block.fogDepthVector = planes.fog->hasSurface ? planes.depth : Vec4{};
-    block.fogEyeT = {planes.fog->hasSurface ? planes.eyeDepth : 1.0f, planes.eyeOutside ? 0.0f : 1.0f, 0, 0};
+    block.fogEyeT = {planes.fog->hasSurface ? planes.eyeDepth : 1.0f, planes.eyeOutside ? 0.0f : 1.0f, FogAmountMode(),
+                     0};
     const ByteColor color = planes.fog->color;
     block.fogColor = {color.r * kByteScale, color.g * kByteScale, color.b * kByteScale, color.a * kByteScale};
     return true;

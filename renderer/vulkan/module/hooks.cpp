@@ -12,6 +12,7 @@
 #include "renderer/vulkan/resources/memory_rules.h"
 #include "renderer/vulkan/resources/render_targets.h"
 #include "renderer/vulkan/resources/textures.h"
+#include "renderer/vulkan/shaders/spirv_modules.h"
 
 namespace {
 
@@ -68,6 +69,9 @@ constexpr vk_backend_hooks kPlainHooks = {
                     .draw_global_fog = vk_draw_global_fog},
     .gfx_info = R_VkGfxInfo,
     .gamma_info = R_PrintGammaInfo,
+    .spirv_modules = vk_spirv_modules,
+    .post_modules_required = false,
+    .analytic_fog = nullptr,
 };
 
 const vk_backend_hooks* current = &kPlainHooks;

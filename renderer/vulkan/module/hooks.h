@@ -6,6 +6,7 @@
 
 struct CvarRow;
 struct DrawSurface;
+struct SpirvModule;
 struct vk_frame;
 #include "renderer/vulkan/api/vulkan.h"
 
@@ -185,6 +186,15 @@ struct vk_backend_hooks {
     /// The two halves of the command "gfxinfo", also printed at start-up.
     void (*gfx_info)();
     void (*gamma_info)();
+    /// The shader modules the device is given, by name: the module's own builds of some programs stand in for the
+    /// back end's.
+    std::span<const SpirvModule> (*spirv_modules)();
+    /// The global fog module is made whatever r_globalFog says, and it and the underwater view module fail like
+    /// every other module; otherwise each is made only for its feature, and a refusal drops the feature.
+    bool post_modules_required;
+    /// Null, or whether the fog programs compute the fog amount from its coordinates instead of reading the fog
+    /// image.
+    bool (*analytic_fog)();
 };
 
 /// Looks up the optional device entry points of the enabled capabilities, and turns off those that lack one.

@@ -22,10 +22,12 @@
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/device/swapchain.h"
 #include "renderer/vulkan/frame/frame_loop.h"
+#include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/module/settings.h"
 #include "renderer/vulkan/pipelines/pipeline_rules.h"
 #include "renderer/vulkan/pipelines/stage_pipelines.h"
 #include "renderer/vulkan/resources/draw_area.h"
+#include "renderer/vulkan/shaders/spirv_modules.h"
 #include "tests/unit/renderer/vulkan/validated_driver.h"
 
 // What the pipeline code calls in the rest of the back end.
@@ -43,6 +45,11 @@ Image* R_ColorGradeLut(int* size) {
 Overbright overbright;
 vk_render_target_record& vk_render_target_state() { return vk; }
 bool vk_depth_texture_supported() { return false; }
+/// The Vulkan module's own module set, and its optional post-processing modules.
+const vk_backend_hooks& vk_hooks() {
+    static const vk_backend_hooks hooks = {.spirv_modules = vk_spirv_modules};
+    return hooks;
+}
 WorldMap* world;
 LightmapSet lightmaps;
 DisplayState display;
