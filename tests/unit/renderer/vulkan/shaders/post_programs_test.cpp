@@ -74,12 +74,12 @@ struct Harness : TestVulkan {
 
     Harness() {
         if (!device) return;
-        for (Image& input : inputs) input = CreateImage(kFormat, kSize, VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT);
+        for (Image& input : inputs)
+            input = CreateImage(kFormat, kSize, VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT);
         target = CreateImage(kFormat, kSize, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
         staging = CreateBuffer(kImageBytes * (kInputs + 1),
                                VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT);
-        geometry =
-            CreateBuffer(kGeometryBytes, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT);
+        geometry = CreateBuffer(kGeometryBytes, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT);
         CreateDescriptors();
         CreateStageLayout();
         CreatePass();
@@ -318,7 +318,8 @@ struct Harness : TestVulkan {
         region.bufferOffset = kInputs * kImageBytes;
         region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
         region.imageExtent = {kSize, kSize, 1};
-        vkCmdCopyImageToBuffer(commands, target.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, staging.buffer, 1, &region);
+        vkCmdCopyImageToBuffer(commands, target.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, staging.buffer, 1,
+                               &region);
         VkMemoryBarrier toHost{VK_STRUCTURE_TYPE_MEMORY_BARRIER, nullptr, VK_ACCESS_TRANSFER_WRITE_BIT,
                                VK_ACCESS_HOST_READ_BIT};
         vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 1, &toHost, 0,
@@ -476,7 +477,6 @@ struct Case {
 
 class PostPrograms : public SharedDeviceTest<Harness> {
 protected:
-
     static void Check(const Case& c) {
         SCOPED_TRACE(c.what);
         std::span<const uint32_t> fragment = vk_spirv_module_in(c.modules(), c.fragment);

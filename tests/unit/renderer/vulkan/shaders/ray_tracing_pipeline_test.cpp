@@ -228,12 +228,15 @@ struct TraceScene {
         WriteTemporal();
         BuildStructures();
         for (TestVulkan::Image& image : images)
-            image = vulkan.CreateImage(kOutputFormat, kTraceSize, VK_IMAGE_USAGE_STORAGE_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
-        sceneColor = vulkan.CreateImage(kSceneColorFormat, kTraceSize, VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT);
+            image = vulkan.CreateImage(kOutputFormat, kTraceSize,
+                                       VK_IMAGE_USAGE_STORAGE_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
+        sceneColor = vulkan.CreateImage(kSceneColorFormat, kTraceSize,
+                                        VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT);
         PrepareImages();
         WriteDescriptors();
         BuildBindingTable();
-        readBack = vulkan.CreateBuffer(kTraceSize * kTraceSize * 4 * sizeof(uint16_t), VK_BUFFER_USAGE_TRANSFER_DST_BIT);
+        readBack =
+            vulkan.CreateBuffer(kTraceSize * kTraceSize * 4 * sizeof(uint16_t), VK_BUFFER_USAGE_TRANSFER_DST_BIT);
     }
 
     ~TraceScene() {
@@ -324,8 +327,9 @@ struct TraceScene {
         const uint32_t primitives = 1;
         VkAccelerationStructureBuildSizesInfoKHR needs{VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_SIZES_INFO_KHR};
         sizes(device, VK_ACCELERATION_STRUCTURE_BUILD_TYPE_DEVICE_KHR, &info, &primitives, &needs);
-        storage = vulkan.CreateBuffer(needs.accelerationStructureSize, VK_BUFFER_USAGE_ACCELERATION_STRUCTURE_STORAGE_BIT_KHR |
-                                                                  VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT);
+        storage = vulkan.CreateBuffer(
+            needs.accelerationStructureSize,
+            VK_BUFFER_USAGE_ACCELERATION_STRUCTURE_STORAGE_BIT_KHR | VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT);
         VkAccelerationStructureCreateInfoKHR createInfo{VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_CREATE_INFO_KHR};
         createInfo.buffer = storage.buffer;
         createInfo.size = needs.accelerationStructureSize;
@@ -338,7 +342,7 @@ struct TraceScene {
         }
         constexpr VkDeviceSize kScratchAlignment = 256;
         scratch = vulkan.CreateBuffer(needs.buildScratchSize + kScratchAlignment,
-                             VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT);
+                                      VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT);
         info.dstAccelerationStructure = structure;
         info.scratchData.deviceAddress = (scratch.address + kScratchAlignment - 1) & ~(kScratchAlignment - 1);
         VkAccelerationStructureBuildRangeInfoKHR range{primitives, 0, 0, 0};
@@ -466,8 +470,8 @@ struct TraceScene {
         auto getHandles =
             DeviceFunction<PFN_vkGetRayTracingShaderGroupHandlesKHR>(device, "vkGetRayTracingShaderGroupHandlesKHR");
         EXPECT_EQ(getHandles(device, pipeline.pipeline, 0, 4, handles.size(), handles.data()), VK_SUCCESS);
-        sbt = vulkan.CreateBuffer(hit + stride + base,
-                         VK_BUFFER_USAGE_SHADER_BINDING_TABLE_BIT_KHR | VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT);
+        sbt = vulkan.CreateBuffer(hit + stride + base, VK_BUFFER_USAGE_SHADER_BINDING_TABLE_BIT_KHR |
+                                                           VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT);
         const VkDeviceSize start = Align(sbt.address, base) - sbt.address;
         auto* table = static_cast<uint8_t*>(sbt.mapped) + start;
         std::memcpy(table, &handles[0], handle);

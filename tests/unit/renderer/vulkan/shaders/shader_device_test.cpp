@@ -49,8 +49,7 @@ struct Device : TestVulkan {
     std::span<const SpirvModule> (*moduleSet)() = vk_spirv_modules;
     VkDescriptorSetLayout uniformLayout = VK_NULL_HANDLE, storageLayout = VK_NULL_HANDLE,
                           samplerLayout = VK_NULL_HANDLE;
-    VkPipelineLayout sceneLayout = VK_NULL_HANDLE, storagePipelineLayout = VK_NULL_HANDLE,
-                     postLayout = VK_NULL_HANDLE;
+    VkPipelineLayout sceneLayout = VK_NULL_HANDLE, storagePipelineLayout = VK_NULL_HANDLE, postLayout = VK_NULL_HANDLE;
     VkRenderPass scenePass = VK_NULL_HANDLE, postPass = VK_NULL_HANDLE;
 
     Device() {
@@ -281,7 +280,6 @@ protected:
         request.depth = false;
         BuildPipeline(request);
     }
-
 };
 
 using ModuleList = std::span<const SpirvModule> (*)();
