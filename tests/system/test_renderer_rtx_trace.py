@@ -293,6 +293,28 @@ def test_counters_show_compaction_resets_moving_models_the_budget_and_a_new_map(
     assert perf[-1][1] == pytest.approx(BUDGET_FLOOR, abs=0.01), perf
 
 
+STREAM_LINE = re.compile(r"RTX RT stream: uploads=([\d.]+)MB flushes=(\d+) asyncSubmits=(\d+) budget=(\d+)MB")
+
+
+def first_stream_line(start_engine, environment, budget_mb):
+    """The first streaming line of a match: what the map's loading streamed, and in how many staging submissions."""
+    match = Match(start_engine, environment, "atrium",
+                  {**TRACING, "rtx_rt_texture_stream_stats": 1, "rtx_rt_perf_interval": 4,
+                   "rtx_rt_texture_stream_budget_mb": budget_mb})
+    line = match.client.expect(STREAM_LINE.pattern, timeout=SHOT_TIMEOUT)
+    match.finish()
+    return float(line[1]), int(line[2]), int(line[4])
+
+
+def test_uploads_beyond_the_stream_budget_are_submitted_early(start_engine, tracing_environment):
+    streamed, flushes, budget = first_stream_line(start_engine, tracing_environment, 96)
+    assert budget == 96 and streamed > 8, (streamed, flushes)
+    # Loading happens within one frame: past 1 MiB, each image submits what was gathered before it and waits.
+    tight_streamed, tight_flushes, tight_budget = first_stream_line(start_engine, tracing_environment, 1)
+    assert tight_budget == 1 and tight_streamed == pytest.approx(streamed, rel=0.01)
+    assert tight_flushes > 2 * max(flushes, streamed), (flushes, tight_flushes, streamed)
+
+
 #: A lamp over the turning bar of the machine hall of "proving".
 MACHINE_LAMP = ('{"version": 1, "lights": [{"name": "lamp", "type": "point", "origin": [1344, 384, 320], '
                 '"color": [255, 255, 255], "radius": 1200, "castsShadows": true}]}')
@@ -331,20 +353,21 @@ def test_a_mover_is_traced_where_it_has_moved(start_engine, tracing_environment,
     assert changed_share(before, after, BAR_AREA, BAR_CONTRAST) > 0.05
 
 
-#: Before the gallery's mirror, which fills the view.
-MIRROR_VIEW = "setviewpos -700 -1056 40 180"
-MIRROR_AREA = (20, 20, 80, 80)
+#: Where the gallery's mirror is seen, in percent of the picture: close up it fills the view; from across the room
+#: it is a panel in the traced wall, whose pixels the trace covers too.
+MIRROR_VIEWS = [("setviewpos -700 -1056 40 180", (20, 20, 80, 80)), ("setviewpos -350 -1056 40 180", (42, 33, 58, 52))]
 
 
-@pytest.mark.parametrize("mode", [0, pytest.param(2, marks=pytest.mark.xfail(
-    strict=True, reason="the traced image covers the view in the mirror"))], ids=["raster", "traced"])
+@pytest.mark.parametrize("mode", [0, 2], ids=["raster", "traced"])
 def test_a_mirror_shows_its_view(start_engine, tracing_environment, tmp_path, mode):
     match = Match(start_engine, tracing_environment, "proving", {**TRACING, "rtx_rt_mode": mode})
     match.shot()
-    seen = match.shot(MIRROR_VIEW)
-    banned = match.shot("r_noportals 2")
+    seen = [match.shot(view) for view, _ in MIRROR_VIEWS]
+    match.client.send("r_noportals 2")
+    banned = [match.shot(view) for view, _ in MIRROR_VIEWS]
     output = match.finish()
-    save(seen, tmp_path, "mirror")
-    save(banned, tmp_path, "mirror-banned")
     assert ("vkCmdTraceRaysKHR output copied to scene color" in output) == (mode == 2)
-    assert changed_share(seen, banned, MIRROR_AREA, 24) > 0.5
+    for i, (_, area) in enumerate(MIRROR_VIEWS):
+        save(seen[i], tmp_path, f"mirror-{i}")
+        save(banned[i], tmp_path, f"mirror-{i}-banned")
+        assert changed_share(seen[i], banned[i], area, 24) > 0.5, i

@@ -1,6 +1,8 @@
 #include "renderer/rtx/module/spine_checks.h"
 
 #include "renderer/common/engine/services.h"
+#include "renderer/rtx/draw/depth_fade.h"
+#include "renderer/rtx/draw/portal_views.h"
 #include "renderer/rtx/draw/traced_view.h"
 #include "renderer/rtx/raytrace/dispatch.h"
 #include "renderer/rtx/raytrace/pipeline.h"
@@ -102,6 +104,15 @@ vk_backend_hooks ModuleHooks() {
     hooks.descriptor_pool = kDescriptorPool;
     hooks.staging_buffer_size = rtx_staging_buffer_size;
     hooks.next_image_chunk_size = rtx_next_image_chunk_size;
+    hooks.place_image = rtx_place_image_in_chunks;
+    hooks.image_chunk_name = "image memory chunk";
+    hooks.attachments_in_one_block = true;
+    hooks.direct_descriptor_slots = true;
+    hooks.rebind_uniform_each_push = true;
+    hooks.setup_depth_fade = rtx_setup_depth_fade;
+    hooks.main_load_variant = false;
+    hooks.vbo_own_staging = true;
+    hooks.storage_layout_name = "pipeline layout - storage";
     hooks.note_render_pass = rtx_note_render_pass;
     hooks.note_restart_deferred = [](const char* caller, VkResult result, const char* detail) {
         deferral.Defer(caller, result, detail);
@@ -130,6 +141,7 @@ vk_backend_hooks ModuleHooks() {
         vk_rt_create_shader_modules();
     };
     hooks.destroy_module_objects = [] {
+        rtx_destroy_portal_view_copy();
         vk_rt_shutdown();
         vk_rt_destroy_shader_modules();
         rtx_destroy_staging_commands();
@@ -137,6 +149,8 @@ vk_backend_hooks ModuleHooks() {
     hooks.view_is_traced = rtx_view_is_traced;
     hooks.surface_is_traced = rtx_surface_is_traced;
     hooks.trace_view = rtx_trace_view;
+    hooks.begin_view = rtx_begin_view;
+    hooks.before_batch_stages = rtx_restore_portal_views;
     hooks.spirv_modules = rtx_spirv_modules;
     hooks.post_modules_required = true;
     hooks.analytic_fog = [] { return r_fogMode && r_fogMode->integer != 0; };

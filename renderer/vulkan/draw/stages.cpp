@@ -229,26 +229,34 @@ void RB_SetupTexFactors(UBO& block, const ShaderPass& stage) {
     block.texFactors = {intensity, CvarFloat(r_dlightSpecPower, kDefaultSpecularPower), split.z, split.w};
 }
 
-bool RB_SetupDepthFade(UBO& block, const ShaderPass* stage, vk_material_descriptors& material) {
+bool RB_StageCanFade(const ShaderPass* stage) {
+    const int kind = int(tess.shader->depthFade.mode);
+    return r_depthFade && r_depthFade->integer && stage && kind >= 1 && kind <= 4 && !stage->bundles[1].images[0] &&
+           !stage->depthFragment && vk_depth_texture_supported();
+}
+
+bool RB_ViewCanFade() { return backEnd.scene.HasWorld() && !EntityIsViewWeapon() && vk_depth_texture_available(); }
+
+void RB_WriteDepthFade(UBO& block, float near_distance) {
     constexpr int kScaleBits = 0, kBiasBits = 4;
     const DepthFade& fade = tess.shader->depthFade;
-    const int kind = int(fade.mode);
-    const bool stage_can_fade = r_depthFade->integer && stage && kind >= 1 && kind <= 4 &&
-                                !stage->bundles[1].images[0] && !stage->depthFragment && vk_depth_texture_supported();
-    const bool view_can_fade = backEnd.scene.HasWorld() && !EntityIsViewWeapon() && vk_depth_texture_available();
+    const float far_distance = backEnd.view.farDistance;
+    block.depthFadeInfo = {far_distance / near_distance, far_distance, fade.scale, fade.bias};
+    const uint32_t mask = vk_depth_fade_mask(int(fade.mode));
+    block.depthFadeScale = vk_depth_fade_channels(mask, kScaleBits);
+    block.depthFadeBias = vk_depth_fade_channels(mask, kBiasBits);
+}
+
+bool RB_SetupDepthFade(UBO& block, const ShaderPass* stage, vk_material_descriptors& material) {
     block.depthFadeInfo = {};
-    if (!stage_can_fade) return false;
-    if (!view_can_fade) {
+    if (!RB_StageCanFade(stage)) return false;
+    if (!RB_ViewCanFade()) {
         // The pipeline samples the depth all the same, so the slot must hold a set.
         vk_set_material_descriptor(material, kSlotTexture1,
                                    vk_depth_texture_ready() ? vk.depth_fade_descriptor : VK_NULL_HANDLE);
         return true;
     }
-    const float far_distance = backEnd.view.farDistance;
-    block.depthFadeInfo = {far_distance / r_znear->value, far_distance, fade.scale, fade.bias};
-    const uint32_t mask = vk_depth_fade_mask(kind);
-    block.depthFadeScale = vk_depth_fade_channels(mask, kScaleBits);
-    block.depthFadeBias = vk_depth_fade_channels(mask, kBiasBits);
+    RB_WriteDepthFade(block, r_znear->value);
     vk_set_material_descriptor(material, kSlotTexture1, vk.depth_fade_descriptor);
     return true;
 }
@@ -278,7 +286,7 @@ void RB_DrawShaderStages(bool fog_blended) {
         mask = PrepareBundles(stage, mask, material);
         if (fog_blended) vk_set_material_descriptor(material, kSlotFog, R_ImageDescriptor(builtinImages.fog));
         RB_SetupTexFactors(stageBlock, stage);
-        RB_SetupDepthFade(stageBlock, &stage, material);
+        vk_hooks().setup_depth_fade(stageBlock, &stage, material);
         vk_push_stage_uniforms(stageBlock);
         block_pending = false;
         GL_SelectTexture(0);
@@ -309,6 +317,7 @@ void RB_DrawBatchStages() {
     if (tess.lightPass) return RB_DrawLightStage();
 
     const bool fog_blended = FogBlendedIntoStages();
+    vk_hooks().before_batch_stages();
     RB_DrawLiquidSurface(true);
     RB_DrawShaderStages(fog_blended);
     RB_DrawLiquidSurface(false);

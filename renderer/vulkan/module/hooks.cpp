@@ -3,6 +3,7 @@
 #include "renderer/common/engine/reports.h"
 #include "renderer/vulkan/device/instance.h"
 #include "renderer/vulkan/device/physical_device.h"
+#include "renderer/vulkan/draw/stages.h"
 #include "renderer/vulkan/frame/frame_loop.h"
 #include "renderer/vulkan/module/diagnostics.h"
 #include "renderer/vulkan/module/life_cycle.h"
@@ -46,6 +47,17 @@ constexpr vk_backend_hooks kPlainHooks = {
     // A level that needed more than one chunk gets larger ones from then on.
     .next_image_chunk_size = [](uint32_t chunks_used, VkDeviceSize,
                                 VkDeviceSize current) { return chunks_used > 1 ? kLargeImageChunkSize : current; },
+    .place_image = [](std::span<const vk_image_chunk> chunks, uint32_t memory_type,
+                      const VkMemoryRequirements& requirements,
+                      VkDeviceSize) { return vk_place_image(chunks, memory_type, requirements); },
+    .image_chunk_name = "world image memory chunk",
+    .attachments_in_one_block = false,
+    .direct_descriptor_slots = false,
+    .rebind_uniform_each_push = false,
+    .setup_depth_fade = RB_SetupDepthFade,
+    .main_load_variant = true,
+    .vbo_own_staging = false,
+    .storage_layout_name = nullptr,
     .note_render_pass = [](VkRenderPass, bool) {},
     .note_restart_deferred = [](const char*, VkResult, const char*) {},
     .note_objects = [](vk_object_group, vk_object_event, const char*) {},
@@ -60,6 +72,8 @@ constexpr vk_backend_hooks kPlainHooks = {
     .view_is_traced = [] { return false; },
     .surface_is_traced = [](const DrawSurface&) { return false; },
     .trace_view = [] {},
+    .begin_view = [](bool) {},
+    .before_batch_stages = [] {},
     .scene_depth = {.copy_wanted = nullptr,
                     .view_wanted = nullptr,
                     .fog_pass_wanted = nullptr,

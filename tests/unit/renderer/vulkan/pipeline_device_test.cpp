@@ -45,9 +45,10 @@ Image* R_ColorGradeLut(int* size) {
 Overbright overbright;
 vk_render_target_record& vk_render_target_state() { return vk; }
 bool vk_depth_texture_supported() { return false; }
-/// The Vulkan module's own module set, and its optional post-processing modules.
+/// The Vulkan module's choices where the pipeline code asks the hooks: its own module set, and one pipeline for the
+/// main and the resumed scene pass.
 const vk_backend_hooks& vk_hooks() {
-    static const vk_backend_hooks hooks = {.spirv_modules = vk_spirv_modules};
+    static const vk_backend_hooks hooks = {.main_load_variant = true, .spirv_modules = vk_spirv_modules};
     return hooks;
 }
 WorldMap* world;
@@ -416,7 +417,7 @@ TEST_F(VulkanPipelineDevice, RegistrationFindsEqualDefinitionsAndRefusesBadBlend
     };
     EXPECT_EQ(message(Def(kShaderSingleTexture, 0x02)), "create_pipeline: invalid dst blend state bits\n");
     EXPECT_EQ(message(Def(kShaderSingleTexture, 0x20)), "create_pipeline: invalid src blend state bits\n");
-    EXPECT_EQ(message(Def(67, 0)), "create_pipeline: unknown shader type 67\n");
+    EXPECT_EQ(message(Def(kLastShaderType + 1, 0)), "create_pipeline: unknown shader type 68\n");
     vk_pipeline_def culling = def;
     culling.face_culling = vk_face_culling(3);
     EXPECT_EQ(message(culling), "create_pipeline: invalid face culling mode 3\n");
