@@ -217,36 +217,8 @@ struct Harness : TestVulkan {
     VkPipeline CreatePipeline(std::span<const uint32_t> vertex, std::span<const uint32_t> fragment,
                               const std::vector<uint32_t>& constants, VkPipelineLayout pipelineLayout,
                               const std::vector<Attribute>& attributes) {
-        std::vector<VkSpecializationMapEntry> entries;
-        for (uint32_t i = 0; i < constants.size(); ++i) entries.push_back({i, 4 * i, 4});
-        VkSpecializationInfo specialization{static_cast<uint32_t>(entries.size()), entries.data(),
-                                            constants.size() * sizeof(uint32_t), constants.data()};
-        VkPipelineShaderStageCreateInfo stages[2] = {};
-        stages[0] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
-                     nullptr,
-                     0,
-                     VK_SHADER_STAGE_VERTEX_BIT,
-                     Module(vertex),
-                     "main",
-                     nullptr};
-        stages[1] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
-                     nullptr,
-                     0,
-                     VK_SHADER_STAGE_FRAGMENT_BIT,
-                     Module(fragment),
-                     "main",
-                     &specialization};
-        std::vector<VkVertexInputBindingDescription> bindings;
-        std::vector<VkVertexInputAttributeDescription> attributeDescriptions;
-        for (const Attribute& attribute : attributes) {
-            bindings.push_back({attribute.location, attribute.stride, VK_VERTEX_INPUT_RATE_VERTEX});
-            attributeDescriptions.push_back({attribute.location, attribute.location, attribute.format, 0});
-        }
-        VkPipelineVertexInputStateCreateInfo vertexInput{VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
-        vertexInput.vertexBindingDescriptionCount = static_cast<uint32_t>(bindings.size());
-        vertexInput.pVertexBindingDescriptions = bindings.data();
-        vertexInput.vertexAttributeDescriptionCount = static_cast<uint32_t>(attributeDescriptions.size());
-        vertexInput.pVertexAttributeDescriptions = attributeDescriptions.data();
+        const ShaderStages stages(Module(vertex), Module(fragment), constants);
+        const VertexInput vertexInput(attributes);
         VkPipelineInputAssemblyStateCreateInfo assembly{VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
         assembly.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
         VkViewport viewport{0, 0, kSize, kSize, 0, 1};
@@ -269,9 +241,9 @@ struct Harness : TestVulkan {
         blending.attachmentCount = 1;
         blending.pAttachments = &blend;
         VkGraphicsPipelineCreateInfo info{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO};
-        info.stageCount = 2;
-        info.pStages = stages;
-        info.pVertexInputState = &vertexInput;
+        info.stageCount = stages.size();
+        info.pStages = stages.data();
+        info.pVertexInputState = vertexInput.state();
         info.pInputAssemblyState = &assembly;
         info.pViewportState = &viewports;
         info.pRasterizationState = &raster;

@@ -170,37 +170,8 @@ protected:
 
     static void BuildPipeline(const PipelineRequest& request) {
         Device& d = *harness_;
-        std::vector<VkSpecializationMapEntry> entries;
-        for (uint32_t i = 0; i < request.constants.size(); ++i) entries.push_back({i, 4 * i, 4});
-        VkSpecializationInfo specialization{static_cast<uint32_t>(entries.size()), entries.data(),
-                                            request.constants.size() * sizeof(uint32_t), request.constants.data()};
-        VkPipelineShaderStageCreateInfo stages[2] = {};
-        stages[0] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
-                     nullptr,
-                     0,
-                     VK_SHADER_STAGE_VERTEX_BIT,
-                     d.Module(request.vertex),
-                     "main",
-                     nullptr};
-        stages[1] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
-                     nullptr,
-                     0,
-                     VK_SHADER_STAGE_FRAGMENT_BIT,
-                     d.Module(request.fragment),
-                     "main",
-                     entries.empty() ? nullptr : &specialization};
-
-        std::vector<VkVertexInputBindingDescription> bindings;
-        std::vector<VkVertexInputAttributeDescription> attributes;
-        for (const VertexAttribute& attribute : request.attributes) {
-            bindings.push_back({attribute.location, attribute.stride, VK_VERTEX_INPUT_RATE_VERTEX});
-            attributes.push_back({attribute.location, attribute.location, attribute.format, 0});
-        }
-        VkPipelineVertexInputStateCreateInfo vertexInput{VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
-        vertexInput.vertexBindingDescriptionCount = static_cast<uint32_t>(bindings.size());
-        vertexInput.pVertexBindingDescriptions = bindings.data();
-        vertexInput.vertexAttributeDescriptionCount = static_cast<uint32_t>(attributes.size());
-        vertexInput.pVertexAttributeDescriptions = attributes.data();
+        const ShaderStages stages(d.Module(request.vertex), d.Module(request.fragment), request.constants);
+        const VertexInput vertexInput(request.attributes);
         VkPipelineInputAssemblyStateCreateInfo assembly{VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
         assembly.topology = request.topology;
         VkPipelineViewportStateCreateInfo viewport{VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO};
@@ -230,9 +201,9 @@ protected:
         dynamics.pDynamicStates = dynamic;
 
         VkGraphicsPipelineCreateInfo info{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO};
-        info.stageCount = 2;
-        info.pStages = stages;
-        info.pVertexInputState = &vertexInput;
+        info.stageCount = stages.size();
+        info.pStages = stages.data();
+        info.pVertexInputState = vertexInput.state();
         info.pInputAssemblyState = &assembly;
         info.pViewportState = &viewport;
         info.pRasterizationState = &raster;

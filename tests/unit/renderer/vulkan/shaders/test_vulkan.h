@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <vulkan/vulkan.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <span>
@@ -96,4 +97,59 @@ protected:
     }
 
     static inline std::unique_ptr<Harness> harness_;
+};
+
+/// A vertex and a fragment stage, the fragment specialised with one word for each of `constants` in order. Points
+/// into itself: it is made where the pipeline is built.
+class ShaderStages {
+public:
+    ShaderStages(VkShaderModule vertex, VkShaderModule fragment, std::span<const uint32_t> constants) {
+        constexpr uint32_t kWordBytes = sizeof(uint32_t);
+        for (uint32_t i = 0; i < constants.size(); ++i) entries_.push_back({i, kWordBytes * i, kWordBytes});
+        specialization_ = {static_cast<uint32_t>(entries_.size()), entries_.data(), constants.size_bytes(),
+                           constants.data()};
+        stages_[0] = Stage(VK_SHADER_STAGE_VERTEX_BIT, vertex, nullptr);
+        stages_[1] = Stage(VK_SHADER_STAGE_FRAGMENT_BIT, fragment, entries_.empty() ? nullptr : &specialization_);
+    }
+    ShaderStages(const ShaderStages&) = delete;
+    ShaderStages& operator=(const ShaderStages&) = delete;
+
+    const VkPipelineShaderStageCreateInfo* data() const { return stages_.data(); }
+    uint32_t size() const { return static_cast<uint32_t>(stages_.size()); }
+
+private:
+    static VkPipelineShaderStageCreateInfo Stage(VkShaderStageFlagBits stage, VkShaderModule module,
+                                                 const VkSpecializationInfo* specialization) {
+        return {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, stage, module, "main", specialization};
+    }
+
+    std::vector<VkSpecializationMapEntry> entries_;
+    VkSpecializationInfo specialization_{};
+    std::array<VkPipelineShaderStageCreateInfo, 2> stages_{};
+};
+
+/// Vertex input with a binding of its own for each attribute, numbered as its location, the attribute at its start.
+/// Points into itself: it is made where the pipeline is built.
+class VertexInput {
+public:
+    template <typename Attributes>
+    explicit VertexInput(const Attributes& attributes) {
+        for (const auto& attribute : attributes) {
+            bindings_.push_back({attribute.location, attribute.stride, VK_VERTEX_INPUT_RATE_VERTEX});
+            attributes_.push_back({attribute.location, attribute.location, attribute.format, 0});
+        }
+        state_.vertexBindingDescriptionCount = static_cast<uint32_t>(bindings_.size());
+        state_.pVertexBindingDescriptions = bindings_.data();
+        state_.vertexAttributeDescriptionCount = static_cast<uint32_t>(attributes_.size());
+        state_.pVertexAttributeDescriptions = attributes_.data();
+    }
+    VertexInput(const VertexInput&) = delete;
+    VertexInput& operator=(const VertexInput&) = delete;
+
+    const VkPipelineVertexInputStateCreateInfo* state() const { return &state_; }
+
+private:
+    std::vector<VkVertexInputBindingDescription> bindings_;
+    std::vector<VkVertexInputAttributeDescription> attributes_;
+    VkPipelineVertexInputStateCreateInfo state_{VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
 };
