@@ -57,12 +57,6 @@ void TellClient(const char* command, int clientNum) {
     CG_SysQueueReliableCommand(text);
 }
 
-void HideScoreboard() {
-    ScoreboardState& board = cg.scoreboard;
-    if (board.shown) board.fadeStart = cg.time;
-    board.shown = false;
-}
-
 void ScoresDown() {
     CG_BuildSpectatorList();
     CG_RequestScores();
@@ -77,7 +71,7 @@ void ScoresUp() {
         return;
     }
     board.atLevelStart = false;
-    HideScoreboard();
+    CG_HideScoreboard();
     CG_ScoreboardKeyCapture(false);
 }
 
@@ -279,7 +273,7 @@ void CG_DismissLevelStartScoreboard() {
     ScoreboardState& board = cg.scoreboard;
     if (!board.atLevelStart) return;
     board.atLevelStart = false;
-    HideScoreboard();
+    CG_HideScoreboard();
     if (board.keysCaptured) CG_ScoreboardKeyCapture(false);
     CG_StampEntryTime();
 }

@@ -21,6 +21,8 @@ void CG_CheckLevelStartScoreboard();
 bool CG_DrawScoreboardMenu();
 /// The scoreboard menu that was last chosen, or null.
 MenuRecord* CG_CurrentScoreboardMenu();
+/// Hides the scoreboard, fading it out when it was up.
+void CG_HideScoreboard();
 
 /// Finds the client under the crosshair and names them.
 void CG_ScanCrosshairTarget();

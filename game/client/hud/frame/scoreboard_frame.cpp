@@ -29,12 +29,12 @@ struct ScoreboardMenu {
 };
 ScoreboardMenu scoreboardMenu;
 
-void HideScoreboard() {
+}  // namespace
+
+void CG_HideScoreboard() {
     if (cg.scoreboard.shown) cg.scoreboard.fadeStart = cg.time;
     cg.scoreboard.shown = false;
 }
-
-}  // namespace
 
 MenuRecord* CG_CurrentScoreboardMenu() { return scoreboardMenu.current; }
 
@@ -49,7 +49,7 @@ void CG_CheckLevelStartScoreboard() {
     }
     cg.scoreboard.atLevelStart = false;
     CG_StampEntryTime();
-    HideScoreboard();
+    CG_HideScoreboard();
     if (cg.scoreboard.keysCaptured) CG_ScoreboardKeyCapture(false);
 }
 
