@@ -56,8 +56,10 @@ enum vk_shader_type : uint32_t {
     kShaderSingleTexture = 10,
     kShaderSingleTextureFixedColor = 14,
     kShaderCsmShadow = 66,
+    /// Depth only, from positions and normals: the static world casters of a light.
+    kShaderCasterOffset = 67,
 };
-constexpr uint32_t kLastShaderType = kShaderCsmShadow;
+constexpr uint32_t kLastShaderType = kShaderCasterOffset;
 
 // The stage state bits that pipelines read (the front end's GLS_ bits).
 constexpr uint32_t kStateSourceBlend = 0x00F;

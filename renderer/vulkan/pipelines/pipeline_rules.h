@@ -28,6 +28,8 @@ enum class vk_module_family : uint8_t {
     /// Fragment only: the entity's colour.
     kEntityColor,
     kCsmShadow,
+    /// Vertex only: moves a caster off its surface.
+    kCasterOffset,
 };
 
 /// What a shader type is drawn with.
@@ -45,7 +47,7 @@ struct vk_shader_program {
     uint8_t tex_mode;
 };
 
-/// 0..66; the program of a type above it is not defined.
+/// 0..67; the program of a type above it is not defined.
 const vk_shader_program& vk_shader_type_program(vk_shader_type type);
 /// The type has modules of its own for drawing fog.
 bool vk_shader_type_has_fog_variant(vk_shader_type type);
@@ -53,6 +55,8 @@ bool vk_shader_type_has_fog_variant(vk_shader_type type);
 constexpr int kVertexLayoutCount = 16;
 /// The vertex layout of the light pass, whose locations 1 and 2 hold the coordinates and the normal.
 constexpr uint8_t kLightVertexLayout = 2;
+/// Positions and normals, each at its own location.
+constexpr uint8_t kPositionNormalLayout = 1;
 
 /// One vertex attribute with its own binding (binding = location).
 struct vk_vertex_attribute {

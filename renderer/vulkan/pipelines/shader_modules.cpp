@@ -121,6 +121,7 @@ void CreateSpecialModules(vk_shader_modules& modules) {
                                  Required("linear light fog fragment module")};
     modules.csm_vert = Required("csm shadow vertex module");
     modules.csm_frag = Required("csm shadow fragment module");
+    modules.caster_offset_vert = Required("caster offset vertex module");
     modules.color_vert = Required("single-color vertex module");
     modules.color_frag = Required("single-color fragment module");
     modules.fog_vert = Required("fog-only vertex module");
@@ -187,7 +188,7 @@ void vk_destroy_shader_modules() {
           &modules.dot_frag,           &modules.liquid_vert,      &modules.liquid_frag,      &modules.liquid_copy_frag,
           &modules.bloom_extract_frag, &modules.blur_frag,        &modules.bloom_blend_frag, &modules.motion_blur_frag,
           &modules.menu_blur_frag,     &modules.cel_outline_frag, &modules.global_fog_frag,  &modules.underwater_frag,
-          &modules.gamma_frag,         &modules.gamma_vert}) {
+          &modules.gamma_frag,         &modules.gamma_vert,       &modules.caster_offset_vert}) {
         destroy(*module);
     }
 }
