@@ -294,13 +294,28 @@ bool R_VboPlanStatistics(vk_world_plan_statistics& statistics) {
 }
 
 // Static world casters of a light's shadow map, drawn depth only straight from the world buffer: the caster program
-// moves them off their surfaces, as the tessellated casters are moved on the processor.
+// moves them off their surfaces, as the tessellated casters are moved on the processor. Casters whose indexes follow
+// each other in their shader's index area are drawn together.
 namespace {
+
+/// Casters waiting to be drawn as one range of their shader's indexes, with one culling.
+struct CasterRun {
+    const Shader* shader = nullptr;
+    vk_pipeline_index pipeline = 0;
+    uint32_t first_index = 0;
+    uint32_t index_count = 0;
+
+    bool Continues(const Shader* next_shader, vk_pipeline_index next_pipeline, const vk_world_item& item) const {
+        return index_count && shader == next_shader && pipeline == next_pipeline &&
+               item.first_index == first_index + index_count;
+    }
+};
 
 /// Between the first direct draw and the end of the run: the light's block is pushed.
 bool casterDrawsBegun;
 /// The shader whose arrays the position and normal bindings point at.
 const Shader* boundCasterShader;
+CasterRun casterRun;
 
 int CasterItem(const Surface& surface) {
     return R_IsWorldGeometry(surface) ? surface.As<WorldGeometry>().bufferItem : 0;
@@ -321,29 +336,43 @@ bool PushCasterBlock() {
     return vk_push_stage_uniforms(block) >= 0;
 }
 
+void DrawCasterRun() {
+    CasterRun& run = casterRun;
+    if (!run.index_count) return;
+    if (boundCasterShader != run.shader) {
+        const BackendShader& record = *run.shader->backend;
+        vk_bind_static_positions_and_normals(record.position_offset, record.normal_offset);
+        vk_set_index_buffer(vk.vbo.vertex_buffer, uint32_t(record.index_offset));
+        boundCasterShader = run.shader;
+    }
+    vk_set_pipeline(run.pipeline);
+    if (vk_prepare_draw(vk_batch.draw_depth_range)) vk_draw_indexed_range(run.index_count, run.first_index);
+    run = {};
+}
+
 bool DrawCaster(const DrawSurface& caster, const Shader& shader) {
-    const auto item = size_t(CasterItem(*caster.surface));
-    const Shader* owner = world_buffer.item_shaders[item];
+    const auto number = size_t(CasterItem(*caster.surface));
+    const Shader* owner = world_buffer.item_shaders[number];
     if (!owner || !owner->inWorldBuffers) return false;
     if (!casterDrawsBegun) {
         if (!PushCasterBlock()) return false;
         casterDrawsBegun = true;
         boundCasterShader = nullptr;
     }
-    const BackendShader& record = *owner->backend;
-    if (boundCasterShader != owner) {
-        vk_bind_static_positions_and_normals(record.position_offset, record.normal_offset);
-        vk_set_index_buffer(vk.vbo.vertex_buffer, uint32_t(record.index_offset));
-        boundCasterShader = owner;
+    const vk_world_item& item = world_buffer.items[number];
+    const vk_pipeline_index pipeline = vk.standard_pipelines.world_casters[size_t(shader.cullType)];
+    if (casterRun.Continues(owner, pipeline, item)) {
+        casterRun.index_count += item.index_count;
+        return true;
     }
-    vk_set_pipeline(vk.standard_pipelines.world_casters[size_t(shader.cullType)]);
-    if (!vk_prepare_draw(vk_batch.draw_depth_range)) return true;
-    const vk_world_item& drawn = world_buffer.items[item];
-    vk_draw_indexed_range(drawn.index_count, drawn.first_index);
+    DrawCasterRun();
+    casterRun = {owner, pipeline, item.first_index, item.index_count};
     return true;
 }
 
+/// Before the view, the entity or the batch changes.
 void EndCasterDraws() {
+    DrawCasterRun();
     casterDrawsBegun = false;
     boundCasterShader = nullptr;
 }
