@@ -183,11 +183,11 @@ void vk_destroy_shader_modules() {
         for (VkShaderModule& module : *pair) destroy(module);
     }
     for (VkShaderModule* module :
-         {&modules.depth_frag,         &modules.csm_vert,         &modules.csm_frag,         &modules.color_vert,
-          &modules.color_frag,         &modules.fog_vert,         &modules.fog_frag,         &modules.dot_vert,
-          &modules.dot_frag,           &modules.liquid_vert,      &modules.liquid_frag,      &modules.liquid_copy_frag,
-          &modules.bloom_extract_frag, &modules.blur_frag,        &modules.bloom_blend_frag, &modules.motion_blur_frag,
-          &modules.menu_blur_frag,     &modules.cel_outline_frag, &modules.global_fog_frag,  &modules.underwater_frag,
+         {&modules.depth_frag,         &modules.csm_vert,         &modules.csm_frag,          &modules.color_vert,
+          &modules.color_frag,         &modules.fog_vert,         &modules.fog_frag,          &modules.dot_vert,
+          &modules.dot_frag,           &modules.liquid_vert,      &modules.liquid_frag,       &modules.liquid_copy_frag,
+          &modules.bloom_extract_frag, &modules.blur_frag,        &modules.bloom_blend_frag,  &modules.motion_blur_frag,
+          &modules.menu_blur_frag,     &modules.cel_outline_frag, &modules.global_fog_frag,   &modules.underwater_frag,
           &modules.gamma_frag,         &modules.gamma_vert,       &modules.caster_offset_vert}) {
         destroy(*module);
     }
