@@ -139,6 +139,8 @@ int CL_RealTime();
 bool CL_InGame();
 /// A configstring of the level being played; "" when it is unset.
 const char* CL_GameStateText(int index);
+/// The Steam account of the player's own slot in the game being played; 0 when none is known.
+uint64_t CL_OwnSteamId();
 /// Whether the player has muted the voice of the client in this slot.
 bool CL_VoiceMuted(int clientNum);
 /// Tells the client game that the client in a slot, or the local player, talks or has stopped.

@@ -141,6 +141,7 @@ struct ServerQuery : std::enable_shared_from_this<ServerQuery> {
     QueryPart succeeded = 0;
     QueryPart failed = 0;
     bool completionSent = false;
+    /// The host has had the completion: the next pump frees the record.
     bool disposable = false;
     PingResponse pingResponse{*this};
     PlayersResponse playersResponse{*this};
@@ -153,7 +154,6 @@ void ServerQuery::MarkDone(QueryPart part, bool success) {
     (success ? succeeded : failed) |= part;
     if (done != kAllParts || completionSent) return;
     completionSent = true;
-    disposable = true;
     if (HostTakesEvents()) {
         ZarnSteamEvent event = NewEvent(ZARN_STEAM_EVENT_SERVER_QUERY_COMPLETE, OkWhen(succeeded != 0));
         event.value = succeeded;
@@ -163,6 +163,7 @@ void ServerQuery::MarkDone(QueryPart part, bool success) {
         event.server.queryPort = port;
         SendEvent(event);
     }
+    disposable = true;
 }
 
 void ServerQuery::PingResponse::ServerResponded(const SteamServerRecord& server) {
@@ -258,7 +259,7 @@ void ForgetServerList() {
 
 void DisposeOfFinishedServerQuery() {
     const ServerQuery* const query = Provider().serverQuery.get();
-    if (query && query->completionSent) cancelServerQueries();
+    if (query && query->disposable) cancelServerQueries();
 }
 
 int32_t requestServerList(int32_t listKind, uint32_t appId) {

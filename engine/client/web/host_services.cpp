@@ -57,6 +57,8 @@ bool CL_InGame() { return clStatic.state == CONN_ACTIVE; }
 
 const char* CL_GameStateText(int index) { return CL_ConfigstringText(index); }
 
+uint64_t CL_OwnSteamId() { return CL_InGame() ? CL_ClientSteamId(clConnection.clientNum) : 0; }
+
 bool CL_VoiceMuted(int clientNum) { return CL_IsClientMuted(clientNum); }
 
 void CL_ShowTalking(int clientNum, bool talking) { CL_CGamePlayerQuery(clientNum, talking); }

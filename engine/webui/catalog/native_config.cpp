@@ -464,13 +464,14 @@ constexpr size_t kDemoNameEscapedBytes = 128;
 constexpr int kDefaultDemoProtocol = 91;
 /// A list text this short, with its terminator, holds no entry: "[]" or "{}".
 constexpr int kEmptyListBytes = 3;
-constexpr size_t kPathBytes = 256;
-constexpr size_t kFriendListBytes = 262144;
 constexpr char kAvatarBase[] = "asset://steam/avatar/";
 
+/// The account that the server knows the player by, else the one signed in to Steam.
 uint64_t LocalSteamId() {
-    ZarnSteamStatus status{};
-    return SteamProvider_GetStatus(&status) ? status.steamId : 0;
+    if (const uint64_t own = CL_OwnSteamId()) return own;
+    uint64_t provider = 0;
+    CL_WebHost_LocalSteamId(provider);
+    return provider;
 }
 
 std::string PlayerName() {
@@ -627,19 +628,21 @@ bool CL_WebHost_StartBackend() {
     if (CL_WebHost_BackendRunning()) return true;
     if (Cvar_IntOf("cl_webuiEnable") == 0 || !CL_WebHost_BackendUsable()) return false;
     std::unique_ptr<char[]> snapshot(new (std::nothrow) char[kWebSnapshotBytes]());
-    if (!snapshot) {
+    // A rotation without factories gives none, and the page offers none; the map list is missing only when no buffer
+    // could be had for it.
+    const std::unique_ptr<char[]> maps = CL_WebHost_MapListJson();
+    const std::unique_ptr<char[]> factories = CL_WebHost_FactoryListJson();
+    if (!snapshot || !maps) {
         CL_WebHost_ReportBackendError(WebBackendCode::kResourceFailed, "WebUI startup snapshot allocation failed.");
         return false;
     }
     CL_WebHost_BuildSettingsSnapshot(snapshot.get(), kWebSnapshotBytes);
-    const std::unique_ptr<char[]> maps = CL_WebHost_MapListJson();
-    const std::unique_ptr<char[]> factories = CL_WebHost_FactoryListJson();
     const std::string name = PlayerName();
     WebStartInputs inputs;
     inputs.playerName = name;
     inputs.steamId = LocalSteamId();
     inputs.settingsJson = snapshot.get();
-    inputs.mapsJson = maps ? maps.get() : "";
+    inputs.mapsJson = maps.get();
     inputs.factoriesJson = factories ? factories.get() : "";
     if (!CL_WebHost_StartWithPreload(inputs)) return false;
 

@@ -52,7 +52,9 @@ bool HoldCopyBuffer(int32_t width, int32_t height, uint32_t total) {
     CompositorCopy& copy = CL_WebHost_State().compositor;
     if (copy.pixels && copy.width == width && copy.height == height && copy.bytes == total) return true;
     CL_WebHost_ClearCompositeCopy();
-    copy.pixels.reset(static_cast<uint8_t*>(Z_TagMalloc(total, kZoneGeneral)));
+    // The zone raises an error when it runs out, from inside the screen's refresh; a surface that it cannot hold is
+    // only left undrawn.
+    if (total <= Z_AvailableMemory()) copy.pixels.reset(static_cast<uint8_t*>(Z_TagMalloc(total, kZoneGeneral)));
     if (!copy.pixels) {
         CL_WebHost_ReportBackendError(WebBackendCode::kResourceFailed, "WebUI compositor surface allocation failed.");
         return false;
@@ -105,6 +107,8 @@ WebSurfaceExtent CL_WebHost_SurfaceSizeForVideo(int width, int height) {
     return {static_cast<int32_t>(std::max<int64_t>(w, 1)), static_cast<int32_t>(std::max<int64_t>(h, 1))};
 }
 
+bool CL_WebHost_SameSize(WebSurfaceExtent a, WebSurfaceExtent b) { return a.width == b.width && a.height == b.height; }
+
 void CL_WebHost_SyncSurfaceSize() {
     HostFrameState& frame = CL_WebHost_State().frame;
     const GlConfig& video = CL_VideoConfig();
@@ -113,8 +117,8 @@ void CL_WebHost_SyncSurfaceSize() {
     if (video.videoWidth <= 0 || video.videoHeight <= 0) return;
     const WebSurfaceExtent target = CL_WebHost_SurfaceSizeForVideo(video.videoWidth, video.videoHeight);
     const WebBackendStatus status = CL_WebHost_BackendStatus();
-    const bool requested = target.width == frame.lastRequestedWidth && target.height == frame.lastRequestedHeight;
-    if (status.surfaceWidth == target.width && status.surfaceHeight == target.height) {
+    const bool requested = CL_WebHost_SameSize(target, {frame.lastRequestedWidth, frame.lastRequestedHeight});
+    if (CL_WebHost_SameSize(target, {status.surfaceWidth, status.surfaceHeight})) {
         frame.lastRequestedWidth = target.width;
         frame.lastRequestedHeight = target.height;
         return;

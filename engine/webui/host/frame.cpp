@@ -70,6 +70,10 @@ void ServeVisiblePage() {
     }
     CL_WebHost_SendNativeState();
     CL_WebHost_DrainNativeRequests();
+}
+
+/// The server browser keeps time whether the page is there or not, so that a refresh or a query always ends.
+void RunServerBrowserClock() {
     CL_WebHost_CheckServerRefresh();
     CL_WebHost_ExpireServerQuery();
 }
@@ -176,6 +180,7 @@ void CL_WebHost_Frame() {
     } else if (PumpLiveView()) {
         ServeVisiblePage();
     }
+    RunServerBrowserClock();
     StartMenuMusicWhenShown();
     CL_WebHost_PublishStatus();
 }

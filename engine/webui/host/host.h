@@ -36,6 +36,7 @@ struct WebSurfaceExtent {
 };
 /// The browser's surface for a video mode: 1080 rows, the mode's aspect, within the renderer's largest texture.
 WebSurfaceExtent CL_WebHost_SurfaceSizeForVideo(int width, int height);
+bool CL_WebHost_SameSize(WebSurfaceExtent a, WebSurfaceExtent b);
 void CL_WebHost_ClearCompositeCopy();
 void CL_WebHost_WindowFocusChanged(bool focused);
 

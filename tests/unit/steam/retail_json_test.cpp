@@ -104,6 +104,17 @@ TEST(RetailJson, LimitsDepthAndOutput) {
     EXPECT_EQ(length, 0u);
 }
 
+TEST(RetailJson, WritesAContainerAgainWhereTwoBranchesShareIt) {
+    MemoryImage image;
+    const Entry list[] = {{.index = 0, .value = MemoryImage::Number(1)}};
+    const uintptr_t shared = image.Container(list);
+    const Entry members[] = {{.key = "a", .value = MemoryImage::Array(shared)},
+                             {.key = "b", .value = MemoryImage::Array(shared)}};
+    const Answer answer = Read(image, image.NewValue(MemoryImage::Object(image.Container(members))));
+    EXPECT_EQ(answer.result, ZARN_STEAM_OK);
+    EXPECT_EQ(answer.text, R"({"a":[1],"b":[1]})");
+}
+
 TEST(RetailJson, SurvivesBrokenTreesAndMemory) {
     const Entry members[] = {{.key = "a"}, {.key = "b"}, {.key = "c"}};
     const auto broken = [&](auto&& breakIt) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "steam/provider/state.h"
 #include "tests/unit/steam/provider_fixture.h"
 
 namespace {
@@ -186,6 +187,37 @@ TEST_F(SteamSlots, SizeFriendsAndAvatarsForTheCaller) {
     EXPECT_EQ(zs::getAvatarRgba(2, 3, pixels.data(), bytes, &width, &height, &bytes), ZARN_STEAM_BAD_ARGUMENT);
 }
 
+/// Which overlay dialog the fake was asked to open, and for whom.
+struct OverlayScript {
+    std::string opened;
+    uint64_t target = 0;
+} overlay;
+
+TEST_F(SteamSlots, OpenTheInviteDialogOnlyForItsExactName) {
+    steam.api.SteamAPI_ISteamFriends_ActivateGameOverlayToUser = [](SteamFriendsInterface*, const char* dialog,
+                                                                    uint64_t steamId) {
+        overlay = {dialog, steamId};
+    };
+    steam.api.SteamAPI_ISteamFriends_ActivateGameOverlayInviteDialog = [](SteamFriendsInterface*, uint64_t lobby) {
+        overlay = {"invite", lobby};
+    };
+    Start();
+    const std::pair<const char*, const char*> dialogs[] = {
+        {"LobbyInvite", "invite"}, {"lobbyinvite", "lobbyinvite"}, {"steamid", "steamid"}};
+    for (const auto& [dialog, opened] : dialogs) {
+        overlay = {};
+        EXPECT_EQ(zs::activateOverlayToUser(dialog, 5), ZARN_STEAM_OK) << dialog;
+        EXPECT_EQ(overlay.opened, opened) << dialog;
+        EXPECT_EQ(overlay.target, 5u) << dialog;
+    }
+    EXPECT_EQ(zs::activateOverlayToUser("", 5), ZARN_STEAM_BAD_ARGUMENT);
+    EXPECT_EQ(zs::activateOverlayToUser("steamid", 0), ZARN_STEAM_BAD_ARGUMENT);
+
+    zs::Provider().api.SteamAPI_ISteamFriends_ActivateGameOverlayInviteDialog = nullptr;
+    EXPECT_EQ(zs::activateOverlayToUser("LobbyInvite", 5), ZARN_STEAM_UNSUPPORTED);
+    EXPECT_EQ(zs::activateOverlayToUser("steamid", 5), ZARN_STEAM_OK);
+}
+
 TEST_F(SteamSlots, CheckPacketsAndVoice) {
     steam.api.SteamAPI_ISteamNetworking_SendP2PPacket = [](SteamNetworkingInterface*, uint64_t, const void*, uint32_t,
                                                            int32_t, int32_t) { return true; };
@@ -312,9 +344,14 @@ TEST_F(SteamSlots, CompleteAServerQueryOnce) {
     server.steamId = 99;
     std::memset(server.map, 'm', sizeof(server.map));
     script.ping->ServerResponded(server);
+    // The players have not answered yet: the query runs on past a pump, and is freed by the first one after it ends.
+    zs::pump();
+    EXPECT_NE(zs::Provider().serverQuery, nullptr);
     script.players->AddPlayerToList(std::string(600, 'n').c_str(), -3, 12.5f);
     script.players->PlayersFailedToRespond();
+    EXPECT_NE(zs::Provider().serverQuery, nullptr);
     zs::pump();
+    EXPECT_EQ(zs::Provider().serverQuery, nullptr);
 
     const ZarnSteamEvent ping = EventsOf(ZARN_STEAM_EVENT_SERVER_PING).at(0);
     EXPECT_EQ(ping.id1, 99u);

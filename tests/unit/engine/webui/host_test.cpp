@@ -3,20 +3,24 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <vector>
 #include "abi/common/keys.h"
 #include "base/text/text.h"
 
+#include "engine/client/state/client_static.h"
 #include "engine/client/video/renderer.h"
 #include "engine/client/video/screen_layout.h"
 #include "engine/common/cmd/commands.h"
 #include "engine/common/cvar/cvar.h"
+#include "engine/common/memory/zone.h"
 #include "engine/common/print.h"
 #include "engine/webui/backend/registry.h"
 #include "engine/webui/bridge/page_bridge.h"
 #include "engine/webui/bridge/page_events.h"
+#include "engine/webui/browser/server_browser.h"
 #include "engine/webui/catalog/native_config.h"
 #include "engine/webui/host/host.h"
 #include "engine/webui/host/host_state.h"
@@ -150,6 +154,26 @@ TEST_F(WebHost, TheFrameStopsTheBackendWhenTheHostIsSwitchedOff) {
     EXPECT_EQ(backend.starts, 1) << "nothing starts until the menu is asked for";
 }
 
+TEST_F(WebHost, TheServerBrowserKeepsTimeWhenThePageIsGone) {
+    constexpr int kLocalMode = 1, kQueryMs = 5000, kRefreshMs = 15000;
+    ShowPage();
+    CL_WebHost_RefreshServers(kLocalMode);
+    CL_WebHost_QueryServerDetails("10.0.0.2\n27960");
+    backend.live.viewAlive = false;
+    clStatic.realTime += kQueryMs;
+    CL_WebHost_Frame();
+    EXPECT_FALSE(state.details.active) << "a lost view still ends the query";
+    clStatic.realTime += kRefreshMs - kQueryMs;
+    CL_WebHost_Frame();
+    EXPECT_FALSE(state.refresh.running) << "and the refresh";
+
+    Cvar_Store("cl_webuiEnable", "0");
+    CL_WebHost_QueryServerDetails("10.0.0.2\n27960");
+    clStatic.realTime += kQueryMs;
+    CL_WebHost_Frame();
+    EXPECT_FALSE(state.details.active) << "so does a host that is switched off";
+}
+
 TEST_F(WebHost, ARefusedZoomIsTriedAgainEveryFrame) {
     ShowPage();
     CL_WebHost_Frame();
@@ -264,6 +288,16 @@ TEST_F(WebHost, TheCompositorCopiesOnlyWhatChanged) {
     EXPECT_FALSE(CL_WebHost_SurfaceReady()) << "without the renderer's entry there is nothing to draw on";
 }
 
+TEST_F(WebHost, ASurfaceTooLargeForTheZoneIsNotDrawn) {
+    ShowPage();
+    backend.live.surfaceWidth = backend.live.surfaceHeight = 8192;
+    ASSERT_GT(size_t{8192} * 8192 * 4, Z_AvailableMemory());
+    CL_WebHost_CompositeSurface();
+    EXPECT_TRUE(uploads.empty());
+    EXPECT_EQ(CL_WebHost_LastWebError().code, WebBackendCode::kResourceFailed);
+    EXPECT_STREQ(CL_WebHost_LastWebError().text, "WebUI compositor surface allocation failed.");
+}
+
 TEST_F(WebHost, DumpsTheSurfaceAsATopFirstPicture) {
     Cmd_ExecuteLine("web_dumpSurface");
     EXPECT_FALSE(core.ReadFile("screenshots/webui-surface.tga"));
@@ -282,6 +316,33 @@ TEST_F(WebHost, DumpsTheSurfaceAsATopFirstPicture) {
     EXPECT_EQ((*file)[18], 30) << "blue first";
     EXPECT_EQ((*file)[19], 20);
     EXPECT_EQ((*file)[20], 10);
+}
+
+TEST_F(WebHost, ViewCommandsSayWhyTheyDidNothing) {
+    core.Run("set developer 1");
+    EXPECT_EQ(core.Run("web_clearCache"),
+              "^5web_clearCache ignored: Awesomium/WebUI runtime backend is unavailable.\n");
+    EXPECT_EQ(core.Run("web_stopRefresh"),
+              "^5web_stopRefresh ignored: Awesomium/WebUI runtime backend is unavailable.\n");
+    ShowPage();
+    EXPECT_EQ(core.Run("web_clearCache; web_reload"), "") << "a successful call prints nothing";
+    EXPECT_EQ(core.Run("web_stopRefresh"), "^5web_stopRefresh ignored for the live WebUI document.\n");
+    backend.live.crashed = true;
+    EXPECT_EQ(core.Run("web_reload"), "^5web_reload failed: WebUI browser view is no longer available\n");
+    EXPECT_EQ(CL_WebHost_LastWebError().code, WebBackendCode::kCrashed);
+}
+
+TEST_F(WebHost, RefusesACaptureThatTheZoneCannotHold) {
+    ShowPage();
+    backend.live.surfaceDirty = true;
+    CL_WebHost_CompositeSurface();
+    const size_t capture = 18 + 3 * 64 * 32;
+    const std::unique_ptr<uint8_t, ZoneDeleter> filler(
+        static_cast<uint8_t*>(Z_TagMalloc(Z_AvailableMemory() - capture + 1, kZoneGeneral)));
+    core.TakeOutput();
+    EXPECT_EQ(RaisedError([] { Cmd_ExecuteLine("web_dumpSurface"); }), std::nullopt);
+    EXPECT_EQ(core.TakeOutput(), "Could not allocate the WebUI surface capture.\n");
+    EXPECT_FALSE(core.ReadFile("screenshots/webui-surface.tga"));
 }
 
 TEST_F(WebHost, SendsCharactersAsUtf16Units) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/common/cvar/cvar.h"
 #include "engine/platform/steam/host.h"
 #include "engine/platform/system.h"
+#include "engine/webui/catalog/native_config.h"
 #include "engine/webui/host/host_state.h"
 #include "engine/webui/webui.h"
 #include "tests/support/client/test_client.h"
@@ -225,6 +227,24 @@ TEST_F(SteamPeer, NothingIsAskedOfAServerWithoutAnIdentity) {
     EXPECT_THAT(peer.calls, ElementsAre("start recording", "speaking 1"));
     EXPECT_THAT(client.TakeOutput(), Not(HasSubstr("packet sent")));
     client.Run("steam_voice_stop");
+}
+
+TEST_F(SteamPeer, TheSnapshotNamesThePlayerByTheAccountOfTheirSlotInTheGame) {
+    constexpr int kOwnSlot = 4;
+    const auto snapshot = [] {
+        std::string text(kWebSnapshotBytes, '\0');
+        CL_WebHost_BuildSettingsSnapshot(text.data(), text.size());
+        return text;
+    };
+    EXPECT_THAT(snapshot(), HasSubstr(R"("steamId":"77")")) << "the signed-in user, out of a game";
+    client.Connect();
+    const std::map<int, std::string> configstrings = {{0, "\\mapname\\arena"},
+                                                      {kConfigPlayers + kOwnSlot, "\\n\\Mo\\st\\76561198000000004"}};
+    client.Deliver(ServerMessage().GameState(configstrings, {}, kOwnSlot));
+    client.Deliver(ServerMessage().Snapshot(1000, 0, {}));
+    CL_SetCGameTime();
+    ASSERT_EQ(clStatic.state, CONN_ACTIVE);
+    EXPECT_THAT(snapshot(), HasSubstr(R"("steamId":"76561198000000004")"));
 }
 
 /// The names of the events that the ring holds, oldest first.
