@@ -20,7 +20,7 @@
 namespace {
 
 constexpr uint32_t kSpirvVersion10 = 0x00010000;
-constexpr size_t kModuleCount = 84;
+constexpr size_t kModuleCount = 85;
 
 const std::array<std::string_view, 3> kCounts = {"single", "double", "triple"};
 const std::array<std::string_view, 2> kEnv = {"", "+env"};
@@ -66,6 +66,7 @@ std::vector<std::string> ExpectedModuleNames() {
                              "linear light fog fragment module",
                              "csm shadow vertex module",
                              "csm shadow fragment module",
+                             "caster offset vertex module",
                              "single-color vertex module",
                              "single-color fragment module",
                              "fog-only vertex module",
@@ -204,6 +205,7 @@ TEST_P(ShaderModules, DeclareTheStageBlockAsFarAsTheyRead) {
         {"linear light fog fragment module", "dlightFactors"},
         {"csm shadow vertex module", "csmView"},
         {"csm shadow fragment module", "csmView"},
+        {"caster offset vertex module", "lightPos"},
         {"fog-only vertex module", "fogColor"},
         {"fog-only fragment module", "fogColor"},
         {"single-texture fragment module", "depthFadeBias"},
@@ -371,6 +373,7 @@ Bindings ExpectedBindings(std::string_view module) {
          SetsAtBindingZero({{"UBO", 0}, {"texture0", 1}, {"fogtexture", 2}, {"dlight_shadow_texture", 3}})},
         {"csm shadow vertex module", SetsAtBindingZero({{"UBO", 0}})},
         {"csm shadow fragment module", SetsAtBindingZero({{"UBO", 0}, {"csm_shadow_texture", 1}})},
+        {"caster offset vertex module", SetsAtBindingZero({{"UBO", 0}})},
         {"single-color vertex module", {}},
         {"single-color fragment module", {}},
         {"fog-only vertex module", SetsAtBindingZero({{"UBO", 0}})},
