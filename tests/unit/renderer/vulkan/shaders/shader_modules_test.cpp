@@ -201,16 +201,11 @@ TEST_P(ShaderModules, DeclareTheStageBlockAsFarAsTheyRead) {
         std::string_view lastMember;
     };
     const Case cases[] = {
-        {"light fragment module", "dlightFactors"},
-        {"linear light fog fragment module", "dlightFactors"},
-        {"csm shadow vertex module", "csmView"},
-        {"csm shadow fragment module", "csmView"},
-        {"caster offset vertex module", "lightPos"},
-        {"fog-only vertex module", "fogColor"},
-        {"fog-only fragment module", "fogColor"},
-        {"single-texture fragment module", "depthFadeBias"},
-        {"single-texture+env vertex module", "eyePos"},
-        {"triple-texture+cl+fog fragment module", "texFactors"},
+        {"light fragment module", "dlightFactors"},     {"linear light fog fragment module", "dlightFactors"},
+        {"csm shadow vertex module", "csmView"},        {"csm shadow fragment module", "csmView"},
+        {"caster offset vertex module", "lightPos"},    {"fog-only vertex module", "fogColor"},
+        {"fog-only fragment module", "fogColor"},       {"single-texture fragment module", "depthFadeBias"},
+        {"single-texture+env vertex module", "eyePos"}, {"triple-texture+cl+fog fragment module", "texFactors"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.module);
