@@ -204,6 +204,26 @@ def test_a_shadow_map_darkens_what_a_model_hides_from_the_light(start, kind):
     assert sum(ImageStat.Stat(shadowed_cube, cast).mean) < sum(ImageStat.Stat(shadowed, cast).mean) - 15
 
 
+def test_the_world_shadows_a_light_alike_from_the_world_buffers_and_tessellated(start):
+    """Static world casters are drawn straight from the world buffers and moved off their surfaces on the device; with
+    r_vbo 0 they are tessellated and moved on the processor. Either way the world casts the same shadow."""
+    _, cvars, view, _, light = SHADOW_KINDS["dynamic-light"]
+    shadows = {}
+    for vbo in [0, 1]:
+        pictures = []
+        for shadowed in [0, 1]:
+            # The walls and arches of atrium's court shadow the light there.
+            renderer = start("atrium", **cvars, r_vbo=vbo, r_dlightShadows=shadowed)
+            renderer.view(*view)
+            renderer.add("light", **light)
+            pictures.append(renderer.shot())
+        shadows[vbo] = changes(*pictures)
+    cast = mean(shadows[1])[0] / 255
+    differing = mean(ImageChops.difference(shadows[0], shadows[1]))[0] / 255
+    assert cast > 0.003
+    assert differing < 0.05 * cast
+
+
 def test_a_spotlight_shadow_falls_away_from_the_light(start):
     """Off the spot's axis, nearer the eye, the cube's shadow falls on the floor in front of it. A tile read back
     mirrored would put it behind the cube, out of sight."""

@@ -46,6 +46,8 @@ public:
     void Add(const DrawSurface& entry, const SortKeyFields& fields, int index, const CasterMesh* mesh = nullptr) {
         if (fields.entityNumber != entityNumber_) {
             Flush();
+            // Direct draws may wait for the casters that follow them: they are drawn in the entity they belong to.
+            LeaveDirectDraws();
             RB_MakeEntityCurrent(fields.entityNumber, seconds_);
             entityNumber_ = fields.entityNumber;
         }

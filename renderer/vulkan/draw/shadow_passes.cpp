@@ -305,9 +305,6 @@ void R_ForgetCachedShadows() {
     RB_ForgetWorldCasterMeshes();
 }
 
-// The static world buffer keeps no caster draws: every caster is tessellated.
-const WorldBufferCasterDraws* Backend_WorldBufferCasterDraws() { return nullptr; }
-
 void RB_RenderShadowKind(ShadowPassKind kind, std::span<const DrawSurface> surfaces) {
     switch (kind) {
         case kShadowPassSunCasters: return RB_RenderSunCascadesCached(surfaces);

@@ -24,6 +24,7 @@ constexpr uint32_t kLightPositionBinding = 0;
 constexpr uint32_t kLightCoordBinding = 1;
 constexpr uint32_t kLightNormalBinding = 2;
 constexpr uint32_t kPositionBinding = 0;
+constexpr uint32_t kNormalBinding = 5;
 constexpr uint32_t kPositionBytes = 16;
 constexpr uint32_t kCoordBytes = 8;
 
@@ -287,10 +288,22 @@ int64_t vk_push_stage_uniforms(const UBO& block) {
     return int64_t(place.offset);
 }
 
-void vk_draw_tess(vk_depth_range kind, bool indexed) {
-    if (vk.geometry_buffer_pending_size) return;
+bool vk_prepare_draw(vk_depth_range kind) {
+    if (vk.geometry_buffer_pending_size) return false;
     BindDirtyDescriptorSets();
     vk_apply_depth_range(kind);
+    return true;
+}
+
+void vk_bind_static_positions_and_normals(int64_t position_offset, int64_t normal_offset) {
+    uploadRange = {};
+    PointAtStatic(kPositionBinding, position_offset);
+    PointAtStatic(kNormalBinding, normal_offset);
+    BindUploadedRange(true);
+}
+
+void vk_draw_tess(vk_depth_range kind, bool indexed) {
+    if (!vk_prepare_draw(kind)) return;
     vk_frame& frame = Frame();
     if (tess.worldBufferMode) {
         R_VboDrawPlan();

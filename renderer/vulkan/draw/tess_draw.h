@@ -49,6 +49,11 @@ vk_slot_range vk_bind_material_descriptors(const vk_material_descriptors& record
 /// The block's offset in the geometry buffer, or -1 when it did not fit.
 int64_t vk_push_stage_uniforms(const UBO& block);
 void vk_draw_tess(vk_depth_range kind, bool indexed);
+/// Binds the dirty descriptor sets and applies the depth range before a draw; false while the frame waits to grow,
+/// when nothing is to be drawn.
+bool vk_prepare_draw(vk_depth_range kind);
+/// Points the position and normal bindings at a shader's arrays in the static world buffer.
+void vk_bind_static_positions_and_normals(int64_t position_offset, int64_t normal_offset);
 void vk_draw_indexed_range(uint32_t count, uint32_t first_index);
 /// Binds sets 0 and 1 of the post-processing layout: the scene colour and the colour-grade table.
 void vk_bind_color_grade_lut();

@@ -7,9 +7,11 @@
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/renderer_globals.h"
+#include "renderer/common/scene/draw_surface.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/liquid_contents.h"
 #include "renderer/common/shaders/registry.h"
+#include "renderer/common/shadows/caster_offset.h"
 #include "renderer/common/tessellator/stage_values.h"
 #include "renderer/common/tessellator/surfaces.h"
 #include "renderer/common/tessellator/tessellator.h"
@@ -47,6 +49,8 @@ struct ShaderArrays {
 struct WorldBuffer {
     /// Entry 0 unused.
     std::vector<vk_world_item> items;
+    /// The shader each item was laid out under, by item number.
+    std::vector<const Shader*> item_shaders;
     /// All indexes, shader by shader, for the short runs that are copied each frame.
     std::vector<uint32_t> index_copy;
     std::vector<uint32_t> queue;
@@ -100,6 +104,7 @@ void StoreBatch(ShaderArrays& arrays, vk_world_item& item) {
 void AddSurface(ShaderArrays& arrays, WorldGeometry& geometry) {
     geometry.bufferItem = int(world_buffer.items.size());
     world_buffer.items.push_back({.first_index = uint32_t(arrays.indexes.size())});
+    world_buffer.item_shaders.push_back(arrays.shader);
     vk_world_item& item = world_buffer.items.back();
     R_BeginTessSurface(*arrays.shader, 0);
     tess.worldBufferAllowed = false;
@@ -220,6 +225,7 @@ void Backend_BuildWorldBuffers(WorldMap& map) {
     backEnd.view = {};
     backEnd.entity = &backEnd.worldEntity;
     world_buffer.items.push_back({});
+    world_buffer.item_shaders.push_back(nullptr);
     const std::vector<WorldSurface*> chosen = StaticSurfaces(map.surfaces);
     if (chosen.empty()) return R_Print("...no static surfaces for VBO\n");
 
@@ -286,3 +292,93 @@ bool R_VboPlanStatistics(vk_world_plan_statistics& statistics) {
                   totals.soft_draws, totals.indexes, totals.max_packet,        totals.packet_overflows > 0};
     return true;
 }
+
+// Static world casters of a light's shadow map, drawn depth only straight from the world buffer: the caster program
+// moves them off their surfaces, as the tessellated casters are moved on the processor. Casters whose indexes follow
+// each other in their shader's index area are drawn together.
+namespace {
+
+/// Casters waiting to be drawn as one range of their shader's indexes, with one culling.
+struct CasterRun {
+    const Shader* shader = nullptr;
+    vk_pipeline_index pipeline = 0;
+    uint32_t first_index = 0;
+    uint32_t index_count = 0;
+
+    bool Continues(const Shader* next_shader, vk_pipeline_index next_pipeline, const vk_world_item& item) const {
+        return index_count && shader == next_shader && pipeline == next_pipeline &&
+               item.first_index == first_index + index_count;
+    }
+};
+
+/// Between the first direct draw and the end of the run: the light's block is pushed.
+bool casterDrawsBegun;
+/// The shader whose arrays the position and normal bindings point at.
+const Shader* boundCasterShader;
+CasterRun casterRun;
+
+int CasterItem(const Surface& surface) {
+    return R_IsWorldGeometry(surface) ? surface.As<WorldGeometry>().bufferItem : 0;
+}
+
+bool HoldsCaster(const DrawSurface& caster, int entity_number) {
+    if (entity_number != kWorldEntityNumber || !r_vbo->integer || !vk.vbo.vertex_buffer) return false;
+    if (!vk.modules.caster_offset_vert) return false;
+    const int item = CasterItem(*caster.surface);
+    return item > 0 && size_t(item) < world_buffer.items.size();
+}
+
+/// The light's origin, which the current view is placed at, and how far casters move off their surfaces.
+bool PushCasterBlock() {
+    UBO block{};
+    const float bias = B_ClampFloat(0, kMaxCasterNormalBias, r_dlightShadowCasterNormalBias->value);
+    block.lightPos = Vec4::From(backEnd.view.origin, bias);
+    return vk_push_stage_uniforms(block) >= 0;
+}
+
+void DrawCasterRun() {
+    CasterRun& run = casterRun;
+    if (!run.index_count) return;
+    if (boundCasterShader != run.shader) {
+        const BackendShader& record = *run.shader->backend;
+        vk_bind_static_positions_and_normals(record.position_offset, record.normal_offset);
+        vk_set_index_buffer(vk.vbo.vertex_buffer, uint32_t(record.index_offset));
+        boundCasterShader = run.shader;
+    }
+    vk_set_pipeline(run.pipeline);
+    if (vk_prepare_draw(vk_batch.draw_depth_range)) vk_draw_indexed_range(run.index_count, run.first_index);
+    run = {};
+}
+
+bool DrawCaster(const DrawSurface& caster, const Shader& shader) {
+    const auto number = size_t(CasterItem(*caster.surface));
+    const Shader* owner = world_buffer.item_shaders[number];
+    if (!owner || !owner->inWorldBuffers) return false;
+    if (!casterDrawsBegun) {
+        if (!PushCasterBlock()) return false;
+        casterDrawsBegun = true;
+        boundCasterShader = nullptr;
+    }
+    const vk_world_item& item = world_buffer.items[number];
+    const vk_pipeline_index pipeline = vk.standard_pipelines.world_casters[size_t(shader.cullType)];
+    if (casterRun.Continues(owner, pipeline, item)) {
+        casterRun.index_count += item.index_count;
+        return true;
+    }
+    DrawCasterRun();
+    casterRun = {owner, pipeline, item.first_index, item.index_count};
+    return true;
+}
+
+/// Before the view, the entity or the batch changes.
+void EndCasterDraws() {
+    DrawCasterRun();
+    casterDrawsBegun = false;
+    boundCasterShader = nullptr;
+}
+
+constexpr WorldBufferCasterDraws kCasterDraws = {HoldsCaster, DrawCaster, EndCasterDraws};
+
+}  // namespace
+
+const WorldBufferCasterDraws* Backend_WorldBufferCasterDraws() { return &kCasterDraws; }

@@ -28,6 +28,7 @@ VkShaderModule VertexModule(const vk_shader_program& program, bool fog) {
         case vk_module_family::kLiquid: return m.liquid_vert;
         case vk_module_family::kLight: return m.light_vert[fog];
         case vk_module_family::kCsmShadow: return m.csm_vert;
+        case vk_module_family::kCasterOffset: return m.caster_offset_vert;
         case vk_module_family::kGeneric:
             return m.vert[vk_generic_vertex_slot(program.textures, program.color_layers, program.env, fog)];
         case vk_module_family::kIdentity:

@@ -56,8 +56,10 @@ enum vk_shader_type : uint32_t {
     kShaderSingleTexture = 10,
     kShaderSingleTextureFixedColor = 14,
     kShaderCsmShadow = 66,
+    /// Depth only, from positions and normals: the static world casters of a light.
+    kShaderCasterOffset = 67,
     /// Copies a kept image of the scene onto the surface's pixels.
-    kShaderPortalRestore = 67,
+    kShaderPortalRestore = 68,
 };
 constexpr uint32_t kLastShaderType = kShaderPortalRestore;
 

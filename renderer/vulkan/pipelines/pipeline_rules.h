@@ -28,6 +28,8 @@ enum class vk_module_family : uint8_t {
     /// Fragment only: the entity's colour.
     kEntityColor,
     kCsmShadow,
+    /// Vertex only: moves a caster off its surface.
+    kCasterOffset,
     /// Fragment only: a kept image of the scene, read at the pixel.
     kPortalRestore,
 };
@@ -55,6 +57,8 @@ bool vk_shader_type_has_fog_variant(vk_shader_type type);
 constexpr int kVertexLayoutCount = 16;
 /// The vertex layout of the light pass, whose locations 1 and 2 hold the coordinates and the normal.
 constexpr uint8_t kLightVertexLayout = 2;
+/// Positions and normals, each at its own location.
+constexpr uint8_t kPositionNormalLayout = 1;
 
 /// One vertex attribute with its own binding (binding = location).
 struct vk_vertex_attribute {

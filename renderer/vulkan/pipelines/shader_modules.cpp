@@ -122,6 +122,7 @@ void CreateSpecialModules(vk_shader_modules& modules) {
                                  Required("linear light fog fragment module")};
     modules.csm_vert = Required("csm shadow vertex module");
     modules.csm_frag = Required("csm shadow fragment module");
+    modules.caster_offset_vert = Required("caster offset vertex module");
     modules.color_vert = Required("single-color vertex module");
     modules.color_frag = Required("single-color fragment module");
     modules.fog_vert = Required("fog-only vertex module");
@@ -214,7 +215,8 @@ void vk_destroy_shader_modules() {
                                    &modules.global_fog_frag,
                                    &modules.underwater_frag,
                                    &modules.gamma_frag,
-                                   &modules.gamma_vert}) {
+                                   &modules.gamma_vert,
+                                   &modules.caster_offset_vert}) {
         destroy(*module);
     }
 }

@@ -43,6 +43,8 @@ struct vk_shader_modules {
     vk_module_pair<> light_frag;
     vk_module_pair<> linear_light_frag;
     VkShaderModule csm_vert, csm_frag;
+    /// Static world casters moved off their surfaces towards or away from the light.
+    VkShaderModule caster_offset_vert;
     VkShaderModule color_vert, color_frag;
     VkShaderModule fog_vert, fog_frag;
     VkShaderModule dot_vert, dot_frag;

@@ -135,6 +135,9 @@ void vk_create_standard_pipelines() {
 
     vk_pipeline_def sun = Def(kShaderCsmShadow, kStateDepthEqual | kBlendFilter, kTwoSided);
     set.sun_receiver = alloc_pipeline(0, sun, SunAtlasUsable());
+    for (uint32_t culling = 0; culling < kCullings; culling++) {
+        set.world_casters[culling] = alloc_pipeline(0, Def(kShaderCasterOffset, kStateDepthWrite, culling), false);
+    }
 
     if (On(r_liquid)) RegisterLiquids(set);
     // The beam is red: a flat black added would show nothing.

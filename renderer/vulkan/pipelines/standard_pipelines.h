@@ -40,6 +40,8 @@ struct vk_standard_pipelines {
     vk_pipeline_array<kCullings, kOnOff, kOnOff, kOnOff> point_light;
     vk_pipeline_array<kCullings, kOnOff, kOnOff, kOnOff> linear_light;
     vk_pipeline_index sun_receiver;
+    /// [culling]: static world casters of a light, drawn from the world buffer.
+    vk_pipeline_array<kCullings> world_casters;
     /// [culling][polygon offset][mirror]
     vk_pipeline_array<kCullings, kOnOff, kOnOff> liquid;
     vk_pipeline_index beam;

@@ -417,7 +417,7 @@ TEST_F(VulkanPipelineDevice, RegistrationFindsEqualDefinitionsAndRefusesBadBlend
     };
     EXPECT_EQ(message(Def(kShaderSingleTexture, 0x02)), "create_pipeline: invalid dst blend state bits\n");
     EXPECT_EQ(message(Def(kShaderSingleTexture, 0x20)), "create_pipeline: invalid src blend state bits\n");
-    EXPECT_EQ(message(Def(kLastShaderType + 1, 0)), "create_pipeline: unknown shader type 68\n");
+    EXPECT_EQ(message(Def(kLastShaderType + 1, 0)), "create_pipeline: unknown shader type 69\n");
     vk_pipeline_def culling = def;
     culling.face_culling = vk_face_culling(3);
     EXPECT_EQ(message(culling), "create_pipeline: invalid face culling mode 3\n");
@@ -513,11 +513,12 @@ TEST_F(VulkanPipelineDevice, StandardSetRegistersInTableOrder) {
     EXPECT_EQ(set.point_light[0][0][0][1], 32u);
     EXPECT_EQ(set.linear_light[2][1][1][1], 77u);
     EXPECT_EQ(set.sun_receiver, 78u);
-    EXPECT_EQ(set.liquid[2][1][1], 90u);
-    EXPECT_EQ(set.beam, 91u);
-    EXPECT_EQ(set.flare_test, 93u);
-    EXPECT_EQ(set.grid_background, 104u);
-    EXPECT_EQ(vk.pipelines_world_base, 105u);
+    EXPECT_EQ(set.world_casters[2], 81u);
+    EXPECT_EQ(set.liquid[2][1][1], 93u);
+    EXPECT_EQ(set.beam, 94u);
+    EXPECT_EQ(set.flare_test, 96u);
+    EXPECT_EQ(set.grid_background, 107u);
+    EXPECT_EQ(vk.pipelines_world_base, 108u);
     vk_pipeline_def light{};
     vk_get_pipeline_def(set.point_light[0][0][1][1], light);
     EXPECT_EQ(light.fog_variant, 1u);
@@ -536,9 +537,9 @@ TEST_F(VulkanPipelineDevice, StandardSetRegistersInTableOrder) {
     vk.stores_and_atomics = false;
     vk_mark_world_pipeline_base();
     EXPECT_EQ(set.liquid[2][1][1], 0u);
-    EXPECT_EQ(set.beam, 79u);
+    EXPECT_EQ(set.beam, 82u);
     EXPECT_EQ(set.flare_test, 0u);
-    EXPECT_EQ(set.grid_background, 91u);
+    EXPECT_EQ(set.grid_background, 94u);
     r_liquid = saved;
     vk_release_pipelines(true);
 }

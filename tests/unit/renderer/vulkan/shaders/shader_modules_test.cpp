@@ -66,6 +66,7 @@ std::vector<std::string> ExpectedModuleNames() {
                              "linear light fog fragment module",
                              "csm shadow vertex module",
                              "csm shadow fragment module",
+                             "caster offset vertex module",
                              "single-color vertex module",
                              "single-color fragment module",
                              "fog-only vertex module",
@@ -201,15 +202,11 @@ TEST_P(ShaderModules, DeclareTheStageBlockAsFarAsTheyRead) {
         std::string_view lastMember;
     };
     const Case cases[] = {
-        {"light fragment module", "dlightFactors"},
-        {"linear light fog fragment module", "dlightFactors"},
-        {"csm shadow vertex module", "csmView"},
-        {"csm shadow fragment module", "csmView"},
-        {"fog-only vertex module", "fogColor"},
-        {"fog-only fragment module", "fogColor"},
-        {"single-texture fragment module", "depthFadeBias"},
-        {"single-texture+env vertex module", "eyePos"},
-        {"triple-texture+cl+fog fragment module", "texFactors"},
+        {"light fragment module", "dlightFactors"},     {"linear light fog fragment module", "dlightFactors"},
+        {"csm shadow vertex module", "csmView"},        {"csm shadow fragment module", "csmView"},
+        {"caster offset vertex module", "lightPos"},    {"fog-only vertex module", "fogColor"},
+        {"fog-only fragment module", "fogColor"},       {"single-texture fragment module", "depthFadeBias"},
+        {"single-texture+env vertex module", "eyePos"}, {"triple-texture+cl+fog fragment module", "texFactors"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.module);
@@ -372,6 +369,7 @@ Bindings ExpectedBindings(std::string_view module) {
          SetsAtBindingZero({{"UBO", 0}, {"texture0", 1}, {"fogtexture", 2}, {"dlight_shadow_texture", 3}})},
         {"csm shadow vertex module", SetsAtBindingZero({{"UBO", 0}})},
         {"csm shadow fragment module", SetsAtBindingZero({{"UBO", 0}, {"csm_shadow_texture", 1}})},
+        {"caster offset vertex module", SetsAtBindingZero({{"UBO", 0}})},
         {"single-color vertex module", {}},
         {"single-color fragment module", {}},
         {"fog-only vertex module", SetsAtBindingZero({{"UBO", 0}})},
