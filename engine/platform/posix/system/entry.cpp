@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <span>
 #include <string>
 
@@ -9,6 +11,20 @@
 #include "engine/platform/system/program.h"
 
 namespace {
+
+/// The allocator's own starting points: a block this large or larger is mapped on its own, and a free end of a heap
+/// this large goes back to the system.
+constexpr int kOwnMappingBytes = 128 * 1024;
+constexpr int kTrimmedEndBytes = 128 * 1024;
+
+/// By default the allocator raises both limits to the largest mapped block freed so far. A renderer and its driver free
+/// blocks of many MB when they unload, and from then on blocks that large come from the heaps of the driver's threads,
+/// whose free ends the allocator keeps and malloc_trim leaves alone: each reload left a few MB more resident. Fixed
+/// limits give those blocks back when they are freed.
+void KeepHeapLimitsFixed() {
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+    mallopt(M_TRIM_THRESHOLD, kTrimmedEndBytes);
+}
 
 /// Puts back the quotes that the shell took, where a word would otherwise fall apart.
 std::string JoinArguments(std::span<char*> arguments) {
@@ -24,6 +40,7 @@ std::string JoinArguments(std::span<char*> arguments) {
 }  // namespace
 
 int main(int count, char** arguments) {
+    KeepHeapLimitsFixed();
     static std::string commandLine = JoinArguments({arguments + 1, arguments + count});
     Program_InstallHooks();
 
