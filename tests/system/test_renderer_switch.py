@@ -40,9 +40,10 @@ MENU_SHARE = 0.2
 HUD_STRIP = (0, 85, 100, 100)
 HUD_SHARE = 0.02
 #: The resident size stops growing: the allocators and the drivers keep what the first load of each renderer took, and
-#: from each renderer's second load to its last, at least five loads later, it grows by less than this. A renderer that
-#: leaks its images or its hunk, or an allocator that keeps a few MB more of each unloaded driver, grows by about 30 MB.
-MOST_GROWTH_KB = 16 * 1024
+#: from each renderer's second load to its last, four to six loads later, it grows by less than this (it stays within
+#: about 5 MB). A renderer that leaks its images or its hunk, or an allocator that keeps a few MB more of each unloaded
+#: driver, grows by 15 to 30 MB.
+MOST_GROWTH_KB = 12 * 1024
 
 
 def resident_kb(program):
@@ -114,6 +115,7 @@ def test_renderers_switch_twenty_times_in_a_match_and_keep_it(start_engine, vulk
     assert client.quit() == 0, client.output[-3000:]
     if target is OPTIMISED:
         growth = growth_after_first_load(sizes)
+        print(f"resident after each load: {dict(sizes)} KB", flush=True)
         assert max(growth.values()) < MOST_GROWTH_KB, f"the resident size kept growing: {dict(sizes)} kB"
 
 
