@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "abi/common/calendar.h"
@@ -79,6 +81,12 @@ const char* Sys_FindRetailGameDirectory();
 /// `base` with the signed-in Steam user's folder; empty when nobody is signed in.
 const char* Sys_SteamUserHomePath(const char* base);
 
+/// A text of the system's own code page in UTF-16; empty when it does not convert.
+std::u16string Sys_WidenCodePageText(std::string_view text);
+
+/// The keyboard's scan code of a Windows virtual key, as the system maps it; 0 for a key without one.
+uint8_t Sys_ScanCodeOfVirtualKey(uint32_t virtualKey);
+
 // Libraries
 
 /// Null when it cannot be loaded. A name that is not a library's is a fatal error.
@@ -87,8 +95,14 @@ void* Sys_LoadLibrary(const char* name);
 bool Sys_IsLibraryName(const char* name);
 /// Loads by a full path in UTF-8, and looks for what the library needs only beside it and in the system's own folder.
 void* Sys_LoadLibraryIsolated(const char* path);
+/// Loads by a full path in UTF-8 a library that ships its own companions: what it needs is looked for beside it
+/// first, then where the system looks by default. A system that lacks those search rules gets its older search,
+/// which also starts beside the library.
+void* Sys_LoadLibraryWithCompanions(const char* path);
 /// The system's words for the last failure to load.
 const char* Sys_LibraryError();
+/// The system's number for the last failure to load, on a system whose loader gives numbers.
+std::optional<uint32_t> Sys_LibraryErrorNumber();
 void Sys_FreeLibrary(void* library);
 /// Null, and counted as a failure, when there is none.
 void* Sys_GetLibrarySymbol(void* library, const char* name);

@@ -24,8 +24,8 @@ bool commandsAdded = false;
 
 constexpr CommandSpec kVoiceCommands[] = {
     {"+voice", CL_SteamVoice_KeyDown_f},
-    {"-voice", CL_SteamVoice_KeyUp_f},
     {"steam_voice_start", CL_SteamVoice_KeyDown_f},
+    {"-voice", CL_SteamVoice_KeyUp_f},
     {"steam_voice_stop", CL_SteamVoice_KeyUp_f},
 };
 

@@ -476,6 +476,17 @@ WEB_HOST_ROWS = [
     ("WebUI: of it, waiting blocked (the browser, the driver)", "ms", lambda cost: cost.waiting_ms, None),
     ("WebUI: client frames meanwhile", "frames/s", lambda cost: cost.frames_per_second, None),
 ]
+#: The renderer modules that the host's rows are measured with, and their drivers.
+WEB_HOST_MODULES = {"glx": {}, "vk": SOFTWARE_VULKAN}
+
+
+def host_cost(module, environment):
+    """The host's cost with one renderer module, or why it was not measured."""
+    with new_home() as home:
+        try:
+            return webui_host.measure(home, module, environment)
+        except driver_share.Unmeasurable as reason:
+            return Unmeasured(str(reason))
 
 
 def webui():
@@ -483,7 +494,8 @@ def webui():
 
     What a new frame of an animated page costs the thread that pumps the runtime, and how long a click takes to come
     back as pixels; then what the host costs the client's main thread in each frame at 1280x720 while the page
-    animates, with the renderer's upload of the page's image."""
+    animates, with the renderer's upload of the page's image: the OpenGL module's figure, and the Vulkan module's
+    beside it."""
     command = [*OPTIMISED.command("web_runtime_browser_test"), f"--gtest_filter={WEB_RUNTIME_TESTS}"]
     result = subprocess.run(command, cwd=OPTIMISED.testbin.parent, capture_output=True, text=True, timeout=300)
     figures = {match["what"]: match for match in WEB_FIGURE.finditer(result.stdout)}
@@ -493,13 +505,11 @@ def webui():
             unmeasured(what, f"the runtime's test printed no figure ({result.returncode})", unit)
         else:
             row(what, float(found[place]), unit, below=goal)
-    with new_home() as home:
-        try:
-            cost = webui_host.measure(home)
-        except driver_share.Unmeasurable as reason:
-            cost = Unmeasured(str(reason))
+    costs = {module: host_cost(module, environment) for module, environment in WEB_HOST_MODULES.items()}
     for what, unit, measure, goal in WEB_HOST_ROWS:
-        row(what, measure(cost) if isinstance(cost, webui_host.HostCost) else cost, unit, below=goal)
+        figures = {module: measure(cost) if isinstance(cost, webui_host.HostCost) else cost
+                   for module, cost in costs.items()}
+        row(what, figures["glx"], unit, below=goal, vulkan=figures["vk"], vulkan_goal=Goal.of(below=goal))
 
 
 #: The traced rows' window: the software driver traces a frame of this size in well under a second.

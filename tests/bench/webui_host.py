@@ -99,16 +99,17 @@ def frames_between_marks(output):
     return len(FRAME_LINE.findall(output, begin, output.index(MARK_END, begin)))
 
 
-def measure(home):
-    """Runs the client with the animated page over its main menu, and profiles it. Raises Unmeasurable when this
-    machine cannot."""
+def measure(home, renderer="glx", environment=None):
+    """Runs the client with the animated page over its main menu, drawn by one renderer module, and profiles it.
+    Raises Unmeasurable when this machine cannot."""
     if reason := refusal():
         raise Unmeasurable(reason)
     base = web_program_folder(home / "program", OPTIMISED, {"index.html": PAGE})
     profile = home / "webui.perf"
     with contextlib.closing(Display(*WINDOW)) as screen, \
-            contextlib.closing(Engine(OPTIMISED, "zarn", home, free_port(), [], {**CVARS, "fs_basepath": str(base)},
-                                      screen.environment)) as client:
+            contextlib.closing(Engine(OPTIMISED, "zarn", home, free_port(), [],
+                                      {**CVARS, "cl_renderer": renderer, "fs_basepath": str(base)},
+                                      {**screen.environment, **(environment or {})})) as client:
         client.expect(PAGE_READY, START_SECONDS)
         time.sleep(SETTLE_SECONDS)
         client.run(f"com_speeds 1; echo {MARK_BEGIN}")

@@ -53,6 +53,15 @@ def match_picture(start_engine, environment, renderer, cvars=None, commands=""):
     return picture, client.output
 
 
+def srgb_encoded(picture):
+    """The picture's values, taken as linear light, on the sRGB curve."""
+    def encode(value):
+        v = value / 255
+        encoded = 12.92 * v if v < 0.0031308 else 1.055 * v ** (1 / 2.4) - 0.055
+        return round(encoded * 255)
+    return picture.point([encode(value) for value in range(256)] * 3)
+
+
 def black_share(picture):
     histogram = picture.convert("L").histogram()
     return sum(histogram[:BLACK]) / (picture.width * picture.height)
@@ -69,8 +78,10 @@ def test_raster_modes_draw_as_the_vulkan_renderer(start_engine, tracing_environm
     traced, output = match_picture(start_engine, tracing_environment, "rtx", {**SPINE_CHECKS, "rtx_rt_mode": mode})
     assert "Initializing Vulkan subsystem" in output
     assert_clean(output)
-    # This module draws the scene in linear light by default; the Vulkan module is asked to do the same.
+    # This module draws the scene in linear light by default; the Vulkan module is asked to do the same. Its final
+    # pass leaves that light linear, where this module's puts it on the sRGB curve.
     vulkan, _ = match_picture(start_engine, tracing_environment, "vk", {"r_hdr": 1})
+    vulkan = srgb_encoded(vulkan)
     assert brightness(traced, WHOLE_VIEW) > 20
     assert changed_share(traced, vulkan, WHOLE_VIEW, PICTURE_TOLERANCE) < DIFFERING_SHARE
     assert black_share(traced) < black_share(vulkan) + EXTRA_BLACK_SHARE

@@ -61,7 +61,8 @@ def test_the_underwater_view_reads_the_depth_in_place_only_from_a_single_sample_
     # Said once for the state, not every frame.
     assert len(report) == 1, output
     # Tinted towards the water colour, more deeply where the depth is read.
-    assert mean(wet)[0] < mean(dry)[0] - (40 if depth_read else 10) and mean(wet)[2] > mean(wet)[0]
+    assert mean(wet)[0] < mean(dry)[0] - (40 if depth_read else 10)
+    assert mean(wet)[2] - mean(wet)[0] > mean(dry)[2] - mean(dry)[0]
 
 
 def test_gfxinfo_tells_the_formats_and_the_post_gamma_without_the_display_details(start_traced):

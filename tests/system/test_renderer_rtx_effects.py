@@ -8,10 +8,16 @@ from test_renderer_base import PLAIN
 from test_renderer_rtx import SPINE_CHECKS
 
 
+#: The effects are measured in the Vulkan renderer's final colours: this module's scene-linear final pass puts them
+#: on the sRGB curve, which flattens the differences that the effects are measured by.
+AS_THE_VULKAN_RENDERER_SHOWS = {"r_hdr": 0}
+
+
 @pytest.fixture
 def start(start_renderer, vulkan_environment):
-    return lambda map="proving", **cvars: start_renderer(map, module="rtx", environment=vulkan_environment,
-                                                         files=effects.SCRIPTS, cvars={**PLAIN, **SPINE_CHECKS, **cvars})
+    return lambda map="proving", **cvars: start_renderer(
+        map, module="rtx", environment=vulkan_environment, files=effects.SCRIPTS,
+        cvars={**PLAIN, **SPINE_CHECKS, **AS_THE_VULKAN_RENDERER_SHOWS, **cvars})
 
 
 @pytest.mark.parametrize("effect", [

@@ -209,9 +209,14 @@ def share(pixels, condition):
     return sum(1 for pixel in pixels if condition(pixel)) / len(pixels)
 
 
+def from_srgb(value):
+    return value / 12.92 if value < 0.04045 else ((value + 0.055) / 1.055) ** 2.4
+
+
 def written(pixel):
-    """The value a debug view wrote: the final pass leaves it as it is without the overbright scale."""
-    return tuple(value / 255 for value in pixel)
+    """The value a debug view wrote: without the overbright scale, the final pass only puts the scene's linear values
+    on the sRGB curve."""
+    return tuple(from_srgb(value / 255) for value in pixel)
 
 
 UNSCALED_OUTPUT = {"r_overBrightBits": 0, "cg_drawGun": 0}
@@ -286,6 +291,28 @@ def test_counters_show_compaction_resets_moving_models_the_budget_and_a_new_map(
     # The new map's own light entities are read.
     assert re.search(r"RTX RT: world entity lights active: [1-9]", output[len(first_map):]), output[-3000:]
     assert perf[-1][1] == pytest.approx(BUDGET_FLOOR, abs=0.01), perf
+
+
+STREAM_LINE = re.compile(r"RTX RT stream: uploads=([\d.]+)MB flushes=(\d+) asyncSubmits=(\d+) budget=(\d+)MB")
+
+
+def first_stream_line(start_engine, environment, budget_mb):
+    """The first streaming line of a match: what the map's loading streamed, and in how many staging submissions."""
+    match = Match(start_engine, environment, "atrium",
+                  {**TRACING, "rtx_rt_texture_stream_stats": 1, "rtx_rt_perf_interval": 4,
+                   "rtx_rt_texture_stream_budget_mb": budget_mb})
+    line = match.client.expect(STREAM_LINE.pattern, timeout=SHOT_TIMEOUT)
+    match.finish()
+    return float(line[1]), int(line[2]), int(line[4])
+
+
+def test_uploads_beyond_the_stream_budget_are_submitted_early(start_engine, tracing_environment):
+    streamed, flushes, budget = first_stream_line(start_engine, tracing_environment, 96)
+    assert budget == 96 and streamed > 8, (streamed, flushes)
+    # Loading happens within one frame: past 1 MiB, each image submits what was gathered before it and waits.
+    tight_streamed, tight_flushes, tight_budget = first_stream_line(start_engine, tracing_environment, 1)
+    assert tight_budget == 1 and tight_streamed == pytest.approx(streamed, rel=0.01)
+    assert tight_flushes > 2 * max(flushes, streamed), (flushes, tight_flushes, streamed)
 
 
 #: A lamp over the turning bar of the machine hall of "proving".

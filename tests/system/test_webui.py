@@ -160,6 +160,42 @@ def test_a_hostile_page_stays_inside_its_pack(start_engine, display, tmp_path):
     assert "WebUI location: https://bl.invalid/index.html" in client.run("web_status")
 
 
+#: The set button's colour on the probe page, as the capture stores it: blue, green, red.
+SET_BUTTON_BGR = bytes((40, 40, 200))
+TGA_HEADER_BYTES = 18
+
+
+@needs_browser
+def test_the_console_reads_reloads_and_captures_the_live_page(start_engine, display, tmp_path):
+    client = start_client(start_engine, display, base_folder(tmp_path / "base"))
+    told(client, "event web.object.ready 1")
+
+    status = client.run("web_status")
+    assert re.search(r"^WebUI document status: loading=0 crashed=0 nativeError=0 cursorValid=\d .* ready=2 "
+                     r"assetLocation=1 blankLocation=0 .* zarnActions=\d+$", status, re.M), status
+    assert "=?" not in status
+
+    wait_until(lambda: "Wrote screenshots/webui-surface.tga" in client.run("web_dumpSurface"), "a capture", TIMEOUT)
+    capture = next(tmp_path.rglob("webui-surface.tga")).read_bytes()
+    width, height = int.from_bytes(capture[12:14], "little"), int.from_bytes(capture[14:16], "little")
+    assert (capture[2], capture[16], capture[17]) == (2, 24, 0x20)
+    assert len(capture) == TGA_HEADER_BYTES + 3 * width * height
+    # The first row is at the top: the button's middle is where the page puts it.
+    x, y = SET_BUTTON
+    at = TGA_HEADER_BYTES + 3 * (y * width + x)
+    assert capture[at:at + 3] == SET_BUTTON_BGR
+
+    # Developer prints stay silent while the live view takes the calls.
+    assert "web_clearCache" not in client.run("web_clearCache")
+    assert "ignored for the live WebUI document." in client.run("web_stopRefresh")
+    assert "web_reload" not in client.run("web_reload")
+    wait_until(lambda: client.output.count("page event web.object.ready 1") >= 2, "the reloaded page", TIMEOUT)
+
+    # The start page opens again.
+    client.run("web_browserActive 1")
+    wait_until(lambda: client.output.count("page event web.object.ready 1") >= 3, "the start page again", TIMEOUT)
+
+
 ALICE = 76561197960287930
 BOB = 76561197960287931
 

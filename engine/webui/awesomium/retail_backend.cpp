@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <optional>
 
 #include "base/text/format.h"
 #include "engine/platform/system.h"
@@ -117,10 +118,13 @@ WebBackendResult RetailAwesomiumBackend::LocateRuntime(const WebBackendStartConf
 
 WebBackendResult RetailAwesomiumBackend::LoadLibrary() {
     if (library_) return {};
-    library_ = Sys_LoadLibraryIsolated(libraryPath_.c_str());
-    if (!library_)
-        return Fail(WebBackendCode::kUnavailable, "could not load retail awesomium.dll (%s)", Sys_LibraryError());
-    return {};
+    library_ = Sys_LoadLibraryWithCompanions(libraryPath_.c_str());
+    if (library_) return {};
+    if (const std::optional<uint32_t> number = Sys_LibraryErrorNumber()) {
+        return Fail(WebBackendCode::kUnavailable, "could not load retail awesomium.dll (Win32 error %lu)",
+                    static_cast<unsigned long>(*number));
+    }
+    return Fail(WebBackendCode::kUnavailable, "could not load retail awesomium.dll (%s)", Sys_LibraryError());
 }
 
 WebBackendResult RetailAwesomiumBackend::BindExports() {

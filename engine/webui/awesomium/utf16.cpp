@@ -1,5 +1,7 @@
 #include "engine/webui/awesomium/utf16.h"
 
+#include "engine/platform/system.h"
+
 namespace {
 
 constexpr char32_t kMaxCodePoint = 0x10FFFF;
@@ -85,9 +87,7 @@ bool Utf8ToUtf16(std::string_view text, std::u16string& out) {
 std::u16string Utf8ToWide(std::string_view text) {
     std::u16string wide;
     if (text.empty() || Utf8ToUtf16(text, wide)) return wide;
-    wide.clear();
-    for (const char c : text) wide.push_back(static_cast<uint8_t>(c));
-    return wide;
+    return Sys_WidenCodePageText(text);
 }
 
 int64_t Utf16ToUtf8Size(std::u16string_view text) {

@@ -9,7 +9,8 @@
 
 /// Strict: false for a sequence that is cut, too long, a surrogate or beyond U+10FFFF.
 bool Utf8ToUtf16(std::string_view text, std::u16string& out);
-/// As the runtime wants its texts: UTF-8, else each byte as its own character; empty for an empty text.
+/// As the runtime wants its texts: UTF-8, else the system's code page; empty for an empty text or one that neither
+/// reads.
 std::u16string Utf8ToWide(std::string_view text);
 /// The bytes of the UTF-8 form with its terminator; -1 for a lone or reversed surrogate.
 int64_t Utf16ToUtf8Size(std::u16string_view text);

@@ -138,11 +138,12 @@ void CL_WebHost_DumpSurface_f() {
         return;
     }
     const size_t bytes = kTgaHeaderBytes + kCaptureBytesPerPixel * pixels;
-    std::unique_ptr<uint8_t, ZoneDeleter> file(static_cast<uint8_t*>(Z_AllocCleared(bytes)));
-    if (!file) {
+    // The zone drops the game when it runs out; a capture that does not fit is only refused.
+    if (bytes > Z_AvailableMemory()) {
         Com_ConsolePrintf("Could not allocate the WebUI surface capture.\n");
         return;
     }
+    std::unique_ptr<uint8_t, ZoneDeleter> file(static_cast<uint8_t*>(Z_AllocCleared(bytes)));
     uint8_t* out = file.get();
     out[kTgaTypeOffset] = kTgaTrueColour;
     PutShort(out + kTgaWidthOffset, copy.width);
@@ -272,6 +273,10 @@ constexpr CommandSpec kWebCommands[] = {
     {"steam_ugc_query_test", CL_WebHost_SteamUgcQueryTest_f},
     {"stats_clear", CL_WebHost_StatsClear_f},
     {"steam_user_stats_test", CL_WebHost_SteamUserStatsTest_f},
+};
+
+/// Registered after the push-to-talk commands, and removed once push-to-talk has been released.
+constexpr CommandSpec kOverlayCommands[] = {
     {"clientviewprofile", CL_WebHost_ClientOverlay_f},
     {"clientfriendinvite", CL_WebHost_ClientOverlay_f},
     {"connect_lobby", CL_WebHost_ConnectLobby_f},
@@ -283,6 +288,7 @@ void CL_WebHost_AddCommands() {
     if (registered) return;
     Cmd_AddCommands(kWebCommands);
     CL_SteamVoice_AddCommands();
+    Cmd_AddCommands(kOverlayCommands);
     registered = true;
 }
 
@@ -290,5 +296,6 @@ void CL_WebHost_RemoveCommands() {
     if (!registered) return;
     Cmd_DeleteCommands(kWebCommands);
     CL_SteamVoice_RemoveCommands();
+    Cmd_DeleteCommands(kOverlayCommands);
     registered = false;
 }

@@ -11,6 +11,7 @@
 #include "engine/platform/steam/host.h"
 #include "engine/webui/backend/registry.h"
 #include "engine/webui/bridge/native_requests.h"
+#include "engine/webui/host/host.h"
 #include "engine/webui/webui.h"
 
 // Avatars become renderer shaders on a later frame: a lookup queues the picture with the provider's worker, and the
@@ -125,7 +126,9 @@ ShaderHandle RegisterImage(const SteamAvatarImage& image) {
     return CL_RendererImageShader(name, image.pixels, static_cast<int>(image.width), static_cast<int>(image.height));
 }
 
+/// The log says why, in the words that the status labels use now.
 void LogRefusedResource(const char* name) {
+    CL_WebHost_PublishStatus();
     Com_DeveloperPrintf("UI resource bridge request %s ignored: %s (%s [%s])\n", name,
                         Cvar_TextOf("ui_resourceBridgeParityReason"), Cvar_TextOf("ui_resourceBridgeProvider"),
                         Cvar_TextOf("ui_resourceBridgePolicy"));

@@ -39,11 +39,15 @@ CvarRecord* Register(const CvarRow& row) {
     return cvar;
 }
 
+bool WindowExists() { return display.config.videoWidth != 0; }
+
 void RegisterWithModuleChanges(std::span<const CvarRow> rows) {
     const std::span<const CvarRow> changes = Backend_ChangedCvars();
     for (const CvarRow& row : rows) {
         const auto changed = std::ranges::find(changes, row.record, &CvarRow::record);
-        *row.record = Register(changed != changes.end() ? *changed : row);
+        const CvarRow& chosen = changed != changes.end() ? *changed : row;
+        if ((chosen.options & cvar_row::kStartUpOnly) && WindowExists()) continue;
+        *row.record = Register(chosen);
     }
 }
 
@@ -103,7 +107,5 @@ void R_RegisterCommonCvars() {
     }
     LimitBloomBaseToPasses();
     services.SetCvarForced(kCaptureActiveCvar, "0");
-
-    const bool hasContext = display.config.videoWidth != 0;
-    if (!hasContext) RegisterWithModuleChanges(kContextCvars);
+    RegisterWithModuleChanges(kContextCvars);
 }

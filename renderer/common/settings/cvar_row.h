@@ -45,6 +45,9 @@ constexpr unsigned kWatched = 0x1;
 constexpr unsigned kNeverLatched = 0x2;
 /// This module does not offer it: the engine never hears of it, and it reads as its default.
 constexpr unsigned kWithheld = 0x4;
+/// Registered only by a renderer start before the window exists: a start that keeps the window leaves it, and any
+/// value latched for it, as they are.
+constexpr unsigned kStartUpOnly = 0x8;
 
 /// The help of a cvar that the colour pipeline registers first, with its own description, which stands.
 constexpr const char* kDescribedByPipeline = nullptr;

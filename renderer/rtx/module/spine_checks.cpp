@@ -1,6 +1,7 @@
 #include "renderer/rtx/module/spine_checks.h"
 
 #include "renderer/common/engine/services.h"
+#include "renderer/rtx/draw/depth_fade.h"
 #include "renderer/rtx/draw/traced_view.h"
 #include "renderer/rtx/raytrace/dispatch.h"
 #include "renderer/rtx/raytrace/pipeline.h"
@@ -9,6 +10,7 @@
 #include "renderer/rtx/settings/reports.h"
 #include "renderer/rtx/settings/settings.h"
 #include "renderer/rtx/settings/settings_rows.h"
+#include "renderer/rtx/shaders/spirv_modules.h"
 #include "renderer/rtx/spine/device_gate.h"
 #include "renderer/rtx/spine/entry_points.h"
 #include "renderer/rtx/spine/formats.h"
@@ -101,6 +103,15 @@ vk_backend_hooks ModuleHooks() {
     hooks.descriptor_pool = kDescriptorPool;
     hooks.staging_buffer_size = rtx_staging_buffer_size;
     hooks.next_image_chunk_size = rtx_next_image_chunk_size;
+    hooks.place_image = rtx_place_image_in_chunks;
+    hooks.image_chunk_name = "image memory chunk";
+    hooks.attachments_in_one_block = true;
+    hooks.direct_descriptor_slots = true;
+    hooks.rebind_uniform_each_push = true;
+    hooks.setup_depth_fade = rtx_setup_depth_fade;
+    hooks.main_load_variant = false;
+    hooks.vbo_own_staging = true;
+    hooks.storage_layout_name = "pipeline layout - storage";
     hooks.note_render_pass = rtx_note_render_pass;
     hooks.note_restart_deferred = [](const char* caller, VkResult result, const char* detail) {
         deferral.Defer(caller, result, detail);
@@ -136,6 +147,9 @@ vk_backend_hooks ModuleHooks() {
     hooks.view_is_traced = rtx_view_is_traced;
     hooks.surface_is_traced = rtx_surface_is_traced;
     hooks.trace_view = rtx_trace_view;
+    hooks.spirv_modules = rtx_spirv_modules;
+    hooks.post_modules_required = true;
+    hooks.analytic_fog = [] { return r_fogMode && r_fogMode->integer != 0; };
     return hooks;
 }
 

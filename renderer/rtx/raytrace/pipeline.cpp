@@ -1,10 +1,9 @@
 #include "renderer/rtx/raytrace/pipeline.h"
 
 #include <cstring>
-#include <new>
-#include <vector>
 
 #include "renderer/common/engine/services.h"
+#include "renderer/rtx/scene/rt_heap.h"
 #include "renderer/rtx/spine/entry_points.h"
 #include "renderer/vulkan/api/debug_names.h"
 #include "renderer/vulkan/api/entry_points.h"
@@ -135,15 +134,29 @@ VkStridedDeviceAddressRegionKHR Region(VkDeviceAddress base, const RtSbtRegion& 
     return {base + region.offset, region.stride, region.size};
 }
 
+/// The group handles as the device hands them out, in a zeroed block of the tracer's heap for as long as the table
+/// is being filled; null when the heap has no room.
+struct HandleBlock {
+    explicit HandleBlock(size_t bytes) : size(bytes), bytes(static_cast<uint8_t*>(rtx_heap_alloc(bytes))) {
+        if (this->bytes) std::memset(this->bytes, 0, size);
+    }
+    ~HandleBlock() { rtx_heap_free(bytes); }
+    HandleBlock(const HandleBlock&) = delete;
+    HandleBlock& operator=(const HandleBlock&) = delete;
+
+    size_t size;
+    uint8_t* bytes;
+};
+
 /// Copies each group's handle to its place in the mapped table; bytes between them stay zero.
-bool FillTable(const RtSbtLayout& layout, const std::vector<uint8_t>& handles, uint32_t handle_size) {
+bool FillTable(const RtSbtLayout& layout, const uint8_t* handles, uint32_t handle_size) {
     void* mapped = nullptr;
     const VkResult result = vkMapMemory(vk.device, vk_rt_pipeline.sbt.memory, 0, VK_WHOLE_SIZE, 0, &mapped);
     if (Failed(result, "RTX RT: failed to map SBT buffer: %s\n")) return false;
     auto* bytes = static_cast<uint8_t*>(mapped);
     std::memset(bytes, 0, size_t(layout.buffer_size));
     for (uint32_t group = 0; group < kRtGroupCount; ++group)
-        std::memcpy(bytes + layout.handle_offsets[group], handles.data() + size_t(group) * handle_size, handle_size);
+        std::memcpy(bytes + layout.handle_offsets[group], handles + size_t(group) * handle_size, handle_size);
     vkUnmapMemory(vk.device, vk_rt_pipeline.sbt.memory);
     return true;
 }
@@ -196,21 +209,19 @@ bool vk_rt_create_sbt() {
             return false;
     }
 
-    std::vector<uint8_t> handles;
-    try {
-        handles.assign(size_t(layout.handle_bytes), 0);
-    } catch (const std::bad_alloc&) {
+    const HandleBlock handles(size_t(layout.handle_bytes));
+    if (!handles.bytes) {
         services.Print(kPrintError, "RTX RT: failed to allocate temporary shader group handle buffer\n");
         return false;
     }
     const VkResult fetched = vkGetRayTracingShaderGroupHandlesKHR(vk.device, vk_rt_pipeline.pipeline, 0, kRtGroupCount,
-                                                                  handles.size(), handles.data());
+                                                                  handles.size, handles.bytes);
     if (Failed(fetched, "RTX RT: failed to get RT shader group handles: %s\n")) return false;
 
     vk_rt_destroy_buffer(&vk_rt_pipeline.sbt);
     if (!vk_rt_create_buffer(layout.buffer_size, kSbtUsage, kSbtMemory, true, "rt sbt", &vk_rt_pipeline.sbt))
         return false;
-    if (!FillTable(layout, handles, handle_size)) {
+    if (!FillTable(layout, handles.bytes, handle_size)) {
         vk_rt_destroy_buffer(&vk_rt_pipeline.sbt);
         return false;
     }

@@ -29,3 +29,16 @@ struct rtx_depth_plan {
 };
 
 rtx_depth_plan rtx_plan_scene_depth(const rtx_depth_inputs& inputs);
+
+/// What a stage's depth fade writes: its members of the stage block and slot 2, the scene depth's.
+enum class rtx_depth_fade_outcome {
+    /// The stage cannot fade: neither the members nor the slot change, and both keep what was there.
+    kUntouched,
+    /// The view cannot: the fade parameters are zeroed, and the slot takes the scene depth when it is ready.
+    kViewCannotFade,
+    /// The near plane is not in front of the far one: the parameters are zeroed, the slot takes the scene depth.
+    kNearPlaneOutOfRange,
+    kFades,
+};
+rtx_depth_fade_outcome rtx_depth_fade_outcome_for(bool stage_can_fade, bool view_can_fade, float near_distance,
+                                                  float far_distance);

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "renderer/vulkan/api/vulkan.h"
+#include "renderer/vulkan/resources/textures.h"
 
 // How the module sizes its staging buffer and places texture images in its image memory chunks.
 
@@ -13,9 +14,6 @@ uint64_t rtx_staging_capacity(uint64_t size, int budget_mb);
 
 /// The budget setting as the staging buffer reads it.
 int rtx_texture_stream_budget_mb(bool registered, int setting);
-
-/// The most image memory chunks the module opens.
-constexpr int kMaxImageChunks = 56;
 
 /// One block of device memory that images are packed into.
 struct rtx_image_chunk {

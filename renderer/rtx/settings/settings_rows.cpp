@@ -301,62 +301,62 @@ constexpr CvarRow kChangedRows[] = {
     {ZARN_CVAR(r_bloom_soft_knee), "0.0", kSaved, Floats("0.0", "1.0"), kWatched,
      "Softens scene-linear bloom extraction around r_bloom_threshold. 0 keeps the legacy hard cutoff; 1 uses a full "
      "threshold-width knee."},
-    {ZARN_CVAR(r_ext_texture_filter_anisotropic), "1", kSavedLatched, Integers("0", "1"), 0,
+    {ZARN_CVAR(r_ext_texture_filter_anisotropic), "1", kSavedLatched, Integers("0", "1"), kStartUpOnly,
      "Allow anisotropic filtering."},
-    {ZARN_CVAR(r_ext_max_anisotropy), "8", kSavedLatched, Integers("1"), 0,
+    {ZARN_CVAR(r_ext_max_anisotropy), "8", kSavedLatched, Integers("1"), kStartUpOnly,
      "Sets maximum anisotropic level for your graphics driver. Requires \\r_ext_texture_filter_anisotropic."},
-    {ZARN_CVAR(r_showsky), "0", kCvarLatched, kAny, 0, "Forces sky in front of all surfaces."},
-    {ZARN_CVAR(r_fbo), "1", kSavedLatched, kAny, 0,
+    {ZARN_CVAR(r_showsky), "0", kCvarLatched, kAny, kStartUpOnly, "Forces sky in front of all surfaces."},
+    {ZARN_CVAR(r_fbo), "1", kSavedLatched, kAny, kStartUpOnly,
      "Use framebuffer objects, enables gamma correction in windowed mode and allows arbitrary video size and "
      "screenshot/video capture.\n Required for bloom, HDR rendering, anti-aliasing and greyscale effects."},
-    {ZARN_CVAR(r_hdr), "1", kSavedLatched, Integers("-1", "1"), kWatched,
+    {ZARN_CVAR(r_hdr), "1", kSavedLatched, Integers("-1", "1"), kWatched | kStartUpOnly,
      "Selects the scene-linear HDR render pipeline. Requires \\r_fbo 1.\n 0: display-referred SDR compatibility path\n "
      "1: scene-linear RGBA16F HDR pipeline with sRGB texture decode, floating-point bloom, and final tone mapping\n-1: "
      "legacy debug alias for \\r_hdrPrecision -1 without enabling scene-linear HDR\nHDR falls back to effective SDR "
      "when the required floating-point format features are unavailable."},
-    {ZARN_CVAR(r_hdrPrecision), "0", kSavedLatched, Integers("-1", "16"), kWatched,
+    {ZARN_CVAR(r_hdrPrecision), "0", kSavedLatched, Integers("-1", "16"), kWatched | kStartUpOnly,
      "Internal FBO color precision for the SDR display pipeline; \\r_hdr 1 always requests RGBA16F.\n 0: automatic "
      "8-bit SDR storage\n-1: debug 4-bit storage for banding tests\n 8: force 8-bit storage\n16: force 16-bit "
      "normalized SDR storage"},
-    {ZARN_CVAR(r_srgbTextures), "1", kSavedLatched, Integers("0", "1"), kWatched,
+    {ZARN_CVAR(r_srgbTextures), "1", kSavedLatched, Integers("0", "1"), kWatched | kStartUpOnly,
      "Use sRGB sampled-image formats for authored color images in the scene-linear HDR pipeline. Data, lightmap, fog, "
      "and utility textures stay linear/data."},
-    {ZARN_CVAR(r_outputBackend), "0", kSavedLatched, Integers("0", "5"), kWatched,
+    {ZARN_CVAR(r_outputBackend), "0", kSavedLatched, Integers("0", "5"), kWatched | kStartUpOnly,
      "Final display output backend: 0 auto, 1 SDR sRGB, 2 Windows scRGB, 3 HDR10 PQ, 4 macOS EDR, 5 Linux experimental "
      "HDR. Vulkan maps HDR output to HDR10 swapchain when requested and available."},
-    {ZARN_CVAR(r_outputAllowExperimentalLinuxHDR), "0", kSavedLatched, Integers("0", "1"), kWatched,
+    {ZARN_CVAR(r_outputAllowExperimentalLinuxHDR), "0", kSavedLatched, Integers("0", "1"), kWatched | kStartUpOnly,
      "Allows Linux HDR output only when SDL reports HDR headroom and an explicit compositor/protocol path."},
-    {ZARN_CVAR(r_tonemap), "0", kSaved, Integers("0", "2"), kWatched,
+    {ZARN_CVAR(r_tonemap), "0", kSaved, Integers("0", "2"), kWatched | kStartUpOnly,
      "Final-pass tone mapper used by the scene-linear HDR pipeline:\n 0: legacy gamma/overbright\n 1: Reinhard\n 2: "
      "ACES fitted filmic curve"},
-    {ZARN_CVAR(r_hudExcludePostProcess), "1", kSaved, Integers("0", "1"), kWatched,
+    {ZARN_CVAR(r_hudExcludePostProcess), "1", kSaved, Integers("0", "1"), kWatched | kStartUpOnly,
      "Exclude later 3D HUD scenes (RDF_NOWORLDMODEL after the world view) from bloom and scene HDR post-processing "
      "where supported."},
-    {ZARN_CVAR(r_bloom), "1", kSavedLatched, Integers("0", "1"), 0,
+    {ZARN_CVAR(r_bloom), "1", kSavedLatched, Integers("0", "1"), kStartUpOnly,
      "Enables bloom post-processing effect. Requires \\r_fbo 1."},
-    {ZARN_CVAR(r_motionBlur), "0", kSavedLatched, Integers("0", "1"), kWatched,
+    {ZARN_CVAR(r_motionBlur), "0", kSavedLatched, Integers("0", "1"), kWatched | kStartUpOnly,
      "Enable camera-driven directional screen motion blur. Requires \\r_fbo 1 and vid_restart; HUD and console drawing "
      "remain sharp."},
-    {ZARN_CVAR(r_liquidWarpScale), "1.0", kSaved, Floats("0.0", "2.0"), kWatched,
+    {ZARN_CVAR(r_liquidWarpScale), "1.0", kSaved, Floats("0.0", "2.0"), kWatched | kStartUpOnly,
      "Multiplier for ambient liquid-wave distortion; 1.0 is about 12 pixels at 1080 lines and scales with view "
      "height."},
-    {ZARN_CVAR(r_liquidReflection), "0.65", kSaved, Floats("0.0", "1.0"), kWatched,
+    {ZARN_CVAR(r_liquidReflection), "0.65", kSaved, Floats("0.0", "1.0"), kWatched | kStartUpOnly,
      "Strength of the grazing-angle screen-space liquid reflection, with a bounded material-sheen fallback."},
-    {ZARN_CVAR(r_liquidRipples), "1.0", kSaved, Floats("0.0", "2.0"), kWatched,
+    {ZARN_CVAR(r_liquidRipples), "1.0", kSaved, Floats("0.0", "2.0"), kWatched | kStartUpOnly,
      "Amplitude of visual ripple rings when players or projectiles enter, leave, or move through liquid; 0 disables "
      "the impulse feed."},
-    {ZARN_CVAR(r_ext_multisample), "0", kSavedLatched, Integers("0", "64"), 0,
+    {ZARN_CVAR(r_ext_multisample), "0", kSavedLatched, Integers("0", "64"), kStartUpOnly,
      "For anti-aliasing geometry edges, valid values: 0|2|4|6|8. Requires \\r_fbo 1."},
-    {ZARN_CVAR(r_ext_supersample), "0", kSavedLatched, Integers("0", "1"), 0,
+    {ZARN_CVAR(r_ext_supersample), "0", kSavedLatched, Integers("0", "1"), kStartUpOnly,
      "Super-sample anti-aliasing, requires \\r_fbo 1."},
-    {ZARN_CVAR(r_ext_alpha_to_coverage), "0", kSavedLatched, Integers("0", "1"), kWatched,
+    {ZARN_CVAR(r_ext_alpha_to_coverage), "0", kSavedLatched, Integers("0", "1"), kWatched | kStartUpOnly,
      "Use multisample alpha-to-coverage for alpha-tested texture edges when \\r_ext_multisample is active. Default off "
      "for strict legacy alpha-test parity."},
-    {ZARN_CVAR(r_renderWidth), "800", kSavedLatched, Integers("96"), 0,
+    {ZARN_CVAR(r_renderWidth), "800", kSavedLatched, Integers("96"), kStartUpOnly,
      "Video width to render to when \\r_renderScale > 0."},
-    {ZARN_CVAR(r_renderHeight), "600", kSavedLatched, Integers("72"), 0,
+    {ZARN_CVAR(r_renderHeight), "600", kSavedLatched, Integers("72"), kStartUpOnly,
      "Video height to render to when \\r_renderScale > 0."},
-    {ZARN_CVAR(r_renderScale), "0", kSavedLatched, Integers("0", "4"), 0,
+    {ZARN_CVAR(r_renderScale), "0", kSavedLatched, Integers("0", "4"), kStartUpOnly,
      "Scaling mode to be used with custom render resolution:\n 0 - disabled\n 1 - nearest filtering, stretch to full "
      "size\n 2 - nearest filtering, preserve aspect ratio (black bars on sides)\n 3 - linear filtering, stretch to "
      "full size\n 4 - linear filtering, preserve aspect ratio (black bars on sides)\n"},
@@ -368,8 +368,38 @@ CvarRecord** const kNotOffered[] = {
     &r_bloom_reflection, &r_flareSceneLinear, &r_framebufferSRGB,   &r_hdrBloomFormat,
 };
 
+/// Shared settings that keep the OpenGL module's rows but, here, only a start before the window exists registers.
+CvarRecord** const kStartUpShared[] = {
+    &r_tonemapExposure,
+    &r_crt,
+    &r_crtAmount,
+    &r_crtScanlineStrength,
+    &r_crtMaskStrength,
+    &r_crtCurvature,
+    &r_crtChromatic,
+    &r_colorGrade,
+    &r_colorGradeLift,
+    &r_colorGradeGamma,
+    &r_colorGradeGain,
+    &r_colorGradeWhitePoint,
+    &r_colorGradeAdaptWhitePoint,
+    &r_colorGradeLUT,
+    &r_colorGradeLUTScale,
+    &r_motionBlurStrength,
+    &r_liquid,
+    &r_liquidResolution,
+    &r_liquidRefraction,
+};
+
 std::vector<CvarRow> BuildChangedRows() {
     std::vector<CvarRow> rows(std::begin(kChangedRows), std::end(kChangedRows));
+    for (CvarRecord** record : kStartUpShared) {
+        if (const CvarRow* shared = vk_shared_row(record)) {
+            CvarRow row = *shared;
+            row.options |= kStartUpOnly;
+            rows.push_back(row);
+        }
+    }
     for (CvarRecord** record : kNotOffered) {
         if (const CvarRow* shared = vk_shared_row(record)) {
             CvarRow row = *shared;

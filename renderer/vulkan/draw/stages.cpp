@@ -18,6 +18,7 @@
 #include "renderer/vulkan/draw/effects.h"
 #include "renderer/vulkan/draw/shader_records.h"
 #include "renderer/vulkan/draw/tess_draw.h"
+#include "renderer/vulkan/module/hooks.h"
 
 namespace {
 
@@ -107,6 +108,14 @@ void DrawStage(const ShaderPass& stage, uint32_t mask, bool fog_variant) {
 }
 
 bool BatchHasFogToDraw() { return tess.fogIndex != 0 && tess.shader->fogPass != FogPass::kNone; }
+
+/// The fog programs compute the amount from the fog coordinates when the stage block's fogEyeT.z is this.
+constexpr float kAnalyticFogAmount = 1.0f;
+
+float FogAmountMode() {
+    const auto analytic = vk_hooks().analytic_fog;
+    return analytic && analytic() ? kAnalyticFogAmount : 0.0f;
+}
 
 /// Fog drawn inside the stages, in place of a pass of its own.
 bool FogBlendedIntoStages() { return BatchHasFogToDraw() && ShaderRecord().fog_blended && !RB_LiquidEligible(); }
@@ -201,7 +210,8 @@ bool RB_SetupFogUniforms(UBO& block) {
     const FogPlanes planes = RB_ComputeFogPlanes(tess.fogIndex);
     block.fogDistanceVector = planes.distance;
     block.fogDepthVector = planes.fog->hasSurface ? planes.depth : Vec4{};
-    block.fogEyeT = {planes.fog->hasSurface ? planes.eyeDepth : 1.0f, planes.eyeOutside ? 0.0f : 1.0f, 0, 0};
+    block.fogEyeT = {planes.fog->hasSurface ? planes.eyeDepth : 1.0f, planes.eyeOutside ? 0.0f : 1.0f, FogAmountMode(),
+                     0};
     const ByteColor color = planes.fog->color;
     block.fogColor = {color.r * kByteScale, color.g * kByteScale, color.b * kByteScale, color.a * kByteScale};
     return true;
@@ -219,26 +229,34 @@ void RB_SetupTexFactors(UBO& block, const ShaderPass& stage) {
     block.texFactors = {intensity, CvarFloat(r_dlightSpecPower, kDefaultSpecularPower), split.z, split.w};
 }
 
-bool RB_SetupDepthFade(UBO& block, const ShaderPass* stage, vk_material_descriptors& material) {
+bool RB_StageCanFade(const ShaderPass* stage) {
+    const int kind = int(tess.shader->depthFade.mode);
+    return r_depthFade && r_depthFade->integer && stage && kind >= 1 && kind <= 4 && !stage->bundles[1].images[0] &&
+           !stage->depthFragment && vk_depth_texture_supported();
+}
+
+bool RB_ViewCanFade() { return backEnd.scene.HasWorld() && !EntityIsViewWeapon() && vk_depth_texture_available(); }
+
+void RB_WriteDepthFade(UBO& block, float near_distance) {
     constexpr int kScaleBits = 0, kBiasBits = 4;
     const DepthFade& fade = tess.shader->depthFade;
-    const int kind = int(fade.mode);
-    const bool stage_can_fade = r_depthFade->integer && stage && kind >= 1 && kind <= 4 &&
-                                !stage->bundles[1].images[0] && !stage->depthFragment && vk_depth_texture_supported();
-    const bool view_can_fade = backEnd.scene.HasWorld() && !EntityIsViewWeapon() && vk_depth_texture_available();
+    const float far_distance = backEnd.view.farDistance;
+    block.depthFadeInfo = {far_distance / near_distance, far_distance, fade.scale, fade.bias};
+    const uint32_t mask = vk_depth_fade_mask(int(fade.mode));
+    block.depthFadeScale = vk_depth_fade_channels(mask, kScaleBits);
+    block.depthFadeBias = vk_depth_fade_channels(mask, kBiasBits);
+}
+
+bool RB_SetupDepthFade(UBO& block, const ShaderPass* stage, vk_material_descriptors& material) {
     block.depthFadeInfo = {};
-    if (!stage_can_fade) return false;
-    if (!view_can_fade) {
+    if (!RB_StageCanFade(stage)) return false;
+    if (!RB_ViewCanFade()) {
         // The pipeline samples the depth all the same, so the slot must hold a set.
         vk_set_material_descriptor(material, kSlotTexture1,
                                    vk_depth_texture_ready() ? vk.depth_fade_descriptor : VK_NULL_HANDLE);
         return true;
     }
-    const float far_distance = backEnd.view.farDistance;
-    block.depthFadeInfo = {far_distance / r_znear->value, far_distance, fade.scale, fade.bias};
-    const uint32_t mask = vk_depth_fade_mask(kind);
-    block.depthFadeScale = vk_depth_fade_channels(mask, kScaleBits);
-    block.depthFadeBias = vk_depth_fade_channels(mask, kBiasBits);
+    RB_WriteDepthFade(block, r_znear->value);
     vk_set_material_descriptor(material, kSlotTexture1, vk.depth_fade_descriptor);
     return true;
 }
@@ -268,7 +286,7 @@ void RB_DrawShaderStages(bool fog_blended) {
         mask = PrepareBundles(stage, mask, material);
         if (fog_blended) vk_set_material_descriptor(material, kSlotFog, R_ImageDescriptor(builtinImages.fog));
         RB_SetupTexFactors(stageBlock, stage);
-        RB_SetupDepthFade(stageBlock, &stage, material);
+        vk_hooks().setup_depth_fade(stageBlock, &stage, material);
         vk_push_stage_uniforms(stageBlock);
         block_pending = false;
         GL_SelectTexture(0);

@@ -13,6 +13,7 @@
 #include "renderer/vulkan/draw/draw_path.h"
 #include "renderer/vulkan/draw/draw_rules.h"
 #include "renderer/vulkan/draw/shader_records.h"
+#include "renderer/vulkan/module/hooks.h"
 
 vk_batch_state vk_batch;
 
@@ -89,6 +90,8 @@ void BindUploadedRange(bool from_static_buffer) {
 }
 
 void SelectUniformBlock(uint32_t offset) {
+    // An emptied slot differs from any set, so the slot is bound again at the next draw.
+    if (vk_hooks().rebind_uniform_each_push) vk_clear_descriptor_slot(kSlotUniform);
     vk_set_descriptor_slot(kSlotUniform, Frame().uniform_descriptor);
     vk_set_dynamic_offset(kSlotUniform, offset);
 }
@@ -105,7 +108,7 @@ void BindDirtyDescriptorSets() {
     while (frame.dirty_last + 1 < layout_sets && !frame.descriptor_set[size_t(frame.dirty_last + 1)]) {
         frame.dirty_last++;
     }
-    for (int slot = frame.dirty_first + 1; slot <= frame.dirty_last; slot++) {
+    for (int slot = std::max(frame.dirty_first, int(kSlotTexture0)); slot <= frame.dirty_last; slot++) {
         if (!frame.descriptor_set[size_t(slot)]) frame.descriptor_set[size_t(slot)] = WhiteSet();
     }
     const bool with_uniform = frame.dirty_first == kSlotUniform;
@@ -156,7 +159,7 @@ void vk_upload_vertex_attribute(uint32_t binding, uint32_t item_size, const void
     } else {
         frame.attribute_offsets[binding] = place.offset;
         std::memcpy(frame.geometry_ptr + place.offset, data, size);
-        frame.vertex_buffer_offset = uint32_t(place.end);
+        frame.vertex_buffer_offset = place.end;
     }
     uploadRange.Widen(int(binding));
 }
@@ -230,6 +233,8 @@ void vk_set_index_buffer(VkBuffer buffer, uint32_t offset) {
 }
 
 vk_slot_range vk_bind_material_descriptors(const vk_material_descriptors& record) {
+    // The record's slots were written as it was filled.
+    if (vk_hooks().direct_descriptor_slots) return {0, 0};
     vk_frame& frame = Frame();
     vk_slot_range applied = {0, 0};
     bool any = false, changed = false;
@@ -261,6 +266,11 @@ int64_t vk_push_stage_uniforms(const UBO& block) {
     }
     const vk_geometry_placement place = vk_place_geometry(frame.vertex_buffer_offset, vk.uniform_item_size,
                                                           vk.uniform_alignment, vk.geometry_buffer_size);
+    // A dynamic offset has 32 bits: a block beyond them cannot be bound, and growing would not bring it closer.
+    if (place.offset > UINT32_MAX) {
+        frame.uniform_block_kept = false;
+        return -1;
+    }
     frame.uniform_offset = uint32_t(place.offset);
     if (!place.fits) {
         frame.uniform_block_kept = false;
@@ -270,7 +280,7 @@ int64_t vk_push_stage_uniforms(const UBO& block) {
         return -1;
     }
     std::memcpy(frame.geometry_ptr + place.offset, &block, kUboSize);
-    frame.vertex_buffer_offset = uint32_t(place.end);
+    frame.vertex_buffer_offset = place.end;
     kept = block;
     frame.uniform_block_kept = true;
     SelectUniformBlock(frame.uniform_offset);

@@ -73,10 +73,10 @@ struct vk_frame : vk_frame_draw_state {
     VkBuffer vertex_buffer;
     uint8_t* geometry_ptr;
     /// Bytes of it used this frame.
-    uint32_t vertex_buffer_offset;
+    VkDeviceSize vertex_buffer_offset;
     /// Slot 0's set, over vertex_buffer.
     VkDescriptorSet uniform_descriptor;
-    /// Of the last uniform block.
+    /// Of the last uniform block: a dynamic offset, so within 32 bits.
     uint32_t uniform_offset;
     /// The block at uniform_offset was copied this frame, and a stage that pushes the same block may draw with it.
     bool uniform_block_kept;

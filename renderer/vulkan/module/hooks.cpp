@@ -3,6 +3,7 @@
 #include "renderer/common/engine/reports.h"
 #include "renderer/vulkan/device/instance.h"
 #include "renderer/vulkan/device/physical_device.h"
+#include "renderer/vulkan/draw/stages.h"
 #include "renderer/vulkan/frame/frame_loop.h"
 #include "renderer/vulkan/module/diagnostics.h"
 #include "renderer/vulkan/module/life_cycle.h"
@@ -12,6 +13,7 @@
 #include "renderer/vulkan/resources/memory_rules.h"
 #include "renderer/vulkan/resources/render_targets.h"
 #include "renderer/vulkan/resources/textures.h"
+#include "renderer/vulkan/shaders/spirv_modules.h"
 
 namespace {
 
@@ -45,6 +47,17 @@ constexpr vk_backend_hooks kPlainHooks = {
     // A level that needed more than one chunk gets larger ones from then on.
     .next_image_chunk_size = [](uint32_t chunks_used, VkDeviceSize,
                                 VkDeviceSize current) { return chunks_used > 1 ? kLargeImageChunkSize : current; },
+    .place_image = [](std::span<const vk_image_chunk> chunks, uint32_t memory_type,
+                      const VkMemoryRequirements& requirements,
+                      VkDeviceSize) { return vk_place_image(chunks, memory_type, requirements); },
+    .image_chunk_name = "world image memory chunk",
+    .attachments_in_one_block = false,
+    .direct_descriptor_slots = false,
+    .rebind_uniform_each_push = false,
+    .setup_depth_fade = RB_SetupDepthFade,
+    .main_load_variant = true,
+    .vbo_own_staging = false,
+    .storage_layout_name = nullptr,
     .note_render_pass = [](VkRenderPass, bool) {},
     .note_restart_deferred = [](const char*, VkResult, const char*) {},
     .note_objects = [](vk_object_group, vk_object_event, const char*) {},
@@ -68,6 +81,9 @@ constexpr vk_backend_hooks kPlainHooks = {
                     .draw_global_fog = vk_draw_global_fog},
     .gfx_info = R_VkGfxInfo,
     .gamma_info = R_PrintGammaInfo,
+    .spirv_modules = vk_spirv_modules,
+    .post_modules_required = false,
+    .analytic_fog = nullptr,
 };
 
 const vk_backend_hooks* current = &kPlainHooks;

@@ -6,8 +6,13 @@
 
 struct CvarRow;
 struct DrawSurface;
+struct ShaderPass;
+struct SpirvModule;
+struct UBO;
 struct vk_frame;
+struct vk_material_descriptors;
 #include "renderer/vulkan/api/vulkan.h"
+#include "renderer/vulkan/resources/texture_rules.h"
 
 // What a renderer module built on this back end changes in it. The Vulkan module runs with the plain table; a
 // module that adds to the spine (a ledger of objects, a frame graph, another device gate) gives its own table
@@ -156,6 +161,30 @@ struct vk_backend_hooks {
     /// The image memory chunks' size for the next level, from how many the released one used and how full the
     /// first was.
     VkDeviceSize (*next_image_chunk_size)(uint32_t chunks_used, VkDeviceSize first_chunk_used, VkDeviceSize current);
+    /// Where a texture image of `memory_type` goes among the image memory chunks of `chunk_size`: a chunk's index,
+    /// or the chunk count for a new one. An image the module cannot place ends the renderer.
+    vk_chunk_place (*place_image)(std::span<const vk_image_chunk> chunks, uint32_t memory_type,
+                                  const VkMemoryRequirements& requirements, VkDeviceSize chunk_size);
+    /// The debug name of the image memory chunks, before their number.
+    const char* image_chunk_name;
+    /// Every render target of one creation shares one memory block; otherwise they are grouped into blocks by the
+    /// memory they can live in.
+    bool attachments_in_one_block;
+    /// Stage images, the fog image and the scene depth go straight into their descriptor slots, where they stay
+    /// until written again; otherwise a stage's material record sets them together before its draw.
+    bool direct_descriptor_slots;
+    /// Every uniform push binds slot 0 again at the next draw, changed or not.
+    bool rebind_uniform_each_push;
+    /// Fills the stage block's depth-fade members and slot 2 for a stage; false when the stage leaves them alone.
+    bool (*setup_depth_fade)(UBO& block, const ShaderPass* stage, vk_material_descriptors& material);
+    /// A main-pass pipeline is built for the resumed scene pass while that pass is open; otherwise the main-pass
+    /// pipeline serves both.
+    bool main_load_variant;
+    /// The static world buffer is filled in one copy from a staging buffer of its own; otherwise in pieces through
+    /// the shared one.
+    bool vbo_own_staging;
+    /// The debug name of the storage pipeline layout; null for none.
+    const char* storage_layout_name;
     /// A render pass was begun in the frame's command buffer, or is about to end.
     void (*note_render_pass)(VkRenderPass render_pass, bool begin);
     /// The swapchain's rebuild waits for the next frame, for this result; `detail` says why.
@@ -185,6 +214,15 @@ struct vk_backend_hooks {
     /// The two halves of the command "gfxinfo", also printed at start-up.
     void (*gfx_info)();
     void (*gamma_info)();
+    /// The shader modules the device is given, by name: the module's own builds of some programs stand in for the
+    /// back end's.
+    std::span<const SpirvModule> (*spirv_modules)();
+    /// The global fog module is made whatever r_globalFog says, and it and the underwater view module fail like
+    /// every other module; otherwise each is made only for its feature, and a refusal drops the feature.
+    bool post_modules_required;
+    /// Null, or whether the fog programs compute the fog amount from its coordinates instead of reading the fog
+    /// image.
+    bool (*analytic_fog)();
 };
 
 /// Looks up the optional device entry points of the enabled capabilities, and turns off those that lack one.

@@ -340,7 +340,7 @@ void CreatePipelineLayouts() {
     const uint32_t mainSets = vk.max_bound_descriptor_sets < kMainLayoutSets ? kMainLayoutSets - 1 : kMainLayoutSets;
     vk.pipeline_layout = CreatePipelineLayout({main, mainSets}, &transform, "pipeline layout - main");
     const VkDescriptorSetLayout storage[] = {vk.set_layout_storage};
-    vk.pipeline_layout_storage = CreatePipelineLayout(storage, &transform, nullptr);
+    vk.pipeline_layout_storage = CreatePipelineLayout(storage, &transform, vk_hooks().storage_layout_name);
     const VkDescriptorSetLayout postSets[] = {sampler, sampler};
     vk.pipeline_layout_post_process = CreatePipelineLayout(postSets, &post, "pipeline layout - post-processing");
     const VkDescriptorSetLayout blendSets[] = {sampler, sampler, sampler, sampler};

@@ -210,13 +210,17 @@ void vk_destroy_samplers() {
     vk.samplers_count = 0;
 }
 
+void vk_destroy_host_buffer(vk_staging_buffer& buffer) {
+    if (!buffer.handle) return;
+    DestroyHandle(buffer.handle, vkDestroyBuffer);
+    vk_free_allocation(&buffer.allocation);
+    buffer.mapped = nullptr;
+    buffer.size = 0;
+}
+
 void vk_destroy_staging_buffer() {
-    vk_staging_buffer& staging = vk.staging_buffer;
-    if (!staging.handle) return;
-    DestroyHandle(staging.handle, vkDestroyBuffer);
-    vk_free_allocation(&staging.allocation);
-    staging.mapped = nullptr;
-    staging.size = 0;
+    vk_destroy_host_buffer(vk.staging_buffer);
+    for (vk_staging_buffer& buffer : vk.stream_buffers) vk_destroy_host_buffer(buffer);
 }
 
 void vk_destroy_vbo() {

@@ -9,6 +9,7 @@
 #include "renderer/vulkan/api/entry_points.h"
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
+#include "renderer/vulkan/module/hooks.h"
 
 namespace {
 
@@ -74,7 +75,8 @@ void SaveCache() {
 
 /// The main-load variant is needed only where the scene pass is resumed after each depth resolve.
 bool ResumesAfterDepthResolve() {
-    return vk.msaa && vk.depth_resolve && vk.depth_sample.image && vk.depth_sample.view && vk.render_pass.main_load;
+    return vk_hooks().main_load_variant && vk.msaa && vk.depth_resolve && vk.depth_sample.image &&
+           vk.depth_sample.view && vk.render_pass.main_load;
 }
 
 /// Builds one variant of a slot when it is missing; 1 when it was built.

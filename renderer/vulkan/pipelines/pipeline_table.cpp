@@ -7,6 +7,7 @@
 #include "renderer/vulkan/api/entry_points.h"
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/frame/frame_loop.h"
+#include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/pipelines/pipeline_rules.h"
 #include "renderer/vulkan/resources/draw_area.h"
 
@@ -38,7 +39,8 @@ void ApplyShadowBias(vk_pass_kind variant) {
 }
 
 vk_pass_kind CurrentVariant() {
-    const bool main_load = vk.render_pass.main_load && vk_current_render_pass() == vk.render_pass.main_load;
+    const bool main_load = vk_hooks().main_load_variant && vk.render_pass.main_load &&
+                           vk_current_render_pass() == vk.render_pass.main_load;
     return vk_pipeline_variant(vk.pass_kind, main_load);
 }
 

@@ -10,6 +10,7 @@
 #include "renderer/vulkan/api/entry_points.h"
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
+#include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/shaders/spirv_modules.h"
 
 namespace {
@@ -24,7 +25,7 @@ VkResult CreateModule(std::span<const uint32_t> code, VkShaderModule* module) {
 }
 
 std::span<const uint32_t> Binary(const char* name) {
-    const std::span<const uint32_t> code = vk_spirv_module(name);
+    const std::span<const uint32_t> code = vk_spirv_module_in(vk_hooks().spirv_modules(), name);
     if (code.empty()) R_Fatal("Vulkan: the shader module \"%s\" is not built into the renderer", name);
     return code;
 }
@@ -134,6 +135,18 @@ void CreateSpecialModules(vk_shader_modules& modules) {
     }
 }
 
+void CreateFogAndUnderwaterModules(vk_shader_modules& modules) {
+    constexpr const char* kGlobalFog = "global fog fragment module";
+    constexpr const char* kUnderwater = "underwater view fragment module";
+    if (vk_hooks().post_modules_required) {
+        modules.global_fog_frag = Required(kGlobalFog);
+        if (r_underwater->integer) modules.underwater_frag = Required(kUnderwater);
+        return;
+    }
+    if (r_globalFog->integer) modules.global_fog_frag = Optional(kGlobalFog, "global fog");
+    if (r_underwater->integer) modules.underwater_frag = Optional(kUnderwater, "underwater view");
+}
+
 void CreatePostModules(vk_shader_modules& modules) {
     modules.bloom_extract_frag = Required("bloom extraction fragment module");
     modules.blur_frag = Required("gaussian blur fragment module");
@@ -141,10 +154,7 @@ void CreatePostModules(vk_shader_modules& modules) {
     modules.motion_blur_frag = Required("motion blur fragment module");
     modules.menu_blur_frag = Required("menu soft focus fragment module");
     modules.cel_outline_frag = Required("world cel depth-outline fragment module");
-    if (r_globalFog->integer) modules.global_fog_frag = Optional("global fog fragment module", "global fog");
-    if (r_underwater->integer) {
-        modules.underwater_frag = Optional("underwater view fragment module", "underwater view");
-    }
+    CreateFogAndUnderwaterModules(modules);
     modules.gamma_frag = Required("gamma post-processing fragment module");
     modules.gamma_vert = Required("gamma post-processing vertex module");
 }

@@ -4,8 +4,8 @@
 
 VkDeviceSize vk_power_of_two_at_least(VkDeviceSize size) { return size <= 1 ? 1 : std::bit_ceil(size); }
 
-vk_append_place vk_plan_append(uint32_t offset, uint32_t count, VkDeviceSize buffer_size) {
-    const uint64_t end = uint64_t(offset) + uint64_t(count) * sizeof(uint32_t);
-    if (end <= buffer_size && end <= UINT32_MAX) return {true, uint32_t(end), 0};
+vk_append_place vk_plan_append(VkDeviceSize offset, uint32_t count, VkDeviceSize buffer_size) {
+    const uint64_t end = offset + uint64_t(count) * sizeof(uint32_t);
+    if (end <= buffer_size && end <= UINT32_MAX) return {true, end, 0};
     return {false, 0, vk_power_of_two_at_least(end)};
 }

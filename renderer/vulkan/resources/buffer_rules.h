@@ -13,10 +13,11 @@ constexpr VkDeviceSize vk_align_buffer(VkDeviceSize size, VkDeviceSize alignment
     return alignment ? (size + alignment - 1) / alignment * alignment : size;
 }
 
-/// Where indexes appended at `offset` end, and whether they fit; when not, the size to grow to.
+/// Where indexes appended at `offset` end, and whether they fit; when not, the size to grow to. Index runs lie within
+/// the first 4 GiB, where a 32-bit offset reaches them.
 struct vk_append_place {
     bool fits;
-    uint32_t end;
+    VkDeviceSize end;
     VkDeviceSize growth;
 };
-vk_append_place vk_plan_append(uint32_t offset, uint32_t count, VkDeviceSize buffer_size);
+vk_append_place vk_plan_append(VkDeviceSize offset, uint32_t count, VkDeviceSize buffer_size);

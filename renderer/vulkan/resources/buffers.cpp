@@ -37,6 +37,49 @@ void ResetDrawStatistics() {
     stats.sync2_barriers = stats.legacy_barriers = 0;
 }
 
+/// The static world buffer's data in pieces through the shared staging buffer.
+void CopyThroughSharedStaging(VkBuffer destination, const uint8_t* data, VkDeviceSize bytes) {
+    // The staging buffer is written from its start: uploads gathered in it run first.
+    if (const vk_upload_stream* stream = vk_hooks().upload_stream) stream->submit(false);
+    // Without a staging buffer the pieces could not move; the start-up uploads make one first.
+    if (!vk.staging_buffer.handle) vk_create_staging_buffer(vk.staging_buffer_size);
+    for (VkDeviceSize offset = 0; offset < bytes;) {
+        const VkDeviceSize piece = std::min(vk.staging_buffer.size, bytes - offset);
+        std::memcpy(vk.staging_buffer.mapped, data + offset, size_t(piece));
+        const VkCommandBuffer command_buffer = vk_begin_upload_command_buffer();
+        const VkBufferCopy copy = {0, offset, piece};
+        vkCmdCopyBuffer(command_buffer, vk.staging_buffer.handle, destination, 1, &copy);
+        vk_submit_upload_command_buffer(command_buffer, "vk_alloc_vbo");
+        offset += piece;
+    }
+}
+
+/// The static world buffer's data in one copy, through a staging buffer made for it and destroyed after it.
+void CopyThroughOwnStaging(VkBuffer destination, const uint8_t* data, VkDeviceSize bytes) {
+    VkBuffer staging = VK_NULL_HANDLE;
+    CreateBuffer(
+        bytes, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_INDEX_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
+        &staging, "vkCreateBuffer( vk.device, &desc, NULL, &staging_vertex_buffer )");
+    VkMemoryRequirements requirements{};
+    vkGetBufferMemoryRequirements(vk.device, staging, &requirements);
+    vk_allocation memory{};
+    vk_allocate_memory(memory, requirements.size, vk_find_memory_type(requirements.memoryTypeBits, kHostShared),
+                       vk_memory_category::kStaging, nullptr, nullptr);
+    VK_CHECK(vkBindBufferMemory(vk.device, staging, memory.memory, 0));
+    void* mapped = nullptr;
+    vk_check(vkMapMemory(vk.device, memory.memory, 0, VK_WHOLE_SIZE, 0, &mapped),
+             "vkMapMemory( vk.device, staging_buffer_memory, 0, VK_WHOLE_SIZE, 0, &data )");
+    std::memcpy(mapped, data, size_t(bytes));
+    vkUnmapMemory(vk.device, memory.memory);
+
+    const VkCommandBuffer command_buffer = vk_begin_upload_command_buffer();
+    const VkBufferCopy copy = {0, 0, bytes};
+    vkCmdCopyBuffer(command_buffer, staging, destination, 1, &copy);
+    vk_submit_upload_command_buffer(command_buffer, "vk_alloc_vbo");
+    vkDestroyBuffer(vk.device, staging, nullptr);
+    vk_free_allocation(&memory);
+}
+
 }  // namespace
 
 void vk_create_geometry_buffers(VkDeviceSize size) {
@@ -88,7 +131,7 @@ uint32_t vk_append_indexes(uint32_t count, const uint32_t* indexes) {
         return kNoGeometryOffset;
     }
     std::memcpy(frame.geometry_ptr + frame.vertex_buffer_offset, indexes, size_t(count) * sizeof(uint32_t));
-    const uint32_t offset = frame.vertex_buffer_offset;
+    const auto offset = uint32_t(frame.vertex_buffer_offset);
     frame.vertex_buffer_offset = place.end;
     return offset;
 }
@@ -127,18 +170,10 @@ int vk_alloc_vbo(const uint8_t* data, int size) {
     vk_allocate_memory(vbo.allocation, requirements.size, type, vk_memory_category::kVbo, "static VBO memory", nullptr);
     VK_CHECK(vkBindBufferMemory(vk.device, vbo.vertex_buffer, vbo.allocation.memory, 0));
 
-    // The staging buffer is written from its start: uploads gathered in it run first.
-    if (const vk_upload_stream* stream = vk_hooks().upload_stream) stream->submit(false);
-    // Without a staging buffer the pieces could not move; the start-up uploads make one first.
-    if (!vk.staging_buffer.handle) vk_create_staging_buffer(vk.staging_buffer_size);
-    for (VkDeviceSize offset = 0; offset < bytes;) {
-        const VkDeviceSize piece = std::min(vk.staging_buffer.size, bytes - offset);
-        std::memcpy(vk.staging_buffer.mapped, data + offset, size_t(piece));
-        const VkCommandBuffer command_buffer = vk_begin_upload_command_buffer();
-        const VkBufferCopy copy = {0, offset, piece};
-        vkCmdCopyBuffer(command_buffer, vk.staging_buffer.handle, vbo.vertex_buffer, 1, &copy);
-        vk_submit_upload_command_buffer(command_buffer, "vk_alloc_vbo");
-        offset += piece;
+    if (vk_hooks().vbo_own_staging) {
+        CopyThroughOwnStaging(vbo.vertex_buffer, data, bytes);
+    } else {
+        CopyThroughSharedStaging(vbo.vertex_buffer, data, bytes);
     }
     vk_name(VK_OBJECT_TYPE_BUFFER, vbo.vertex_buffer, "static VBO");
     return 1;

@@ -272,6 +272,7 @@ void vk_set_material_descriptor(vk_material_descriptors& record, int slot, VkDes
     if (slot < kSlotTexture0 || slot >= kDescriptorSlotCount) {
         R_Fatal("Vulkan: invalid material descriptor index %i", slot);
     }
+    if (vk_hooks().direct_descriptor_slots) return vk_set_descriptor_slot(slot, set);
     record.sets[size_t(slot)] = set;
     record.mask |= 1u << slot;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "base/text/format.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/renderer_globals.h"
 #include "renderer/vulkan/api/debug_names.h"
@@ -41,6 +42,40 @@ vk_upload_context* ContextOf(VkCommandBuffer command_buffer) {
         if (context.command_buffer && context.command_buffer == command_buffer) return &context;
     }
     return nullptr;
+}
+
+vk_upload_context& SubmitUpload(VkCommandBuffer command_buffer, const char* name) {
+    vk_upload_context* context = ContextOf(command_buffer);
+    if (!context) R_Fatal("Vulkan: upload command buffer was not allocated from the upload context pool");
+    if (vkCmdInsertDebugUtilsLabelEXT) vk_insert_label(command_buffer, name ? name : kDefaultUploadName, kUploadLabel);
+    vk_check(vkEndCommandBuffer(command_buffer), "vkEndCommandBuffer( command_buffer )");
+    const VkSubmitInfo submit_info = {
+        .sType = VK_STRUCTURE_TYPE_SUBMIT_INFO, .commandBufferCount = 1, .pCommandBuffers = &command_buffer};
+    vk_check(vkQueueSubmit(vk.queue, 1, &submit_info, context->fence),
+             "vkQueueSubmit( vk.queue, 1, &submit_info, context->fence )");
+    context->fence_submitted = true;
+    return *context;
+}
+
+/// Host-visible, coherent and mapped for as long as it lives.
+void CreateHostBuffer(vk_staging_buffer& buffer, VkDeviceSize size, const char* name) {
+    buffer.size = size;
+    const VkBufferCreateInfo buffer_desc = {.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO,
+                                            .size = size,
+                                            .usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
+                                            .sharingMode = VK_SHARING_MODE_EXCLUSIVE};
+    VK_CHECK(vkCreateBuffer(vk.device, &buffer_desc, NULL, &buffer.handle));
+    VkMemoryRequirements requirements{};
+    vkGetBufferMemoryRequirements(vk.device, buffer.handle, &requirements);
+    const uint32_t type = vk_find_memory_type(
+        requirements.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+    vk_allocate_memory(buffer.allocation, requirements.size, type, vk_memory_category::kStaging,
+                       B_FormatTemp("%s memory", name), nullptr);
+    VK_CHECK(vkBindBufferMemory(vk.device, buffer.handle, buffer.allocation.memory, 0));
+    void* data = nullptr;
+    VK_CHECK(vkMapMemory(vk.device, buffer.allocation.memory, 0, VK_WHOLE_SIZE, 0, &data));
+    buffer.mapped = static_cast<uint8_t*>(data);
+    vk_name(VK_OBJECT_TYPE_BUFFER, buffer.handle, name);
 }
 
 /// The depth images whose format carries stencil when the window has stencil bits.
@@ -148,16 +183,7 @@ VkCommandBuffer vk_begin_upload_command_buffer() {
 }
 
 void vk_submit_upload_command_buffer(VkCommandBuffer command_buffer, const char* name) {
-    vk_upload_context* context = ContextOf(command_buffer);
-    if (!context) R_Fatal("Vulkan: upload command buffer was not allocated from the upload context pool");
-    if (vkCmdInsertDebugUtilsLabelEXT) vk_insert_label(command_buffer, name ? name : kDefaultUploadName, kUploadLabel);
-    vk_check(vkEndCommandBuffer(command_buffer), "vkEndCommandBuffer( command_buffer )");
-    const VkSubmitInfo submit_info = {
-        .sType = VK_STRUCTURE_TYPE_SUBMIT_INFO, .commandBufferCount = 1, .pCommandBuffers = &command_buffer};
-    vk_check(vkQueueSubmit(vk.queue, 1, &submit_info, context->fence),
-             "vkQueueSubmit( vk.queue, 1, &submit_info, context->fence )");
-    context->fence_submitted = true;
-    FinishPending(*context, name ? name : kUnknownSite);
+    FinishPending(SubmitUpload(command_buffer, name), name ? name : kUnknownSite);
 }
 
 void vk_wait_upload_contexts(const char* name) {
@@ -167,25 +193,23 @@ void vk_wait_upload_contexts(const char* name) {
 }
 
 void vk_create_staging_buffer(VkDeviceSize size) {
-    vk_destroy_staging_buffer();
-    vk_staging_buffer& staging = vk.staging_buffer;
-    staging.size = vk_hooks().staging_buffer_size(size);
-    const VkBufferCreateInfo buffer_desc = {.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO,
-                                            .size = staging.size,
-                                            .usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
-                                            .sharingMode = VK_SHARING_MODE_EXCLUSIVE};
-    VK_CHECK(vkCreateBuffer(vk.device, &buffer_desc, NULL, &vk.staging_buffer.handle));
-    VkMemoryRequirements requirements{};
-    vkGetBufferMemoryRequirements(vk.device, staging.handle, &requirements);
-    const uint32_t type = vk_find_memory_type(
-        requirements.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-    vk_allocate_memory(staging.allocation, requirements.size, type, vk_memory_category::kStaging,
-                       "staging buffer memory", nullptr);
-    VK_CHECK(vkBindBufferMemory(vk.device, vk.staging_buffer.handle, vk.staging_buffer.allocation.memory, 0));
-    void* data = nullptr;
-    VK_CHECK(vkMapMemory(vk.device, vk.staging_buffer.allocation.memory, 0, VK_WHOLE_SIZE, 0, &data));
-    staging.mapped = static_cast<uint8_t*>(data);
-    vk_name(VK_OBJECT_TYPE_BUFFER, staging.handle, "staging buffer");
+    vk_destroy_host_buffer(vk.staging_buffer);
+    CreateHostBuffer(vk.staging_buffer, vk_hooks().staging_buffer_size(size), "staging buffer");
+}
+
+vk_streamed_upload vk_begin_streamed_upload(VkDeviceSize size) {
+    vk_staging_buffer& buffer = vk.stream_buffers[vk.upload_context_index];
+    // Waits for the context's last submission, the only one that may still copy out of its buffer.
+    const VkCommandBuffer command_buffer = vk_begin_upload_command_buffer();
+    if (buffer.size < size) {
+        vk_destroy_host_buffer(buffer);
+        CreateHostBuffer(buffer, size, "streamed upload buffer");
+    }
+    return {command_buffer, buffer.handle, buffer.mapped};
+}
+
+void vk_send_streamed_upload(const vk_streamed_upload& upload, const char* name) {
+    SubmitUpload(upload.command_buffer, name);
 }
 
 void vk_change_image_layout(VkCommandBuffer command_buffer, VkImage image, VkImageAspectFlags aspect,

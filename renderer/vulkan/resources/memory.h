@@ -70,6 +70,9 @@ struct vk_memory_record {
     /// The context that the next upload takes.
     uint32_t upload_context_index;
     vk_staging_buffer staging_buffer;
+    /// One per upload context, for the uploads that are not waited for: the context's next use waits for the copy
+    /// out of it. They only grow.
+    std::array<vk_staging_buffer, kUploadContextCount> stream_buffers;
     /// 2 MiB, or 24 MiB on a device with plenty of host-visible device memory.
     VkDeviceSize staging_buffer_size;
 };
@@ -94,8 +97,22 @@ void vk_submit_upload_command_buffer(VkCommandBuffer command_buffer, const char*
 /// Waits for any upload still in flight; before the contexts are destroyed.
 void vk_wait_upload_contexts(const char* name);
 
+/// An upload that the renderer does not wait for: its bytes go into `mapped`, its commands copy out of `source`.
+struct vk_streamed_upload {
+    VkCommandBuffer command_buffer;
+    VkBuffer source;
+    uint8_t* mapped;
+};
+/// The next upload context, ready for recording, with its own buffer of at least `size` bytes, which no copy reads
+/// any more.
+vk_streamed_upload vk_begin_streamed_upload(VkDeviceSize size);
+/// Ends and submits it without waiting; the device copies while the renderer goes on.
+void vk_send_streamed_upload(const vk_streamed_upload& upload, const char* name);
+
 void vk_create_staging_buffer(VkDeviceSize size);
+/// The staging buffer and the streamed uploads' buffers, once the device no longer reads them.
 void vk_destroy_staging_buffer();
+void vk_destroy_host_buffer(vk_staging_buffer& buffer);
 
 /// Records one image barrier between two layouts. `source_stage` stands in for TOP_OF_PIPE from UNDEFINED; 0 for
 /// none.

@@ -1,6 +1,8 @@
 #include "renderer/vulkan/resources/render_targets.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "base/text/format.h"
 #include "renderer/common/engine/services.h"
@@ -278,6 +280,25 @@ void BindAndView(vk_attachment& attachment, const vk_allocation& chunk) {
              "vkCreateImageView( vk.device, &view_desc, NULL, attachments[ i ].image_view )");
 }
 
+/// One memory block for the targets laid out in it: of `type`, or of the first device-local type they allow when it
+/// is negative.
+void AllocateBlock(std::span<vk_attachment* const> members, VkDeviceSize size, uint32_t type_bits, int type) {
+    if (vk.image_memory_count >= kMaxAttachmentChunks) R_Drop("vk.image_memory_count == %i", kMaxAttachmentChunks);
+    if (type < 0) type = int(vk_find_memory_type(type_bits, kLocal));
+    const VkMemoryDedicatedAllocateInfoKHR dedicated = {.sType = VK_STRUCTURE_TYPE_MEMORY_DEDICATED_ALLOCATE_INFO_KHR,
+                                                        .image = members[0]->image};
+    const bool useDedicated = members.size() == 1 && vk.dedicated_allocation;
+    const uint32_t index = vk.image_memory_count;
+    vk_allocation& chunk = vk.image_memory[index];
+    vk_allocate_memory(chunk, size, uint32_t(type), vk_memory_category::kAttachments,
+                       B_FormatTemp("framebuffer memory chunk %i", index), useDedicated ? &dedicated : nullptr);
+    chunk.transient = std::ranges::all_of(members, [](const vk_attachment* member) { return Transient(*member); });
+    ++vk.image_memory_count;
+    if (chunk.transient) vk.stats.attachment_transient_bytes += size;
+    if (chunk.properties & VK_MEMORY_PROPERTY_LAZILY_ALLOCATED_BIT) vk.stats.attachment_lazy_bytes += size;
+    for (vk_attachment* member : members) BindAndView(*member, chunk);
+}
+
 /// One chunk of the pass's kind; false when no unbound target of that kind is left.
 bool vk_alloc_attachment_chunk(MemoryPass pass) {
     vk_attachment* members[kMaxAttachments];
@@ -295,25 +316,30 @@ bool vk_alloc_attachment_chunk(MemoryPass pass) {
         members[count++] = &attachment;
     }
     if (!count) return false;
-    if (vk.image_memory_count >= kMaxAttachmentChunks) R_Drop("vk.image_memory_count == %i", kMaxAttachmentChunks);
-
     int type = -1;
     if (pass == MemoryPass::kLazyTransient) type = vk_try_find_memory_type(typeBits, kLazyLocal, nullptr);
-    if (type < 0) type = int(vk_find_memory_type(typeBits, kLocal));
-
-    const VkMemoryDedicatedAllocateInfoKHR dedicated = {.sType = VK_STRUCTURE_TYPE_MEMORY_DEDICATED_ALLOCATE_INFO_KHR,
-                                                        .image = members[0]->image};
-    const bool useDedicated = count == 1 && vk.dedicated_allocation;
-    const uint32_t index = vk.image_memory_count;
-    vk_allocation& chunk = vk.image_memory[index];
-    vk_allocate_memory(chunk, size, uint32_t(type), vk_memory_category::kAttachments,
-                       B_FormatTemp("framebuffer memory chunk %i", index), useDedicated ? &dedicated : nullptr);
-    chunk.transient = Transient(*members[0]);
-    ++vk.image_memory_count;
-    if (chunk.transient) vk.stats.attachment_transient_bytes += size;
-    if (chunk.properties & VK_MEMORY_PROPERTY_LAZILY_ALLOCATED_BIT) vk.stats.attachment_lazy_bytes += size;
-    for (uint32_t i = 0; i < count; ++i) BindAndView(*members[i], chunk);
+    AllocateBlock({members, count}, size, typeBits, type);
     return true;
+}
+
+/// Every target not yet bound goes into one block, of a memory type they all allow; only a lone transient target
+/// gets lazily allocated memory.
+void AllocateOneBlock() {
+    vk_attachment* members[kMaxAttachments];
+    uint32_t count = 0, typeBits = ~0u;
+    VkDeviceSize size = 0;
+    for (uint32_t i = 0; i < vk.attachment_count; ++i) {
+        vk_attachment& attachment = vk.attachments[i];
+        if (attachment.bound) continue;
+        typeBits &= attachment.requirements.memoryTypeBits;
+        attachment.memory_offset = vk_align_up(size, attachment.requirements.alignment);
+        size = attachment.memory_offset + attachment.requirements.size;
+        members[count++] = &attachment;
+    }
+    if (!count) return;
+    const bool lone_transient = count == 1 && Transient(*members[0]);
+    const int type = lone_transient ? vk_try_find_memory_type(typeBits, kLazyLocal, nullptr) : -1;
+    AllocateBlock({members, count}, size, typeBits, type);
 }
 
 void MoveToFinalLayouts() {
@@ -462,8 +488,12 @@ void vk_alloc_attachments() {
     CreateShadowAtlases();
     if (!vk.attachment_count) return;
 
-    for (MemoryPass pass : kMemoryPasses) {
-        while (vk_alloc_attachment_chunk(pass)) {
+    if (vk_hooks().attachments_in_one_block) {
+        AllocateOneBlock();
+    } else {
+        for (MemoryPass pass : kMemoryPasses) {
+            while (vk_alloc_attachment_chunk(pass)) {
+            }
         }
     }
     for (uint32_t i = 0; i < vk.attachment_count; ++i) {

@@ -81,13 +81,13 @@ void AllocateImageDescriptor(vk_texture& texture) {
 /// Binds an image into the first chunk of its memory type with room, or a new chunk.
 void PlaceInChunk(VkImage image, const VkMemoryRequirements& requirements, uint32_t type) {
     const std::span<const vk_image_chunk> chunks(vk.image_chunks.data(), vk.image_chunk_count);
-    vk_chunk_place place = vk_place_image(chunks, type, requirements);
+    const vk_chunk_place place = vk_hooks().place_image(chunks, type, requirements, vk.image_chunk_size);
     if (place.chunk == vk.image_chunk_count) {
         if (vk.image_chunk_count >= kMaxImageChunks) R_Fatal("Vulkan: image chunk limit has been reached");
         vk_image_chunk& chunk = vk.image_chunks[vk.image_chunk_count];
         vk_allocate_memory(chunk.allocation, vk_new_chunk_size(requirements, vk.image_chunk_size), type,
                            vk_memory_category::kImages,
-                           B_FormatTemp("world image memory chunk %i", int(vk.image_chunk_count)), nullptr);
+                           B_FormatTemp("%s %i", vk_hooks().image_chunk_name, int(vk.image_chunk_count)), nullptr);
         chunk.used = 0;
         ++vk.image_chunk_count;
     }
@@ -114,6 +114,37 @@ void RetireImage(vk_texture& texture) {
 }
 
 uint32_t LevelBytes(const PixelRect& area) { return uint32_t(area.width) * uint32_t(area.height) * kRgbaBytes; }
+
+/// Whether the image keeps its texels in another layout than the front end's RGBA bytes.
+bool NeedsPacking(VkFormat format) {
+    return vk_packed_pixel_size(format) != kRgbaBytes || format == VK_FORMAT_B8G8R8A8_UNORM;
+}
+
+/// New pixels for part of an image of one level, as the front end hands them over: they can go straight into a
+/// streamed upload.
+bool CanStream(const vk_texture& texture, const PixelRect& area) {
+    return texture.handle && !vk_hooks().upload_stream && !NeedsPacking(texture.format) &&
+           vk_update_level_count(area.width, area.height, texture.levels) == 1;
+}
+
+/// Replaces part of the image with one copy of the pixels, and leaves the device to move them into the image while
+/// the frame goes on: frames that replace a large image every time (the web page, cinematics) do not wait for it.
+/// The barriers order the copy after the frames that still draw the old pixels and before those that draw the new.
+void StreamUpdate(const vk_texture& texture, const PixelRect& area, const ByteColor* pixels) {
+    const uint32_t bytes = LevelBytes(area);
+    const vk_streamed_upload upload = vk_begin_streamed_upload(bytes);
+    std::memcpy(upload.mapped, pixels, bytes);
+    const VkBufferImageCopy region = {.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1},
+                                      .imageOffset = {area.x, area.y, 0},
+                                      .imageExtent = {uint32_t(area.width), uint32_t(area.height), 1}};
+    vk_change_image_layout(upload.command_buffer, texture.handle, VK_IMAGE_ASPECT_COLOR_BIT,
+                           VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0);
+    vkCmdCopyBufferToImage(upload.command_buffer, upload.source, texture.handle, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                           1, &region);
+    vk_change_image_layout(upload.command_buffer, texture.handle, VK_IMAGE_ASPECT_COLOR_BIT,
+                           VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0);
+    vk_send_streamed_upload(upload, "vk_stream_image_update");
+}
 
 PixelRect HalvedArea(const PixelRect& area) {
     return {area.x >> 1, area.y >> 1, std::max(area.width >> 1, 1), std::max(area.height >> 1, 1)};
@@ -223,7 +254,7 @@ void vk_upload_image_data(Image& image, int x, int y, int width, int height, int
     const std::span<const uint8_t> rgba(pixels, size_t(byte_count));
     const uint8_t* data = pixels;
     VkDeviceSize total = VkDeviceSize(byte_count) / kRgbaBytes * pixelBytes;
-    if (pixelBytes != kRgbaBytes || texture.format == VK_FORMAT_B8G8R8A8_UNORM) {
+    if (NeedsPacking(texture.format)) {
         packed.resize(size_t(total));
         if (vk_pack_texture_pixels(texture.format, rgba, packed.data())) data = packed.data();
     }
@@ -349,6 +380,7 @@ void Backend_UploadTexture(Image& image, int level, const PixelRect& area, const
     if (level == 0) {
         if (replacePart) {
             if (!pixels || !texture.handle) return;
+            if (CanStream(texture, area)) return StreamUpdate(texture, area, pixels);
             StartPending(image, area, vk_update_level_count(area.width, area.height, texture.levels), true);
         } else {
             const uint32_t levels = vk_texture_level_count(image.flags & kImageMipmapped, area.width, area.height);

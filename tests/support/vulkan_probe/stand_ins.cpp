@@ -9,6 +9,7 @@
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/device/swapchain.h"
 #include "renderer/vulkan/draw/draw_path.h"
+#include "renderer/vulkan/draw/stages.h"
 #include "renderer/vulkan/draw/tess_draw.h"
 #include "renderer/vulkan/frame/frame_loop.h"
 #include "renderer/vulkan/module/diagnostics.h"
@@ -17,6 +18,7 @@
 #include "renderer/vulkan/pipelines/pipeline_cache.h"
 #include "renderer/vulkan/post/post_passes.h"
 #include "renderer/vulkan/post/post_pipelines.h"
+#include "renderer/vulkan/resources/texture_rules.h"
 
 CvarRecord *r_dither, *r_presentBits, *r_device, *r_hdrDisplay, *r_hdrDisplayPaperWhite, *r_hdrDisplayMaxLuminance,
     *r_hdrDisplayMaxCLL, *r_hdrDisplayMaxFALL;
@@ -87,8 +89,12 @@ std::span<const CvarRow> vk_changed_rows() { return {}; }
 void R_VkInfo_f() {}
 void R_VkGfxInfo() {}
 void R_PrintGammaInfo() {}
-/// Nor does it draw the fog overlay.
+/// Nor does it draw the fog overlay, place texture images or fade stages with depth.
 void vk_draw_global_fog() {}
+vk_chunk_place vk_place_image(std::span<const vk_image_chunk> chunks, uint32_t, const VkMemoryRequirements&) {
+    return {uint32_t(chunks.size()), 0};
+}
+bool RB_SetupDepthFade(UBO&, const ShaderPass*, vk_material_descriptors&) { return false; }
 /// The probe draws straight into the swapchain, one sample a pixel.
 void vk_choose_multisampling(const VkPhysicalDeviceLimits&) { vk.msaa = false; }
 void vk_choose_scaled_output() {}

@@ -15,6 +15,11 @@ const char* Sys_LibraryError() {
     return text ? text : "unknown error";
 }
 
+// The dynamic linker finds a library's companions through the paths that the library itself carries.
+void* Sys_LoadLibraryWithCompanions(const char* path) { return Native_LoadLibrary(path); }
+
+std::optional<uint32_t> Sys_LibraryErrorNumber() { return std::nullopt; }
+
 void Sys_FreeLibrary(void* library) {
     if (library) dlclose(library);
 }

@@ -30,6 +30,19 @@ void* Sys_LoadLibraryIsolated(const char* path) {
     return Remembering(Sys_WidenText(path, widePath) ? LoadLibraryExW(widePath, nullptr, kSearch) : nullptr);
 }
 
+void* Sys_LoadLibraryWithCompanions(const char* path) {
+    wchar_t widePath[kLongestWidePath];
+    if (!Sys_WidenText(path, widePath)) return Remembering(nullptr);
+    constexpr DWORD kSearch = LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS;
+    HMODULE library = LoadLibraryExW(widePath, nullptr, kSearch);
+    // A system without the search flags refuses them as an invalid parameter.
+    if (!library && GetLastError() == ERROR_INVALID_PARAMETER)
+        library = LoadLibraryExW(widePath, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    return Remembering(library);
+}
+
+std::optional<uint32_t> Sys_LibraryErrorNumber() { return lastLoadError; }
+
 const char* Sys_LibraryError() {
     static char text[256];
     constexpr DWORD kFlags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK;

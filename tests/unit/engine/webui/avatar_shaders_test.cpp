@@ -215,7 +215,11 @@ TEST_F(AvatarShaderTest, ResourceRequestsRegisterPathsAndAvatarsAndRefuseOtherUr
     client.Run("set developer 1");
     client.TakeOutput();
     EXPECT_EQ(CL_WebHost_ResourceBridgeRequest("http://example.invalid/x.png"), 0);
-    EXPECT_THAT(client.TakeOutput(), HasSubstr("UI resource bridge request http://example.invalid/x.png ignored: "));
+    EXPECT_THAT(client.TakeOutput(), HasSubstr("UI resource bridge request http://example.invalid/x.png ignored: "
+                                               "Steam avatar PNG data source and renderer bridge active; non-avatar "
+                                               "SteamDataSource resources remain unavailable (Zarn-Steam "
+                                               "[avatar-provider])\n"))
+        << "the labels as the status gives them now";
 }
 
 /// The picture back out of a PNG file of stored blocks, checked on the way.

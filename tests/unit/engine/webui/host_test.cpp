@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <vector>
@@ -315,6 +316,33 @@ TEST_F(WebHost, DumpsTheSurfaceAsATopFirstPicture) {
     EXPECT_EQ((*file)[18], 30) << "blue first";
     EXPECT_EQ((*file)[19], 20);
     EXPECT_EQ((*file)[20], 10);
+}
+
+TEST_F(WebHost, ViewCommandsSayWhyTheyDidNothing) {
+    core.Run("set developer 1");
+    EXPECT_EQ(core.Run("web_clearCache"),
+              "^5web_clearCache ignored: Awesomium/WebUI runtime backend is unavailable.\n");
+    EXPECT_EQ(core.Run("web_stopRefresh"),
+              "^5web_stopRefresh ignored: Awesomium/WebUI runtime backend is unavailable.\n");
+    ShowPage();
+    EXPECT_EQ(core.Run("web_clearCache; web_reload"), "") << "a successful call prints nothing";
+    EXPECT_EQ(core.Run("web_stopRefresh"), "^5web_stopRefresh ignored for the live WebUI document.\n");
+    backend.live.crashed = true;
+    EXPECT_EQ(core.Run("web_reload"), "^5web_reload failed: WebUI browser view is no longer available\n");
+    EXPECT_EQ(CL_WebHost_LastWebError().code, WebBackendCode::kCrashed);
+}
+
+TEST_F(WebHost, RefusesACaptureThatTheZoneCannotHold) {
+    ShowPage();
+    backend.live.surfaceDirty = true;
+    CL_WebHost_CompositeSurface();
+    const size_t capture = 18 + 3 * 64 * 32;
+    const std::unique_ptr<uint8_t, ZoneDeleter> filler(
+        static_cast<uint8_t*>(Z_TagMalloc(Z_AvailableMemory() - capture + 1, kZoneGeneral)));
+    core.TakeOutput();
+    EXPECT_EQ(RaisedError([] { Cmd_ExecuteLine("web_dumpSurface"); }), std::nullopt);
+    EXPECT_EQ(core.TakeOutput(), "Could not allocate the WebUI surface capture.\n");
+    EXPECT_FALSE(core.ReadFile("screenshots/webui-surface.tga"));
 }
 
 TEST_F(WebHost, SendsCharactersAsUtf16Units) {

@@ -102,6 +102,16 @@ TEST_F(RetailBackend, TakesTheFirstFolderThatHoldsBothFilesAndFindsThePackElsewh
     EXPECT_EQ(status.surfaceWidth, 64);
 }
 
+TEST_F(RetailBackend, SaysWhyTheLibraryDidNotLoad) {
+    Touch(base / kWebRuntimeLibraryFile);
+    Touch(base / kWebRuntimeChildFile);
+    Touch(base / "web.pak");
+    const WebBackendResult result = Start();
+    EXPECT_EQ(result.code, WebBackendCode::kUnavailable);
+    EXPECT_TRUE(result.message.starts_with("could not load retail awesomium.dll (")) << result.message;
+    EXPECT_NE(result.message.find(kWebRuntimeLibraryFile), std::string_view::npos) << "the loader's own words";
+}
+
 TEST_F(RetailBackend, NamesAMissingExportOnEveryStartWithoutLoadingAgain) {
     InstallDefault(kRuntimeWithoutStop);
     for (int attempt = 0; attempt < 2; ++attempt) {

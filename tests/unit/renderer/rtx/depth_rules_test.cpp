@@ -56,4 +56,29 @@ TEST(RtxDepthRules, EachReaderGetsTheCopyOrTheViewAndNothingWithoutASingleSample
     }
 }
 
+TEST(RtxDepthRules, DepthFadeLeavesAStageThatCannotFadeAloneAndRefusesANearPlaneBeyondTheFar) {
+    using Outcome = rtx_depth_fade_outcome;
+    struct FadeCase {
+        const char* what;
+        bool stage, view;
+        float near_distance, far_distance;
+        Outcome outcome;
+    };
+    constexpr FadeCase kCases[] = {
+        {"fades", true, true, 4.0f, 2048.0f, Outcome::kFades},
+        {"stage cannot, whatever the view", false, true, 4.0f, 2048.0f, Outcome::kUntouched},
+        {"stage cannot, nor the view", false, false, 0.0f, 2048.0f, Outcome::kUntouched},
+        {"view cannot", true, false, 4.0f, 2048.0f, Outcome::kViewCannotFade},
+        {"view cannot, near plane out of range", true, false, 0.0f, 2048.0f, Outcome::kViewCannotFade},
+        {"near plane at zero", true, true, 0.0f, 2048.0f, Outcome::kNearPlaneOutOfRange},
+        {"near plane behind the eye", true, true, -1.0f, 2048.0f, Outcome::kNearPlaneOutOfRange},
+        {"near plane at the far one", true, true, 2048.0f, 2048.0f, Outcome::kNearPlaneOutOfRange},
+        {"near plane beyond the far one", true, true, 4096.0f, 2048.0f, Outcome::kNearPlaneOutOfRange},
+        {"near plane just in front of the far one", true, true, 2047.0f, 2048.0f, Outcome::kFades},
+    };
+    for (const FadeCase& c : kCases) {
+        EXPECT_EQ(rtx_depth_fade_outcome_for(c.stage, c.view, c.near_distance, c.far_distance), c.outcome) << c.what;
+    }
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "renderer/rtx/raytrace/structures.h"
 #include "renderer/rtx/raytrace/temporal.h"
 #include "renderer/rtx/raytrace/uploads.h"
+#include "renderer/rtx/scene/rt_heap.h"
 #include "renderer/rtx/scene/rt_records.h"
 #include "renderer/rtx/shaders/spirv_modules.h"
 #include "renderer/rtx/spine/device_gate.h"
@@ -237,6 +238,20 @@ TEST_F(TracingPipelineOnDriver, TableHoldsEachGroupsHandleWhereTheTraceLooks) {
     EXPECT_EQ(vk_rt_pipeline.raygen_region.size, vk_rt_pipeline.raygen_region.stride);
     EXPECT_EQ(vk_rt_pipeline.miss_region.size, 2 * vk_rt_pipeline.miss_region.stride);
     EXPECT_EQ(vk_rt_pipeline.callable_region.size, 0u);
+    EXPECT_TRUE(printed.empty()) << printed.front();
+}
+
+TEST_F(TracingPipelineOnDriver, AHandleBlockTheHeapRefusesLeavesTheTableInvalidUntilTheNextTry) {
+    rtx_heap_fail_after(0);
+    EXPECT_FALSE(vk_rt_create_pipeline());
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0], "RTX RT: failed to allocate temporary shader group handle buffer\n");
+    EXPECT_FALSE(vk_rt_pipeline.sbt_valid);
+    EXPECT_EQ(vk_rt_pipeline.sbt.buffer, VK_NULL_HANDLE);
+    // The next traced frame builds the pipeline and its table again.
+    printed.clear();
+    EXPECT_TRUE(vk_rt_create_pipeline());
+    EXPECT_TRUE(vk_rt_pipeline.sbt_valid);
     EXPECT_TRUE(printed.empty()) << printed.front();
 }
 

@@ -26,10 +26,12 @@
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/device/swapchain.h"
 #include "renderer/vulkan/frame/frame_loop.h"
+#include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/module/settings.h"
 #include "renderer/vulkan/pipelines/pipeline_rules.h"
 #include "renderer/vulkan/pipelines/stage_pipelines.h"
 #include "renderer/vulkan/resources/draw_area.h"
+#include "renderer/vulkan/shaders/spirv_modules.h"
 
 // What the pipeline code calls in the rest of the back end.
 VkRenderPass vk_current_render_pass() { return VK_NULL_HANDLE; }
@@ -46,6 +48,12 @@ Image* R_ColorGradeLut(int* size) {
 Overbright overbright;
 vk_render_target_record& vk_render_target_state() { return vk; }
 bool vk_depth_texture_supported() { return false; }
+/// The Vulkan module's choices where the pipeline code asks the hooks: its own module set, and one pipeline for the
+/// main and the resumed scene pass.
+const vk_backend_hooks& vk_hooks() {
+    static const vk_backend_hooks hooks = {.main_load_variant = true, .spirv_modules = vk_spirv_modules};
+    return hooks;
+}
 WorldMap* world;
 LightmapSet lightmaps;
 DisplayState display;

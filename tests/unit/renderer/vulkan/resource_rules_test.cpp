@@ -272,6 +272,7 @@ TEST(VulkanBufferRules, AppendFitsExactlyAndGrowsToAPowerOfTwo) {
     EXPECT_EQ(over.growth, 2048u);
     // An end past 32 bits is never taken as a fit.
     EXPECT_FALSE(vk_plan_append(UINT32_MAX - 3, 2, UINT64_MAX).fits);
+    EXPECT_FALSE(vk_plan_append(VkDeviceSize{1} << 33, 1, UINT64_MAX).fits);
     EXPECT_EQ(vk_power_of_two_at_least(0), 1u);
     EXPECT_EQ(vk_power_of_two_at_least(4 * kMiB + 1), 8 * kMiB);
 }

@@ -376,13 +376,19 @@ TEST_F(VulkanResources, TexturesGoUpLevelByLevelAndComeBackTheSame) {
     EXPECT_EQ(Staged(kLevelBytes[0], 4), (std::vector<uint8_t>{0, 255, 0, 255}));
     EXPECT_EQ(Staged(lastLevel, 4), (std::vector<uint8_t>{10, 20, 30, 40}));
 
-    // A part replaced in place.
+    // A part replaced in place goes through its context's own buffer, and the renderer does not wait for the copy
+    // until the context is used again.
     Image& sign = Upload("sign", 8, 8, 0, {{0, 0, 0, 255}});
     const std::vector<ByteColor> patch(4, ByteColor{200, 100, 50, 255});
     const uint32_t uploads = vk.stats.command_pool_resets.upload;
+    const uint32_t context = vk.upload_context_index;
     Backend_UploadTexture(sign, 0, {2, 2, 2, 2}, patch.data(), true);
     EXPECT_EQ(vk.stats.command_pool_resets.upload, uploads + 1);
-    EXPECT_EQ(Staged(12, 4), (std::vector<uint8_t>{200, 100, 50, 255}));
+    EXPECT_TRUE(vk.upload_contexts[context].fence_submitted);
+    const uint8_t* streamed = vk.stream_buffers[context].mapped + 12;
+    EXPECT_EQ(std::vector<uint8_t>(streamed, streamed + 4), (std::vector<uint8_t>{200, 100, 50, 255}));
+    vk_wait_upload_contexts("test");
+    EXPECT_FALSE(vk.upload_contexts[context].fence_submitted);
     // Without pixels nothing is replaced.
     Backend_UploadTexture(sign, 0, {2, 2, 2, 2}, nullptr, true);
     EXPECT_EQ(vk.stats.command_pool_resets.upload, uploads + 1);
