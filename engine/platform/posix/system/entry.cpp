@@ -17,10 +17,10 @@ namespace {
 constexpr int kOwnMappingBytes = 128 * 1024;
 constexpr int kTrimmedEndBytes = 128 * 1024;
 
-/// By default the allocator raises both limits to the largest mapped block freed so far. A renderer and its driver free
-/// blocks of many MB when they unload, and from then on blocks that large come from the heaps of the driver's threads,
-/// whose free ends the allocator keeps and malloc_trim leaves alone: each reload left a few MB more resident. Fixed
-/// limits give those blocks back when they are freed.
+/// By default the allocator raises the first limit to the largest mapped block freed so far, and the second to twice
+/// that. A renderer and its driver free blocks of many MB when they unload; from then on blocks that large come from
+/// the heaps of the driver's threads, whose free ends the allocator keeps and malloc_trim leaves alone, and each reload
+/// left a few MB more resident. Fixed limits give those blocks back when they are freed.
 void KeepHeapLimitsFixed() {
     mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
     mallopt(M_TRIM_THRESHOLD, kTrimmedEndBytes);
