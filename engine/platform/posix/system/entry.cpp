@@ -12,19 +12,13 @@
 
 namespace {
 
-/// The allocator's own starting points: a block this large or larger is mapped on its own, and a free end of a heap
-/// this large goes back to the system.
-constexpr int kOwnMappingBytes = 128 * 1024;
-constexpr int kTrimmedEndBytes = 128 * 1024;
+/// All threads allocate from the one heap that malloc_trim can shrink.
+constexpr int kHeapCount = 1;
 
-/// By default the allocator raises the first limit to the largest mapped block freed so far, and the second to twice
-/// that. A renderer and its driver free blocks of many MB when they unload; from then on blocks that large come from
-/// the heaps of the driver's threads, whose free ends the allocator keeps and malloc_trim leaves alone, and each reload
-/// left a few MB more resident. Fixed limits give those blocks back when they are freed.
-void KeepHeapLimitsFixed() {
-    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
-    mallopt(M_TRIM_THRESHOLD, kTrimmedEndBytes);
-}
+/// By default each thread that allocates gets a heap of its own, up to eight for each processor. Those heaps outlive
+/// their threads and are handed to the next ones, and malloc_trim never gives back their free ends. The driver's threads come and go with
+/// each renderer, and each reload left a few MB more resident in their heaps.
+void KeepOneHeap() { mallopt(M_ARENA_MAX, kHeapCount); }
 
 /// Puts back the quotes that the shell took, where a word would otherwise fall apart.
 std::string JoinArguments(std::span<char*> arguments) {
@@ -40,7 +34,7 @@ std::string JoinArguments(std::span<char*> arguments) {
 }  // namespace
 
 int main(int count, char** arguments) {
-    KeepHeapLimitsFixed();
+    KeepOneHeap();
     static std::string commandLine = JoinArguments({arguments + 1, arguments + count});
     Program_InstallHooks();
 
