@@ -17,28 +17,15 @@
 
 #include "abi/steam/codes.h"
 #include "steam/common/utf8.h"
+#include "steam/retail_json/layout.h"
 
 namespace zarn::steam {
 
 namespace {
 
-// The retail module's layouts: 32-bit pointers, little-endian.
-constexpr size_t kValueSize = 16;
-constexpr size_t kValueTagOffset = 8;
-constexpr size_t kContainerSize = 16;
-constexpr size_t kContainerHeadOffset = 4;
-constexpr size_t kContainerCountOffset = 8;
-constexpr size_t kNodeSize = 48;
-constexpr size_t kNodeLeftOffset = 0;
-constexpr size_t kNodeParentOffset = 4;
-constexpr size_t kNodeRightOffset = 8;
-constexpr size_t kNodeKeyTextOffset = 16;
-constexpr size_t kNodeKeyWordOffset = 20;
-constexpr size_t kNodeValueOffset = 24;
-constexpr size_t kNodeNilOffset = 41;
-constexpr uintptr_t kPointerAlignment = 4;
+using namespace retail;
 
-enum Tag : uint8_t { kNull, kSigned, kUnsigned, kDouble, kText, kBoolean, kArray, kObject };
+constexpr uintptr_t kPointerAlignment = 4;
 
 constexpr int kMaxDepth = 32;
 constexpr uint32_t kMaxEntries = 0x8000;

@@ -162,24 +162,29 @@ def perf_complaint(result):
     return lines[0] if lines else f"exit code {result.returncode}"
 
 
-def parse(lines):
-    """perf script's lines, as Records in the order of their times."""
+def parse_stacks(lines, finished):
+    """perf script's lines, in the order of their times, each sample given by finished(record, calls): its Record
+    and the (symbol, library) pairs of its stack, innermost first."""
     record, calls = None, []
-
-    def finished():
-        symbols = frozenset(symbol for symbol, _ in calls)
-        in_driver = any(DRIVER_LIBRARY.search(pathlib.PurePath(library).name) for _, library in calls)
-        return dataclasses.replace(record, symbols=symbols, in_driver=in_driver)
-
     for line in lines:
         if call := CALL.match(line):
             calls.append((call["symbol"], call["library"]))
         elif header := HEADER.match(line):
             if record:
-                yield finished()
+                yield finished(record, calls)
             record, calls = Record(int(header["pid"]), int(header["tid"]), float(header["time"]), header["what"]), []
     if record:
-        yield finished()
+        yield finished(record, calls)
+
+
+def parse(lines):
+    """perf script's lines, as Records in the order of their times."""
+    def finished(record, calls):
+        symbols = frozenset(symbol for symbol, _ in calls)
+        in_driver = any(DRIVER_LIBRARY.search(pathlib.PurePath(library).name) for _, library in calls)
+        return dataclasses.replace(record, symbols=symbols, in_driver=in_driver)
+
+    return parse_stacks(lines, finished)
 
 
 def main_thread(records):
@@ -237,12 +242,13 @@ def measure_share(records):
     return DriverShare(thread_time(timed_frames(list(records)), lambda record: record.in_driver))
 
 
-def read_profile(profile):
-    """The profile's Records. perf's warnings go to a file, which cannot fill up while its script is read."""
+def read_profile(profile, parse_lines=parse):
+    """The profile's samples, as parse_lines makes them. perf's warnings go to a file, which cannot fill up while its
+    script is read."""
     with tempfile.TemporaryFile("w+", errors="replace") as complaints:
         with subprocess.Popen([*PERF_SCRIPT, "--input", str(profile)], stdout=subprocess.PIPE, stderr=complaints,
                               text=True, errors="replace") as script:
-            records = list(parse(script.stdout))
+            records = list(parse_lines(script.stdout))
         if script.returncode:
             complaints.seek(0)
             raise Unmeasurable(f"perf script failed: {complaints.read().strip()[:COMPLAINT_CHARACTERS]}")

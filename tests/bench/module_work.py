@@ -9,11 +9,9 @@ import contextlib
 import dataclasses
 import pathlib
 import re
-import subprocess
-import tempfile
 
 import driver_share
-from driver_share import CALL, HEADER, PROCESSOR_SAMPLE, SAMPLE_SECONDS, Profiled, Record, Unmeasurable
+from driver_share import PROCESSOR_SAMPLE, SAMPLE_SECONDS, Profiled, Record, Unmeasurable
 from harness.targets import OPTIMISED
 
 #: Libraries whose calls are their caller's work.
@@ -38,32 +36,13 @@ def owner(calls):
 
 def parse(lines):
     """perf script's lines as Samples, each with the symbols of its stack and the library that owns it."""
-    record, calls = None, []
-
-    def finished():
-        return Sample(record.pid, record.tid, record.seconds, record.what,
-                      symbols=frozenset(symbol for symbol, _ in calls), owner=owner(calls))
-
-    for line in lines:
-        if call := CALL.match(line):
-            calls.append((call["symbol"], call["library"]))
-        elif header := HEADER.match(line):
-            if record:
-                yield finished()
-            record, calls = Record(int(header["pid"]), int(header["tid"]), float(header["time"]), header["what"]), []
-    if record:
-        yield finished()
+    return driver_share.parse_stacks(lines, lambda record, calls: Sample(
+        record.pid, record.tid, record.seconds, record.what, symbols=frozenset(symbol for symbol, _ in calls),
+        owner=owner(calls)))
 
 
 def read_profile(profile):
-    with tempfile.TemporaryFile("w+", errors="replace") as complaints:
-        with subprocess.Popen([*driver_share.PERF_SCRIPT, "--input", str(profile)], stdout=subprocess.PIPE,
-                              stderr=complaints, text=True, errors="replace") as script:
-            samples = list(parse(script.stdout))
-        if script.returncode:
-            complaints.seek(0)
-            raise Unmeasurable(f"perf script failed: {complaints.read().strip()[:driver_share.COMPLAINT_CHARACTERS]}")
-    return samples
+    return driver_share.read_profile(profile, parse)
 
 
 def module_ms(samples, module):

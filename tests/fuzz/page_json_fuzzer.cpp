@@ -5,32 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/client/video/renderer.h"
-#include "engine/client/video/screen_layout.h"
-#include "engine/webui/backend/registry.h"
 #include "engine/webui/bridge/json_text.h"
 #include "engine/webui/bridge/page_bridge.h"
 #include "engine/webui/bridge/page_events.h"
-#include "engine/webui/host/host.h"
-#include "engine/webui/webui.h"
-#include "tests/support/core/test_core.h"
-#include "tests/unit/engine/webui/page_backend.h"
+#include "tests/fuzz/live_page.h"
 
 namespace {
-
-struct LivePage {
-    TestCore core;
-    RecordingBackend backend;
-
-    LivePage() {
-        clVideo.config.videoWidth = 640;
-        clVideo.config.videoHeight = 480;
-        clRenderer.RE_UploadWebUIImage = [](int, int, int, int, int, int, const uint8_t*, bool) {};
-        CL_WebHost_RegisterSteamEvents();
-        CL_WebHost_InstallCandidate(CL_WebHost_ActiveBackend(), backend);
-        CL_WebHost_Navigate("#", "fuzz");
-    }
-};
 
 constexpr size_t kSmallBuffers[] = {1, 2, 3, 7, 64};
 

@@ -3,33 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/client/video/renderer.h"
-#include "engine/client/video/screen_layout.h"
-#include "engine/webui/backend/registry.h"
 #include "engine/webui/bridge/native_requests.h"
-#include "engine/webui/host/host.h"
-#include "engine/webui/webui.h"
-#include "tests/support/core/test_core.h"
-#include "tests/unit/engine/webui/page_backend.h"
-
-namespace {
-
-/// A host with a live page, so that every answer reaches a script.
-struct LivePage {
-    TestCore core;
-    RecordingBackend backend;
-
-    LivePage() {
-        clVideo.config.videoWidth = 640;
-        clVideo.config.videoHeight = 480;
-        clRenderer.RE_UploadWebUIImage = [](int, int, int, int, int, int, const uint8_t*, bool) {};
-        CL_WebHost_RegisterSteamEvents();
-        CL_WebHost_InstallCandidate(CL_WebHost_ActiveBackend(), backend);
-        CL_WebHost_Navigate("#", "fuzz");
-    }
-};
-
-}  // namespace
+#include "tests/fuzz/live_page.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static LivePage page;

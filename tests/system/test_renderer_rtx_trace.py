@@ -353,20 +353,21 @@ def test_a_mover_is_traced_where_it_has_moved(start_engine, tracing_environment,
     assert changed_share(before, after, BAR_AREA, BAR_CONTRAST) > 0.05
 
 
-#: Before the gallery's mirror, which fills the view.
-MIRROR_VIEW = "setviewpos -700 -1056 40 180"
-MIRROR_AREA = (20, 20, 80, 80)
+#: Where the gallery's mirror is seen, in percent of the picture: close up it fills the view; from across the room
+#: it is a panel in the traced wall, whose pixels the trace covers too.
+MIRROR_VIEWS = [("setviewpos -700 -1056 40 180", (20, 20, 80, 80)), ("setviewpos -350 -1056 40 180", (42, 33, 58, 52))]
 
 
-@pytest.mark.parametrize("mode", [0, pytest.param(2, marks=pytest.mark.xfail(
-    strict=True, reason="the traced image covers the view in the mirror"))], ids=["raster", "traced"])
+@pytest.mark.parametrize("mode", [0, 2], ids=["raster", "traced"])
 def test_a_mirror_shows_its_view(start_engine, tracing_environment, tmp_path, mode):
     match = Match(start_engine, tracing_environment, "proving", {**TRACING, "rtx_rt_mode": mode})
     match.shot()
-    seen = match.shot(MIRROR_VIEW)
-    banned = match.shot("r_noportals 2")
+    seen = [match.shot(view) for view, _ in MIRROR_VIEWS]
+    match.client.send("r_noportals 2")
+    banned = [match.shot(view) for view, _ in MIRROR_VIEWS]
     output = match.finish()
-    save(seen, tmp_path, "mirror")
-    save(banned, tmp_path, "mirror-banned")
     assert ("vkCmdTraceRaysKHR output copied to scene color" in output) == (mode == 2)
-    assert changed_share(seen, banned, MIRROR_AREA, 24) > 0.5
+    for i, (_, area) in enumerate(MIRROR_VIEWS):
+        save(seen[i], tmp_path, f"mirror-{i}")
+        save(banned[i], tmp_path, f"mirror-{i}-banned")
+        assert changed_share(seen[i], banned[i], area, 24) > 0.5, i

@@ -119,6 +119,41 @@ def test_renderers_switch_twenty_times_in_a_match_and_keep_it(start_engine, vulk
         assert max(growth.values()) < MOST_GROWTH_KB, f"the resident size kept growing: {dict(sizes)} kB"
 
 
+#: A match with bots, which the first frag ends once the level's own limits have been set.
+BOT_MATCH = {"g_doWarmup": 0, "bot_enable": 1, "bot_minplayers": 4}
+#: The client names each server command that its game reads; these say that the intermission has begun, and that a
+#: scoreboard arrived.
+INTERMISSION_NEWS = re.compile(r'serverCommand: \d+ : cs 14 "1"')
+SCOREBOARD_NEWS = re.compile(r"serverCommand: \d+ : scores_ffa (\d+) ")
+#: Bots on a loaded machine may take minutes to score.
+MATCH_TIMEOUT = 420
+
+
+def test_the_end_board_keeps_its_rows_across_a_switch(start_engine, vulkan_environment):
+    # The server sends the end board once, as the intermission begins; the client game that the switch starts anew
+    # has to ask for it again.
+    renderers = built_renderers()
+    server = start_server(start_engine, **BOT_MATCH)
+    client = start_engine("zarn", f"connect 127.0.0.1:{server.port}", target=OPTIMISED, environment=vulkan_environment,
+                          cvars={**CLIENT, "cl_renderer": renderers[0], "developer": 1})
+    server.expect("ClientBegin: 0")
+    client.send("team f")
+    server.send("fraglimit 1")
+    wait_until(lambda: INTERMISSION_NEWS.search(client.output), "the intermission", timeout=MATCH_TIMEOUT)
+    wait_until(lambda: SCOREBOARD_NEWS.search(client.output, INTERMISSION_NEWS.search(client.output).end()),
+               "the end board")
+
+    client.send(f"renderer_switch {renderers[1 % len(renderers)]}")
+    client.expect(r"^renderer_switch: ")
+    switched = client.expect(r"^CL_InitCGame: ").end()
+    board = wait_until(lambda: SCOREBOARD_NEWS.search(client.output, switched), "the end board after the switch")
+    # The next level, where a death brings a board unasked, has not begun.
+    assert "CL_InitCGame" not in client.output[switched:board.start()]
+    assert int(board[1]) >= 2, board[0]
+    assert "malformed" not in client.output
+    assert client.quit() == 0, client.output[-3000:]
+
+
 #: The Settings page's row of the renderer, whose choices step from OpenGL to Vulkan.
 RENDERER_ROW = 9
 

@@ -44,11 +44,12 @@ def test_a_match_draws_as_with_opengl_and_without_a_validation_message(start_eng
 DEPTH_READERS_OFF = {"r_depthFade": 0, "r_celShadingWorld": 0, "r_globalFog": 0, "r_underwater": 0, "r_liquid": 0}
 #: Paths of the Vulkan module that are off by default: the settings without each and with it. Each must draw the yard
 #: as it is drawn without, within a tolerance: multisampling smooths the edges, rendering at another size and scaling up
-#: softens them, and dither moves levels by one.
+#: softens them, dither moves levels by one, and 16-bit texels keep five bits of each channel, or four with alpha.
 OFF_BY_DEFAULT = {
     "multisampled": (DEPTH_READERS_OFF, {**DEPTH_READERS_OFF, "r_ext_multisample": 4}),
     "render-scale": ({}, {"r_renderScale": 1, "r_renderWidth": 256, "r_renderHeight": 192}),
     "dither": ({}, {"r_dither": 1}),
+    "16-bit-texels": ({}, {"r_texturebits": 16}),
 }
 #: The yard of "proving" from a corner, with the sky above its far wall.
 YARD = ((-640, -640, 300), (20, 45, 0))
@@ -69,3 +70,21 @@ def test_paths_that_are_off_by_default_draw_the_same_yard(start_renderer, path):
     assert brightness(without) > 20
     assert changed_share(without, with_path, tolerance=EDGE_TOLERANCE) < EDGE_SHARE
     assert changed_share(without, with_path, tolerance=0) > 0
+
+
+#: Texture filters that change how the yard's walls and floor are sampled.
+NEAREST_FILTER = "GL_NEAREST"
+DEFAULT_FILTER = "GL_LINEAR_MIPMAP_LINEAR"
+
+
+def test_texture_filter_changes_apply_to_the_running_picture_and_back(start_renderer):
+    renderer = start_renderer("proving", cvars=PLAIN, module="vk")
+    renderer.view(*YARD)
+    smooth = renderer.shot()
+    assert "bad texture filter name 'GL_BLURRY'" in renderer.set(r_textureMode="GL_BLURRY")
+    assert changed_share(smooth, renderer.shot(), tolerance=0) == 0
+    renderer.set(r_textureMode=NEAREST_FILTER)
+    blocky = renderer.shot()
+    assert changed_share(smooth, blocky, tolerance=EDGE_TOLERANCE) > 0.01
+    renderer.set(r_textureMode=DEFAULT_FILTER)
+    assert changed_share(smooth, renderer.shot(), tolerance=0) == 0

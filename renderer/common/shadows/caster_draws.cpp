@@ -146,6 +146,68 @@ int RB_DrawDlightShadowCasters(int face) {
     return drawer.Drawn();
 }
 
+int RB_DrawSunShadowCasters(std::span<const DrawSurface> surfaces, const SunCascade& cascade, double sceneSeconds) {
+    int drawn = 0;
+    int entityNumber = -1;
+    for (const DrawSurface& entry : surfaces) {
+        if (!R_IsShadowCaster(entry, CasterPass::kSun)) continue;
+        const int number = R_SortKeyEntity(entry.key);
+        if (number != entityNumber) {
+            RB_EndSurface();
+            tess.casterPass = false;
+            RB_MakeEntityCurrent(number, sceneSeconds);
+            entityNumber = number;
+        }
+        const refEntity* entity = backEnd.DrawsWorldEntity() ? nullptr : backEnd.entity;
+        if (R_SurfaceOutsideSunCascade(*entry.surface, entity, backEnd.orientation, cascade)) continue;
+        if (!tess.casterPass || tess.indexCount == 0) {
+            RB_EndSurface();
+            R_BeginTessSurface(*builtinShaders.missing, 0);
+            tess.worldBufferAllowed = false;
+            tess.casterPass = true;
+        }
+        RB_TessSurface(*entry.surface);
+        ++drawn;
+    }
+    RB_EndSurface();
+    tess.casterPass = false;
+    shadowCaches.counters.sunCasters += drawn;
+    return drawn;
+}
+
+void RB_DrawSunShadowReceivers(std::span<const DrawSurface> surfaces, const SunShadowPlan& sun, double sceneSeconds) {
+    ShadowPassCounters& counters = shadowCaches.counters;
+    for (size_t cascade = 0; cascade < sun.cascades.size(); ++cascade) {
+        int entityNumber = -1;
+        for (const DrawSurface& entry : surfaces) {
+            if (entry.use != SurfaceUse::kDrawn || !R_IsShadowCaster(entry, CasterPass::kSun)) continue;
+            const int number = R_SortKeyEntity(entry.key);
+            if (number != entityNumber) {
+                RB_EndSurface();
+                tess.sunReceiverBatch = false;
+                RB_MakeEntityCurrent(number, sceneSeconds);
+                entityNumber = number;
+            }
+            const bool isWorld = number == kWorldEntityNumber;
+            if (isWorld &&
+                R_SurfaceOutsideSunCascade(*entry.surface, nullptr, backEnd.orientation, sun.cascades[cascade])) {
+                continue;
+            }
+            if (!tess.sunReceiverBatch || tess.indexCount == 0) {
+                RB_EndSurface();
+                R_BeginTessSurface(*builtinShaders.white, 0);
+                tess.worldBufferAllowed = false;
+                tess.sunReceiverBatch = true;
+                tess.sunReceiverCascade = static_cast<int>(cascade);
+            }
+            RB_TessSurface(*entry.surface);
+            ++(isWorld ? counters.sunReceiversWorld : counters.sunReceiversEntities);
+        }
+        RB_EndSurface();
+        tess.sunReceiverBatch = false;
+    }
+}
+
 int RB_DrawSpotShadowCasters(std::span<const DrawSurface> surfaces, double sceneSeconds) {
     CasterDrawer drawer(sceneSeconds);
     for (const DrawSurface& entry : surfaces) {

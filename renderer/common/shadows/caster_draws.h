@@ -23,3 +23,8 @@ std::span<const LightCaster> RB_BeginLightCasterFaces(const DynamicLight& light,
 int RB_DrawDlightShadowCasters(int face);
 /// The casters among the view's surfaces.
 int RB_DrawSpotShadowCasters(std::span<const DrawSurface> surfaces, double sceneSeconds);
+/// The sun's casters among the view's surfaces that reach this cascade, into its tile.
+int RB_DrawSunShadowCasters(std::span<const DrawSurface> surfaces, const SunCascade& cascade, double sceneSeconds);
+/// The view's drawn opaque casters again, cascade by cascade, each batch asking for the cascade's receiver. The
+/// caller keeps the view, and restores its entity and transform after.
+void RB_DrawSunShadowReceivers(std::span<const DrawSurface> surfaces, const SunShadowPlan& sun, double sceneSeconds);

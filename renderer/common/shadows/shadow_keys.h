@@ -8,6 +8,7 @@
 
 #include "base/bytes/hash.h"
 #include "base/math/bounds.h"
+#include "base/math/scalar.h"
 #include "renderer/common/scene/draw_surface.h"
 #include "renderer/common/shadows/shadow_plan.h"
 
@@ -106,6 +107,12 @@ struct ShadowCacheEntry {
 };
 
 constexpr int kDlightFaceSlots = kMaxCubeShadows * kCubeFaces;
+
+/// The cache slot of a light's face, or -1 when it has none.
+inline int R_DlightFaceSlot(const DlightShadowRecord& record, int face) {
+    const int slot = record.firstTile + face;
+    return B_InRange(slot, kDlightFaceSlots) ? slot : -1;
+}
 constexpr int kCachedCasterBounds = 1024;
 
 /// The boxes of one light's casters, kept while its faces are drawn.
@@ -134,6 +141,8 @@ struct ShadowPassCounters {
         int hits, misses, uncacheable;
 
         bool Any() const { return hits || misses || uncacheable; }
+        /// A pass that found nothing kept: a miss when its casters could be fingerprinted.
+        void CountMiss(bool fingerprinted) { ++(fingerprinted ? misses : uncacheable); }
     };
     CacheUse sun, spot;
     int dlightLights, dlightFaces, dlightSurfaces, dlightBatches, dlightDraws;

@@ -213,12 +213,7 @@ bool RB_StreamDrawDlightBatch(std::span<const uint32_t> indexes) {
     const auto count = static_cast<size_t>(tess.vertexCount);
     StreamBlock block(
         {{tess.xyz.data(), count}, {tess.normal.data(), count}, {coords, count}, {indexes.data(), indexes.size()}});
-    GLxStreamDraw draw = {.vertices = tess.vertexCount,
-                          .indexes = static_cast<int>(indexes.size()),
-                          .bytes = block.Size(),
-                          .indexBytes = static_cast<int>(indexes.size_bytes()),
-                          .stageFlags = kDlightStageFlags,
-                          .drawClass = RB_DrawClassBits(kDlightStageFlags)};
+    GLxStreamDraw draw = RB_DlightStreamDraw(block.Size(), indexes);
     if (block) {
         block.Bind();
         GL_VertexPointer(3, GL_FLOAT, sizeof(Vec4), block.At(0));

@@ -146,6 +146,15 @@ bool DrawFromBlock(const StreamBlock& block, size_t indexPart, GLxStreamDraw& dr
 
 }  // namespace
 
+GLxStreamDraw RB_DlightStreamDraw(int blockBytes, std::span<const uint32_t> indexes) {
+    return {.vertices = tess.vertexCount,
+            .indexes = static_cast<int>(indexes.size()),
+            .bytes = blockBytes,
+            .indexBytes = static_cast<int>(indexes.size_bytes()),
+            .stageFlags = kDlightStageFlags,
+            .drawClass = RB_DrawClassBits(kDlightStageFlags)};
+}
+
 uint32_t RB_DrawClassBits(uint32_t flags) {
     uint32_t bits = tess.surfaceFeatures;
     if (flags & kGLxStageBeam) bits |= kFeatureBeam;
@@ -299,12 +308,7 @@ bool RB_StreamDrawDlightPass(std::span<const uint32_t> indexes, const Vec2* texC
                        {texCoords, count},
                        normals ? StreamBlock::Part(tess.normal.data(), count) : StreamBlock::Part(),
                        {indexes.data(), indexes.size()}});
-    GLxStreamDraw draw = {.vertices = tess.vertexCount,
-                          .indexes = static_cast<int>(indexes.size()),
-                          .bytes = block.Size(),
-                          .indexBytes = static_cast<int>(indexes.size_bytes()),
-                          .stageFlags = kDlightStageFlags,
-                          .drawClass = RB_DrawClassBits(kDlightStageFlags)};
+    GLxStreamDraw draw = RB_DlightStreamDraw(block.Size(), indexes);
     if (block) {
         block.Bind();
         GL_SetClientArrays(1, kNoArrays);

@@ -17,6 +17,9 @@ constexpr uint32_t kLiquidStageFlags = kGLxStageScreenMap | kGLxStageBlended;
 /// The kind of draw that GLx's statistics file the current batch under, given its stage flags.
 uint32_t RB_DrawClassBits(uint32_t stageFlags);
 
+/// A light's pass over the batch's vertices with these indexes, from a stream block of `blockBytes`.
+GLxStreamDraw RB_DlightStreamDraw(int blockBytes, std::span<const uint32_t> indexes);
+
 /// Describes a stage draw to GLx's statistics.
 void RB_RecordStageDraw(const ShaderPass& stage, GLxStageKind kind, int vertexCount, int indexCount);
 

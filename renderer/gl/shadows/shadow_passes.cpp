@@ -98,42 +98,9 @@ void ClearTileDepth(const ViewSetup& view) {
     gl.Clear(GL_DEPTH_BUFFER_BIT);
 }
 
-void CountCache(ShadowPassCounters::CacheUse& use, bool madeFingerprint) {
-    ++(madeFingerprint ? use.misses : use.uncacheable);
-}
-
 int Elapsed(int since) { return R_NowMilliseconds() - since; }
 
 // The sun.
-
-int RB_DrawSunShadowCasters(std::span<const DrawSurface> surfaces, const SunCascade& cascade, double sceneSeconds) {
-    int drawn = 0;
-    int entityNumber = -1;
-    for (const DrawSurface& entry : surfaces) {
-        if (!R_IsShadowCaster(entry, CasterPass::kSun)) continue;
-        const int number = R_SortKeyEntity(entry.key);
-        if (number != entityNumber) {
-            RB_EndSurface();
-            tess.casterPass = false;
-            RB_MakeEntityCurrent(number, sceneSeconds);
-            entityNumber = number;
-        }
-        const refEntity* entity = backEnd.DrawsWorldEntity() ? nullptr : backEnd.entity;
-        if (R_SurfaceOutsideSunCascade(*entry.surface, entity, backEnd.orientation, cascade)) continue;
-        if (!tess.casterPass || tess.indexCount == 0) {
-            RB_EndSurface();
-            R_BeginTessSurface(*builtinShaders.missing, 0);
-            tess.worldBufferAllowed = false;
-            tess.casterPass = true;
-        }
-        RB_TessSurface(*entry.surface);
-        ++drawn;
-    }
-    RB_EndSurface();
-    tess.casterPass = false;
-    shadowCaches.counters.sunCasters += drawn;
-    return drawn;
-}
 
 void PublishSunAtlas(ShadowPlan& plan, uint32_t generation) {
     R_NoteSunShadowContract(plan, R_SunShadowAtlasReady(), generation);
@@ -150,7 +117,7 @@ void RB_RenderSunCascadesCached(std::span<const DrawSurface> surfaces) {
         R_MarkSunShadowAtlasReady();
         return PublishSunAtlas(plan, generation);
     }
-    CountCache(counters.sun, hash.has_value());
+    counters.sun.CountMiss(hash.has_value());
 
     RB_EndSurface();
     if (!RB_BeginSunShadowPass()) return;
@@ -187,37 +154,7 @@ void RB_RenderSunCascadesDirect(std::span<const DrawSurface> surfaces) {
     SceneEntity* entity = backEnd.entity;
     const double seconds = backEnd.scene.seconds;
     gl.DepthRange(0, 1);
-    ShadowPassCounters& counters = shadowCaches.counters;
-
-    for (size_t cascade = 0; cascade < sun.cascades.size(); ++cascade) {
-        int entityNumber = -1;
-        for (const DrawSurface& entry : surfaces) {
-            if (entry.use != SurfaceUse::kDrawn || !R_IsShadowCaster(entry, CasterPass::kSun)) continue;
-            const int number = R_SortKeyEntity(entry.key);
-            if (number != entityNumber) {
-                RB_EndSurface();
-                tess.sunReceiverBatch = false;
-                RB_MakeEntityCurrent(number, seconds);
-                entityNumber = number;
-            }
-            const bool isWorld = number == kWorldEntityNumber;
-            if (isWorld &&
-                R_SurfaceOutsideSunCascade(*entry.surface, nullptr, backEnd.orientation, sun.cascades[cascade])) {
-                continue;
-            }
-            if (!tess.sunReceiverBatch || tess.indexCount == 0) {
-                RB_EndSurface();
-                R_BeginTessSurface(*builtinShaders.white, 0);
-                tess.worldBufferAllowed = false;
-                tess.sunReceiverBatch = true;
-                tess.sunReceiverCascade = static_cast<int>(cascade);
-            }
-            RB_TessSurface(*entry.surface);
-            ++(isWorld ? counters.sunReceiversWorld : counters.sunReceiversEntities);
-        }
-        RB_EndSurface();
-        tess.sunReceiverBatch = false;
-    }
+    RB_DrawSunShadowReceivers(surfaces, sun, seconds);
     backEnd.view = view;
     backEnd.orientation = orientation;
     backEnd.entity = entity;
@@ -242,12 +179,6 @@ bool AnyCubeShadows() {
     return std::ranges::any_of(backEnd.view.lights, [](const DynamicLight& light) { return light.castsShadows; });
 }
 
-/// The slot of a face in the cache, or -1 when it has none.
-int FaceSlot(const DlightShadowRecord& record, int face) {
-    const int slot = record.firstTile + face;
-    return B_InRange(slot, kDlightFaceSlots) ? slot : -1;
-}
-
 void RenderCubeFaces(DynamicLight& light, const DlightShadowRecord& record, int atlasHeight, uint32_t generation,
                      double seconds) {
     shadowCaches.casterBounds.NextLight();
@@ -263,7 +194,7 @@ void RenderCubeFaces(DynamicLight& light, const DlightShadowRecord& record, int 
     bool anyDrawn = false;
     for (int face = 0; face < kCubeFaces; ++face) {
         const ViewSetup& faceView = faceViews[face];
-        const int slot = FaceSlot(record, face);
+        const int slot = R_DlightFaceSlot(record, face);
         const FaceRecordArgs recordArgs = {light, &record, face, layout, generation, faceView, kDepthConventions};
         if (slot >= 0 && shadowCaches.faces[slot].Holds(generation, key)) {
             RB_RecordDlightShadowFace(recordArgs, true, false, -1);
@@ -326,7 +257,7 @@ void RB_RenderSpotlightShadows(std::span<const DrawSurface> surfaces) {
         R_MarkSpotShadowAtlasReady();
         return PublishSpotAtlas(plan, generation);
     }
-    CountCache(counters.spot, hash.has_value());
+    counters.spot.CountMiss(hash.has_value());
 
     RB_EndSurface();
     if (!RB_BeginSpotShadowPass()) return;

@@ -358,6 +358,34 @@ size_t SegmentLength(std::span<const Candidate> candidates, size_t from, Same sa
 
 bool SameFullness(const Candidate& a, const Candidate& b) { return a.full == b.full; }
 
+/// A lone candidate drawn by itself and counted as a fallback run.
+void DrawSingleSegment(const Batch& batch, const Candidate& candidate, SplitResult& result) {
+    bool indirectDraw = false;
+    if (!DrawSingle(batch, candidate, indirectDraw)) return;
+    ++result.drawn;
+    ++result.fallbackRuns;
+    ++result.singleDraws;
+    if (indirectDraw) ++result.indirectSingleDraws;
+}
+
+/// A segment drawn with one plain multi-draw and counted as fallback runs.
+void DrawPlainSegment(const Batch& batch, std::span<const Candidate> segment, SplitResult& result) {
+    const uint32_t drawn = PlainMultiDraw(batch, segment);
+    result.drawn += drawn;
+    result.fallbackRuns += drawn;
+}
+
+/// Adds a split's fallbacks and singles to its way's counters and keeps its shape as the last one.
+template <typename Counters>
+void RecordSplit(Counters& counters, const SplitResult& result) {
+    GLX_Add(counters.fallbackRuns, result.fallbackRuns);
+    GLX_Add(counters.singles, result.singles);
+    counters.lastSegments = result.segments;
+    counters.lastFallbackRuns = result.fallbackRuns;
+    counters.lastSingles = result.singles;
+    GLX_Raise(counters.largestSegments, result.segments);
+}
+
 /// Full candidates, cut where their command numbers stop following one another.
 SplitResult CommandSpans(const Batch& batch, std::span<const Candidate> candidates) {
     auto& spans = counted.commandSpans;
@@ -389,19 +417,12 @@ SplitResult CommandSpans(const Batch& batch, std::span<const Candidate> candidat
         const auto segment = candidates.subspan(at, length);
         at += length;
         if (length == 1) {
-            bool indirectDraw = false;
-            if (!DrawSingle(batch, segment[0], indirectDraw)) continue;
-            ++result.drawn;
-            ++result.fallbackRuns;
-            ++result.singleDraws;
-            if (indirectDraw) ++result.indirectSingleDraws;
+            DrawSingleSegment(batch, segment[0], result);
         } else if (MultiDrawIndirect(batch, segment)) {
             result.drawn += static_cast<uint32_t>(length);
             result.mdiRuns += static_cast<uint32_t>(length);
         } else {
-            const uint32_t drawn = PlainMultiDraw(batch, segment);
-            result.drawn += drawn;
-            result.fallbackRuns += drawn;
+            DrawPlainSegment(batch, segment, result);
         }
     }
     if (!result.drawn) return result;
@@ -431,18 +452,11 @@ uint32_t OuterSpans(const Batch& batch, std::span<const Candidate> candidates) {
         ++result.segments;
         if (length == 1) {
             ++result.singles;
-            bool indirectDraw = false;
-            if (!DrawSingle(batch, segment[0], indirectDraw)) continue;
-            ++result.drawn;
-            ++result.fallbackRuns;
-            ++result.singleDraws;
-            if (indirectDraw) ++result.indirectSingleDraws;
+            DrawSingleSegment(batch, segment[0], result);
             continue;
         }
         if (!segment[0].full) {
-            const uint32_t drawn = PlainMultiDraw(batch, segment);
-            result.drawn += drawn;
-            result.fallbackRuns += drawn;
+            DrawPlainSegment(batch, segment, result);
             continue;
         }
         uint32_t drawn = 0;
@@ -464,15 +478,10 @@ uint32_t OuterSpans(const Batch& batch, std::span<const Candidate> candidates) {
     if (!result.drawn) return 0;
     GLX_Add(outer.batches, 1);
     GLX_Add(outer.mdiRuns, result.mdiRuns);
-    GLX_Add(outer.fallbackRuns, result.fallbackRuns);
-    GLX_Add(outer.singles, result.singles);
     GLX_Add(outer.singleDraws, result.singleDraws);
     GLX_Add(outer.indirectSingleDraws, result.indirectSingleDraws);
-    outer.lastSegments = result.segments;
     outer.lastMdiRuns = result.mdiRuns;
-    outer.lastFallbackRuns = result.fallbackRuns;
-    outer.lastSingles = result.singles;
-    GLX_Raise(outer.largestSegments, result.segments);
+    RecordSplit(outer, result);
     return result.drawn;
 }
 
@@ -496,9 +505,7 @@ uint32_t PacketBatches(const Batch& batch, std::span<const Candidate> candidates
             ++result.drawn;
             ++(segment[0].full ? result.packetRuns : result.fallbackRuns);
         } else if (!segment[0].full) {
-            const uint32_t drawn = PlainMultiDraw(batch, segment);
-            result.drawn += drawn;
-            result.fallbackRuns += drawn;
+            DrawPlainSegment(batch, segment, result);
         } else if (std::ranges::all_of(segment, [](const Candidate& c) { return DrawCount(c) > 0; })) {
             const uint32_t drawn = PlainMultiDraw(batch, segment);
             result.drawn += drawn;
@@ -509,13 +516,8 @@ uint32_t PacketBatches(const Batch& batch, std::span<const Candidate> candidates
     }
     if (!result.drawn) return 0;
     GLX_Add(packets.packetRuns, result.packetRuns);
-    GLX_Add(packets.fallbackRuns, result.fallbackRuns);
-    GLX_Add(packets.singles, result.singles);
-    packets.lastSegments = result.segments;
     packets.lastPacketRuns = result.packetRuns;
-    packets.lastFallbackRuns = result.fallbackRuns;
-    packets.lastSingles = result.singles;
-    GLX_Raise(packets.largestSegments, result.segments);
+    RecordSplit(packets, result);
     return result.drawn;
 }
 

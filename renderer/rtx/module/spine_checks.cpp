@@ -2,6 +2,7 @@
 
 #include "renderer/common/engine/services.h"
 #include "renderer/rtx/draw/depth_fade.h"
+#include "renderer/rtx/draw/portal_views.h"
 #include "renderer/rtx/draw/traced_view.h"
 #include "renderer/rtx/raytrace/dispatch.h"
 #include "renderer/rtx/raytrace/pipeline.h"
@@ -140,6 +141,7 @@ vk_backend_hooks ModuleHooks() {
         vk_rt_create_shader_modules();
     };
     hooks.destroy_module_objects = [] {
+        rtx_destroy_portal_view_copy();
         vk_rt_shutdown();
         vk_rt_destroy_shader_modules();
         rtx_destroy_staging_commands();
@@ -147,6 +149,8 @@ vk_backend_hooks ModuleHooks() {
     hooks.view_is_traced = rtx_view_is_traced;
     hooks.surface_is_traced = rtx_surface_is_traced;
     hooks.trace_view = rtx_trace_view;
+    hooks.begin_view = rtx_begin_view;
+    hooks.before_batch_stages = rtx_restore_portal_views;
     hooks.spirv_modules = rtx_spirv_modules;
     hooks.post_modules_required = true;
     hooks.analytic_fog = [] { return r_fogMode && r_fogMode->integer != 0; };

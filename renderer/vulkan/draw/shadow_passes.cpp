@@ -84,37 +84,6 @@ void RB_SetShadowFaceView(const ViewSetup& view, double seconds) {
     RB_MakeEntityCurrent(kWorldEntityNumber, seconds);
 }
 
-int DrawSunShadowCasters(std::span<const DrawSurface> surfaces, const SunCascade& cascade, double seconds) {
-    int drawn = 0;
-    int entity_number = -1;
-    for (const DrawSurface& entry : surfaces) {
-        if (!R_IsShadowCaster(entry, CasterPass::kSun)) continue;
-        const int number = R_SortKeyEntity(entry.key);
-        if (number != entity_number) {
-            RB_EndSurface();
-            tess.casterPass = false;
-            RB_MakeEntityCurrent(number, seconds);
-            entity_number = number;
-        }
-        const refEntity* entity = backEnd.DrawsWorldEntity() ? nullptr : backEnd.entity;
-        if (R_SurfaceOutsideSunCascade(*entry.surface, entity, backEnd.orientation, cascade)) continue;
-        if (!tess.casterPass || tess.indexCount == 0) {
-            RB_EndSurface();
-            R_BeginTessSurface(*builtinShaders.missing, 0);
-            tess.worldBufferAllowed = false;
-            tess.casterPass = true;
-        }
-        RB_TessSurface(*entry.surface);
-        drawn++;
-    }
-    RB_EndSurface();
-    tess.casterPass = false;
-    shadowCaches.counters.sunCasters += drawn;
-    return drawn;
-}
-
-void CountCache(ShadowPassCounters::CacheUse& use, bool hashed) { ++(hashed ? use.misses : use.uncacheable); }
-
 void RB_RenderSunCascadesCached(std::span<const DrawSurface> surfaces) {
     ShadowPlan& plan = backEnd.shadows;
     if (!plan.sun.Active() || !vk_csm_atlas_ready() || R_CountSunShadowCasters(surfaces) == 0) return;
@@ -126,7 +95,7 @@ void RB_RenderSunCascadesCached(std::span<const DrawSurface> surfaces) {
         vk_mark_csm_atlas_rendered();
         return R_NoteSunShadowContract(plan, vk_csm_atlas_rendered(), generation);
     }
-    CountCache(counters.sun, hash.has_value());
+    counters.sun.CountMiss(hash.has_value());
 
     RB_EndSurface();
     if (!vk_begin_csm_shadow_atlas()) return;
@@ -140,7 +109,7 @@ void RB_RenderSunCascadesCached(std::span<const DrawSurface> surfaces) {
             const SunCascade& cascade = plan.sun.cascades[i];
             RB_SetShadowFaceView(R_SetupSunCascadeView(cascade, int(i), tile_size), seconds);
             vk_clear_depth_forced(false);
-            drawn += DrawSunShadowCasters(surfaces, cascade, seconds);
+            drawn += RB_DrawSunShadowCasters(surfaces, cascade, seconds);
         }
         // Before the view comes back: its projection keeps the scene's reversed depth only outside the cascades' pass.
         vk_end_csm_shadow_pass();
@@ -163,36 +132,7 @@ void RB_RenderSunCascadesDirect(std::span<const DrawSurface> surfaces) {
     const ViewOrientation orientation = backEnd.orientation;
     SceneEntity* entity = backEnd.entity;
     const double seconds = backEnd.scene.seconds;
-    ShadowPassCounters& counters = shadowCaches.counters;
-    for (size_t cascade = 0; cascade < sun.cascades.size(); cascade++) {
-        int entity_number = -1;
-        for (const DrawSurface& entry : surfaces) {
-            if (entry.use != SurfaceUse::kDrawn || !R_IsShadowCaster(entry, CasterPass::kSun)) continue;
-            const int number = R_SortKeyEntity(entry.key);
-            if (number != entity_number) {
-                RB_EndSurface();
-                tess.sunReceiverBatch = false;
-                RB_MakeEntityCurrent(number, seconds);
-                entity_number = number;
-            }
-            const bool is_world = number == kWorldEntityNumber;
-            if (is_world &&
-                R_SurfaceOutsideSunCascade(*entry.surface, nullptr, backEnd.orientation, sun.cascades[cascade])) {
-                continue;
-            }
-            if (!tess.sunReceiverBatch || tess.indexCount == 0) {
-                RB_EndSurface();
-                R_BeginTessSurface(*builtinShaders.white, 0);
-                tess.worldBufferAllowed = false;
-                tess.sunReceiverBatch = true;
-                tess.sunReceiverCascade = int(cascade);
-            }
-            RB_TessSurface(*entry.surface);
-            ++(is_world ? counters.sunReceiversWorld : counters.sunReceiversEntities);
-        }
-        RB_EndSurface();
-        tess.sunReceiverBatch = false;
-    }
+    RB_DrawSunShadowReceivers(surfaces, sun, seconds);
     backEnd.orientation = orientation;
     backEnd.entity = entity;
     backEnd.scene.seconds = seconds;
@@ -200,11 +140,6 @@ void RB_RenderSunCascadesDirect(std::span<const DrawSurface> surfaces) {
 }
 
 // Dynamic lights and the map's spot lights: their casters drawn depth only into their tiles.
-
-int FaceSlot(const DlightShadowRecord& record, int face) {
-    const int slot = record.firstTile + face;
-    return B_InRange(slot, kDlightFaceSlots) ? slot : -1;
-}
 
 bool AnyCubeShadows() {
     const ShadowPlan& plan = backEnd.shadows;
@@ -239,7 +174,7 @@ void RenderCubeFaces(const DynamicLight& light, const DlightShadowRecord& record
     const ShadowAtlasLayout layout = DlightAtlasLayout();
     bool any_drawn = false;
     for (int face = 0; face < kCubeFaces; face++) {
-        const int slot = FaceSlot(record, face);
+        const int slot = R_DlightFaceSlot(record, face);
         const ViewSetup& view = face_views[size_t(face)];
         const FaceRecordArgs record_args = {light, &record, face, layout, generation, view, kDepthConventions};
         if (slot >= 0 && shadowCaches.faces[size_t(slot)].Holds(generation, key)) {
@@ -297,7 +232,7 @@ void RB_RenderSpotlightShadows(std::span<const DrawSurface> surfaces) {
         vk_mark_spot_atlas_rendered();
         return R_NoteSpotShadowContract(plan, vk_spot_atlas_rendered(), generation);
     }
-    CountCache(counters.spot, hash.has_value());
+    counters.spot.CountMiss(hash.has_value());
 
     RB_EndSurface();
     if (!vk_begin_spot_shadow_pass()) return;

@@ -317,6 +317,7 @@ void RB_DrawBatchStages() {
     if (tess.lightPass) return RB_DrawLightStage();
 
     const bool fog_blended = FogBlendedIntoStages();
+    vk_hooks().before_batch_stages();
     RB_DrawLiquidSurface(true);
     RB_DrawShaderStages(fog_blended);
     RB_DrawLiquidSurface(false);

@@ -325,7 +325,9 @@ void RB_DrawViewCommand(const DrawViewCommand& command) {
 
     RenderShadowMaps(command.surfaces);
     BeginView();
-    if (!vk_hooks().view_is_traced()) {
+    const bool traced = vk_hooks().view_is_traced();
+    vk_hooks().begin_view(traced);
+    if (!traced) {
         FinishView(RB_DrawSortedSurfaceList(command.surfaces), vk_surface_subset::kAll);
         return;
     }

@@ -58,6 +58,8 @@ struct RetiredImage {
     uint64_t retired_at;
     /// Its own memory, or none.
     vk_allocation memory;
+    /// The set that sampled it, or none; the pool cannot free it, so it goes back to the textures for reuse.
+    VkDescriptorSet descriptor;
 };
 std::vector<RetiredImage> retired;
 
@@ -505,9 +507,9 @@ void vk_note_back_end_start() { backEndStart = R_NowMilliseconds(); }
 
 int vk_take_back_end_milliseconds() { return std::exchange(backEndMilliseconds, 0); }
 
-void vk_destroy_when_unused(VkImage image, VkImageView view, const vk_allocation* memory) {
-    if (!image && !view) return;
-    retired.push_back({image, view, framesBegun, memory ? *memory : vk_allocation{}});
+void vk_destroy_when_unused(VkImage image, VkImageView view, const vk_allocation* memory, VkDescriptorSet descriptor) {
+    if (!image && !view && !descriptor) return;
+    retired.push_back({image, view, framesBegun, memory ? *memory : vk_allocation{}, descriptor});
 }
 
 void vk_release_unused_objects(bool all) {
@@ -517,6 +519,7 @@ void vk_release_unused_objects(bool all) {
         if (entry.image) vkDestroyImage(vk.device, entry.image, nullptr);
         vk_allocation memory = entry.memory;
         vk_free_allocation(&memory);
+        if (entry.descriptor) vk.spare_image_descriptors.push_back(entry.descriptor);
         return true;
     });
 }

@@ -50,8 +50,9 @@ double vk_timestamp_interval_ms(uint64_t earlier, uint64_t later, uint32_t valid
 
 struct vk_allocation;
 
-/// Destroys an image and its view once no frame in flight can use them any more, and frees the memory they had
-/// to themselves when it is given.
-void vk_destroy_when_unused(VkImage image, VkImageView view, const vk_allocation* memory = nullptr);
+/// Destroys an image and its view once no frame in flight can use them any more, frees the memory they had to
+/// themselves when it is given, and hands the descriptor set that sampled them back for reuse.
+void vk_destroy_when_unused(VkImage image, VkImageView view, const vk_allocation* memory = nullptr,
+                            VkDescriptorSet descriptor = VK_NULL_HANDLE);
 /// Destroys what waits for the frame that is about to be reused; everything at once when `all`.
 void vk_release_unused_objects(bool all);

@@ -72,6 +72,8 @@ constexpr vk_backend_hooks kPlainHooks = {
     .view_is_traced = [] { return false; },
     .surface_is_traced = [](const DrawSurface&) { return false; },
     .trace_view = [] {},
+    .begin_view = [](bool) {},
+    .before_batch_stages = [] {},
     .scene_depth = {.copy_wanted = nullptr,
                     .view_wanted = nullptr,
                     .fog_pass_wanted = nullptr,

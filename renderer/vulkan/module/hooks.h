@@ -210,6 +210,10 @@ struct vk_backend_hooks {
     bool (*view_is_traced)();
     bool (*surface_is_traced)(const DrawSurface& surface);
     void (*trace_view)();
+    /// A view begins, its depth cleared and before any of its surfaces; `traced` when the module traces it.
+    void (*begin_view)(bool traced);
+    /// A batch's stages are about to be drawn: the module may first draw what it keeps for the batch's surfaces.
+    void (*before_batch_stages)();
     vk_scene_depth_rules scene_depth;
     /// The two halves of the command "gfxinfo", also printed at start-up.
     void (*gfx_info)();

@@ -49,6 +49,7 @@ VkShaderModule FragmentModule(const vk_shader_program& program, bool fog) {
         case vk_module_family::kLinearLight: return m.linear_light_frag[fog];
         case vk_module_family::kDepthFragment: return m.depth_frag;
         case vk_module_family::kCsmShadow: return m.csm_frag;
+        case vk_module_family::kPortalRestore: return m.portal_restore_frag;
         case vk_module_family::kEntityColor: return m.entity_color_frag[fog];
         case vk_module_family::kGeneric:
             return m.frag[vk_generic_fragment_slot(program.textures, program.color_layers, fog)];

@@ -56,8 +56,10 @@ enum vk_shader_type : uint32_t {
     kShaderSingleTexture = 10,
     kShaderSingleTextureFixedColor = 14,
     kShaderCsmShadow = 66,
+    /// Copies a kept image of the scene onto the surface's pixels.
+    kShaderPortalRestore = 67,
 };
-constexpr uint32_t kLastShaderType = kShaderCsmShadow;
+constexpr uint32_t kLastShaderType = kShaderPortalRestore;
 
 // The stage state bits that pipelines read (the front end's GLS_ bits).
 constexpr uint32_t kStateSourceBlend = 0x00F;

@@ -50,6 +50,7 @@ constexpr std::array<vk_shader_program, kTypeCount> BuildPrograms() {
         SetPair(t, 52 + 2 * pair, {F::kGeneric, F::kGeneric, 3, true, false, 14, mode}, 15);
     }
     t[kShaderCsmShadow] = {F::kCsmShadow, F::kCsmShadow, 0, false, false, 0, 0};
+    t[kShaderPortalRestore] = {F::kSingleColor, F::kPortalRestore, 0, false, false, 0, 0};
     return t;
 }
 

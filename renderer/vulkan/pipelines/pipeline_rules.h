@@ -28,6 +28,8 @@ enum class vk_module_family : uint8_t {
     /// Fragment only: the entity's colour.
     kEntityColor,
     kCsmShadow,
+    /// Fragment only: a kept image of the scene, read at the pixel.
+    kPortalRestore,
 };
 
 /// What a shader type is drawn with.
@@ -45,7 +47,7 @@ struct vk_shader_program {
     uint8_t tex_mode;
 };
 
-/// 0..66; the program of a type above it is not defined.
+/// 0..67; the program of a type above it is not defined.
 const vk_shader_program& vk_shader_type_program(vk_shader_type type);
 /// The type has modules of its own for drawing fog.
 bool vk_shader_type_has_fog_variant(vk_shader_type type);

@@ -128,6 +128,7 @@ void CreateSpecialModules(vk_shader_modules& modules) {
     modules.fog_frag = Required("fog-only fragment module");
     modules.dot_vert = Required("dot vertex module");
     modules.dot_frag = Required("dot fragment module");
+    modules.portal_restore_frag = Required("portal view restore fragment module");
     if (r_liquid->integer) {
         modules.liquid_vert = Required("liquid effect vertex module");
         modules.liquid_frag = Required("liquid effect fragment module");
@@ -191,13 +192,29 @@ void vk_destroy_shader_modules() {
          {&modules.entity_color_frag, &modules.light_vert, &modules.light_frag, &modules.linear_light_frag}) {
         for (VkShaderModule& module : *pair) destroy(module);
     }
-    for (VkShaderModule* module :
-         {&modules.depth_frag,         &modules.csm_vert,         &modules.csm_frag,         &modules.color_vert,
-          &modules.color_frag,         &modules.fog_vert,         &modules.fog_frag,         &modules.dot_vert,
-          &modules.dot_frag,           &modules.liquid_vert,      &modules.liquid_frag,      &modules.liquid_copy_frag,
-          &modules.bloom_extract_frag, &modules.blur_frag,        &modules.bloom_blend_frag, &modules.motion_blur_frag,
-          &modules.menu_blur_frag,     &modules.cel_outline_frag, &modules.global_fog_frag,  &modules.underwater_frag,
-          &modules.gamma_frag,         &modules.gamma_vert}) {
+    for (VkShaderModule* module : {&modules.depth_frag,
+                                   &modules.csm_vert,
+                                   &modules.csm_frag,
+                                   &modules.color_vert,
+                                   &modules.color_frag,
+                                   &modules.fog_vert,
+                                   &modules.fog_frag,
+                                   &modules.dot_vert,
+                                   &modules.dot_frag,
+                                   &modules.liquid_vert,
+                                   &modules.liquid_frag,
+                                   &modules.liquid_copy_frag,
+                                   &modules.portal_restore_frag,
+                                   &modules.bloom_extract_frag,
+                                   &modules.blur_frag,
+                                   &modules.bloom_blend_frag,
+                                   &modules.motion_blur_frag,
+                                   &modules.menu_blur_frag,
+                                   &modules.cel_outline_frag,
+                                   &modules.global_fog_frag,
+                                   &modules.underwater_frag,
+                                   &modules.gamma_frag,
+                                   &modules.gamma_vert}) {
         destroy(*module);
     }
 }

@@ -48,6 +48,8 @@ struct vk_shader_modules {
     VkShaderModule dot_vert, dot_frag;
     /// Only with r_liquid at start-up.
     VkShaderModule liquid_vert, liquid_frag, liquid_copy_frag;
+    /// Puts back a kept copy of the scene where a surface is drawn.
+    VkShaderModule portal_restore_frag;
 
     VkShaderModule bloom_extract_frag;
     VkShaderModule blur_frag;

@@ -70,6 +70,11 @@ void WriteImageDescriptor(vk_texture& texture, const vk_sampler_key& key) {
 }
 
 void AllocateImageDescriptor(vk_texture& texture) {
+    if (!vk.spare_image_descriptors.empty()) {
+        texture.descriptor = vk.spare_image_descriptors.back();
+        vk.spare_image_descriptors.pop_back();
+        return;
+    }
     const VkDescriptorSetAllocateInfo desc = {.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO,
                                               .descriptorPool = vk.descriptor_pool,
                                               .descriptorSetCount = 1,
@@ -105,12 +110,13 @@ void GiveOwnMemory(vk_texture& texture, const VkMemoryRequirements& requirements
              "vkBindImageMemory(vk.device, image, chunk->allocation.memory, offset)");
 }
 
-/// What the image had, for a frame in flight to finish with.
+/// What the image had, for a frame in flight to finish with; its set too, which must not change under that frame.
 void RetireImage(vk_texture& texture) {
-    vk_destroy_when_unused(texture.handle, texture.view, &texture.own_memory);
+    vk_destroy_when_unused(texture.handle, texture.view, &texture.own_memory, texture.descriptor);
     texture.handle = VK_NULL_HANDLE;
     texture.view = VK_NULL_HANDLE;
     texture.own_memory = {};
+    texture.descriptor = VK_NULL_HANDLE;
 }
 
 uint32_t LevelBytes(const PixelRect& area) { return uint32_t(area.width) * uint32_t(area.height) * kRgbaBytes; }
@@ -240,8 +246,7 @@ void vk_create_texture_image(Image& image, int width, int height, int levels) {
         .subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, uint32_t(levels), 0, 1}};
     vk_check(vkCreateImageView(vk.device, &view_desc, nullptr, &texture.view),
              "vkCreateImageView( vk.device, &desc, NULL, &image->view )");
-    // A frame in flight may still use the old set, which must not change under it.
-    if (!texture.descriptor || remade) AllocateImageDescriptor(texture);
+    if (!texture.descriptor) AllocateImageDescriptor(texture);
     WriteImageDescriptor(texture, KeyOf(image));
     vk_name(VK_OBJECT_TYPE_IMAGE, texture.handle, image.name);
     vk_name(VK_OBJECT_TYPE_IMAGE_VIEW, texture.view, image.name);
@@ -342,6 +347,8 @@ void vk_release_resources() {
     vk_check(vkDeviceWaitIdle(vk.device), "vkDeviceWaitIdle( vk.device )");
     // Uploads recorded for the level's images are not run now that the images go.
     if (const vk_upload_stream* stream = vk_hooks().upload_stream) stream->forget();
+    // Nothing is in flight, and the sets of images made again must be handed back before the pool takes them all.
+    vk_release_unused_objects(true);
     for (uint32_t i = 0; i < vk.image_chunk_count; ++i) vk_free_allocation(&vk.image_chunks[i].allocation);
     vk_destroy_staging_buffer();
     vk_release_world_pipelines();
@@ -350,6 +357,7 @@ void vk_release_resources() {
                  "vkResetDescriptorPool( vk.device, vk.descriptor_pool, 0 )");
     }
     vk_forget_descriptor_sets();
+    vk.spare_image_descriptors.clear();
     const VkDeviceSize firstChunkUsed = vk.image_chunk_count ? vk.image_chunks[0].used : 0;
     vk.image_chunk_size = vk_hooks().next_image_chunk_size(vk.image_chunk_count, firstChunkUsed, vk.image_chunk_size);
     vk.image_chunks = {};

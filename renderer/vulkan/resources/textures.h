@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "renderer/vulkan/api/vulkan.h"
 #include "renderer/vulkan/resources/memory.h"
@@ -75,6 +76,9 @@ struct vk_texture_record {
     uint32_t image_chunk_count;
     VkDeviceSize image_chunk_size;
     vk_anisotropy_check anisotropy_check;
+    /// Sets of images that were made again, handed back by the frame loop once no frame uses them; a new image set
+    /// takes one of them before the pool gives out another. They go with the pool's reset.
+    std::vector<VkDescriptorSet> spare_image_descriptors;
 };
 
 /// The texture filter that mipmapped images use.

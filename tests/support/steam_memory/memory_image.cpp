@@ -5,20 +5,9 @@
 
 namespace {
 
+using namespace zarn::steam::retail;
+
 constexpr size_t kAlignment = 16;
-constexpr size_t kValueSize = 16;
-constexpr size_t kValueTagOffset = 8;
-constexpr size_t kContainerSize = 16;
-constexpr size_t kContainerHeadOffset = 4;
-constexpr size_t kContainerCountOffset = 8;
-constexpr size_t kNodeSize = 48;
-constexpr size_t kNodeLeftOffset = 0;
-constexpr size_t kNodeParentOffset = 4;
-constexpr size_t kNodeRightOffset = 8;
-constexpr size_t kNodeKeyTextOffset = 16;
-constexpr size_t kNodeKeyWordOffset = 20;
-constexpr size_t kNodeValueOffset = 24;
-constexpr size_t kNodeNilOffset = 41;
 
 }  // namespace
 

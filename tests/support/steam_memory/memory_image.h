@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "steam/retail_json/foreign_memory.h"
+#include "steam/retail_json/layout.h"
 
 /// A little 32-bit address space in a byte array, for the retail JSON reader. Pages may be made unreadable.
 class MemoryImage final : public zarn::steam::ForeignMemory {
@@ -15,12 +16,11 @@ public:
     static constexpr uintptr_t kBase = 0x10000;
     static constexpr size_t kPageSize = 256;
 
-    // The retail module's value tags.
-    enum Tag : uint8_t { kNull, kSigned, kUnsigned, kDouble, kText, kBoolean, kArray, kObject };
+    using Tag = zarn::steam::retail::Tag;
 
     /// A value before it is placed: a tag and its 8 payload bytes.
     struct Value {
-        Tag tag = kNull;
+        Tag tag = zarn::steam::retail::kNull;
         uint64_t payload = 0;
     };
     /// One entry of a container: a key for an object, an index for an array.
@@ -50,10 +50,10 @@ public:
     /// The head node of a container.
     uintptr_t HeadOf(uintptr_t container) const;
 
-    static Value Text(uintptr_t text) { return {kText, text}; }
-    static Value Number(int64_t number) { return {kSigned, static_cast<uint64_t>(number)}; }
-    static Value Array(uintptr_t container) { return {kArray, container}; }
-    static Value Object(uintptr_t container) { return {kObject, container}; }
+    static Value Text(uintptr_t text) { return {zarn::steam::retail::kText, text}; }
+    static Value Number(int64_t number) { return {zarn::steam::retail::kSigned, static_cast<uint64_t>(number)}; }
+    static Value Array(uintptr_t container) { return {zarn::steam::retail::kArray, container}; }
+    static Value Object(uintptr_t container) { return {zarn::steam::retail::kObject, container}; }
 
     std::optional<zarn::steam::MemoryRegion> Query(uintptr_t address) override;
     size_t Read(uintptr_t address, void* out, size_t size) override;

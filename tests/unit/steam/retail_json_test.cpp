@@ -10,6 +10,7 @@
 
 namespace {
 
+namespace retail = zarn::steam::retail;
 using Entry = MemoryImage::Entry;
 
 constexpr uint32_t kHostCapacity = 32769;
@@ -39,12 +40,11 @@ uintptr_t NestedArrays(MemoryImage& image, int depth) {
 
 TEST(RetailJson, WritesValuesCompactly) {
     MemoryImage image;
-    const Entry list[] = {{.index = 0, .value = MemoryImage::Number(-7)},
-                          {.index = 3, .value = {MemoryImage::kBoolean, 1}}};
+    const Entry list[] = {{.index = 0, .value = MemoryImage::Number(-7)}, {.index = 3, .value = {retail::kBoolean, 1}}};
     const uintptr_t array = image.Container(list);
     const Entry members[] = {{.key = "a", .value = MemoryImage::Text(image.Text("x\x01\ty"))},
                              {.key = "b", .value = MemoryImage::Array(array)},
-                             {.key = "c", .value = {MemoryImage::kUnsigned, ~uint64_t{0}}},
+                             {.key = "c", .value = {retail::kUnsigned, ~uint64_t{0}}},
                              {.key = "d", .value = MemoryImage::Object(image.Container({}))}};
     const Answer answer = Read(image, image.NewValue(MemoryImage::Object(image.Container(members))));
     EXPECT_EQ(answer.result, ZARN_STEAM_OK);
@@ -58,11 +58,11 @@ TEST(RetailJson, WritesDoublesInGeneralNotation) {
     };
     for (const auto& [number, text] : cases) {
         MemoryImage image;
-        const Answer answer = Read(image, image.NewValue({MemoryImage::kDouble, std::bit_cast<uint64_t>(number)}));
+        const Answer answer = Read(image, image.NewValue({retail::kDouble, std::bit_cast<uint64_t>(number)}));
         EXPECT_EQ(answer.text, text) << number;
     }
     MemoryImage image;
-    EXPECT_EQ(Read(image, image.NewValue({MemoryImage::kDouble, std::bit_cast<uint64_t>(1.0 / 0.0)})).result,
+    EXPECT_EQ(Read(image, image.NewValue({retail::kDouble, std::bit_cast<uint64_t>(1.0 / 0.0)})).result,
               ZARN_STEAM_FAILED);
 }
 
@@ -76,7 +76,7 @@ TEST(RetailJson, RefusesWhatIsNotStrictJson) {
         {"a key twice", {{.key = "a"}, {.key = "a"}}},
         {"a key that is not UTF-8", {{.key = "\xC0\x80"}}},
         {"a tag above 7", {{.key = "a", .value = {static_cast<MemoryImage::Tag>(8), 0}}}},
-        {"a boolean of 2", {{.key = "a", .value = {MemoryImage::kBoolean, 2}}}},
+        {"a boolean of 2", {{.key = "a", .value = {retail::kBoolean, 2}}}},
     };
     for (const Case& test : cases) {
         MemoryImage image;

@@ -9,6 +9,10 @@ void CG_StampEntryTime();
 void CG_DismissLevelStartScoreboard();
 /// Asks the server for the scoreboard, at most once in two seconds. A board that was not up starts empty.
 void CG_RequestScores();
+/// Asks once for a board that this module has neither asked for nor been sent. The server sends the board of a
+/// death or of the intermission only once, so a module that restarts after it, as a renderer switch restarts it,
+/// would show that board without rows.
+void CG_RequestMissingScores();
 
 /// While "+acc" is held, for a player who is in the game or follows someone.
 bool CG_AccuracyPanelShown();

@@ -237,16 +237,25 @@ constexpr const char* kServerCommandNames[] = {
     "callvote", "vote",     "callteamvote", "teamvote", "stats",     "acc",    "pstats",    "teamtask",
 };
 
+void SendScoreRequest() {
+    cg.scoreboard.requested = true;
+    cg.scoreboard.requestTime = cg.time;
+    CG_SysQueueReliableCommand("score");
+}
+
 }  // namespace
 
 void CG_RequestScores() {
     ScoreboardState& board = cg.scoreboard;
     const bool recent = board.requested && cg.time - board.requestTime <= kScoreRequestInterval;
     if (recent || cg.demoPlayback) return;
-    board.requested = true;
-    board.requestTime = cg.time;
-    CG_SysQueueReliableCommand("score");
+    SendScoreRequest();
     if (!board.shown) cg.scores.rows.clear();
+}
+
+void CG_RequestMissingScores() {
+    const bool known = cg.scoreboard.requested || !cg.scores.rows.empty();
+    if (!known && !cg.demoPlayback) SendScoreRequest();
 }
 
 bool CG_DispatchConsoleCommand() {

@@ -69,6 +69,7 @@ bool CG_DrawScoreboardMenu() {
         board.firstShow = true;
         return false;
     }
+    CG_RequestMissingScores();
     MenuRecord* menu = Menus_LookupName(CG_ScoreMenuName(ended));
     if (menu != board.current) board.firstShow = true;
     board.current = menu;

@@ -2,17 +2,12 @@
 // with synchronization checks: the descriptor layout must match what the tracing programs declare, and the table
 // must hold each group's handle where the trace looks for it.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "renderer/common/engine/services.h"
 #include "renderer/rtx/raytrace/builds.h"
 #include "renderer/rtx/raytrace/dispatch_state.h"
 #include "renderer/rtx/raytrace/pipeline.h"
@@ -29,6 +24,7 @@
 #include "renderer/rtx/spine/one_time.h"
 #include "renderer/vulkan/api/entry_points.h"
 #include "renderer/vulkan/core/vk.h"
+#include "tests/unit/renderer/rtx/driver_fixture.h"
 
 // The module's own pointers, looked up here as the module's device start-up would.
 #define RTX_DEFINE_ENTRY_POINT(name) PFN_##name name;
@@ -38,61 +34,16 @@ RTX_DEVICE_FUNCTIONS(RTX_DEFINE_ENTRY_POINT)
 
 namespace {
 
-constexpr const char* kLayer = "VK_LAYER_KHRONOS_validation";
 /// The tracing modules, by stage index.
 constexpr const char* kModuleNames[kRtStageCount] = {"rt raygen module", "rt miss module", "rt shadow miss module",
                                                      "rt closest-hit module", "rt any-hit module"};
 
-std::vector<std::string> layerMessages;
-std::vector<std::string> printed;
-void* loader;
-
-VKAPI_ATTR VkBool32 VKAPI_CALL OnLayerMessage(VkDebugUtilsMessageSeverityFlagBitsEXT, VkDebugUtilsMessageTypeFlagsEXT,
-                                              const VkDebugUtilsMessengerCallbackDataEXT* data, void*) {
-    layerMessages.emplace_back(data->pMessage);
-    return VK_FALSE;
-}
-
-void Print(PrintLevel, const char* format, ...) {
-    char text[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof(text), format, arguments);
-    va_end(arguments);
-    std::fputs(text, stderr);
-    printed.emplace_back(text);
-}
-
-[[noreturn]] void Raise(ErrorLevel, const char* format, ...) {
-    char text[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof(text), format, arguments);
-    va_end(arguments);
-    throw std::runtime_error(text);
-}
-
-void* LookUp(void* instance, const char* name) {
-    const auto getProcAddr = reinterpret_cast<PFN_vkGetInstanceProcAddr>(dlsym(loader, "vkGetInstanceProcAddr"));
-    return reinterpret_cast<void*>(getProcAddr(static_cast<VkInstance>(instance), name));
-}
-
-class TracingPipelineOnDriver : public testing::Test {
+class TracingPipelineOnDriver : public DriverFixture {
 protected:
     void SetUp() override {
-        loader = dlopen("libvulkan.so.1", RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(loader, nullptr);
-        RefImport table{};
-        table.Print = Print;
-        table.RaiseError = Raise;
-        table.LookupVulkanFunction = LookUp;
-        R_AttachEngine(table);
-        vk_load_instance_table(vk_global_entry_points(), nullptr);
-        CreateInstance();
-        vk_load_instance_table(vk_instance_entry_points(), instance_);
-        uint32_t count = 1;
-        const VkResult listed = vkEnumeratePhysicalDevices(instance_, &count, &vk.physical_device);
-        ASSERT_TRUE(listed == VK_SUCCESS || listed == VK_INCOMPLETE);
+        DriverFixture::SetUp();
+        if (HasFatalFailure()) return;
+        vk.physical_device = physical_device_;
         CreateDevice();
         vk_load_device_table(vk_device_entry_points(), vk.device);
 #define RTX_LOOK_UP(name) name = reinterpret_cast<PFN_##name>(vkGetDeviceProcAddr(vk.device, #name));
@@ -126,46 +77,7 @@ protected:
         }
         if (vk.device) vkDestroyDevice(vk.device, nullptr);
         vk.device = VK_NULL_HANDLE;
-        if (messenger_) destroy_messenger_(instance_, messenger_, nullptr);
-        if (instance_) vkDestroyInstance(instance_, nullptr);
-        EXPECT_TRUE(layerMessages.empty()) << layerMessages.front();
-        layerMessages.clear();
-        printed.clear();
-    }
-
-    void CreateInstance() {
-        const VkValidationFeatureEnableEXT checks[] = {VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT};
-        const VkValidationFeaturesEXT features = {.sType = VK_STRUCTURE_TYPE_VALIDATION_FEATURES_EXT,
-                                                  .enabledValidationFeatureCount = 1,
-                                                  .pEnabledValidationFeatures = checks};
-        const VkDebugUtilsMessengerCreateInfoEXT messenger = {
-            .sType = VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT,
-            .pNext = &features,
-            .messageSeverity =
-                VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT,
-            .messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT |
-                           VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
-                           VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT,
-            .pfnUserCallback = OnLayerMessage};
-        const char* extensions[] = {VK_EXT_DEBUG_UTILS_EXTENSION_NAME, VK_KHR_SURFACE_EXTENSION_NAME};
-        const VkApplicationInfo application = {.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO,
-                                               .apiVersion = VK_API_VERSION_1_2};
-        const VkInstanceCreateInfo description = {.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO,
-                                                  .pNext = &messenger,
-                                                  .pApplicationInfo = &application,
-                                                  .enabledLayerCount = 1,
-                                                  .ppEnabledLayerNames = &kLayer,
-                                                  .enabledExtensionCount = std::size(extensions),
-                                                  .ppEnabledExtensionNames = extensions};
-        ASSERT_EQ(vkCreateInstance(&description, nullptr, &instance_), VK_SUCCESS);
-        const auto create =
-            reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(LookUp(instance_, "vkCreateDebugUtilsMessengerEXT"));
-        destroy_messenger_ =
-            reinterpret_cast<PFN_vkDestroyDebugUtilsMessengerEXT>(LookUp(instance_, "vkDestroyDebugUtilsMessengerEXT"));
-        ASSERT_TRUE(create && destroy_messenger_);
-        VkDebugUtilsMessengerCreateInfoEXT lasting = messenger;
-        lasting.pNext = nullptr;
-        ASSERT_EQ(create(instance_, &lasting, nullptr, &messenger_), VK_SUCCESS);
+        DriverFixture::TearDown();
     }
 
     void CreateDevice() {
@@ -198,10 +110,6 @@ protected:
                                          .ppEnabledExtensionNames = extensions};
         ASSERT_EQ(vkCreateDevice(vk.physical_device, &desc, nullptr, &vk.device), VK_SUCCESS);
     }
-
-    VkInstance instance_ = VK_NULL_HANDLE;
-    VkDebugUtilsMessengerEXT messenger_ = VK_NULL_HANDLE;
-    PFN_vkDestroyDebugUtilsMessengerEXT destroy_messenger_ = nullptr;
 };
 
 TEST_F(TracingPipelineOnDriver, TableHoldsEachGroupsHandleWhereTheTraceLooks) {

@@ -1,15 +1,11 @@
 // Pipelines built on the software driver under the validation layer with synchronization checks: every shader type
 // against the scene and shadow passes, and the pipeline cache written and read back.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,6 +28,7 @@
 #include "renderer/vulkan/pipelines/stage_pipelines.h"
 #include "renderer/vulkan/resources/draw_area.h"
 #include "renderer/vulkan/shaders/spirv_modules.h"
+#include "tests/unit/renderer/vulkan/validated_driver.h"
 
 // What the pipeline code calls in the rest of the back end.
 VkRenderPass vk_current_render_pass() { return VK_NULL_HANDLE; }
@@ -62,37 +59,13 @@ CvarRecord *r_dither, *r_presentBits, *r_device, *r_hdrDisplay, *r_hdrDisplayPap
 
 namespace {
 
-constexpr const char* kLayer = "VK_LAYER_KHRONOS_validation";
 constexpr VkFormat kColorFormat = VK_FORMAT_B8G8R8A8_UNORM;
+constexpr uint32_t kApiMinor = 1;
 
-std::vector<std::string> layerMessages;
-std::vector<std::string> printed;
 std::map<std::string, std::vector<uint8_t>> files;
-void* loader;
-
-VKAPI_ATTR VkBool32 VKAPI_CALL OnLayerMessage(VkDebugUtilsMessageSeverityFlagBitsEXT, VkDebugUtilsMessageTypeFlagsEXT,
-                                              const VkDebugUtilsMessengerCallbackDataEXT* data, void*) {
-    layerMessages.emplace_back(data->pMessage);
-    return VK_FALSE;
-}
-
-void Print(PrintLevel, const char* format, ...) {
-    char text[2048];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof(text), format, arguments);
-    va_end(arguments);
-    printed.emplace_back(text);
-}
-
-[[noreturn]] void Raise(ErrorLevel, const char* format, ...) {
-    char text[2048];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof(text), format, arguments);
-    va_end(arguments);
-    throw std::runtime_error(text);
-}
+ValidatedDriver driver;
+auto& layerMessages = ValidatedDriver::layerMessages;
+auto& printed = ValidatedDriver::printed;
 
 int ReadFile(const char* path, void** buffer) {
     const auto found = files.find(path);
@@ -111,20 +84,12 @@ bool WriteFile(const char* path, const void* data, int length) {
     return true;
 }
 
-void* LookUp(void* instance, const char* name) {
-    const auto getProcAddr = reinterpret_cast<PFN_vkGetInstanceProcAddr>(dlsym(loader, "vkGetInstanceProcAddr"));
-    return reinterpret_cast<void*>(getProcAddr(static_cast<VkInstance>(instance), name));
-}
-
 RefImport Services() {
-    RefImport table{};
-    table.Print = Print;
-    table.RaiseError = Raise;
+    RefImport table = ValidatedDriver::Services();
     table.MillisecondClock = [] { return 0; };
     table.FS_ReadFile = ReadFile;
     table.FS_FreeFile = [](void* buffer) { std::free(buffer); };
     table.FS_WriteFile = WriteFile;
-    table.LookupVulkanFunction = LookUp;
     return table;
 }
 
@@ -174,50 +139,11 @@ void SetCvars() {
     }
 }
 
-VkInstance instance;
-VkDebugUtilsMessengerEXT messenger;
-
-template <typename Function>
-Function InstanceFunction(const char* name) {
-    return reinterpret_cast<Function>(LookUp(instance, name));
-}
-
-bool CreateInstance() {
-    vk_load_instance_table(vk_global_entry_points(), VK_NULL_HANDLE);
-    const VkApplicationInfo application = {.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO,
-                                           .apiVersion = VK_API_VERSION_1_1};
-    const VkValidationFeatureEnableEXT enables[] = {VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT};
-    const VkValidationFeaturesEXT features = {.sType = VK_STRUCTURE_TYPE_VALIDATION_FEATURES_EXT,
-                                              .enabledValidationFeatureCount = 1,
-                                              .pEnabledValidationFeatures = enables};
-    // The back end's instance table holds the surface functions, though nothing is presented here.
-    const char* extensions[] = {VK_EXT_DEBUG_UTILS_EXTENSION_NAME, VK_KHR_SURFACE_EXTENSION_NAME};
-    const VkInstanceCreateInfo info = {.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO,
-                                       .pNext = &features,
-                                       .pApplicationInfo = &application,
-                                       .enabledLayerCount = 1,
-                                       .ppEnabledLayerNames = &kLayer,
-                                       .enabledExtensionCount = uint32_t(std::size(extensions)),
-                                       .ppEnabledExtensionNames = extensions};
-    if (vkCreateInstance(&info, nullptr, &instance) != VK_SUCCESS) return false;
-    vk_load_instance_table(vk_instance_entry_points(), instance);
-    const VkDebugUtilsMessengerCreateInfoEXT messengerInfo = {
-        .sType = VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT,
-        .messageSeverity =
-            VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT,
-        .messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
-                       VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT,
-        .pfnUserCallback = OnLayerMessage};
-    InstanceFunction<PFN_vkCreateDebugUtilsMessengerEXT>("vkCreateDebugUtilsMessengerEXT")(instance, &messengerInfo,
-                                                                                           nullptr, &messenger);
-    return true;
-}
-
 bool CreateDevice() {
     uint32_t count = 0;
-    vkEnumeratePhysicalDevices(instance, &count, nullptr);
+    vkEnumeratePhysicalDevices(driver.instance, &count, nullptr);
     std::vector<VkPhysicalDevice> devices(count);
-    vkEnumeratePhysicalDevices(instance, &count, devices.data());
+    vkEnumeratePhysicalDevices(driver.instance, &count, devices.data());
     // The software driver, where there is one.
     VkPhysicalDevice physical = devices.empty() ? VK_NULL_HANDLE : devices[0];
     for (VkPhysicalDevice device : devices) {
@@ -359,10 +285,10 @@ void CreatePostObjects() {
 class VulkanPipelineDevice : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        loader = dlopen("libvulkan.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (!driver.Load()) return;
         R_AttachEngine(Services());
         SetCvars();
-        if (!loader || !CreateInstance() || !CreateDevice()) return;
+        if (driver.CreateInstance(kApiMinor) != VK_SUCCESS || !CreateDevice()) return;
         vk.depth_format = VK_FORMAT_D32_SFLOAT_S8_UINT;
         vk.set_layout_sampler = SetLayout(VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_FRAGMENT_BIT);
         const VkShaderStageFlags both = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
@@ -396,9 +322,7 @@ protected:
             vkDestroyDescriptorSetLayout(vk.device, layout, nullptr);
         }
         vkDestroyDevice(vk.device, nullptr);
-        InstanceFunction<PFN_vkDestroyDebugUtilsMessengerEXT>("vkDestroyDebugUtilsMessengerEXT")(instance, messenger,
-                                                                                                 nullptr);
-        vkDestroyInstance(instance, nullptr);
+        driver.DestroyInstance();
         vk = {};
     }
 
@@ -493,7 +417,7 @@ TEST_F(VulkanPipelineDevice, RegistrationFindsEqualDefinitionsAndRefusesBadBlend
     };
     EXPECT_EQ(message(Def(kShaderSingleTexture, 0x02)), "create_pipeline: invalid dst blend state bits\n");
     EXPECT_EQ(message(Def(kShaderSingleTexture, 0x20)), "create_pipeline: invalid src blend state bits\n");
-    EXPECT_EQ(message(Def(67, 0)), "create_pipeline: unknown shader type 67\n");
+    EXPECT_EQ(message(Def(kLastShaderType + 1, 0)), "create_pipeline: unknown shader type 68\n");
     vk_pipeline_def culling = def;
     culling.face_culling = vk_face_culling(3);
     EXPECT_EQ(message(culling), "create_pipeline: invalid face culling mode 3\n");

@@ -119,6 +119,40 @@ TEST(ScoreBoard, ThatASpectatorJoinsOnKeepsUpWithPlayersWhoArriveLater) {
     EXPECT_EQ(requests(), 2);
 }
 
+/// A client game that starts in the middle of things, as a renderer switch restarts it, has missed the board of the
+/// intermission or of the death that the server sent to the module before it.
+TEST(ScoreBoard, ThatAModuleStartsOnIsAskedForOnceUnlessTheServerSendsIt) {
+    struct Case {
+        const char* what;
+        int moveType;
+        bool diesLater;  ///< And the server sends the board of the death.
+        long requests;
+    };
+    constexpr Case kCases[] = {
+        {"in the intermission", kPlayerIntermission, false, 1},
+        {"dead", kPlayerDead, false, 1},
+        {"playing", kPlayerNormal, false, 0},
+        {"playing, then killed", kPlayerNormal, true, 0},
+    };
+    for (const Case& c : kCases) {
+        FakeClientEngine engine;
+        sentCommands.clear();
+        engine.imports.QueueReliableCommand = [](const char* text) { sentCommands.push_back(text); };
+        engine.SetClient(1, "Bob", kTeamFree);
+        engine.player.persistant[kPersistTeam] = kTeamFree;
+        engine.player.pm_type = c.moveType;
+        if (c.moveType == kPlayerIntermission) engine.SetConfigstring(kConfigIntermission, "1");
+        engine.Start();
+        engine.Step();
+        if (c.diesLater) {
+            engine.player.pm_type = kPlayerDead;
+            engine.SendServerCommand("scores_ffa 1 0 0 1 3 20 2" + Zeros(14));
+        }
+        for (int second = 0; second < 5; ++second) engine.Step(1000);
+        EXPECT_EQ(std::count(sentCommands.begin(), sentCommands.end(), "score"), c.requests) << c.what;
+    }
+}
+
 TEST(ScoreCells, WriteTheirNumbersAsTheFormatterWould) {
     FakeClientEngine engine;
     engine.SetClient(1, "Ann", kTeamFree);

@@ -421,6 +421,32 @@ TEST_F(VulkanResources, ImagesMadeAgainAtAnotherSizeUseMemoryOfTheirOwn) {
     Collect();
 }
 
+TEST_F(VulkanResources, ImagesMadeAgainTakeBackSetsThatNoFrameUses) {
+    // A page that follows the window's size is made again at every size; the pool frees no set by itself.
+    Image& page = Upload("*webui", 1, 1, kImagePictureFlags, {{0, 0, 0, 255}});
+    const VkDescriptorSet first = vk_texture_of(page).descriptor;
+    const std::vector<ByteColor> texels(4, ByteColor{9, 8, 7, 255});
+    Backend_UploadTexture(page, 0, {0, 0, 2, 2}, texels.data(), false);
+    // A frame in flight may still bind the first set, so it is not written again yet.
+    const VkDescriptorSet second = vk_texture_of(page).descriptor;
+    EXPECT_NE(second, first);
+    vk_release_unused_objects(false);
+    Backend_UploadTexture(page, 0, {0, 0, 1, 1}, texels.data(), false);
+    EXPECT_EQ(vk_texture_of(page).descriptor, first);
+
+    for (uint32_t i = 0; i <= kDescriptorPoolSets; ++i) {
+        const int side = 1 + int(i % 2);
+        Backend_UploadTexture(page, 0, {0, 0, side, side}, texels.data(), false);
+        vk_release_unused_objects(false);
+    }
+    EXPECT_TRUE(Exist(vk_texture_of(page).descriptor));
+    EXPECT_LE(vk.spare_image_descriptors.size(), 2u);
+    // The pool's reset takes the spare sets with it.
+    vk_release_resources();
+    EXPECT_TRUE(vk.spare_image_descriptors.empty());
+    Collect();
+}
+
 TEST_F(VulkanResources, TextureFilterChangesRebuildSamplersOnce) {
     StartTargets();
     const Image& wall = Upload("wall", 8, 8, kImageMipmapped, std::vector<ByteColor>(4, ByteColor{1, 1, 1, 255}));

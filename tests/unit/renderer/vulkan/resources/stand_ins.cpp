@@ -12,6 +12,7 @@
 #include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/resources/descriptors.h"
 #include "renderer/vulkan/resources/memory_rules.h"
+#include "renderer/vulkan/resources/texture_rules.h"
 
 TestFrontEnd testFrontEnd;
 /// The fixture's instance asks for the properties query.
@@ -26,6 +27,10 @@ vk_backend_hooks hooks = {
                         kDescriptorPoolStorageBuffers},
     .staging_buffer_size = vk_staging_buffer_size_for,
     .next_image_chunk_size = [](uint32_t, VkDeviceSize, VkDeviceSize current) { return current; },
+    .place_image = [](std::span<const vk_image_chunk> chunks, uint32_t memory_type,
+                      const VkMemoryRequirements& requirements,
+                      VkDeviceSize) { return vk_place_image(chunks, memory_type, requirements); },
+    .image_chunk_name = "world image memory chunk",
     .note_objects = [](vk_object_group, vk_object_event, const char*) {},
     .note_life = [](vk_life_event, const char*) {},
 };
@@ -55,8 +60,8 @@ void vk_begin_render_pass(VkRenderPass render_pass, VkFramebuffer framebuffer, b
 
 void vk_end_render_pass() { vkCmdEndRenderPass(vk.cmd->command_buffer); }
 
-void vk_destroy_when_unused(VkImage image, VkImageView view, const vk_allocation* memory) {
-    testFrontEnd.retired.push_back({image, view, memory ? *memory : vk_allocation{}});
+void vk_destroy_when_unused(VkImage image, VkImageView view, const vk_allocation* memory, VkDescriptorSet descriptor) {
+    testFrontEnd.retired.push_back({image, view, memory ? *memory : vk_allocation{}, descriptor});
 }
 
 void vk_release_unused_objects(bool) {
@@ -64,6 +69,7 @@ void vk_release_unused_objects(bool) {
         vkDestroyImageView(vk.device, entry.view, nullptr);
         vkDestroyImage(vk.device, entry.image, nullptr);
         vk_free_allocation(&entry.memory);
+        if (entry.descriptor) vk.spare_image_descriptors.push_back(entry.descriptor);
     }
     testFrontEnd.retired.clear();
 }

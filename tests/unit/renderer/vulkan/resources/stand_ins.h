@@ -20,6 +20,7 @@ struct TestFrontEnd {
         VkImage image;
         VkImageView view;
         vk_allocation memory;
+        VkDescriptorSet descriptor;
     };
     std::vector<Retired> retired;
 };

@@ -54,19 +54,11 @@ struct Attribute {
 
 VkImageSubresourceRange ColorRange() { return {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1}; }
 
-// One image with its memory and view.
-struct Image {
-    VkImage image = VK_NULL_HANDLE;
-    VkDeviceMemory memory = VK_NULL_HANDLE;
-    VkImageView view = VK_NULL_HANDLE;
-};
-
 struct Harness : TestVulkan {
     std::array<Image, kInputs> inputs;
     Image target;
-    VkBuffer staging = VK_NULL_HANDLE;
-    VkDeviceMemory stagingMemory = VK_NULL_HANDLE;
-    void* mapped = nullptr;
+    // The inputs' texels, image after image, and the target's read-back after them.
+    Buffer staging;
     VkSampler sampler = VK_NULL_HANDLE;
     VkDescriptorSetLayout setLayout = VK_NULL_HANDLE;
     VkDescriptorPool pool = VK_NULL_HANDLE;
@@ -76,22 +68,18 @@ struct Harness : TestVulkan {
     VkDescriptorSetLayout uniformLayout = VK_NULL_HANDLE;
     VkDescriptorSet uniformSet = VK_NULL_HANDLE;
     VkPipelineLayout stageLayout = VK_NULL_HANDLE;
-    VkBuffer geometry = VK_NULL_HANDLE;
-    VkDeviceMemory geometryMemory = VK_NULL_HANDLE;
-    void* geometryMapped = nullptr;
+    Buffer geometry;
     VkRenderPass pass = VK_NULL_HANDLE;
     VkFramebuffer framebuffer = VK_NULL_HANDLE;
-    std::map<const uint32_t*, VkShaderModule> modules;
 
     Harness() {
         if (!device) return;
-        for (Image& input : inputs) input = CreateImage(VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT);
-        target = CreateImage(VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
-        staging =
-            CreateBuffer(kImageBytes * (kInputs + 1),
-                         VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT, stagingMemory, mapped);
-        geometry = CreateBuffer(kGeometryBytes, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT,
-                                geometryMemory, geometryMapped);
+        for (Image& input : inputs)
+            input = CreateImage(kFormat, kSize, VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT);
+        target = CreateImage(kFormat, kSize, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
+        staging = CreateBuffer(kImageBytes * (kInputs + 1),
+                               VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT);
+        geometry = CreateBuffer(kGeometryBytes, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT);
         CreateDescriptors();
         CreateStageLayout();
         CreatePass();
@@ -99,72 +87,17 @@ struct Harness : TestVulkan {
 
     ~Harness() {
         if (!device) return;
-        for (auto& [words, module] : modules) vkDestroyShaderModule(device, module, nullptr);
         vkDestroyFramebuffer(device, framebuffer, nullptr);
         vkDestroyRenderPass(device, pass, nullptr);
         vkDestroyPipelineLayout(device, layout, nullptr);
         vkDestroyPipelineLayout(device, stageLayout, nullptr);
         vkDestroyDescriptorPool(device, pool, nullptr);
         vkDestroyDescriptorSetLayout(device, uniformLayout, nullptr);
-        vkDestroyBuffer(device, geometry, nullptr);
-        vkFreeMemory(device, geometryMemory, nullptr);
+        Destroy(geometry);
         vkDestroyDescriptorSetLayout(device, setLayout, nullptr);
         vkDestroySampler(device, sampler, nullptr);
-        vkDestroyBuffer(device, staging, nullptr);
-        vkFreeMemory(device, stagingMemory, nullptr);
-        for (Image* image : {&inputs[0], &inputs[1], &inputs[2], &inputs[3], &target}) {
-            vkDestroyImageView(device, image->view, nullptr);
-            vkDestroyImage(device, image->image, nullptr);
-            vkFreeMemory(device, image->memory, nullptr);
-        }
-    }
-
-    Image CreateImage(VkImageUsageFlags usage) {
-        Image result;
-        VkImageCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
-        info.imageType = VK_IMAGE_TYPE_2D;
-        info.format = kFormat;
-        info.extent = {kSize, kSize, 1};
-        info.mipLevels = 1;
-        info.arrayLayers = 1;
-        info.samples = VK_SAMPLE_COUNT_1_BIT;
-        info.tiling = VK_IMAGE_TILING_OPTIMAL;
-        info.usage = usage;
-        EXPECT_EQ(vkCreateImage(device, &info, nullptr, &result.image), VK_SUCCESS);
-        VkMemoryRequirements needs;
-        vkGetImageMemoryRequirements(device, result.image, &needs);
-        VkMemoryAllocateInfo allocate{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
-        allocate.allocationSize = needs.size;
-        allocate.memoryTypeIndex = MemoryType(needs.memoryTypeBits, 0);
-        EXPECT_EQ(vkAllocateMemory(device, &allocate, nullptr, &result.memory), VK_SUCCESS);
-        vkBindImageMemory(device, result.image, result.memory, 0);
-        VkImageViewCreateInfo view{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
-        view.image = result.image;
-        view.viewType = VK_IMAGE_VIEW_TYPE_2D;
-        view.format = kFormat;
-        view.subresourceRange = ColorRange();
-        EXPECT_EQ(vkCreateImageView(device, &view, nullptr, &result.view), VK_SUCCESS);
-        return result;
-    }
-
-    // A host-visible buffer, mapped whole. The staging buffer holds the inputs' texels, image after image, and the
-    // target's read-back after them.
-    VkBuffer CreateBuffer(VkDeviceSize size, VkBufferUsageFlags usage, VkDeviceMemory& memory, void*& pointer) {
-        VkBuffer buffer = VK_NULL_HANDLE;
-        VkBufferCreateInfo info{VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO};
-        info.size = size;
-        info.usage = usage;
-        EXPECT_EQ(vkCreateBuffer(device, &info, nullptr, &buffer), VK_SUCCESS);
-        VkMemoryRequirements needs;
-        vkGetBufferMemoryRequirements(device, buffer, &needs);
-        VkMemoryAllocateInfo allocate{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
-        allocate.allocationSize = needs.size;
-        allocate.memoryTypeIndex = MemoryType(
-            needs.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-        EXPECT_EQ(vkAllocateMemory(device, &allocate, nullptr, &memory), VK_SUCCESS);
-        vkBindBufferMemory(device, buffer, memory, 0);
-        vkMapMemory(device, memory, 0, VK_WHOLE_SIZE, 0, &pointer);
-        return buffer;
+        Destroy(staging);
+        for (const Image& image : {inputs[0], inputs[1], inputs[2], inputs[3], target}) Destroy(image);
     }
 
     void CreateDescriptors() {
@@ -223,7 +156,7 @@ struct Harness : TestVulkan {
         allocate.descriptorSetCount = 1;
         allocate.pSetLayouts = &uniformLayout;
         EXPECT_EQ(vkAllocateDescriptorSets(device, &allocate, &uniformSet), VK_SUCCESS);
-        VkDescriptorBufferInfo block{geometry, kUniformOffset, kUniformBytes};
+        VkDescriptorBufferInfo block{geometry.buffer, kUniformOffset, kUniformBytes};
         VkWriteDescriptorSet write{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
         write.dstSet = uniformSet;
         write.descriptorCount = 1;
@@ -281,51 +214,11 @@ struct Harness : TestVulkan {
         EXPECT_EQ(vkCreateFramebuffer(device, &framebufferInfo, nullptr, &framebuffer), VK_SUCCESS);
     }
 
-    VkShaderModule Module(std::span<const uint32_t> words) {
-        auto found = modules.find(words.data());
-        if (found != modules.end()) return found->second;
-        VkShaderModuleCreateInfo info{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
-        info.codeSize = words.size_bytes();
-        info.pCode = words.data();
-        VkShaderModule module = VK_NULL_HANDLE;
-        EXPECT_EQ(vkCreateShaderModule(device, &info, nullptr, &module), VK_SUCCESS);
-        modules.emplace(words.data(), module);
-        return module;
-    }
-
     VkPipeline CreatePipeline(std::span<const uint32_t> vertex, std::span<const uint32_t> fragment,
                               const std::vector<uint32_t>& constants, VkPipelineLayout pipelineLayout,
                               const std::vector<Attribute>& attributes) {
-        std::vector<VkSpecializationMapEntry> entries;
-        for (uint32_t i = 0; i < constants.size(); ++i) entries.push_back({i, 4 * i, 4});
-        VkSpecializationInfo specialization{static_cast<uint32_t>(entries.size()), entries.data(),
-                                            constants.size() * sizeof(uint32_t), constants.data()};
-        VkPipelineShaderStageCreateInfo stages[2] = {};
-        stages[0] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
-                     nullptr,
-                     0,
-                     VK_SHADER_STAGE_VERTEX_BIT,
-                     Module(vertex),
-                     "main",
-                     nullptr};
-        stages[1] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
-                     nullptr,
-                     0,
-                     VK_SHADER_STAGE_FRAGMENT_BIT,
-                     Module(fragment),
-                     "main",
-                     &specialization};
-        std::vector<VkVertexInputBindingDescription> bindings;
-        std::vector<VkVertexInputAttributeDescription> attributeDescriptions;
-        for (const Attribute& attribute : attributes) {
-            bindings.push_back({attribute.location, attribute.stride, VK_VERTEX_INPUT_RATE_VERTEX});
-            attributeDescriptions.push_back({attribute.location, attribute.location, attribute.format, 0});
-        }
-        VkPipelineVertexInputStateCreateInfo vertexInput{VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
-        vertexInput.vertexBindingDescriptionCount = static_cast<uint32_t>(bindings.size());
-        vertexInput.pVertexBindingDescriptions = bindings.data();
-        vertexInput.vertexAttributeDescriptionCount = static_cast<uint32_t>(attributeDescriptions.size());
-        vertexInput.pVertexAttributeDescriptions = attributeDescriptions.data();
+        const ShaderStages stages(Module(vertex), Module(fragment), constants);
+        const VertexInput vertexInput(attributes);
         VkPipelineInputAssemblyStateCreateInfo assembly{VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
         assembly.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
         VkViewport viewport{0, 0, kSize, kSize, 0, 1};
@@ -348,9 +241,9 @@ struct Harness : TestVulkan {
         blending.attachmentCount = 1;
         blending.pAttachments = &blend;
         VkGraphicsPipelineCreateInfo info{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO};
-        info.stageCount = 2;
-        info.pStages = stages;
-        info.pVertexInputState = &vertexInput;
+        info.stageCount = stages.size();
+        info.pStages = stages.data();
+        info.pVertexInputState = vertexInput.state();
         info.pInputAssemblyState = &assembly;
         info.pViewportState = &viewports;
         info.pRasterizationState = &raster;
@@ -363,7 +256,7 @@ struct Harness : TestVulkan {
         return pipeline;
     }
 
-    Color* Texels(uint32_t image) { return static_cast<Color*>(mapped) + image * kTexels; }
+    Color* Texels(uint32_t image) { return static_cast<Color*>(staging.mapped) + image * kTexels; }
 
     void RecordUploads(VkCommandBuffer commands) {
         for (uint32_t i = 0; i < kInputs; ++i) {
@@ -380,7 +273,7 @@ struct Harness : TestVulkan {
             region.bufferOffset = i * kImageBytes;
             region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
             region.imageExtent = {kSize, kSize, 1};
-            vkCmdCopyBufferToImage(commands, staging, inputs[i].image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
+            vkCmdCopyBufferToImage(commands, staging.buffer, inputs[i].image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
                                    &region);
             VkImageMemoryBarrier toSample = toCopy;
             toSample.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
@@ -397,7 +290,8 @@ struct Harness : TestVulkan {
         region.bufferOffset = kInputs * kImageBytes;
         region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
         region.imageExtent = {kSize, kSize, 1};
-        vkCmdCopyImageToBuffer(commands, target.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, staging, 1, &region);
+        vkCmdCopyImageToBuffer(commands, target.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, staging.buffer, 1,
+                               &region);
         VkMemoryBarrier toHost{VK_STRUCTURE_TYPE_MEMORY_BARRIER, nullptr, VK_ACCESS_TRANSFER_WRITE_BIT,
                                VK_ACCESS_HOST_READ_BIT};
         vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 1, &toHost, 0,
@@ -463,7 +357,7 @@ struct Harness : TestVulkan {
                                  const std::array<Color, kUniformVectors>& uniforms,
                                  const std::array<Color, kInputs>& colors) {
         FillInputs(colors);
-        auto* bytes = static_cast<char*>(geometryMapped);
+        auto* bytes = static_cast<char*>(geometry.mapped);
         const float corners[4][2] = {{-1, 1}, {-1, -1}, {1, 1}, {1, -1}};
         for (int v = 0; v < 4; ++v) {
             Color position = {corners[v][0] * kQuadExtent, corners[v][1] * kQuadExtent, 0, 1};
@@ -481,7 +375,7 @@ struct Harness : TestVulkan {
             std::vector<VkBuffer> buffers;
             std::vector<VkDeviceSize> offsets;
             for (const Attribute& attribute : attributes) {
-                buffers.push_back(geometry);
+                buffers.push_back(geometry.buffer);
                 offsets.push_back(attribute.offset);
             }
             for (uint32_t i = 0; i < attributes.size(); ++i)
@@ -553,18 +447,8 @@ struct Case {
     Color expected;
 };
 
-class PostPrograms : public testing::Test {
+class PostPrograms : public SharedDeviceTest<Harness> {
 protected:
-    static void SetUpTestSuite() { harness_ = std::make_unique<Harness>(); }
-    static void TearDownTestSuite() { harness_.reset(); }
-    void SetUp() override {
-        if (!harness_->device) GTEST_SKIP() << harness_->missing;
-        harness_->messages.clear();
-    }
-    void TearDown() override {
-        for (const std::string& message : harness_->messages) ADD_FAILURE() << message;
-    }
-
     static void Check(const Case& c) {
         SCOPED_TRACE(c.what);
         std::span<const uint32_t> fragment = vk_spirv_module_in(c.modules(), c.fragment);
@@ -574,8 +458,6 @@ protected:
             for (size_t channel = 0; channel < 4; ++channel)
                 ASSERT_NEAR(texel[channel], c.expected[channel], kTolerance) << "channel " << channel;
     }
-
-    static inline std::unique_ptr<Harness> harness_;
 };
 
 constexpr float kRedLuma = 0.2126f;

@@ -139,21 +139,6 @@ TEST(RayTracingPipeline, BuildsFromTheFiveModulesWithTheDispatchLayout) {
     for (const std::string& message : vulkan.messages) ADD_FAILURE() << message;
 }
 
-// A host-visible buffer with its device address.
-struct Buffer {
-    VkBuffer buffer = VK_NULL_HANDLE;
-    VkDeviceMemory memory = VK_NULL_HANDLE;
-    void* mapped = nullptr;
-    VkDeviceAddress address = 0;
-    VkDeviceSize size = 0;
-};
-
-struct StorageImage {
-    VkImage image = VK_NULL_HANDLE;
-    VkDeviceMemory memory = VK_NULL_HANDLE;
-    VkImageView view = VK_NULL_HANDLE;
-};
-
 constexpr uint32_t kTraceSize = 9;
 constexpr uint32_t kCentre = kTraceSize / 2;
 constexpr VkFormat kOutputFormat = VK_FORMAT_R16G16B16A16_SFLOAT;
@@ -220,34 +205,38 @@ static_assert(sizeof(Material) == kMaterialBytes);
 
 // One triangle across the middle of the view, five units ahead, and everything else the dispatch binds.
 struct TraceScene {
+    using Buffer = TestVulkan::Buffer;
     TestVulkan& vulkan;
     VkDevice device;
     RayTracingPipeline pipeline;
     Buffer vertices, indices, materials, lights, temporal, instances, blasStorage, tlasStorage, scratch, sbt, readBack;
     VkAccelerationStructureKHR blas = VK_NULL_HANDLE, tlas = VK_NULL_HANDLE;
-    std::array<StorageImage, 3> images;  // output, history in, history out
-    StorageImage sceneColor;
+    std::array<TestVulkan::Image, 3> images;  // output, history in, history out
+    TestVulkan::Image sceneColor;
     VkSampler sampler = VK_NULL_HANDLE;
     VkDescriptorPool pool = VK_NULL_HANDLE;
     VkDescriptorSet set = VK_NULL_HANDLE;
     VkStridedDeviceAddressRegionKHR raygenRegion{}, missRegion{}, hitRegion{}, callableRegion{};
 
     explicit TraceScene(TestVulkan& vulkan_) : vulkan(vulkan_), device(vulkan_.device), pipeline(vulkan_.device) {
-        vertices = MakeBuffer(3 * kVertexBytes, kShaderBuffer);
-        indices = MakeBuffer(3 * sizeof(uint32_t), kShaderBuffer);
-        materials = MakeBuffer(kMaterialBytes, kShaderBuffer);
-        lights = MakeBuffer(kLightBytes, kShaderBuffer);
-        temporal = MakeBuffer(kTemporalBytes, kShaderBuffer);
+        vertices = vulkan.CreateBuffer(3 * kVertexBytes, kShaderBuffer);
+        indices = vulkan.CreateBuffer(3 * sizeof(uint32_t), kShaderBuffer);
+        materials = vulkan.CreateBuffer(kMaterialBytes, kShaderBuffer);
+        lights = vulkan.CreateBuffer(kLightBytes, kShaderBuffer);
+        temporal = vulkan.CreateBuffer(kTemporalBytes, kShaderBuffer);
         WriteTriangle();
         WriteTemporal();
         BuildStructures();
-        for (StorageImage& image : images)
-            image = MakeImage(kOutputFormat, VK_IMAGE_USAGE_STORAGE_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
-        sceneColor = MakeImage(kSceneColorFormat, VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT);
+        for (TestVulkan::Image& image : images)
+            image = vulkan.CreateImage(kOutputFormat, kTraceSize,
+                                       VK_IMAGE_USAGE_STORAGE_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
+        sceneColor = vulkan.CreateImage(kSceneColorFormat, kTraceSize,
+                                        VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT);
         PrepareImages();
         WriteDescriptors();
         BuildBindingTable();
-        readBack = MakeBuffer(kTraceSize * kTraceSize * 4 * sizeof(uint16_t), VK_BUFFER_USAGE_TRANSFER_DST_BIT);
+        readBack =
+            vulkan.CreateBuffer(kTraceSize * kTraceSize * 4 * sizeof(uint16_t), VK_BUFFER_USAGE_TRANSFER_DST_BIT);
     }
 
     ~TraceScene() {
@@ -257,72 +246,11 @@ struct TraceScene {
         destroyStructure(device, blas, nullptr);
         vkDestroyDescriptorPool(device, pool, nullptr);
         vkDestroySampler(device, sampler, nullptr);
-        for (StorageImage* image : {&images[0], &images[1], &images[2], &sceneColor}) {
-            vkDestroyImageView(device, image->view, nullptr);
-            vkDestroyImage(device, image->image, nullptr);
-            vkFreeMemory(device, image->memory, nullptr);
+        for (const TestVulkan::Image& image : {images[0], images[1], images[2], sceneColor}) vulkan.Destroy(image);
+        for (const Buffer& buffer : {vertices, indices, materials, lights, temporal, instances, blasStorage,
+                                     tlasStorage, scratch, sbt, readBack}) {
+            vulkan.Destroy(buffer);
         }
-        for (Buffer* buffer : {&vertices, &indices, &materials, &lights, &temporal, &instances, &blasStorage,
-                               &tlasStorage, &scratch, &sbt, &readBack}) {
-            vkDestroyBuffer(device, buffer->buffer, nullptr);
-            vkFreeMemory(device, buffer->memory, nullptr);
-        }
-    }
-
-    Buffer MakeBuffer(VkDeviceSize size, VkBufferUsageFlags usage) {
-        Buffer result;
-        result.size = size;
-        VkBufferCreateInfo info{VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO};
-        info.size = size;
-        info.usage = usage;
-        EXPECT_EQ(vkCreateBuffer(device, &info, nullptr, &result.buffer), VK_SUCCESS);
-        VkMemoryRequirements needs;
-        vkGetBufferMemoryRequirements(device, result.buffer, &needs);
-        bool addressed = (usage & VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT) != 0;
-        VkMemoryAllocateFlagsInfo flags{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_FLAGS_INFO};
-        flags.flags = VK_MEMORY_ALLOCATE_DEVICE_ADDRESS_BIT;
-        VkMemoryAllocateInfo allocate{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO, addressed ? &flags : nullptr};
-        allocate.allocationSize = needs.size;
-        allocate.memoryTypeIndex = vulkan.MemoryType(
-            needs.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-        EXPECT_EQ(vkAllocateMemory(device, &allocate, nullptr, &result.memory), VK_SUCCESS);
-        vkBindBufferMemory(device, result.buffer, result.memory, 0);
-        vkMapMemory(device, result.memory, 0, VK_WHOLE_SIZE, 0, &result.mapped);
-        std::memset(result.mapped, 0, size);
-        if (addressed) {
-            VkBufferDeviceAddressInfo address{VK_STRUCTURE_TYPE_BUFFER_DEVICE_ADDRESS_INFO};
-            address.buffer = result.buffer;
-            result.address = vkGetBufferDeviceAddress(device, &address);
-        }
-        return result;
-    }
-
-    StorageImage MakeImage(VkFormat format, VkImageUsageFlags usage) {
-        StorageImage result;
-        VkImageCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
-        info.imageType = VK_IMAGE_TYPE_2D;
-        info.format = format;
-        info.extent = {kTraceSize, kTraceSize, 1};
-        info.mipLevels = 1;
-        info.arrayLayers = 1;
-        info.samples = VK_SAMPLE_COUNT_1_BIT;
-        info.tiling = VK_IMAGE_TILING_OPTIMAL;
-        info.usage = usage;
-        EXPECT_EQ(vkCreateImage(device, &info, nullptr, &result.image), VK_SUCCESS);
-        VkMemoryRequirements needs;
-        vkGetImageMemoryRequirements(device, result.image, &needs);
-        VkMemoryAllocateInfo allocate{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
-        allocate.allocationSize = needs.size;
-        allocate.memoryTypeIndex = vulkan.MemoryType(needs.memoryTypeBits, 0);
-        EXPECT_EQ(vkAllocateMemory(device, &allocate, nullptr, &result.memory), VK_SUCCESS);
-        vkBindImageMemory(device, result.image, result.memory, 0);
-        VkImageViewCreateInfo view{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
-        view.image = result.image;
-        view.viewType = VK_IMAGE_VIEW_TYPE_2D;
-        view.format = format;
-        view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-        EXPECT_EQ(vkCreateImageView(device, &view, nullptr, &result.view), VK_SUCCESS);
-        return result;
     }
 
     void WriteTriangle() {
@@ -369,7 +297,7 @@ struct TraceScene {
         triangles.indexData.deviceAddress = indices.address;
         blas = Build(VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR, triangle, blasStorage, sizes, create, build);
 
-        instances = MakeBuffer(sizeof(VkAccelerationStructureInstanceKHR), kShaderBuffer);
+        instances = vulkan.CreateBuffer(sizeof(VkAccelerationStructureInstanceKHR), kShaderBuffer);
         VkAccelerationStructureInstanceKHR instance{};
         instance.transform.matrix[0][0] = instance.transform.matrix[1][1] = instance.transform.matrix[2][2] = 1;
         instance.mask = 0xFF;
@@ -399,8 +327,9 @@ struct TraceScene {
         const uint32_t primitives = 1;
         VkAccelerationStructureBuildSizesInfoKHR needs{VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_SIZES_INFO_KHR};
         sizes(device, VK_ACCELERATION_STRUCTURE_BUILD_TYPE_DEVICE_KHR, &info, &primitives, &needs);
-        storage = MakeBuffer(needs.accelerationStructureSize, VK_BUFFER_USAGE_ACCELERATION_STRUCTURE_STORAGE_BIT_KHR |
-                                                                  VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT);
+        storage = vulkan.CreateBuffer(
+            needs.accelerationStructureSize,
+            VK_BUFFER_USAGE_ACCELERATION_STRUCTURE_STORAGE_BIT_KHR | VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT);
         VkAccelerationStructureCreateInfoKHR createInfo{VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_CREATE_INFO_KHR};
         createInfo.buffer = storage.buffer;
         createInfo.size = needs.accelerationStructureSize;
@@ -409,12 +338,11 @@ struct TraceScene {
         EXPECT_EQ(create(device, &createInfo, nullptr, &structure), VK_SUCCESS);
         // Each build gets a scratch buffer of its own; the last one is kept until the scene goes.
         if (scratch.buffer) {
-            vkDestroyBuffer(device, scratch.buffer, nullptr);
-            vkFreeMemory(device, scratch.memory, nullptr);
+            vulkan.Destroy(scratch);
         }
         constexpr VkDeviceSize kScratchAlignment = 256;
-        scratch = MakeBuffer(needs.buildScratchSize + kScratchAlignment,
-                             VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT);
+        scratch = vulkan.CreateBuffer(needs.buildScratchSize + kScratchAlignment,
+                                      VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT);
         info.dstAccelerationStructure = structure;
         info.scratchData.deviceAddress = (scratch.address + kScratchAlignment - 1) & ~(kScratchAlignment - 1);
         VkAccelerationStructureBuildRangeInfoKHR range{primitives, 0, 0, 0};
@@ -435,7 +363,7 @@ struct TraceScene {
     void PrepareImages() {
         vulkan.Submit([&](VkCommandBuffer commands) {
             std::vector<VkImageMemoryBarrier> barriers;
-            for (StorageImage& image : images) {
+            for (TestVulkan::Image& image : images) {
                 VkImageMemoryBarrier barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
                 barrier.dstAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
                 barrier.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
@@ -542,8 +470,8 @@ struct TraceScene {
         auto getHandles =
             DeviceFunction<PFN_vkGetRayTracingShaderGroupHandlesKHR>(device, "vkGetRayTracingShaderGroupHandlesKHR");
         EXPECT_EQ(getHandles(device, pipeline.pipeline, 0, 4, handles.size(), handles.data()), VK_SUCCESS);
-        sbt = MakeBuffer(hit + stride + base,
-                         VK_BUFFER_USAGE_SHADER_BINDING_TABLE_BIT_KHR | VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT);
+        sbt = vulkan.CreateBuffer(hit + stride + base, VK_BUFFER_USAGE_SHADER_BINDING_TABLE_BIT_KHR |
+                                                           VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT);
         const VkDeviceSize start = Align(sbt.address, base) - sbt.address;
         auto* table = static_cast<uint8_t*>(sbt.mapped) + start;
         std::memcpy(table, &handles[0], handle);

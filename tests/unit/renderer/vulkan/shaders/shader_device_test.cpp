@@ -44,137 +44,115 @@ std::vector<uint32_t> ConstantBlock(const std::array<SpecConstant, N>& table) {
     return words;
 }
 
-class ShaderDevice : public testing::Test {
+struct Device : TestVulkan {
+    // The renderer whose modules the pipelines are built from.
+    std::span<const SpirvModule> (*moduleSet)() = vk_spirv_modules;
+    VkDescriptorSetLayout uniformLayout = VK_NULL_HANDLE, storageLayout = VK_NULL_HANDLE,
+                          samplerLayout = VK_NULL_HANDLE;
+    VkPipelineLayout sceneLayout = VK_NULL_HANDLE, storagePipelineLayout = VK_NULL_HANDLE, postLayout = VK_NULL_HANDLE;
+    VkRenderPass scenePass = VK_NULL_HANDLE, postPass = VK_NULL_HANDLE;
+
+    Device() {
+        if (!device) return;
+        CreateLayouts();
+        scenePass = CreateRenderPass(true);
+        postPass = CreateRenderPass(false);
+    }
+
+    ~Device() {
+        if (device) {
+            vkDestroyRenderPass(device, scenePass, nullptr);
+            vkDestroyRenderPass(device, postPass, nullptr);
+            for (VkPipelineLayout layout : {sceneLayout, storagePipelineLayout, postLayout})
+                vkDestroyPipelineLayout(device, layout, nullptr);
+            for (VkDescriptorSetLayout layout : {uniformLayout, storageLayout, samplerLayout})
+                vkDestroyDescriptorSetLayout(device, layout, nullptr);
+        }
+    }
+
+    VkDescriptorSetLayout SetLayout(VkDescriptorType type, VkShaderStageFlags stages) {
+        VkDescriptorSetLayoutBinding binding{0, type, 1, stages, nullptr};
+        VkDescriptorSetLayoutCreateInfo info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
+        info.bindingCount = 1;
+        info.pBindings = &binding;
+        VkDescriptorSetLayout layout = VK_NULL_HANDLE;
+        EXPECT_EQ(vkCreateDescriptorSetLayout(device, &info, nullptr, &layout), VK_SUCCESS);
+        return layout;
+    }
+
+    VkPipelineLayout PipelineLayout(std::vector<VkDescriptorSetLayout> sets, VkPushConstantRange push) {
+        VkPipelineLayoutCreateInfo info{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
+        info.setLayoutCount = static_cast<uint32_t>(sets.size());
+        info.pSetLayouts = sets.data();
+        info.pushConstantRangeCount = 1;
+        info.pPushConstantRanges = &push;
+        VkPipelineLayout layout = VK_NULL_HANDLE;
+        EXPECT_EQ(vkCreatePipelineLayout(device, &info, nullptr, &layout), VK_SUCCESS);
+        return layout;
+    }
+
+    void CreateLayouts() {
+        if (!device) return;
+        constexpr VkShaderStageFlags kBoth = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
+        uniformLayout = SetLayout(VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC, kBoth);
+        storageLayout = SetLayout(VK_DESCRIPTOR_TYPE_STORAGE_BUFFER_DYNAMIC, kBoth);
+        samplerLayout = SetLayout(VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_FRAGMENT_BIT);
+        std::vector<VkDescriptorSetLayout> scene(kSceneSets, samplerLayout);
+        scene[0] = uniformLayout;
+        sceneLayout = PipelineLayout(scene, {VK_SHADER_STAGE_VERTEX_BIT, 0, kMatrixBytes});
+        scene[0] = storageLayout;
+        storagePipelineLayout = PipelineLayout(scene, {VK_SHADER_STAGE_VERTEX_BIT, 0, kMatrixBytes});
+        postLayout = PipelineLayout(std::vector<VkDescriptorSetLayout>(kPostSets, samplerLayout),
+                                    {VK_SHADER_STAGE_FRAGMENT_BIT, 0, kPostPushBytes});
+    }
+
+    VkRenderPass CreateRenderPass(bool withDepth) {
+        if (!device) return VK_NULL_HANDLE;
+        VkAttachmentDescription attachments[2] = {};
+        attachments[0] = {0,
+                          kColorFormat,
+                          VK_SAMPLE_COUNT_1_BIT,
+                          VK_ATTACHMENT_LOAD_OP_CLEAR,
+                          VK_ATTACHMENT_STORE_OP_STORE,
+                          VK_ATTACHMENT_LOAD_OP_DONT_CARE,
+                          VK_ATTACHMENT_STORE_OP_DONT_CARE,
+                          VK_IMAGE_LAYOUT_UNDEFINED,
+                          VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
+        attachments[1] = {0,
+                          kDepthFormat,
+                          VK_SAMPLE_COUNT_1_BIT,
+                          VK_ATTACHMENT_LOAD_OP_CLEAR,
+                          VK_ATTACHMENT_STORE_OP_STORE,
+                          VK_ATTACHMENT_LOAD_OP_DONT_CARE,
+                          VK_ATTACHMENT_STORE_OP_DONT_CARE,
+                          VK_IMAGE_LAYOUT_UNDEFINED,
+                          VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
+        VkAttachmentReference color{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
+        VkAttachmentReference depth{1, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
+        VkSubpassDescription subpass{};
+        subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
+        subpass.colorAttachmentCount = 1;
+        subpass.pColorAttachments = &color;
+        subpass.pDepthStencilAttachment = withDepth ? &depth : nullptr;
+        VkRenderPassCreateInfo info{VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO};
+        info.attachmentCount = withDepth ? 2 : 1;
+        info.pAttachments = attachments;
+        info.subpassCount = 1;
+        info.pSubpasses = &subpass;
+        VkRenderPass pass = VK_NULL_HANDLE;
+        EXPECT_EQ(vkCreateRenderPass(device, &info, nullptr, &pass), VK_SUCCESS);
+        return pass;
+    }
+
+    VkShaderModule Module(std::string_view name) {
+        std::span<const uint32_t> words = vk_spirv_module_in(moduleSet(), name);
+        EXPECT_FALSE(words.empty()) << name;
+        return TestVulkan::Module(words);
+    }
+};
+
+class ShaderDevice : public SharedDeviceTest<Device> {
 protected:
-    static void SetUpTestSuite() { device_ = std::make_unique<Device>(); }
-    static void TearDownTestSuite() { device_.reset(); }
-
-    void SetUp() override {
-        if (!device_->device) GTEST_SKIP() << device_->missing;
-        device_->messages.clear();
-    }
-    void TearDown() override {
-        for (const std::string& message : device_->messages) ADD_FAILURE() << message;
-    }
-
-    struct Device : TestVulkan {
-        std::map<const uint32_t*, VkShaderModule> modules;
-        // The renderer whose modules the pipelines are built from.
-        std::span<const SpirvModule> (*moduleSet)() = vk_spirv_modules;
-        VkDescriptorSetLayout uniformLayout = VK_NULL_HANDLE, storageLayout = VK_NULL_HANDLE,
-                              samplerLayout = VK_NULL_HANDLE;
-        VkPipelineLayout sceneLayout = VK_NULL_HANDLE, storagePipelineLayout = VK_NULL_HANDLE,
-                         postLayout = VK_NULL_HANDLE;
-        VkRenderPass scenePass = VK_NULL_HANDLE, postPass = VK_NULL_HANDLE;
-
-        Device() {
-            if (!device) return;
-            CreateLayouts();
-            scenePass = CreateRenderPass(true);
-            postPass = CreateRenderPass(false);
-        }
-
-        ~Device() {
-            if (device) {
-                for (auto& [name, module] : modules) vkDestroyShaderModule(device, module, nullptr);
-                vkDestroyRenderPass(device, scenePass, nullptr);
-                vkDestroyRenderPass(device, postPass, nullptr);
-                for (VkPipelineLayout layout : {sceneLayout, storagePipelineLayout, postLayout})
-                    vkDestroyPipelineLayout(device, layout, nullptr);
-                for (VkDescriptorSetLayout layout : {uniformLayout, storageLayout, samplerLayout})
-                    vkDestroyDescriptorSetLayout(device, layout, nullptr);
-            }
-        }
-
-        VkDescriptorSetLayout SetLayout(VkDescriptorType type, VkShaderStageFlags stages) {
-            VkDescriptorSetLayoutBinding binding{0, type, 1, stages, nullptr};
-            VkDescriptorSetLayoutCreateInfo info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
-            info.bindingCount = 1;
-            info.pBindings = &binding;
-            VkDescriptorSetLayout layout = VK_NULL_HANDLE;
-            EXPECT_EQ(vkCreateDescriptorSetLayout(device, &info, nullptr, &layout), VK_SUCCESS);
-            return layout;
-        }
-
-        VkPipelineLayout PipelineLayout(std::vector<VkDescriptorSetLayout> sets, VkPushConstantRange push) {
-            VkPipelineLayoutCreateInfo info{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
-            info.setLayoutCount = static_cast<uint32_t>(sets.size());
-            info.pSetLayouts = sets.data();
-            info.pushConstantRangeCount = 1;
-            info.pPushConstantRanges = &push;
-            VkPipelineLayout layout = VK_NULL_HANDLE;
-            EXPECT_EQ(vkCreatePipelineLayout(device, &info, nullptr, &layout), VK_SUCCESS);
-            return layout;
-        }
-
-        void CreateLayouts() {
-            if (!device) return;
-            constexpr VkShaderStageFlags kBoth = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
-            uniformLayout = SetLayout(VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC, kBoth);
-            storageLayout = SetLayout(VK_DESCRIPTOR_TYPE_STORAGE_BUFFER_DYNAMIC, kBoth);
-            samplerLayout = SetLayout(VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_FRAGMENT_BIT);
-            std::vector<VkDescriptorSetLayout> scene(kSceneSets, samplerLayout);
-            scene[0] = uniformLayout;
-            sceneLayout = PipelineLayout(scene, {VK_SHADER_STAGE_VERTEX_BIT, 0, kMatrixBytes});
-            scene[0] = storageLayout;
-            storagePipelineLayout = PipelineLayout(scene, {VK_SHADER_STAGE_VERTEX_BIT, 0, kMatrixBytes});
-            postLayout = PipelineLayout(std::vector<VkDescriptorSetLayout>(kPostSets, samplerLayout),
-                                        {VK_SHADER_STAGE_FRAGMENT_BIT, 0, kPostPushBytes});
-        }
-
-        VkRenderPass CreateRenderPass(bool withDepth) {
-            if (!device) return VK_NULL_HANDLE;
-            VkAttachmentDescription attachments[2] = {};
-            attachments[0] = {0,
-                              kColorFormat,
-                              VK_SAMPLE_COUNT_1_BIT,
-                              VK_ATTACHMENT_LOAD_OP_CLEAR,
-                              VK_ATTACHMENT_STORE_OP_STORE,
-                              VK_ATTACHMENT_LOAD_OP_DONT_CARE,
-                              VK_ATTACHMENT_STORE_OP_DONT_CARE,
-                              VK_IMAGE_LAYOUT_UNDEFINED,
-                              VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
-            attachments[1] = {0,
-                              kDepthFormat,
-                              VK_SAMPLE_COUNT_1_BIT,
-                              VK_ATTACHMENT_LOAD_OP_CLEAR,
-                              VK_ATTACHMENT_STORE_OP_STORE,
-                              VK_ATTACHMENT_LOAD_OP_DONT_CARE,
-                              VK_ATTACHMENT_STORE_OP_DONT_CARE,
-                              VK_IMAGE_LAYOUT_UNDEFINED,
-                              VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
-            VkAttachmentReference color{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
-            VkAttachmentReference depth{1, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
-            VkSubpassDescription subpass{};
-            subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
-            subpass.colorAttachmentCount = 1;
-            subpass.pColorAttachments = &color;
-            subpass.pDepthStencilAttachment = withDepth ? &depth : nullptr;
-            VkRenderPassCreateInfo info{VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO};
-            info.attachmentCount = withDepth ? 2 : 1;
-            info.pAttachments = attachments;
-            info.subpassCount = 1;
-            info.pSubpasses = &subpass;
-            VkRenderPass pass = VK_NULL_HANDLE;
-            EXPECT_EQ(vkCreateRenderPass(device, &info, nullptr, &pass), VK_SUCCESS);
-            return pass;
-        }
-
-        VkShaderModule Module(std::string_view name) {
-            std::span<const uint32_t> words = vk_spirv_module_in(moduleSet(), name);
-            EXPECT_FALSE(words.empty()) << name;
-            auto found = modules.find(words.data());
-            if (found != modules.end()) return found->second;
-            VkShaderModuleCreateInfo info{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
-            info.codeSize = words.size_bytes();
-            info.pCode = words.data();
-            VkShaderModule module = VK_NULL_HANDLE;
-            EXPECT_EQ(vkCreateShaderModule(device, &info, nullptr, &module), VK_SUCCESS) << name;
-            modules.emplace(words.data(), module);
-            return module;
-        }
-    };
-
     // What a pipeline of the test is built from.
     struct PipelineRequest {
         std::string vertex;
@@ -191,38 +169,9 @@ protected:
     };
 
     static void BuildPipeline(const PipelineRequest& request) {
-        Device& d = *device_;
-        std::vector<VkSpecializationMapEntry> entries;
-        for (uint32_t i = 0; i < request.constants.size(); ++i) entries.push_back({i, 4 * i, 4});
-        VkSpecializationInfo specialization{static_cast<uint32_t>(entries.size()), entries.data(),
-                                            request.constants.size() * sizeof(uint32_t), request.constants.data()};
-        VkPipelineShaderStageCreateInfo stages[2] = {};
-        stages[0] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
-                     nullptr,
-                     0,
-                     VK_SHADER_STAGE_VERTEX_BIT,
-                     d.Module(request.vertex),
-                     "main",
-                     nullptr};
-        stages[1] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
-                     nullptr,
-                     0,
-                     VK_SHADER_STAGE_FRAGMENT_BIT,
-                     d.Module(request.fragment),
-                     "main",
-                     entries.empty() ? nullptr : &specialization};
-
-        std::vector<VkVertexInputBindingDescription> bindings;
-        std::vector<VkVertexInputAttributeDescription> attributes;
-        for (const VertexAttribute& attribute : request.attributes) {
-            bindings.push_back({attribute.location, attribute.stride, VK_VERTEX_INPUT_RATE_VERTEX});
-            attributes.push_back({attribute.location, attribute.location, attribute.format, 0});
-        }
-        VkPipelineVertexInputStateCreateInfo vertexInput{VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
-        vertexInput.vertexBindingDescriptionCount = static_cast<uint32_t>(bindings.size());
-        vertexInput.pVertexBindingDescriptions = bindings.data();
-        vertexInput.vertexAttributeDescriptionCount = static_cast<uint32_t>(attributes.size());
-        vertexInput.pVertexAttributeDescriptions = attributes.data();
+        Device& d = *harness_;
+        const ShaderStages stages(d.Module(request.vertex), d.Module(request.fragment), request.constants);
+        const VertexInput vertexInput(request.attributes);
         VkPipelineInputAssemblyStateCreateInfo assembly{VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
         assembly.topology = request.topology;
         VkPipelineViewportStateCreateInfo viewport{VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO};
@@ -252,9 +201,9 @@ protected:
         dynamics.pDynamicStates = dynamic;
 
         VkGraphicsPipelineCreateInfo info{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO};
-        info.stageCount = 2;
-        info.pStages = stages;
-        info.pVertexInputState = &vertexInput;
+        info.stageCount = stages.size();
+        info.pStages = stages.data();
+        info.pVertexInputState = vertexInput.state();
         info.pInputAssemblyState = &assembly;
         info.pViewportState = &viewport;
         info.pRasterizationState = &raster;
@@ -272,7 +221,7 @@ protected:
 
     static PipelineRequest StageRequest(int type, bool fog) {
         ShaderTypeModules modules = TypeModules(type);
-        Device& d = *device_;
+        Device& d = *harness_;
         PipelineRequest request;
         request.vertex = fog ? FogVariant(modules.vertex) : modules.vertex;
         request.fragment = fog ? FogVariant(modules.fragment) : modules.fragment;
@@ -297,13 +246,11 @@ protected:
         request.fragment = fragment;
         request.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
         request.constants = constants;
-        request.layout = device_->postLayout;
-        request.pass = device_->postPass;
+        request.layout = harness_->postLayout;
+        request.pass = harness_->postPass;
         request.depth = false;
         BuildPipeline(request);
     }
-
-    static inline std::unique_ptr<Device> device_;
 };
 
 using ModuleList = std::span<const SpirvModule> (*)();
@@ -311,16 +258,16 @@ const ModuleList kRasterSets[] = {vk_spirv_modules, rtx_spirv_modules};
 
 TEST_F(ShaderDevice, CreatesEveryRasterModule) {
     for (ModuleList set : kRasterSets) {
-        device_->moduleSet = set;
-        for (const SpirvModule& module : vk_spirv_modules()) EXPECT_NE(device_->Module(module.name), VK_NULL_HANDLE);
+        harness_->moduleSet = set;
+        for (const SpirvModule& module : vk_spirv_modules()) EXPECT_NE(harness_->Module(module.name), VK_NULL_HANDLE);
     }
 }
 
 TEST_F(ShaderDevice, BuildsThePipelineOfEveryShaderType) {
     for (ModuleList set : kRasterSets) {
-        device_->moduleSet = set;
+        harness_->moduleSet = set;
         for (int type = 0; type < kShaderTypes; ++type) {
-            if (type == kDotType && !device_->probeSupported) continue;
+            if (type == kDotType && !harness_->probeSupported) continue;
             SCOPED_TRACE("shader type " + std::to_string(type));
             BuildPipeline(StageRequest(type, false));
             if (HasFogVariant(type)) BuildPipeline(StageRequest(type, true));
@@ -342,7 +289,7 @@ TEST_F(ShaderDevice, BuildsTheFullScreenPipelines) {
         {"liquid scene-copy fragment module", ConstantBlock(kPostSpecConstants)},
     };
     for (ModuleList set : kRasterSets) {
-        device_->moduleSet = set;
+        harness_->moduleSet = set;
         for (const auto& [fragment, constants] : passes) BuildPostPipeline(fragment, constants);
     }
 }

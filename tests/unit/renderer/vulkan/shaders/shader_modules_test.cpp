@@ -20,7 +20,7 @@
 namespace {
 
 constexpr uint32_t kSpirvVersion10 = 0x00010000;
-constexpr size_t kModuleCount = 84;
+constexpr size_t kModuleCount = 85;
 
 const std::array<std::string_view, 3> kCounts = {"single", "double", "triple"};
 const std::array<std::string_view, 2> kEnv = {"", "+env"};
@@ -75,6 +75,7 @@ std::vector<std::string> ExpectedModuleNames() {
                              "liquid effect vertex module",
                              "liquid effect fragment module",
                              "liquid scene-copy fragment module",
+                             "portal view restore fragment module",
                              "bloom extraction fragment module",
                              "gaussian blur fragment module",
                              "final bloom blend fragment module",
@@ -381,6 +382,7 @@ Bindings ExpectedBindings(std::string_view module) {
         {"liquid effect fragment module",
          SetsAtBindingZero({{"LiquidUniforms", 0}, {"scene_color", 1}, {"scene_depth", 2}})},
         {"liquid scene-copy fragment module", SetsAtBindingZero({{"current_scene", 0}})},
+        {"portal view restore fragment module", SetsAtBindingZero({{"kept_scene", 1}})},
         {"bloom extraction fragment module", SetsAtBindingZero({{"texture0", 0}})},
         {"gaussian blur fragment module", SetsAtBindingZero({{"texture0", 0}})},
         {"final bloom blend fragment module",

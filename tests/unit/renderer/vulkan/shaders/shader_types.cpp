@@ -21,6 +21,7 @@ constexpr int kLastFoggedStageType = 65;
 constexpr int kLightType = 7;
 constexpr int kLinearLightType = 8;
 constexpr int kSunReceiverType = 66;
+constexpr int kPortalRestoreType = 67;
 
 }  // namespace
 
@@ -58,6 +59,7 @@ ShaderTypeModules TypeModules(int type) {
     if (type == kLinearLightType) return {"light vertex module", "linear light fragment module", 2};
     if (type == kDepthType) return {"single-texture identity vertex module", "single-texture df fragment module", 3};
     if (type == kSunReceiverType) return {"csm shadow vertex module", "csm shadow fragment module", 0};
+    if (type == kPortalRestoreType) return {"single-color vertex module", "portal view restore fragment module", 0};
     // From type 10 on, the even type of a pair has the plain vertex module and the odd one its "+env" twin.
     bool env = type % 2 == 1;
     if (type <= 11) return pair("single-texture", "single-texture", env, env ? 5 : 4);

@@ -26,7 +26,7 @@ struct ShaderTypeModules {
     int layout;
 };
 
-constexpr int kShaderTypes = 67;
+constexpr int kShaderTypes = 68;
 constexpr int kDotType = 5;
 constexpr int kLiquidType = 6;
 constexpr int kDepthType = 9;

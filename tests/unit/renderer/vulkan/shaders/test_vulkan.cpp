@@ -80,6 +80,7 @@ TestVulkan::TestVulkan(Kind kind) {
 
 TestVulkan::~TestVulkan() {
     if (device) {
+        for (const auto& [words, module] : modules_) vkDestroyShaderModule(device, module, nullptr);
         vkDestroyCommandPool(device, commandPool, nullptr);
         vkDestroyDevice(device, nullptr);
     }
@@ -216,6 +217,85 @@ uint32_t TestVulkan::MemoryType(uint32_t allowed, VkMemoryPropertyFlags wanted) 
         if (permitted && (properties.memoryTypes[i].propertyFlags & wanted) == wanted) return i;
     }
     return UINT32_MAX;
+}
+
+TestVulkan::Image TestVulkan::CreateImage(VkFormat format, uint32_t side, VkImageUsageFlags usage) const {
+    Image result;
+    VkImageCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
+    info.imageType = VK_IMAGE_TYPE_2D;
+    info.format = format;
+    info.extent = {side, side, 1};
+    info.mipLevels = 1;
+    info.arrayLayers = 1;
+    info.samples = VK_SAMPLE_COUNT_1_BIT;
+    info.tiling = VK_IMAGE_TILING_OPTIMAL;
+    info.usage = usage;
+    EXPECT_EQ(vkCreateImage(device, &info, nullptr, &result.image), VK_SUCCESS);
+    VkMemoryRequirements needs;
+    vkGetImageMemoryRequirements(device, result.image, &needs);
+    VkMemoryAllocateInfo allocate{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
+    allocate.allocationSize = needs.size;
+    allocate.memoryTypeIndex = MemoryType(needs.memoryTypeBits, 0);
+    EXPECT_EQ(vkAllocateMemory(device, &allocate, nullptr, &result.memory), VK_SUCCESS);
+    vkBindImageMemory(device, result.image, result.memory, 0);
+    VkImageViewCreateInfo view{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
+    view.image = result.image;
+    view.viewType = VK_IMAGE_VIEW_TYPE_2D;
+    view.format = format;
+    view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    EXPECT_EQ(vkCreateImageView(device, &view, nullptr, &result.view), VK_SUCCESS);
+    return result;
+}
+
+void TestVulkan::Destroy(const Image& image) const {
+    vkDestroyImageView(device, image.view, nullptr);
+    vkDestroyImage(device, image.image, nullptr);
+    vkFreeMemory(device, image.memory, nullptr);
+}
+
+TestVulkan::Buffer TestVulkan::CreateBuffer(VkDeviceSize size, VkBufferUsageFlags usage) const {
+    Buffer result;
+    result.size = size;
+    VkBufferCreateInfo info{VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO};
+    info.size = size;
+    info.usage = usage;
+    EXPECT_EQ(vkCreateBuffer(device, &info, nullptr, &result.buffer), VK_SUCCESS);
+    VkMemoryRequirements needs;
+    vkGetBufferMemoryRequirements(device, result.buffer, &needs);
+    const bool addressed = (usage & VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT) != 0;
+    VkMemoryAllocateFlagsInfo flags{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_FLAGS_INFO};
+    flags.flags = VK_MEMORY_ALLOCATE_DEVICE_ADDRESS_BIT;
+    VkMemoryAllocateInfo allocate{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO, addressed ? &flags : nullptr};
+    allocate.allocationSize = needs.size;
+    allocate.memoryTypeIndex =
+        MemoryType(needs.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+    EXPECT_EQ(vkAllocateMemory(device, &allocate, nullptr, &result.memory), VK_SUCCESS);
+    vkBindBufferMemory(device, result.buffer, result.memory, 0);
+    vkMapMemory(device, result.memory, 0, VK_WHOLE_SIZE, 0, &result.mapped);
+    std::memset(result.mapped, 0, size);
+    if (addressed) {
+        VkBufferDeviceAddressInfo address{VK_STRUCTURE_TYPE_BUFFER_DEVICE_ADDRESS_INFO};
+        address.buffer = result.buffer;
+        result.address = vkGetBufferDeviceAddress(device, &address);
+    }
+    return result;
+}
+
+void TestVulkan::Destroy(const Buffer& buffer) const {
+    vkDestroyBuffer(device, buffer.buffer, nullptr);
+    vkFreeMemory(device, buffer.memory, nullptr);
+}
+
+VkShaderModule TestVulkan::Module(std::span<const uint32_t> words) {
+    const auto found = modules_.find(words.data());
+    if (found != modules_.end()) return found->second;
+    VkShaderModuleCreateInfo info{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
+    info.codeSize = words.size_bytes();
+    info.pCode = words.data();
+    VkShaderModule module = VK_NULL_HANDLE;
+    EXPECT_EQ(vkCreateShaderModule(device, &info, nullptr, &module), VK_SUCCESS);
+    modules_.emplace(words.data(), module);
+    return module;
 }
 
 VkCommandBuffer TestVulkan::BeginCommands() {

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <vulkan/vulkan.h>
 
+#include <array>
+#include <map>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,8 +22,31 @@ struct TestVulkan {
     TestVulkan(const TestVulkan&) = delete;
     TestVulkan& operator=(const TestVulkan&) = delete;
 
+    /// A two-dimensional colour image of one level and one layer, with its memory and a view of the whole.
+    struct Image {
+        VkImage image = VK_NULL_HANDLE;
+        VkDeviceMemory memory = VK_NULL_HANDLE;
+        VkImageView view = VK_NULL_HANDLE;
+    };
+    /// A host-visible, coherent buffer, mapped whole; `address` is set when the usage asks for one.
+    struct Buffer {
+        VkBuffer buffer = VK_NULL_HANDLE;
+        VkDeviceMemory memory = VK_NULL_HANDLE;
+        void* mapped = nullptr;
+        VkDeviceAddress address = 0;
+        VkDeviceSize size = 0;
+    };
+
     /// A memory type among the allowed bits with all the wanted properties; UINT32_MAX when there is none.
     uint32_t MemoryType(uint32_t allowed, VkMemoryPropertyFlags wanted) const;
+    /// A square image of `side` texels in optimally tiled device memory.
+    Image CreateImage(VkFormat format, uint32_t side, VkImageUsageFlags usage) const;
+    void Destroy(const Image& image) const;
+    /// A buffer of `size` bytes, zeroed.
+    Buffer CreateBuffer(VkDeviceSize size, VkBufferUsageFlags usage) const;
+    void Destroy(const Buffer& buffer) const;
+    /// The module of these words: made on first use, kept until the device ends.
+    VkShaderModule Module(std::span<const uint32_t> words);
     /// Records commands into a fresh command buffer, submits them and waits for them.
     template <typename Record>
     void Submit(Record record) {
@@ -42,10 +70,86 @@ struct TestVulkan {
     uint32_t maxRayRecursionDepth = 0;
 
 private:
+    std::map<const uint32_t*, VkShaderModule> modules_;
+
     bool CreateInstance(Kind kind);
     void CreateDevice();
     void CreateRayTracingDevice();
     void CreateCommandPool();
     VkCommandBuffer BeginCommands();
     void EndCommands(VkCommandBuffer commands);
+};
+
+/// Tests that share one device of type `Harness` (a TestVulkan) across a suite. Each test is skipped without a
+/// device, and fails on any layer message from its own run.
+template <typename Harness>
+class SharedDeviceTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { harness_ = std::make_unique<Harness>(); }
+    static void TearDownTestSuite() { harness_.reset(); }
+
+    void SetUp() override {
+        if (!harness_->device) GTEST_SKIP() << harness_->missing;
+        harness_->messages.clear();
+    }
+    void TearDown() override {
+        for (const std::string& message : harness_->messages) ADD_FAILURE() << message;
+    }
+
+    static inline std::unique_ptr<Harness> harness_;
+};
+
+/// A vertex and a fragment stage, the fragment specialised with one word for each of `constants` in order. Points
+/// into itself: it is made where the pipeline is built.
+class ShaderStages {
+public:
+    ShaderStages(VkShaderModule vertex, VkShaderModule fragment, std::span<const uint32_t> constants) {
+        constexpr uint32_t kWordBytes = sizeof(uint32_t);
+        for (uint32_t i = 0; i < constants.size(); ++i) entries_.push_back({i, kWordBytes * i, kWordBytes});
+        specialization_ = {static_cast<uint32_t>(entries_.size()), entries_.data(), constants.size_bytes(),
+                           constants.data()};
+        stages_[0] = Stage(VK_SHADER_STAGE_VERTEX_BIT, vertex, nullptr);
+        stages_[1] = Stage(VK_SHADER_STAGE_FRAGMENT_BIT, fragment, entries_.empty() ? nullptr : &specialization_);
+    }
+    ShaderStages(const ShaderStages&) = delete;
+    ShaderStages& operator=(const ShaderStages&) = delete;
+
+    const VkPipelineShaderStageCreateInfo* data() const { return stages_.data(); }
+    uint32_t size() const { return static_cast<uint32_t>(stages_.size()); }
+
+private:
+    static VkPipelineShaderStageCreateInfo Stage(VkShaderStageFlagBits stage, VkShaderModule module,
+                                                 const VkSpecializationInfo* specialization) {
+        return {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, stage, module, "main", specialization};
+    }
+
+    std::vector<VkSpecializationMapEntry> entries_;
+    VkSpecializationInfo specialization_{};
+    std::array<VkPipelineShaderStageCreateInfo, 2> stages_{};
+};
+
+/// Vertex input with a binding of its own for each attribute, numbered as its location, the attribute at its start.
+/// Points into itself: it is made where the pipeline is built.
+class VertexInput {
+public:
+    template <typename Attributes>
+    explicit VertexInput(const Attributes& attributes) {
+        for (const auto& attribute : attributes) {
+            bindings_.push_back({attribute.location, attribute.stride, VK_VERTEX_INPUT_RATE_VERTEX});
+            attributes_.push_back({attribute.location, attribute.location, attribute.format, 0});
+        }
+        state_.vertexBindingDescriptionCount = static_cast<uint32_t>(bindings_.size());
+        state_.pVertexBindingDescriptions = bindings_.data();
+        state_.vertexAttributeDescriptionCount = static_cast<uint32_t>(attributes_.size());
+        state_.pVertexAttributeDescriptions = attributes_.data();
+    }
+    VertexInput(const VertexInput&) = delete;
+    VertexInput& operator=(const VertexInput&) = delete;
+
+    const VkPipelineVertexInputStateCreateInfo* state() const { return &state_; }
+
+private:
+    std::vector<VkVertexInputBindingDescription> bindings_;
+    std::vector<VkVertexInputAttributeDescription> attributes_;
+    VkPipelineVertexInputStateCreateInfo state_{VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
 };
