@@ -16,8 +16,8 @@ namespace {
 constexpr int kHeapCount = 1;
 
 /// By default each thread that allocates gets a heap of its own, up to eight for each processor. Those heaps outlive
-/// their threads and are handed to the next ones, and malloc_trim never gives back their free ends. The driver's threads come and go with
-/// each renderer, and each reload left a few MB more resident in their heaps.
+/// their threads and are handed to the next ones, and malloc_trim never gives back their free ends. The driver's
+/// threads come and go with each renderer, and each reload left a few MB more resident in their heaps.
 void KeepOneHeap() { mallopt(M_ARENA_MAX, kHeapCount); }
 
 /// Puts back the quotes that the shell took, where a word would otherwise fall apart.
