@@ -1,6 +1,7 @@
 """Choosing the renderer: on the Settings page, and again and again in a running match, where the match, the HUD and
 the menus stay and memory settles."""
 
+import collections
 import itertools
 import pathlib
 import re
@@ -38,10 +39,11 @@ MENU_SHARE = 0.2
 #: The HUD's strip along the foot of the view, in percent of the picture, and how much of it the HUD covers at least.
 HUD_STRIP = (0, 85, 100, 100)
 HUD_SHARE = 0.02
-#: The resident size settles: the allocators and the drivers keep what the first loads of each renderer took, so the
-#: second half of the switches adds less than this share of what the first half added. A renderer that leaks its
-#: images or its hunk adds as much with every load.
-SETTLING_SHARE = 0.5
+#: The resident size stops growing: the allocators and the drivers keep what the first load of each renderer took, and
+#: from each renderer's second load to its last, four to six loads later, it grows by less than this (it stays within
+#: about 5 MB). A renderer that leaks its images or its hunk, or an allocator that keeps a few MB more of each unloaded
+#: driver, grows by 15 to 30 MB.
+MOST_GROWTH_KB = 12 * 1024
 
 
 def resident_kb(program):
@@ -65,10 +67,9 @@ def coarse(picture):
     return picture.resize((picture.width // COARSE_BLOCK, picture.height // COARSE_BLOCK), Image.BOX)
 
 
-def growth_by_half(sizes):
-    """What the first and the second half of the readings added to the resident size."""
-    middle = len(sizes) // 2
-    return sizes[middle] - sizes[0], sizes[-1] - sizes[middle]
+def growth_after_first_load(sizes):
+    """What each renderer's loads after its second added to the resident size, by renderer."""
+    return {name: readings[-1] - readings[1] for name, readings in sizes.items()}
 
 
 @pytest.mark.parametrize("target", TARGETS, ids=lambda target: target.preset)
@@ -87,7 +88,7 @@ def test_renderers_switch_twenty_times_in_a_match_and_keep_it(start_engine, vulk
     first_view = {renderers[0]: picture(client, "cg_draw2D 1")}
     first_menu = {}
 
-    sizes = []
+    sizes = collections.defaultdict(list)
     for name in itertools.islice(itertools.cycle([*renderers[1:], renderers[0]]), SWITCHES):
         view = picture(client, f"renderer_switch {name}")
         assert changed_share(view, without_hud, HUD_STRIP, PICTURE_TOLERANCE) > HUD_SHARE, f"{name} shows no HUD"
@@ -104,7 +105,7 @@ def test_renderers_switch_twenty_times_in_a_match_and_keep_it(start_engine, vulk
             assert changed_share(first_menu[name], view, tolerance=PICTURE_TOLERANCE) > MENU_SHARE, \
                 f"the in-game menu did not open with {name}"
             client.send("togglemenu")
-        sizes.append(resident_kb(client))
+        sizes[name].append(resident_kb(client))
 
     assert len(first_menu) == len(renderers)
     assert "ClientDisconnect" not in server.output, "the match lost its player"
@@ -113,11 +114,9 @@ def test_renderers_switch_twenty_times_in_a_match_and_keep_it(start_engine, vulk
     assert not message, client.output[message.start():message.start() + 3000]
     assert client.quit() == 0, client.output[-3000:]
     if target is OPTIMISED:
-        first, second = growth_by_half(sizes)
-        if second >= SETTLING_SHARE * first:
-            # A known weakness: with the heap given back at each unload, what still grows is the drivers' own
-            # anonymous mappings, by about a megabyte a switch.
-            pytest.xfail(f"the resident size kept growing: {sizes} kB")
+        growth = growth_after_first_load(sizes)
+        print(f"resident after each load: {dict(sizes)} KB", flush=True)
+        assert max(growth.values()) < MOST_GROWTH_KB, f"the resident size kept growing: {dict(sizes)} kB"
 
 
 #: A match with bots, which the first frag ends once the level's own limits have been set.

@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <span>
 #include <string>
 
@@ -9,6 +11,14 @@
 #include "engine/platform/system/program.h"
 
 namespace {
+
+/// All threads allocate from the one heap that malloc_trim can shrink.
+constexpr int kHeapCount = 1;
+
+/// By default each thread that allocates gets a heap of its own, up to eight for each processor. Those heaps outlive
+/// their threads and are handed to the next ones, and malloc_trim never gives back their free ends. The driver's
+/// threads come and go with each renderer, and each reload left a few MB more resident in their heaps.
+void KeepOneHeap() { mallopt(M_ARENA_MAX, kHeapCount); }
 
 /// Puts back the quotes that the shell took, where a word would otherwise fall apart.
 std::string JoinArguments(std::span<char*> arguments) {
@@ -24,6 +34,7 @@ std::string JoinArguments(std::span<char*> arguments) {
 }  // namespace
 
 int main(int count, char** arguments) {
+    KeepOneHeap();
     static std::string commandLine = JoinArguments({arguments + 1, arguments + count});
     Program_InstallHooks();
 

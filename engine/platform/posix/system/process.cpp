@@ -60,9 +60,9 @@ bool Sys_ApplyProcessAffinity(uint64_t mask) {
     return sched_setaffinity(0, sizeof(set), &set) == 0;
 }
 
-// The count of free pages leaves out the file cache, which is most of what a running system could give.
 void Sys_ReturnFreedMemory() { malloc_trim(0); }
 
+// The count of free pages leaves out the file cache, which is most of what a running system could give.
 std::optional<uint64_t> Native_AvailableMemory() {
     constexpr std::string_view kLabel = "MemAvailable:";
     std::FILE* file = Native_OpenFile("/proc/meminfo", "r");
