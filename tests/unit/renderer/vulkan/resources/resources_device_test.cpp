@@ -551,11 +551,11 @@ TEST_F(VulkanResources, DescriptorSlotsBindOnlyWhatChanged) {
     vk_set_dynamic_offset(0, frame.dynamic_offset + 256);
     EXPECT_EQ(frame.dirty_first, 0);
     EXPECT_EQ(frame.dirty_last, 0);
-    vk_mark_descriptors_dirty(3, 4);
+    vk_mark_descriptor_range(3, 4);
     EXPECT_EQ(frame.dirty_last, 4);
     EXPECT_THROW(vk_set_dynamic_offset(1, 0), std::runtime_error);
     EXPECT_EQ(raisedErrors.last, "Vulkan: descriptor set 1 does not have a dynamic offset");
-    EXPECT_THROW(vk_mark_descriptors_dirty(2, 5), std::runtime_error);
+    EXPECT_THROW(vk_mark_descriptor_range(2, 5), std::runtime_error);
     vk_material_descriptors material{};
     vk_set_material_descriptor(material, 4, set);
     EXPECT_EQ(material.mask, 1u << 4);

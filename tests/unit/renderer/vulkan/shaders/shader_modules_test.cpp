@@ -20,7 +20,7 @@
 namespace {
 
 constexpr uint32_t kSpirvVersion10 = 0x00010000;
-constexpr size_t kModuleCount = 85;
+constexpr size_t kModuleCount = 86;
 
 const std::array<std::string_view, 3> kCounts = {"single", "double", "triple"};
 const std::array<std::string_view, 2> kEnv = {"", "+env"};
