@@ -23,6 +23,10 @@ DIFFERING_SHARE = 0.02
 #: Pixels this dark are black; a value that is not a number, spread by the bloom, shows as black blocks.
 BLACK = 4
 EXTRA_BLACK_SHARE = 0.005
+#: How far the mean brightness of the scene-linear picture may lie from the display-referred one. Shading in linear
+#: light lifts atrium's shadows by about 30 levels; colours put on the sRGB curve without being decoded lift it by
+#: nearly 60.
+SCENE_LINEAR_BRIGHTNESS_GAP = 44
 SPINE_CHECKS = vulkan.SPINE_CHECKS
 
 
@@ -53,15 +57,6 @@ def match_picture(start_engine, environment, renderer, cvars=None, commands=""):
     return picture, client.output
 
 
-def srgb_encoded(picture):
-    """The picture's values, taken as linear light, on the sRGB curve."""
-    def encode(value):
-        v = value / 255
-        encoded = 12.92 * v if v < 0.0031308 else 1.055 * v ** (1 / 2.4) - 0.055
-        return round(encoded * 255)
-    return picture.point([encode(value) for value in range(256)] * 3)
-
-
 def black_share(picture):
     histogram = picture.convert("L").histogram()
     return sum(histogram[:BLACK]) / (picture.width * picture.height)
@@ -75,16 +70,21 @@ def assert_clean(output):
 
 @pytest.mark.parametrize("mode", [0, 1])
 def test_raster_modes_draw_as_the_vulkan_renderer(start_engine, tracing_environment, mode):
-    traced, output = match_picture(start_engine, tracing_environment, "rtx", {**SPINE_CHECKS, "rtx_rt_mode": mode})
+    # In the display-referred path the two modules draw the same picture.
+    display_referred = {"r_hdr": 0}
+    traced, output = match_picture(start_engine, tracing_environment, "rtx",
+                                   {**SPINE_CHECKS, "rtx_rt_mode": mode, **display_referred})
     assert "Initializing Vulkan subsystem" in output
     assert_clean(output)
-    # This module draws the scene in linear light by default; the Vulkan module is asked to do the same. Its final
-    # pass leaves that light linear, where this module's puts it on the sRGB curve.
-    vulkan, _ = match_picture(start_engine, tracing_environment, "vk", {"r_hdr": 1})
-    vulkan = srgb_encoded(vulkan)
-    assert brightness(traced, WHOLE_VIEW) > 20
+    vulkan, _ = match_picture(start_engine, tracing_environment, "vk", display_referred)
     assert changed_share(traced, vulkan, WHOLE_VIEW, PICTURE_TOLERANCE) < DIFFERING_SHARE
-    assert black_share(traced) < black_share(vulkan) + EXTRA_BLACK_SHARE
+
+    # By default this module lights the scene in linear light: it decodes the authored colours and puts the result
+    # back on the sRGB curve, so its shadows come out lighter, but no colour is lifted twice.
+    linear, output = match_picture(start_engine, tracing_environment, "rtx", {**SPINE_CHECKS, "rtx_rt_mode": mode})
+    assert_clean(output)
+    assert abs(brightness(linear, WHOLE_VIEW) - brightness(vulkan, WHOLE_VIEW)) < SCENE_LINEAR_BRIGHTNESS_GAP
+    assert black_share(linear) < black_share(vulkan) + EXTRA_BLACK_SHARE
 
 
 #: What the gate prints when the device lacks what ray tracing needs, and the mode it then runs in.

@@ -147,6 +147,7 @@ vk_backend_hooks ModuleHooks() {
         rtx_destroy_staging_commands();
     };
     hooks.view_is_traced = rtx_view_is_traced;
+    hooks.stores_srgb_textures = rtx_stores_srgb_textures;
     hooks.surface_is_traced = rtx_surface_is_traced;
     hooks.trace_view = rtx_trace_view;
     hooks.begin_view = rtx_begin_view;

@@ -415,6 +415,8 @@ bool vk_hdr_scene_active() {
     return vk.fbo && rtx_setting_int("r_hdr", 0) > 0 && vk.color_format == VK_FORMAT_R16G16B16A16_SFLOAT;
 }
 
+bool rtx_stores_srgb_textures() { return rtx_setting_int("r_srgbTextures", 0) != 0 && vk_hdr_scene_active(); }
+
 uint64_t vk_rt_clock_us() {
     if (services.MicrosecondClock) return uint64_t(services.MicrosecondClock());
     return uint64_t(services.MillisecondClock ? services.MillisecondClock() : 0) * 1000;

@@ -20,6 +20,8 @@ bool vk_rt_dispatch(std::span<const vk_rt_proxy_light> proxies);
 bool vk_rt_output_blit_supported();
 /// The scene colour holds linear light of a wide range.
 bool vk_hdr_scene_active();
+/// Authored colour images are stored as sRGB while the scene is scene-linear and r_srgbTextures is on.
+bool rtx_stores_srgb_textures();
 /// The microsecond clock, or the millisecond one in microseconds.
 uint64_t vk_rt_clock_us();
 /// Whether a rate-limited message is due this frame (stores the frame when it is).

@@ -227,6 +227,8 @@ struct vk_backend_hooks {
     /// Null, or whether the fog programs compute the fog amount from its coordinates instead of reading the fog
     /// image.
     bool (*analytic_fog)();
+    /// Null, or whether authored colour images are stored as sRGB and sampled as linear light.
+    bool (*stores_srgb_textures)();
 };
 
 /// Looks up the optional device entry points of the enabled capabilities, and turns off those that lack one.

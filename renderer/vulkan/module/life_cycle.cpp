@@ -478,7 +478,7 @@ BackendTraits Backend_Traits() {
             .borderClamp = true,
             .programs = true,
             .postChainActive = vk.fbo,
-            .decodesSrgbTextures = false,
+            .decodesSrgbTextures = vk_hooks().stores_srgb_textures && vk_hooks().stores_srgb_textures(),
             .bakesIntensity = false,
             .spotShadowAtlasReady = vk_spot_atlas_ready(),
             .occlusionQueries = false,

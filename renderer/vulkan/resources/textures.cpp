@@ -394,7 +394,9 @@ void Backend_UploadTexture(Image& image, int level, const PixelRect& area, const
             const uint32_t levels = vk_texture_level_count(image.flags & kImageMipmapped, area.width, area.height);
             const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
             const std::span<const uint8_t> rgba(bytes, pixels ? LevelBytes(area) : 0);
-            texture.format = vk_choose_texture_format(r_texturebits->integer, image.flags & kImageLightmap, rgba);
+            texture.format = image.srgbDecode
+                                 ? VK_FORMAT_R8G8B8A8_SRGB
+                                 : vk_choose_texture_format(r_texturebits->integer, image.flags & kImageLightmap, rgba);
             vk_create_texture_image(image, area.width, area.height, int(levels));
             StartPending(image, area, levels, false);
         }
