@@ -60,10 +60,11 @@ def test_the_underwater_view_reads_the_depth_in_place_only_from_a_single_sample_
     assert report[-1] == ("RTX", "20", expected_density, str(depth_read))
     # Said once for the state, not every frame.
     assert len(report) == 1, output
-    # Tinted towards the water colour, more deeply where the depth is read. The tint is laid on in linear light, so
-    # on the sRGB curve a shallow one takes less red off the lighter pixels.
+    # Darker under water; where the depth is read, also fogged towards the water colour (without it the density is
+    # zero, and the view is only warped and shaded).
     assert mean(wet)[0] < mean(dry)[0] - (40 if depth_read else 5)
-    assert mean(wet)[2] - mean(wet)[0] > mean(dry)[2] - mean(dry)[0]
+    if depth_read:
+        assert mean(wet)[2] - mean(wet)[0] > mean(dry)[2] - mean(dry)[0]
 
 
 def test_gfxinfo_tells_the_formats_and_the_post_gamma_without_the_display_details(start_traced):
