@@ -1,0 +1,48 @@
+"""The order in which the system tests are handed to the workers: the longest work first, by stored durations."""
+
+import dataclasses
+
+import pytest
+
+from harness import durations
+
+
+@dataclasses.dataclass
+class Item:
+    nodeid: str
+    group: str = None
+
+    def get_closest_marker(self, name):
+        assert name == durations.GROUP_MARK
+        return pytest.mark.xdist_group(self.group).mark if self.group else None
+
+
+def test_the_longest_work_goes_first_and_a_group_counts_as_its_tests_together():
+    items = [Item("a.py::quick"), Item("a.py::long"), Item("b.py::one", "pair"), Item("b.py::unknown"),
+             Item("c.py::two", "pair"), Item("c.py::middle"), Item("c.py::other_quick")]
+    stored = {"a.py::quick": 1, "a.py::long": 50, "b.py::one": 30, "c.py::two": 30, "c.py::middle": 40,
+              "c.py::other_quick": 1}
+    durations.longest_first(items, stored)
+    # The pair's sixty seconds come first; equals, and the tests that took no stored time, keep their order.
+    assert [item.nodeid for item in items] == ["b.py::one", "c.py::two", "a.py::long", "c.py::middle", "a.py::quick",
+                                               "c.py::other_quick", "b.py::unknown"]
+
+
+@pytest.mark.parametrize("node_id, plain", [
+    ("t.py::test", "t.py::test"),
+    ("t.py::test@browser", "t.py::test"),
+    ("t.py::test[a]@media-1", "t.py::test[a]"),
+    ("t.py::test[user@host]", "t.py::test[user@host]"),
+])
+def test_the_stored_id_leaves_out_the_group_the_scheduler_added(node_id, plain):
+    assert durations.plain_id(node_id) == plain
+
+
+def test_stored_durations_keep_the_slower_tests_and_read_back(tmp_path):
+    path = tmp_path / "durations.txt"
+    assert durations.read_durations(path) == {}
+    slow = durations.STORED_SECONDS + 1
+    durations.write_durations({"t.py::slow": slow, "t.py::quick": durations.STORED_SECONDS - 1,
+                               "t.py::slower[x y]": 2 * slow}, path)
+    assert durations.read_durations(path) == {"t.py::slower[x y]": 2 * slow, "t.py::slow": slow}
+    assert path.read_text().splitlines()[1].endswith("t.py::slower[x y]")
