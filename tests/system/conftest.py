@@ -13,7 +13,7 @@ from harness.program import Engine
 from harness.renderer import MODULES, Renderer, module_file
 from harness.targets import NATIVE, Target
 
-pytest_plugins = ["harness.durations"]
+pytest_plugins = ["harness.schedule"]
 
 
 @pytest.fixture(scope="session")

@@ -4,17 +4,21 @@ import dataclasses
 
 import pytest
 
-from harness import durations
+from harness import schedule
 
 
 @dataclasses.dataclass
 class Item:
     nodeid: str
     group: str = None
+    fixturenames: tuple = ()
 
     def get_closest_marker(self, name):
-        assert name == durations.GROUP_MARK
+        assert name == schedule.GROUP_MARK
         return pytest.mark.xdist_group(self.group).mark if self.group else None
+
+    def add_marker(self, marker):
+        self.group = marker.args[0]
 
 
 def test_the_longest_work_goes_first_and_a_group_counts_as_its_tests_together():
@@ -22,10 +26,22 @@ def test_the_longest_work_goes_first_and_a_group_counts_as_its_tests_together():
              Item("c.py::two", "pair"), Item("c.py::middle"), Item("c.py::other_quick")]
     stored = {"a.py::quick": 1, "a.py::long": 50, "b.py::one": 30, "c.py::two": 30, "c.py::middle": 40,
               "c.py::other_quick": 1}
-    durations.longest_first(items, stored)
+    schedule.longest_first(items, stored)
     # The pair's sixty seconds come first; equals, and the tests that took no stored time, keep their order.
     assert [item.nodeid for item in items] == ["b.py::one", "c.py::two", "a.py::long", "c.py::middle", "a.py::quick",
                                                "c.py::other_quick", "b.py::unknown"]
+
+
+def test_traced_tests_are_shared_out_among_a_few_groups_by_their_durations():
+    traced = (schedule.TRACING_FIXTURE,)
+    seconds = [100, 90, 80, 30, 20, 10]
+    items = [Item(f"t.py::traced_{number}", fixturenames=traced) for number in range(len(seconds))]
+    items += [Item("t.py::grouped_already", "browser", traced), Item("t.py::raster")]
+    schedule.share_out_traced(items, {item.nodeid: time for item, time in zip(items, seconds)})
+    groups = [schedule.TRACED_GROUP.format(number) for number in range(schedule.TRACED_GROUPS)]
+    # Each new test goes to the group with the least so far: 100 + 10, 90 + 20, 80 + 30.
+    assert [item.group for item in items] == [groups[0], groups[1], groups[2], groups[2], groups[1], groups[0],
+                                              "browser", None]
 
 
 @pytest.mark.parametrize("node_id, plain", [
@@ -35,14 +51,14 @@ def test_the_longest_work_goes_first_and_a_group_counts_as_its_tests_together():
     ("t.py::test[user@host]", "t.py::test[user@host]"),
 ])
 def test_the_stored_id_leaves_out_the_group_the_scheduler_added(node_id, plain):
-    assert durations.plain_id(node_id) == plain
+    assert schedule.plain_id(node_id) == plain
 
 
 def test_stored_durations_keep_the_slower_tests_and_read_back(tmp_path):
     path = tmp_path / "durations.txt"
-    assert durations.read_durations(path) == {}
-    slow = durations.STORED_SECONDS + 1
-    durations.write_durations({"t.py::slow": slow, "t.py::quick": durations.STORED_SECONDS - 1,
+    assert schedule.read_durations(path) == {}
+    slow = schedule.STORED_SECONDS + 1
+    schedule.write_durations({"t.py::slow": slow, "t.py::quick": schedule.STORED_SECONDS - 1,
                                "t.py::slower[x y]": 2 * slow}, path)
-    assert durations.read_durations(path) == {"t.py::slower[x y]": 2 * slow, "t.py::slow": slow}
+    assert schedule.read_durations(path) == {"t.py::slower[x y]": 2 * slow, "t.py::slow": slow}
     assert path.read_text().splitlines()[1].endswith("t.py::slower[x y]")

@@ -1,9 +1,14 @@
-"""Runs the longest tests first, by how long they took in a recent run.
+"""The order in which the workers take the system tests: the longest work first, and only a few ray-traced clients at
+once.
 
 The workers take tests in the order of the collection. A long test that a worker takes up near the end holds up the
-whole run while the other workers have nothing left to do, so the tests are ordered by their stored durations, longest
-first; the quick ones, which are not stored, keep their places after them and fill the gaps at the end. A group of tests
-that one worker runs in turn counts as one piece of work, as long as its tests together.
+whole run while the other workers have nothing left to do, so the tests are ordered by how long they took in a recent
+run, longest first; the quick ones, which are not stored, keep their places after them and fill the gaps at the end. A
+group of tests that one worker runs in turn counts as one piece of work, as long as its tests together.
+
+Those longest tests are mostly clients that trace on the software driver under the sanitizers, and each takes several
+GB: started together they would take more memory than the machine has. They are shared out among a few groups, each
+run on one worker, balanced by their stored durations.
 
 `--store-durations` writes what the run measured into the file, beside the durations of the tests it did not run."""
 
@@ -17,8 +22,15 @@ HEADER = "# Seconds that each of the slower system tests took, set up and torn d
 #: Quicker tests are not stored.
 STORED_SECONDS = 5
 GROUP_MARK = "xdist_group"
+#: The group of a mark that names none.
+UNNAMED_GROUP = "default"
 #: The scheduler runs a grouped test under its id with this and the group's name appended.
 GROUP_SEPARATOR = "@"
+#: The fixture that puts a test's programs on the driver that can trace.
+TRACING_FIXTURE = "tracing_environment"
+#: No more ray-traced tests than this run at once.
+TRACED_GROUPS = 3
+TRACED_GROUP = "traced-{}"
 
 
 def read_durations(path=DURATIONS):
@@ -39,10 +51,27 @@ def plain_id(node_id):
     return node_id[:at] if at > node_id.rfind("]") else node_id
 
 
+def group_of(item):
+    mark = item.get_closest_marker(GROUP_MARK)
+    if not mark:
+        return None
+    return mark.args[0] if mark.args else mark.kwargs.get("name", UNNAMED_GROUP)
+
+
 def work_unit(item):
     """The tests that one worker runs together: a group, or a test on its own."""
-    group = item.get_closest_marker(GROUP_MARK)
-    return ("group", group.args[0] if group.args else group.kwargs.get("name")) if group else ("test", item.nodeid)
+    group = group_of(item)
+    return ("group", group) if group else ("test", item.nodeid)
+
+
+def share_out_traced(items, durations):
+    """Puts each ray-traced test that is in no group yet into the least loaded of the traced groups, longest first."""
+    traced = [item for item in items if TRACING_FIXTURE in item.fixturenames and not group_of(item)]
+    loads = [0.0] * TRACED_GROUPS
+    for item in sorted(traced, key=lambda item: -durations.get(plain_id(item.nodeid), 0)):
+        lightest = loads.index(min(loads))
+        loads[lightest] += durations.get(plain_id(item.nodeid), 0)
+        item.add_marker(pytest.mark.xdist_group(TRACED_GROUP.format(lightest)))
 
 
 def longest_first(items, durations):
@@ -59,9 +88,12 @@ def pytest_addoption(parser):
                      help=f"store how long the slower tests took in {DURATIONS.name}, for the order of later runs")
 
 
+# Before the scheduler's own hook, which reads the groups.
 @pytest.hookimpl(tryfirst=True)
 def pytest_collection_modifyitems(items):
-    longest_first(items, read_durations())
+    durations = read_durations()
+    share_out_traced(items, durations)
+    longest_first(items, durations)
 
 
 class Measured:
@@ -73,7 +105,7 @@ class Measured:
     def pytest_runtest_logreport(self, report):
         self.seconds[plain_id(report.nodeid)] += report.duration
 
-    def pytest_sessionfinish(self, session):
+    def pytest_sessionfinish(self):
         write_durations({**read_durations(), **self.seconds})
 
 
