@@ -7,9 +7,11 @@ import time
 
 import pytest
 
+from harness import vulkan
 from harness.display import Display
 from harness.net import Stranger
 from harness.program import wait_until, write_game_files
+from harness.targets import NATIVE, OPTIMISED
 from test_menus import Player
 
 #: Three maps and factories to draw the offer from, so that every match ends with a vote.
@@ -30,6 +32,8 @@ SECOND_MAP_COUNTED = re.compile(r'serverCommand: \d+ : cs 706 "[^"]*\\1\\1')
 #: After a vote the server hides the choice from the voter for a moment, then shows it again.
 MAP_VOTE_SHOWN_AGAIN = re.compile(r"serverCommand: \d+ : enable_vote_ui")
 MENU_TOGGLED = re.compile(r"CL_ToggleMenuInternal")
+#: A renderer switch starts the client game anew.
+CLIENT_GAME_STARTED = re.compile(r"^CL_InitCGame: ", re.M)
 #: What the server tells everyone of a vote, as the client prints it.
 VOTED = re.compile(r"^(.*) voted for (.*)\.$", re.M)
 
@@ -62,7 +66,26 @@ def test_a_player_votes_for_the_next_map_from_the_menu(start_engine, tmp_path, w
         vote_from_the_menu(start_engine, display, tmp_path, width, height)
 
 
-def vote_from_the_menu(start_engine, display, tmp_path, width, height):
+def test_a_player_votes_after_switching_renderers_in_the_intermission(start_engine, tmp_path):
+    # The server says once that the choice is open, as the intermission begins: the client game that the switch starts
+    # anew has to offer it all the same. The switch goes to the renderer that starts fastest, as the choice is short.
+    if not vulkan.SOFTWARE_DRIVER.exists():
+        pytest.skip("the software Vulkan driver is not installed")
+    width, height = WINDOWS[0]
+    with contextlib.closing(Display(width, height)) as display:
+        environment = {**vulkan.environment(tmp_path, display), "VK_INSTANCE_LAYERS": ""}
+        vote_from_the_menu(start_engine, display, tmp_path, width, height, target=OPTIMISED,
+                           environment=environment, renderers=("vk", "glx"))
+
+
+def switch_renderer(client, name):
+    client.send(f"renderer_switch {name}")
+    switched = client.expect(r"^renderer_switch: ").end()
+    wait_until(lambda: CLIENT_GAME_STARTED.search(client.output, switched), "the client game to start again")
+
+
+def vote_from_the_menu(start_engine, display, tmp_path, width, height, target=NATIVE, environment=None,
+                       renderers=()):
     server_home = tmp_path / "server"
     write_game_files(server_home, {"mappool.txt": MAP_POOL})
     server = start_engine("zarn_ded", "map atrium ffa", home=server_home, cvars=SERVER)
@@ -73,12 +96,16 @@ def vote_from_the_menu(start_engine, display, tmp_path, width, height):
     assert "bastion" in offer, offer
     server.send("fraglimit 1")
 
-    client = start_engine("zarn", f"connect 127.0.0.1:{server.port}", environment=display.environment,
-                          cvars={**CLIENT, "r_customWidth": width, "r_customHeight": height})
+    window = {"r_customWidth": width, "r_customHeight": height}
+    first_renderer = {"cl_renderer": renderers[0]} if renderers else {}
+    client = start_engine("zarn", f"connect 127.0.0.1:{server.port}", target=target,
+                          environment=environment or display.environment, cvars={**CLIENT, **window, **first_renderer})
     with explained(server, client, offer):
         server.expect(r"goes from primed to active", TIMEOUT)
         client.send("team free")
         wait_until(lambda: MAP_VOTE_OPENED.search(client.output), "the map vote to open", timeout=TIMEOUT)
+        for name in renderers[1:]:
+            switch_renderer(client, name)
         display.grab().save(tmp_path / "end-board.png")
 
         player = Player(display)
