@@ -545,6 +545,17 @@ std::string BoardCommand(GameType type, std::initializer_list<Listed> rows) {
     return command;
 }
 
+/// The first row that each list of the feeder shows, in every shape of the board.
+std::vector<int> FirstShownRows(const MenuRecord& menu, int feeder) {
+    std::vector<int> first;
+    for (const MenuItem* item : menu.items) {
+        if (item->special == static_cast<float>(feeder) && item->Data<ListBoxData>()) {
+            first.push_back(item->Data<ListBoxData>()->firstRow);
+        }
+    }
+    return first;
+}
+
 /// The entry that each list of the feeder marks, in every shape of the board.
 std::vector<int> MarkedEntries(const MenuRecord& menu, int feeder) {
     std::vector<int> marked;
@@ -600,6 +611,25 @@ TEST(EndBoard, MarksThePlayersOwnRowInBothShapesAsTheRowsMove) {
             }
         }
     }
+}
+
+/// While the choice of the next map is open the board's list is short: the player scrolls the list that is shown.
+TEST(EndBoard, ScrollsTheListOfEitherShape) {
+    constexpr int kPlayers = 12;
+    FakeBotHost scripts;
+    FakeClientEngine engine(kGameFreeForAll);
+    for (int client = 0; client < kPlayers; ++client) engine.SetClient(client, "P" + std::to_string(client), kTeamFree);
+    EndBoardWhileVoting(engine, scripts, true);
+    engine.SendServerCommand(BoardCommand(kGameFreeForAll, {{0, kTeamFree},  {1, kTeamFree}, {2, kTeamFree},
+                                                            {3, kTeamFree},  {4, kTeamFree}, {5, kTeamFree},
+                                                            {6, kTeamFree},  {7, kTeamFree}, {8, kTeamFree},
+                                                            {9, kTeamFree},  {10, kTeamFree}, {11, kTeamFree}}));
+    engine.Step();
+    ASSERT_TRUE(engine.RunConsoleCommand("scoresDown"));
+    const MenuRecord* menu = Menus_LookupName(CG_ScoreMenuName(true));
+    ASSERT_NE(menu, nullptr);
+    // The long list of the closed choice holds all twelve and stays; the short one moves by a row.
+    EXPECT_EQ(FirstShownRows(*menu, kFeederAllScores), (std::vector<int>{0, 1}));
 }
 
 }  // namespace
