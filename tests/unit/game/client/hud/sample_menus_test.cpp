@@ -525,7 +525,7 @@ struct Listed {
 };
 
 /// A board of the given players in the given order, as the server sends it in Free For All or Team Deathmatch.
-std::string BoardCommand(GameType type, std::initializer_list<Listed> rows) {
+std::string BoardCommand(GameType type, const std::vector<Listed>& rows) {
     constexpr int kTeamStatValues = 28;
     constexpr int kFreeRowValues = 18;
     constexpr int kTeamRowValues = 15;
@@ -620,10 +620,9 @@ TEST(EndBoard, ScrollsTheListOfEitherShape) {
     FakeClientEngine engine(kGameFreeForAll);
     for (int client = 0; client < kPlayers; ++client) engine.SetClient(client, "P" + std::to_string(client), kTeamFree);
     EndBoardWhileVoting(engine, scripts, true);
-    engine.SendServerCommand(BoardCommand(kGameFreeForAll, {{0, kTeamFree},  {1, kTeamFree}, {2, kTeamFree},
-                                                            {3, kTeamFree},  {4, kTeamFree}, {5, kTeamFree},
-                                                            {6, kTeamFree},  {7, kTeamFree}, {8, kTeamFree},
-                                                            {9, kTeamFree},  {10, kTeamFree}, {11, kTeamFree}}));
+    std::vector<Listed> rows;
+    for (int client = 0; client < kPlayers; ++client) rows.push_back({client, kTeamFree});
+    engine.SendServerCommand(BoardCommand(kGameFreeForAll, rows));
     engine.Step();
     ASSERT_TRUE(engine.RunConsoleCommand("scoresDown"));
     const MenuRecord* menu = Menus_LookupName(CG_ScoreMenuName(true));
