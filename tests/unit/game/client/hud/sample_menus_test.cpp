@@ -545,24 +545,27 @@ std::string BoardCommand(GameType type, const std::vector<Listed>& rows) {
     return command;
 }
 
-/// The first row that each list of the feeder shows, in every shape of the board.
-std::vector<int> FirstShownRows(const MenuRecord& menu, int feeder) {
-    std::vector<int> first;
+/// Every list of the feeder, in every shape of the board.
+std::vector<const MenuItem*> FeederLists(const MenuRecord& menu, int feeder) {
+    std::vector<const MenuItem*> lists;
     for (const MenuItem* item : menu.items) {
-        if (item->special == static_cast<float>(feeder) && item->Data<ListBoxData>()) {
-            first.push_back(item->Data<ListBoxData>()->firstRow);
-        }
+        if (item->special == static_cast<float>(feeder) && item->Data<ListBoxData>()) lists.push_back(item);
     }
-    return first;
+    return lists;
 }
 
-/// The entry that each list of the feeder marks, in every shape of the board.
+/// The entry that each list of the feeder marks.
 std::vector<int> MarkedEntries(const MenuRecord& menu, int feeder) {
     std::vector<int> marked;
-    for (const MenuItem* item : menu.items) {
-        if (item->special == static_cast<float>(feeder) && item->Data<ListBoxData>()) marked.push_back(item->cursor);
-    }
+    for (const MenuItem* list : FeederLists(menu, feeder)) marked.push_back(list->cursor);
     return marked;
+}
+
+/// The first row that each list of the feeder shows.
+std::vector<int> FirstShownRows(const MenuRecord& menu, int feeder) {
+    std::vector<int> first;
+    for (const MenuItem* list : FeederLists(menu, feeder)) first.push_back(list->Data<ListBoxData>()->firstRow);
+    return first;
 }
 
 /// The player (client 0) is marked on the end board, in the list that shows the choice of the next map and in the one
