@@ -119,8 +119,7 @@ void SelectFeederRow(MenuItem& item, int row) {
     ListBox_Select(item, row);
 }
 
-/// A scoreboard may lay its players out in more than one shape, a list for each, of which it shows one at a time.
-/// Answers whether the menu has such a list.
+/// Answers whether the menu has a list with this feeder.
 template <typename Action>
 bool ForEachScoreboardList(const MenuRecord* menu, int feeder, Action action) {
     bool found = false;
