@@ -32,9 +32,9 @@
 /// The provider's friend record, when a test gives one; otherwise the provider answers.
 std::function<int32_t(uint64_t, ZarnSteamFriend*)> friendDetails;
 extern "C" int32_t __real__Z30SteamProvider_GetFriendDetailsmP15ZarnSteamFriend(uint64_t steamId,
-                                                                                 ZarnSteamFriend* record);
+                                                                                ZarnSteamFriend* record);
 extern "C" int32_t __wrap__Z30SteamProvider_GetFriendDetailsmP15ZarnSteamFriend(uint64_t steamId,
-                                                                                 ZarnSteamFriend* record) {
+                                                                                ZarnSteamFriend* record) {
     if (friendDetails) return friendDetails(steamId, record);
     return __real__Z30SteamProvider_GetFriendDetailsmP15ZarnSteamFriend(steamId, record);
 }
