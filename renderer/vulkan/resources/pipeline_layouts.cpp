@@ -62,8 +62,8 @@ void vk_create_pipeline_layout(int layout, std::span<const int> sets, VkShaderSt
 }
 
 void vk_create_pipeline_layouts(const char* storage_name) {
-    const uint32_t main_sets =
-        vk.max_bound_descriptor_sets > kMainSetsOnSmallDevices ? uint32_t(std::size(kMainSets)) : kMainSetsOnSmallDevices;
+    const uint32_t main_sets = vk.max_bound_descriptor_sets > kMainSetsOnSmallDevices ? uint32_t(std::size(kMainSets))
+                                                                                      : kMainSetsOnSmallDevices;
     vk_create_pipeline_layout(kPipelineLayoutMain, std::span(kMainSets).first(main_sets), VK_SHADER_STAGE_VERTEX_BIT,
                               kTransformPushSize, "pipeline layout - main");
     vk_create_pipeline_layout(kPipelineLayoutStorage, kStorageSets, VK_SHADER_STAGE_VERTEX_BIT, kTransformPushSize,

@@ -161,9 +161,9 @@ TEST(RtxSettings, OnlyTheTemporalFilterSettingsDropTheHistory) {
         bool drops;
     };
     constexpr Step kSteps[] = {
-        {"rtx_rt_temporal_alpha", "0.5", true},   {"rtx_rt_exposure", "2", false},
-        {"rtx_rt_tonemap_mode", "1", false},      {"r_intensity", "1.5", true},
-        {"rtx_rt_temporal_alpha", "0.5", false},  {"rtx_rt_readability_lift", "0.2", true},
+        {"rtx_rt_temporal_alpha", "0.5", true},  {"rtx_rt_exposure", "2", false},
+        {"rtx_rt_tonemap_mode", "1", false},     {"r_intensity", "1.5", true},
+        {"rtx_rt_temporal_alpha", "0.5", false}, {"rtx_rt_readability_lift", "0.2", true},
     };
     for (const Step& step : kSteps) {
         SCOPED_TRACE(step.name);

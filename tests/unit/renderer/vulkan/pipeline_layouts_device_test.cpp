@@ -42,7 +42,8 @@ protected:
     void TearDown() override {
         if (vk.device) {
             DestroyLayouts();
-            for (int id = 0; id < kSetLayoutCount; ++id) vkDestroyDescriptorSetLayout(vk.device, vk_set_layout(id), nullptr);
+            for (int id = 0; id < kSetLayoutCount; ++id)
+                vkDestroyDescriptorSetLayout(vk.device, vk_set_layout(id), nullptr);
             vkDestroyDevice(vk.device, nullptr);
         }
         vk = {};
