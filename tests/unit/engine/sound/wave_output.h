@@ -20,3 +20,10 @@ inline void UseWaveOutput() {
     setenv("ALSOFT_CONF", (output + ".conf").c_str(), 1);
     unsetenv("OPENAL_FAULT");
 }
+
+/// Removes what the wave output left: the recording and its settings.
+inline void RemoveWaveOutput() {
+    const std::string output = WaveOutputPath();
+    std::filesystem::remove(output);
+    std::filesystem::remove(output + ".conf");
+}
