@@ -66,7 +66,7 @@ RECORDING = "recording to"
 CLIENT_RUNS = 5
 CLIENT_WITH_DRIVER = "whole client frame with the driver (OpenGL's draws nothing)"
 CLIENT_FRAME = "whole client frame without the driver, atrium with 8 players"
-CLIENT_FRAME_WAITING = "the same, OpenGL's playback waiting in each frame as Vulkan's driver does"
+CLIENT_FRAME_WAITING = "the same, with OpenGL waiting in each frame as Vulkan's driver does"
 #: The library that makes an OpenGL playback wait before each swap, and how long, in microseconds (frame_wait.cpp).
 FRAME_WAIT_LIBRARY = "zarn_frame_wait.so"
 FRAME_WAIT_VARIABLE = "ZARN_FRAME_WAIT_US"
