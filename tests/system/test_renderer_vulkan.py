@@ -10,9 +10,10 @@ from harness.vulkan import FIRST_PICTURE_TIMEOUT
 SETTLE_FRAMES = 300
 #: The whole view, sky included.
 WHOLE_VIEW = (0, 0, 100, 100)
-#: This share of pixels may differ by more than this much in some channel: animated water and lights
-#: are a few milliseconds apart in the two runs, and the Vulkan module filters textures anisotropically on the
-#: software driver where the OpenGL module does not, which makes the items' glass shells less white (below).
+#: This share of pixels may differ by more than this much in some channel. Animated water, lights and spinning items
+#: are a few milliseconds apart in the two runs. The items glow differently: the Vulkan module blooms by default where
+#: the OpenGL module does not, and it filters textures anisotropically on the software driver, where the OpenGL
+#: module leaves the filter off, which makes the items' glass shells less white (below).
 PICTURE_TOLERANCE = 32
 DIFFERING_SHARE = 0.02
 

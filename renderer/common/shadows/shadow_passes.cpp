@@ -55,7 +55,7 @@ private:
 };
 
 /// A tile's view becomes the back end's, with the world current.
-void BeginTile(ShadowAtlasKind kind, const ViewSetup& view, double sceneSeconds) {
+void RB_SetShadowFaceView(ShadowAtlasKind kind, const ViewSetup& view, double sceneSeconds) {
     backEnd.view = view;
     Backend_BeginShadowTile(kind);
     RB_MakeEntityCurrent(kWorldEntityNumber, sceneSeconds);
@@ -115,7 +115,7 @@ void RB_RenderSunCascadesCached(std::span<const DrawSurface> surfaces) {
         const int tileSize = Backend_ShadowAtlasLayout(kSun).tileSize;
         for (size_t i = 0; i < plan.sun.cascades.size(); ++i) {
             const SunCascade& cascade = plan.sun.cascades[i];
-            BeginTile(kSun, R_SetupSunCascadeView(cascade, static_cast<int>(i), tileSize), seconds);
+            RB_SetShadowFaceView(kSun, R_SetupSunCascadeView(cascade, static_cast<int>(i), tileSize), seconds);
             drawn += RB_DrawSunShadowCasters(surfaces, cascade, seconds);
         }
     });
@@ -175,7 +175,7 @@ void RenderCubeFaces(const DynamicLight& light, const DlightShadowRecord& record
             RB_RecordDlightShadowFace(recordArgs, true, false, -1);
             continue;
         }
-        BeginTile(kDlight, faceView, seconds);
+        RB_SetShadowFaceView(kDlight, faceView, seconds);
         const int surfaces = RB_DrawDlightShadowCasters(face);
         if (slot >= 0) shadowCaches.faces[slot].Store(generation, key);
         RB_RecordDlightShadowFace(recordArgs, false, true, surfaces);
@@ -230,7 +230,7 @@ void RB_RenderSpotlightShadows(std::span<const DrawSurface> surfaces) {
         for (const SpotShadowRecord& record : plan.spots.records) {
             const std::optional<ViewSetup> view = R_SetupSpotShadowView(record, atlasHeight);
             if (!view) continue;
-            BeginTile(kSpot, *view, seconds);
+            RB_SetShadowFaceView(kSpot, *view, seconds);
             drawn += RB_DrawSpotShadowCasters(surfaces, seconds);
         }
     });
