@@ -35,6 +35,7 @@
 #include "renderer/vulkan/module/diagnostics.h"
 #include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/module/settings.h"
+#include "renderer/vulkan/resources/kept_meshes.h"
 
 namespace {
 
@@ -449,6 +450,7 @@ void R_Init() {
     R_InitShaderSystem();
     vk_warm_pipelines(true);
     R_InitSkinTable();
+    vk_forget_kept_meshes();
     R_InitModelTable();
     R_InitFreeType();
     R_Print("----- finished R_Init -----\n");
