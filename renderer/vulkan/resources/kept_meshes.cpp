@@ -40,7 +40,16 @@ struct KeptMeshes {
     /// Bytes written so far; the device may read all of them.
     VkDeviceSize used = 0;
     KeptTable<SurfaceKey, KeptEntry> surfaces;
+    /// The surface asked for last, and its entry: a batch asks for each stage it draws.
+    const MeshSurface* last_surface = nullptr;
+    const KeptEntry* last_entry = nullptr;
 } kept;
+
+void ForgetSurfaces() {
+    kept.surfaces.Clear();
+    kept.last_surface = nullptr;
+    kept.last_entry = nullptr;
+}
 
 void CreateBuffer() {
     const VkBufferCreateInfo desc = {.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO,
@@ -88,18 +97,22 @@ KeptEntry Copy(const MeshSurface& surface) {
 }  // namespace
 
 const vk_kept_mesh* vk_keep_mesh(const MeshSurface& surface) {
-    const auto found = kept.surfaces.FindOrAdd({&surface});
-    if (found.added) {
-        if (!kept.buffer) CreateBuffer();
-        found.value = Copy(surface);
+    if (kept.last_surface != &surface) {
+        const auto found = kept.surfaces.FindOrAdd({&surface});
+        if (found.added) {
+            if (!kept.buffer) CreateBuffer();
+            found.value = Copy(surface);
+        }
+        kept.last_surface = &surface;
+        kept.last_entry = &found.value;
     }
-    return found.value.kept ? &found.value.place : nullptr;
+    return kept.last_entry->kept ? &kept.last_entry->place : nullptr;
 }
 
 VkBuffer vk_kept_mesh_buffer() { return kept.buffer; }
 
 void vk_forget_kept_meshes() {
-    kept.surfaces.Clear();
+    ForgetSurfaces();
     if (!kept.used) return;
     // The frames in flight may still draw from what was kept.
     vk_wait_device_idle();
@@ -107,7 +120,7 @@ void vk_forget_kept_meshes() {
 }
 
 void vk_destroy_kept_meshes() {
-    kept.surfaces.Clear();
+    ForgetSurfaces();
     kept.used = 0;
     kept.mapped = nullptr;
     if (kept.buffer) vkDestroyBuffer(vk.device, kept.buffer, nullptr);
