@@ -154,7 +154,7 @@ void ReadReports(uint64_t server) {
         const std::optional<std::string_view> report = Inflate(*packet);
         if (!report || !LooksLikeReport(*report)) continue;
         Com_DeveloperPrintf("Steam stats P2P report decoded: %lu bytes.\n", static_cast<unsigned long>(report->size()));
-        CL_WebHost_PublishEvent("game.stats.report", *report);
+        CL_WebHost_PublishRawJson("game.stats.report", *report);
     }
 }
 

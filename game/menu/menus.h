@@ -71,5 +71,9 @@ void Menus_HandleKeyAt(int key, bool down, int x, int y);
 /// Selects a row of the first list with this feeder. Without a menu the named one is meant, or else the focused one.
 /// A row of -1 leaves no row of the list selected. Answers whether the menu has such a list.
 bool Menu_SelectFeederRow(MenuRecord* menu, int feeder, int row, const char* menuName = nullptr);
-/// Moves the first list with this feeder by one row, as an arrow key would. Takes null.
+/// A scoreboard may lay one feeder out in several lists, one for each shape of the board, and shows one at a time:
+/// these act on every list of the menu with the feeder, so that the one shown, and the one shown next, agree.
+/// Selects the row as `Menu_SelectFeederRow` does, and answers whether the menu has such a list. Takes null.
+bool CG_SelectScoreboardFeederRow(MenuRecord* menu, int feeder, int row);
+/// Moves the lists by one row, as an arrow key would.
 void CG_ScrollScoreboardFeeder(MenuRecord* menu, int feeder, bool down);

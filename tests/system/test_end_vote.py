@@ -7,9 +7,13 @@ import time
 
 import pytest
 
+from harness import vulkan
 from harness.display import Display
 from harness.net import Stranger
 from harness.program import wait_until, write_game_files
+from harness.targets import NATIVE, OPTIMISED
+from PIL import ImageStat
+
 from test_menus import Player
 
 #: Three maps and factories to draw the offer from, so that every match ends with a vote.
@@ -30,6 +34,22 @@ SECOND_MAP_COUNTED = re.compile(r'serverCommand: \d+ : cs 706 "[^"]*\\1\\1')
 #: After a vote the server hides the choice from the voter for a moment, then shows it again.
 MAP_VOTE_SHOWN_AGAIN = re.compile(r"serverCommand: \d+ : enable_vote_ui")
 MENU_TOGGLED = re.compile(r"CL_ToggleMenuInternal")
+#: A renderer switch starts the client game anew.
+CLIENT_GAME_STARTED = re.compile(r"^CL_InitCGame: ", re.M)
+#: Each board of Free For All that the client game reads: its row count, then the rows, each of its client number and
+#: then the rest of its values.
+BOARD = re.compile(r"serverCommand: \d+ : scores_ffa (\d+) -?\d+ -?\d+((?: -?\d+)*)")
+FREE_ROW_VALUES = 18
+#: The server's status line of the player, who plays from this machine, where the bots have no address.
+PLAYER_STATUS = re.compile(r"^\s*(\d+)\s.*\b127\.0\.0\.1:", re.M)
+#: The end board's list in the menus' 640 x 480 units: the middle of its first row, the rows' height, and a strip of
+#: every row between the names and the scores that nothing but the row's band covers.
+FIRST_ROW_MIDDLE = 150
+ROW_HEIGHT = 16
+BAND_STRIP = (300, 322)
+BAND_HALF_HEIGHT = 4
+#: The band of the marked row is amber, the others grey: its red exceeds its blue by this much at least.
+MARKED_AMBER = 20
 #: What the server tells everyone of a vote, as the client prints it.
 VOTED = re.compile(r"^(.*) voted for (.*)\.$", re.M)
 
@@ -44,6 +64,30 @@ def on_window(place, width, height):
     """A place of the menus on a window whose 640 x 480 screen is centred at the window's height."""
     scale = height / 480
     return round((width - 640 * scale) / 2 + place[0] * scale), round(place[1] * scale)
+
+
+def board_rows(text):
+    """The client numbers of the last board's rows, in their order."""
+    boards = BOARD.findall(text)
+    assert boards, "no board came"
+    count, values = boards[-1]
+    values = values.split()
+    return [int(values[row * FREE_ROW_VALUES]) for row in range(int(count))]
+
+
+def marked_rows(picture, origin, width, height, rows):
+    """The rows of the end board's list whose band is amber, on a picture of the screen with the window at origin."""
+    picture = picture.convert("RGB")
+    marked = []
+    for row in range(rows):
+        middle = FIRST_ROW_MIDDLE + ROW_HEIGHT * row
+        corners = [on_window((x, middle + dy), width, height)
+                   for x, dy in zip(BAND_STRIP, (-BAND_HALF_HEIGHT, BAND_HALF_HEIGHT))]
+        box = [place + shift for corner in corners for place, shift in zip(corner, origin)]
+        red, _, blue = ImageStat.Stat(picture.crop(box)).mean
+        if red - blue > MARKED_AMBER:
+            marked.append(row)
+    return marked
 
 
 @contextlib.contextmanager
@@ -62,7 +106,26 @@ def test_a_player_votes_for_the_next_map_from_the_menu(start_engine, tmp_path, w
         vote_from_the_menu(start_engine, display, tmp_path, width, height)
 
 
-def vote_from_the_menu(start_engine, display, tmp_path, width, height):
+def test_a_player_votes_after_switching_renderers_in_the_intermission(start_engine, tmp_path):
+    # The server says once that the choice is open, as the intermission begins: the client game that the switch starts
+    # anew has to offer it all the same. The switch goes to the renderer that starts fastest, as the choice is short.
+    if not vulkan.SOFTWARE_DRIVER.exists():
+        pytest.skip("the software Vulkan driver is not installed")
+    width, height = WINDOWS[0]
+    with contextlib.closing(Display(width, height)) as display:
+        environment = {**vulkan.environment(tmp_path, display), "VK_INSTANCE_LAYERS": ""}
+        vote_from_the_menu(start_engine, display, tmp_path, width, height, target=OPTIMISED,
+                           environment=environment, renderers=("vk", "glx"))
+
+
+def switch_renderer(client, name):
+    client.send(f"renderer_switch {name}")
+    switched = client.expect(r"^renderer_switch: ").end()
+    wait_until(lambda: CLIENT_GAME_STARTED.search(client.output, switched), "the client game to start again")
+
+
+def vote_from_the_menu(start_engine, display, tmp_path, width, height, target=NATIVE, environment=None,
+                       renderers=()):
     server_home = tmp_path / "server"
     write_game_files(server_home, {"mappool.txt": MAP_POOL})
     server = start_engine("zarn_ded", "map atrium ffa", home=server_home, cvars=SERVER)
@@ -73,15 +136,29 @@ def vote_from_the_menu(start_engine, display, tmp_path, width, height):
     assert "bastion" in offer, offer
     server.send("fraglimit 1")
 
-    client = start_engine("zarn", f"connect 127.0.0.1:{server.port}", environment=display.environment,
-                          cvars={**CLIENT, "r_customWidth": width, "r_customHeight": height})
+    window = {"r_customWidth": width, "r_customHeight": height}
+    first_renderer = {"cl_renderer": renderers[0]} if renderers else {}
+    client = start_engine("zarn", f"connect 127.0.0.1:{server.port}", target=target,
+                          environment=environment or display.environment, cvars={**CLIENT, **window, **first_renderer})
     with explained(server, client, offer):
         server.expect(r"goes from primed to active", TIMEOUT)
         client.send("team free")
-        wait_until(lambda: MAP_VOTE_OPENED.search(client.output), "the map vote to open", timeout=TIMEOUT)
-        display.grab().save(tmp_path / "end-board.png")
-
+        opened = wait_until(lambda: MAP_VOTE_OPENED.search(client.output), "the map vote to open", timeout=TIMEOUT)
+        for name in renderers[1:]:
+            switch_renderer(client, name)
+        # The board of the intermission, or the one that the client game asks for after the switch.
+        last_news = max(opened.end(), client.output.rfind("CL_InitCGame: "))
+        wait_until(lambda: BOARD.search(client.output, last_news), "the end board's rows")
+        time.sleep(MENU_SETTLE_SECONDS)
+        board = display.grab()
+        board.save(tmp_path / "end-board.png")
+        # The board marks the player, wherever the server ranks the player among the bots.
         player = Player(display)
+        rows = board_rows(client.output)
+        player_number = int(PLAYER_STATUS.search(server.run("status"))[1])
+        marked = marked_rows(board, player.window(), width, height, len(rows))
+        assert marked == [rows.index(player_number)], f"rows of clients {rows}; the player is {player_number}"
+
         player.press("Escape")
         client.expect(MENU_TOGGLED.pattern, TIMEOUT)
         time.sleep(MENU_SETTLE_SECONDS)

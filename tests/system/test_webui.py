@@ -13,7 +13,7 @@ import pytest
 from harness.program import wait_until
 from harness.steam_standin import SCENARIO_VARIABLE, write_scenario
 from harness.targets import NATIVE
-from harness.web_pack import RUNTIME_FILES, runtime_folder, web_program_folder
+from harness.web_pack import RUNTIME_FILES, runtime_folder, sample_menus_folder, web_program_folder
 
 CHROMIUM = Path("/usr/lib/chromium/chromium")
 RUNTIME = runtime_folder(NATIVE)
@@ -257,3 +257,43 @@ def test_without_the_runtime_the_native_menus_run(start_engine, display, tmp_pat
     wait_until(lambda: NO_RUNTIME in client.output, "the host to report that it has no runtime", TIMEOUT)
     wait_until(lambda: len(display.grab().getcolors(1 << 24) or ()) > NATIVE_MENU_COLOURS, "the native main menu",
                TIMEOUT)
+
+
+#: The sample menus' settings page lies on a fixed grid (its stylesheet): rows of 48 pixels from 112 below the top,
+#: values from 352 pixels in, and the buttons of a choice 160 pixels wide with 8 between them.
+SETTINGS_TOP, SETTINGS_ROW, SETTINGS_VALUE_LEFT, CHOICE_WIDTH, CHOICE_GAP = 112, 48, 352, 160, 8
+RENDERER_ROW, APPLY_ROW = 9, 14
+OPENGL, VULKAN = 0, 1
+#: A little way into a button, clear of its text.
+BUTTON_EDGE = 10
+#: The colour of the chosen button of a choice; pixels are alike when no channel differs by more than the likeness.
+CHOSEN_RGB = (255, 179, 71)
+LIKENESS = 24
+
+
+def settings_place(row, choice=0, into=CHOICE_WIDTH // 2):
+    return (SETTINGS_VALUE_LEFT + choice * (CHOICE_WIDTH + CHOICE_GAP) + into,
+            SETTINGS_TOP + SETTINGS_ROW * row + SETTINGS_ROW // 2)
+
+
+def shows_chosen(display, choice):
+    pixel = display.grab().convert("RGB").getpixel(on_window(settings_place(RENDERER_ROW, choice, BUTTON_EDGE)))
+    return all(abs(a - b) <= LIKENESS for a, b in zip(pixel, CHOSEN_RGB))
+
+
+@needs_browser
+def test_the_settings_page_chooses_the_renderer_and_applies_it(start_engine, display, vulkan_environment, tmp_path):
+    client = start_client(start_engine, display, sample_menus_folder(tmp_path / "base", NATIVE),
+                          environment=vulkan_environment, cvars={"cl_renderer": "glx"})
+    client.run("web_showBrowser settings")
+    wait_until(lambda: shows_chosen(display, OPENGL), "the settings page with OpenGL chosen", TIMEOUT)
+
+    click(display, settings_place(RENDERER_ROW, VULKAN))
+    wait_until(lambda: '"vk^7"' in client.run("cl_renderer") and shows_chosen(display, VULKAN),
+               "the page to choose Vulkan", TIMEOUT)
+    assert "Initializing Vulkan subsystem" not in client.output
+
+    click(display, settings_place(APPLY_ROW))
+    client.expect(r"^Initializing Vulkan subsystem$", TIMEOUT)
+    wait_until(lambda: shows_chosen(display, VULKAN), "the page drawn again by the Vulkan renderer", TIMEOUT)
+

@@ -27,7 +27,8 @@ void CL_OpenUIMenu(UIMenu menu) {
     CL_SetKeyCatcher((CL_GetKeyCatcher() & ~(kKeyCatchClientGame | kKeyCatchWebUi)) | kKeyCatchUi);
 }
 
-bool PageKeepsEscape() { return CL_WebHost_BrowserInteractive() || (CL_WebHost_SurfaceReady() && !Playing()); }
+/// The page keeps Escape while it waits for a key, and outside a game; in a game Escape leaves it for the game's menu.
+bool PageKeepsEscape() { return CL_WebHost_KeyCaptureActive() || (CL_WebHost_SurfaceReady() && !Playing()); }
 
 /// Gives up a connection that is being made, a demo or a cinematic.
 void Abandon() {

@@ -32,6 +32,7 @@ constexpr size_t kCvarPartBytes = 512;
 constexpr size_t kCvarEventNameBytes = 128;
 constexpr size_t kBindingBytes = 2048;
 constexpr size_t kShortTextBytes = 128;
+constexpr size_t kKeyPayloadBytes = 256;
 constexpr size_t kNoticePartBytes = 2048;
 constexpr size_t kErrorTextBytes = 16384;
 /// Cvars whose text the log never shows.
@@ -67,6 +68,25 @@ std::string Escaped(std::string_view text, size_t size) {
     CL_WebHost_JsonEscape(input.c_str(), out.data(), out.size());
     out.resize(strlen(out.c_str()));
     return out;
+}
+
+/// The length of the longest start of `text` that fits `limit` bytes and ends with a whole UTF-8 character, so that a
+/// cut text never ends in a piece of one.
+size_t WholeCharacterLength(std::string_view text, size_t limit) {
+    constexpr unsigned char kContinuationMask = 0xC0, kContinuation = 0x80;
+    constexpr unsigned char kTwoByteLead = 0xC0, kThreeByteLead = 0xE0, kFourByteLead = 0xF0;
+    size_t length = std::min(text.size(), limit);
+    size_t lead = length;
+    while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & kContinuationMask) == kContinuation) --lead;
+    if (lead == 0) return length;
+    const auto first = static_cast<unsigned char>(text[--lead]);
+    const size_t needed = first >= kFourByteLead ? 4 : first >= kThreeByteLead ? 3 : first >= kTwoByteLead ? 2 : 1;
+    return lead + needed > length ? lead : length;
+}
+
+/// Copies as much of `text` as `out` holds, in whole characters.
+void CopyWholeCharacters(std::span<char> out, std::string_view text) {
+    B_strncpyz(out, text.substr(0, WholeCharacterLength(text, out.size() - 1)));
 }
 
 bool IsSecretEvent(std::string_view name) {
@@ -105,8 +125,8 @@ int CL_WebHost_QueueEvent(const char* name, const char* payload) {
     PageEventRecord& record = ring.records[ring.writeCounter % kPageEventRingSize];
     record.id = ++ring.idCounter;
     ++ring.writeCounter;
-    B_strncpyz(record.name, name);
-    B_strncpyz(record.payload, B_TextOrEmpty(payload));
+    CopyWholeCharacters(record.name, name);
+    CopyWholeCharacters(record.payload, B_TextOrEmpty(payload));
     LogEvent(record);
     if (!CL_WebHost_PageReady()) return 0;
     if (ring.replayDue) {
@@ -231,12 +251,15 @@ void CL_WebHost_PostCommNotice(const char* type, const char* info) {
         payload += ",\"" + Escaped(pair.key, kNoticePartBytes) + "\":\"" + Escaped(pair.value, kNoticePartBytes) + "\"";
     }
     payload += "}";
-    if (payload.size() < kPayloadBytes) CL_WebHost_QueueEvent("web.commNotice", payload.c_str());
+    // A notice too long for the ring is cut with the formatter's warning, and reaches the page as a plain string.
+    char bounded[kPayloadBytes];
+    Com_sprintf(bounded, "%s", payload.c_str());
+    CL_WebHost_QueueEvent("web.commNotice", bounded);
 }
 
 void CL_WebHost_PublishCapturedKey(int key) {
     key &= ~kKeyCharacterFlag;
-    char payload[kPayloadBytes];
+    char payload[kKeyPayloadBytes];
     Com_sprintf(payload, "{\"id\":%d,\"key\":\"%s\"}", key,
                 Escaped(B_TextOrEmpty(Key_NameOfKey(key)), kShortTextBytes).c_str());
     CL_WebHost_QueueEvent("game.key", payload);

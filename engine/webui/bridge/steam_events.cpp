@@ -1,4 +1,5 @@
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -85,13 +86,23 @@ void RefuseCallback(const char* callback, const char* reason) {
 
 bool HoldsUnsafe(std::string_view text) { return text.find_first_of(kUnsafeInCommand) != std::string_view::npos; }
 
-/// The friend's record as the page keeps friends.
-std::string FriendObject(uint64_t steamId) {
+/// The provider's record of a friend, or nothing when the provider could not give it.
+std::optional<ZarnSteamFriend> FriendRecord(uint64_t steamId) {
     ZarnSteamFriend record{};
     record.size = sizeof(record);
-    if (SteamProvider_GetFriendDetails(steamId, &record) != 0) {
+    if (SteamProvider_GetFriendDetails(steamId, &record) != 0) return std::nullopt;
+    record.personaName[sizeof(record.personaName) - 1] = '\0';
+    record.richStatus[sizeof(record.richStatus) - 1] = '\0';
+    record.richLanIp[sizeof(record.richLanIp) - 1] = '\0';
+    return record;
+}
+
+/// The friend's record as the page keeps friends.
+std::string FriendObject(uint64_t steamId, const std::optional<ZarnSteamFriend>& fetched) {
+    if (!fetched) {
         return Format("{\"id\":\"%llu\",\"steamId\":\"%llu\"}", static_cast<ULL>(steamId), static_cast<ULL>(steamId));
     }
+    const ZarnSteamFriend& record = *fetched;
     if (record.steamId == 0) return "{}";
     const std::string name = Escaped(record.personaName, kNameBytes);
     const std::string status = Escaped(record.richStatus, kLongTextBytes);
@@ -107,10 +118,8 @@ std::string FriendObject(uint64_t steamId) {
 }
 
 std::string PersonaName(uint64_t steamId) {
-    ZarnSteamFriend record{};
-    record.size = sizeof(record);
-    if (SteamProvider_GetFriendDetails(steamId, &record) != 0) return "";
-    return Escaped(record.personaName, kNameBytes);
+    const std::optional<ZarnSteamFriend> record = FriendRecord(steamId);
+    return record ? Escaped(record->personaName, kNameBytes) : "";
 }
 
 void JoinRequested(const ZarnSteamEvent& event) {
@@ -259,16 +268,19 @@ void UserEvent(const ZarnSteamEvent& event) {
     if (event.type == ZARN_STEAM_EVENT_PERSONA_CHANGED && (event.value & kPersonaAvatarChanged))
         ForgetAvatar(event.id1);
     const auto id = static_cast<ULL>(event.id1);
-    const std::string friendObject = FriendObject(event.id1);
+    const std::optional<ZarnSteamFriend> record = FriendRecord(event.id1);
+    const std::string friendObject = FriendObject(event.id1, record);
     if (event.type == ZARN_STEAM_EVENT_PERSONA_CHANGED) {
         Queue(Format("users.persona.%llu.change", id).c_str(),
               Format("{\"id\":\"%llu\",\"state\":%u,\"friend\":%s}", id, event.value, friendObject.c_str()));
-    } else {
-        Queue(Format("users.presence.%llu.change", id).c_str(),
-              Format("{\"id\":\"%llu\",\"status\":\"%s\",\"lanIp\":\"%s\",\"friend\":%s}", id,
-                     Escaped(event.text1, kLongTextBytes).c_str(), Escaped(event.text2, kLanIpBytes).c_str(),
-                     friendObject.c_str()));
+        return;
     }
+    // The provider's event names only the friend: the rich presence itself is read from the friend's record.
+    const bool known = record && record->steamId != 0;
+    Queue(Format("users.presence.%llu.change", id).c_str(),
+          Format("{\"id\":\"%llu\",\"status\":\"%s\",\"lanIp\":\"%s\",\"friend\":%s}", id,
+                 Escaped(known ? record->richStatus : "", kLongTextBytes).c_str(),
+                 Escaped(known ? record->richLanIp : "", kLanIpBytes).c_str(), friendObject.c_str()));
 }
 
 /// The provider's record with both texts ending inside their fields, so that every reader may take them as C strings.
@@ -287,11 +299,8 @@ void Dispatch(const ZarnSteamEvent& event, void* userData) {
             break;
         case ZARN_STEAM_EVENT_PROVIDER_STOPPED: ForgetConfigAndFriends(); break;
         case ZARN_STEAM_EVENT_MESSAGE: Com_ConsolePrintf("^3Steam provider: %s\n", event.text2); break;
-        case ZARN_STEAM_EVENT_OVERLAY_ACTIVATED: {
-            const std::string_view state = event.text1;
-            Queue("steam.overlay.active", state == "1" ? "1" : "0");
-            break;
-        }
+        // The provider's text goes as it is: "1" and "0" reach the page as numbers, anything else as a string.
+        case ZARN_STEAM_EVENT_OVERLAY_ACTIVATED: CL_WebHost_QueueEvent("steam.overlay.active", event.text1); break;
         case ZARN_STEAM_EVENT_JOIN_REQUESTED: JoinRequested(event); break;
         case ZARN_STEAM_EVENT_SERVER_CHANGE_REQUESTED: ServerChangeRequested(event); break;
         case ZARN_STEAM_EVENT_SERVER_RESPONDED:

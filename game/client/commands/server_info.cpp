@@ -97,10 +97,15 @@ void ReadVoteCounts() {
     cgs.vote.modified = true;
 }
 
+/// The menus offer a running vote, unless this program runs the server.
+void OfferRunningVote() {
+    if (cgs.vote.time != 0 && !cgs.localServer) CG_SysSetCvar("ui_voteactive", "1");
+}
+
 void OnVoteTime() {
     cgs.vote.time = CG_ConfigInt(kConfigVoteTime);
     cgs.vote.modified = true;
-    if (cgs.vote.time != 0 && !cgs.localServer) CG_SysSetCvar("ui_voteactive", "1");
+    OfferRunningVote();
 }
 
 void OnVoteText() {
@@ -209,6 +214,10 @@ void CG_ReadConfigValues() {
     cgs.vote.time = CG_ConfigInt(kConfigVoteTime);
     cgs.vote.modified = cgs.vote.time != 0;
     B_strncpyz(cgs.vote.text, CG_ConfigString(kConfigVoteText));
+    // The server says only once that a vote is open, or the choice of the next map closed: a module that starts
+    // while a vote runs, as a renderer switch starts one in the intermission, learns it from the configstrings.
+    OfferRunningVote();
+    OnMapVoteClosed();
 }
 
 void CG_ParseGameFlags() {

@@ -123,7 +123,7 @@ bool CG_SelectOwnScoreRow(MenuRecord* menu) {
     bool shown = false;
     for (const int feeder : kScoreFeeders) {
         const int entry = feeder == ownFeeder ? CountListed(feeder, {rows.begin(), row}) : kNoEntry;
-        shown |= Menu_SelectFeederRow(menu, feeder, entry) && entry != kNoEntry;
+        shown |= CG_SelectScoreboardFeederRow(menu, feeder, entry) && entry != kNoEntry;
     }
     return shown;
 }

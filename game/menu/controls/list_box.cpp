@@ -101,12 +101,35 @@ void TrackRow(const ListLayout& layout, Vec2 point) {
     list.listCursor = Moved(list.firstRow, B_FloatToInt(offset / layout.elementSize), list.lastRow);
 }
 
+bool ShowsFeeder(const MenuItem& item, int feeder) {
+    return item.special == static_cast<float>(feeder) && item.Data<ListBoxData>();
+}
+
 MenuItem* FindFeederList(const MenuRecord* menu, int feeder) {
     if (!menu) return nullptr;
     for (MenuItem* item : menu->items) {
-        if (item->special == static_cast<float>(feeder) && item->Data<ListBoxData>()) return item;
+        if (ShowsFeeder(*item, feeder)) return item;
     }
     return nullptr;
+}
+
+/// Row 0 also brings the list back to its top.
+void SelectFeederRow(MenuItem& item, int row) {
+    if (ListBoxData& list = *item.Data<ListBoxData>(); row == 0) list.listCursor = list.firstRow = 0;
+    ListBox_Select(item, row);
+}
+
+/// Answers whether the menu has a list with this feeder.
+template <typename Action>
+bool ForEachScoreboardList(const MenuRecord* menu, int feeder, Action action) {
+    bool found = false;
+    if (!menu) return found;
+    for (MenuItem* item : menu->items) {
+        if (!ShowsFeeder(*item, feeder)) continue;
+        action(*item);
+        found = true;
+    }
+    return found;
 }
 
 }  // namespace
@@ -164,12 +187,15 @@ CaptureState ListBox_Capture(MenuItem& item, int key) {
 bool Menu_SelectFeederRow(MenuRecord* menu, int feeder, int row, const char* menuName) {
     if (!menu) menu = menuName ? Menus_LookupName(menuName) : Menus_FocusedMenu();
     MenuItem* item = FindFeederList(menu, feeder);
-    if (!item) return false;
-    if (ListBoxData& list = *item->Data<ListBoxData>(); row == 0) list.listCursor = list.firstRow = 0;
-    ListBox_Select(*item, row);
-    return true;
+    if (item) SelectFeederRow(*item, row);
+    return item != nullptr;
+}
+
+bool CG_SelectScoreboardFeederRow(MenuRecord* menu, int feeder, int row) {
+    return ForEachScoreboardList(menu, feeder, [row](MenuItem& item) { SelectFeederRow(item, row); });
 }
 
 void CG_ScrollScoreboardFeeder(MenuRecord* menu, int feeder, bool down) {
-    if (MenuItem* item = FindFeederList(menu, feeder)) ListBox_Key(*item, down ? kKeyDownArrow : kKeyUpArrow, true);
+    const int key = down ? kKeyDownArrow : kKeyUpArrow;
+    ForEachScoreboardList(menu, feeder, [key](MenuItem& item) { ListBox_Key(item, key, true); });
 }

@@ -42,13 +42,29 @@ def runtime_folder(target):
     return target.stage.parent / "web_runtime"
 
 
-def web_program_folder(folder, target, files, runtime=True):
-    """A program folder of its own for the client, given as fs_basepath: the stage's game data, a web pack of
-    {path: text or bytes} and, unless told otherwise, the web runtime."""
+#: The sample menus and their overlay, beside the programs of a stage.
+SAMPLE_PACKS = ("web.pak", "zarn-web.pak")
+
+
+def _program_folder(folder, target, runtime):
     folder.mkdir(parents=True)
     (folder / "baseb3").symlink_to(target.stage / "baseb3")
     if runtime:
         for name in RUNTIME_FILES:
             (folder / name).symlink_to(runtime_folder(target) / name)
-    write_web_pack(folder / "web.pak", files)
+    return folder
+
+
+def web_program_folder(folder, target, files, runtime=True):
+    """A program folder of its own for the client, given as fs_basepath: the stage's game data, a web pack of
+    {path: text or bytes} and, unless told otherwise, the web runtime."""
+    write_web_pack(_program_folder(folder, target, runtime) / "web.pak", files)
+    return folder
+
+
+def sample_menus_folder(folder, target):
+    """The same with the stage's own sample menus."""
+    _program_folder(folder, target, True)
+    for name in SAMPLE_PACKS:
+        (folder / name).symlink_to(target.stage / name)
     return folder

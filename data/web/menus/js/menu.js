@@ -113,17 +113,33 @@
     command('map ' + (map.sysname || map.id) + (play.factory ? ' ' + play.factory : ''));
   });
 
-  // Settings: each control shows its cvar, and sets it when changed.
+  // Settings: each control shows its cvar, and sets it when changed. A choice is a row of buttons, one a value; the
+  // settings marked with a star take effect when Apply restarts the sound and the video, as on the native page.
+  var APPLY_COMMAND = 'snd_restart; vid_restart';
   var controls = Array.prototype.slice.call(document.querySelectorAll('[data-cvar]'));
+
+  function cvarOf(control) { return control.getAttribute('data-cvar').toLowerCase(); }
+  function isChoice(control) { return control.classList.contains('choice'); }
+  function choices(control) { return Array.prototype.slice.call(control.querySelectorAll('button[value]')); }
+
+  function showValue(control, value) {
+    if (isChoice(control)) {
+      choices(control).forEach(function (button) { button.classList.toggle('chosen', button.value === value); });
+    } else if (control.tagName === 'OUTPUT') {
+      control.textContent = value;
+    } else if (control.type === 'checkbox') {
+      control.checked = Number(value) !== 0;
+    } else {
+      if (document.activeElement === control && control.type === 'text') return;
+      control.value = value;
+      var output = control.parentNode.querySelector('output');
+      if (output) output.textContent = value;
+    }
+  }
 
   function showCvar(name, value) {
     controls.forEach(function (control) {
-      if (control.getAttribute('data-cvar').toLowerCase() !== name) return;
-      if (document.activeElement === control && control.type === 'text') return;
-      if (control.type === 'checkbox') control.checked = Number(value) !== 0;
-      else control.value = value;
-      var output = control.parentNode.querySelector('output');
-      if (output) output.textContent = value;
+      if (cvarOf(control) === name) showValue(control, value);
     });
   }
 
@@ -131,20 +147,29 @@
     var api = bz();
     if (!api) return;
     controls.forEach(function (control) {
-      var name = control.getAttribute('data-cvar').toLowerCase();
+      var name = cvarOf(control);
       var value = api.GetCvar(name);
       if (value !== '') showCvar(name, value);
     });
   }
 
+  function setCvar(control, value) {
+    var api = bz();
+    if (api) api.SetCvar(cvarOf(control), value);
+  }
+
   controls.forEach(function (control) {
-    control.addEventListener('change', function () {
-      var api = bz();
-      if (!api) return;
-      var value = control.type === 'checkbox' ? (control.checked ? '1' : '0') : control.value;
-      api.SetCvar(control.getAttribute('data-cvar'), value);
-    });
+    if (isChoice(control)) {
+      choices(control).forEach(function (button) {
+        button.addEventListener('click', function () { setCvar(control, button.value); });
+      });
+    } else if (control.tagName !== 'OUTPUT') {
+      control.addEventListener('change', function () {
+        setCvar(control, control.type === 'checkbox' ? (control.checked ? '1' : '0') : control.value);
+      });
+    }
   });
+  byId('apply-settings').addEventListener('click', function () { command(APPLY_COMMAND); });
   byId('settings-form').addEventListener('submit', function (event) { event.preventDefault(); });
 
   on(/^cvar\.(.+)$/, function (data, match) {

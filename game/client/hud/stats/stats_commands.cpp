@@ -5,6 +5,7 @@
 #include "abi/game/game_type.h"
 #include "abi/game/weapons.h"
 #include "base/text/numbers.h"
+#include "game/client/hud/frame/frame.h"
 #include "game/client/hud/hud.h"
 #include "game/client/hud/stats/stats.h"
 #include "game/client/module/engine_calls.h"
@@ -310,7 +311,8 @@ void CommitBoard(const BoardLayout& board) {
         client.score = row.score;
         if (IsPlain(board)) client.powerups = row.powerups;
     }
-    CG_SelectOwnScoreRow(nullptr);
+    // A new board may list the players in another order: the board on the screen goes on marking the viewed player.
+    CG_SelectOwnScoreRow(CG_CurrentScoreboardMenu());
 }
 
 bool CG_ParseTeamInfo() {

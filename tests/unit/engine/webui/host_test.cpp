@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,16 @@
 #include "engine/webui/webui.h"
 #include "tests/support/core/test_core.h"
 #include "tests/unit/engine/webui/page_backend.h"
+
+/// The provider's friend record, when a test gives one; otherwise the provider answers.
+std::function<int32_t(uint64_t, ZarnSteamFriend*)> friendDetails;
+extern "C" int32_t __real__Z30SteamProvider_GetFriendDetailsmP15ZarnSteamFriend(uint64_t steamId,
+                                                                                ZarnSteamFriend* record);
+extern "C" int32_t __wrap__Z30SteamProvider_GetFriendDetailsmP15ZarnSteamFriend(uint64_t steamId,
+                                                                                ZarnSteamFriend* record) {
+    if (friendDetails) return friendDetails(steamId, record);
+    return __real__Z30SteamProvider_GetFriendDetailsmP15ZarnSteamFriend(steamId, record);
+}
 
 namespace {
 
@@ -55,6 +66,7 @@ protected:
         CL_WebHost_InstallCandidate(CL_WebHost_ActiveBackend(), backend);
     }
     void TearDown() override {
+        friendDetails = nullptr;
         CL_WebHost_Shutdown();
         CL_WebHost_RemoveCommands();
         CL_WebHost_ActiveBackend().active = &CL_WebHost_ActiveBackend().builtIn;
@@ -557,6 +569,71 @@ TEST_F(WebHost, TheEventLogMasksPasswords) {
     EXPECT_EQ(log.find("hunter2"), std::string::npos);
     EXPECT_NE(log.find("cvar.g_password ********"), std::string::npos);
     EXPECT_NE(log.find("cvar.sensitivity"), std::string::npos);
+}
+
+TEST_F(WebHost, TheOverlayStateReachesThePageAsTheProviderSaysIt) {
+    ShowPage();
+    constexpr uint32_t kOverlay = 4;
+    for (const char* state : {"1", "0", "opened"}) {
+        CL_WebHost_OnSteamEvent(SteamEvent(kOverlay, state), nullptr);
+        EXPECT_EQ(backend.ScriptsWith("var p=\"" + std::string(state) + "\";"), 1) << state;
+    }
+}
+
+TEST_F(WebHost, APresenceChangeCarriesTheFriendsRichPresence) {
+    ShowPage();
+    constexpr uint32_t kPresenceChanged = 29;
+    constexpr uint64_t kFriend = 76561197960287931;
+    friendDetails = [](uint64_t steamId, ZarnSteamFriend* record) -> int32_t {
+        record->steamId = steamId;
+        B_strncpyz(record->personaName, "Bob");
+        B_strncpyz(record->richStatus, "In a match");
+        B_strncpyz(record->richLanIp, "10.0.0.5");
+        return 0;
+    };
+    ZarnSteamEvent event = SteamEvent(kPresenceChanged, "");
+    event.id1 = kFriend;
+    CL_WebHost_OnSteamEvent(event, nullptr);
+    EXPECT_EQ(backend.ScriptsWith("\\\"status\\\":\\\"In a match\\\",\\\"lanIp\\\":\\\"10.0.0.5\\\""), 1);
+
+    // A friend the provider cannot name has no presence to tell.
+    friendDetails = [](uint64_t, ZarnSteamFriend*) -> int32_t { return -1; };
+    CL_WebHost_OnSteamEvent(event, nullptr);
+    EXPECT_EQ(backend.ScriptsWith("\\\"status\\\":\\\"\\\",\\\"lanIp\\\":\\\"\\\""), 1);
+}
+
+TEST_F(WebHost, ANoticeTooLongForTheRingReachesThePageCut) {
+    ShowPage();
+    // Each value escapes whole into its own part, but together they pass the ring's payload.
+    std::string info;
+    for (int i = 0; i < 3; ++i) info += "\\k" + std::to_string(i) + "\\" + std::string(1500, 'x');
+    CL_WebHost_PostCommNotice("chat", info.c_str());
+    ASSERT_EQ(backend.ScriptsWith("web.commNotice"), 1) << "the notice is delivered, cut, not dropped";
+    const PageEventRecord& record = state.events.records[(state.events.writeCounter - 1) % kPageEventRingSize];
+    const std::string payload = record.payload;
+    EXPECT_LT(payload.size(), sizeof(record.payload));
+    EXPECT_TRUE(payload.starts_with("{\"MSG_TYPE\":\"chat\""));
+}
+
+TEST_F(WebHost, TheRingCutsNamesAndPayloadsAtWholeCharacters) {
+    const struct {
+        size_t filler;  ///< ASCII bytes before the two-byte character.
+        size_t kept;    ///< Bytes of the payload kept.
+    } kCases[] = {
+        {kPageEventPayloadBytes - 3, kPageEventPayloadBytes - 1},  // the character ends at the last byte
+        {kPageEventPayloadBytes - 2, kPageEventPayloadBytes - 2},  // it would straddle the cut: left out
+        {kPageEventPayloadBytes - 1, kPageEventPayloadBytes - 1},  // it starts past the cut
+    };
+    for (const auto& test : kCases) {
+        const std::string payload = std::string(test.filler, 'p') + "\xc3\xb6" + "tail";
+        CL_WebHost_QueueEvent("long", payload.c_str());
+        const PageEventRecord& record = state.events.records[(state.events.writeCounter - 1) % kPageEventRingSize];
+        EXPECT_EQ(strlen(record.payload), test.kept) << test.filler;
+    }
+    const std::string name = std::string(kPageEventNameBytes - 2, 'n') + "\xe4\xbd\xa0";
+    CL_WebHost_QueueEvent(name.c_str(), nullptr);
+    const PageEventRecord& record = state.events.records[(state.events.writeCounter - 1) % kPageEventRingSize];
+    EXPECT_EQ(std::string(record.name), std::string(kPageEventNameBytes - 2, 'n'));
 }
 
 }  // namespace

@@ -16,11 +16,14 @@
 #include "engine/common/cvar/cvar.h"
 #include "engine/platform/steam/host.h"
 #include "engine/platform/system.h"
+#include "engine/webui/backend/registry.h"
 #include "engine/webui/catalog/native_config.h"
+#include "engine/webui/host/host.h"
 #include "engine/webui/host/host_state.h"
 #include "engine/webui/webui.h"
 #include "tests/support/client/test_client.h"
 #include "tests/unit/engine/platform/steam/fake_provider.h"
+#include "tests/unit/engine/webui/page_backend.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -177,7 +180,10 @@ TEST_F(SteamPeer, OnlyWhatTheServerRelaysForAPlayerWhoIsNotMutedIsPlayed) {
     EXPECT_THAT(client.TakeOutput(), Not(HasSubstr("Rejected")));
 }
 
-TEST_F(SteamPeer, AStatisticsReportMustBeAWholeDocument) {
+TEST_F(SteamPeer, AStatisticsReportMustBeAWholeDocumentAndReachesThePageAsOne) {
+    RecordingBackend page;
+    CL_WebHost_InstallCandidate(CL_WebHost_ActiveBackend(), page);
+    ASSERT_TRUE(CL_WebHost_Navigate("#", "test"));
     EnterGame();
     for (const char* report : {R"({"a": 1})", "[1, 2}", R"(["b"])"}) {
         const std::string packed = Packed(report);
@@ -190,6 +196,12 @@ TEST_F(SteamPeer, AStatisticsReportMustBeAWholeDocument) {
     EXPECT_THAT(output, HasSubstr("Steam stats P2P report decoded: 5 bytes."));
     EXPECT_THAT(output, Not(HasSubstr("decoded: 6 bytes")));
     EXPECT_THAT(peer.waiting, IsEmpty());
+    // A report travels past the ring, as a parsed document and never as a string.
+    EXPECT_EQ(page.ScriptsWith("window.EnginePublish('game.stats.report',d)"), 2);
+    EXPECT_EQ(page.ScriptsWith("JSON.parse('{\"a\": 1}')"), 1);
+    EXPECT_EQ(page.ScriptsWith("var p="), 0);
+    CL_WebHost_Shutdown();
+    CL_WebHost_ActiveBackend().active = &CL_WebHost_ActiveBackend().builtIn;
 }
 
 TEST_F(SteamPeer, ARequestThatCameBeforeTheServersIdentityIsAcceptedOnceItIsKnown) {

@@ -102,6 +102,36 @@ TEST_F(ServerCommands, FollowTheConfigstrings) {
     }
 }
 
+/// The server says once that a vote is open, as it starts: a client game that starts later, as a renderer switch
+/// starts one in the intermission, offers the vote from the configstrings as the one before it did.
+TEST(ServerCommandsAtStart, OfferTheVoteThatRunsAsTheModuleStarts) {
+    struct Case {
+        const char* what;
+        const char* intermission;
+        const char* voteTime;
+        const char* choiceClosed;
+        const char* ownServer;
+        const char* offered;
+    };
+    constexpr Case kCases[] = {
+        {"the choice of the next map", "1", "9000", "", "0", "1"},
+        {"a vote called in the match", "0", "9000", "", "0", "1"},
+        {"the choice, once closed", "1", "9000", "1", "0", "0"},
+        {"no vote", "1", "", "", "0", "0"},
+        {"the choice on this program's own server", "1", "9000", "", "1", "0"},
+    };
+    for (const Case& c : kCases) {
+        FakeClientEngine engine;
+        engine.SetCvar("sv_running", c.ownServer);
+        engine.SetCvar("ui_voteactive", "1");
+        engine.SetConfigstring(kConfigIntermission, c.intermission);
+        engine.SetConfigstring(kConfigVoteTime, c.voteTime);
+        engine.SetConfigstring(kConfigMapVoteClosed, c.choiceClosed);
+        engine.Start();
+        EXPECT_EQ(engine.Cvar("ui_voteactive"), c.offered) << c.what;
+    }
+}
+
 TEST_F(ServerCommands, SpeakVoiceChatsInTurnAndNoteOrders) {
     const std::string longText = std::string(30, 'a') + " " + std::string(30, 'b');
     engine.files["scripts/female1.voice"] = "robot defend { no.wav Never }";

@@ -15,9 +15,15 @@
 #include "engine/client/state/client_static.h"
 #include "engine/client/state/connection.h"
 #include "engine/client/state/cvars.h"
+#include "engine/client/video/renderer.h"
 #include "engine/common/cvar/cvar.h"
 #include "engine/common/keys/keys.h"
+#include "engine/webui/backend/registry.h"
+#include "engine/webui/host/host.h"
+#include "engine/webui/host/host_state.h"
+#include "engine/webui/webui.h"
 #include "tests/support/core/test_core.h"
+#include "tests/unit/engine/webui/page_backend.h"
 
 namespace {
 
@@ -245,6 +251,37 @@ TEST_F(Input, ShiftEscapeTogglesTheConsoleAndItsReleaseIsIgnored) {
     Key(kKeyShift, false);
     EXPECT_EQ(CL_GetKeyCatcher(), kKeyCatchConsole);
     EXPECT_FALSE(CL_ButtonActive(kInputForward));
+}
+
+TEST_F(Input, EscapeLeavesTheHtmlMenuInAGameButNotWhileItWaitsForAKey) {
+    RecordingBackend page;
+    CL_WebHost_RegisterSteamEvents();
+    CL_WebHost_InstallCandidate(CL_WebHost_ActiveBackend(), page);
+    clRenderer.RE_UploadWebUIImage = [](int, int, int, int, int, int, const uint8_t*, bool) {};
+    clConnection.demo.playing = false;
+    const struct {
+        ClientConnectionState connection;
+        bool capturing;
+        bool kept;
+    } kCases[] = {
+        {CONN_ACTIVE, false, false},
+        {CONN_ACTIVE, true, true},
+        {CONN_DISCONNECTED, false, true},
+    };
+    PageBridgeState& bridge = CL_WebHost_State().page;
+    for (const auto& test : kCases) {
+        ASSERT_TRUE(CL_WebHost_Navigate("#", "test"));
+        ASSERT_TRUE(CL_KeyCatcherHas(kKeyCatchWebUi));
+        clStatic.state = test.connection;
+        bridge.keyCapture.active = test.capturing;
+        Key(kKeyEscape, true);
+        EXPECT_EQ(bridge.view.visible, test.kept) << test.connection << " " << test.capturing;
+        bridge.keyCapture = {};
+        Key(kKeyEscape, false);
+    }
+    CL_WebHost_Shutdown();
+    CL_WebHost_ActiveBackend().active = &CL_WebHost_ActiveBackend().builtIn;
+    clRenderer = {};
 }
 
 TEST_F(Input, WhileDisconnectedTypingGoesToTheConsoleLineOnce) {

@@ -21,7 +21,9 @@
 #include "game/client/hud/boards/boards.h"
 #include "game/client/hud/menu_services.h"
 #include "game/client/hud/owner_draws/owner_draws.h"
+#include "game/client/hud/score_list.h"
 #include "game/menu/menus.h"
+#include "game/menu/records.h"
 #include "tests/support/botlib/fake_bot_host.h"
 #include "tests/support/client_game/fake_client_engine.h"
 
@@ -511,6 +513,125 @@ TEST(EndBoardVote, GivesWayWhenTheChoiceIsClosed) {
     for (const OfferedMap& offered : kOffered) EXPECT_FALSE(DrewText(record, offered.title)) << offered.title;
     const auto countsVotes = [](const FakeClientEngine::Text& text) { return text.text.starts_with("Votes:"); };
     EXPECT_FALSE(std::ranges::any_of(record.texts, countsVotes));
+}
+
+}  // namespace
+
+namespace {
+
+struct Listed {
+    int client;
+    Team team;
+};
+
+/// A board of the given players in the given order, as the server sends it in Free For All or Team Deathmatch.
+std::string BoardCommand(GameType type, const std::vector<Listed>& rows) {
+    constexpr int kTeamStatValues = 28;
+    constexpr int kFreeRowValues = 18;
+    constexpr int kTeamRowValues = 15;
+    const auto zeros = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += " 0";
+        return text;
+    };
+    const bool teams = type == kGameTeamDeathmatch;
+    std::string command = teams ? "scores_tdm" + zeros(kTeamStatValues) : "scores_ffa";
+    command += " " + std::to_string(rows.size()) + " 0 0";
+    for (const Listed& row : rows) {
+        command += " " + std::to_string(row.client);
+        if (teams) command += " " + std::to_string(row.team);
+        command += zeros((teams ? kTeamRowValues : kFreeRowValues) - (teams ? 2 : 1));
+    }
+    return command;
+}
+
+/// Every list of the feeder, in every shape of the board.
+std::vector<const MenuItem*> FeederLists(const MenuRecord& menu, int feeder) {
+    std::vector<const MenuItem*> lists;
+    for (const MenuItem* item : menu.items) {
+        if (item->special == static_cast<float>(feeder) && item->Data<ListBoxData>()) lists.push_back(item);
+    }
+    return lists;
+}
+
+/// The entry that each list of the feeder marks.
+std::vector<int> MarkedEntries(const MenuRecord& menu, int feeder) {
+    std::vector<int> marked;
+    for (const MenuItem* list : FeederLists(menu, feeder)) marked.push_back(list->cursor);
+    return marked;
+}
+
+/// The first row that each list of the feeder shows.
+std::vector<int> FirstShownRows(const MenuRecord& menu, int feeder) {
+    std::vector<int> first;
+    for (const MenuItem* list : FeederLists(menu, feeder)) first.push_back(list->Data<ListBoxData>()->firstRow);
+    return first;
+}
+
+/// The player (client 0) is marked on the end board, in the list that shows the choice of the next map and in the one
+/// that shows the players alone, and stays marked when a later board moves the rows; the other lists mark no one.
+TEST(EndBoard, MarksThePlayersOwnRowInBothShapesAsTheRowsMove) {
+    struct Board {
+        std::string command;
+        int entry;  ///< Of the player in the feeder that lists the player.
+    };
+    struct Case {
+        GameType type;
+        int feeder;
+        std::vector<Board> boards;
+    };
+    const Case cases[] = {
+        {kGameFreeForAll,
+         kFeederAllScores,
+         {{BoardCommand(kGameFreeForAll, {{1, kTeamFree}, {0, kTeamFree}, {2, kTeamFree}}), 1},
+          {BoardCommand(kGameFreeForAll, {{2, kTeamFree}, {1, kTeamFree}, {0, kTeamFree}}), 2}}},
+        {kGameTeamDeathmatch,
+         kFeederBlueTeam,
+         {{BoardCommand(kGameTeamDeathmatch, {{1, kTeamRed}, {2, kTeamBlue}, {0, kTeamBlue}}), 1},
+          {BoardCommand(kGameTeamDeathmatch, {{0, kTeamBlue}, {1, kTeamRed}, {2, kTeamBlue}}), 0}}},
+    };
+    for (const Case& c : cases) {
+        for (const bool voteOpen : {true, false}) {
+            FakeBotHost scripts;
+            FakeClientEngine engine(c.type);
+            const Team ownTeam = c.feeder == kFeederBlueTeam ? kTeamBlue : kTeamFree;
+            engine.SetClient(0, "Me", ownTeam);
+            engine.SetClient(1, "Ann", c.feeder == kFeederBlueTeam ? kTeamRed : kTeamFree);
+            engine.SetClient(2, "Bot", ownTeam);
+            EndBoardWhileVoting(engine, scripts, voteOpen);
+            const MenuRecord* menu = Menus_LookupName(CG_ScoreMenuName(true));
+            ASSERT_NE(menu, nullptr) << c.type;
+            for (const Board& board : c.boards) {
+                engine.SendServerCommand(board.command);
+                engine.Step();
+                for (const int feeder : {kFeederAllScores, kFeederRedTeam, kFeederBlueTeam}) {
+                    for (const int marked : MarkedEntries(*menu, feeder)) {
+                        EXPECT_EQ(marked, feeder == c.feeder ? board.entry : -1)
+                            << c.type << " feeder " << feeder << " vote open " << voteOpen << ": " << board.command;
+                    }
+                }
+                EXPECT_EQ(MarkedEntries(*menu, c.feeder).size(), 2u) << c.type;
+            }
+        }
+    }
+}
+
+/// While the choice of the next map is open the board's list is short: the player scrolls the list that is shown.
+TEST(EndBoard, ScrollsTheListOfEitherShape) {
+    constexpr int kPlayers = 12;
+    FakeBotHost scripts;
+    FakeClientEngine engine(kGameFreeForAll);
+    for (int client = 0; client < kPlayers; ++client) engine.SetClient(client, "P" + std::to_string(client), kTeamFree);
+    EndBoardWhileVoting(engine, scripts, true);
+    std::vector<Listed> rows;
+    for (int client = 0; client < kPlayers; ++client) rows.push_back({client, kTeamFree});
+    engine.SendServerCommand(BoardCommand(kGameFreeForAll, rows));
+    engine.Step();
+    ASSERT_TRUE(engine.RunConsoleCommand("scoresDown"));
+    const MenuRecord* menu = Menus_LookupName(CG_ScoreMenuName(true));
+    ASSERT_NE(menu, nullptr);
+    // The long list of the closed choice holds all twelve and stays; the short one moves by a row.
+    EXPECT_EQ(FirstShownRows(*menu, kFeederAllScores), (std::vector<int>{0, 1}));
 }
 
 }  // namespace
