@@ -43,12 +43,12 @@ std::array<BindingFlags, kFramesInFlight> keptBindings;
 vk_frame& Frame() { return *vk.cmd; }
 BindingFlags& KeptBindings() { return keptBindings[size_t(&Frame() - vk.tess.data())]; }
 
-/// The kept arrays of the model surface that the batch holds alone, or null.
-const vk_kept_mesh* BatchKeptMesh() {
+/// The kept arrays of the model surface that the batch holds alone, if it does.
+std::optional<vk_kept_mesh> BatchKeptMesh() {
     const MeshSurface* mesh = tess.soleMesh;
-    if (!mesh || tess.worldBufferMode) return nullptr;
+    if (!mesh || tess.worldBufferMode) return std::nullopt;
     if (size_t(tess.vertexCount) != mesh->VertexCount() || size_t(tess.indexCount) != mesh->indexes.size()) {
-        return nullptr;
+        return std::nullopt;
     }
     return vk_keep_mesh(*mesh);
 }
@@ -63,7 +63,7 @@ void PointAtKept(uint32_t binding, VkDeviceSize offset) {
 }
 
 /// Uploads an attribute, or points at the kept copy of the surface's coordinates.
-void UploadAttribute(uint32_t binding, uint32_t stride, const void* source, const vk_kept_mesh* kept) {
+void UploadAttribute(uint32_t binding, uint32_t stride, const void* source, const std::optional<vk_kept_mesh>& kept) {
     if (kept && KeptCoords(source)) return PointAtKept(binding, kept->coord_offset);
     vk_upload_vertex_attribute(binding, stride, source);
 }
@@ -207,7 +207,7 @@ void vk_upload_tess_geometry(uint32_t mask, const ByteColor* colors) {
     if (!(mask & kGeometryAttributeBits)) return;
     uploadRange = {};
     const bool from_static_buffer = tess.worldBufferMode;
-    const vk_kept_mesh* kept = from_static_buffer ? nullptr : BatchKeptMesh();
+    const std::optional<vk_kept_mesh> kept = from_static_buffer ? std::nullopt : BatchKeptMesh();
     for (const vk_vertex_binding& binding : kVertexBindings) {
         if (!(mask & binding.bit)) continue;
         if (from_static_buffer) {
@@ -254,7 +254,7 @@ void vk_upload_light_geometry(const ShaderPass& stage, int bundle) {
 }
 
 void vk_upload_tess_indexes() {
-    const vk_kept_mesh* kept = BatchKeptMesh();
+    const std::optional<vk_kept_mesh> kept = BatchKeptMesh();
     if (!kept) return vk_upload_index_array(uint32_t(tess.indexCount), tess.indexes.data());
     vk_set_index_buffer(vk_kept_mesh_buffer(), kept->index_offset);
     Frame().index_count = uint32_t(tess.indexCount);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "base/bytes/hash.h"
-#include "base/kept_table.h"
 #include "base/math/scalar.h"
 #include "renderer/common/models/mesh.h"
 #include "renderer/vulkan/api/debug_names.h"
@@ -20,18 +18,8 @@ constexpr VkDeviceSize kKeptMeshBytes = 4 * 1024 * 1024;
 constexpr unsigned kArrayAlignment = 32;
 constexpr VkMemoryPropertyFlags kHostShared =
     VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
-
-struct SurfaceKey {
-    const MeshSurface* surface;
-    bool operator==(const SurfaceKey&) const = default;
-    uint64_t HashBits() const { return B_AddressBits(surface); }
-};
-
-/// What a surface got: its place, or none when the buffer was full.
-struct KeptEntry {
-    vk_kept_mesh place;
-    bool kept;
-};
+/// The coordinate offset of a surface that found the buffer full.
+constexpr uint32_t kNotKept = UINT32_MAX;
 
 struct KeptMeshes {
     VkBuffer buffer = VK_NULL_HANDLE;
@@ -39,17 +27,9 @@ struct KeptMeshes {
     uint8_t* mapped = nullptr;
     /// Bytes written so far; the device may read all of them.
     VkDeviceSize used = 0;
-    KeptTable<SurfaceKey, KeptEntry> surfaces;
-    /// The surface asked for last, and its entry: a batch asks for each stage it draws.
-    const MeshSurface* last_surface = nullptr;
-    const KeptEntry* last_entry = nullptr;
+    /// The surfaces' marks of another generation are of arrays that are gone.
+    uint32_t generation = 1;
 } kept;
-
-void ForgetSurfaces() {
-    kept.surfaces.Clear();
-    kept.last_surface = nullptr;
-    kept.last_entry = nullptr;
-}
 
 void CreateBuffer() {
     const VkBufferCreateInfo desc = {.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO,
@@ -79,49 +59,44 @@ bool Reserve(VkDeviceSize size, VkDeviceSize& offset) {
     return true;
 }
 
-KeptEntry Copy(const MeshSurface& surface) {
-    const VkDeviceSize index_bytes = surface.indexes.size() * sizeof(uint32_t);
-    const VkDeviceSize coord_bytes = surface.texCoords.size_bytes();
+KeptMeshArrays Copy(const MeshSurface& surface) {
     const VkDeviceSize before = kept.used;
     VkDeviceSize indexes = 0, coords = 0;
-    if (!Reserve(index_bytes, indexes) || !Reserve(coord_bytes, coords)) {
+    if (!Reserve(surface.indexes.size() * sizeof(uint32_t), indexes) || !Reserve(surface.texCoords.size_bytes(), coords)) {
         kept.used = before;
-        return {{}, false};
+        return {kept.generation, 0, kNotKept};
     }
-    auto* to = reinterpret_cast<uint32_t*>(kept.mapped + indexes);
-    std::copy(surface.indexes.begin(), surface.indexes.end(), to);
+    std::copy(surface.indexes.begin(), surface.indexes.end(), reinterpret_cast<uint32_t*>(kept.mapped + indexes));
     std::copy(surface.texCoords.begin(), surface.texCoords.end(), reinterpret_cast<Vec2*>(kept.mapped + coords));
-    return {{uint32_t(indexes), coords}, true};
+    return {kept.generation, uint32_t(indexes), uint32_t(coords)};
+}
+
+void StartGeneration() {
+    kept.generation++;
+    kept.used = 0;
 }
 
 }  // namespace
 
-const vk_kept_mesh* vk_keep_mesh(const MeshSurface& surface) {
-    if (kept.last_surface != &surface) {
-        const auto found = kept.surfaces.FindOrAdd({&surface});
-        if (found.added) {
-            if (!kept.buffer) CreateBuffer();
-            found.value = Copy(surface);
-        }
-        kept.last_surface = &surface;
-        kept.last_entry = &found.value;
+std::optional<vk_kept_mesh> vk_keep_mesh(const MeshSurface& surface) {
+    if (surface.kept.generation != kept.generation) {
+        if (!kept.buffer) CreateBuffer();
+        surface.kept = Copy(surface);
     }
-    return kept.last_entry->kept ? &kept.last_entry->place : nullptr;
+    if (surface.kept.coordOffset == kNotKept) return std::nullopt;
+    return vk_kept_mesh{surface.kept.indexOffset, surface.kept.coordOffset};
 }
 
 VkBuffer vk_kept_mesh_buffer() { return kept.buffer; }
 
 void vk_forget_kept_meshes() {
-    ForgetSurfaces();
-    if (!kept.used) return;
     // The frames in flight may still draw from what was kept.
-    vk_wait_device_idle();
-    kept.used = 0;
+    if (kept.used) vk_wait_device_idle();
+    StartGeneration();
 }
 
 void vk_destroy_kept_meshes() {
-    ForgetSurfaces();
-    kept.used = 0;
+    StartGeneration();
     kept.mapped = nullptr;
     if (kept.buffer) vkDestroyBuffer(vk.device, kept.buffer, nullptr);
     kept.buffer = VK_NULL_HANDLE;

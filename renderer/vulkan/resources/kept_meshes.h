@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "renderer/vulkan/api/vulkan.h"
 
@@ -13,11 +14,11 @@ struct MeshSurface;
 struct vk_kept_mesh {
     /// 32-bit indexes, counted from the surface's first vertex.
     uint32_t index_offset;
-    VkDeviceSize coord_offset;
+    uint32_t coord_offset;
 };
 
-/// The surface's kept arrays, copied in on its first use; null when the buffer has no room for them.
-const vk_kept_mesh* vk_keep_mesh(const MeshSurface& surface);
+/// The surface's kept arrays, copied in on its first use; none when the buffer has no room for them.
+std::optional<vk_kept_mesh> vk_keep_mesh(const MeshSurface& surface);
 /// The buffer that holds them; null before the first surface is kept.
 VkBuffer vk_kept_mesh_buffer();
 /// The models are about to be released: what is kept of them is forgotten once the device no longer reads it.
