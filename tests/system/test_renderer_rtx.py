@@ -6,7 +6,7 @@ import re
 import subprocess
 
 import pytest
-from PIL import Image
+from PIL import Image, ImageChops
 
 from harness.renderer import brightness, changed_share
 from harness import vulkan
@@ -23,10 +23,13 @@ DIFFERING_SHARE = 0.02
 #: Pixels this dark are black; a value that is not a number, spread by the bloom, shows as black blocks.
 BLACK = 4
 EXTRA_BLACK_SHARE = 0.005
-#: How far the mean brightness of the scene-linear picture may lie from the display-referred one. Shading in linear
-#: light lifts atrium's shadows by about 30 levels; colours put on the sRGB curve without being decoded lift it by
-#: nearly 60.
-SCENE_LINEAR_BRIGHTNESS_GAP = 44
+#: Lighting in linear light lifts atrium's mean brightness by about 30 levels over the display-referred picture, and
+#: half as far as the sRGB curve alone would: a picture lifted less than this, or closer than this to the curve, is
+#: not shaded in linear light, or its colours were lifted twice.
+SCENE_LINEAR_LEAST_LIFT = 12
+#: Where the light maps brighten a surface beyond its own colour (overbright), the curve compresses that light
+#: instead of lifting it: atrium's sunlit floor comes out darker in red, about 1.2% of the view.
+OVERBRIGHT_SHARE = 0.03
 SPINE_CHECKS = vulkan.SPINE_CHECKS
 
 
@@ -68,6 +71,23 @@ def assert_clean(output):
         assert not found, output[max(0, found.start() - 500):found.start() + 3000]
 
 
+def srgb_encoded(value):
+    """A display value, taken as linear light, put on the sRGB curve."""
+    linear = value / 255
+    encoded = 12.92 * linear if linear < 0.0031308 else 1.055 * linear ** (1 / 2.4) - 0.055
+    return round(255 * encoded)
+
+
+SRGB_CURVE = [srgb_encoded(value) for value in range(256)] * 3
+
+
+def brighter_share(a, b, tolerance):
+    """0..1: the share of pixels in which some channel of `a` is brighter than in `b` by more than the tolerance."""
+    red, green, blue = ImageChops.subtract(a, b).split()
+    above = ImageChops.lighter(ImageChops.lighter(red, green), blue).point(lambda value: 255 * (value > tolerance))
+    return brightness(above.convert("RGB")) / 255
+
+
 @pytest.mark.parametrize("mode", [0, 1])
 def test_raster_modes_draw_as_the_vulkan_renderer(start_engine, tracing_environment, mode):
     # In the display-referred path the two modules draw the same picture.
@@ -79,11 +99,19 @@ def test_raster_modes_draw_as_the_vulkan_renderer(start_engine, tracing_environm
     vulkan, _ = match_picture(start_engine, tracing_environment, "vk", display_referred)
     assert changed_share(traced, vulkan, WHOLE_VIEW, PICTURE_TOLERANCE) < DIFFERING_SHARE
 
-    # By default this module lights the scene in linear light: it decodes the authored colours and puts the result
-    # back on the sRGB curve, so its shadows come out lighter, but no colour is lifted twice.
+    # By default this module draws the scene in linear light: its authored colour images are stored as sRGB and read
+    # as linear light, the light maps and the vertex colours are used as they are, and its final pass puts the result
+    # on the sRGB curve. The 2D drawn into the scene (HUD, menus) is blended there too and goes through the same
+    # curve: a textured picture comes back as it was, while translucent panels and what they darken come out
+    # lighter. So every pixel lies between the display-referred picture and that picture put on the curve, which
+    # is where colours that were not decoded would land; only light above 1 is compressed by the curve.
     linear, output = match_picture(start_engine, tracing_environment, "rtx", {**SPINE_CHECKS, "rtx_rt_mode": mode})
     assert_clean(output)
-    assert abs(brightness(linear, WHOLE_VIEW) - brightness(vulkan, WHOLE_VIEW)) < SCENE_LINEAR_BRIGHTNESS_GAP
+    curve = vulkan.point(SRGB_CURVE)
+    assert brighter_share(vulkan, linear, PICTURE_TOLERANCE) < OVERBRIGHT_SHARE
+    assert brighter_share(linear, curve, PICTURE_TOLERANCE) < DIFFERING_SHARE
+    assert brightness(linear) - brightness(vulkan) > SCENE_LINEAR_LEAST_LIFT
+    assert brightness(curve) - brightness(linear) > SCENE_LINEAR_LEAST_LIFT
     assert black_share(linear) < black_share(vulkan) + EXTRA_BLACK_SHARE
 
 

@@ -297,3 +297,22 @@ def test_the_settings_page_chooses_the_renderer_and_applies_it(start_engine, dis
     client.expect(r"^Initializing Vulkan subsystem$", TIMEOUT)
     wait_until(lambda: shows_chosen(display, VULKAN), "the page drawn again by the Vulkan renderer", TIMEOUT)
 
+
+
+#: The link to the settings page in the sample menus' bar, 48 pixels high along the top.
+SETTINGS_LINK = (405, 24)
+
+
+@needs_browser
+def test_a_link_of_the_menu_bar_opens_its_page_after_a_video_restart(start_engine, display, tmp_path):
+    # The window's return sends the page a press of Control without a release; a click after it must still follow
+    # a link in place, not ask for a new page that the runtime closes.
+    client = start_client(start_engine, display, sample_menus_folder(tmp_path / "base", NATIVE),
+                          cvars={"cl_renderer": "glx"})
+    client.run("web_showBrowser home")
+    client.run("vid_restart")
+    wait_until(lambda: "bz=1" in client.run("web_status"), "the page's bridge after the restart", TIMEOUT)
+    assert not shows_chosen(display, OPENGL)
+
+    click(display, SETTINGS_LINK)
+    wait_until(lambda: shows_chosen(display, OPENGL), "the settings page, opened by its link", TIMEOUT)

@@ -219,6 +219,7 @@ bool UpdateTemporalParams() {
     inputs.trace_height = vk_rt_output.height;
     inputs.dynamic_motion = vk_rt_scene.dynamic_centroid - vk_rt_scene.previous_dynamic_centroid;
     inputs.hdr_scene = vk_hdr_scene_active();
+    inputs.settings_changed = vk_rt_history_settings_changed();
     inputs.debug_level = DebugLevel();
     return vk_rt_write_temporal_params(vk_rt_temporal_settings(), inputs, vk.frame_index);
 }

@@ -29,6 +29,8 @@ bool vk_rt_diag_due(int64_t* last_print_frame);
 
 /// Reacts to the settings whose change throws away the lights or the whole built scene.
 void vk_rt_check_setting_changes();
+/// Whether a setting of the temporal filter changed since the last look, so that its history must start over.
+bool vk_rt_history_settings_changed();
 
 /// Throws away the built scene and the map's lights, once the tracer has started.
 void rtx_invalidate_scene(const char* reason);

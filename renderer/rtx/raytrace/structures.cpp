@@ -2,6 +2,7 @@
 
 #include "renderer/common/engine/services.h"
 #include "renderer/rtx/raytrace/binding_table_rules.h"
+#include "renderer/rtx/raytrace/dispatch_state.h"
 #include "renderer/rtx/raytrace/structure_rules.h"
 #include "renderer/rtx/raytrace/uploads.h"
 #include "renderer/rtx/spine/entry_points.h"
@@ -19,16 +20,8 @@ constexpr VkBufferUsageFlags kStorageUsage =
 constexpr VkBufferUsageFlags kScratchUsage =
     VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT;
 
-uint64_t ScratchAlignment() {
-    VkPhysicalDeviceAccelerationStructurePropertiesKHR structures = {
-        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ACCELERATION_STRUCTURE_PROPERTIES_KHR};
-    VkPhysicalDeviceProperties2 properties = {VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2, &structures};
-    if (vkGetPhysicalDeviceProperties2)
-        vkGetPhysicalDeviceProperties2(vk.physical_device, &properties);
-    else if (vkGetPhysicalDeviceProperties2KHR)
-        vkGetPhysicalDeviceProperties2KHR(vk.physical_device, &properties);
-    return rtx_scratch_alignment(structures.minAccelerationStructureScratchOffsetAlignment);
-}
+/// The device's alignment, which the first dispatch reads.
+uint64_t ScratchAlignment() { return rtx_scratch_alignment(vk_rt_dispatch_state.scratch_alignment); }
 
 }  // namespace
 

@@ -47,7 +47,7 @@ bool vk_rt_write_temporal_params(const RtTemporalSettings& settings, const RtTem
     vk_rt_temporal_record& temporal = vk_rt_temporal;
     const RtTemporalFrame* previous = temporal.has_previous ? &temporal.previous : nullptr;
     const RtResetDecision decision =
-        rtx_decide_history_reset(settings, temporal.reset_pending, inputs.current, previous);
+        rtx_decide_history_reset(settings, temporal.reset_pending || inputs.settings_changed, inputs.current, previous);
     const float exposure = rtx_next_exposure(settings, previous ? &temporal.exposure : nullptr);
 
     const RtCamera& before = previous ? previous->camera : inputs.current.camera;

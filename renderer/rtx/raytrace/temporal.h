@@ -37,6 +37,8 @@ struct RtTemporalInputs {
     /// The dynamic geometry's centroid movement since the previous dispatch.
     Vec3 dynamic_motion;
     bool hdr_scene;
+    /// A setting of the temporal filter changed: the history starts over.
+    bool settings_changed;
     /// rtx_rt_debug_as_stats: above 0 the applied resets are reported.
     int debug_level;
 };

@@ -59,7 +59,7 @@ struct RtTemporalSettings {
     float sigma_depth = 2.5f, sigma_normal = 24.0f, firefly_threshold = 8.0f, firefly_strength = 0.75f;
     bool auto_exposure = false;
     float exposure = 1.0f, exposure_min = 0.2f, exposure_max = 4.0f, exposure_speed = 0.08f;
-    float sun_intensity = 0.0f;
+    float sun_intensity = 1.0f;
     float motion_dynamic_scale = 1.0f;
     bool raster_reference = false, legacy_color_compat = false, particle_volume = false;
     /// r_intensity, which the brightness compatibility follows.
@@ -103,7 +103,8 @@ RtTemporalParamsBuffer rtx_temporal_params(const RtTemporalSettings& settings, c
                                            uint32_t trace_width, uint32_t trace_height, Vec3 dynamic_motion,
                                            float exposure, RtHistoryState history);
 
-/// Settings whose change drops the accumulated history.
+/// Settings whose change drops the accumulated history. The exposure, firefly and tone-map settings are followed
+/// from one frame to the next without starting over.
 constexpr std::array<std::string_view, 17> kRtHistoryResetSettings = {
     "rtx_rt_temporal_enable",
     "rtx_rt_temporal_alpha",
@@ -122,12 +123,6 @@ constexpr std::array<std::string_view, 17> kRtHistoryResetSettings = {
     "rtx_rt_readability_saturation",
     "rtx_rt_readability_shadow_floor",
     "r_intensity",
-};
-/// Settings the temporal filter follows from one frame to the next without starting over.
-constexpr std::array<std::string_view, 9> kRtHistoryKeptSettings = {
-    "rtx_rt_firefly_threshold", "rtx_rt_firefly_strength", "rtx_rt_tonemap_mode",
-    "rtx_rt_exposure",          "rtx_rt_auto_exposure",    "rtx_rt_exposure_speed",
-    "rtx_rt_exposure_min",      "rtx_rt_exposure_max",     "rtx_rt_motion_dynamic_scale",
 };
 /// Settings that change what the acceleration structures and material buffers hold.
 constexpr std::array<std::string_view, 13> kRtGeometrySettings = {

@@ -14,8 +14,3 @@ RtUploadCheck rtx_upload_range(uint64_t length, uint64_t buffer_size, uint64_t a
     *range = rounded;
     return RtUploadCheck::kOk;
 }
-
-uint64_t rtx_material_buffer_size(uint64_t bytes, uint64_t current_size) {
-    if (current_size >= bytes) return current_size;
-    return current_size ? std::max(bytes, current_size * 2) : bytes;
-}

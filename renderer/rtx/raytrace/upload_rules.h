@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// How much of a host-visible buffer an upload maps and flushes, and how the material buffers grow.
+// How much of a host-visible buffer an upload maps and flushes.
 
 enum class RtUploadCheck {
     kOk,
@@ -15,7 +15,3 @@ enum class RtUploadCheck {
 /// the allocation.
 RtUploadCheck rtx_upload_range(uint64_t length, uint64_t buffer_size, uint64_t allocation_size, uint64_t atom,
                                uint64_t* range);
-
-/// The size to make a material buffer of `current_size` bytes (0 when there is none) that must hold `bytes`:
-/// `current_size` when it already does, else at least twice the old size.
-uint64_t rtx_material_buffer_size(uint64_t bytes, uint64_t current_size);

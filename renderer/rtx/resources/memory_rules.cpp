@@ -1,7 +1,6 @@
 #include "renderer/rtx/resources/memory_rules.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -21,8 +20,8 @@ constexpr uint64_t kSmallChunkBytes = 32 * kMebibyte;
 constexpr uint64_t kLargeChunkBytes = 64 * kMebibyte;
 /// Nine tenths of the small chunk: a level that filled less stays with small chunks.
 constexpr uint64_t kSmallChunkFill = (kSmallChunkBytes * 9 + 9) / 10;
-/// Buffer offsets of image copies are multiples of a word.
-constexpr uint64_t kCopyOffsetAlignment = 4;
+/// Buffer offsets of image copies: a multiple of a word and of every texel size.
+constexpr uint64_t kCopyOffsetAlignment = 16;
 
 bool TypeAllowed(uint32_t type_mask, uint32_t memory_type) {
     return memory_type < 32 && (type_mask >> memory_type) & 1;
@@ -56,33 +55,7 @@ rtx_chunk_placement rtx_place_image(std::span<const rtx_image_chunk> chunks, uin
     return {rtx_chunk_placement::kNewChunk, int(chunks.size()), 0};
 }
 
-uint64_t rtx_upload_regions(int x, int y, uint32_t width, uint32_t height, int mip_count, uint32_t bytes_per_pixel,
-                            std::span<VkBufferImageCopy, kMaxUploadLevels> regions, uint32_t* region_count) {
-    uint64_t offset = 0;
-    uint32_t count = 0;
-    const int levels = std::clamp(mip_count, 1, kMaxUploadLevels);
-    for (int level = 0; level < levels; ++level) {
-        regions[count++] = {
-            .bufferOffset = offset,
-            .imageSubresource = {.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT, .mipLevel = uint32_t(level), .layerCount = 1},
-            .imageOffset = {x, y, 0},
-            .imageExtent = {width, height, 1},
-        };
-        offset += uint64_t(width) * height * bytes_per_pixel;
-        if (width == 1 && height == 1) break;
-        x /= 2;
-        y /= 2;
-        width = std::max(width / 2, 1u);
-        height = std::max(height / 2, 1u);
-    }
-    *region_count = count;
-    return offset;
-}
-
-uint64_t rtx_align_staging_offset(uint64_t offset, uint32_t bytes_per_pixel) {
-    const uint64_t texel = std::max<uint64_t>(bytes_per_pixel, 1);
-    return RoundUp(offset, std::lcm(kCopyOffsetAlignment, texel));
-}
+uint64_t rtx_align_staging_offset(uint64_t offset) { return RoundUp(offset, kCopyOffsetAlignment); }
 
 uint64_t rtx_next_texture_chunk_size(uint32_t chunks_used, uint64_t first_chunk_used, uint64_t current_size) {
     if (chunks_used > 1) return kLargeChunkBytes;

@@ -34,15 +34,9 @@ struct rtx_chunk_placement {
 rtx_chunk_placement rtx_place_image(std::span<const rtx_image_chunk> chunks, uint64_t size, uint64_t alignment,
                                     uint32_t type_mask, uint64_t chunk_size);
 
-/// The most mip levels one upload copies.
-constexpr int kMaxUploadLevels = 16;
-/// The copy regions of an upload of `mip_count` levels, packed one after the other from offset 0, each level half
-/// the size of the one before (not below 1) and the last one the level that is 1 by 1. Returns the byte length.
-uint64_t rtx_upload_regions(int x, int y, uint32_t width, uint32_t height, int mip_count, uint32_t bytes_per_pixel,
-                            std::span<VkBufferImageCopy, kMaxUploadLevels> regions, uint32_t* region_count);
-
-/// Where the next upload starts in the staging buffer: copies need offsets that are whole texels, and whole words.
-uint64_t rtx_align_staging_offset(uint64_t offset, uint32_t bytes_per_pixel);
+/// Where the next upload starts in the staging buffer: a copy's buffer offset must be a multiple of 4 and of the
+/// texel size, which is at most 8 bytes.
+uint64_t rtx_align_staging_offset(uint64_t offset);
 
 /// The size of the texture chunks after a level is released, from how the chunks were used during it.
 uint64_t rtx_next_texture_chunk_size(uint32_t chunks_used, uint64_t first_chunk_used, uint64_t current_size);

@@ -30,3 +30,8 @@ int rtx_setting_int(const char* name, int fallback) {
 }
 
 bool rtx_setting_on(const char* name) { return rtx_setting_int(name, 0) != 0; }
+
+std::string_view rtx_setting_text(const char* name) {
+    const char* text = ValueText(name);
+    return text ? text : "";
+}

@@ -7,6 +7,7 @@
 #include "renderer/common/renderer_globals.h"
 #include "renderer/rtx/raytrace/budget_rules.h"
 #include "renderer/rtx/raytrace/scene_state.h"
+#include "renderer/rtx/resources/memory_rules.h"
 #include "renderer/rtx/resources/staging.h"
 #include "renderer/rtx/settings/rt_setting.h"
 #include "renderer/rtx/spine/device_gate.h"
@@ -24,8 +25,6 @@ namespace {
 
 constexpr uint64_t kFenceTimeoutNs = 5'000'000'000;
 constexpr uint64_t kMiB = 1024 * 1024;
-/// A copy's buffer offset must be a multiple of 4 and of the texel size, which is at most 8 bytes here.
-constexpr VkDeviceSize kUploadAlignment = 16;
 /// rtx_rt_async_overlap 1 sends the staging submissions to the second queue, when the device gave one.
 constexpr int kAsyncStaging = 1;
 
@@ -42,10 +41,6 @@ StagingState staging;
 rtx_upload_counters printed;
 
 using Ull = unsigned long long;
-
-VkDeviceSize AlignUp(VkDeviceSize value, VkDeviceSize alignment) {
-    return (value + alignment - 1) / alignment * alignment;
-}
 
 /// The texture stream budget in bytes; 0 for none.
 uint64_t StreamBudget() { return uint64_t(rtx_texture_stream_budget()) * kMiB; }
@@ -146,7 +141,7 @@ void vk_record_image_upload(VkImage image, std::span<const uint8_t> data, std::s
     const uint64_t budget = StreamBudget();
     if (budget && rtx_uploads.frame_bytes + length > budget && staging.fill_offset) vk_submit_staging_buffer(false);
 
-    if (staging.fill_offset) staging.fill_offset = AlignUp(staging.fill_offset, kUploadAlignment);
+    staging.fill_offset = rtx_align_staging_offset(staging.fill_offset);
     vk_ensure_staging_buffer(length);
     for (VkBufferImageCopy& region : regions) region.bufferOffset += staging.fill_offset;
     std::memcpy(vk.staging_buffer.mapped + staging.fill_offset, data.data(), data.size());

@@ -36,6 +36,7 @@
 #include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/module/settings.h"
 #include "renderer/vulkan/resources/kept_meshes.h"
+#include "renderer/vulkan/resources/pipeline_layouts.h"
 
 namespace {
 
@@ -53,8 +54,6 @@ constexpr uint32_t kSetsForDepthTexture = 3;
 constexpr VkSampleCountFlagBits kScreenMapMostSamples = VK_SAMPLE_COUNT_4_BIT;
 constexpr int kScreenMapDivisor = 16;
 constexpr int kScreenMapSmallest = 4;
-/// The main pipeline layout's sets: the uniform block and four images; devices with fewer get three images.
-constexpr uint32_t kMainLayoutSets = 5;
 
 // Vendors by their PCI number.
 constexpr uint32_t kVendorAmd = 0x1002;
@@ -276,20 +275,18 @@ void CreateCommandPools() {
 
 constexpr VkShaderStageFlags kBothStages = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
 
-/// The three descriptor-set layouts: one descriptor at binding 0 each.
+/// The three descriptor-set layouts, by their registry number.
 struct SetLayoutKind {
-    VkDescriptorSetLayout vk_state::*layout;
+    vk_set_layout_id id;
     VkDescriptorType type;
     VkShaderStageFlags stages;
     const char* name;
 };
 constexpr SetLayoutKind kSetLayouts[] = {
-    {&vk_state::set_layout_sampler, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_FRAGMENT_BIT,
+    {kSetLayoutSampler, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_SHADER_STAGE_FRAGMENT_BIT,
      "descriptor layout - sampler"},
-    {&vk_state::set_layout_uniform, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC, kBothStages,
-     "descriptor layout - uniform"},
-    {&vk_state::set_layout_storage, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER_DYNAMIC, kBothStages,
-     "descriptor layout - storage"},
+    {kSetLayoutUniform, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC, kBothStages, "descriptor layout - uniform"},
+    {kSetLayoutStorage, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER_DYNAMIC, kBothStages, "descriptor layout - storage"},
 };
 
 VkDescriptorSetLayout CreateSetLayout(const SetLayoutKind& kind) {
@@ -317,35 +314,7 @@ void CreateDescriptorObjects() {
                                              .pPoolSizes = sizes};
     vk_check(vkCreateDescriptorPool(vk.device, &desc, nullptr, &vk.descriptor_pool),
              "vkCreateDescriptorPool( vk.device, &desc, NULL, &vk.descriptor_pool )");
-    for (const SetLayoutKind& kind : kSetLayouts) vk.*kind.layout = CreateSetLayout(kind);
-}
-
-VkPipelineLayout CreatePipelineLayout(std::span<const VkDescriptorSetLayout> sets,
-                                      const VkPushConstantRange* push_constants, const char* name) {
-    const VkPipelineLayoutCreateInfo description = {.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO,
-                                                    .setLayoutCount = uint32_t(sets.size()),
-                                                    .pSetLayouts = sets.data(),
-                                                    .pushConstantRangeCount = push_constants ? 1u : 0u,
-                                                    .pPushConstantRanges = push_constants};
-    VkPipelineLayout layout = VK_NULL_HANDLE;
-    VK_CHECK(vkCreatePipelineLayout(vk.device, &description, nullptr, &layout));
-    if (name) vk_name(VK_OBJECT_TYPE_PIPELINE_LAYOUT, layout, name);
-    return layout;
-}
-
-void CreatePipelineLayouts() {
-    const VkPushConstantRange transform = {VK_SHADER_STAGE_VERTEX_BIT, 0, kTransformPushSize};
-    const VkPushConstantRange post = {VK_SHADER_STAGE_FRAGMENT_BIT, 0, kPostPushSize};
-    const VkDescriptorSetLayout sampler = vk.set_layout_sampler;
-    const VkDescriptorSetLayout main[kMainLayoutSets] = {vk.set_layout_uniform, sampler, sampler, sampler, sampler};
-    const uint32_t mainSets = vk.max_bound_descriptor_sets < kMainLayoutSets ? kMainLayoutSets - 1 : kMainLayoutSets;
-    vk.pipeline_layout = CreatePipelineLayout({main, mainSets}, &transform, "pipeline layout - main");
-    const VkDescriptorSetLayout storage[] = {vk.set_layout_storage};
-    vk.pipeline_layout_storage = CreatePipelineLayout(storage, &transform, vk_hooks().storage_layout_name);
-    const VkDescriptorSetLayout postSets[] = {sampler, sampler};
-    vk.pipeline_layout_post_process = CreatePipelineLayout(postSets, &post, "pipeline layout - post-processing");
-    const VkDescriptorSetLayout blendSets[] = {sampler, sampler, sampler, sampler};
-    vk.pipeline_layout_blend = CreatePipelineLayout(blendSets, nullptr, "pipeline layout - blend");
+    for (const SetLayoutKind& kind : kSetLayouts) vk_set_layout(kind.id) = CreateSetLayout(kind);
 }
 
 void CreateBuffersAndShaders(const VkPhysicalDeviceProperties& properties) {
@@ -407,7 +376,7 @@ void vk_initialize() {
     vk_create_sync_primitives();
     CreateCommandPools();
     CreateDescriptorObjects();
-    CreatePipelineLayouts();
+    vk_create_pipeline_layouts(vk_hooks().storage_layout_name);
     CreateBuffersAndShaders(properties);
 
     vk.initial_swapchain_layout = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
@@ -482,7 +451,6 @@ BackendTraits Backend_Traits() {
             .postChainActive = vk.fbo,
             .decodesSrgbTextures = vk_hooks().stores_srgb_textures && vk_hooks().stores_srgb_textures(),
             .bakesIntensity = false,
-            .spotShadowAtlasReady = vk_spot_atlas_ready(),
             .occlusionQueries = false,
             .reversedDepth = true,
             .sortsFaceTriangles = true,

@@ -24,6 +24,10 @@ constexpr int kLocationStandard = 0, kLocationNumpad = 3;
 // The key data word: auto-repeat is a key-down whose key was already down.
 constexpr uint32_t kKeyDataWasDown = 1u << 30;
 constexpr uint32_t kKeyDataExtended = 1u << 24;
+// The engine forwards the player's keys with no key data. The one press that carries data of its own, a scan code
+// and a repeat count, is the Control press that wakes the page's keyboard when the window regains focus: it comes
+// with no release, and says nothing of the keys held.
+constexpr uint32_t kKeyDataNone = 0;
 constexpr uint32_t kVkReturn = 13;
 
 /// The printable characters that a key message does not insert by itself: carriage return ends a line, the rest
@@ -154,7 +158,7 @@ std::optional<std::string> KeyboardTranslator::Key(bool down, uint32_t virtualKe
         case kVkRightShift: shift_ = down; break;
         case kVkControl:
         case kVkLeftControl:
-        case kVkRightControl: control_ = down; break;
+        case kVkRightControl: control_ = down && keyData == kKeyDataNone; break;
         case kVkAlt:
         case kVkLeftAlt:
         case kVkRightAlt: alt_ = down; break;
@@ -195,8 +199,7 @@ std::optional<std::string> KeyboardTranslator::Character(uint32_t unit) {
     // Backspace, tab, escape and the control combinations acted through their key-down message already.
     if (units[0] != kCarriageReturn && (units[0] < kFirstPrintable || units[0] == kDelete)) return std::nullopt;
     // A printable character never comes while Control alone is held (that gives a control character), so Control
-    // is up, whatever key-down the messages last showed: a window that regains focus reports a press of it without
-    // a release.
+    // is up, whatever key-down the messages last showed: a release may have gone to another window.
     if (control_ && !alt_) control_ = false;
     const std::optional<std::string> utf8 = text::Utf16ToUtf8(units);
     if (!utf8) return std::nullopt;

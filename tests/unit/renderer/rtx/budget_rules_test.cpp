@@ -143,10 +143,6 @@ TEST(Uploads, RangeIsWholeAtomsWithinTheAllocation) {
         EXPECT_EQ(rtx_upload_range(c.length, c.buffer, c.allocation, c.atom, &range), c.check);
         EXPECT_EQ(range, c.range);
     }
-    EXPECT_EQ(rtx_material_buffer_size(64, 0), 64u);
-    EXPECT_EQ(rtx_material_buffer_size(64, 128), 128u);
-    EXPECT_EQ(rtx_material_buffer_size(200, 128), 256u);
-    EXPECT_EQ(rtx_material_buffer_size(1000, 128), 1000u);
 }
 
 }  // namespace

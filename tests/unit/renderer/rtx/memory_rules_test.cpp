@@ -60,35 +60,16 @@ TEST(ImageChunks, RefusesImagesThatCannotBePlaced) {
 
 namespace {
 
-TEST(ImageUpload, LevelsArePackedDownToOneByOne) {
-    std::array<VkBufferImageCopy, kMaxUploadLevels> regions{};
-    uint32_t count = 0;
-    const uint64_t length = rtx_upload_regions(8, 4, 8, 2, 10, 4, regions, &count);
-    ASSERT_EQ(count, 4u);
-    EXPECT_EQ(length, uint64_t(8 * 2 + 4 * 1 + 2 * 1 + 1 * 1) * 4);
-    EXPECT_EQ(regions[1].bufferOffset, 64u);
-    EXPECT_EQ(regions[1].imageOffset.x, 4);
-    EXPECT_EQ(regions[1].imageOffset.y, 2);
-    EXPECT_EQ(regions[3].imageExtent.width, 1u);
-    EXPECT_EQ(regions[3].imageExtent.height, 1u);
-    EXPECT_EQ(regions[3].imageSubresource.mipLevel, 3u);
-    EXPECT_EQ(rtx_upload_regions(0, 0, 4, 4, 1, 2, regions, &count), 32u);
-    EXPECT_EQ(count, 1u);
-    rtx_upload_regions(0, 0, 1u << 20, 1u << 20, 40, 1, regions, &count);
-    EXPECT_EQ(count, uint32_t(kMaxUploadLevels));
-}
-
 TEST(ImageUpload, StagingOffsetsStayWholeTexelsAndWords) {
-    // A 1x1 image of 2-byte texels leaves the fill at 2; a following 4-byte upload must not start there.
+    // A 1x1 image of 2-byte texels leaves the fill at 2; a following 4- or 8-byte upload must not start there.
     struct Case {
-        uint64_t offset;
-        uint32_t bytes_per_pixel;
-        uint64_t aligned;
+        uint64_t offset, aligned;
     };
-    constexpr Case kCases[] = {{2, 4, 4}, {2, 2, 4}, {6, 8, 8}, {4, 3, 12}, {0, 4, 0}, {16, 1, 16}, {5, 0, 8}};
+    constexpr Case kCases[] = {{0, 0}, {2, 16}, {6, 16}, {16, 16}, {17, 32}, {40, 48}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.offset);
-        EXPECT_EQ(rtx_align_staging_offset(c.offset, c.bytes_per_pixel), c.aligned);
+        EXPECT_EQ(rtx_align_staging_offset(c.offset), c.aligned);
+        for (const uint64_t texel : {1u, 2u, 4u, 8u}) EXPECT_EQ(rtx_align_staging_offset(c.offset) % texel, 0u);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "renderer/common/images/fog_curve.h"
 #include "renderer/common/settings/cvar_row.h"
 #include "renderer/common/settings/cvars.h"
+#include "renderer/rtx/raytrace/dispatch.h"
 #include "renderer/rtx/raytrace/settings_read.h"
 #include "renderer/rtx/settings/settings_rows.h"
 
@@ -146,6 +147,32 @@ TEST(RtxSettings, TheTracerReadsItsRegisteredSettingsByName) {
         if (name == "r_intensity") continue;
         EXPECT_NE(Find(rtx_settings_rows(), name), nullptr) << name;
     }
+}
+
+TEST(RtxSettings, OnlyTheTemporalFilterSettingsDropTheHistory) {
+    const auto saved = services.GetCvarString;
+    services.GetCvarString = EngineValue;
+    engineValues = {{"rtx_rt_temporal_alpha", "0.88"}, {"rtx_rt_exposure", "1"}, {"r_intensity", "1"}};
+    // The first look learns the values.
+    EXPECT_FALSE(vk_rt_history_settings_changed());
+    struct Step {
+        const char* name;
+        const char* value;
+        bool drops;
+    };
+    constexpr Step kSteps[] = {
+        {"rtx_rt_temporal_alpha", "0.5", true},  {"rtx_rt_exposure", "2", false},
+        {"rtx_rt_tonemap_mode", "1", false},     {"r_intensity", "1.5", true},
+        {"rtx_rt_temporal_alpha", "0.5", false}, {"rtx_rt_readability_lift", "0.2", true},
+    };
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.name);
+        engineValues[step.name] = step.value;
+        EXPECT_EQ(vk_rt_history_settings_changed(), step.drops);
+        // Each look takes the new values.
+        EXPECT_FALSE(vk_rt_history_settings_changed());
+    }
+    services.GetCvarString = saved;
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "abi/sound/audio_zone_file.h"
 #include "abi/world/bsp_file.h"
@@ -17,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// An empty folder of the test's own.
+/// An empty folder of the test's own, named for the process too, so that two runs of the suite at once keep apart.
 class CommandTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -35,7 +38,9 @@ protected:
     std::string Write(std::string_view name, ByteSpan bytes) const { return Write(name, AsText(bytes)); }
 
 private:
-    fs::path folder_ = fs::path(testing::TempDir()) / testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::path folder_ =
+        fs::path(testing::TempDir()) /
+        (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "." + std::to_string(getpid()));
 };
 
 /// The message of a command that fails.

@@ -52,10 +52,25 @@ TEST(WebRuntimeKeyboard, CharactersJoinSurrogatePairsAndSkipControls) {
     for (uint32_t control : {0x08u, 0x09u, 0x1Bu, 0x01u, 0x7Fu}) EXPECT_TRUE(Event(keys, kCharacter, control).IsNull());
 }
 
-TEST(WebRuntimeKeyboard, APrintableCharacterShowsThatControlIsUp) {
-    // The window regains focus with a press of Control and no release.
+TEST(WebRuntimeKeyboard, ThePressThatWakesTheKeyboardHoldsNoControl) {
+    // The window regains focus with a press of Control, with its scan code and no release: a click after it is a
+    // plain click, which follows a link in place rather than in a new page.
     KeyboardTranslator keys;
-    Event(keys, kDown, 17, 0x1D0001);
+    const json::Value wake = Event(keys, kDown, 17, 0x1D0001);
+    EXPECT_EQ(wake["type"].AsText(), "rawKeyDown");
+    EXPECT_EQ(wake["key"].AsText(), "Control");
+    EXPECT_EQ(keys.Modifiers(), 0);
+    // The player's own Control, forwarded with no key data, is held until its release.
+    Event(keys, kDown, 17);
+    EXPECT_EQ(Event(keys, kDown, 'A')["modifiers"].AsInteger(), 2);
+    Event(keys, kUp, 17);
+    EXPECT_EQ(keys.Modifiers(), 0);
+}
+
+TEST(WebRuntimeKeyboard, APrintableCharacterShowsThatControlIsUp) {
+    // A release that went to another window.
+    KeyboardTranslator keys;
+    Event(keys, kDown, 17);
     EXPECT_EQ(keys.Modifiers(), 2);
     EXPECT_EQ(Event(keys, kCharacter, 'h')["text"].AsText(), "h");
     EXPECT_EQ(keys.Modifiers(), 0);
