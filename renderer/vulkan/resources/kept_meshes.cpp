@@ -62,7 +62,8 @@ bool Reserve(VkDeviceSize size, VkDeviceSize& offset) {
 KeptMeshArrays Copy(const MeshSurface& surface) {
     const VkDeviceSize before = kept.used;
     VkDeviceSize indexes = 0, coords = 0;
-    if (!Reserve(surface.indexes.size() * sizeof(uint32_t), indexes) || !Reserve(surface.texCoords.size_bytes(), coords)) {
+    if (!Reserve(surface.indexes.size() * sizeof(uint32_t), indexes) ||
+        !Reserve(surface.texCoords.size_bytes(), coords)) {
         kept.used = before;
         return {kept.generation, 0, kNotKept};
     }
