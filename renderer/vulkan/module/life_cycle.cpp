@@ -35,6 +35,7 @@
 #include "renderer/vulkan/module/diagnostics.h"
 #include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/module/settings.h"
+#include "renderer/vulkan/resources/kept_meshes.h"
 #include "renderer/vulkan/resources/pipeline_layouts.h"
 
 namespace {
@@ -418,6 +419,7 @@ void R_Init() {
     R_InitShaderSystem();
     vk_warm_pipelines(true);
     R_InitSkinTable();
+    vk_forget_kept_meshes();
     R_InitModelTable();
     R_InitFreeType();
     R_Print("----- finished R_Init -----\n");

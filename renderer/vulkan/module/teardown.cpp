@@ -19,6 +19,7 @@
 #include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/module/life_cycle.h"
 #include "renderer/vulkan/module/settings.h"
+#include "renderer/vulkan/resources/kept_meshes.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ void DestroyDeviceObjects() {
     DestroyCommandPools();
     DestroyDescriptorObjects();
     vk_destroy_vbo();
+    vk_destroy_kept_meshes();
     vk_destroy_staging_buffer();
     vk_release_geometry_buffers();
     vk_destroy_samplers();
