@@ -104,6 +104,10 @@ const char* Sys_LibraryError();
 /// The system's number for the last failure to load, on a system whose loader gives numbers.
 std::optional<uint32_t> Sys_LibraryErrorNumber();
 void Sys_FreeLibrary(void* library);
+/// In a leak-checked build, keeps every library loaded so far that is not one of ours mapped until the process
+/// ends. A graphics driver keeps a few blocks in its globals that its unloading never frees; once it is unmapped,
+/// the leak check at exit can neither reach those blocks nor name the driver that owned them.
+void Sys_KeepForeignLibrariesForLeakCheck();
 /// Null, and counted as a failure, when there is none.
 void* Sys_GetLibrarySymbol(void* library, const char* name);
 /// The failures since the last call.

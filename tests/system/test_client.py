@@ -202,6 +202,23 @@ SOUND_BACK_ENDS = {
 }
 
 
+#: Frames that each renderer draws before the restart and before the quit.
+QUIT_FRAMES = 20
+
+
+@pytest.mark.parametrize("renderer", ["glx", "vk", "rtx"])
+def test_quit_after_a_restart_leaves_nothing_live(start_engine, display, renderer):
+    # A renderer's driver is loaded again on the restart; what either load kept must be reachable or freed at the leak
+    # check, which the fixture reads once the client has ended.
+    if not (NATIVE.stage / f"zarn_{renderer}_x86.so").exists():
+        pytest.skip(f"the {renderer} module is not built")
+    commands = [f"wait {QUIT_FRAMES}", "vid_restart", f"wait {QUIT_FRAMES}", "quit"]
+    client = start_engine("zarn", *commands, environment=display.environment,
+                          cvars={**CLIENT, "cl_renderer": renderer})
+    assert client.wait() == 0, client.output[-3000:]
+    assert "Client Shutdown (Client quit)" in client.output, client.output[-3000:]
+
+
 @pytest.mark.parametrize("playing", [False, True], ids=["menu", "match"])
 @pytest.mark.parametrize("input_open", [True, False], ids=["input", "no-input"])
 def test_a_termination_signal_ends_the_client_in_order(start_engine, display, playing, input_open):

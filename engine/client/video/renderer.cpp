@@ -92,6 +92,8 @@ bool AnotherRendererIsChosen() {
 void CL_StartRenderer() {
     if (!library) CL_LoadRenderer();
     BeginRegistration();
+    // The renderer has loaded its driver by now.
+    Sys_KeepForeignLibrariesForLeakCheck();
     CL_PublishVideoCvars();
     clVideo.shaders = RegisterClientShaders();
     CL_LayOutVirtualScreen();

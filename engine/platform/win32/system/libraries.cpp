@@ -54,3 +54,6 @@ const char* Sys_LibraryError() {
 void Sys_FreeLibrary(void* library) {
     if (library) FreeLibrary(static_cast<HMODULE>(library));
 }
+
+// The Windows builds have no leak check.
+void Sys_KeepForeignLibrariesForLeakCheck() {}
