@@ -205,6 +205,10 @@ struct vk_backend_hooks {
     /// The module's own device objects: made after the shader modules, destroyed once the device is idle.
     void (*create_module_objects)();
     void (*destroy_module_objects)();
+    /// Zeroes the module's own device-level entry points once the device is gone, and forgets what it chose for
+    /// the instance once that is gone.
+    void (*clear_device_functions)();
+    void (*forget_instance)();
     /// Whether the module traces the view being drawn. A traced view draws the surfaces the trace shades, then the
     /// trace, then the other surfaces.
     bool (*view_is_traced)();
