@@ -40,6 +40,18 @@ def test_a_match_draws_as_with_opengl_and_without_a_validation_message(start_eng
     assert changed_share(vulkan, opengl, WHOLE_VIEW, PICTURE_TOLERANCE) < DIFFERING_SHARE
 
 
+#: With com_speeds 1 each frame shows what its parts took, in ms, the renderer's back end last: on the software
+#: driver a frame of the match takes the back end many of them.
+BACK_END_TOOK_TIME = r"^all:.* back end: *[1-9]\d* *$"
+
+
+def test_the_back_end_reports_the_time_its_frames_took(start_engine, vulkan_environment):
+    client = start_engine("zarn", "devmap atrium ffa", environment=vulkan_environment,
+                          cvars={"cl_renderer": "vk", "r_fullscreen": 0, "com_speeds": 1})
+    client.expect(BACK_END_TOOK_TIME, timeout=FIRST_PICTURE_TIMEOUT)
+    assert client.quit() == 0, client.output[-3000:]
+
+
 #: What reads the scene's depth, which turns multisampling off; the scene passes resolve no depth then.
 DEPTH_READERS_OFF = {"r_depthFade": 0, "r_celShadingWorld": 0, "r_globalFog": 0, "r_underwater": 0, "r_liquid": 0}
 #: Paths of the Vulkan module that are off by default: the settings without each and with it. Each must draw the yard

@@ -418,8 +418,6 @@ VkCommandPool vk_create_command_pool(const char* name, VkCommandPoolCreateFlags 
     return pool;
 }
 
-bool vk_presentation_suspended() { return services.WindowIsMinimized() || vk.swapchain_rebuild_pending; }
-
 void vk_present_frame() {
     vk_frame& frame = *vk.cmd;
     // An image is acquired only while the window shows, but the window may have been minimized since: a submission
