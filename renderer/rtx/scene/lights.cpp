@@ -391,8 +391,8 @@ bool SceneLightValid(const vk_rt_scene_light& light) {
 }  // namespace
 
 uint32_t vk_rt_assemble_lights(std::span<RtLight> lights, std::span<const vk_rt_proxy_light> proxies,
-                               std::span<const vk_rt_scene_light> scene_lights, Vec3 sun_direction, Vec3 sun_color, bool sun_from_map, Vec3 world_center,
-                               float world_radius) {
+                               std::span<const vk_rt_scene_light> scene_lights, Vec3 sun_direction, Vec3 sun_color,
+                               bool sun_from_map, Vec3 world_center, float world_radius) {
     const uint32_t capacity = static_cast<uint32_t>(lights.size());
     const bool raster_reference = rtx_setting_on("rtx_rt_raster_reference");
     const float softness = Softness();
@@ -432,6 +432,6 @@ uint32_t vk_rt_assemble_lights(std::span<RtLight> lights, std::span<const vk_rt_
                          0, 0, 0}};
         if (vk_rt_light_valid(&light)) lights[used++] = light;
     }
-    return vk_rt_gather_proxy_lights(raster_reference ? std::span<const vk_rt_proxy_light>{} : proxies,
-                                     lights.data(), used, capacity);
+    return vk_rt_gather_proxy_lights(raster_reference ? std::span<const vk_rt_proxy_light>{} : proxies, lights.data(),
+                                     used, capacity);
 }

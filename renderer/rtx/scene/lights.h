@@ -81,5 +81,5 @@ struct vk_rt_scene_light {
 /// The head of one frame's lights in `lights` (its size is the capacity): the sun, the scene's dynamic lights and
 /// the scene's selected surface-light proxies (best first), leaving the rest for the map's lights. The count.
 uint32_t vk_rt_assemble_lights(std::span<RtLight> lights, std::span<const vk_rt_proxy_light> proxies,
-                               std::span<const vk_rt_scene_light> scene_lights, Vec3 sun_direction, Vec3 sun_color, bool sun_from_map, Vec3 world_center,
-                               float world_radius);
+                               std::span<const vk_rt_scene_light> scene_lights, Vec3 sun_direction, Vec3 sun_color,
+                               bool sun_from_map, Vec3 world_center, float world_radius);

@@ -111,8 +111,8 @@ TEST(Bitmap, TheHeadersOfATwoByTwoPictureAndItsPaddedBgrRows) {
     const struct {
         int at;
         uint32_t value;
-    } kWords[] = {{2, 70}, {6, 0}, {10, 54}, {14, 40}, {18, 2}, {22, 2}, {30, 0}, {34, 16}, {38, 3780}, {42, 3780},
-                  {46, 0}, {50, 0}};
+    } kWords[] = {{2, 70}, {6, 0},   {10, 54},   {14, 40},   {18, 2}, {22, 2},
+                  {30, 0}, {34, 16}, {38, 3780}, {42, 3780}, {46, 0}, {50, 0}};
     for (const auto& field : kWords) EXPECT_EQ(word(field.at), field.value) << "at " << field.at;
     EXPECT_EQ(file[26] | file[27] << 8, 1);   // planes
     EXPECT_EQ(file[28] | file[29] << 8, 24);  // bits per pixel

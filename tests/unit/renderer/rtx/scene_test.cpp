@@ -372,8 +372,7 @@ TEST_F(RtScene, TheLightListReservesProxySlots) {
     const vk_rt_proxy_light proxies[] = {{0, {9, 0, 0}, {0, 0, 1}, {1, 1, 1}, 64},
                                          {0, {8, 0, 0}, {0, 0, 1}, {1, 1, 1}, 64}};
     RtLight lights[8];
-    const uint32_t count =
-        vk_rt_assemble_lights(lights, proxies, scene, {0, 0, 1}, {1, 1, 1}, false, {}, 4096);
+    const uint32_t count = vk_rt_assemble_lights(lights, proxies, scene, {0, 0, 1}, {1, 1, 1}, false, {}, 4096);
     ASSERT_EQ(count, 8u);
     EXPECT_FLOAT_EQ(lights[0].colorType[3], kRtLightDirectional);
     EXPECT_FLOAT_EQ(lights[0].colorType[0], 1);  // sun intensity missing: 1
