@@ -42,9 +42,11 @@ PERF_ERROR = "Error:"
 COMPLAINT_CHARACTERS = 200
 
 #: The libraries of the graphics drivers, by file name: for OpenGL the dispatching libraries, Mesa's GLX and its DRI or
-#: Gallium driver (which brings in LLVM); for Vulkan the loader and the driver, such as lavapipe.
+#: Gallium driver (which brings in LLVM); for Vulkan the loader and the driver, such as lavapipe. The bench's own
+#: frame wait stands in for a drawing driver's wait in an OpenGL playback (frame_wait.cpp), and is the driver's too.
 DRIVER_LIBRARY = re.compile(
-    r"^(lib(GL|GLX|GLX_mesa|glapi|GLdispatch|EGL|EGL_mesa|gallium|LLVM|vulkan|vulkan_\w+)\b.*\.so|.*_dri\.so)")
+    r"^(lib(GL|GLX|GLX_mesa|glapi|GLdispatch|EGL|EGL_mesa|gallium|LLVM|vulkan|vulkan_\w+)\b.*\.so|.*_dri\.so"
+    r"|zarn_frame_wait\.so)")
 #: The demo's gamestate, under which the level and the client game load; the timed frames begin when it is done.
 LOADING = frozenset({"CL_ParseGamestate"})
 #: The client leaving the demo when it has played it through, and quitting; the timed frames have ended.

@@ -14,8 +14,9 @@ import driver_share
 from driver_share import PROCESSOR_SAMPLE, SAMPLE_SECONDS, Profiled, Record, Unmeasurable
 from harness.targets import OPTIMISED
 
-#: Libraries whose calls are their caller's work.
-RUNTIME_LIBRARY = re.compile(r"^(libc|libm|libstdc\+\+|libgcc_s|ld-linux-x86-64)\b.*\.so")
+#: Libraries whose calls are their caller's work. The name ends where a version or ".so" begins: "libstdc++" has no word
+#: boundary after it, and "libcrypt" is not "libc".
+RUNTIME_LIBRARY = re.compile(r"^(libc|libm|libstdc\+\+|libgcc_s|ld-linux-x86-64)(?=[.-]).*\.so")
 SECONDS_TO_MS = 1000
 
 

@@ -95,7 +95,8 @@ def test_says_why_perf_refused(said, reason):
 @pytest.mark.parametrize("library, is_driver", [
     (DRI, True), (GLX, True), ("/usr/lib/x86_64-linux-gnu/libLLVM-15.so.1", True),
     ("/usr/lib/x86_64-linux-gnu/libvulkan.so.1.3.239", True), ("/usr/lib/x86_64-linux-gnu/libvulkan_lvp.so", True),
-    (RENDERER, False), ("/stage/zarn_vk_x86.so", False), (X11, False), (OPENAL, False),
+    ("/testbin/zarn_frame_wait.so", True), (RENDERER, False), ("/stage/zarn_vk_x86.so", False), (X11, False),
+    (OPENAL, False),
 ])
 def test_knows_the_libraries_of_both_drivers(library, is_driver):
     assert bool(driver_share.DRIVER_LIBRARY.search(library.rsplit("/", 1)[-1])) == is_driver

@@ -449,7 +449,6 @@ BackendTraits Backend_Traits() {
             .postChainActive = vk.fbo,
             .decodesSrgbTextures = vk_hooks().stores_srgb_textures && vk_hooks().stores_srgb_textures(),
             .bakesIntensity = false,
-            .spotShadowAtlasReady = vk_spot_atlas_ready(),
             .occlusionQueries = false,
             .reversedDepth = true,
             .sortsFaceTriangles = true,
