@@ -5,6 +5,7 @@
 #include "abi/renderer/scene.h"
 #include "renderer/common/images/image.h"
 #include "renderer/common/math/matrix4.h"
+#include "renderer/common/shadows/atlas_layout.h"
 
 // All that the code in renderer/common asks of a graphics interface. Each renderer module defines these functions once.
 
@@ -15,6 +16,7 @@ struct OcclusionQueryPair;
 struct PackedLight;
 struct Shader;
 struct ShaderPass;
+struct ShadowDepthConventions;
 struct WorldMap;
 
 /// What the back end can do as things stand. All false while it has no graphics context.
@@ -27,7 +29,6 @@ struct BackendTraits {
     bool postChainActive;
     bool decodesSrgbTextures;  ///< Colour images are stored as sRGB, and sampled as linear light.
     bool bakesIntensity;       ///< r_intensity goes into the texels.
-    bool spotShadowAtlasReady;
     bool occlusionQueries;
     bool reversedDepth;  ///< Depth runs from 1 at the eye to 0. Projections are handed over unreversed all the same.
     bool sortsFaceTriangles;  ///< Planar faces are loaded with their triangles in the order of R_SortFaceTriangles.
@@ -41,6 +42,8 @@ struct BackendTraits {
     /// The messages of a cinematic upload name the module's entry points, "RE_StretchRaw" and "RE_UploadCinematic",
     /// where the GL module names its own "Draw_StretchRaw" and the GL call.
     bool namesRawUploadsByEntry;
+    /// A cube face drawn without a caster counts in the frame's statistics as a face drawn.
+    bool countsEmptyShadowFaces;
 };
 BackendTraits Backend_Traits();
 /// The module's short name, as cl_renderer chooses it; the reports name the back end with it.
@@ -123,6 +126,28 @@ void RB_EndStencilShadowBatch();
 void RB_DrawEnemyRim();
 void RB_DrawEnemyOutline();
 void RB_DrawSunShadowReceiverBatch();
+
+// Shadow atlases. The shadow passes draw into them one at a time; the back end's view is the tile's while they do.
+
+/// Whether the atlas exists and has tiles to draw into. The sun's is made here once the settings allow one.
+bool Backend_ShadowAtlasReady(ShadowAtlasKind kind);
+/// Whether it holds this frame's shadows.
+bool Backend_ShadowAtlasRendered(ShadowAtlasKind kind);
+/// Changes whenever the atlas is made anew; never 0.
+uint32_t Backend_ShadowAtlasGeneration(ShadowAtlasKind kind);
+/// Empty when there is no atlas.
+ShadowAtlasLayout Backend_ShadowAtlasLayout(ShadowAtlasKind kind);
+/// What the atlas holds from an earlier frame is this frame's shadows.
+void Backend_KeepShadowAtlas(ShadowAtlasKind kind);
+/// Draws into the atlas from here on, depth only and with its casters' depth offsets; false when it cannot be drawn.
+bool Backend_BeginShadowAtlas(ShadowAtlasKind kind);
+/// Returns to the scene's target, with the atlas holding this frame's shadows. The view is still the last tile's.
+void Backend_EndShadowAtlas(ShadowAtlasKind kind);
+/// The back end's view has become a tile's: its viewport, scissor and projection are set, and its depth is cleared
+/// unless the pass cleared the whole atlas.
+void Backend_BeginShadowTile(ShadowAtlasKind kind);
+/// How the cube atlas stores depth and places its tiles, for r_shadowCorrectness.
+const ShadowDepthConventions& Backend_ShadowDepthConventions();
 
 /// How a back end draws the static world casters of lights straight from its world buffers, depth only and moved off
 /// their surfaces, in place of tessellating them.

@@ -14,8 +14,9 @@ import driver_share
 from driver_share import PROCESSOR_SAMPLE, SAMPLE_SECONDS, Profiled, Record, Unmeasurable
 from harness.targets import OPTIMISED
 
-#: Libraries whose calls are their caller's work.
-RUNTIME_LIBRARY = re.compile(r"^(libc|libm|libstdc\+\+|libgcc_s|ld-linux-x86-64)\b.*\.so")
+#: Libraries whose calls are their caller's work. The name ends where a version or ".so" begins: "libstdc++" has no word
+#: boundary after it, and "libcrypt" is not "libc".
+RUNTIME_LIBRARY = re.compile(r"^(libc|libm|libstdc\+\+|libgcc_s|ld-linux-x86-64)(?=[.-]).*\.so")
 SECONDS_TO_MS = 1000
 
 
@@ -61,7 +62,9 @@ def profile_module(play, folder, module):
         raise Unmeasurable(refusal)
     profile = pathlib.Path(folder) / driver_share.PROFILE_FILE
     try:
-        frames = play(Profiled(OPTIMISED.preset, profile=profile))
+        # Only the main thread counts. Followed on every thread, a software Vulkan driver's workers write tens of
+        # megabytes of stacks a second, until the disk is full and perf ends the client before the demo's end.
+        frames = play(Profiled(OPTIMISED.preset, profile=profile, main_thread_only=True))
         return module_ms(read_profile(profile), module) / frames
     finally:
         with contextlib.suppress(FileNotFoundError):

@@ -66,6 +66,11 @@ RECORDING = "recording to"
 CLIENT_RUNS = 5
 CLIENT_WITH_DRIVER = "whole client frame with the driver (OpenGL's draws nothing)"
 CLIENT_FRAME = "whole client frame without the driver, atrium with 8 players"
+CLIENT_FRAME_WAITING = "the same, with OpenGL waiting in each frame as Vulkan's driver does"
+#: The library that makes an OpenGL playback wait before each swap, and how long, in microseconds (frame_wait.cpp).
+FRAME_WAIT_LIBRARY = "zarn_frame_wait.so"
+FRAME_WAIT_VARIABLE = "ZARN_FRAME_WAIT_US"
+MS_TO_US = 1000
 #: The software Vulkan driver's description for the loader, and the window that the Vulkan module plays the demo in.
 VULKAN_DRIVER = pathlib.Path("/usr/share/vulkan/icd.d/lvp_icd.x86_64.json")
 VULKAN_CLIENT_SIZE = 320, 180
@@ -298,6 +303,16 @@ def opengl_module():
     return PlayingModule("glx", DRIVER_DOES_NOTHING, RENDERER_SIZE, CLIENT_RUNS)
 
 
+def waiting_opengl_module(wait_ms):
+    """The OpenGL module, whose driver draws nothing, waiting before each swap as long as the Vulkan driver kept the
+    client waiting in each of its frames. While the main thread waits, other threads take its core and its caches,
+    and its own code then runs slower: a frame that waits is dearer than one that does not, whoever waits. Its
+    playbacks take as long as the Vulkan module's."""
+    wait = {"LD_PRELOAD": str(OPTIMISED.testbin / FRAME_WAIT_LIBRARY),
+            FRAME_WAIT_VARIABLE: str(round(wait_ms * MS_TO_US))}
+    return PlayingModule("glx", {**DRIVER_DOES_NOTHING, **wait}, RENDERER_SIZE, VULKAN_CLIENT_RUNS)
+
+
 def vulkan_module(home):
     """Lavapipe has no switch that keeps it from drawing, and draws each pixel on the processor: a frame of 1280x720
     takes it over 200 ms. It plays a smaller window, which changes the driver's share of the frame, not what the client
@@ -308,6 +323,13 @@ def vulkan_module(home):
                          VULKAN_CLIENT_SIZE, VULKAN_CLIENT_RUNS, driver_threads=True)
 
 
+def finish_playback(client):
+    """Waits for the client to quit after its demo. A playback that ends badly, or whose profile perf could not finish,
+    measures nothing."""
+    if code := client.wait():
+        raise driver_share.Unmeasurable(f"the playback ended with exit code {code}")
+
+
 def timedemo_ms(home, environment, module, target=OPTIMISED):
     """timedemo plays every frame as soon as the one before it is done, so the time of a frame is all work."""
     width, height = module.size
@@ -316,7 +338,7 @@ def timedemo_ms(home, environment, module, target=OPTIMISED):
     with contextlib.closing(Engine(target, "zarn", home, free_port(), [f"demo {CLIENT_DEMO}"], cvars,
                                    {**environment, **module.environment})) as client:
         frames, seconds = client.expect(TIMEDEMO.pattern, timeout=TIMEDEMO_SECONDS).groups()
-        client.wait()
+        finish_playback(client)
     return SECONDS_TO_MS * float(seconds) / int(frames)
 
 
@@ -330,6 +352,10 @@ class ClientFrame:
 
     def without_driver_ms(self):
         return self.frame_ms * (1 - self.driver.share)
+
+    def driver_wait_ms(self):
+        """How long the main thread waited blocked inside the driver in each frame of the profiled playback."""
+        return self.profiled_ms * self.driver.driver_blocked_seconds / self.driver.time.seconds
 
 
 def play_client(home, environment, module):
@@ -345,13 +371,23 @@ def play_client(home, environment, module):
     return ClientFrame(frame_ms, profiled_ms, driver)
 
 
+def play_waiting_client(home, environment, vulkan):
+    """The ClientFrame of OpenGL's playback waiting as the Vulkan one did, or what kept it from being measured."""
+    if not isinstance(vulkan, ClientFrame):
+        return vulkan
+    if not (OPTIMISED.testbin / FRAME_WAIT_LIBRARY).exists():
+        return Unmeasured(f"{FRAME_WAIT_LIBRARY} is not built")
+    return play_client(home, environment, waiting_opengl_module(vulkan.driver_wait_ms()))
+
+
 def figure_of(frame, measure):
     """A measure of a ClientFrame, or what kept it from being measured."""
     return measure(frame) if isinstance(frame, ClientFrame) else frame
 
 
-def driver_rows(opengl, vulkan):
-    """The profiled playbacks' counts that make each driver's share, the share, and the frame without the driver."""
+def driver_rows(opengl, vulkan, waiting):
+    """The profiled playbacks' counts that make each driver's share, the share, and the frame without the driver; then
+    that frame with OpenGL's playback waiting as the Vulkan driver does, which the Vulkan module's frame is held to."""
     sample_ms = driver_share.SAMPLE_SECONDS * SECONDS_TO_MS
     counts = [("profiled playback: the same frame, under perf", "ms", lambda frame: frame.profiled_ms),
               (f"profiled playback: main thread's samples, one each {sample_ms:g} ms it runs", "samples",
@@ -367,10 +403,13 @@ def driver_rows(opengl, vulkan):
               ("the driver's share of that frame", "%", lambda frame: frame.driver.share * PERCENT)]
     for what, unit, measure in counts:
         row(what, figure_of(opengl, measure), unit, vulkan=figure_of(vulkan, measure))
-    without = figure_of(opengl, ClientFrame.without_driver_ms)
+    vulkan_without = figure_of(vulkan, ClientFrame.without_driver_ms)
+    row(CLIENT_FRAME, figure_of(opengl, ClientFrame.without_driver_ms), "ms", below=1, vulkan=vulkan_without)
+    row("the Vulkan driver's wait in each frame, given to OpenGL's playback",
+        figure_of(vulkan, ClientFrame.driver_wait_ms), "ms")
+    without = figure_of(waiting, ClientFrame.without_driver_ms)
     vulkan_goal = Goal("<=", without, "<= GL's") if isinstance(without, float) else None
-    row(CLIENT_FRAME, without, "ms", below=1, vulkan=figure_of(vulkan, ClientFrame.without_driver_ms),
-        vulkan_goal=vulkan_goal)
+    row(CLIENT_FRAME_WAITING, without, "ms", vulkan=vulkan_without, vulkan_goal=vulkan_goal)
 
 
 def client():
@@ -378,15 +417,18 @@ def client():
 
     The frame holds the demo's messages, the client game, the sound and the renderer. Under the OpenGL module the driver
     draws nothing but still does its own work on the processor; under the Vulkan module it draws. A profile of one more
-    playback finds the driver's share, which the frame without the driver leaves out."""
+    playback finds the driver's share, which the frame without the driver leaves out. The Vulkan driver also keeps the
+    client waiting in each frame, which makes the client's own code slower after it; OpenGL's playback is then given
+    the same wait, and the Vulkan module's frame is compared with that one."""
     with new_home() as home, contextlib.closing(Display(*RENDERER_SIZE)) as screen:
         environment = {**screen.environment, **SILENT_SOUND}
         record_match(home, {**environment, **DRIVER_DOES_NOTHING})
         opengl = play_client(home, environment, opengl_module())
         vulkan = play_client(home, environment, vulkan_module(home))
+        waiting = play_waiting_client(home, environment, vulkan)
         row(CLIENT_WITH_DRIVER, figure_of(opengl, lambda frame: frame.frame_ms), "ms",
             vulkan=figure_of(vulkan, lambda frame: frame.frame_ms))
-        driver_rows(opengl, vulkan)
+        driver_rows(opengl, vulkan, waiting)
 
 
 #: The software Vulkan driver, for the loader.
@@ -405,7 +447,7 @@ def timedemo_frames(home, environment, target, renderer):
     with contextlib.closing(Engine(target, "zarn", home, free_port(), [f"demo {CLIENT_DEMO}"], cvars,
                                    environment)) as client:
         frames = int(client.expect(TIMEDEMO.pattern, timeout=600)[1])
-        client.wait()
+        finish_playback(client)
     return frames
 
 

@@ -13,6 +13,9 @@ from harness.program import Engine
 from harness.renderer import MODULES, Renderer, module_file
 from harness.targets import NATIVE, Target
 
+pytest_plugins = ["harness.schedule"]
+
+
 @pytest.fixture(scope="session")
 def wine(tmp_path_factory):
     """The win64 build, with a Wine prefix, a screen and a silent sound device of its own."""

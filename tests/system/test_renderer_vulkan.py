@@ -10,8 +10,10 @@ from harness.vulkan import FIRST_PICTURE_TIMEOUT
 SETTLE_FRAMES = 300
 #: The whole view, sky included.
 WHOLE_VIEW = (0, 0, 100, 100)
-#: This share of pixels may differ by more than this much in some channel: animated water and lights
-#: are a few milliseconds apart in the two runs, and the glow sprites of the items are drawn differently.
+#: This share of pixels may differ by more than this much in some channel. Animated water, lights and spinning items
+#: are a few milliseconds apart in the two runs. The items glow differently: the Vulkan module blooms by default where
+#: the OpenGL module does not, and it filters textures anisotropically on the software driver, where the OpenGL
+#: module leaves the filter off, which makes the items' glass shells less white (below).
 PICTURE_TOLERANCE = 32
 DIFFERING_SHARE = 0.02
 
@@ -100,3 +102,52 @@ def test_texture_filter_changes_apply_to_the_running_picture_and_back(start_rend
     assert changed_share(smooth, blocky, tolerance=EDGE_TOLERANCE) > 0.01
     renderer.set(r_textureMode=DEFAULT_FILTER)
     assert changed_share(smooth, renderer.shot(), tolerance=0) == 0
+
+
+#: A health item's glass shell: an additive, mipmapped glow on a sphere drawn from both sides, whose slanting rim
+#: the anisotropic filter samples at finer levels of its texture. Alone in the view, over black.
+GLASS_SHELL = "models/powerups/health/small_sphere.md3"
+SHELL_VIEW = (-120, 0, 0)
+NO_WORLD = 0x1
+#: Rounding in the two drivers' blending.
+SHELL_TOLERANCE = 8
+
+
+def test_items_glass_shells_draw_as_with_opengl_without_the_anisotropic_filter(start_renderer):
+    """The OpenGL module leaves the software rasteriser's anisotropic filter off, where it stalls; the Vulkan module
+    takes the filter wherever the device has it. Without it, the shells agree."""
+    def shell(module, **cvars):
+        renderer = start_renderer(None, cvars={**PLAIN, "r_fastsky": 1, **cvars}, module=module)
+        renderer.view(SHELL_VIEW, flags=NO_WORLD)
+        renderer.add("entity", model=GLASS_SHELL, origin=(0, 0, 0))
+        return renderer.shot()
+
+    opengl = shell("glx")
+    assert brightness(opengl) > 0
+    assert changed_share(shell("vk", r_ext_texture_filter_anisotropic=0), opengl, tolerance=SHELL_TOLERANCE) == 0
+
+
+#: The eye just above the yard's floor, looking level: the near plane cuts the floor off where it comes closer than
+#: the plane's distance, at the same row on both modules, with nothing drawn below it.
+NEAR_PLANE = 4
+EYE_HEIGHT = 1
+FLOOR_VIEW = ((0, 0, EYE_HEIGHT), (0, 0, 0))
+#: The host's window is 4:3 with a horizontal field of view of 90 degrees.
+HALF_HEIGHT_TANGENT = 0.75
+FLOOR_CUT = 50 + 50 * EYE_HEIGHT / NEAR_PLANE / HALF_HEIGHT_TANGENT
+#: A few percent of the height on either side of the cut, clear of its edge.
+CUT_MARGIN = 4
+
+
+def test_the_near_plane_cuts_the_floor_at_the_same_row_as_with_opengl(start_renderer):
+    def floor(module):
+        # The first frame of a new window: the OpenGL module leaves the colour that no surface covers uncleared.
+        renderer = start_renderer("proving", cvars={**PLAIN, "r_znear": NEAR_PLANE}, module=module)
+        renderer.view(*FLOOR_VIEW)
+        return renderer.shot()
+
+    opengl, vulkan = floor("glx"), floor("vk")
+    for picture in opengl, vulkan:
+        assert brightness(picture, (0, FLOOR_CUT - CUT_MARGIN, 100, FLOOR_CUT)) > 20
+        assert brightness(picture, (0, FLOOR_CUT + CUT_MARGIN, 100, 100)) == 0
+    assert changed_share(vulkan, opengl, tolerance=PICTURE_TOLERANCE) < DIFFERING_SHARE

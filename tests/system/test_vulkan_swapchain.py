@@ -24,13 +24,17 @@ RESTART_QUIET_SECONDS = 0.6
 WINDOW_SIZES = [(640, 360), (800, 450), (512, 384), (720, 540)]
 #: The resident size is read after each batch of this many resizes.
 RESIDENT_BATCH = 10
-#: The first batches fill the allocators' free lists and the driver's caches. From then on the resident size may grow
-#: by half a megabyte a resize at most, where a restart's render targets, pipelines and swapchain come to tens of
-#: megabytes: keeping any of them would pass this bound within a few resizes.
+#: The first batches fill the allocators' free lists and the driver's caches. Each resize starts the renderer and its
+#: driver again, and from then on two things outside the engine still grow a little at each start: the software
+#: driver maps a new 10 MB block for its generated code and keeps the old ones, of which some 30 KB stay resident,
+#: and the validation layer's own records some 60 KB in the heap, less as they settle. In a run of two hundred resizes
+#: the growth over sixty of them came to 146 KB a resize at most, and to 34 KB over the last sixty; keeping one render
+#: target of the smallest window would be 900 KB.
 SETTLING_BATCHES = 4
-MOST_GROWTH_KB_PER_RESIZE = 512
-#: The resident size is the optimised build's. The sanitizer build's climbs by some twenty megabytes a restart, with its
-#: quarantine cut to sixteen, while the same run of the optimised build levels off.
+MOST_GROWTH_KB_PER_RESIZE = 256
+#: The resident size is the optimised build's. The sanitizer build's climbs by some 4 MB a restart, more than half of it
+#: the call stacks that it keeps of every block: the renderer and its driver come back at other addresses at each
+#: start, so their stacks are new ones.
 MEASURED = OPTIMISED
 #: No window manager runs on the test's screen: a minimised window is what SDL reads from the window's own state.
 HIDDEN_STATE = ["-f", "_NET_WM_STATE", "32a", "-set", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"]
@@ -93,11 +97,13 @@ def minimise_and_restore(client, display, window):
     client.run("wait 10")
 
 
-def restart_renderer(client, *commands):
-    time.sleep(RESTART_QUIET_SECONDS)
+def restart_renderer(client, loaded_at, *commands):
+    """Waits out the quiet time after the level was loaded at that time, and gives when it is loaded again."""
+    time.sleep(max(0, loaded_at + RESTART_QUIET_SECONDS - time.monotonic()))
     client.send("; ".join([*commands, "vid_restart"]))
     client.expect(RENDERER_STARTED)
     client.expect(LEVEL_LOADED)
+    return time.monotonic()
 
 
 def test_a_match_keeps_drawing_through_resizes_minimising_mode_changes_and_restarts(start_engine, display,
@@ -110,10 +116,11 @@ def test_a_match_keeps_drawing_through_resizes_minimising_mode_changes_and_resta
     window = wait_until(lambda: find_window(display), "the window")
 
     resident = resize_many_times(client, display, window)
+    loaded_at = time.monotonic()
     minimise_and_restore(client, display, window)
-    restart_renderer(client, "r_fullscreen 1")
-    restart_renderer(client, "r_fullscreen 0")
-    restart_renderer(client)
+    loaded_at = restart_renderer(client, loaded_at, "r_fullscreen 1")
+    loaded_at = restart_renderer(client, loaded_at, "r_fullscreen 0")
+    restart_renderer(client, loaded_at)
     client.send("wait 20; screenshot")
     path = client.expect(r"(?m)^Wrote (\S+) *$")[1]
     assert (client.files / path).stat().st_size > 0

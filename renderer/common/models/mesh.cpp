@@ -37,6 +37,7 @@ size_t RB_AppendMeshSurface(const MeshSurface& surface) {
     tess.surfaceKind = surface.kind;
 
     const auto first = static_cast<uint32_t>(tess.vertexCount);
+    tess.soleMesh = first == 0 && tess.indexCount == 0 ? &surface : nullptr;
     RB_AppendIndexes(surface.indexes, first);
     std::ranges::copy(surface.texCoords, tess.texCoords0.begin() + first);
     // A model brings no lights of its own; its vertices take those of the batch, which the slots must not keep from

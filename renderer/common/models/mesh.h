@@ -19,12 +19,21 @@ struct MeshFrame {
     float radius;
 };
 
+/// Where a back end keeps a surface's indexes and texture coordinates between frames. It alone reads and writes this;
+/// what it wrote holds for the generation of its store that wrote it, and 0 is none.
+struct KeptMeshArrays {
+    uint32_t generation = 0;
+    uint32_t indexOffset = 0;
+    uint32_t coordOffset = 0;
+};
+
 struct MeshSurface : Surface {
     char name[kMaxGamePath];  ///< In lower case.
     /// Its own, which an entity chooses among by number, or replaces.
     std::span<const Shader*> shaders;
     std::span<uint16_t> indexes;
     std::span<Vec2> texCoords;  ///< One for each vertex.
+    mutable KeptMeshArrays kept;
 
     size_t VertexCount() const { return texCoords.size(); }
 };

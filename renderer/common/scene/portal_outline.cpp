@@ -94,7 +94,7 @@ PortalOutline R_TracePortalOutline(const DrawSurface& entry, const ViewOrientati
     // Shaping these has effects beyond the batch, and they have no plane to look through.
     if (entry.surface->kind == SK_ENTITY || entry.surface->kind == SK_FLARE) return {};
     Tessellate(entry, orientation);
-    const ScopeExit discard([] { tess.indexCount = tess.vertexCount = 0; });
+    const ScopeExit discard([] { tess.Empty(); });
 
     PortalOutline outline{};
     if (!R_PortalScissorRect(orientation, outline.area)) return {};

@@ -7,6 +7,9 @@ constexpr int kMaxSunCascades = 4;
 constexpr int kMaxCubeShadows = 32;
 constexpr int kMaxSpotShadows = 64;
 
+/// The three depth atlases that shadow maps are drawn into.
+enum class ShadowAtlasKind { kSun, kDlight, kSpot };
+
 /// The limits of a cube face's or a spot light's tile, in texels.
 constexpr int kMinShadowTile = 64;
 constexpr int kMaxShadowTile = 1024;

@@ -21,7 +21,8 @@ void R_CloseShadowPlan() {
         Schedule(kShadowPassSunReceivers);
     }
     if (shadowPlan.cubes.atlas && !shadowPlan.cubes.records.empty()) Schedule(kShadowPassCubes);
-    if (shadowPlan.spots.atlas && !shadowPlan.spots.records.empty() && Backend_Traits().spotShadowAtlasReady) {
+    if (shadowPlan.spots.atlas && !shadowPlan.spots.records.empty() &&
+        Backend_ShadowAtlasReady(ShadowAtlasKind::kSpot)) {
         Schedule(kShadowPassSpots);
     }
     shadowPlan.valid = true;

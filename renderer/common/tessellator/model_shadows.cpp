@@ -65,6 +65,7 @@ void RB_BuildShadowVolume() {
 
     CollectLitEdges(light);
     tess.indexCount = 0;
+    tess.soleMesh = nullptr;
     for (uint32_t from = 0; from < count; ++from) {
         for (const uint32_t to : litEdges[from]) {
             // An edge between two lit triangles is not on the silhouette.

@@ -7,6 +7,7 @@
 // Surfaces are drawn in batches of one shader and one fog. Each surface appends its triangles to the one open batch.
 
 struct DynamicLight;
+struct MeshSurface;
 struct refEntity;
 
 constexpr int SHADER_MAX_VERTEXES = 2000;
@@ -64,6 +65,10 @@ struct Tessellator : BatchPass {
     SurfaceKind surfaceKind;   ///< Of the last surface.
     uint32_t surfaceFeatures;  ///< SurfaceFeature bits.
     bool worldBufferMode;      ///< It holds items of the world buffers in place of vertices.
+    /// The model surface it was filled with from its first vertex, whose indexes and texture coordinates it holds as
+    /// they are while its counts are that surface's: a back end may keep those arrays between frames. Emptying the
+    /// batch, or rewriting its indexes, forgets it.
+    const MeshSurface* soleMesh;
 
     bool lightPass;  ///< It is drawn for `currentLight` only.
     const DynamicLight* currentLight;
@@ -74,7 +79,10 @@ struct Tessellator : BatchPass {
     std::span<const uint32_t> Indexes() const { return {indexes.data(), static_cast<size_t>(indexCount)}; }
     /// Whether fog is drawn over it in a pass of its own.
     bool HasFogPass() const { return fogIndex != 0 && shader->fogPass != FogPass::kNone; }
-    void Empty() { vertexCount = indexCount = 0; }
+    void Empty() {
+        vertexCount = indexCount = 0;
+        soleMesh = nullptr;
+    }
 };
 
 /// Starts from zero at every R_Init.

@@ -8,6 +8,7 @@
 #include "renderer/common/models/model.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
+#include "renderer/common/shadows/shadow_passes.h"
 #include "renderer/common/statistics/frame_statistics.h"
 #include "renderer/common/tessellator/cel_shading.h"
 #include "renderer/common/tessellator/sky.h"
@@ -19,7 +20,6 @@
 #include "renderer/gl/post/chain.h"
 #include "renderer/gl/post/effects.h"
 #include "renderer/gl/post/scene_copies.h"
-#include "renderer/gl/shadows/shadow_passes.h"
 #include "renderer/gl/state/scopes.h"
 #include "renderer/gl/state/state_cache.h"
 #include "renderer/gl/world_buffers/world_buffers.h"
@@ -36,12 +36,6 @@ void BloomBeforeOverlay(const SceneState& scene) {
     if (scene.HasWorld() || !r_hudExcludePostProcess->integer || r_bloom->integer != 1 || !RB_BloomIsDue()) return;
     if (R_RenderScaleActive() || R_ScreenshotPending() || services.WindowIsMinimized()) return;
     RB_BloomScene();
-}
-
-void RenderShadowMaps(std::span<const DrawSurface> surfaces) {
-    for (const ShadowPassKind kind : backEnd.shadows.schedule) {
-        if (kind != kShadowPassSunReceivers) RB_RenderShadowKind(kind, surfaces);
-    }
 }
 
 void ClearDepthAndStencil() {
@@ -136,7 +130,7 @@ void RB_DrawViewCommand(const DrawViewCommand& command) {
     RB_ForgetBlendedPoses();
     RB_MakeEntityCurrent(kWorldEntityNumber, backEnd.scene.seconds);
 
-    RenderShadowMaps(command.surfaces);
+    RB_RenderShadowMaps(command.surfaces);
     BeginView();
     FinishView(RB_DrawSurfaceList(command.surfaces));
 }

@@ -9,6 +9,7 @@
 #include "renderer/common/lights/light_scissor.h"
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/cvars.h"
+#include "renderer/common/shadows/shadow_passes.h"
 #include "renderer/common/tessellator/cel_shading.h"
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/gl/frame/draw_view.h"
@@ -16,7 +17,6 @@
 #include "renderer/gl/post/effects.h"
 #include "renderer/gl/post/scene_copies.h"
 #include "renderer/gl/programs/arb_programs.h"
-#include "renderer/gl/shadows/shadow_passes.h"
 #include "renderer/gl/state/scopes.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/settings/registration.h"
 #include "renderer/common/shaders/registry.h"
+#include "renderer/common/shadows/shadow_passes.h"
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/common/tessellator/waves.h"
 #include "renderer/common/world/ad_cells.h"
@@ -30,7 +31,6 @@
 #include "renderer/gl/module/report.h"
 #include "renderer/gl/post/chain.h"
 #include "renderer/gl/programs/arb_programs.h"
-#include "renderer/gl/shadows/shadow_passes.h"
 #include "renderer/gl/state/state_cache.h"
 #include "renderer/gl/world_buffers/world_buffers.h"
 #include "renderer/glx/hooks.h"
@@ -132,8 +132,8 @@ BackendTraits Backend_Traits() {
             .postChainActive = chain,
             .decodesSrgbTextures = chain && DecodesSrgbTextures(),
             .bakesIntensity = true,
-            .spotShadowAtlasReady = RB_SpotShadowAtlasReady(),
-            .occlusionQueries = glCaps.occlusionQueries};
+            .occlusionQueries = glCaps.occlusionQueries,
+            .countsEmptyShadowFaces = true};
 }
 
 const char* Backend_Name() { return "glx"; }

@@ -1,5 +1,6 @@
 #include "renderer/gl/shadows/atlases.h"
 
+#include "renderer/common/backend.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/lights/dynamic_light.h"
 #include "renderer/common/renderer_globals.h"
@@ -181,12 +182,10 @@ void R_DeleteShadowAtlases() {
 uint32_t R_ShadowAtlasGeneration(ShadowAtlasKind kind) { return AtlasOf(kind).generation; }
 const ShadowAtlasLayout& R_ShadowAtlasLayout(ShadowAtlasKind kind) { return AtlasOf(kind).layout; }
 
-bool R_SunShadowAtlasExists() { return atlases.sun.Exists(); }
-
 bool R_SunShadowAtlasEnsure() {
     if (!SunShadowsAllowed()) return false;
-    if (!R_SunShadowAtlasExists()) R_CreateSunShadowAtlas();
-    return R_SunShadowAtlasExists();
+    if (!atlases.sun.Exists()) R_CreateSunShadowAtlas();
+    return atlases.sun.Exists();
 }
 
 bool R_SunShadowAtlasReady() { return R_SunShadowAtlasEnsure() && atlases.sun.rendered; }
@@ -202,7 +201,7 @@ bool R_SpotShadowAtlasRendered() { return RB_SpotShadowAtlasReady() && atlases.s
 
 bool RB_BeginSunShadowPass() {
     atlases.sun.rendered = false;
-    if (!R_SunShadowAtlasExists()) return false;
+    if (!atlases.sun.Exists()) return false;
     BindForDrawing(atlases.sun);
     gl.Clear(GL_DEPTH_BUFFER_BIT);
     return true;
@@ -244,12 +243,25 @@ void RB_EndDlightShadowPass() {
     atlases.dlight.rendered = true;
 }
 
-void R_MarkSunShadowAtlasReady() {
-    if (R_SunShadowAtlasExists()) atlases.sun.rendered = true;
+bool Backend_ShadowAtlasReady(ShadowAtlasKind kind) {
+    return kind == ShadowAtlasKind::kSun ? R_SunShadowAtlasEnsure() : AtlasOf(kind).Exists();
 }
 
-void R_MarkSpotShadowAtlasReady() {
-    if (RB_SpotShadowAtlasReady()) atlases.spot.rendered = true;
+bool Backend_ShadowAtlasRendered(ShadowAtlasKind kind) {
+    switch (kind) {
+        case ShadowAtlasKind::kSun: return R_SunShadowAtlasReady();
+        case ShadowAtlasKind::kDlight: return R_DlightShadowAtlasReady();
+        case ShadowAtlasKind::kSpot: return R_SpotShadowAtlasRendered();
+    }
+    return false;
+}
+
+uint32_t Backend_ShadowAtlasGeneration(ShadowAtlasKind kind) { return R_ShadowAtlasGeneration(kind); }
+ShadowAtlasLayout Backend_ShadowAtlasLayout(ShadowAtlasKind kind) { return R_ShadowAtlasLayout(kind); }
+
+void Backend_KeepShadowAtlas(ShadowAtlasKind kind) {
+    ShadowAtlas& atlas = AtlasOf(kind);
+    if (atlas.Exists()) atlas.rendered = true;
 }
 
 void RB_BindSunShadowAtlas(int unit) { BindOrUnbind(unit, atlases.sun, R_SunShadowAtlasReady()); }

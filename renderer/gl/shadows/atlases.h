@@ -8,19 +8,18 @@
 // The three depth atlases that shadow maps are drawn into. Each has a generation, which changes whenever it is made
 // or deleted, and a mark for being drawn in the current frame.
 
-enum class ShadowAtlasKind { kSun, kDlight, kSpot };
-
 uint32_t R_ShadowAtlasGeneration(ShadowAtlasKind kind);
 /// Empty when there is no atlas.
 const ShadowAtlasLayout& R_ShadowAtlasLayout(ShadowAtlasKind kind);
 
-bool R_SunShadowAtlasExists();
 /// Makes the sun's atlas if the settings and the programs allow one. Whether it exists.
 bool R_SunShadowAtlasEnsure();
 /// These also need the atlas drawn in this frame.
 bool R_SunShadowAtlasReady();
 bool R_DlightShadowAtlasReady();
 bool R_SpotShadowAtlasRendered();
+/// Whether the spot lights' atlas exists.
+bool RB_SpotShadowAtlasReady();
 
 /// These bind the atlas's framebuffer over the whole atlas, for depth alone. False when there is none.
 bool RB_BeginSunShadowPass();
@@ -30,9 +29,6 @@ bool RB_BeginSpotShadowPass();
 void RB_EndSunShadowPass();
 void RB_EndDlightShadowPass();
 void RB_EndSpotShadowPass();
-/// For an atlas that is kept from an earlier frame.
-void R_MarkSunShadowAtlasReady();
-void R_MarkSpotShadowAtlasReady();
 
 /// Binds the atlas on the unit if it can be sampled, else unbinds the unit. The unit stays selected.
 void RB_BindSunShadowAtlas(int unit);

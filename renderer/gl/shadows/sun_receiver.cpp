@@ -88,4 +88,6 @@ void RB_DrawSunShadowReceiverBatch() {
     RB_PointAtBatchPositions();
     RB_DrawBatchTriangles();
     gl.Enable(GL_TEXTURE_2D);
+    // The stages that follow draw without programs.
+    RB_DisableARBPrograms();
 }

@@ -93,6 +93,7 @@ vk_backend_hooks ModuleHooks() {
     hooks.choose_formats = rtx_choose_formats;
     hooks.choose_multisampling = rtx_choose_multisampling;
     hooks.remake_lost_surface = true;
+    hooks.format_gates_restart = true;
     hooks.gpu_timestamps = false;
     hooks.clear_depth_every_view = true;
     hooks.pipeline_cache_file = false;

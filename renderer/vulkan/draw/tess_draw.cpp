@@ -5,6 +5,7 @@
 
 #include "renderer/common/engine/services.h"
 #include "renderer/common/images/image.h"
+#include "renderer/common/models/mesh.h"
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/tessellator/tessellator.h"
@@ -14,6 +15,7 @@
 #include "renderer/vulkan/draw/draw_rules.h"
 #include "renderer/vulkan/draw/shader_records.h"
 #include "renderer/vulkan/module/hooks.h"
+#include "renderer/vulkan/resources/kept_meshes.h"
 
 vk_batch_state vk_batch;
 
@@ -34,8 +36,37 @@ int currentTextureUnit;
 std::array<UBO, kFramesInFlight> keptUniformBlocks;
 /// The bindings touched by the upload in progress.
 vk_binding_range uploadRange;
+using BindingFlags = std::array<bool, kVertexBindingCount>;
+/// Of each frame in flight, the bindings whose offsets point into the kept mesh buffer, not the geometry buffer.
+std::array<BindingFlags, kFramesInFlight> keptBindings;
 
 vk_frame& Frame() { return *vk.cmd; }
+BindingFlags& KeptBindings() { return keptBindings[size_t(&Frame() - vk.tess.data())]; }
+
+/// The kept arrays of the model surface that the batch holds alone, if it does.
+std::optional<vk_kept_mesh> BatchKeptMesh() {
+    const MeshSurface* mesh = tess.soleMesh;
+    if (!mesh || tess.worldBufferMode) return std::nullopt;
+    if (size_t(tess.vertexCount) != mesh->VertexCount() || size_t(tess.indexCount) != mesh->indexes.size()) {
+        return std::nullopt;
+    }
+    return vk_keep_mesh(*mesh);
+}
+
+/// Coordinates that are the batch's surface's own, which the kept buffer holds.
+bool KeptCoords(const void* source) { return source == tess.texCoords0.data(); }
+
+void PointAtKept(uint32_t binding, VkDeviceSize offset) {
+    Frame().attribute_offsets[binding] = offset;
+    KeptBindings()[binding] = true;
+    uploadRange.Widen(int(binding));
+}
+
+/// Uploads an attribute, or points at the kept copy of the surface's coordinates.
+void UploadAttribute(uint32_t binding, uint32_t stride, const void* source, const std::optional<vk_kept_mesh>& kept) {
+    if (kept && KeptCoords(source)) return PointAtKept(binding, kept->coord_offset);
+    vk_upload_vertex_attribute(binding, stride, source);
+}
 
 void RequestGrowth(uint64_t end) {
     vk.geometry_buffer_pending_size = std::max(vk.geometry_buffer_pending_size, vk_geometry_growth_size(end));
@@ -85,6 +116,12 @@ void BindUploadedRange(bool from_static_buffer) {
     vk_frame& frame = Frame();
     std::array<VkBuffer, kVertexBindingCount> buffers;
     buffers.fill(from_static_buffer ? vk.vbo.vertex_buffer : frame.vertex_buffer);
+    const VkBuffer kept = vk_kept_mesh_buffer();
+    if (!from_static_buffer && kept) {
+        for (int b = uploadRange.first; b < uploadRange.first + uploadRange.count; b++) {
+            if (KeptBindings()[size_t(b)]) buffers[size_t(b)] = kept;
+        }
+    }
     const auto& offsets = from_static_buffer ? frame.static_offsets : frame.attribute_offsets;
     vkCmdBindVertexBuffers(frame.command_buffer, uint32_t(uploadRange.first), uint32_t(uploadRange.count),
                            &buffers[size_t(uploadRange.first)], &offsets[size_t(uploadRange.first)]);
@@ -159,6 +196,7 @@ void vk_upload_vertex_attribute(uint32_t binding, uint32_t item_size, const void
         RequestGrowth(place.end);
     } else {
         frame.attribute_offsets[binding] = place.offset;
+        KeptBindings()[binding] = false;
         std::memcpy(frame.geometry_ptr + place.offset, data, size);
         frame.vertex_buffer_offset = place.end;
     }
@@ -169,13 +207,14 @@ void vk_upload_tess_geometry(uint32_t mask, const ByteColor* colors) {
     if (!(mask & kGeometryAttributeBits)) return;
     uploadRange = {};
     const bool from_static_buffer = tess.worldBufferMode;
+    const std::optional<vk_kept_mesh> kept = from_static_buffer ? std::nullopt : BatchKeptMesh();
     for (const vk_vertex_binding& binding : kVertexBindings) {
         if (!(mask & binding.bit)) continue;
         if (from_static_buffer) {
             PointAtStatic(binding.binding, StaticSource(binding.bit));
         } else {
             const void* source = colors && binding.bit == GEOM_COLOR0 ? colors : FrameSource(binding.bit);
-            vk_upload_vertex_attribute(binding.binding, binding.stride, source);
+            UploadAttribute(binding.binding, binding.stride, source, kept);
         }
     }
     BindUploadedRange(from_static_buffer);
@@ -194,6 +233,7 @@ void vk_upload_tess_positions(uint32_t mask) {
     for (const vk_vertex_binding& binding : kVertexBindings) {
         if (!(mask & binding.bit) || binding.bit == GEOM_POSITION) continue;
         frame.attribute_offsets[binding.binding] = positions;
+        KeptBindings()[binding.binding] = false;
         uploadRange.Widen(int(binding.binding));
     }
     BindUploadedRange(false);
@@ -207,13 +247,18 @@ void vk_upload_light_geometry(const ShaderPass& stage, int bundle) {
         PointAtStatic(kLightNormalBinding, StaticShader().normal_offset);
     } else {
         vk_upload_vertex_attribute(kLightPositionBinding, kPositionBytes, tess.xyz.data());
-        vk_upload_vertex_attribute(kLightCoordBinding, kCoordBytes, tess.stageTexCoordPtr[size_t(bundle)]);
+        UploadAttribute(kLightCoordBinding, kCoordBytes, tess.stageTexCoordPtr[size_t(bundle)], BatchKeptMesh());
         vk_upload_vertex_attribute(kLightNormalBinding, kPositionBytes, tess.normal.data());
     }
     BindUploadedRange(tess.worldBufferMode);
 }
 
-void vk_upload_tess_indexes() { vk_upload_index_array(uint32_t(tess.indexCount), tess.indexes.data()); }
+void vk_upload_tess_indexes() {
+    const std::optional<vk_kept_mesh> kept = BatchKeptMesh();
+    if (!kept) return vk_upload_index_array(uint32_t(tess.indexCount), tess.indexes.data());
+    vk_set_index_buffer(vk_kept_mesh_buffer(), kept->index_offset);
+    Frame().index_count = uint32_t(tess.indexCount);
+}
 
 void vk_upload_index_array(uint32_t count, const uint32_t* indexes) {
     vk_frame& frame = Frame();

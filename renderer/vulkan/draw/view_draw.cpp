@@ -15,6 +15,7 @@
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
+#include "renderer/common/shadows/shadow_passes.h"
 #include "renderer/common/statistics/frame_statistics.h"
 #include "renderer/common/tessellator/cel_shading.h"
 #include "renderer/common/tessellator/sky.h"
@@ -25,7 +26,6 @@
 #include "renderer/vulkan/device/swapchain.h"
 #include "renderer/vulkan/draw/draw_path.h"
 #include "renderer/vulkan/draw/effects.h"
-#include "renderer/vulkan/draw/shadow_passes.h"
 #include "renderer/vulkan/draw/tess_draw.h"
 #include "renderer/vulkan/frame/frame_loop.h"
 #include "renderer/vulkan/module/hooks.h"
@@ -53,12 +53,6 @@ void BloomBeforeOverlay(const SceneState& scene) {
     if (!r_hudExcludePostProcess->integer || scene.HasWorld() || !r_bloom->integer || backEnd.frame.bloomApplied)
         return;
     RB_Bloom();
-}
-
-void RenderShadowMaps(Surfaces surfaces) {
-    for (const ShadowPassKind kind : backEnd.shadows.schedule) {
-        if (kind != kShadowPassSunReceivers) RB_RenderShadowKind(kind, surfaces);
-    }
 }
 
 void WaitForQueueOnce() {
@@ -323,7 +317,7 @@ void RB_DrawViewCommand(const DrawViewCommand& command) {
     Backend_LoadProjection(backEnd.view.projection);
     RB_MakeEntityCurrent(kWorldEntityNumber, backEnd.scene.seconds);
 
-    RenderShadowMaps(command.surfaces);
+    RB_RenderShadowMaps(command.surfaces);
     BeginView();
     const bool traced = vk_hooks().view_is_traced();
     vk_hooks().begin_view(traced);

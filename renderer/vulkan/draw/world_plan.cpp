@@ -1,10 +1,15 @@
 #include "renderer/vulkan/draw/world_plan.h"
 
 #include <algorithm>
+#include <bit>
+#include <utility>
 
 namespace {
 
 constexpr uint32_t kNoOffset = UINT32_MAX;
+constexpr uint32_t kBitsPerMark = 64;
+/// Marking pays while the span to read back is not much wider than the queue; else the queue is sorted.
+constexpr size_t kMostMarkedSpanPerItem = 16;
 
 /// Every range holds at least the minimum, so this many suffice for any batch, with one for the soft packet.
 size_t PlanCapacity(uint32_t index_total) { return index_total / kDeviceRangeMinIndexes + 2; }
@@ -24,12 +29,34 @@ void vk_world_plan::Plan(std::span<uint32_t> queue, std::span<const vk_world_ite
     range_count_ = packet_count_ = 0;
     soft_offset_ = soft_count_ = 0;
     if (packets_.empty()) return;
-    std::sort(queue.begin(), queue.end());
     // A surface queued twice is drawn once.
-    queue = queue.first(size_t(std::unique(queue.begin(), queue.end()) - queue.begin()));
-    CollectRuns(queue, items, copy_soft);
+    const std::span<const uint32_t> ordered = SortAndDropRepeats(queue);
+    CollectRuns(ordered, items, copy_soft);
     PlanPackets(opaque_main_pass);
-    totals_.queued += uint32_t(queue.size());
+    totals_.queued += uint32_t(ordered.size());
+}
+
+std::span<const uint32_t> vk_world_plan::SortAndDropRepeats(std::span<uint32_t> queue) {
+    if (queue.empty()) return queue;
+    const auto [lowest, highest] = std::minmax_element(queue.begin(), queue.end());
+    const uint32_t first = *lowest;
+    const size_t span = size_t(*highest - first) + 1;
+    // A batch's surfaces are one shader's, whose items are numbered in a row: their marks read back in order.
+    if (span > kMarkWords * kBitsPerMark || span > kMostMarkedSpanPerItem * queue.size()) {
+        std::sort(queue.begin(), queue.end());
+        return queue.first(size_t(std::unique(queue.begin(), queue.end()) - queue.begin()));
+    }
+    for (const uint32_t item : queue) {
+        const uint32_t bit = item - first;
+        marks_[bit / kBitsPerMark] |= uint64_t{1} << (bit % kBitsPerMark);
+    }
+    size_t kept = 0;
+    for (size_t word = 0; word * kBitsPerMark < span; word++) {
+        for (uint64_t bits = std::exchange(marks_[word], 0); bits; bits &= bits - 1) {
+            queue[kept++] = first + uint32_t(word * kBitsPerMark) + uint32_t(std::countr_zero(bits));
+        }
+    }
+    return queue.first(kept);
 }
 
 void vk_world_plan::CollectRuns(std::span<const uint32_t> queue, std::span<const vk_world_item> items,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -80,6 +81,11 @@ public:
     void ResetTotals() { totals_ = {}; }
 
 private:
+    /// Bits of the item numbers a batch spans, marked to put its queue in order.
+    static constexpr size_t kMarkWords = 64;
+
+    /// Puts the queue in order and drops repeats; the items it keeps.
+    std::span<const uint32_t> SortAndDropRepeats(std::span<uint32_t> queue);
     void CollectRuns(std::span<const uint32_t> queue, std::span<const vk_world_item> items,
                      const vk_soft_index_sink& copy_soft);
     void AddRange(uint32_t first_index, uint32_t index_count);
@@ -87,6 +93,7 @@ private:
     void PlanPackets(bool opaque_main_pass);
     void AddPacket(vk_packet_kind kind, uint32_t first, uint32_t count, uint32_t indexes);
 
+    std::array<uint64_t, kMarkWords> marks_{};
     std::vector<vk_device_range> ranges_;
     std::vector<vk_plan_packet> packets_;
     size_t range_count_ = 0;

@@ -28,6 +28,7 @@ constexpr vk_backend_hooks kPlainHooks = {
     .choose_formats = get_depth_format,
     .choose_multisampling = vk_choose_multisampling,
     .remake_lost_surface = false,
+    .format_gates_restart = false,
     .gpu_timestamps = true,
     .clear_depth_every_view = false,
     .pipeline_cache_file = true,

@@ -126,6 +126,9 @@ struct vk_backend_hooks {
     void (*choose_multisampling)(const VkPhysicalDeviceLimits& limits);
     /// A lost surface is made again and the swapchain rebuilt on it, instead of ending the renderer.
     bool remake_lost_surface;
+    /// A swapchain restart asks for the surface format before it tears anything down, and waits for a later frame
+    /// when the surface reports none; otherwise the format is chosen again while the swapchain is rebuilt.
+    bool format_gates_restart;
     /// The frames write GPU timestamps around their passes, where the device can.
     bool gpu_timestamps;
     /// Each view begins on cleared depth and stencil where the pass has written depth, whether it asks or not.

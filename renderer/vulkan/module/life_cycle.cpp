@@ -35,6 +35,7 @@
 #include "renderer/vulkan/module/diagnostics.h"
 #include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/module/settings.h"
+#include "renderer/vulkan/resources/kept_meshes.h"
 #include "renderer/vulkan/resources/pipeline_layouts.h"
 
 namespace {
@@ -418,6 +419,7 @@ void R_Init() {
     R_InitShaderSystem();
     vk_warm_pipelines(true);
     R_InitSkinTable();
+    vk_forget_kept_meshes();
     R_InitModelTable();
     R_InitFreeType();
     R_Print("----- finished R_Init -----\n");
@@ -447,7 +449,6 @@ BackendTraits Backend_Traits() {
             .postChainActive = vk.fbo,
             .decodesSrgbTextures = vk_hooks().stores_srgb_textures && vk_hooks().stores_srgb_textures(),
             .bakesIntensity = false,
-            .spotShadowAtlasReady = vk_spot_atlas_ready(),
             .occlusionQueries = false,
             .reversedDepth = true,
             .sortsFaceTriangles = true,

@@ -7,6 +7,7 @@
 #include "renderer/common/images/scratch_images.h"
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/registration.h"
+#include "renderer/common/shadows/shadow_passes.h"
 #include "renderer/common/world/ad_cells.h"
 #include "renderer/common/world/world.h"
 #include "renderer/vulkan/api/entry_points.h"
@@ -14,11 +15,11 @@
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/device/instance.h"
 #include "renderer/vulkan/device/swapchain.h"
-#include "renderer/vulkan/draw/shadow_passes.h"
 #include "renderer/vulkan/frame/frame_loop.h"
 #include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/module/life_cycle.h"
 #include "renderer/vulkan/module/settings.h"
+#include "renderer/vulkan/resources/kept_meshes.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ void DestroyDeviceObjects() {
     DestroyCommandPools();
     DestroyDescriptorObjects();
     vk_destroy_vbo();
+    vk_destroy_kept_meshes();
     vk_destroy_staging_buffer();
     vk_release_geometry_buffers();
     vk_destroy_samplers();

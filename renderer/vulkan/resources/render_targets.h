@@ -42,9 +42,6 @@ constexpr int kBloomImageCount = 9;
 constexpr int kBlurPassCount = 8;
 constexpr int kMenuBlurLevels = 3;
 
-/// The kinds of shadow atlas.
-enum class vk_shadow_atlas_kind { kDlight, kSpot, kCsm };
-
 /// One shadow atlas: a depth image whose tiles are filled by the shadow passes and sampled by the receivers.
 struct vk_shadow_atlas {
     VkImage image;

@@ -1,6 +1,9 @@
 #include "tests/support/core/test_core.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -41,7 +44,10 @@ void RegisterCvars() {
 }  // namespace
 
 TestCore::TestCore() : root_((std::filesystem::temp_directory_path() / "zarn-test-XXXXXX").string()) {
-    if (!mkdtemp(root_.data())) std::abort();
+    if (!mkdtemp(root_.data())) {
+        std::fprintf(stderr, "cannot make a test folder %s: %s\n", root_.c_str(), std::strerror(errno));
+        std::abort();
+    }
     Com_RedirectSystemOutput([](const char* text) { output += text; });
     Com_ConnectBaseHost();
     Cvar_Init();

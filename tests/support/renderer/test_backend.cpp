@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/commands/render_commands.h"
 #include "renderer/common/settings/cvar_row.h"
+#include "renderer/common/shadows/face_records.h"
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/common/world/ad_cells.h"
 
@@ -90,3 +92,32 @@ void Backend_QueueWorldBufferItem(int, bool) {}
 void Backend_UnbindWorldBuffers() { ++testBackend.worldBufferUnbinds; }
 void Backend_DrawBeam(std::span<const Vec3>) {}
 void Backend_DrawAxisMarker() {}
+
+const WorldBufferCasterDraws* Backend_WorldBufferCasterDraws() { return nullptr; }
+
+bool Backend_ShadowAtlasReady(ShadowAtlasKind kind) { return testBackend.Atlas(kind).ready; }
+bool Backend_ShadowAtlasRendered(ShadowAtlasKind kind) { return testBackend.Atlas(kind).rendered; }
+uint32_t Backend_ShadowAtlasGeneration(ShadowAtlasKind kind) { return testBackend.Atlas(kind).generation; }
+ShadowAtlasLayout Backend_ShadowAtlasLayout(ShadowAtlasKind kind) { return testBackend.Atlas(kind).layout; }
+
+void Backend_KeepShadowAtlas(ShadowAtlasKind kind) {
+    TestShadowAtlas& atlas = testBackend.Atlas(kind);
+    atlas.rendered = atlas.ready;
+    ++atlas.kept;
+}
+
+bool Backend_BeginShadowAtlas(ShadowAtlasKind kind) {
+    TestShadowAtlas& atlas = testBackend.Atlas(kind);
+    atlas.rendered = false;
+    if (!atlas.begins) return false;
+    ++atlas.passes;
+    return true;
+}
+
+void Backend_EndShadowAtlas(ShadowAtlasKind kind) { testBackend.Atlas(kind).rendered = true; }
+void Backend_BeginShadowTile(ShadowAtlasKind kind) { testBackend.Atlas(kind).tiles.push_back(backEnd.view.viewport); }
+
+const ShadowDepthConventions& Backend_ShadowDepthConventions() {
+    static constexpr ShadowDepthConventions kConventions{};
+    return kConventions;
+}

@@ -18,6 +18,7 @@
 #include "renderer/vulkan/pipelines/pipeline_cache.h"
 #include "renderer/vulkan/post/post_passes.h"
 #include "renderer/vulkan/post/post_pipelines.h"
+#include "renderer/vulkan/resources/kept_meshes.h"
 #include "renderer/vulkan/resources/texture_rules.h"
 
 CvarRecord *r_dither, *r_presentBits, *r_device, *r_hdrDisplay, *r_hdrDisplayPaperWhite, *r_hdrDisplayMaxLuminance,
@@ -95,6 +96,8 @@ vk_chunk_place vk_place_image(std::span<const vk_image_chunk> chunks, uint32_t, 
     return {uint32_t(chunks.size()), 0};
 }
 bool RB_SetupDepthFade(UBO&, const ShaderPass*, vk_material_descriptors&) { return false; }
+/// Nor does it draw models, whose arrays it would keep.
+void vk_destroy_kept_meshes() {}
 /// The probe draws straight into the swapchain, one sample a pixel.
 void vk_choose_multisampling(const VkPhysicalDeviceLimits&) { vk.msaa = false; }
 void vk_choose_scaled_output() {}

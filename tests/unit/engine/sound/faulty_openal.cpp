@@ -1,6 +1,7 @@
 // OpenAL Soft, with the fault that the environment variable OPENAL_FAULT names. All else comes from the real library,
 // which this one is linked to.
 
+#define AL_ALEXT_PROTOTYPES
 #pragma GCC visibility push(default)
 #include <AL/al.h>
 #include <AL/alext.h>
@@ -22,6 +23,8 @@ bool Has(std::string_view fault) {
 }  // namespace
 
 void alcGetIntegerv(ALCdevice* device, ALCenum what, ALCsizei count, ALCint* values) {
+    // A device that stops playing and still says it is connected.
+    if (what == ALC_CONNECTED && Has("stalled")) REAL(alcDevicePauseSOFT)(device);
     REAL(alcGetIntegerv)(device, what, count, values);
     if (what == ALC_CONNECTED && Has("unplugged")) *values = ALC_FALSE;
 }

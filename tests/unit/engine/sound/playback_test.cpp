@@ -1,7 +1,9 @@
 // Plays in real time into files, through OpenAL Soft's wave output and SDL's disk driver, and listens to those.
 
 #include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,6 +29,8 @@ using testing::Not;
 
 constexpr int kRate = 48000;
 constexpr int kFrameMsec = 5;
+/// However busy the machine, a device that still plays writes something within this time.
+constexpr auto kStallLimit = std::chrono::seconds(10);
 constexpr int kSource = 100;
 constexpr Vec3 kListener = {0, 0, 64};
 
@@ -83,8 +87,7 @@ protected:
     }
     ~Playback() override {
         Snd_Teardown();
-        std::filesystem::remove(output);
-        std::filesystem::remove(output + ".conf");
+        RemoveWaveOutput();
     }
 
     void Start(const std::string& backend, const std::string& settings = "set s_alReverb 0") {
@@ -101,13 +104,24 @@ protected:
         Recording recording;
         recording.resize(static_cast<size_t>(msec * kRate / 1000));
         const auto start = played();
-        while (played() < start + recording.size()) {
+        auto heard = start;
+        auto lastHeard = std::chrono::steady_clock::now();
+        while (heard < start + recording.size()) {
             Snd_ResetLoopingSounds();
             eachFrame();
             Snd_UpdateEntityPosition(0, kListener);
             Snd_SetListener(0, kListener, kIdentityAxis, false);
             Snd_FrameUpdate(kFrameMsec);
             std::this_thread::sleep_for(std::chrono::milliseconds(kFrameMsec));
+            const auto now = std::chrono::steady_clock::now();
+            if (const auto written = played(); written != heard) {
+                heard = written;
+                lastHeard = now;
+            } else if (now - lastHeard > stallLimit) {
+                ADD_FAILURE() << "the " << Cvar_TextOf("s_backendActive") << " device stopped playing after "
+                              << heard - start << " of " << recording.size() << " frames";
+                return recording;
+            }
         }
         std::ifstream file(output, std::ios::binary);
         file.seekg(static_cast<std::streamoff>(start * sizeof(Frame)));
@@ -126,6 +140,7 @@ protected:
     TestCore core;
     SoundHandle tone = 0;
     const std::string output = WaveOutputPath();
+    std::chrono::milliseconds stallLimit = kStallLimit;
 };
 
 class EachBackend : public Playback, public testing::WithParamInterface<const char*> {
@@ -314,6 +329,21 @@ TEST_F(Playback, ALibraryWithoutExtensionsStillPlays) {
     EXPECT_GT(Hear({100, 0, 0}).Level(), 500);
     EXPECT_THAT(core.Run("s_info; s_list; s_alListDevices; s_alListHrtfs; s_alConfigHints; s_alRecoverDevice force"),
                 HasSubstr("recovery is unavailable"));
+}
+
+TEST_F(Playback, ADeviceThatStopsPlayingFailsTheRecordingRatherThanHangingIt) {
+    Start("openal");
+    setenv("OPENAL_FAULT", "stalled", 1);
+    Snd_FrameUpdate(1000);
+    stallLimit = std::chrono::seconds(1);
+    testing::TestPartResultArray failures;
+    {
+        const testing::ScopedFakeTestPartResultReporter intercept(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        Record(200);
+    }
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_THAT(failures.GetTestPartResult(0).message(), HasSubstr("the openal device stopped playing after"));
 }
 
 TEST_F(Playback, TheMixerTakesOverWithoutADevice) {

@@ -84,7 +84,7 @@ protected:
     ~Voices() override {
         space.reset();
         if (tone.buffer) device.al.alDeleteBuffers(1, &tone.buffer);
-        std::filesystem::remove(WaveOutputPath());
+        RemoveWaveOutput();
     }
     void SetUp() override {
         ASSERT_TRUE(space) << core.TakeOutput();

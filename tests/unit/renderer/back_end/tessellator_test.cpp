@@ -560,6 +560,31 @@ TEST_F(Tessellation, AModelSurfaceTakesTheLightsOfItsBatchWhateverTheSlotsHeldBe
     tess.Empty();
 }
 
+TEST_F(Tessellation, AModelSurfaceIsTheBatchsSoleMeshOnlyWhileNothingElseJoinsOrRewritesIt) {
+    backEnd.entity->lighting.direction = kVecUp;
+    const Md3Triangle model;
+    RB_TessSurface(model);
+    EXPECT_EQ(tess.soleMesh, &model);
+    RB_TessSurface(model);
+    EXPECT_EQ(tess.soleMesh, nullptr);
+
+    tess.Empty();
+    AddTriangle();
+    RB_TessSurface(model);
+    EXPECT_EQ(tess.soleMesh, nullptr);
+
+    tess.Empty();
+    RB_TessSurface(model);
+    tess.Empty();
+    EXPECT_EQ(tess.soleMesh, nullptr);
+
+    // A shadow volume writes indexes of its own over the model's.
+    RB_TessSurface(model);
+    RB_BuildShadowVolume();
+    EXPECT_EQ(tess.soleMesh, nullptr);
+    tess.Empty();
+}
+
 /// A triangle in two frames, the second moved along x.
 struct TwoFrameTriangle : Md3Surface {
     static constexpr int16_t kEdge = 8 / kMd3UnitsPerStep;

@@ -123,6 +123,33 @@ TEST(VulkanWorldPlan, ASurfaceQueuedTwiceIsDrawnOnce) {
     EXPECT_EQ(plan.Totals().queued, 2u);
 }
 
+TEST(VulkanWorldPlan, AQueueIsPutInOrderWithoutRepeatsHoweverWidelyItsItemsLie) {
+    const std::vector<vk_world_item> items(5001, {0, 0, 1, 1});
+    struct Case {
+        std::vector<uint32_t> queue, drawn;
+    };
+    const std::vector<Case> cases = {
+        {{64, 63, 65, 1, 63, 128}, {1, 63, 64, 65, 128}},
+        {{4500, 1, 4500}, {1, 4500}},
+        {{2000, 3, 1}, {1, 3, 2000}},
+        {{4097, 2, 3, 1}, {1, 2, 3, 4097}},
+    };
+    for (const Case& c : cases) {
+        vk_world_plan plan;
+        plan.Reserve(5000);
+        SoftCopies soft;
+        std::vector<uint32_t> queue = c.queue;
+        plan.Plan(queue, items, soft.Sink(items), false);
+        EXPECT_EQ(soft.copied_items, c.drawn);
+        EXPECT_EQ(plan.Totals().queued, c.drawn.size());
+        // The marks are cleared for the next batch.
+        SoftCopies again;
+        std::vector<uint32_t> single = {5};
+        plan.Plan(single, items, again.Sink(items), false);
+        EXPECT_EQ(again.copied_items, (std::vector<uint32_t>{5}));
+    }
+}
+
 TEST(VulkanWorldPlan, AFullGeometryBufferCopiesNothing) {
     const std::vector<vk_world_item> items = ItemsOf({10, 10});
     vk_world_plan plan;

@@ -1,0 +1,109 @@
+#include "renderer/common/shadows/shadow_passes.h"
+#include "renderer/common/commands/back_end_state.h"
+#include "renderer/common/commands/surface_walk.h"
+#include "renderer/common/shadows/shadow_keys.h"
+#include "tests/support/renderer_scene/scene_test.h"
+
+namespace {
+
+constexpr Vec3 kEye = {-1000, -500, 10};
+constexpr int kCascades = 4;
+
+/// A floor under the sun, whose shadow maps the test back end takes.
+class ShadowPasses : public SceneTest {
+protected:
+    void SetUp() override {
+        ShaderNamed("sky").sun = {true, {1, 1, 0}, Normalized({1, 2, 3}), {}, 100};
+        ShaderNamed("sky").surfaceFlags = kSurfaceSky;
+        map.AddFace("sky", {0, 0, 1000}, {10, 0, 0}, {0, -10, 0});
+        map.AddFloor("floor", {}, 500);
+        Load();
+        R_ForgetCachedShadows();
+    }
+    void TearDown() override { R_ForgetCachedShadows(); }
+
+    /// Plans a frame's view, and draws its shadow maps as the back end of its render command. Returns what the passes
+    /// published.
+    const ShadowPlan& DrawFrame(void (*addLights)() = [] {}) {
+        NextFrame();
+        shadowCaches.counters = {};
+        addLights();
+        const QueuedView& queued = Render(CameraAt(kEye));
+        backEnd.scene = queued.scene;
+        backEnd.view = queued.view;
+        backEnd.shadows = queued.shadows;
+        RB_MakeEntityCurrent(kWorldEntityNumber, backEnd.scene.seconds);
+        RB_RenderShadowMaps(queued.surfaces);
+        return backEnd.shadows;
+    }
+
+    /// Beyond the edge of the floor, which lies wholly behind its face that looks further out.
+    static void AddShadowingLight() { RE_AddDynamicLight({600, 0, 10}, 200, 1, 1, 1); }
+};
+
+TEST_F(ShadowPasses, AnUnchangedSunAtlasIsDrawnOnceAndThenKept) {
+    SetCvar("r_csmShadows", "1");
+    TestShadowAtlas& atlas = testBackend.Atlas(ShadowAtlasKind::kSun);
+    const int tile = atlas.layout.tileSize;
+
+    EXPECT_TRUE(DrawFrame().sun.published.ready);
+    EXPECT_EQ(atlas.passes, 1);
+    ASSERT_EQ(atlas.tiles.size(), size_t{kCascades});
+    for (int i = 0; i < kCascades; ++i) EXPECT_EQ(atlas.tiles[i], (PixelRect{i * tile, 0, tile, tile}));
+    EXPECT_EQ(shadowCaches.counters.sun.misses, 1);
+    EXPECT_GT(shadowCaches.counters.sunCasters, 0);
+
+    // The same casters from the same place: the atlas holds them already.
+    EXPECT_TRUE(DrawFrame().sun.published.ready);
+    EXPECT_EQ(atlas.passes, 1);
+    EXPECT_EQ(atlas.kept, 1);
+    EXPECT_EQ(shadowCaches.counters.sun.hits, 1);
+
+    // A new atlas holds nothing.
+    ++atlas.generation;
+    EXPECT_TRUE(DrawFrame().sun.published.ready);
+    EXPECT_EQ(atlas.passes, 2);
+    EXPECT_EQ(atlas.tiles.size(), size_t{2 * kCascades});
+
+    // One that cannot be drawn into publishes nothing, so that the receivers leave the view unshadowed.
+    ++atlas.generation;
+    atlas.begins = false;
+    EXPECT_FALSE(DrawFrame().sun.published.ready);
+    EXPECT_EQ(atlas.tiles.size(), size_t{2 * kCascades});
+}
+
+TEST_F(ShadowPasses, APlanWithoutAKindDrawsNoneOfItsMaps) {
+    DrawFrame(AddShadowingLight);
+    ASSERT_EQ(testBackend.Atlas(ShadowAtlasKind::kDlight).passes, 1);
+    testBackend = {};
+    backEnd.shadows.passMask = 0;
+    RB_RenderShadowKind(kShadowPassCubes, {});
+    RB_RenderShadowKind(kShadowPassSunCasters, {});
+    for (const TestShadowAtlas& atlas : testBackend.shadowAtlases) EXPECT_EQ(atlas.passes, 0);
+}
+
+TEST_F(ShadowPasses, CubeFacesAreKeptOneByOneAndCountedAsTheBackEndCountsThem) {
+    TestShadowAtlas& atlas = testBackend.Atlas(ShadowAtlasKind::kDlight);
+    for (const bool countsEmptyFaces : {true, false}) {
+        SCOPED_TRACE(countsEmptyFaces);
+        R_ForgetCachedShadows();
+        atlas.tiles.clear();
+        testBackend.traits.countsEmptyShadowFaces = countsEmptyFaces;
+        const ShadowPlan& plan = DrawFrame(AddShadowingLight);
+        ASSERT_EQ(plan.cubes.records.size(), 1u);
+        EXPECT_TRUE(plan.cubes.published.ready);
+        EXPECT_EQ(atlas.tiles.size(), size_t{kCubeFaces});
+        // The floor is the only caster: a face that counts drew it, unless empty faces count too.
+        const ShadowPassCounters& counters = shadowCaches.counters;
+        EXPECT_LT(counters.dlightSurfaces, kCubeFaces);
+        EXPECT_EQ(counters.dlightFaces, countsEmptyFaces ? kCubeFaces : counters.dlightSurfaces);
+        EXPECT_EQ(counters.dlightLights, 1);
+
+        // The pass runs again, but every face is the same.
+        EXPECT_TRUE(DrawFrame(AddShadowingLight).cubes.published.ready);
+        EXPECT_EQ(atlas.tiles.size(), size_t{kCubeFaces});
+        EXPECT_EQ(shadowCaches.counters.dlightFaces, 0);
+    }
+}
+
+}  // namespace
