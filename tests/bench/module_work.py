@@ -57,12 +57,13 @@ def module_ms(samples, module):
 
 def profile_module(play, folder, module):
     """Plays the demo under perf through play(target), which gives the number of frames. Returns the module's own
-    milliseconds per frame. Only the main thread's samples are counted, so perf follows that thread alone: the software
-    Vulkan driver's threads would fill gigabytes with their stacks."""
+    milliseconds per frame."""
     if refusal := driver_share.perf_refusal():
         raise Unmeasurable(refusal)
     profile = pathlib.Path(folder) / driver_share.PROFILE_FILE
     try:
+        # Only the main thread counts. Followed on every thread, a software Vulkan driver's workers write tens of
+        # megabytes of stacks a second, until the disk is full and perf ends the client before the demo's end.
         frames = play(Profiled(OPTIMISED.preset, profile=profile, main_thread_only=True))
         return module_ms(read_profile(profile), module) / frames
     finally:
