@@ -12,6 +12,7 @@
 #include "renderer/common/flares/flares.h"
 #include "renderer/common/images/image.h"
 #include "renderer/common/math/matrix4.h"
+#include "renderer/common/models/model.h"
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
@@ -313,6 +314,7 @@ void RB_DrawViewCommand(const DrawViewCommand& command) {
     backEnd.scene = command.scene;
     backEnd.view = command.view;
     backEnd.shadows = command.shadows;
+    RB_ForgetBlendedPoses();
     R_VboClearStaticBatch();
     Backend_LoadProjection(backEnd.view.projection);
     RB_MakeEntityCurrent(kWorldEntityNumber, backEnd.scene.seconds);
