@@ -12,7 +12,6 @@
 #include "renderer/common/flares/flares.h"
 #include "renderer/common/images/image.h"
 #include "renderer/common/math/matrix4.h"
-#include "renderer/common/models/model.h"
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
@@ -311,10 +310,7 @@ void RB_DrawViewCommand(const DrawViewCommand& command) {
     vk_hooks().note_pass(vk_command_pass::kDrawSurfaces);
     RB_EndSurface();
     BloomBeforeOverlay(command.scene);
-    backEnd.scene = command.scene;
-    backEnd.view = command.view;
-    backEnd.shadows = command.shadows;
-    RB_ForgetBlendedPoses();
+    RB_TakeView(command);
     R_VboClearStaticBatch();
     Backend_LoadProjection(backEnd.view.projection);
     RB_MakeEntityCurrent(kWorldEntityNumber, backEnd.scene.seconds);
