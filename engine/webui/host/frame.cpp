@@ -156,7 +156,15 @@ constexpr StatusLabel kSteamLabels[] = {
 };
 
 /// The browser's labels, in the order of their slots.
-enum BrowserLabel : int { kBrowserOffered, kBrowserPending, kBrowserProvider, kBrowserPolicy, kBrowserScope, kBrowserReason, kBrowserLabelCount };
+enum BrowserLabel : int {
+    kBrowserOffered,
+    kBrowserPending,
+    kBrowserProvider,
+    kBrowserPolicy,
+    kBrowserScope,
+    kBrowserReason,
+    kBrowserLabelCount
+};
 constexpr const char* kBrowserLabelCvars[kBrowserLabelCount] = {
     "ui_browserAwesomium",       "ui_browserAwesomiumPending",     "ui_browserAwesomiumProvider",
     "ui_browserAwesomiumPolicy", "ui_browserAwesomiumParityScope", "ui_browserAwesomiumParityReason",
