@@ -36,6 +36,12 @@ PERF_SCRIPT = ["perf", "script", "--fields", "comm,pid,tid,time,event,ip,sym,dso
 PROFILE_FILE = "timedemo.perf"
 #: The first word that makes this file run a program with perf attached to its main thread.
 ATTACH = "--attach"
+#: perf's exit codes once it has written the whole profile: it ends by the interrupt it is sent, or on its own when the
+#: thread it follows has ended first.
+PERF_FINISHED = (0, -signal.SIGINT)
+PERF_FAILED = "perf stopped before the program ended, with exit code"
+#: The attached run's code when the program succeeded but perf did not.
+PERF_FAILED_CODE = 3
 PARANOIA = pathlib.Path("/proc/sys/kernel/perf_event_paranoid")
 PERF_ERROR = "Error:"
 #: As much of perf's complaint as the table shows when its script fails.
@@ -80,12 +86,16 @@ class Profiled(Target):
 
 def run_attached(profile, command):
     """Runs the command with perf following its first thread, which the program's own threads are not, and returns
-    its exit code. The program keeps the standard streams."""
+    its exit code. The program keeps the standard streams. When perf stops on its own, as it does when the disk fills
+    up, the profile is incomplete: that is said on the standard error, and the code is not 0 then."""
     with subprocess.Popen(command) as program:
         with subprocess.Popen([*PERF_RECORD, "--tid", str(program.pid), "--output", profile]) as perf:
             code = program.wait()
             perf.send_signal(signal.SIGINT)
-    return code
+    if perf.returncode in PERF_FINISHED:
+        return code
+    print(f"{PERF_FAILED} {perf.returncode}", file=sys.stderr)
+    return code or PERF_FAILED_CODE
 
 
 @dataclasses.dataclass(frozen=True)

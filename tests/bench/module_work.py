@@ -62,7 +62,9 @@ def profile_module(play, folder, module):
         raise Unmeasurable(refusal)
     profile = pathlib.Path(folder) / driver_share.PROFILE_FILE
     try:
-        frames = play(Profiled(OPTIMISED.preset, profile=profile))
+        # Only the main thread counts. Followed on every thread, a software Vulkan driver's workers write tens of
+        # megabytes of stacks a second, until the disk is full and perf ends the client before the demo's end.
+        frames = play(Profiled(OPTIMISED.preset, profile=profile, main_thread_only=True))
         return module_ms(read_profile(profile), module) / frames
     finally:
         with contextlib.suppress(FileNotFoundError):

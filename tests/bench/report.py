@@ -323,6 +323,13 @@ def vulkan_module(home):
                          VULKAN_CLIENT_SIZE, VULKAN_CLIENT_RUNS, driver_threads=True)
 
 
+def finish_playback(client):
+    """Waits for the client to quit after its demo. A playback that ends badly, or whose profile perf could not finish,
+    measures nothing."""
+    if code := client.wait():
+        raise driver_share.Unmeasurable(f"the playback ended with exit code {code}")
+
+
 def timedemo_ms(home, environment, module, target=OPTIMISED):
     """timedemo plays every frame as soon as the one before it is done, so the time of a frame is all work."""
     width, height = module.size
@@ -331,7 +338,7 @@ def timedemo_ms(home, environment, module, target=OPTIMISED):
     with contextlib.closing(Engine(target, "zarn", home, free_port(), [f"demo {CLIENT_DEMO}"], cvars,
                                    {**environment, **module.environment})) as client:
         frames, seconds = client.expect(TIMEDEMO.pattern, timeout=TIMEDEMO_SECONDS).groups()
-        client.wait()
+        finish_playback(client)
     return SECONDS_TO_MS * float(seconds) / int(frames)
 
 
@@ -440,7 +447,7 @@ def timedemo_frames(home, environment, target, renderer):
     with contextlib.closing(Engine(target, "zarn", home, free_port(), [f"demo {CLIENT_DEMO}"], cvars,
                                    environment)) as client:
         frames = int(client.expect(TIMEDEMO.pattern, timeout=600)[1])
-        client.wait()
+        finish_playback(client)
     return frames
 
 

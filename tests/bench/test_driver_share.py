@@ -100,3 +100,23 @@ def test_says_why_perf_refused(said, reason):
 ])
 def test_knows_the_libraries_of_both_drivers(library, is_driver):
     assert bool(driver_share.DRIVER_LIBRARY.search(library.rsplit("/", 1)[-1])) == is_driver
+
+
+#: Programs that outlive perf's start, so that perf has begun (or failed) before it is interrupted.
+SUCCEEDS = ["sleep", "1"]
+FAILS = ["sh", "-c", "sleep 1; exit 1"]
+
+
+@pytest.mark.parametrize("program, folder_exists, code", [
+    (SUCCEEDS, True, 0),
+    (FAILS, True, 1),
+    # perf cannot write its profile, as when the disk is full: the program's success does not hide that.
+    (SUCCEEDS, False, driver_share.PERF_FAILED_CODE),
+    (FAILS, False, 1),
+])
+def test_an_attached_run_fails_when_perf_could_not_finish_its_profile(tmp_path, capfd, program, folder_exists, code):
+    if refusal := driver_share.perf_refusal():
+        pytest.skip(refusal)
+    folder = tmp_path if folder_exists else tmp_path / "missing"
+    assert driver_share.run_attached(str(folder / driver_share.PROFILE_FILE), program) == code
+    assert (driver_share.PERF_FAILED in capfd.readouterr().err) != folder_exists

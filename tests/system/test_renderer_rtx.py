@@ -175,6 +175,36 @@ def test_a_lost_surface_is_made_again_and_the_match_goes_on(start_engine, fault_
     assert brightness(picture, WHOLE_VIEW) > 20
 
 
+VK_ERROR_OUT_OF_DATE_KHR = -1000001004
+#: The file whose creation starts the fault layer's counting.
+ARMING_FILE = "fail-now"
+
+
+def test_a_restart_waits_for_a_frame_whose_surface_reports_its_formats(start_engine, fault_environment, tmp_path):
+    # The first acquisition after the arming finds the swapchain out of date, and the restart's format query fails
+    # once: nothing is torn down, and the next frame rebuilds the swapchain.
+    environment = {**fault_environment, "ZARN_VK_FAIL": "vkAcquireNextImageKHR,vkGetPhysicalDeviceSurfaceFormatsKHR",
+                   "ZARN_VK_FAIL_RESULT": str(VK_ERROR_OUT_OF_DATE_KHR), "ZARN_VK_FAIL_COUNT": "1",
+                   "ZARN_VK_FAIL_WHEN": str(tmp_path / ARMING_FILE)}
+    client = start_engine("zarn", "devmap atrium ffa", environment=environment,
+                          cvars={"cl_renderer": "rtx", "r_fullscreen": 0, "developer": 1, **SPINE_CHECKS})
+    client.expect(r"(?m)^CL_InitCGame: ", timeout=vulkan.FIRST_PICTURE_TIMEOUT)
+    client.run("wait 5")
+    (tmp_path / ARMING_FILE).touch()
+    client.send(f"wait {SETTLE_FRAMES}; screenshot")
+    path = client.expect(r"(?m)^Wrote (\S+) *$", timeout=vulkan.FIRST_PICTURE_TIMEOUT)
+    with Image.open(client.files / path[1]) as picture:
+        picture = picture.convert("RGB")
+    assert client.quit() == 0, client.output[-3000:]
+    output = client.output
+    assert "vkGetPhysicalDeviceSurfaceFormatsKHR returned VK_ERROR_OUT_OF_DATE_KHR" in output
+    assert "Vulkan: swapchain resize deferred in vk_begin_frame (VK_ERROR_OUT_OF_DATE_KHR): surface format query " \
+           "failed" in output
+    assert output.count("vk_begin_frame(): restarting swapchain...") == 2
+    assert_clean(output)
+    assert brightness(picture, WHOLE_VIEW) > 20
+
+
 def test_restarts_and_resizes_keep_the_checks_quiet(start_engine, tracing_environment):
     sizes = "".join(f"r_mode -1; r_customWidth {width}; r_customHeight {height}; vid_restart; wait 30; "
                     for width, height in ((800, 600), (1024, 576), (640, 480)))

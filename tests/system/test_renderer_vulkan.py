@@ -42,6 +42,18 @@ def test_a_match_draws_as_with_opengl_and_without_a_validation_message(start_eng
     assert changed_share(vulkan, opengl, WHOLE_VIEW, PICTURE_TOLERANCE) < DIFFERING_SHARE
 
 
+#: With com_speeds 1 each frame shows what its parts took, in ms, the renderer's back end last: on the software
+#: driver a frame of the match takes the back end many of them.
+BACK_END_TOOK_TIME = r"^all:.* back end: *[1-9]\d* *$"
+
+
+def test_the_back_end_reports_the_time_its_frames_took(start_engine, vulkan_environment):
+    client = start_engine("zarn", "devmap atrium ffa", environment=vulkan_environment,
+                          cvars={"cl_renderer": "vk", "r_fullscreen": 0, "com_speeds": 1})
+    client.expect(BACK_END_TOOK_TIME, timeout=FIRST_PICTURE_TIMEOUT)
+    assert client.quit() == 0, client.output[-3000:]
+
+
 #: What reads the scene's depth, which turns multisampling off; the scene passes resolve no depth then.
 DEPTH_READERS_OFF = {"r_depthFade": 0, "r_celShadingWorld": 0, "r_globalFog": 0, "r_underwater": 0, "r_liquid": 0}
 #: Paths of the Vulkan module that are off by default: the settings without each and with it. Each must draw the yard
@@ -113,3 +125,29 @@ def test_items_glass_shells_draw_as_with_opengl_without_the_anisotropic_filter(s
     opengl = shell("glx")
     assert brightness(opengl) > 0
     assert changed_share(shell("vk", r_ext_texture_filter_anisotropic=0), opengl, tolerance=SHELL_TOLERANCE) == 0
+
+
+#: The eye just above the yard's floor, looking level: the near plane cuts the floor off where it comes closer than
+#: the plane's distance, at the same row on both modules, with nothing drawn below it.
+NEAR_PLANE = 4
+EYE_HEIGHT = 1
+FLOOR_VIEW = ((0, 0, EYE_HEIGHT), (0, 0, 0))
+#: The host's window is 4:3 with a horizontal field of view of 90 degrees.
+HALF_HEIGHT_TANGENT = 0.75
+FLOOR_CUT = 50 + 50 * EYE_HEIGHT / NEAR_PLANE / HALF_HEIGHT_TANGENT
+#: A few percent of the height on either side of the cut, clear of its edge.
+CUT_MARGIN = 4
+
+
+def test_the_near_plane_cuts_the_floor_at_the_same_row_as_with_opengl(start_renderer):
+    def floor(module):
+        # The first frame of a new window: the OpenGL module leaves the colour that no surface covers uncleared.
+        renderer = start_renderer("proving", cvars={**PLAIN, "r_znear": NEAR_PLANE}, module=module)
+        renderer.view(*FLOOR_VIEW)
+        return renderer.shot()
+
+    opengl, vulkan = floor("glx"), floor("vk")
+    for picture in opengl, vulkan:
+        assert brightness(picture, (0, FLOOR_CUT - CUT_MARGIN, 100, FLOOR_CUT)) > 20
+        assert brightness(picture, (0, FLOOR_CUT + CUT_MARGIN, 100, 100)) == 0
+    assert changed_share(vulkan, opengl, tolerance=PICTURE_TOLERANCE) < DIFFERING_SHARE

@@ -14,8 +14,34 @@ constexpr uint8_t kTgaTrueColor = 2;
 /// The colour map's description and the origin.
 constexpr size_t kTgaUnusedFields = 9;
 
+/// Where the fields of a bitmap's headers start; all are little-endian.
+enum BmpField : int {
+    kBmpSignature = 0,
+    kBmpFileSize = 2,
+    kBmpPixelOffset = 10,
+    kBmpInfoHeader = 14,
+    kBmpWidth = 18,
+    kBmpHeight = 22,
+    kBmpPlanes = 26,
+    kBmpBitsPerPixel = 28,
+    kBmpPixelBytes = 34,
+    kBmpHorizontalResolution = 38,
+    kBmpVerticalResolution = 42,
+};
 constexpr uint32_t kBmpInfoHeaderSize = 40;
-constexpr int32_t kBmpPixelsPerMeter = 3780;
+static_assert(kBmpFileHeaderSize + kBmpInfoHeaderSize == kBmpHeaderSize);
+constexpr uint16_t kBmpPlaneCount = 1;
+constexpr uint32_t kBmpPixelsPerMeter = 3780;
+
+void Put16(uint8_t* header, int at, uint32_t value) {
+    header[at] = uint8_t(value);
+    header[at + 1] = uint8_t(value >> 8);
+}
+
+void Put32(uint8_t* header, int at, uint32_t value) {
+    Put16(header, at, value & 0xFFFF);
+    Put16(header, at + 2, value >> 16);
+}
 
 std::vector<uint8_t> WithRows(ByteWriter& header, const Picture& picture, size_t rowBytes) {
     const size_t start = header.Size();
@@ -56,25 +82,27 @@ std::vector<uint8_t> R_EncodeTga(const Picture& picture) {
     return WithRows(header, picture, picture.width * kPicturePixelBytes);
 }
 
-std::vector<uint8_t> R_EncodeBmp(const Picture& picture) {
-    constexpr uint32_t kHeadersSize = kBmpFileHeaderSize + kBmpInfoHeaderSize;
-    const size_t rowBytes = R_PaddedRowBytes(picture.width);
-    const auto imageSize = static_cast<uint32_t>(rowBytes * picture.height);
-    ByteWriter header;
-    header.Text("BM");
-    header.U32(kHeadersSize + imageSize);
-    header.U32(0);
-    header.U32(kHeadersSize);
+void R_BuildBmpHeader(uint8_t* header, int width, int height, int pixel_bytes, int header_size) {
+    std::fill_n(header, header_size, 0);
+    header[kBmpSignature] = 'B';
+    header[kBmpSignature + 1] = 'M';
+    Put32(header, kBmpFileSize, uint32_t(pixel_bytes + header_size));
+    Put32(header, kBmpPixelOffset, uint32_t(header_size));
+    Put32(header, kBmpInfoHeader, kBmpInfoHeaderSize);
+    Put32(header, kBmpWidth, uint32_t(width));
+    Put32(header, kBmpHeight, uint32_t(height));
+    Put16(header, kBmpPlanes, kBmpPlaneCount);
+    Put16(header, kBmpBitsPerPixel, kBitsPerPixel);
+    Put32(header, kBmpPixelBytes, uint32_t(pixel_bytes));
+    Put32(header, kBmpHorizontalResolution, kBmpPixelsPerMeter);
+    Put32(header, kBmpVerticalResolution, kBmpPixelsPerMeter);
+}
 
-    header.U32(kBmpInfoHeaderSize);
-    header.I32(picture.width);
-    header.I32(picture.height);
-    header.U16(1);  // Planes.
-    header.U16(kBitsPerPixel);
-    header.U32(0);  // Not compressed.
-    header.U32(imageSize);
-    header.I32(kBmpPixelsPerMeter);
-    header.I32(kBmpPixelsPerMeter);
-    header.Zeros(kHeadersSize - header.Size());  // No palette.
-    return WithRows(header, picture, rowBytes);
+std::vector<uint8_t> R_EncodeBmp(const Picture& picture) {
+    const size_t rowBytes = R_PaddedRowBytes(picture.width);
+    const size_t imageSize = rowBytes * picture.height;
+    std::vector<uint8_t> file(kBmpHeaderSize + imageSize);
+    R_BuildBmpHeader(file.data(), picture.width, picture.height, int(imageSize), kBmpHeaderSize);
+    R_CopyAsBgrRows(picture.pixels, picture.width, rowBytes, file.data() + kBmpHeaderSize);
+    return file;
 }

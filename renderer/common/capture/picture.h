@@ -33,3 +33,8 @@ std::vector<uint8_t> R_EncodeTga(const Picture& picture);
 std::vector<uint8_t> R_EncodeBmp(const Picture& picture);
 /// What the clipboard takes of a bitmap file follows these bytes.
 constexpr size_t kBmpFileHeaderSize = 14;
+/// Both headers of a bitmap file: the file's and the picture's.
+constexpr int kBmpHeaderSize = 54;
+/// Zeroes `header_size` bytes and fills in the headers of a 24-bit bitmap whose rows, bottom row first, take
+/// `pixel_bytes` and follow the headers.
+void R_BuildBmpHeader(uint8_t* header, int width, int height, int pixel_bytes, int header_size);

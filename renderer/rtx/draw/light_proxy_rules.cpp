@@ -1,24 +1,12 @@
 #include "renderer/rtx/draw/light_proxy_rules.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "base/math/scalar.h"
-
-namespace {
-
-constexpr float kMinFov = 30.0f, kMaxFov = 160.0f;
-constexpr double kHalfDegreesToRadians = 3.14159265358979323846 / 360.0;
-
-}  // namespace
 
 int rtx_surface_light_limit(bool registered, float setting) {
     if (!registered) return kRtMaxSceneProxies;
     return B_FloatToInt(std::clamp(setting, 0.0f, float(kRtMaxSceneProxies)));
-}
-
-float rtx_proxy_view_tangent(float fov_degrees) {
-    return float(std::tan(double(std::clamp(fov_degrees, kMinFov, kMaxFov)) * kHalfDegreesToRadians));
 }
 
 float rtx_light_proxy_score(const RtProxyScoreTerms& terms) {

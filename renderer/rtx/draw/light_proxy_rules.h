@@ -12,9 +12,6 @@ constexpr int kRtMaxSceneProxies = 16;
 /// How many proxies a scene may take, from rtx_rt_surface_light_max.
 int rtx_surface_light_limit(bool registered, float setting);
 
-/// tan(fov / 2) of a field of view in degrees, held to the range proxies are scored over.
-float rtx_proxy_view_tangent(float fov_degrees);
-
 /// What a proxy's score is made of.
 struct RtProxyScoreTerms {
     /// The largest channel of its colour.

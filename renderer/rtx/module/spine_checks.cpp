@@ -49,9 +49,9 @@ rtx_resize_deferral deferral(kDeferralSink);
 void NoteObjects(vk_object_group group, vk_object_event event, const char* site) {
     const int object_class = static_cast<int>(group);
     switch (event) {
-        case vk_object_event::kCreate: ledger.Create(object_class, site); break;
-        case vk_object_event::kDestroy: ledger.Destroy(object_class, site); break;
-        case vk_object_event::kUse: ledger.Use(object_class, site); break;
+        case vk_object_event::kCreate: vk_lifetime_create(object_class, site); break;
+        case vk_object_event::kDestroy: vk_lifetime_destroy(object_class, site); break;
+        case vk_object_event::kUse: vk_lifetime_use(object_class, site); break;
     }
 }
 
@@ -93,6 +93,7 @@ vk_backend_hooks ModuleHooks() {
     hooks.choose_formats = rtx_choose_formats;
     hooks.choose_multisampling = rtx_choose_multisampling;
     hooks.remake_lost_surface = true;
+    hooks.format_gates_restart = true;
     hooks.gpu_timestamps = false;
     hooks.clear_depth_every_view = true;
     hooks.pipeline_cache_file = false;
@@ -119,8 +120,8 @@ vk_backend_hooks ModuleHooks() {
     };
     hooks.note_objects = NoteObjects;
     hooks.note_life = NoteLife;
-    hooks.note_pass = [](vk_command_pass pass) { frameGraph.Pass(static_cast<int>(pass)); };
-    hooks.note_passes_end = [](bool swapped) { frameGraph.End(swapped); };
+    hooks.note_pass = [](vk_command_pass pass) { RB_FrameGraphPass(static_cast<int>(pass)); };
+    hooks.note_passes_end = RB_FrameGraphEnd;
     hooks.register_settings = rtx_register_settings;
     hooks.changed_settings = rtx_changed_rows;
     hooks.vk_info = rtx_vk_info;
@@ -146,6 +147,8 @@ vk_backend_hooks ModuleHooks() {
         vk_rt_destroy_shader_modules();
         rtx_destroy_staging_commands();
     };
+    hooks.clear_device_functions = rtx_clear_device_functions;
+    hooks.forget_instance = rtx_forget_instance_version;
     hooks.view_is_traced = rtx_view_is_traced;
     hooks.stores_srgb_textures = rtx_stores_srgb_textures;
     hooks.surface_is_traced = rtx_surface_is_traced;
@@ -179,15 +182,12 @@ static_assert(static_cast<int>(vk_command_pass::kInterface2D) == kPassInterface2
 static_assert(static_cast<int>(vk_command_pass::kFinishBloom) == kPassFinishBloom);
 static_assert(static_cast<int>(vk_command_pass::kSwapBuffers) == kPassSwapBuffers);
 
-rtx_frame_graph& rtx_module_frame_graph() { return frameGraph; }
 void RB_FrameGraphPass(int pass) { frameGraph.Pass(pass); }
 void RB_FrameGraphEnd(bool swapped) { frameGraph.End(swapped); }
 
-vk_lifetime_ledger& rtx_module_ledger() { return ledger; }
 uint32_t vk_lifetime_create(int object_class, const char* site) { return ledger.Create(object_class, site); }
 void vk_lifetime_destroy(int object_class, const char* site) { ledger.Destroy(object_class, site); }
 void vk_lifetime_use(int object_class, const char* site) { ledger.Use(object_class, site); }
-void vk_lifetime_missing(const char* site) { ledger.Missing(site); }
 
 const vk_backend_hooks& rtx_backend_hooks() {
     static const vk_backend_hooks hooks = ModuleHooks();

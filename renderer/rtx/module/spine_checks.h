@@ -6,12 +6,9 @@
 // The module's frame graph and object ledger, reporting through the engine by their settings, and the hooks that
 // lead the Vulkan back end's reports into them.
 
-vk_lifetime_ledger& rtx_module_ledger();
-
 uint32_t vk_lifetime_create(int object_class, const char* site);
 void vk_lifetime_destroy(int object_class, const char* site);
 void vk_lifetime_use(int object_class, const char* site);
-void vk_lifetime_missing(const char* site);
 
 /// The Vulkan back end's table with this module's changes.
 const vk_backend_hooks& rtx_backend_hooks();

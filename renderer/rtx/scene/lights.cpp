@@ -390,10 +390,9 @@ bool SceneLightValid(const vk_rt_scene_light& light) {
 
 }  // namespace
 
-uint32_t vk_rt_assemble_lights(std::span<RtLight> lights, const vk_rt_light_inputs& inputs,
-                               std::span<const vk_rt_scene_light> scene_lights, const vk_rt_map_light_cache& cache,
-                               Vec3 sun_direction, Vec3 sun_color, bool sun_from_map, Vec3 world_center,
-                               float world_radius) {
+uint32_t vk_rt_assemble_lights(std::span<RtLight> lights, std::span<const vk_rt_proxy_light> proxies,
+                               std::span<const vk_rt_scene_light> scene_lights, Vec3 sun_direction, Vec3 sun_color,
+                               bool sun_from_map, Vec3 world_center, float world_radius) {
     const uint32_t capacity = static_cast<uint32_t>(lights.size());
     const bool raster_reference = rtx_setting_on("rtx_rt_raster_reference");
     const float softness = Softness();
@@ -414,10 +413,10 @@ uint32_t vk_rt_assemble_lights(std::span<RtLight> lights, const vk_rt_light_inpu
         if (vk_rt_light_valid(&sun)) lights[used++] = sun;
     }
 
-    const bool has_proxies = !inputs.proxies.empty();
+    const bool has_proxies = !proxies.empty();
     uint32_t reserved = 0;
     if (!raster_reference && has_proxies && used < capacity) {
-        reserved = std::min({kReservedProxySlots, capacity - used, uint32_t(inputs.proxies.size())});
+        reserved = std::min({kReservedProxySlots, capacity - used, uint32_t(proxies.size())});
     }
     const bool shadow_rays = rtx_setting_int("rtx_rt_shadow_mode", 2) >= 1;
     for (const vk_rt_scene_light& scene : scene_lights) {
@@ -433,7 +432,6 @@ uint32_t vk_rt_assemble_lights(std::span<RtLight> lights, const vk_rt_light_inpu
                          0, 0, 0}};
         if (vk_rt_light_valid(&light)) lights[used++] = light;
     }
-    used = vk_rt_gather_proxy_lights(raster_reference ? std::span<const vk_rt_proxy_light>{} : inputs.proxies,
-                                     lights.data(), used, capacity);
-    return vk_rt_gather_map_lights_from(cache, inputs.viewOrigin, lights.data(), used, capacity);
+    return vk_rt_gather_proxy_lights(raster_reference ? std::span<const vk_rt_proxy_light>{} : proxies, lights.data(),
+                                     used, capacity);
 }

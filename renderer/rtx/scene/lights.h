@@ -39,12 +39,6 @@ struct vk_rt_proxy_light {
 };
 constexpr int kRtProxySegment = 2;
 
-/// What one frame's lights are assembled from.
-struct vk_rt_light_inputs {
-    Vec3 viewOrigin;
-    std::span<const vk_rt_proxy_light> proxies;  ///< The scene's selected surface-light proxies, best first.
-};
-
 bool vk_rt_light_valid(const RtLight* light);
 bool vk_rt_parse_float(const char* text, float& value);
 bool vk_rt_parse_vec3(const char* text, Vec3& value);
@@ -84,9 +78,8 @@ struct vk_rt_scene_light {
     bool fromProxy;  ///< Promoted by the front end from a surface-light proxy.
 };
 
-/// One frame's lights into `lights` (its size is the capacity): the sun, the scene's dynamic lights, the
-/// selected proxies and the cached map lights. The count.
-uint32_t vk_rt_assemble_lights(std::span<RtLight> lights, const vk_rt_light_inputs& inputs,
-                               std::span<const vk_rt_scene_light> scene_lights, const vk_rt_map_light_cache& cache,
-                               Vec3 sun_direction, Vec3 sun_color, bool sun_from_map, Vec3 world_center,
-                               float world_radius);
+/// The head of one frame's lights in `lights` (its size is the capacity): the sun, the scene's dynamic lights and
+/// the scene's selected surface-light proxies (best first), leaving the rest for the map's lights. The count.
+uint32_t vk_rt_assemble_lights(std::span<RtLight> lights, std::span<const vk_rt_proxy_light> proxies,
+                               std::span<const vk_rt_scene_light> scene_lights, Vec3 sun_direction, Vec3 sun_color,
+                               bool sun_from_map, Vec3 world_center, float world_radius);

@@ -34,8 +34,6 @@ void vk_rt_refresh_map_light_cache() {
 
 void vk_rt_reset_map_light_cache() { vk_rt_reset_map_light_cache(cache, nullptr); }
 
-const vk_rt_map_light_cache& vk_rt_map_lights() { return cache; }
-
 void vk_rt_sun(Vec3& direction, Vec3& color, bool* from_map) {
     vk_rt_refresh_map_light_cache();
     const vk_rt_world_sun sun = {sunLight.direction, sunLight.light};
@@ -86,6 +84,7 @@ uint32_t vk_rt_collect_frame_lights(std::span<RtLight> lights, Vec3 view_origin,
     vk_rt_scene_light converted[kMaxSceneLights];
     const size_t count = std::min(scene_lights.size(), kMaxSceneLights);
     for (size_t i = 0; i < count; ++i) converted[i] = vk_rt_scene_light_from(scene_lights[i]);
-    return vk_rt_assemble_lights(lights, {view_origin, selected_proxies}, std::span(converted, count), cache,
-                                 sun_direction, sun_color, sun_from_map, world_center, world_radius);
+    const uint32_t used = vk_rt_assemble_lights(lights, selected_proxies, std::span(converted, count), sun_direction,
+                                                sun_color, sun_from_map, world_center, world_radius);
+    return vk_rt_gather_map_lights(lights.data(), used, uint32_t(lights.size()), view_origin);
 }

@@ -14,7 +14,6 @@ struct SurfaceLightProxy;
 void vk_rt_refresh_map_light_cache();
 /// Forgets the cache, so that the next use builds it again.
 void vk_rt_reset_map_light_cache();
-const vk_rt_map_light_cache& vk_rt_map_lights();
 
 void vk_rt_sun(Vec3& direction, Vec3& color, bool* from_map);
 void vk_rt_world_bounds(Vec3& center, float* radius);

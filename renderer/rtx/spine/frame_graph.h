@@ -63,6 +63,5 @@ private:
 };
 
 /// The module's frame graph, reporting by rtx_debug_framegraph.
-rtx_frame_graph& rtx_module_frame_graph();
 void RB_FrameGraphPass(int pass);
 void RB_FrameGraphEnd(bool swapped);

@@ -46,12 +46,6 @@ rtx_frame_submit_plan rtx_plan_frame_submit(rtx_semaphore_chain& chain, bool pre
     return plan;
 }
 
-bool rtx_plan_dropped_frame(rtx_semaphore_chain& chain, rtx_frame_submit_plan& plan) {
-    plan = {.wait_staging = chain.staging_pending, .wait_frame = chain.frame_pending};
-    chain = {};
-    return plan.wait_staging || plan.wait_frame;
-}
-
 bool rtx_take_frame_semaphore(rtx_semaphore_chain& chain) {
     const bool pending = chain.frame_pending;
     chain.frame_pending = false;

@@ -61,12 +61,9 @@ struct rtx_frame_submit_plan {
     bool signal_frame_finished;
 };
 /// `presenting` when the frame holds an acquired image and the window is shown. A frame that presents nothing still
-/// waits on what is pending, or the next staging submission would find its semaphore unconsumed.
+/// waits on what is pending, or the next staging submission would find its semaphore unconsumed; so does a frame
+/// dropped to grow the geometry buffers, whose submission holds these waits alone.
 rtx_frame_submit_plan rtx_plan_frame_submit(rtx_semaphore_chain& chain, bool presenting);
-
-/// A frame dropped to grow the geometry buffers submits no commands. True when a submission of waits alone must
-/// still consume the pending semaphores; `plan` then holds them.
-bool rtx_plan_dropped_frame(rtx_semaphore_chain& chain, rtx_frame_submit_plan& plan);
 
 /// A staging or one-time submission waits on the pending frame semaphore; true when there is one to wait on.
 bool rtx_take_frame_semaphore(rtx_semaphore_chain& chain);

@@ -25,6 +25,7 @@ namespace {
 
 /// Why a rebuild waits, as a module that reports it says.
 constexpr const char* kNoExtentDetail = "window is minimized or has zero extent";
+constexpr const char* kNoSurfaceFormatDetail = "surface format query failed";
 
 /// What the display record says until the platform fills it.
 constexpr float kDefaultWhiteNits = 203;
@@ -203,8 +204,9 @@ void ResetFramePools() {
     }
 }
 
-void CreateSurfaceObjects() {
-    vk_choose_surface_format(vk.physical_device, vk_surface);
+/// `format_chosen`: the restart has already asked the surface for its format.
+void CreateSurfaceObjects(bool format_chosen) {
+    if (!format_chosen) vk_choose_surface_format(vk.physical_device, vk_surface);
     vk_hooks().choose_formats(vk.physical_device);
     vk_create_sync_primitives();
     create_swapchain(vk.physical_device, vk.device, vk_surface, vk.present_format.format, vk.present_format.color_space,
@@ -418,8 +420,6 @@ VkCommandPool vk_create_command_pool(const char* name, VkCommandPoolCreateFlags 
     return pool;
 }
 
-bool vk_presentation_suspended() { return services.WindowIsMinimized() || vk.swapchain_rebuild_pending; }
-
 void vk_present_frame() {
     vk_frame& frame = *vk.cmd;
     // An image is acquired only while the window shows, but the window may have been minimized since: a submission
@@ -466,6 +466,12 @@ bool vk_restart_swapchain(const char* caller, VkResult result) {
     vk.swapchain_rebuild_reason = VK_SUCCESS;
 
     if (!services.WindowIsMinimized()) R_Warn("%s(): restarting swapchain...\n", caller);
+    // A lost surface has no formats to report until it is made again.
+    const bool format_chosen = vk_hooks().format_gates_restart && !surfaceLost;
+    if (format_chosen && !vk_choose_surface_format(vk.physical_device, vk_surface)) {
+        vk_defer_swapchain_restart(caller, result, kNoSurfaceFormatDetail);
+        return false;
+    }
     vk_hooks().note_life(vk_life_event::kRestartBegin, caller);
     vk_wait_device_idle();
     vk_release_unused_objects(true);
@@ -473,7 +479,7 @@ bool vk_restart_swapchain(const char* caller, VkResult result) {
     ResetFramePools();
     DestroySurfaceObjects();
     if (surfaceLost) ReplaceLostSurface();
-    CreateSurfaceObjects();
+    CreateSurfaceObjects(format_chosen);
 
     if (vk_hooks().warm_pipelines_after_restart) vk_warm_pipelines(true);
     vk_hooks().note_life(vk_life_event::kRestartEnd, caller);

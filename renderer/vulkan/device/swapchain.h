@@ -27,8 +27,6 @@ void vk_present_frame();
 bool vk_restart_swapchain(const char* caller, VkResult result);
 /// Rebuilds the swapchain as the next frame begins, for this reason; `detail` says why it waits.
 void vk_defer_swapchain_restart(const char* caller, VkResult reason, const char* detail);
-/// Nothing can be presented: the window is minimized, or the swapchain waits for the surface to have a size.
-bool vk_presentation_suspended();
 void vk_wait_queue_idle();
 void vk_wait_device_idle();
 

@@ -165,7 +165,11 @@ void Backend_BeginFrame() {
 
 bool R_CaptureAllowedWhileMinimized() { return vk.fbo || vk.capture_while_minimized; }
 
-void Backend_EndFrame() { R_ReportFrameStatistics(); }
+/// The frame's end measured the back end's time; the engine reads it with the frame's statistics.
+void Backend_EndFrame() {
+    backEnd.milliseconds = vk_take_back_end_milliseconds();
+    R_ReportFrameStatistics();
+}
 
 // r_speeds 7 reads the frame's GPU timestamps back once its fence has been waited for, when the frame slot is next
 // begun; at the end of the frame there is nothing to read yet.

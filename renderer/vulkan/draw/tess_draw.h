@@ -27,10 +27,6 @@ struct vk_batch_state {
 };
 extern vk_batch_state vk_batch;
 
-/// What the front end last loaded: the transform of a 3D draw is built from them (the projection unreversed).
-const Matrix4& vk_current_model_view();
-const Matrix4& vk_current_projection();
-
 void vk_upload_vertex_attribute(uint32_t binding, uint32_t item_size, const void* data);
 /// `colors`, when given, stand in for the first stage colours: a draw of more vertices than a batch holds.
 void vk_upload_tess_geometry(uint32_t mask, const ByteColor* colors = nullptr);

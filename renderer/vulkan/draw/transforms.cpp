@@ -10,9 +10,6 @@
 
 namespace {
 
-Matrix4 modelView;
-Matrix4 projection;
-
 /// The sky is drawn at the far end of the depth range, which is 0 with reversed depth.
 constexpr vk_depth_range KindOf(DepthRange range) {
     switch (range) {
@@ -26,19 +23,14 @@ constexpr vk_depth_range KindOf(DepthRange range) {
 
 }  // namespace
 
-const Matrix4& vk_current_model_view() { return modelView; }
-const Matrix4& vk_current_projection() { return projection; }
-
 void Backend_SetDepthRange(DepthRange range) { vk_batch.draw_depth_range = KindOf(range); }
 
 void Backend_LoadModelView(const Matrix4& matrix) {
-    modelView = matrix;
     vk_set_model_view(matrix.data());
     vk_push_transform(nullptr);
 }
 
 void Backend_LoadProjection(const Matrix4& matrix) {
-    projection = matrix;
     // The sun's cascades keep forward depth; every other pass keeps it reversed.
     const bool reversed = vk.pass_kind != kPassCsmShadow;
     Matrix4 device{};

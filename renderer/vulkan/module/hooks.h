@@ -126,6 +126,9 @@ struct vk_backend_hooks {
     void (*choose_multisampling)(const VkPhysicalDeviceLimits& limits);
     /// A lost surface is made again and the swapchain rebuilt on it, instead of ending the renderer.
     bool remake_lost_surface;
+    /// A swapchain restart asks for the surface format before it tears anything down, and waits for a later frame
+    /// when the surface reports none; otherwise the format is chosen again while the swapchain is rebuilt.
+    bool format_gates_restart;
     /// The frames write GPU timestamps around their passes, where the device can.
     bool gpu_timestamps;
     /// Each view begins on cleared depth and stencil where the pass has written depth, whether it asks or not.
@@ -205,6 +208,10 @@ struct vk_backend_hooks {
     /// The module's own device objects: made after the shader modules, destroyed once the device is idle.
     void (*create_module_objects)();
     void (*destroy_module_objects)();
+    /// Zeroes the module's own device-level entry points once the device is gone, and forgets what it chose for
+    /// the instance once that is gone.
+    void (*clear_device_functions)();
+    void (*forget_instance)();
     /// Whether the module traces the view being drawn. A traced view draws the surfaces the trace shades, then the
     /// trace, then the other surfaces.
     bool (*view_is_traced)();

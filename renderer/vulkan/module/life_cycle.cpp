@@ -425,8 +425,6 @@ void R_Init() {
     R_Print("----- finished R_Init -----\n");
 }
 
-bool vk_started() { return initialised && vk.active; }
-
 void vk_forget_start() { initialised = false; }
 
 void RE_WaitForDeviceIdle() {

@@ -22,8 +22,6 @@ bool RE_FramebufferChainActive();
 /// first frames do not wait for them.
 void vk_load_world_map(const char* path);
 
-/// The first frame may be drawn: the device and everything of R_Init exist.
-bool vk_started();
 /// R_Init's work is undone: the next start begins from the settings again.
 void vk_forget_start();
 /// Notes r_device as the device is made, so that a change of GPU tears down the instance too.

@@ -108,11 +108,13 @@ void vk_shutdown(int code) {
         if (vk.device) vkDestroyDevice(vk.device, nullptr);
     }
     vk_clear_function_table();
+    vk_hooks().clear_device_functions();
     vk = {};
     vk_forget_render_pass();
     if (code != kVkShutdownDevice) {
         vk_destroy_instance();
         vk_clear_instance_functions();
+        vk_hooks().forget_instance();
     }
     vk_hooks().note_life(vk_life_event::kShutdownEnd, "vk_shutdown");
 }

@@ -10,6 +10,7 @@
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/pipelines/pipeline_rules.h"
+#include "renderer/vulkan/pipelines/vertex_input.h"
 
 namespace {
 
@@ -72,8 +73,6 @@ struct PipelineState {
     vk_scene_spec_words spec_words;
     VkSpecializationInfo spec_info;
     std::array<VkPipelineShaderStageCreateInfo, 2> stages;
-    std::array<VkVertexInputBindingDescription, kVertexBindingCount> bindings;
-    std::array<VkVertexInputAttributeDescription, kVertexBindingCount> attributes;
     VkPipelineVertexInputStateCreateInfo vertex_input;
     VkPipelineInputAssemblyStateCreateInfo input_assembly;
     VkPipelineViewportStateCreateInfo viewport;
@@ -107,19 +106,20 @@ void FillStages(PipelineState& s, const vk_pipeline_def& def, VkSampleCountFlagB
                    .pSpecializationInfo = spec};
 }
 
+/// Each attribute has a binding of its own, numbered as its location. The lists stay as they are until the next
+/// pipeline's begin.
 void FillVertexInput(PipelineState& s, const vk_pipeline_def& def) {
-    const std::span<const vk_vertex_attribute> layout =
-        vk_vertex_layout(vk_shader_type_program(def.shader_type).layout);
-    for (size_t i = 0; i < layout.size(); ++i) {
-        const vk_vertex_attribute& a = layout[i];
-        s.bindings[i] = {a.location, a.stride, VK_VERTEX_INPUT_RATE_VERTEX};
-        s.attributes[i] = {a.location, a.location, a.format, 0};
+    vk_reset_vertex_input();
+    for (const vk_vertex_attribute& a : vk_vertex_layout(vk_shader_type_program(def.shader_type).layout)) {
+        vk_push_vertex_binding(a.location, a.stride);
+        vk_push_vertex_attribute(a.location, a.location, a.format);
     }
+    const vk_vertex_input& input = vk_current_vertex_input();
     s.vertex_input = {.sType = VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO,
-                      .vertexBindingDescriptionCount = uint32_t(layout.size()),
-                      .pVertexBindingDescriptions = s.bindings.data(),
-                      .vertexAttributeDescriptionCount = uint32_t(layout.size()),
-                      .pVertexAttributeDescriptions = s.attributes.data()};
+                      .vertexBindingDescriptionCount = input.binding_count,
+                      .pVertexBindingDescriptions = input.bindings.data(),
+                      .vertexAttributeDescriptionCount = input.attribute_count,
+                      .pVertexAttributeDescriptions = input.attributes.data()};
     s.input_assembly = {.sType = VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO,
                         .topology = vk_topology(def.primitives)};
 }

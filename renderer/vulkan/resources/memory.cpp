@@ -20,11 +20,6 @@ constexpr vk_label_color kUploadLabel = {0.5f, 0.7f, 1.0f, 1.0f};
 constexpr const char* kDefaultUploadName = "upload helper";
 constexpr const char* kUnknownSite = "unknown";
 
-constexpr const char* kCategoryNames[kMemoryCategoryCount] = {"staging", "geometry",    "storage", "vbo",
-                                                              "images",  "attachments", "readback"};
-
-size_t CategoryIndex(vk_memory_category category) { return static_cast<size_t>(category); }
-
 [[noreturn]] void FenceWaitFailed(VkResult result, const char* site) {
     R_Fatal("Vulkan: upload command fence wait failed with %s at %s", vk_result_name(result), site);
 }
@@ -104,11 +99,6 @@ void RecordBarrier2(VkCommandBuffer command_buffer, const VkImageMemoryBarrier& 
 }
 
 }  // namespace
-
-const char* vk_memory_category_name(vk_memory_category category) {
-    const size_t index = CategoryIndex(category);
-    return index < std::size(kCategoryNames) ? kCategoryNames[index] : "";
-}
 
 int vk_try_find_memory_type(uint32_t type_bits, VkMemoryPropertyFlags properties, VkMemoryPropertyFlags* flags_out) {
     VkPhysicalDeviceMemoryProperties memory{};

@@ -19,8 +19,6 @@ enum class vk_memory_category : uint32_t {
     kReadback,
 };
 constexpr int kMemoryCategoryCount = 7;
-/// "staging", "geometry", ... as vkinfo prints them.
-const char* vk_memory_category_name(vk_memory_category category);
 
 /// One block of device memory. Zeroed when freed.
 struct vk_allocation {

@@ -41,5 +41,3 @@ void vk_read_pixels(uint8_t* buffer, uint32_t x, uint32_t y, uint32_t width, uin
 /// 1 when the face was copied and converted.
 int vk_read_cubemap_face(uint8_t* buffer, int face, uint32_t face_size);
 void vk_destroy_cubemap_capture();
-constexpr int kBmpHeaderSize = 54;
-void R_BuildBmpHeader(uint8_t* header, int width, int height, int pixel_bytes, int header_size);

@@ -181,9 +181,8 @@ void ApplyFilterChange(const vk_texture_filter& filter) {
     appliedFilter = filter;
     vk_update_attachment_descriptors();
     // Single-level images keep their own filter, but their samplers were destroyed with the rest.
-    for (const Image* image : R_Images()) {
-        vk_texture& texture = vk_texture_of(*image);
-        if (texture.descriptor && !(image->flags & kImageMipmapped)) WriteImageDescriptor(texture, KeyOf(*image));
+    for (Image* image : R_Images()) {
+        if (!(image->flags & kImageMipmapped)) vk_update_image_descriptor(*image, false);
     }
 }
 
@@ -247,7 +246,7 @@ void vk_create_texture_image(Image& image, int width, int height, int levels) {
     vk_check(vkCreateImageView(vk.device, &view_desc, nullptr, &texture.view),
              "vkCreateImageView( vk.device, &desc, NULL, &image->view )");
     if (!texture.descriptor) AllocateImageDescriptor(texture);
-    WriteImageDescriptor(texture, KeyOf(image));
+    vk_update_image_descriptor(image, image.flags & kImageMipmapped);
     vk_name(VK_OBJECT_TYPE_IMAGE, texture.handle, image.name);
     vk_name(VK_OBJECT_TYPE_IMAGE_VIEW, texture.view, image.name);
 }
@@ -411,17 +410,15 @@ void Backend_UploadTexture(Image& image, int level, const PixelRect& area, const
 }
 
 void Backend_SetTextureFilter(Image& image, TextureFilter) {
-    vk_texture& texture = vk_texture_of(image);
-    if (!texture.descriptor || !texture.view) return;
-    const vk_sampler_key wanted = KeyOf(image);
-    if (texture.sampler == wanted) return;
+    const vk_texture& texture = vk_texture_of(image);
+    if (!texture.descriptor || !texture.view || texture.sampler == KeyOf(image)) return;
     const vk_texture_filter filter = vk_current_texture_filter();
     if (!appliedFilter || !SameFilter(*appliedFilter, filter)) {
         ApplyFilterChange(filter);
     } else {
         vk_wait_device_idle();
     }
-    WriteImageDescriptor(texture, wanted);
+    vk_update_image_descriptor(image, image.flags & kImageMipmapped);
 }
 
 void Backend_DestroyTextures(std::span<Image* const>) { vk_delete_textures(); }

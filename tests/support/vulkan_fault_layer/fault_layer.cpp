@@ -1,10 +1,11 @@
 // Between the loader and the driver: every call goes through to the next link unchanged, except
 // - the device entry point named by ZARN_VK_HIDE, which is not found;
-// - the call named by ZARN_VK_FAIL, which returns the result ZARN_VK_FAIL_RESULT (a number;
-//   VK_ERROR_INITIALIZATION_FAILED by default) instead of its own. The failing call must be one that returns a
-//   VkResult.
+// - the calls named by ZARN_VK_FAIL (one name, or several separated by commas), which return the result
+//   ZARN_VK_FAIL_RESULT (a number; VK_ERROR_INITIALIZATION_FAILED by default) instead of their own. A failing call
+//   must be one that returns a VkResult.
 //
-// The calls of a frame (image acquisition, submission, fence wait and presentation) are counted: such a call goes
+// The calls of a frame (image acquisition, submission, fence wait and presentation) and the surface format query
+// of a swapchain restart are counted, each on its own count: such a call goes
 // through ZARN_VK_FAIL_SKIP times first, then fails ZARN_VK_FAIL_COUNT times (for good without a count), then goes
 // through again. With ZARN_VK_FAIL_REACHES set to 1 a failing call of a frame still reaches the driver and only its
 // result is replaced, so that the device is left as the call leaves it: a wait has waited, a frame was shown. With
@@ -29,6 +30,7 @@ constexpr const char* kSkipVariable = "ZARN_VK_FAIL_SKIP";
 constexpr const char* kCountVariable = "ZARN_VK_FAIL_COUNT";
 constexpr const char* kReachesVariable = "ZARN_VK_FAIL_REACHES";
 constexpr const char* kArmingVariable = "ZARN_VK_FAIL_WHEN";
+constexpr char kNameSeparator = ',';
 constexpr VkResult kFailure = VK_ERROR_INITIALIZATION_FAILED;
 /// Without a count, a failing call fails for good.
 constexpr long kForever = -1;
@@ -38,9 +40,17 @@ PFN_vkGetInstanceProcAddr nextInstanceLookup;
 PFN_vkGetDeviceProcAddr nextDeviceLookup;
 VkInstance currentInstance;
 
+/// True when the variable names the call, alone or in its list.
 bool Named(const char* variable, const char* name) {
     const char* chosen = std::getenv(variable);
-    return chosen && std::strcmp(chosen, name) == 0;
+    const size_t length = std::strlen(name);
+    for (const char* entry = chosen; entry && *entry;) {
+        const char* end = std::strchr(entry, kNameSeparator);
+        const size_t entry_length = end ? size_t(end - entry) : std::strlen(entry);
+        if (entry_length == length && std::strncmp(entry, name, length) == 0) return true;
+        entry = end ? end + 1 : nullptr;
+    }
+    return false;
 }
 
 long Number(const char* variable, long otherwise) {
@@ -53,8 +63,6 @@ VkResult ChosenFailure() { return VkResult(Number(kResultVariable, kFailure)); }
 /// Stands in for a failing call that is not counted: whatever its arguments, they are left alone.
 VkResult VKAPI_CALL Fail() { return ChosenFailure(); }
 
-/// Uses of the one counted call that fails, since the counting began; the others are not counted.
-long uses;
 bool armed;
 
 /// True once the file that starts the counting is there, or when no file was named.
@@ -79,6 +87,8 @@ struct Counted;
 template <typename... Arguments>
 struct Counted<VkResult(VKAPI_PTR*)(Arguments...)> {
     static inline VkResult(VKAPI_PTR* next)(Arguments...);
+    /// Uses of this call since the counting began.
+    static inline long uses;
 
     static VkResult VKAPI_CALL Call(Arguments... arguments) {
         if (!Armed() || !FailsNow(uses++)) return next(arguments...);
@@ -102,6 +112,7 @@ constexpr CountedCall kCountedCalls[] = {
     {"vkQueueSubmit", Counted<PFN_vkQueueSubmit>::Install},
     {"vkWaitForFences", Counted<PFN_vkWaitForFences>::Install},
     {"vkQueuePresentKHR", Counted<PFN_vkQueuePresentKHR>::Install},
+    {"vkGetPhysicalDeviceSurfaceFormatsKHR", Counted<PFN_vkGetPhysicalDeviceSurfaceFormatsKHR>::Install},
 };
 
 /// What the application is given in place of the chosen call.
@@ -152,7 +163,9 @@ PFN_vkVoidFunction VKAPI_CALL GetInstanceProcAddr(VkInstance instance, const cha
     if (std::strcmp(name, "vkCreateInstance") == 0) return reinterpret_cast<PFN_vkVoidFunction>(CreateInstance);
     if (std::strcmp(name, "vkCreateDevice") == 0) return reinterpret_cast<PFN_vkVoidFunction>(CreateDevice);
     if (std::strcmp(name, "vkGetDeviceProcAddr") == 0) return reinterpret_cast<PFN_vkVoidFunction>(GetDeviceProcAddr);
-    return nextInstanceLookup ? nextInstanceLookup(instance, name) : nullptr;
+    const PFN_vkVoidFunction found = nextInstanceLookup ? nextInstanceLookup(instance, name) : nullptr;
+    if (!found || !Named(kFailingVariable, name)) return found;
+    return Failing(name, found);
 }
 
 PFN_vkVoidFunction VKAPI_CALL GetDeviceProcAddr(VkDevice device, const char* name) {

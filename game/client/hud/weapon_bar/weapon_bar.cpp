@@ -1,5 +1,6 @@
 #include "game/client/hud/weapon_bar/weapon_bar.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <string_view>
@@ -21,24 +22,32 @@ namespace {
 
 enum WeaponBarLayout { kBarNone, kBarLeftColumn, kBarRightColumn, kBarBottomRow, kBarCentredRow, kBarLayouts };
 
+/// The screen edge that a layout keeps to; the bottom row is centred on the screen instead.
+enum class BarAnchor { kLeftEdge, kRightEdge, kCentre };
+
 /// Where a layout puts its icons, and the pieces beside each, in virtual units from the icon's x.
 struct BarLayout {
-    float firstX;
+    BarAnchor anchor;
     float y;
     float xStep, yStep;
     float ammoTextOffset;
     bool ammoTextRightAligned;
     float unlimitedOffset;
     float boxOffset;
+    float firstX = 0;  ///< The first icon's x, placed for the screen by `LayoutFor`.
 };
-constexpr BarLayout kLeftColumn = {1, 94, 0, 22, 20, false, 18, -4};
-constexpr BarLayout kRightColumn = {623, 94, 0, 22, -3, true, -19, -33};
-constexpr BarLayout kBottomRow = {320, 413, 55, 0, 20, false, 12, -4};
-constexpr float kBottomRowHalfStep = 27.5f;
+constexpr BarLayout kLeftColumn = {BarAnchor::kLeftEdge, 94, 0, 22, 20, false, 18, -4};
+constexpr BarLayout kRightColumn = {BarAnchor::kRightEdge, 94, 0, 22, -3, true, -19, -33};
+constexpr BarLayout kBottomRow = {BarAnchor::kCentre, 413, 55, 0, 20, false, 12, -4};
 constexpr float kSpectatorRowY = 452;
+constexpr float kScreenCentreX = 320;
+/// The gap between a column and its screen edge. The selection box reaches further out than the icon, so the gap is
+/// measured from the box, whose border would otherwise be cut by the edge.
+constexpr float kEdgeMargin = 1;
 
 constexpr float kIconSize = 16;
 constexpr float kBoxWidth = 52, kBoxHeight = 20;
+constexpr float kBoxAboveIcon = 2;
 constexpr float kAmmoTextDrop = 13;
 constexpr float kAmmoTextScale = 0.24f;
 
@@ -71,14 +80,27 @@ bool LoadedMedia(int weapon, bool load) {
     return weaponInfos[weapon].registered && weaponInfos[weapon].gunIcon;
 }
 
-BarLayout LayoutFor(int layout, int count, bool spectating) {
+/// The bottom row's step: the usual one, or less where a long row would put its first selection box past the left
+/// edge. The row leans left of the centre by the step less the box's width and overhangs, so while the step is wider
+/// than those (as it is for every weapon on a 4:3 screen) the left edge is the one that a long row meets first.
+float BottomRowStep(int count, const ScreenPlacement& screen) {
+    const float room = kScreenCentreX - (screen.left + kEdgeMargin) + kBottomRow.boxOffset;
+    return count > 0 ? std::min(kBottomRow.xStep, 2 * room / static_cast<float>(count)) : kBottomRow.xStep;
+}
+
+/// A layout with its first icon and its step placed on this screen, for a bar of `count` weapons.
+BarLayout LayoutFor(int layout, int count, bool spectating, const ScreenPlacement& screen) {
     if (spectating) layout = kBarBottomRow;
     BarLayout placed = layout == kBarLeftColumn ? kLeftColumn : layout == kBarRightColumn ? kRightColumn : kBottomRow;
-    const ScreenPlacement& screen = cgs.screen;
-    if (layout == kBarLeftColumn && screen.xBias > 0) placed.firstX -= screen.xBias / screen.xScale;
-    if (layout == kBarRightColumn && screen.xBias > 0) placed.firstX += screen.xBias / screen.xScale;
-    if (layout == kBarBottomRow) placed.firstX -= static_cast<float>(count) * kBottomRowHalfStep;
     if (spectating) placed.y = kSpectatorRowY;
+    switch (placed.anchor) {
+        case BarAnchor::kLeftEdge: placed.firstX = screen.left + kEdgeMargin - placed.boxOffset; break;
+        case BarAnchor::kRightEdge: placed.firstX = screen.right - kEdgeMargin - (placed.boxOffset + kBoxWidth); break;
+        case BarAnchor::kCentre:
+            placed.xStep = BottomRowStep(count, screen);
+            placed.firstX = kScreenCentreX - static_cast<float>(count) * placed.xStep / 2;
+            break;
+    }
     return placed;
 }
 
@@ -110,7 +132,7 @@ void DrawBar(int layoutNumber) {
     const playerState& player = cg.snap->player;
     const WeaponBarList list =
         CG_WeaponBarList(player.stats[kStatWeapons], cg_drawFullWeaponBar.integer && !spectating, LoadedMedia);
-    const BarLayout layout = LayoutFor(layoutNumber, static_cast<int>(list.size()), spectating);
+    const BarLayout layout = LayoutFor(layoutNumber, static_cast<int>(list.size()), spectating, cgs.screen);
     const bool hideUnowned = PracticeHidesUnowned();
     const int current = spectating || cg.demoPlayback ? player.weapon : cg.selectedWeapon;
     const ShaderHandle box = cgs.media.weaponBarHighlight ? cgs.media.weaponBarHighlight : cgs.media.selectionFrame;
@@ -119,7 +141,9 @@ void DrawBar(int layoutNumber) {
     for (const WeaponBarEntry& entry : list) {
         CG_SysSetDrawColour(nullptr);
         if (entry.owned || !hideUnowned) {
-            if (entry.weapon == current) CG_DrawPicVirtual(x + layout.boxOffset, y - 2, kBoxWidth, kBoxHeight, box);
+            if (entry.weapon == current) {
+                CG_DrawPicVirtual(x + layout.boxOffset, y - kBoxAboveIcon, kBoxWidth, kBoxHeight, box);
+            }
             CG_DrawPicVirtual(x, y, kIconSize, kIconSize, weaponInfos[entry.weapon].gunIcon);
             if (entry.owned) {
                 DrawAmmo(layout, x, y, {entry.weapon, player.ammo[entry.weapon], entry.weapon == current, spectating});

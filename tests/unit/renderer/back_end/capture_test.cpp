@@ -1,6 +1,7 @@
 #include "base/math/axis.h"
 #include "renderer/common/capture/level_shot.h"
 #include "renderer/common/capture/names.h"
+#include "renderer/common/capture/picture.h"
 #include "renderer/common/capture/screenshot.h"
 #include "renderer/common/capture/watermark.h"
 #include "renderer/common/world/world.h"
@@ -94,6 +95,30 @@ TEST_F(Capture, TheSideFileTellsWhereThePictureWasTaken) {
     EXPECT_EQ(engine.files["screenshots/x.txt"],
               "map a_dm_6\norigin 1.000 2.000 3.000\nangles -30.000 90.000 20.000\ncaptureMode sdr-srgb\n"
               "captureColorSpace sdr-srgb\nsetviewpos 1.000 2.000 3.000 -30.000 90.000 20.000\n");
+}
+
+TEST(Bitmap, TheHeadersOfATwoByTwoPictureAndItsPaddedBgrRows) {
+    Picture picture(2, 2);
+    for (size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = uint8_t(i + 1);
+    const std::vector<uint8_t> file = R_EncodeBmp(picture);
+    ASSERT_EQ(file.size(), 70u);
+    const auto word = [&file](int at) {
+        return uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 | uint32_t(file[at + 2]) << 16 |
+               uint32_t(file[at + 3]) << 24;
+    };
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[1], 'M');
+    const struct {
+        int at;
+        uint32_t value;
+    } kWords[] = {{2, 70}, {6, 0},   {10, 54},   {14, 40},   {18, 2}, {22, 2},
+                  {30, 0}, {34, 16}, {38, 3780}, {42, 3780}, {46, 0}, {50, 0}};
+    for (const auto& field : kWords) EXPECT_EQ(word(field.at), field.value) << "at " << field.at;
+    EXPECT_EQ(file[26] | file[27] << 8, 1);   // planes
+    EXPECT_EQ(file[28] | file[29] << 8, 24);  // bits per pixel
+    // Rows of 6 bytes padded to 8, each pixel turned to blue, green, red.
+    const std::vector<uint8_t> rows = {3, 2, 1, 6, 5, 4, 0, 0, 9, 8, 7, 12, 11, 10, 0, 0};
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 54, file.end()), rows);
 }
 
 TEST_F(Capture, AWatermarkSitsInTheCornerOfTheSafeArea) {

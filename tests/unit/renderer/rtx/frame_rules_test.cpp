@@ -68,10 +68,8 @@ public:
         chain.staging_pending = true;
     }
     void Frame(bool presenting) { Apply(rtx_plan_frame_submit(chain, presenting)); }
-    void Dropped() {
-        rtx_frame_submit_plan plan;
-        if (rtx_plan_dropped_frame(chain, plan)) Apply(plan);
-    }
+    /// A dropped frame's submission carries the links of a frame that presents nothing.
+    void Dropped() { Frame(false); }
     rtx_semaphore_chain chain{};
 
 private:

@@ -39,14 +39,11 @@ TEST(LightProxyPicks, BestFirstTiesToTheEarlierAndNothingThatScoresZero) {
     EXPECT_EQ(rtx_pick_light_proxies(many, all, 99, picks), 16);
 }
 
-TEST(LightProxyPicks, LimitAndViewTangent) {
+TEST(LightProxyPicks, Limit) {
     EXPECT_EQ(rtx_surface_light_limit(false, 0), 16);
     EXPECT_EQ(rtx_surface_light_limit(true, 40), 16);
     EXPECT_EQ(rtx_surface_light_limit(true, 3.7f), 3);
     EXPECT_EQ(rtx_surface_light_limit(true, -2), 0);
-    EXPECT_NEAR(rtx_proxy_view_tangent(90), 1.0f, 1e-6f);
-    EXPECT_NEAR(rtx_proxy_view_tangent(10), rtx_proxy_view_tangent(30), 1e-6f);
-    EXPECT_NEAR(rtx_proxy_view_tangent(179), rtx_proxy_view_tangent(160), 1e-6f);
 }
 
 }  // namespace

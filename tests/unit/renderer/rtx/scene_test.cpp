@@ -368,14 +368,11 @@ TEST_F(RtScene, TheLightListReservesProxySlots) {
     settings["rtx_rt_adaptive_budget"] = "1";
     EXPECT_EQ(vk_rt_light_capacity(0.5f), 12u);
 
-    static vk_rt_map_light_cache cache;
-    vk_rt_reset_map_light_cache(cache, nullptr);
     std::vector<vk_rt_scene_light> scene(10, {{1, 2, 3}, {}, {1, 1, 1}, 100, false, true, false});
     const vk_rt_proxy_light proxies[] = {{0, {9, 0, 0}, {0, 0, 1}, {1, 1, 1}, 64},
                                          {0, {8, 0, 0}, {0, 0, 1}, {1, 1, 1}, 64}};
     RtLight lights[8];
-    const uint32_t count =
-        vk_rt_assemble_lights(lights, {{}, proxies}, scene, cache, {0, 0, 1}, {1, 1, 1}, false, {}, 4096);
+    const uint32_t count = vk_rt_assemble_lights(lights, proxies, scene, {0, 0, 1}, {1, 1, 1}, false, {}, 4096);
     ASSERT_EQ(count, 8u);
     EXPECT_FLOAT_EQ(lights[0].colorType[3], kRtLightDirectional);
     EXPECT_FLOAT_EQ(lights[0].colorType[0], 1);  // sun intensity missing: 1
@@ -384,7 +381,7 @@ TEST_F(RtScene, TheLightListReservesProxySlots) {
     EXPECT_FLOAT_EQ(lights[7].positionRadius[0], 8);
 
     const uint32_t one_proxy =
-        vk_rt_assemble_lights(lights, {{}, std::span(proxies, 1)}, scene, cache, {0, 0, 1}, {1, 1, 1}, false, {}, 4096);
+        vk_rt_assemble_lights(lights, std::span(proxies, 1), scene, {0, 0, 1}, {1, 1, 1}, false, {}, 4096);
     ASSERT_EQ(one_proxy, 8u);
     EXPECT_FLOAT_EQ(lights[6].positionRadius[0], 1);
     EXPECT_FLOAT_EQ(lights[7].positionRadius[0], 9);

@@ -381,30 +381,4 @@ TEST(VulkanReadBackRules, RectanglesMustLieWithinTheSource) {
     EXPECT_FALSE(vk_rect_within(0, 1, 64, UINT32_MAX, 64, 48));
 }
 
-TEST(VulkanReadBackRules, BmpHeaderOfATwoByTwoImage) {
-    uint8_t header[kBmpHeaderSize];
-    std::memset(header, 0xEE, sizeof(header));
-    R_BuildBmpHeader(header, 2, 2, 16, kBmpHeaderSize);
-    const auto word = [&header](int at) {
-        return uint32_t(header[at]) | uint32_t(header[at + 1]) << 8 | uint32_t(header[at + 2]) << 16 |
-               uint32_t(header[at + 3]) << 24;
-    };
-    EXPECT_EQ(header[0], 'B');
-    EXPECT_EQ(header[1], 'M');
-    EXPECT_EQ(word(2), 70u);
-    EXPECT_EQ(word(6), 0u);
-    EXPECT_EQ(word(10), 54u);
-    EXPECT_EQ(word(14), 40u);
-    EXPECT_EQ(word(18), 2u);
-    EXPECT_EQ(word(22), 2u);
-    EXPECT_EQ(header[26] | header[27] << 8, 1);
-    EXPECT_EQ(header[28] | header[29] << 8, 24);
-    EXPECT_EQ(word(30), 0u);
-    EXPECT_EQ(word(34), 16u);
-    EXPECT_EQ(word(38), 3780u);
-    EXPECT_EQ(word(42), 3780u);
-    EXPECT_EQ(word(46), 0u);
-    EXPECT_EQ(word(50), 0u);
-}
-
 }  // namespace

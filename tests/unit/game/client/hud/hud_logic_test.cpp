@@ -9,6 +9,7 @@
 #include "game/client/hud/weapon_bar/weapon_bar.h"
 #include "game/client/settings/cvars.h"
 #include "game/client/state/state.h"
+#include "game/client/weapons/weapon_media.h"
 #include "tests/unit/game/client/hud/hud_engine.h"
 
 namespace {
@@ -90,6 +91,112 @@ TEST(WeaponBar, AmmoColourWarnsOfLowAndEmptyAsThePlayerChose) {
         EXPECT_FLOAT_EQ(colour.b, c.colour.b);
         EXPECT_FLOAT_EQ(colour.a, c.colour.a);
     }
+}
+
+/// A player in the game who owns every weapon, the grappling hook with unlimited ammunition, and has the railgun
+/// selected.
+class WeaponBarOnScreen : public testing::Test {
+protected:
+    static constexpr ShaderHandle kIcon = 1, kBox = 2, kUnlimited = 3;
+
+    WeaponBarOnScreen() {
+        for (int weapon = kWeaponGauntlet; weapon < kWeaponCount; ++weapon) {
+            weaponInfos[weapon].registered = true;
+            weaponInfos[weapon].gunIcon = kIcon;
+            snapshot.player.stats[kStatWeapons] |= WeaponBit(weapon);
+            snapshot.player.ammo[weapon] = weapon == kWeaponHook ? kUnlimitedAmmo : 150;
+        }
+        cgs.media.weaponBarHighlight = kBox;
+        cgs.media.unlimitedAmmoIcon = kUnlimited;
+        cg.snap = &snapshot;
+        cg.predicted.stats[kStatHealth] = 100;
+        cg.selectedWeapon = kWeaponRailgun;
+        cg_drawWeaponSelect.integer = 1;
+        cg_drawFullWeaponBar.integer = 0;
+    }
+    ~WeaponBarOnScreen() override {
+        cg.snap = nullptr;
+        weaponInfos = {};
+    }
+
+    void Draw(int layout) {
+        cg_weaponBar.integer = layout;
+        engine.pictures.clear();
+        engine.texts.clear();
+        CG_DrawWeaponBar();
+    }
+    /// The selection box, the one picture of its width.
+    const HudEngine::Picture& Box() const {
+        for (const HudEngine::Picture& picture : engine.pictures) {
+            if (picture.width > 2 * picture.height) return picture;
+        }
+        ADD_FAILURE() << "no selection box";
+        return engine.pictures.front();
+    }
+
+    HudEngine engine;
+    SnapshotRecord snapshot{};
+};
+
+TEST_F(WeaponBarOnScreen, EveryLayoutStaysWhollyOnScreenAndTheColumnsHugTheirEdges) {
+    enum { kLeftColumn = 1, kRightColumn, kBottomRow };
+    constexpr std::pair<int, int> kScreens[] = {{640, 480},  {1024, 768},  {1280, 1024}, {1280, 800},
+                                                {1280, 720}, {1920, 1080}, {2560, 1080}};
+    for (const auto& [width, height] : kScreens) {
+        engine.Resize(width, height);
+        const float scale = cgs.screen.xScale;
+        for (const int layout : {kLeftColumn, kRightColumn, kBottomRow}) {
+            SCOPED_TRACE(testing::Message() << width << "x" << height << " layout " << layout);
+            Draw(layout);
+            ASSERT_EQ(engine.texts.size(), 12u) << "every weapon but the hook shows its count";
+            for (const HudEngine::Picture& picture : engine.pictures) {
+                EXPECT_GE(picture.x, 0);
+                EXPECT_LE(picture.x + picture.width, static_cast<float>(width));
+            }
+            for (const HudEngine::Text& text : engine.texts) {
+                EXPECT_GE(text.x, 0) << text.text;
+                EXPECT_LE(text.x + static_cast<float>(text.text.size()) * text.size / 2, static_cast<float>(width))
+                    << text.text;
+            }
+            const HudEngine::Picture& box = Box();
+            if (layout == kLeftColumn) {
+                EXPECT_LE(box.x, 2 * scale) << "at the screen's own left edge";
+            }
+            if (layout == kRightColumn) {
+                EXPECT_GE(box.x + box.width, static_cast<float>(width) - 2 * scale) << "at its own right edge";
+            }
+        }
+    }
+}
+
+TEST_F(WeaponBarOnScreen, TheBottomRowClosesUpOnlyWhenItWouldNotFit) {
+    engine.Resize(1280, 720);
+    Draw(3);
+    // The icons, the first two of which are the machine gun's and the shotgun's.
+    const auto iconXs = [this] {
+        std::vector<float> xs;
+        for (const HudEngine::Picture& picture : engine.pictures) {
+            if (picture.width == picture.height) xs.push_back(picture.x);
+        }
+        return xs;
+    };
+    // Thirteen weapons fit a wide screen at the usual step, centred on its middle.
+    constexpr float kWideScale = 1.5f, kWideBias = 160, kStep = 55;
+    std::vector<float> wide = iconXs();
+    ASSERT_GE(wide.size(), 2u);
+    EXPECT_FLOAT_EQ(wide[0], (320 - 13 * kStep / 2) * kWideScale + kWideBias);
+    EXPECT_FLOAT_EQ(wide[1] - wide[0], kStep * kWideScale);
+
+    engine.Resize(640, 480);
+    Draw(3);
+    std::vector<float> narrow = iconXs();
+    ASSERT_GE(narrow.size(), 2u);
+    EXPECT_LT(narrow[1] - narrow[0], kStep);
+    snapshot.player.stats[kStatWeapons] = WeaponBit(kWeaponMachineGun) | WeaponBit(kWeaponShotgun);
+    Draw(3);
+    narrow = iconXs();
+    ASSERT_EQ(narrow.size(), 2u);
+    EXPECT_FLOAT_EQ(narrow[1] - narrow[0], kStep) << "a short row keeps its step on a 4:3 screen too";
 }
 
 class Chat : public testing::Test {
