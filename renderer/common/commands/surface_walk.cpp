@@ -2,7 +2,9 @@
 
 #include "renderer/common/backend.h"
 #include "renderer/common/commands/back_end_state.h"
+#include "renderer/common/commands/render_commands.h"
 #include "renderer/common/lights/dynamic_light.h"
+#include "renderer/common/models/model.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/tessellator/tessellator.h"
 
@@ -16,6 +18,13 @@ void LoadViewWeaponProjection() {
 }
 
 }  // namespace
+
+void RB_TakeView(const DrawViewCommand& command) {
+    backEnd.scene = command.scene;
+    backEnd.view = command.view;
+    backEnd.shadows = command.shadows;
+    RB_ForgetBlendedPoses();
+}
 
 void RB_MakeEntityCurrent(int entityNumber, double sceneSeconds) {
     if (entityNumber == kWorldEntityNumber) {

@@ -2,7 +2,12 @@
 
 #include "renderer/common/scene/draw_surface.h"
 
+struct DrawViewCommand;
 struct DynamicLight;
+
+/// Makes the command's view the back end's: its scene, view and shadow plan. What was blended for the view before
+/// is forgotten, since each view poses its models anew.
+void RB_TakeView(const DrawViewCommand& command);
 
 /// Makes an entity of the back end's scene current for its view: its orientation, and its clock as it runs from
 /// `sceneSeconds`. The model-view matrix is loaded.

@@ -5,7 +5,6 @@
 #include "renderer/common/commands/surface_walk.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/flares/flares.h"
-#include "renderer/common/models/model.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
 #include "renderer/common/shadows/shadow_passes.h"
@@ -124,10 +123,7 @@ void RB_DrawViewCommand(const DrawViewCommand& command) {
     RB_EndSurface();
     RB_UnbindWorldBuffers();
     BloomBeforeOverlay(command.scene);
-    backEnd.scene = command.scene;
-    backEnd.view = command.view;
-    backEnd.shadows = command.shadows;
-    RB_ForgetBlendedPoses();
+    RB_TakeView(command);
     RB_MakeEntityCurrent(kWorldEntityNumber, backEnd.scene.seconds);
 
     RB_RenderShadowMaps(command.surfaces);

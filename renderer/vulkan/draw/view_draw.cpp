@@ -310,9 +310,7 @@ void RB_DrawViewCommand(const DrawViewCommand& command) {
     vk_hooks().note_pass(vk_command_pass::kDrawSurfaces);
     RB_EndSurface();
     BloomBeforeOverlay(command.scene);
-    backEnd.scene = command.scene;
-    backEnd.view = command.view;
-    backEnd.shadows = command.shadows;
+    RB_TakeView(command);
     R_VboClearStaticBatch();
     Backend_LoadProjection(backEnd.view.projection);
     RB_MakeEntityCurrent(kWorldEntityNumber, backEnd.scene.seconds);

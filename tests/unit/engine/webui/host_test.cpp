@@ -166,6 +166,17 @@ TEST_F(WebHost, TheFrameStopsTheBackendWhenTheHostIsSwitchedOff) {
     EXPECT_EQ(backend.starts, 1) << "nothing starts until the menu is asked for";
 }
 
+TEST_F(WebHost, TheFrameStillReadsItsCvarsAfterTheCvarsRestart) {
+    ShowPage();
+    CL_WebHost_Frame();
+    Cvar_Restart();
+    Cvar_Store("cl_webuiEnable", "0");
+    CL_WebHost_Frame();
+    EXPECT_EQ(backend.stops, 1);
+    EXPECT_STREQ(Cvar_TextOf("ui_browserAwesomium"), "0");
+    EXPECT_STREQ(Cvar_TextOf("ui_browserAwesomiumProvider"), "Unavailable");
+}
+
 TEST_F(WebHost, TheServerBrowserKeepsTimeWhenThePageIsGone) {
     constexpr int kLocalMode = 1, kQueryMs = 5000, kRefreshMs = 15000;
     ShowPage();
