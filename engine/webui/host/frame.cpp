@@ -1,5 +1,4 @@
 #include <cstring>
-#include <iterator>
 
 #include "abi/steam/codes.h"
 #include "engine/common/cvar/cvar.h"
@@ -25,25 +24,7 @@ constexpr char kStartPageReadyProbe[] =
     "index.html')===0?1:0;})()";
 constexpr char kMenuTrack[] = "music/fla_mp05";
 
-// The cvars of each pump are found by name once and held after that. Only a registered cvar is held: one that a
-// player made may be unset and freed. One that does not exist yet, or is not registered yet, is looked for again at
-// the next pump, so that its registration is still seen.
-
-/// Where each is held: the switch and the zoom, then the browser's labels, then the Steam provider's.
-constexpr int kHeldEnable = 0, kHeldZoom = 1, kHeldBrowserLabels = 2;
-
-CvarRecord* HeldCvar(int slot, const char* name) {
-    CvarRecord*& held = CL_WebHost_State().frame.heldCvars[slot];
-    if (held) return held;
-    CvarRecord* found = Cvar_Find(name);
-    if (found && !(found->flags & kCvarUserCreated)) held = found;
-    return found;
-}
-
-bool HostEnabled() {
-    const CvarRecord* enable = HeldCvar(kHeldEnable, "cl_webuiEnable");
-    return enable && enable->integer != 0;
-}
+bool HostEnabled() { return Cvar_IntOf("cl_webuiEnable") != 0; }
 bool Offered() { return HostEnabled() && CL_WebHost_BackendUsable(); }
 
 void DisableHost() {
@@ -52,7 +33,7 @@ void DisableHost() {
 }
 
 void ApplyZoom() {
-    CvarRecord* zoom = HeldCvar(kHeldZoom, "web_zoom");
+    CvarRecord* zoom = Cvar_Find("web_zoom");
     if (!zoom || !zoom->modified) return;
     if (CL_WebHost_SetZoom(zoom->integer)) zoom->modified = false;
 }
@@ -155,45 +136,24 @@ constexpr StatusLabel kSteamLabels[] = {
      "Awesomium Steam DataSource and renderer shader registry", false},
 };
 
-/// The browser's labels, in the order of their slots.
-enum BrowserLabel : int {
-    kBrowserOffered,
-    kBrowserPending,
-    kBrowserProvider,
-    kBrowserPolicy,
-    kBrowserScope,
-    kBrowserReason,
-    kBrowserLabelCount
-};
-constexpr const char* kBrowserLabelCvars[kBrowserLabelCount] = {
-    "ui_browserAwesomium",       "ui_browserAwesomiumPending",     "ui_browserAwesomiumProvider",
-    "ui_browserAwesomiumPolicy", "ui_browserAwesomiumParityScope", "ui_browserAwesomiumParityReason",
-};
-constexpr int kHeldSteamLabels = kHeldBrowserLabels + kBrowserLabelCount;
-static_assert(kHeldSteamLabels + std::size(kSteamLabels) == kWebHostHeldCvars);
-
 /// Writes the cvar only when its text differs; true when it did.
-bool PublishLabel(int slot, const char* cvar, const char* text) {
-    const CvarRecord* held = HeldCvar(slot, cvar);
-    if (strcmp(held ? held->text : "", text) == 0) return false;
+bool PublishLabel(const char* cvar, const char* text) {
+    if (strcmp(Cvar_TextOf(cvar), text) == 0) return false;
     Cvar_Store(cvar, text);
     return true;
-}
-
-void PublishBrowserLabel(BrowserLabel label, const char* text) {
-    PublishLabel(kHeldBrowserLabels + label, kBrowserLabelCvars[label], text);
 }
 
 void PublishBrowserLabels() {
     const bool enabled = Offered();
     const BrowserView& view = CL_WebHost_State().page.view;
     const bool pending = enabled && view.visible && view.active && !CL_WebHost_SurfaceReady();
-    PublishBrowserLabel(kBrowserOffered, enabled ? "1" : "0");
-    PublishBrowserLabel(kBrowserPending, pending ? "1" : "0");
-    PublishBrowserLabel(kBrowserProvider, enabled ? CL_WebHost_BackendDisplayName() : "Unavailable");
-    PublishBrowserLabel(kBrowserPolicy, CL_WebHost_BackendPolicyLabel());
-    PublishBrowserLabel(kBrowserScope, "retail Windows Awesomium/WebUI");
-    PublishBrowserLabel(kBrowserReason, "backend scaffold only; external Awesomium SDK/runtime is not bundled");
+    PublishLabel("ui_browserAwesomium", enabled ? "1" : "0");
+    PublishLabel("ui_browserAwesomiumPending", pending ? "1" : "0");
+    PublishLabel("ui_browserAwesomiumProvider", enabled ? CL_WebHost_BackendDisplayName() : "Unavailable");
+    PublishLabel("ui_browserAwesomiumPolicy", CL_WebHost_BackendPolicyLabel());
+    PublishLabel("ui_browserAwesomiumParityScope", "retail Windows Awesomium/WebUI");
+    PublishLabel("ui_browserAwesomiumParityReason",
+                 "backend scaffold only; external Awesomium SDK/runtime is not bundled");
 }
 
 }  // namespace
@@ -201,10 +161,9 @@ void PublishBrowserLabels() {
 void CL_WebHost_PublishStatus() {
     PublishBrowserLabels();
     bool pageLabelChanged = false;
-    for (int i = 0; i < static_cast<int>(std::size(kSteamLabels)); ++i) {
-        const StatusLabel& label = kSteamLabels[i];
+    for (const StatusLabel& label : kSteamLabels) {
         const bool present = label.capability == 0 || SteamProvider_HasCapabilities(label.capability);
-        const bool changed = PublishLabel(kHeldSteamLabels + i, label.cvar, present ? label.present : label.absent);
+        const bool changed = PublishLabel(label.cvar, present ? label.present : label.absent);
         pageLabelChanged |= changed && label.pageReads;
     }
     CL_AdvertBridge_PublishStatus();

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "abi/common/cvar.h"
 #include "engine/common/memory/zone.h"
 #include "engine/webui/bridge/page_bridge_state.h"
 #include "engine/webui/browser/server_browser_state.h"
@@ -15,9 +14,6 @@
 inline constexpr int kWebRouteBytes = 1024;
 inline constexpr int kWebTooltipBytes = 64;
 
-/// host/: how many cvars the host reads or writes at every pump, held once found.
-inline constexpr int kWebHostHeldCvars = 21;
-
 /// host/: the host's frame.
 struct HostFrameState {
     bool initialized = false;
@@ -28,8 +24,6 @@ struct HostFrameState {
     int32_t lastRequestedHeight = 0;
     bool menuMusicStarted = false;
     bool unavailableNoticePrinted = false;
-    /// The cvars of each pump, null until they exist; a cvar's record lasts as long as the cvars themselves.
-    CvarRecord* heldCvars[kWebHostHeldCvars] = {};
 };
 
 /// host/: the compositor's copy of the browser's surface, in zone memory.
