@@ -125,6 +125,16 @@ BOT_MATCH = {"g_doWarmup": 0, "bot_enable": 1, "bot_minplayers": 4}
 #: scoreboard arrived.
 INTERMISSION_NEWS = re.compile(r'serverCommand: \d+ : cs 14 "1"')
 SCOREBOARD_NEWS = re.compile(r"serverCommand: \d+ : scores_ffa (\d+) ")
+#: A whole Free For All board: its count, the two leading scores, then rows of 18 numbers of which the first is the
+#: client and the third its ping; a ping that the server has not measured reads 999.
+WHOLE_BOARD = re.compile(r"serverCommand: \d+ : scores_ffa ([-\d ]+)$", re.M)
+BOARD_HEADER, ROW_FIELDS, ROW_PING = 3, 18, 2
+UNMEASURED_PING = 999
+
+
+def board_pings(line):
+    numbers = [int(word) for word in line.split()[BOARD_HEADER:]]
+    return {numbers[at]: numbers[at + ROW_PING] for at in range(0, len(numbers) - ROW_FIELDS + 1, ROW_FIELDS)}
 #: Bots on a loaded machine may take minutes to score.
 MATCH_TIMEOUT = 420
 
@@ -150,6 +160,11 @@ def test_the_end_board_keeps_its_rows_across_a_switch(start_engine, vulkan_envir
     # The next level, where a death brings a board unasked, has not begun.
     assert "CL_InitCGame" not in client.output[switched:board.start()]
     assert int(board[1]) >= 2, board[0]
+    # The switch held the client for a while, and the board asked for at once may carry the ping of that stall; the
+    # player's own ping is measured again before the intermission ends.
+    wait_until(lambda: any(board_pings(found[1]).get(0, UNMEASURED_PING) < UNMEASURED_PING
+                           for found in WHOLE_BOARD.finditer(client.output, switched)),
+               "a board after the switch with the player's measured ping")
     assert "malformed" not in client.output
     assert client.quit() == 0, client.output[-3000:]
 

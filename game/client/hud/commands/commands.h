@@ -11,7 +11,8 @@ void CG_DismissLevelStartScoreboard();
 void CG_RequestScores();
 /// Asks once for a board that this module has neither asked for nor been sent. The server sends the board of a
 /// death or of the intermission only once, so a module that restarts after it, as a renderer switch restarts it,
-/// would show that board without rows.
+/// would show that board without rows. While the board gives the player's own ping as not yet measured, as it does
+/// when the server wrote it during the stall of such a switch, it is asked for again at the usual interval.
 void CG_RequestMissingScores();
 
 /// While "+acc" is held, for a player who is in the game or follows someone.

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <string_view>
 
+#include "abi/net/protocol.h"
 #include "base/text/format.h"
 #include "base/text/numbers.h"
 #include "base/text/text.h"
@@ -237,19 +239,31 @@ void SendScoreRequest() {
     CG_SysQueueReliableCommand("score");
 }
 
+bool RequestIsRecent() {
+    const ScoreboardState& board = cg.scoreboard;
+    return board.requested && cg.time - board.requestTime <= kScoreRequestInterval;
+}
+
+/// The board lists the player with a ping that the server had not measured when it wrote the board.
+bool OwnPingUnmeasured() {
+    const auto& rows = cg.scores.rows;
+    const auto own =
+        std::find_if(rows.begin(), rows.end(), [](const ScoreRow& row) { return row.client == cg.clientNum; });
+    return own != rows.end() && own->ping >= kUnknownPing;
+}
+
 }  // namespace
 
 void CG_RequestScores() {
-    ScoreboardState& board = cg.scoreboard;
-    const bool recent = board.requested && cg.time - board.requestTime <= kScoreRequestInterval;
-    if (recent || cg.demoPlayback) return;
+    if (RequestIsRecent() || cg.demoPlayback) return;
     SendScoreRequest();
-    if (!board.shown) cg.scores.rows.clear();
+    if (!cg.scoreboard.shown) cg.scores.rows.clear();
 }
 
 void CG_RequestMissingScores() {
+    if (cg.demoPlayback) return;
     const bool known = cg.scoreboard.requested || !cg.scores.rows.empty();
-    if (!known && !cg.demoPlayback) SendScoreRequest();
+    if (!known || (OwnPingUnmeasured() && !RequestIsRecent())) SendScoreRequest();
 }
 
 bool CG_DispatchConsoleCommand() {

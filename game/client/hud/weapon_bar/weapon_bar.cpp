@@ -64,6 +64,10 @@ constexpr int kSelectionFadeTime = 200;
 constexpr float kBigIconSize = 32;
 constexpr float kBigIconStep = 40;
 constexpr float kSelectFrameSize = 40;
+/// How far the selection frame reaches past its icon on each side.
+constexpr float kSelectFrameOverhang = (kSelectFrameSize - kBigIconSize) / 2;
+/// The classic column is centred on this height.
+constexpr float kClassicColumnMiddle = 240;
 
 /// The server's practice flags: an odd value hides the weapons that the player does not own.
 bool PracticeHidesUnowned() {
@@ -166,6 +170,14 @@ const char* PickupNameOf(int weapon) {
     return item ? item->pickupName : "";
 }
 
+/// The column's step: the usual one, or less where a long column would put its first selection frame past the top
+/// edge. The column is centred on the screen's middle by count x step, but its last icon is shorter than a step, so
+/// the top is the edge that a long column meets first; at any step the icon's size or more the foot still fits.
+float ClassicColumnStep(int count, const ScreenPlacement& screen) {
+    const float room = kClassicColumnMiddle - (screen.top + kEdgeMargin) - kSelectFrameOverhang;
+    return count > 0 ? std::min(kBigIconStep, 2 * room / static_cast<float>(count)) : kBigIconStep;
+}
+
 /// The strip of large icons that older HUDs show while the player chooses.
 void CG_DrawWeaponSelectClassic(int setting) {
     enum { kCountAbove = 2, kColumn = 3 };
@@ -177,8 +189,9 @@ void CG_DrawWeaponSelectClassic(int setting) {
     const int owned = cg.predicted.stats[kStatWeapons];
     const int count = CountOwned(owned);
     const bool column = magnitude >= kColumn;
+    const float step = column ? ClassicColumnStep(count, cgs.screen) : kBigIconStep;
     float x = column ? static_cast<float>(static_cast<int>(cgs.screen.left) + 6) : 320 - static_cast<float>(count) * 20;
-    float y = column ? 240 - static_cast<float>(count) * 20
+    float y = column ? kClassicColumnMiddle - static_cast<float>(count) * step / 2
                      : static_cast<float>(static_cast<int>(cgs.screen.bottom + 1) - 100);
     const Color colour = *fade;
     CG_SysSetDrawColour(&colour);
@@ -188,7 +201,8 @@ void CG_DrawWeaponSelectClassic(int setting) {
         CG_LoadWeaponMedia(weapon);
         CG_DrawPicVirtual(x, y, kBigIconSize, kBigIconSize, weaponInfos[weapon].gunIcon);
         if (weapon == cg.selectedWeapon) {
-            CG_DrawPicVirtual(x - 4, y - 4, kSelectFrameSize, kSelectFrameSize, cgs.media.selectionFrame);
+            CG_DrawPicVirtual(x - kSelectFrameOverhang, y - kSelectFrameOverhang, kSelectFrameSize, kSelectFrameSize,
+                              cgs.media.selectionFrame);
         }
         const int ammo = cg.predicted.ammo[weapon];
         const char* count = B_FormatTemp("%i", ammo);
@@ -200,7 +214,7 @@ void CG_DrawWeaponSelectClassic(int setting) {
         if (ammo == 0) CG_DrawPicVirtual(x, y, kBigIconSize, kBigIconSize, cgs.media.noAmmoIcon);
         lastY = y;
         if (column) {
-            y += kBigIconStep;
+            y += step;
         } else {
             x += kBigIconStep;
         }
@@ -230,7 +244,8 @@ void CG_DrawWeaponBarCentred() {
         CG_LoadWeaponMedia(weapon);
         CG_DrawPicVirtual(x, kRowY, kBigIconSize, kBigIconSize, weaponInfos[weapon].gunIcon);
         if (weapon == cg.selectedWeapon) {
-            CG_DrawPicVirtual(x - 4, kRowY - 4, kSelectFrameSize, kSelectFrameSize, cgs.media.selectionFrame);
+            CG_DrawPicVirtual(x - kSelectFrameOverhang, kRowY - kSelectFrameOverhang, kSelectFrameSize,
+                              kSelectFrameSize, cgs.media.selectionFrame);
         }
         if (cg.snap->player.ammo[weapon] == 0) {
             CG_DrawPicVirtual(x, kRowY, kBigIconSize, kBigIconSize, cgs.media.noAmmoIcon);

@@ -153,6 +153,39 @@ TEST(ScoreBoard, ThatAModuleStartsOnIsAskedForOnceUnlessTheServerSendsIt) {
     }
 }
 
+/// A renderer switch holds the client for a while, and the server measures no ping meanwhile: the board that the
+/// restarted module asks for may give the player's own ping as 999, and the end board is sent no more.
+TEST(ScoreBoard, ThatGivesThePlayersPingAsUnmeasuredIsAskedForAgainUntilItIsMeasured) {
+    FakeClientEngine engine;
+    sentCommands.clear();
+    engine.imports.QueueReliableCommand = [](const char* text) { sentCommands.push_back(text); };
+    engine.player.clientNum = 1;
+    engine.SetClient(1, "Bob", kTeamFree);
+    engine.SetClient(2, "Cid", kTeamFree);
+    engine.player.persistant[kPersistTeam] = kTeamFree;
+    engine.player.pm_type = kPlayerIntermission;
+    engine.SetConfigstring(kConfigIntermission, "1");
+    engine.Start();
+    engine.Step();
+    const auto requests = [] { return std::count(sentCommands.begin(), sentCommands.end(), "score"); };
+    ASSERT_EQ(requests(), 1);
+    const auto board = [](int ownPing) {
+        return "scores_ffa 2 0 0 1 3 " + std::to_string(ownPing) + " 2" + Zeros(14) + " 2 1 999 2" + Zeros(14);
+    };
+
+    engine.SendServerCommand(board(999));
+    engine.Step(1000);
+    EXPECT_EQ(requests(), 1) << "no sooner than the usual interval";
+    engine.Step(1500);
+    EXPECT_EQ(requests(), 2);
+    ASSERT_EQ(cg.scores.rows.size(), 2u) << "the board keeps its rows until the answer";
+
+    // Another player's unmeasured ping asks for nothing.
+    engine.SendServerCommand(board(20));
+    for (int second = 0; second < 5; ++second) engine.Step(1000);
+    EXPECT_EQ(requests(), 2);
+}
+
 TEST(ScoreCells, WriteTheirNumbersAsTheFormatterWould) {
     FakeClientEngine engine;
     engine.SetClient(1, "Ann", kTeamFree);

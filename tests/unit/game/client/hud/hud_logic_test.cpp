@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "game/client/hud/chat/chat.h"
@@ -197,6 +198,57 @@ TEST_F(WeaponBarOnScreen, TheBottomRowClosesUpOnlyWhenItWouldNotFit) {
     narrow = iconXs();
     ASSERT_EQ(narrow.size(), 2u);
     EXPECT_FLOAT_EQ(narrow[1] - narrow[0], kStep) << "a short row keeps its step on a 4:3 screen too";
+}
+
+/// The classic strip shows every weapon that the player owns, the gauntlet and the hook among them: fourteen.
+TEST_F(WeaponBarOnScreen, TheClassicStripStaysWhollyOnScreenAndClosesUpOnlyWhenItWouldNotFit) {
+    constexpr int kRow = -2, kColumn = -3;  ///< Negative: shown in full, without fading out.
+    constexpr ShaderHandle kFrame = 4;
+    constexpr float kStep = 40;
+    cgs.media.selectionFrame = kFrame;
+    cg.predicted.stats[kStatWeapons] = snapshot.player.stats[kStatWeapons];
+    std::ranges::copy(snapshot.player.ammo, cg.predicted.ammo);
+    const auto drawStrip = [this](int setting) {
+        cg_drawWeaponSelect.integer = setting;
+        engine.pictures.clear();
+        engine.texts.clear();
+        CG_DrawWeaponBar();
+    };
+    const auto iconYs = [this] {
+        std::vector<float> ys;
+        for (const HudEngine::Picture& picture : engine.pictures) {
+            if (picture.width == picture.height && picture.width > 16 * cgs.screen.xScale) ys.push_back(picture.y);
+        }
+        return ys;
+    };
+    constexpr std::pair<int, int> kScreens[] = {{640, 480},  {1024, 768},  {1280, 1024}, {1280, 800},
+                                                {1280, 720}, {1920, 1080}, {2560, 1080}};
+    for (const auto& [width, height] : kScreens) {
+        engine.Resize(width, height);
+        for (const int setting : {kRow, kColumn}) {
+            SCOPED_TRACE(testing::Message() << width << "x" << height << " setting " << setting);
+            drawStrip(setting);
+            ASSERT_FALSE(engine.pictures.empty());
+            for (const HudEngine::Picture& picture : engine.pictures) {
+                EXPECT_GE(picture.x, 0);
+                EXPECT_GE(picture.y, 0);
+                EXPECT_LE(picture.x + picture.width, static_cast<float>(width));
+                EXPECT_LE(picture.y + picture.height, static_cast<float>(height));
+            }
+        }
+    }
+
+    engine.Resize(640, 480);
+    drawStrip(kColumn);
+    std::vector<float> ys = iconYs();
+    ASSERT_GE(ys.size(), 2u);
+    EXPECT_LT(ys[1] - ys[0], kStep) << "fourteen weapons close up on a 4:3 screen";
+    cg.predicted.stats[kStatWeapons] = WeaponBit(kWeaponGauntlet) | WeaponBit(kWeaponMachineGun);
+    drawStrip(kColumn);
+    ys = iconYs();
+    ASSERT_GE(ys.size(), 2u);
+    EXPECT_FLOAT_EQ(ys[0], 240 - 2 * kStep / 2) << "a short column is centred at its usual step";
+    EXPECT_FLOAT_EQ(ys[1] - ys[0], kStep);
 }
 
 class Chat : public testing::Test {
