@@ -31,7 +31,10 @@ vk_backend_hooks hooks = {
                       const VkMemoryRequirements& requirements,
                       VkDeviceSize) { return vk_place_image(chunks, memory_type, requirements); },
     .image_chunk_name = "world image memory chunk",
-    .note_objects = [](vk_object_group, vk_object_event, const char*) {},
+    .note_objects =
+        [](vk_object_group group, vk_object_event event, const char* site) {
+            testFrontEnd.object_notes.push_back({group, event, site});
+        },
     .note_life = [](vk_life_event, const char*) {},
 };
 
