@@ -26,6 +26,7 @@ vk_backend_hooks hooks = {
     .descriptor_pool = {kDescriptorPoolSets, kDescriptorPoolSamplers, kDescriptorPoolUniformBuffers,
                         kDescriptorPoolStorageBuffers},
     .staging_buffer_size = vk_staging_buffer_size_for,
+    .staging_buffer_calls = {"create staging buffer", kAllocateMemoryCall, "bind staging buffer", "map staging buffer"},
     .next_image_chunk_size = [](uint32_t, VkDeviceSize, VkDeviceSize current) { return current; },
     .place_image = [](std::span<const vk_image_chunk> chunks, uint32_t memory_type,
                       const VkMemoryRequirements& requirements,
