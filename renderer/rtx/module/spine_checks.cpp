@@ -104,6 +104,12 @@ vk_backend_hooks ModuleHooks() {
     hooks.warm_pipelines_after_restart = false;
     hooks.descriptor_pool = kDescriptorPool;
     hooks.staging_buffer_size = rtx_staging_buffer_size;
+    hooks.staging_buffer_calls = {
+        "vkCreateBuffer(vk.device, &buffer_desc, NULL, &vk_world.staging_buffer)",
+        "vkAllocateMemory(vk.device, &alloc_info, NULL, &vk_world.staging_buffer_memory)",
+        "vkBindBufferMemory(vk.device, vk_world.staging_buffer, vk_world.staging_buffer_memory, 0)",
+        "vkMapMemory(vk.device, vk_world.staging_buffer_memory, 0, VK_WHOLE_SIZE, 0, &data)",
+    };
     hooks.next_image_chunk_size = rtx_next_image_chunk_size;
     hooks.place_image = rtx_place_image_in_chunks;
     hooks.image_chunk_name = "image memory chunk";

@@ -38,6 +38,9 @@ constexpr int64_t kSkipPrintInterval = 128;
 constexpr int kSkipPrintLevel = 2;
 constexpr int kStatsLineLevel = 1;
 constexpr float kDegreesToHalfRadians = 3.14159265358979f / 360.0f;
+/// Frames between two perf lines of timing mode 1, and the longest interval allowed.
+constexpr int kDefaultPerfInterval = 120;
+constexpr int kMostPerfInterval = 4096;
 
 struct BuildTiming {
     uint64_t start_us;
@@ -158,7 +161,7 @@ void ReadGpuTimings() {
     interval(kBeforeTrace, kPassEnd, &gpu.frame);
 }
 
-void UpdateAdaptiveScale() {
+void vk_rt_update_adaptive_scale() {
     const RtBudgetSettings settings = vk_rt_budget_settings();
     const vk_rt_dispatch_record& d = vk_rt_dispatch_state;
     const float frame_ms = rtx_measured_frame_ms(vk_rt_perf_timing_mode(), d.gpu.frame, d.cpu.frame);
@@ -212,7 +215,7 @@ bool Timed(const BuildTiming& timing, float* timing_ms, Step step) {
     return ok;
 }
 
-bool UpdateTemporalParams() {
+bool vk_rt_update_temporal_params() {
     RtTemporalInputs inputs{};
     inputs.current = {CurrentCamera(), backEnd.scene.flags, backEnd.scene.time, int(backEnd.scene.stereoFrame)};
     inputs.trace_width = vk_rt_output.width;
@@ -234,7 +237,7 @@ bool BuildScene(const BuildTiming& timing, uint64_t budget) {
         return false;
     if (!Timed(timing, &cpu.world, [&] { return vk_rt_build_world_blas(&used, budget); })) return false;
     if (!Timed(timing, &cpu.tlas, [&] { return vk_rt_build_tlas(&used, budget); })) return false;
-    return Timed(timing, &cpu.temporal, UpdateTemporalParams);
+    return Timed(timing, &cpu.temporal, vk_rt_update_temporal_params);
 }
 
 VkImageMemoryBarrier ImageBarrier(VkImage image, VkImageLayout from, VkImageLayout to, VkAccessFlags src,
@@ -384,6 +387,15 @@ void PrintValidation() {
     vk_rt_dispatch_state.validation_printed = true;
 }
 
+/// The perf and texture-streaming lines, on the frames their settings ask for.
+void vk_rt_print_stats() {
+    const int interval =
+        std::clamp(rtx_setting_int("rtx_rt_perf_interval", kDefaultPerfInterval), 1, kMostPerfInterval);
+    const uint64_t frame = uint64_t(renderer.frameCount);
+    vk_rt_print_perf(frame, vk_rt_perf_timing_mode(), interval);
+    rtx_print_stream_stats(frame, vk_rt_perf_timing_mode(), interval);
+}
+
 void FinishDispatch(uint64_t start_us, bool timing_on) {
     vk_rt_dispatch_record& d = vk_rt_dispatch_state;
     ++d.dispatches;
@@ -393,9 +405,7 @@ void FinishDispatch(uint64_t start_us, bool timing_on) {
     d.dispatched_frame = renderer.frameCount;
     vk_rt_temporal.history_valid = true;
     if (timing_on) d.cpu.frame = float(vk_rt_elapsed_ms(start_us, vk_rt_clock_us()));
-    const int interval = std::clamp(rtx_setting_int("rtx_rt_perf_interval", 120), 1, 4096);
-    vk_rt_print_perf(uint64_t(renderer.frameCount), vk_rt_perf_timing_mode(), interval);
-    rtx_print_stream_stats(uint64_t(renderer.frameCount), vk_rt_perf_timing_mode(), interval);
+    vk_rt_print_stats();
 }
 
 }  // namespace
@@ -438,7 +448,7 @@ bool vk_rt_dispatch(std::span<const vk_rt_proxy_light> proxies) {
     if (ViewDeclined()) return false;
 
     ReadGpuTimings();
-    UpdateAdaptiveScale();
+    vk_rt_update_adaptive_scale();
     vk_rt_check_setting_changes();
     const BuildTiming timing = {0, TimingWanted()};
     const uint64_t start_us = timing.on ? vk_rt_clock_us() : 0;

@@ -14,14 +14,14 @@ constexpr uint64_t kKilobyte = 1024;
 
 }  // namespace
 
-int rtx_texture_stream_budget() {
+int vk_rt_texture_stream_budget_mb() {
     // Without the setting the budget is its default, as the rule gives it for a setting that was never made.
     const int unregistered = rtx_texture_stream_budget_mb(false, 0);
     return rtx_texture_stream_budget_mb(true, rtx_setting_int(kTextureStreamBudget, unregistered));
 }
 
 VkDeviceSize rtx_staging_buffer_size(VkDeviceSize requested) {
-    return rtx_staging_capacity(requested, rtx_texture_stream_budget());
+    return rtx_staging_capacity(requested, vk_rt_texture_stream_budget_mb());
 }
 
 VkDeviceSize rtx_next_image_chunk_size(uint32_t chunks_used, VkDeviceSize first_chunk_used, VkDeviceSize current) {

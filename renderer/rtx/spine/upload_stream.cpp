@@ -43,7 +43,7 @@ rtx_upload_counters printed;
 using Ull = unsigned long long;
 
 /// The texture stream budget in bytes; 0 for none.
-uint64_t StreamBudget() { return uint64_t(rtx_texture_stream_budget()) * kMiB; }
+uint64_t StreamBudget() { return uint64_t(vk_rt_texture_stream_budget_mb()) * kMiB; }
 
 VkQueue StagingQueue() {
     const bool async = rtx_device.async.active && rtx_setting("rtx_rt_async_overlap") == kAsyncStaging;
@@ -106,7 +106,7 @@ void rtx_print_stream_stats(uint64_t frame, int perf_timing_mode, int interval) 
                    "RTX RT stream: uploads=%.2fMB flushes=%llu asyncSubmits=%llu budget=%dMB staging=%lluKB "
                    "rebuildSkips=%llu prepStrideSkips=%llu\n",
                    double(now.total_bytes - printed.total_bytes) / double(kMiB), Ull(now.submits - printed.submits),
-                   Ull(now.async_submits - printed.async_submits), rtx_texture_stream_budget(),
+                   Ull(now.async_submits - printed.async_submits), vk_rt_texture_stream_budget_mb(),
                    Ull(vk.staging_buffer.size / 1024), Ull(vk_rt_scene.stats.rebuild_skips),
                    Ull(vk_rt_scene.stats.stride_skips));
     printed = now;

@@ -88,7 +88,7 @@ void RestoreSceneBindings(VkPipeline pipeline) {
         if (first < 0) first = slot;
         last = slot;
     }
-    if (first >= 0) vk_mark_descriptor_range(first, last);
+    if (first >= 0) vk_mark_descriptors_dirty(first, last);
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ bool vk_capture_cubemap_face(int face, uint32_t face_size) {
     vk.cmd->depth_range = vk_depth_range::kNone;
     vk.cmd->scissor = kVkScissorUnknown;
     // The capture's own pipeline bound sets of another layout over the scene's.
-    vk_mark_descriptor_range(kSlotUniform, kDescriptorSlotCount - 1);
+    vk_mark_descriptors_dirty(kSlotUniform, kDescriptorSlotCount - 1);
     // The next face is another view, with its own post-processing.
     backEnd.frame.viewDrawn = false;
     backEnd.frame.bloomApplied = false;

@@ -77,8 +77,8 @@ Mode ModeOf(const CollapseRule& rule, const ShaderPass& stage, const ShaderPass&
 }
 
 /// Merges stage i + 1 into stage i, and perhaps the one after into its third bundle; returns the stages merged.
-int CollapseStagePair(uint32_t state_bits, std::span<ShaderPass> stages, std::span<vk_stage_merge> pending,
-                      int texture_units, size_t i) {
+int R_CollapseStagePair(uint32_t state_bits, std::span<ShaderPass> stages, std::span<vk_stage_merge> pending,
+                        int texture_units, size_t i) {
     ShaderPass& stage = stages[i];
     const ShaderPass& next = stages[i + 1];
     if (!Mergeable(stage, next, state_bits)) return 0;
@@ -118,8 +118,8 @@ int CollapseStagePair(uint32_t state_bits, std::span<ShaderPass> stages, std::sp
     // The blending modes keep the pair's own state; an opaque pair goes on with the blend it was given.
     const bool blends = uint32_t(mode) >= uint32_t(Mode::kBlendAlpha);
     if (!blends && (state_bits & kBlendBits) != kOpaque) return 1;
-    return 1 + CollapseStagePair(blends ? state_bits : stage.stateBits, stages.first(stages.size() - 1),
-                                 pending.first(pending.size() - 1), texture_units, i);
+    return 1 + R_CollapseStagePair(blends ? state_bits : stage.stateBits, stages.first(stages.size() - 1),
+                                   pending.first(pending.size() - 1), texture_units, i);
 }
 
 }  // namespace
@@ -129,7 +129,7 @@ int vk_collapse_stages(std::span<ShaderPass> stages, std::span<vk_stage_merge> m
     modes = modes.first(std::min(modes.size(), stages.size()));
     stages = stages.first(modes.size());
     for (size_t i = 0; i + 1 < stages.size(); i++) {
-        const int merged = CollapseStagePair(stages[i].stateBits, stages, modes, texture_units, i);
+        const int merged = R_CollapseStagePair(stages[i].stateBits, stages, modes, texture_units, i);
         stages = stages.first(stages.size() - size_t(merged));
         modes = modes.first(modes.size() - size_t(merged));
     }

@@ -11,5 +11,5 @@ void vk_draw_storage_points(uint32_t dynamic_offset) {
     vk_apply_depth_range(vk_depth_range::kFull);
     vkCmdDraw(command_buffer, uint32_t(tess.vertexCount), 1, 0, 0);
     // The storage layout's set disturbs every set of the draws' layout, so the next draw binds them all again.
-    vk_mark_descriptor_range(kSlotUniform, kDescriptorSlotCount - 1);
+    vk_mark_descriptors_dirty(kSlotUniform, kDescriptorSlotCount - 1);
 }

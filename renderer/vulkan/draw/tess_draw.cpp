@@ -294,7 +294,7 @@ vk_slot_range vk_bind_material_descriptors(const vk_material_descriptors& record
         any = true;
     }
     if (changed) {
-        vk_mark_descriptor_range(applied.first, applied.last);
+        vk_mark_descriptors_dirty(applied.first, applied.last);
         vk.stats.material_cache_misses++;
     } else {
         vk.stats.material_cache_hits++;

@@ -37,6 +37,10 @@ constexpr float kFramesPerSecond = 60;
 constexpr vk_label_color kFrameLabel = {0.1f, 0.8f, 0.35f, 1.0f};
 constexpr vk_label_color kPassLabel = {0.25f, 0.55f, 0.95f, 1.0f};
 constexpr const char* kDefaultTimestampLabel = "timestamp";
+// How the fatal errors of the frame's command buffer and fence name the failing call.
+constexpr const char* kResetFrameFenceCall = "vkResetFences( vk.device, 1, &vk.cmd->rendering_finished_fence )";
+constexpr const char* kBeginFrameCall = "vkBeginCommandBuffer( vk.cmd->command_buffer, &begin_info )";
+constexpr const char* kEndFrameCall = "vkEndCommandBuffer( vk.cmd->command_buffer )";
 constexpr const char* kOtherPassName = "render pass";
 
 /// The pass being recorded.
@@ -106,7 +110,7 @@ void WaitForFrameFence(vk_frame& frame) {
     } else if (result != VK_SUCCESS) {
         R_Fatal("Vulkan: %s returned %s", "vkWaitForFences", vk_result_name(result));
     }
-    VK_CHECK(vkResetFences(vk.device, 1, &frame.rendering_finished_fence));
+    vk_check(vkResetFences(vk.device, 1, &frame.rendering_finished_fence), kResetFrameFenceCall);
 }
 
 void ReportGpuTimings(vk_frame& frame) {
@@ -162,7 +166,7 @@ namespace {
 void BeginCommandBuffer(vk_frame& frame) {
     const VkCommandBufferBeginInfo begin = {.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO,
                                             .flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT};
-    VK_CHECK(vkBeginCommandBuffer(frame.command_buffer, &begin));
+    vk_check(vkBeginCommandBuffer(frame.command_buffer, &begin), kBeginFrameCall);
     vk_begin_label(frame.command_buffer, "frame", kFrameLabel);
     if (vk.timestamps && frame.timestamp_query_pool) {
         frame.timestamp_count = 0;
@@ -270,7 +274,7 @@ void GrowGeometryBuffers(vk_frame& frame) {
     vk_end_label(frame.command_buffer);
     frame.timestamp_count = 0;
     frame.timestamps_written = false;
-    VK_CHECK(vkEndCommandBuffer(frame.command_buffer));
+    vk_check(vkEndCommandBuffer(frame.command_buffer), kEndFrameCall);
     vk_reset_commands(frame.command_pool, frame.command_buffer, vk.stats.command_pool_resets.frame);
     vk_wait_device_idle();
     SubmitDroppedFrameLinks(frame);
@@ -356,7 +360,7 @@ void vk_end_frame() {
     vk_end_render_pass();
     vk_write_timestamp(VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, "frame end");
     vk_end_label(frame.command_buffer);
-    VK_CHECK(vkEndCommandBuffer(frame.command_buffer));
+    vk_check(vkEndCommandBuffer(frame.command_buffer), kEndFrameCall);
     Submit(frame);
     backEndMilliseconds = R_NowMilliseconds() - backEndStart;
     vk.pass_kind = kPassMain;

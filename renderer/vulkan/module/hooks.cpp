@@ -45,6 +45,11 @@ constexpr vk_backend_hooks kPlainHooks = {
     .link_frame_submission = [](const vk_frame&, bool, vk_submission_links&) {},
     .upload_stream = nullptr,
     .staging_buffer_size = vk_staging_buffer_size_for,
+    .staging_buffer_calls = {"vkCreateBuffer(vk.device, &buffer_desc, NULL, &vk.staging_buffer.handle)",
+                             kAllocateMemoryCall,
+                             "vkBindBufferMemory(vk.device, vk.staging_buffer.handle, "
+                             "vk.staging_buffer.allocation.memory, 0)",
+                             "vkMapMemory(vk.device, vk.staging_buffer.allocation.memory, 0, VK_WHOLE_SIZE, 0, &data)"},
     // A level that needed more than one chunk gets larger ones from then on.
     .next_image_chunk_size = [](uint32_t chunks_used, VkDeviceSize,
                                 VkDeviceSize current) { return chunks_used > 1 ? kLargeImageChunkSize : current; },

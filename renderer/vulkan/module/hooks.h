@@ -12,6 +12,7 @@ struct UBO;
 struct vk_frame;
 struct vk_material_descriptors;
 #include "renderer/vulkan/api/vulkan.h"
+#include "renderer/vulkan/resources/memory.h"
 #include "renderer/vulkan/resources/texture_rules.h"
 
 // What a renderer module built on this back end changes in it. The Vulkan module runs with the plain table; a
@@ -161,6 +162,8 @@ struct vk_backend_hooks {
     const vk_upload_stream* upload_stream;
     /// The staging buffer's size for an upload of `requested` bytes.
     VkDeviceSize (*staging_buffer_size)(VkDeviceSize requested);
+    /// How the staging buffer's fatal errors name the calls that make it.
+    vk_host_buffer_calls staging_buffer_calls;
     /// The image memory chunks' size for the next level, from how many the released one used and how full the
     /// first was.
     VkDeviceSize (*next_image_chunk_size)(uint32_t chunks_used, VkDeviceSize first_chunk_used, VkDeviceSize current);

@@ -53,7 +53,7 @@ void ResetDrawState(int last_dirty_slot) {
     vk_frame& frame = *vk.cmd;
     frame.bound_pipeline = VK_NULL_HANDLE;
     vk_forget_viewport_state();
-    vk_mark_descriptor_range(0, last_dirty_slot);
+    vk_mark_descriptors_dirty(0, last_dirty_slot);
 }
 
 void BindPostSets(std::initializer_list<VkDescriptorSet> sets) {

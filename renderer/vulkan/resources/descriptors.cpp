@@ -237,7 +237,7 @@ void vk_update_attachment_descriptors() {
     }
 }
 
-void vk_mark_descriptor_range(int first, int last) {
+void vk_mark_descriptors_dirty(int first, int last) {
     if (first < 0 || last < first || last >= kDescriptorSlotCount) InvalidRange(first, last);
     vk_descriptor_bindings& bindings = *vk.cmd;
     if (bindings.dirty_first < 0) {
@@ -252,14 +252,14 @@ void vk_mark_descriptor_range(int first, int last) {
 void vk_set_descriptor_slot(int slot, VkDescriptorSet set) {
     vk_descriptor_bindings& bindings = *vk.cmd;
     if (slot < 0 || slot >= kDescriptorSlotCount) InvalidRange(slot, slot);
-    if (bindings.descriptor_set[size_t(slot)] != set) vk_mark_descriptor_range(slot, slot);
+    if (bindings.descriptor_set[size_t(slot)] != set) vk_mark_descriptors_dirty(slot, slot);
     bindings.descriptor_set[size_t(slot)] = set;
 }
 
 void vk_set_dynamic_offset(int slot, uint32_t offset) {
     if (slot != kSlotUniform) R_Fatal("Vulkan: descriptor set %i does not have a dynamic offset", slot);
     vk_descriptor_bindings& bindings = *vk.cmd;
-    if (bindings.dynamic_offset != offset) vk_mark_descriptor_range(kSlotUniform, kSlotUniform);
+    if (bindings.dynamic_offset != offset) vk_mark_descriptors_dirty(kSlotUniform, kSlotUniform);
     bindings.dynamic_offset = offset;
 }
 

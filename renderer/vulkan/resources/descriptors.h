@@ -67,7 +67,7 @@ void vk_set_descriptor_slot(int slot, VkDescriptorSet set);
 void vk_set_dynamic_offset(int slot, uint32_t offset);
 void vk_clear_descriptor_slot(int slot);
 /// Widens the frame's dirty range; fatal for a range outside 0..4.
-void vk_mark_descriptor_range(int first, int last);
+void vk_mark_descriptors_dirty(int first, int last);
 void vk_set_material_descriptor(vk_material_descriptors& record, int slot, VkDescriptorSet set);
 /// Zero-fills a material record.
 inline void vk_clear_material_record(vk_material_descriptors& record) { record = {}; }

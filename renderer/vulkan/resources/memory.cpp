@@ -52,23 +52,32 @@ vk_upload_context& SubmitUpload(VkCommandBuffer command_buffer, const char* name
     return *context;
 }
 
+/// The streamed upload buffers report their calls as written here.
+constexpr vk_host_buffer_calls kStreamBufferCalls = {
+    .create = "vkCreateBuffer(vk.device, &buffer_desc, NULL, &buffer.handle)",
+    .allocate = kAllocateMemoryCall,
+    .bind = "vkBindBufferMemory(vk.device, buffer.handle, buffer.allocation.memory, 0)",
+    .map = "vkMapMemory(vk.device, buffer.allocation.memory, 0, VK_WHOLE_SIZE, 0, &data)",
+};
+
 /// Host-visible, coherent and mapped for as long as it lives.
-void CreateHostBuffer(vk_staging_buffer& buffer, VkDeviceSize size, const char* name) {
+void CreateHostBuffer(vk_staging_buffer& buffer, VkDeviceSize size, const char* name,
+                      const vk_host_buffer_calls& calls) {
     buffer.size = size;
     const VkBufferCreateInfo buffer_desc = {.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO,
                                             .size = size,
                                             .usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
                                             .sharingMode = VK_SHARING_MODE_EXCLUSIVE};
-    VK_CHECK(vkCreateBuffer(vk.device, &buffer_desc, NULL, &buffer.handle));
+    vk_check(vkCreateBuffer(vk.device, &buffer_desc, NULL, &buffer.handle), calls.create);
     VkMemoryRequirements requirements{};
     vkGetBufferMemoryRequirements(vk.device, buffer.handle, &requirements);
     const uint32_t type = vk_find_memory_type(
         requirements.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
     vk_allocate_memory(buffer.allocation, requirements.size, type, vk_memory_category::kStaging,
-                       B_FormatTemp("%s memory", name), nullptr);
-    VK_CHECK(vkBindBufferMemory(vk.device, buffer.handle, buffer.allocation.memory, 0));
+                       B_FormatTemp("%s memory", name), nullptr, calls.allocate);
+    vk_check(vkBindBufferMemory(vk.device, buffer.handle, buffer.allocation.memory, 0), calls.bind);
     void* data = nullptr;
-    VK_CHECK(vkMapMemory(vk.device, buffer.allocation.memory, 0, VK_WHOLE_SIZE, 0, &data));
+    vk_check(vkMapMemory(vk.device, buffer.allocation.memory, 0, VK_WHOLE_SIZE, 0, &data), calls.map);
     buffer.mapped = static_cast<uint8_t*>(data);
     vk_name(VK_OBJECT_TYPE_BUFFER, buffer.handle, name);
 }
@@ -115,14 +124,13 @@ uint32_t vk_find_memory_type(uint32_t type_bits, VkMemoryPropertyFlags propertie
 }
 
 void vk_allocate_memory(vk_allocation& allocation, VkDeviceSize size, uint32_t memory_type, vk_memory_category category,
-                        const char* name, const void* chain) {
+                        const char* name, const void* chain, const char* call) {
     allocation = {};
     const VkMemoryAllocateInfo alloc_info = {.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO,
                                              .pNext = chain,
                                              .allocationSize = size,
                                              .memoryTypeIndex = memory_type};
-    vk_check(vkAllocateMemory(vk.device, &alloc_info, nullptr, &allocation.memory),
-             "vkAllocateMemory( vk.device, &alloc_info, NULL, &allocation->memory )");
+    vk_check(vkAllocateMemory(vk.device, &alloc_info, nullptr, &allocation.memory), call);
     allocation.size = size;
     allocation.memory_type = memory_type;
     VkPhysicalDeviceMemoryProperties memory{};
@@ -184,7 +192,8 @@ void vk_wait_upload_contexts(const char* name) {
 
 void vk_create_staging_buffer(VkDeviceSize size) {
     vk_destroy_host_buffer(vk.staging_buffer);
-    CreateHostBuffer(vk.staging_buffer, vk_hooks().staging_buffer_size(size), "staging buffer");
+    CreateHostBuffer(vk.staging_buffer, vk_hooks().staging_buffer_size(size), "staging buffer",
+                     vk_hooks().staging_buffer_calls);
 }
 
 vk_streamed_upload vk_begin_streamed_upload(VkDeviceSize size) {
@@ -193,7 +202,7 @@ vk_streamed_upload vk_begin_streamed_upload(VkDeviceSize size) {
     const VkCommandBuffer command_buffer = vk_begin_upload_command_buffer();
     if (buffer.size < size) {
         vk_destroy_host_buffer(buffer);
-        CreateHostBuffer(buffer, size, "streamed upload buffer");
+        CreateHostBuffer(buffer, size, "streamed upload buffer", kStreamBufferCalls);
     }
     return {command_buffer, buffer.handle, buffer.mapped};
 }

@@ -20,6 +20,17 @@ enum class vk_memory_category : uint32_t {
 };
 constexpr int kMemoryCategoryCount = 7;
 
+/// The call text that a failed allocation reports when its caller names none of its own.
+constexpr const char* kAllocateMemoryCall = "vkAllocateMemory( vk.device, &alloc_info, NULL, &allocation->memory )";
+
+/// The texts of the calls that make a host buffer, as its fatal errors report them.
+struct vk_host_buffer_calls {
+    const char* create;
+    const char* allocate;
+    const char* bind;
+    const char* map;
+};
+
 /// One block of device memory. Zeroed when freed.
 struct vk_allocation {
     VkDeviceMemory memory;
@@ -79,9 +90,9 @@ struct vk_memory_record {
 uint32_t vk_find_memory_type(uint32_t type_bits, VkMemoryPropertyFlags properties);
 /// The same, -1 when there is none. `flags_out` may be null.
 int vk_try_find_memory_type(uint32_t type_bits, VkMemoryPropertyFlags properties, VkMemoryPropertyFlags* flags_out);
-/// `name` and `chain` may be null.
+/// `name` and `chain` may be null. A failure is reported with `call` as the failing call's text.
 void vk_allocate_memory(vk_allocation& allocation, VkDeviceSize size, uint32_t memory_type, vk_memory_category category,
-                        const char* name, const void* chain);
+                        const char* name, const void* chain, const char* call = kAllocateMemoryCall);
 void vk_free_allocation(vk_allocation* allocation);
 
 void vk_allocate_command_buffer(VkCommandPool pool, VkCommandBuffer* command_buffer, const char* name);

@@ -503,7 +503,8 @@ void vk_alloc_attachments() {
     NameTargets();
     vk.attachment_count = 0;
     CreateDepthReadView();
-    vk_hooks().note_objects(vk_object_group::kAttachments, vk_object_event::kCreate, "vk_alloc_attachments");
+    // Reported as the whole creation of the render targets, which the allocation above ends.
+    vk_hooks().note_objects(vk_object_group::kAttachments, vk_object_event::kCreate, "vk_create_attachments");
 }
 
 bool vk_shadow_atlases_wanted() {

@@ -66,6 +66,14 @@ void Set(CvarRecord* record, int value) {
     record->value = float(value);
 }
 
+}  // namespace
+
+void PrintTo(const TestFrontEnd::ObjectNote& note, std::ostream* out) {
+    *out << "{group " << int(note.group) << ", event " << int(note.event) << ", " << note.site << "}";
+}
+
+namespace {
+
 class VulkanResources : public testing::Test {
 protected:
     void SetUp() override {
@@ -224,6 +232,7 @@ TEST_F(VulkanResources, EveryOffScreenTargetHasMemoryPassAndFramebuffer) {
     // A restart makes every target again; the atlases keep their sets and move to the next generation.
     const uint32_t generation = vk.dlight.generation;
     const VkDescriptorSet atlasSet = vk.dlight.descriptor;
+    testFrontEnd.object_notes.clear();
     vk_destroy_framebuffers();
     vk_destroy_render_passes();
     vk_destroy_attachments();
@@ -234,6 +243,16 @@ TEST_F(VulkanResources, EveryOffScreenTargetHasMemoryPassAndFramebuffer) {
     EXPECT_EQ(vk.dlight.descriptor, atlasSet);
     EXPECT_GT(vk.dlight.generation, generation);
     Collect();
+
+    // Each group is reported under the routine that the lifetime messages name as the site.
+    using enum vk_object_group;
+    using enum vk_object_event;
+    const std::vector<TestFrontEnd::ObjectNote> restart = {
+        {kFramebuffers, kDestroy, "vk_destroy_framebuffers"}, {kRenderPasses, kDestroy, "vk_destroy_render_passes"},
+        {kAttachments, kDestroy, "vk_destroy_attachments"},   {kAttachments, kCreate, "vk_create_attachments"},
+        {kRenderPasses, kCreate, "vk_create_render_passes"},  {kFramebuffers, kCreate, "vk_create_framebuffers"},
+    };
+    EXPECT_EQ(testFrontEnd.object_notes, restart);
 }
 
 TEST_F(VulkanResources, MultisampledSceneResolvesItsDepthInThePass) {
@@ -551,11 +570,11 @@ TEST_F(VulkanResources, DescriptorSlotsBindOnlyWhatChanged) {
     vk_set_dynamic_offset(0, frame.dynamic_offset + 256);
     EXPECT_EQ(frame.dirty_first, 0);
     EXPECT_EQ(frame.dirty_last, 0);
-    vk_mark_descriptor_range(3, 4);
+    vk_mark_descriptors_dirty(3, 4);
     EXPECT_EQ(frame.dirty_last, 4);
     EXPECT_THROW(vk_set_dynamic_offset(1, 0), std::runtime_error);
     EXPECT_EQ(raisedErrors.last, "Vulkan: descriptor set 1 does not have a dynamic offset");
-    EXPECT_THROW(vk_mark_descriptor_range(2, 5), std::runtime_error);
+    EXPECT_THROW(vk_mark_descriptors_dirty(2, 5), std::runtime_error);
     vk_material_descriptors material{};
     vk_set_material_descriptor(material, 4, set);
     EXPECT_EQ(material.mask, 1u << 4);

@@ -26,12 +26,16 @@ vk_backend_hooks hooks = {
     .descriptor_pool = {kDescriptorPoolSets, kDescriptorPoolSamplers, kDescriptorPoolUniformBuffers,
                         kDescriptorPoolStorageBuffers},
     .staging_buffer_size = vk_staging_buffer_size_for,
+    .staging_buffer_calls = {"create staging buffer", kAllocateMemoryCall, "bind staging buffer", "map staging buffer"},
     .next_image_chunk_size = [](uint32_t, VkDeviceSize, VkDeviceSize current) { return current; },
     .place_image = [](std::span<const vk_image_chunk> chunks, uint32_t memory_type,
                       const VkMemoryRequirements& requirements,
                       VkDeviceSize) { return vk_place_image(chunks, memory_type, requirements); },
     .image_chunk_name = "world image memory chunk",
-    .note_objects = [](vk_object_group, vk_object_event, const char*) {},
+    .note_objects =
+        [](vk_object_group group, vk_object_event event, const char* site) {
+            testFrontEnd.object_notes.push_back({group, event, site});
+        },
     .note_life = [](vk_life_event, const char*) {},
 };
 

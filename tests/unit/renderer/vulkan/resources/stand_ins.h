@@ -2,9 +2,11 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "renderer/common/images/image.h"
+#include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/resources/memory.h"
 
 // What the stand-ins of the front end and the frame loop hold, for a test to set and read.
@@ -23,6 +25,15 @@ struct TestFrontEnd {
         VkDescriptorSet descriptor;
     };
     std::vector<Retired> retired;
+
+    /// What the resource code reported of its object groups, in order, with the routine it named.
+    struct ObjectNote {
+        vk_object_group group;
+        vk_object_event event;
+        std::string site;
+        bool operator==(const ObjectNote&) const = default;
+    };
+    std::vector<ObjectNote> object_notes;
 };
 extern TestFrontEnd testFrontEnd;
 
