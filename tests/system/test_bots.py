@@ -87,12 +87,31 @@ def test_bots_play_the_objectives_of_bastion(run_lockstep, mode, happened):
     assert happened(run.recording), run.output[-3000:]
 
 
+def points_owned(frame):
+    return int(frame.configstrings[abi.kConfigRedPoints] or 0) + int(frame.configstrings[abi.kConfigBluePoints] or 0)
+
+
+def test_bots_in_domination_go_for_the_points_and_fight_there(run_lockstep):
+    # Domination spawns no items, so the points' roam markers are all that bots have to go for: without them every
+    # bot stood where it spawned and nobody was ever killed.
+    script, cvars = team_match("dom", 120, cvars={"scorelimit": 0}, red=BOTS[:3], blue=BOTS[3:6])
+    run = run_lockstep(script, frames_of(120), "bastion dom", cvars=cvars)
+
+    teams = teams_in(run.recording.frames[-1])
+    players = [number for number, team in teams.items() if team in (abi.kTeamRed, abi.kTeamBlue)]
+    assert {teams[killer] for killer in killers(run.output)} == {abi.kTeamRed, abi.kTeamBlue}, run.output[-3000:]
+    assert any(points_owned(frame) for frame in run.recording.frames)
+    stands = {number: longest_stand(run.recording, number) for number in players}
+    assert all(seconds < STUCK_SECONDS for seconds in stands.values()), stands
+
+
 @pytest.mark.parametrize("arena", ["atrium tdm", "bastion ctf"])
 def test_a_bot_obeys_an_order_typed_in_team_chat(run_lockstep, arena):
     # Team chat reaches a bot with the sender's client number in front, which the chat templates must see past. In
-    # capture the flag the order also has to outlast the task that the bot would choose for itself.
+    # capture the flag the order also has to outlast the task that the bot would choose for itself. It is given
+    # before the two bots can meet: a bot in a fight switches nodes, and a switch drops the task it holds.
     script = Script("alice").client_command(1, "alice", "team r")
-    script.client_command(frames_of(10), "alice", "say_team Ada defend the Quad Damage")
+    script.client_command(frames_of(5), "alice", "say_team Ada defend the Quad Damage")
     mode = arena.split()[1]
     script, cvars = team_match(mode, 20, script, {"bot_report": 1}, red=["ada"], blue=["flint"])
     run = run_lockstep(script, frames_of(20), arena, cvars=cvars)
