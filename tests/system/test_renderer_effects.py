@@ -261,6 +261,25 @@ def test_the_shadow_correctness_report_lists_each_face_of_the_light(start, rende
     assert all(rendered == "1" for _, rendered, _ in faces) and int(faces[5][2]) > 0
 
 
+def test_every_planned_light_draws_its_shadow_faces(start):
+    """Two lights, each above a cube of its own: both are planned, and both draw their casters into their faces. The
+    view's light list must outlast the first light's faces, whose views have no lights of their own."""
+    _, cvars, view, origin, light = SHADOW_KINDS["dynamic-light"]
+    renderer = start(**cvars, r_dlightShadows=1, r_dlightShadowDebug=1)
+    renderer.view(*view)
+    x, y, z = origin
+    for offset in [(0, 0), (120, -60)]:
+        light_origin = (light["origin"][0] + offset[0], light["origin"][1] + offset[1], light["origin"][2])
+        renderer.add("light", **{**light, "origin": light_origin})
+        renderer.add("entity", model="cube.md3", origin=(x + offset[0], y + offset[1], z), color=(0, 0, 1))
+    report = renderer.run("frames 1 0")
+    line = re.search(r"^dlight shadows plan:(\d+)/\d+ .* render lights:(\d+) faces:(\d+) ", report, re.M)
+    assert line, report
+    planned, lights, faces = map(int, line.groups())
+    assert planned == lights == 2, line[0]
+    assert faces >= 2
+
+
 def row_brightness(picture, y):
     return brightness(picture.crop((0, y, picture.width, y + 1)))
 

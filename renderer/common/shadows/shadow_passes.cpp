@@ -144,9 +144,9 @@ void RB_RenderSunCascadesDirect(std::span<const DrawSurface> surfaces) {
 
 // Dynamic lights.
 
-/// The light of a record whose faces are drawn, or null.
-const DynamicLight* LightOfRecord(const DlightShadowRecord& record) {
-    const std::span<const DynamicLight> lights = backEnd.view.lights;
+/// The light of a record whose faces are drawn, or null. `lights` are the view's: while the faces are drawn, the back
+/// end's view is a tile's, which has none.
+const DynamicLight* LightOfRecord(const DlightShadowRecord& record, std::span<const DynamicLight> lights) {
     if (!record.HasTiles() || record.tileSize <= 0 || !B_InRange(record.lightIndex, std::ssize(lights))) return nullptr;
     const DynamicLight& light = lights[static_cast<size_t>(record.lightIndex)];
     return light.castsShadows && light.radius > 0 ? &light : nullptr;
@@ -194,10 +194,12 @@ void RB_RenderDlightCubeShadows() {
     if (!r_dlightShadows->integer && !r_shadowCorrectness->integer) return;
     ShadowPlan& plan = backEnd.shadows;
     const uint32_t generation = Backend_ShadowAtlasGeneration(kDlight);
+    const std::span<const DynamicLight> lights = backEnd.view.lights;
     const std::optional<int> spent = DrawAtlas(kDlight, [&](double seconds) {
         RB_BeginLightCasterView();
         for (const DlightShadowRecord& record : plan.cubes.records) {
-            if (const DynamicLight* light = LightOfRecord(record)) RenderCubeFaces(*light, record, generation, seconds);
+            const DynamicLight* light = LightOfRecord(record, lights);
+            if (light) RenderCubeFaces(*light, record, generation, seconds);
         }
     });
     if (!spent) return;
