@@ -134,15 +134,10 @@ void R_FlushRenderCommands() {
 }
 
 void R_QueueDrawView(std::span<const DrawSurface> surfaces) {
-    auto* command = renderCommands.Add<DrawViewCommand>();
-    if (!command) {
-        if (cubeMapCapture.active) cubeMapCapture.dropped = true;
-        return;
+    if (!renderCommands.Add<DrawViewCommand>(frontEnd.scene, frontEnd.view, shadowPlan, surfaces) &&
+        cubeMapCapture.active) {
+        cubeMapCapture.dropped = true;
     }
-    command->scene = frontEnd.scene;
-    command->view = frontEnd.view;
-    command->shadows = shadowPlan;
-    command->surfaces = surfaces;
 }
 
 void R_QueueCubeMapFace(int face, const PixelRect& area) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "base/math/color.h"
 #include "renderer/common/commands/color_mask.h"
@@ -102,13 +103,15 @@ class RenderCommandBuffer {
 public:
     static constexpr size_t kCapacity = 0x80000;
 
-    /// A zeroed record at the end, or null without room. There is always room for the end of the frame.
-    template <typename Command>
-    Command* Add() {
+    /// A record at the end, or null without room. There is always room for the end of the frame. The fields given,
+    /// in their order, are written straight into it, and the rest are zeroed: a large record is not cleared first
+    /// only to be overwritten.
+    template <typename Command, typename... Fields>
+    Command* Add(Fields&&... fields) {
         static_assert(std::is_trivially_destructible_v<Command> && sizeof(Command) < kCapacity);
         constexpr size_t kKeptFree = std::is_same_v<Command, SwapBuffersCommand> ? 0 : sizeof(SwapBuffersCommand);
         if (used_ + sizeof(Command) + kKeptFree > kCapacity) return nullptr;
-        auto* command = new (bytes_ + used_) Command();
+        auto* command = new (bytes_ + used_) Command{{}, std::forward<Fields>(fields)...};
         used_ += sizeof(Command);
         lastKind_ = command->kind;
         return command;

@@ -1,5 +1,7 @@
 // From an entity with a mesh model to draw surfaces.
 
+#include <algorithm>
+#include <bit>
 #include <optional>
 
 #include "renderer/common/engine/services.h"
@@ -21,6 +23,9 @@ namespace {
 using Frames = std::span<const MeshFrame>;
 
 constexpr float kMaxLodScale = 20;
+/// As many as a mask of the view's lights holds.
+constexpr size_t kMaxEntityLights = 64;
+static_assert(kMaxDynamicLights <= kMaxEntityLights);
 /// Half the side of the box that finds the fog for a model without bounds.
 constexpr float kUnboundedReach = 8;
 
@@ -109,7 +114,9 @@ public:
         if (ownBody_) return;
         R_QueueDrawSurface(surface, shader, fog_, false);
         if (!shader.HasDlightStage()) return;
-        for (DynamicLight* light : lights_) R_QueueLitSurface(*light, surface, shader, fog_);
+        for (uint64_t rest = lights_; rest; rest &= rest - 1) {
+            R_QueueLitSurface(frontEnd.view.lights[std::countr_zero(rest)], surface, shader, fog_);
+        }
     }
 
 private:
@@ -124,10 +131,13 @@ private:
             frames.empty() ? std::nullopt : std::optional(R_MeshFrameBox(frames, entity_));
         // The same for every light.
         const std::optional<EntitySphere> sphere = box ? std::optional(R_EntitySphere(entity_, *box)) : std::nullopt;
-        for (DynamicLight& light : frontEnd.view.lights) {
+        const std::span<DynamicLight> lights =
+            frontEnd.view.lights.first(std::min(frontEnd.view.lights.size(), kMaxEntityLights));
+        for (size_t i = 0; i < lights.size(); ++i) {
+            DynamicLight& light = lights[i];
             if (sphere && R_DlightMissesEntity(light, *sphere)) continue;
             R_DlightsToEntitySpace({&light, 1}, frontEnd.orientation);
-            if (!box || !R_LightOutsideBox(light, *box)) lights_.push_back(&light);
+            if (!box || !R_LightOutsideBox(light, *box)) lights_ |= uint64_t{1} << i;
         }
     }
 
@@ -146,7 +156,9 @@ private:
     const SceneEntity& entity_;
     bool ownBody_;  ///< The player's own, which this view sees only by its shadow.
     int fog_;
-    FixedVector<DynamicLight*, kMaxDynamicLights> lights_;
+    /// The view's lights that reach the entity, by their place among them: a mask, where a list of them would be
+    /// cleared for every entity of every view.
+    uint64_t lights_ = 0;
 };
 
 template <typename Mesh>

@@ -207,6 +207,30 @@ TEST_F(Models, FarModelsUseTheCoarserFile) {
     EXPECT_EQ(View(entity)[0].surface, &model.md3[0]->surfaces[0]);
 }
 
+TEST_F(Models, AModelIsListedForEachPerPixelLightThatReachesIt) {
+    SetCvar("r_dlightMode", "2");
+    const refEntity entity = Ahead(Register("m.md3", MakeMd3()));
+    R_ResetFrameLists();
+    RE_ResetScene();
+    RE_AddRefEntityToScene(&entity, false);
+    // Near, far, near again: the lights that reach the model need not come first or one after another.
+    for (const float x : {100.0f, 3000.0f, 110.0f}) RE_AddDynamicLight({x, 0, 30}, 100, 1, 1, 1);
+    const SceneDef scene = {
+        .width = 640, .height = 480, .fovX = 90, .fovY = 74, .viewAxis = kIdentityAxis, .flags = RDF_NOWORLDMODEL};
+    R_RenderScene(&scene);
+    const std::span<const DrawSurface> drawn = frameData.drawSurfaces.From(0);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(frameData.litSurfaces.Count(), 2u) << "one entry for each light that reaches it";
+    const std::span<const DynamicLight> lights = frameData.lights.From(0);
+    ASSERT_EQ(lights.size(), 3u);
+    for (const size_t reaching : {0, 2}) {
+        ASSERT_NE(lights[reaching].firstSurface, nullptr) << reaching;
+        EXPECT_EQ(lights[reaching].firstSurface->surface, drawn[0].surface);
+        EXPECT_EQ(lights[reaching].firstSurface->next, nullptr);
+    }
+    EXPECT_EQ(lights[1].firstSurface, nullptr);
+}
+
 TEST_F(Models, OwnBodyOnlyCastsAndOthersGetStencilShadows) {
     SetCvar("cg_shadows", "2");
     refEntity entity = Ahead(Register("m.md3", MakeMd3()));
