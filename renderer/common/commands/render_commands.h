@@ -111,7 +111,12 @@ public:
         static_assert(std::is_trivially_destructible_v<Command> && sizeof(Command) < kCapacity);
         constexpr size_t kKeptFree = std::is_same_v<Command, SwapBuffersCommand> ? 0 : sizeof(SwapBuffersCommand);
         if (used_ + sizeof(Command) + kKeptFree > kCapacity) return nullptr;
-        auto* command = new (bytes_ + used_) Command{{}, std::forward<Fields>(fields)...};
+        Command* command = nullptr;
+        if constexpr (sizeof...(Fields) == 0) {
+            command = new (bytes_ + used_) Command();
+        } else {
+            command = new (bytes_ + used_) Command{{}, std::forward<Fields>(fields)...};
+        }
         used_ += sizeof(Command);
         lastKind_ = command->kind;
         return command;
