@@ -103,8 +103,10 @@ bool R_ShaderUsesLiquidEffect(const Shader& shader) {
 }
 
 bool RB_LiquidEligible() {
-    if (!tess.shader || tess.shader->stages.empty() || tess.indexCount == 0 || tess.vertexCount == 0) return false;
-    if (!R_LiquidContentsMatch(tess.contentFlags, r_liquid->integer) || tess.sort < kSortFog) return false;
+    // Most batches sort before the liquids: that test, on the batch alone, comes first.
+    if (tess.sort < kSortFog || tess.indexCount == 0 || tess.vertexCount == 0) return false;
+    if (!tess.shader || tess.shader->stages.empty()) return false;
+    if (!R_LiquidContentsMatch(tess.contentFlags, r_liquid->integer)) return false;
     return R_ShaderIsPlainOpaque(*tess.shader) && LiquidsShowInView();
 }
 
@@ -142,10 +144,10 @@ bool RB_CaptureLiquidSnapshot() {
 }
 
 void RB_DrawLiquidSurface(bool before) {
+    if (!RB_LiquidEligible()) return;
     const CvarRecord* setting = before ? r_liquidRefraction : r_liquidReflection;
+    if ((setting && setting->value <= 0) || (before && !vk.liquidSnapshot.available)) return;
     const float strength = setting ? B_ClampFloat(0, 1, setting->value) : (before ? 1.0f : 0.0f);
-    if (!RB_LiquidEligible() || (setting && setting->value <= 0)) return;
-    if (before && !vk.liquidSnapshot.available) return;
 
     const float h = RenderHeightScale();
     const vk_liquid_kind kind = vk_liquid_kind_of(tess.contentFlags);

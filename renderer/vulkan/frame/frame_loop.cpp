@@ -29,7 +29,6 @@ constexpr uint64_t kFenceTimeoutNs = 10'000'000'000;
 constexpr uint64_t kAcquireTimeoutNs = 1'000'000'000;
 /// r_speeds 7 prints the GPU's time between timestamps.
 constexpr int kSpeedsGpuTimings = 7;
-constexpr int kRenderPassNameSize = 64;
 constexpr int kTimestampsForAReport = 2;
 /// Without a scene time the post-processing clock runs at this many frames a second.
 constexpr float kFramesPerSecond = 60;
@@ -43,9 +42,9 @@ constexpr const char* kBeginFrameCall = "vkBeginCommandBuffer( vk.cmd->command_b
 constexpr const char* kEndFrameCall = "vkEndCommandBuffer( vk.cmd->command_buffer )";
 constexpr const char* kOtherPassName = "render pass";
 
-/// The pass being recorded.
+/// The pass being recorded, and its name (one of the fixed names of vk_render_pass_name).
 VkRenderPass currentPass;
-char currentPassName[kRenderPassNameSize];
+const char* currentPassName = "";
 
 int backEndStart;
 int backEndMilliseconds;
@@ -111,6 +110,12 @@ void WaitForFrameFence(vk_frame& frame) {
         R_Fatal("Vulkan: %s returned %s", "vkWaitForFences", vk_result_name(result));
     }
     vk_check(vkResetFences(vk.device, 1, &frame.rendering_finished_fence), kResetFrameFenceCall);
+}
+
+/// Whether the frame being recorded has room for another timestamp; its label is made only then.
+bool TimestampsRecorded() {
+    const vk_frame& frame = *vk.cmd;
+    return vk.timestamps && frame.timestamp_query_pool && frame.timestamp_count < kMaxFrameTimestamps;
 }
 
 void ReportGpuTimings(vk_frame& frame) {
@@ -401,8 +406,10 @@ void vk_begin_render_pass(VkRenderPass render_pass, VkFramebuffer framebuffer, b
         vk_depth_written = false;
     }
     currentPass = render_pass;
-    B_Format(currentPassName, "%s", vk_render_pass_name(render_pass));
-    vk_write_timestamp(VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, B_FormatTemp("%s begin", currentPassName));
+    currentPassName = vk_render_pass_name(render_pass);
+    if (TimestampsRecorded()) {
+        vk_write_timestamp(VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, B_FormatTemp("%s begin", currentPassName));
+    }
     vk_begin_label(vk.cmd->command_buffer, currentPassName, kPassLabel);
 
     const VkRenderPassBeginInfo begin = {.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO,
@@ -420,8 +427,10 @@ void vk_begin_render_pass(VkRenderPass render_pass, VkFramebuffer framebuffer, b
 void vk_end_render_pass() {
     vk_hooks().note_render_pass(currentPass, false);
     vkCmdEndRenderPass(vk.cmd->command_buffer);
-    vk_write_timestamp(VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT,
-                       B_FormatTemp("%s end", currentPass ? currentPassName : kOtherPassName));
+    if (TimestampsRecorded()) {
+        vk_write_timestamp(VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT,
+                           B_FormatTemp("%s end", currentPass ? currentPassName : kOtherPassName));
+    }
     vk_end_label(vk.cmd->command_buffer);
     const bool resolvedDepth = vk.msaa && vk.depth_resolve && vk.depth_sample.image && vk.depth_sample.view;
     if (currentPass == vk.render_pass.main && resolvedDepth) vk.depth_texture_filled = true;
@@ -467,7 +476,7 @@ void vk_end_spot_shadow_pass() {
 
 void vk_write_timestamp(VkPipelineStageFlagBits stage, const char* label) {
     vk_frame& frame = *vk.cmd;
-    if (!vk.timestamps || !frame.timestamp_query_pool || frame.timestamp_count >= kMaxFrameTimestamps) return;
+    if (!TimestampsRecorded()) return;
     B_Format(frame.timestamp_labels[frame.timestamp_count], "%s", label ? label : kDefaultTimestampLabel);
     vkCmdWriteTimestamp(frame.command_buffer, stage, frame.timestamp_query_pool, frame.timestamp_count);
     ++frame.timestamp_count;
@@ -504,7 +513,7 @@ const char* vk_render_pass_name(VkRenderPass render_pass) {
 
 void vk_forget_render_pass() {
     currentPass = VK_NULL_HANDLE;
-    currentPassName[0] = '\0';
+    currentPassName = "";
 }
 
 void vk_note_back_end_start() { backEndStart = R_NowMilliseconds(); }
