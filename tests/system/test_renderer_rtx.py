@@ -253,7 +253,7 @@ def test_the_pipeline_cache_starts_empty_and_is_never_saved(start_engine, tmp_pa
 
 def test_the_windows_client_draws_a_match_with_it_under_wine(start_engine, wine, tmp_path):
     # A Windows client reads no console from its standard input: the commands are its arguments, the output its log.
-    environment = {**ray_tracing_driver(), "MESA_SHADER_CACHE_DIR": str(tmp_path / "mesa")}
+    environment = {**ray_tracing_driver(), "MESA_SHADER_CACHE_DIR": vulkan.shader_cache()}
     client = start_engine("zarn", "devmap atrium ffa", f"wait {SETTLE_FRAMES}", "screenshot", "wait 30", "quit",
                           target=wine, environment=environment,
                           cvars={"cl_renderer": "rtx", "r_fullscreen": 0, "logfile": 2, **SPINE_CHECKS})

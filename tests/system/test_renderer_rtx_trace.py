@@ -100,7 +100,7 @@ def test_each_map_is_traced_beside_its_raster_picture(start_engine, tracing_envi
 
 def test_the_windows_client_traces_a_match_under_wine(start_engine, wine, tmp_path):
     # A Windows client reads no console from its standard input: the commands are its arguments, the output its log.
-    environment = {**tracing_driver(), "MESA_SHADER_CACHE_DIR": str(tmp_path / "mesa")}
+    environment = {**tracing_driver(), "MESA_SHADER_CACHE_DIR": vulkan.shader_cache()}
     client = start_engine("zarn", "devmap atrium ffa", f"wait {SETTLE_FRAMES}", "screenshot", "wait 30", "quit",
                           target=wine, environment=environment,
                           cvars={"r_fullscreen": 0, "logfile": 2, **PICTURE_SETTINGS, **TRACING})

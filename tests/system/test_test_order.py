@@ -32,6 +32,18 @@ def test_the_longest_work_goes_first_and_a_group_counts_as_its_tests_together():
                                                "c.py::other_quick", "b.py::unknown"]
 
 
+def test_the_quickest_work_waits_behind_each_workers_first_piece():
+    items = [Item(f"t.py::{name}") for name in "abcdef"] + [Item("g.py::one", "pair"), Item("t.py::g"),
+                                                          Item("g.py::two", "pair"), Item("t.py::h")]
+    schedule.quick_pieces_second(items, workers=2)
+    # Pieces a, b start the workers; the last two pieces, g and h, follow them; a group moves as one.
+    assert [item.nodeid for item in items] == ["t.py::a", "t.py::b", "t.py::g", "t.py::h", "t.py::c", "t.py::d",
+                                               "t.py::e", "t.py::f", "g.py::one", "g.py::two"]
+    few = [Item(f"t.py::{name}") for name in "abcd"]
+    schedule.quick_pieces_second(few, workers=2)
+    assert [item.nodeid for item in few] == [f"t.py::{name}" for name in "abcd"]
+
+
 def test_traced_tests_are_shared_out_among_a_few_groups_by_their_durations():
     traced = (schedule.TRACING_FIXTURE,)
     seconds = [100, 90, 80, 30, 20, 10]

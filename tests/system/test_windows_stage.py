@@ -8,6 +8,7 @@ import subprocess
 
 import pytest
 
+from harness import vulkan
 from harness.program import wait_until
 from harness.targets import Target
 from test_crossplay import CLIENT_FAILURE, CLIENT_SETTINGS, readable_picture, shows_a_world
@@ -104,7 +105,7 @@ def test_the_windows_client_plays_against_a_linux_server_with_each_renderer(star
     server = start_engine("zarn_ded", "map atrium ffa", *(f"addbot {name} {SKILL}" for name in BOTS))
     server.expect(rf"^ClientBegin: {len(BOTS) - 1}$")
     home = tmp_path / "client"
-    environment = {**ray_tracing_driver(), "MESA_SHADER_CACHE_DIR": str(tmp_path / "mesa")} if renderer == "rtx" else {}
+    environment = {**ray_tracing_driver(), "MESA_SHADER_CACHE_DIR": vulkan.shader_cache()} if renderer == "rtx" else {}
     cvars = {**CLIENT_SETTINGS, "cl_renderer": renderer, "activeAction": f"wait {SETTLING_FRAMES}; screenshotJPEG {SHOT}"}
     client = start_engine("zarn", f"connect 127.0.0.1:{server.port}", target=wine, home=home, cvars=cvars,
                           environment={**wine.screen.environment, **environment})

@@ -6,6 +6,10 @@ whole run while the other workers have nothing left to do, so the tests are orde
 run, longest first; the quick ones, which are not stored, keep their places after them and fill the gaps at the end. A
 group of tests that one worker runs in turn counts as one piece of work, as long as its tests together.
 
+A worker starts a test only once it holds the next one, so at the start the scheduler hands each worker whose first
+piece is a single test a second piece, which waits behind the first. In longest-first order that second piece would be
+among the longest of all, held back for the whole of the longest tests; one of the quickest takes its place instead.
+
 Those longest tests are mostly clients that trace on the software driver under the sanitizers, and each takes several
 GB: started together they would take more memory than the machine has. They are shared out among a few groups, each
 run on one worker, balanced by their stored durations.
@@ -13,6 +17,7 @@ run on one worker, balanced by their stored durations.
 `--store-durations` writes what the run measured into the file, beside the durations of the tests it did not run."""
 
 import collections
+import os
 import pathlib
 
 import pytest
@@ -31,6 +36,8 @@ TRACING_FIXTURE = "tracing_environment"
 #: No more ray-traced tests than this run at once.
 TRACED_GROUPS = 3
 TRACED_GROUP = "traced-{}"
+#: How many workers the run has, in each worker's environment; unset when the tests run in one process.
+WORKER_COUNT = "PYTEST_XDIST_WORKER_COUNT"
 
 
 def read_durations(path=DURATIONS):
@@ -83,6 +90,16 @@ def longest_first(items, durations):
     items.sort(key=lambda item: -unit_seconds[units[item.nodeid]])
 
 
+def quick_pieces_second(items, workers):
+    """Moves the last pieces of work, the quickest, to follow the first piece of each of the workers."""
+    order = list(dict.fromkeys(work_unit(item) for item in items))
+    if len(order) <= 2 * workers:
+        return
+    moved = order[:workers] + order[-workers:] + order[workers:-workers]
+    rank = {unit: number for number, unit in enumerate(moved)}
+    items.sort(key=lambda item: rank[work_unit(item)])
+
+
 def pytest_addoption(parser):
     parser.addoption("--store-durations", action="store_true",
                      help=f"store how long the slower tests took in {DURATIONS.name}, for the order of later runs")
@@ -94,6 +111,9 @@ def pytest_collection_modifyitems(items):
     durations = read_durations()
     share_out_traced(items, durations)
     longest_first(items, durations)
+    workers = int(os.environ.get(WORKER_COUNT, 0))
+    if workers:
+        quick_pieces_second(items, workers)
 
 
 class Measured:

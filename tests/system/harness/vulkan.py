@@ -3,7 +3,7 @@
 import pathlib
 import re
 
-from harness.targets import SANITIZER_OPTIONS
+from harness.targets import ROOT, SANITIZER_OPTIONS
 
 #: The software driver's description for the loader.
 SOFTWARE_DRIVER = pathlib.Path("/usr/share/vulkan/icd.d/lvp_icd.x86_64.json")
@@ -28,8 +28,20 @@ _PASS = r"(?:draw_buffer|clear_color|clear_depth|draw_surfs|rt_trace|ui_2d|finis
 SPINE_REPORT = re.compile(rf"RTX frame graph: (?!{_PASS}(?: -> {_PASS})* *$)|RTX resource lifetime: (?!state=)", re.M)
 
 
+#: The driver's cache of compiled shaders, which every test and every run shares. The driver keys each entry by its
+#: own build and the shader's contents, and several programs may read and write it at once. On a busy machine a client
+#: that traces takes some 40 s longer to its first picture when the cache is cold.
+SHADER_CACHE = ROOT / "build" / "system-tests" / "mesa-shader-cache"
+
+
+def shader_cache():
+    """The driver's cache folder, for MESA_SHADER_CACHE_DIR, made before any program looks for it."""
+    SHADER_CACHE.mkdir(parents=True, exist_ok=True)
+    return str(SHADER_CACHE)
+
+
 def environment(folder, display):
-    """The variables for programs on that display, with the layer's settings and the driver's cache in the folder."""
+    """The variables for programs on that display, with the layer's settings in the folder."""
     (folder / "vk_layer_settings.txt").write_text(LAYER_SETTINGS)
     return {
         # The driver and the layer are unloaded before the program ends, so what they keep until then cannot be told
@@ -39,7 +51,7 @@ def environment(folder, display):
         "VK_ICD_FILENAMES": str(SOFTWARE_DRIVER),
         "VK_INSTANCE_LAYERS": VALIDATION_LAYER,
         "VK_LAYER_SETTINGS_PATH": str(folder),
-        "MESA_SHADER_CACHE_DIR": str(folder / "mesa"),
+        "MESA_SHADER_CACHE_DIR": shader_cache(),
     }
 
 #: How long a client on the software driver, under the sanitizers and the layer, may take from its start to the first
