@@ -27,9 +27,19 @@ struct AdvertBridgeState {
 
 AdvertBridgeState bridge;
 
-void Publish(const char* name, const char* text) {
-    if (!Cvar_Find(name)) Cvar_Get(name, text, kCvarReadOnly);
-    if (!B_SameText(Cvar_TextOf(name), text)) Cvar_Store(name, text);
+/// The labels that tell the page about the advertisement bridge.
+struct AdvertLabels {
+    CvarLookup provider{"ui_advertisementBridgeProvider"};
+    CvarLookup policy{"ui_advertisementBridgePolicy"};
+    CvarLookup parityScope{"ui_advertisementBridgeParityScope"};
+    CvarLookup parityReason{"ui_advertisementBridgeParityReason"};
+};
+
+AdvertLabels labels;
+
+void Publish(CvarLookup& label, const char* text) {
+    if (!label.Find()) Cvar_Get(label.Name(), text, kCvarReadOnly);
+    label.StoreIfChanged(text);
 }
 
 void PublishAndLog(const char* event, int cell) {
@@ -54,10 +64,10 @@ void StartAfresh(bool active, const char* event) {
 }  // namespace
 
 void CL_AdvertBridge_PublishStatus() {
-    Publish("ui_advertisementBridgeProvider", CL_WebHost_BackendDisplayName());
-    Publish("ui_advertisementBridgePolicy", CL_WebHost_BackendPolicyLabel());
-    Publish("ui_advertisementBridgeParityScope", "retail WebUI advertisement bridge");
-    Publish("ui_advertisementBridgeParityReason", "backend scaffold only; no live advertisement provider is bundled");
+    Publish(labels.provider, CL_WebHost_BackendDisplayName());
+    Publish(labels.policy, CL_WebHost_BackendPolicyLabel());
+    Publish(labels.parityScope, "retail WebUI advertisement bridge");
+    Publish(labels.parityReason, "backend scaffold only; no live advertisement provider is bundled");
 }
 
 void CL_AdvertBridge_InitCGame() {

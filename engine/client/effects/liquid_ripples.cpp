@@ -11,6 +11,9 @@
 
 namespace {
 
+CvarLookup liquidCvar{"r_liquid"};
+CvarLookup liquidRipplesCvar{"r_liquidRipples"};
+
 constexpr int kMostRipplesAtOnce = 8;
 /// For this long after the player's body was followed, the view makes no ripples of its own.
 constexpr int kOwnBodyMsec = 100;
@@ -45,7 +48,7 @@ void CL_ClearRippleTrackers() { trackers = {}; }
 bool CL_LiquidRipplesEnabled() {
     if (supportFrame == clStatic.frameCount) return supported;
     supportFrame = clStatic.frameCount;
-    const bool now = clRenderer.RE_AddLiquidRipple && Cvar_IntOf("r_liquid") > 0 && Cvar_FloatOf("r_liquidRipples") > 0;
+    const bool now = clRenderer.RE_AddLiquidRipple && liquidCvar.IntOf() > 0 && liquidRipplesCvar.FloatOf() > 0;
     if (now != supported) CL_ClearRippleTrackers();
     return supported = now;
 }

@@ -28,6 +28,10 @@
 
 namespace {
 
+/// The page waits for a surface to draw on: the module's main menu stays closed meanwhile.
+CvarLookup pagePendingCvar{"ui_browserAwesomiumPending"};
+CvarLookup timeGraphCvar{"timegraph"};
+
 /// One long frame, as after a load, is not a time-out.
 constexpr int kOverdueFramesAllowed = 5;
 constexpr float kGraphPixelsPerMsec = 0.25f;
@@ -48,7 +52,7 @@ void Present(int soundMsec) {
 void OpenMainMenuWhenIdle() {
     if (clStatic.state != CONN_DISCONNECTED || comCvars.serverRunning->integer || !CL_UIModule()) return;
     if (CL_GetKeyCatcher() & (kKeyCatchUi | kKeyCatchWebUi)) return;
-    if (!CL_UIAnyMenuOpen() && !Cvar_IntOf("ui_browserAwesomiumPending")) CL_OpenMainMenu();
+    if (!CL_UIAnyMenuOpen() && !pagePendingCvar.IntOf()) CL_OpenMainMenu();
 }
 
 bool ServerIsOverdue() {
@@ -71,7 +75,7 @@ void RunServices() {
     CL_SteamP2P_Frame();
     CL_WebHost_AvatarFrame();
     CL_WorkshopFrame();
-    if (Cvar_IntOf("timegraph")) SCR_DebugGraph(static_cast<float>(clStatic.realFrameTime) * kGraphPixelsPerMsec);
+    if (timeGraphCvar.IntOf()) SCR_DebugGraph(static_cast<float>(clStatic.realFrameTime) * kGraphPixelsPerMsec);
     CL_KeepSteamIdentity();
 }
 

@@ -11,9 +11,11 @@
 
 namespace {
 
+CvarLookup underwaterCvar{"r_underwater"};
+
 void ReportUnderwaterState(const SceneDef& scene) {
     if ((scene.flags & (RDF_NOWORLDMODEL | kSceneHyperspace)) || !IsFinite(scene.viewOrigin)) return;
-    if (!clRenderer.RE_SetUnderwaterState || Cvar_IntOf("r_underwater") <= 0) return;
+    if (!clRenderer.RE_SetUnderwaterState || underwaterCvar.IntOf() <= 0) return;
 
     const UnderwaterState state = {CM_ContentsAtPoint(scene.viewOrigin, kClipWorld) & kMaskLiquid, scene.time};
     clRenderer.RE_SetUnderwaterState(&state);

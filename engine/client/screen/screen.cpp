@@ -26,6 +26,10 @@
 
 namespace {
 
+CvarLookup pageActiveCvar{"web_browserActive"};
+CvarLookup pagePendingCvar{"ui_browserAwesomiumPending"};
+CvarLookup anaglyphCvar{"r_anaglyphMode"};
+
 /// A module may redraw from within a redraw, but no deeper.
 constexpr int kDeepestUpdate = 2;
 constexpr int kRepeatedUpdateMsec = 16;
@@ -60,8 +64,7 @@ struct MenuLayers {
 MenuLayers FindMenuLayers() {
     const bool pageHasKeys = CL_KeyCatcherHas(kKeyCatchWebUi);
     MenuLayers menus = {.uiHasKeys = CL_KeyCatcherHas(kKeyCatchUi), .pageAllowed = !Connecting() && !Loading()};
-    menus.pageWanted = menus.pageAllowed &&
-                       (pageHasKeys || Cvar_IntOf("web_browserActive") || Cvar_IntOf("ui_browserAwesomiumPending"));
+    menus.pageWanted = menus.pageAllowed && (pageHasKeys || pageActiveCvar.IntOf() || pagePendingCvar.IntOf());
     const bool pageReady = menus.pageWanted && CL_WebHost_SurfaceReady();
     menus.pageHolds = pageReady || pageHasKeys;
 
@@ -172,7 +175,7 @@ void SCR_UpdateScreen() {
     ++screen.depth;
     const ScopeExit leave([] { --screen.depth; });
 
-    if (clVideo.config.stereo || Cvar_IntOf("r_anaglyphMode")) {
+    if (clVideo.config.stereo || anaglyphCvar.IntOf()) {
         SCR_DrawScreenField(kStereoLeft);
         SCR_DrawScreenField(kStereoRight);
     } else {

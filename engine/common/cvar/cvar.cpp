@@ -1,6 +1,7 @@
 #include "engine/common/cvar/cvar.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "base/math/scalar.h"
@@ -178,6 +179,36 @@ CvarRecord* Cvar_Get(const char* name, const char* defaultText, CvarFlags flags)
 }
 
 CvarRecord* Cvar_Find(std::string_view name) { return CvarTable_Find(name); }
+
+CvarRecord* CvarLookup::Find() {
+    const uint32_t current = CvarTable_Version();
+    if (tableVersion_ != current) {
+        record_ = Cvar_Find(name_);
+        tableVersion_ = current;
+    }
+    return record_;
+}
+
+int CvarLookup::IntOf() {
+    const CvarRecord* cvar = Find();
+    return cvar ? cvar->integer : 0;
+}
+
+float CvarLookup::FloatOf() {
+    const CvarRecord* cvar = Find();
+    return cvar ? cvar->value : 0;
+}
+
+const char* CvarLookup::TextOf() {
+    const CvarRecord* cvar = Find();
+    return cvar ? cvar->text : "";
+}
+
+bool CvarLookup::StoreIfChanged(const char* text) {
+    if (std::strcmp(TextOf(), text) == 0) return false;
+    Cvar_Store(name_, text);
+    return true;
+}
 
 void Cvar_SetRange(CvarRecord* record, const char* minimum, const char* maximum, CvarValidation validation) {
     if (!record) return;

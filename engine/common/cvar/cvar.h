@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -11,6 +12,28 @@
 CvarRecord* Cvar_Get(const char* name, const char* defaultText, CvarFlags flags);
 /// Null when there is none.
 CvarRecord* Cvar_Find(std::string_view name);
+
+/// A cvar that code reads by name every frame, found once: it is looked up again only after a cvar has been added or
+/// removed since, so that it can neither miss one made later nor hold a place that another took.
+class CvarLookup {
+public:
+    constexpr CvarLookup(const char* name) : name_(name) {}
+
+    /// Null while there is no such cvar.
+    CvarRecord* Find();
+    const char* Name() const { return name_; }
+    /// A missing cvar reads as 0 or as empty.
+    int IntOf();
+    float FloatOf();
+    const char* TextOf();
+    /// Sets the text with force, as Cvar_Store does, unless the cvar holds it already; true when it set it.
+    bool StoreIfChanged(const char* text);
+
+private:
+    const char* name_;
+    CvarRecord* record_ = nullptr;
+    uint32_t tableVersion_ = 0;  ///< The table's version when it was found; 0 before the first search.
+};
 
 /// Either bound may be null. The current value is checked at once.
 void Cvar_SetRange(CvarRecord* cvar, const char* minimum, const char* maximum, CvarValidation validation);

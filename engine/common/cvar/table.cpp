@@ -20,6 +20,11 @@ std::array<Cvar, kMaxCvars> cvars;
 std::array<CvarStamp, kMaxCvars> stamps;
 std::array<Cvar*, kBucketCount> buckets;
 std::vector<CvarRecord*> sortedCvars;
+uint32_t version = 1;
+
+void NoteNewLayout() {
+    if (++version == 0) version = 1;
+}
 
 Cvar*& BucketOf(std::string_view name) {
     uint32_t hash = kFnv32Basis;
@@ -40,6 +45,7 @@ Cvar* CvarTable_Add(std::string_view name) {
 
     const auto before = [&](const CvarRecord* other) { return NoCaseLess()(other->name, name); };
     sortedCvars.insert(std::partition_point(sortedCvars.begin(), sortedCvars.end(), before), &*cvar);
+    NoteNewLayout();
     return &*cvar;
 }
 
@@ -56,6 +62,7 @@ void CvarTable_Remove(Cvar& cvar) {
     std::erase(sortedCvars, &cvar);
     cvar = {};
     CvarTable_Restamp(cvar);
+    NoteNewLayout();
 }
 
 void CvarTable_Clear() {
@@ -63,7 +70,10 @@ void CvarTable_Clear() {
     sortedCvars.clear();
     buckets = {};
     stamps = {};
+    NoteNewLayout();
 }
+
+uint32_t CvarTable_Version() { return version; }
 
 int CvarTable_HandleOf(const Cvar& cvar) { return static_cast<int>(&cvar - cvars.data()) + 1; }
 

@@ -38,6 +38,8 @@ Cvar* CvarTable_Add(std::string_view name);
 Cvar* CvarTable_Find(std::string_view name);
 void CvarTable_Remove(Cvar& cvar);
 void CvarTable_Clear();
+/// Changes whenever a cvar is added or removed; never 0.
+uint32_t CvarTable_Version();
 
 /// A module's handle is the place in the table plus one, so a handle that was never filled names nothing.
 int CvarTable_HandleOf(const Cvar& cvar);

@@ -1,6 +1,7 @@
 #include "engine/common/cvar/cvar.h"
 #include "engine/webui/backend/registry.h"
 #include "engine/webui/bridge/page_bridge.h"
+#include "engine/webui/host/host_cvars.h"
 #include "engine/webui/host/host_state.h"
 #include "engine/webui/webui.h"
 
@@ -26,7 +27,7 @@ bool CL_WebHost_ViewAlive() { return CL_WebHost_BackendRunning() && CL_WebHost_B
 
 bool CL_WebHost_ViewStarted() { return CL_WebHost_BrowserViewStarted(); }
 
-bool CL_WebHost_BackendAvailable() { return Cvar_IntOf("cl_webuiEnable") != 0 && CL_WebHost_BackendUsable(); }
+bool CL_WebHost_BackendAvailable() { return CL_WebHost_Enabled() && CL_WebHost_BackendUsable(); }
 
 bool CL_WebHost_SurfaceReady() { return SurfaceDrawable(CL_WebHost_BackendStatus()); }
 

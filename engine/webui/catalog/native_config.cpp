@@ -21,6 +21,7 @@
 #include "engine/webui/backend/registry.h"
 #include "engine/webui/bridge/json_text.h"
 #include "engine/webui/host/host.h"
+#include "engine/webui/host/host_cvars.h"
 #include "engine/webui/host/host_state.h"
 #include "engine/webui/steam/steam_data.h"
 #include "engine/webui/webui.h"
@@ -626,7 +627,7 @@ void CL_WebHost_BuildSettingsSnapshot(char* dst, size_t size) {
 
 bool CL_WebHost_StartBackend() {
     if (CL_WebHost_BackendRunning()) return true;
-    if (Cvar_IntOf("cl_webuiEnable") == 0 || !CL_WebHost_BackendUsable()) return false;
+    if (!CL_WebHost_Enabled() || !CL_WebHost_BackendUsable()) return false;
     std::unique_ptr<char[]> snapshot(new (std::nothrow) char[kWebSnapshotBytes]());
     // A rotation without factories gives none, and the page offers none; the map list is missing only when no buffer
     // could be had for it.

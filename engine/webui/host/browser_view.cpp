@@ -14,6 +14,7 @@
 #include "engine/webui/catalog/native_config.h"
 #include "engine/webui/host/browser_view.h"
 #include "engine/webui/host/host.h"
+#include "engine/webui/host/host_cvars.h"
 #include "engine/webui/host/host_state.h"
 #include "engine/webui/webui.h"
 
@@ -40,9 +41,12 @@ std::string_view SkipLead(const char* text, const char* lead) {
     return start == std::string_view::npos ? std::string_view{} : view.substr(start);
 }
 
+/// The label that says whether the page is on screen and has the keys.
+CvarLookup browserActiveCvar{"web_browserActive"};
+
 PageBridgeState& Page() { return CL_WebHost_State().page; }
 
-bool BackendOffered() { return Cvar_IntOf("cl_webuiEnable") != 0 && CL_WebHost_BackendUsable(); }
+bool BackendOffered() { return CL_WebHost_Enabled() && CL_WebHost_BackendUsable(); }
 
 void StoreRoute(std::string_view route) { B_strncpyz(Page().view.route, route); }
 
@@ -141,7 +145,7 @@ bool CL_WebHost_Navigate(const char* target, const char* originLabel) {
 
 void CL_WebHost_ReportUnavailable(const char* originLabel) {
     const char* origin = B_TextOrEmpty(originLabel).empty() ? kDefaultOrigin : originLabel;
-    if (Cvar_IntOf("cl_webuiEnable") == 0) {
+    if (!CL_WebHost_Enabled()) {
         Com_DeveloperPrintf("%s ignored: WebUI runtime is disabled by cl_webuiEnable.\n", origin);
         return;
     }
@@ -155,7 +159,7 @@ void CL_WebHost_ReportUnavailable(const char* originLabel) {
 }
 
 const char* CL_WebHost_BackendPolicyLabel() {
-    if (Cvar_IntOf("cl_webuiEnable") == 0) return "default-off";
+    if (!CL_WebHost_Enabled()) return "default-off";
     return CL_WebHost_BackendUsable() ? "explicit-external-backend" : "runtime-backend-unavailable";
 }
 
@@ -208,7 +212,7 @@ void CL_WebHost_HideBrowser() {
     state.page.cursor.known = false;
     CL_WebHost_ForgetDelivery();
     if (CL_KeyCatcherHas(kKeyCatchWebUi)) CL_SetKeyCatcher(CL_GetKeyCatcher() & ~kKeyCatchWebUi);
-    if (strcmp(Cvar_TextOf("web_browserActive"), "0") != 0) Cvar_Store("web_browserActive", "0");
+    browserActiveCvar.StoreIfChanged("0");
 }
 
 bool CL_WebHost_SyncBrowserActive() {
@@ -217,8 +221,7 @@ bool CL_WebHost_SyncBrowserActive() {
     const int catcher = CL_GetKeyCatcher();
     const int wanted = active ? catcher | kKeyCatchWebUi : catcher & ~kKeyCatchWebUi;
     if (wanted != catcher) CL_SetKeyCatcher(wanted);
-    const char* text = active ? "1" : "0";
-    if (strcmp(Cvar_TextOf("web_browserActive"), text) != 0) Cvar_Store("web_browserActive", text);
+    browserActiveCvar.StoreIfChanged(active ? "1" : "0");
     return active;
 }
 

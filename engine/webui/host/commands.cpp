@@ -13,6 +13,7 @@
 #include "engine/webui/catalog/native_config.h"
 #include "engine/webui/host/browser_view.h"
 #include "engine/webui/host/host.h"
+#include "engine/webui/host/host_cvars.h"
 #include "engine/webui/host/host_state.h"
 #include "engine/webui/steam/steam_data.h"
 #include "engine/webui/steam_peer.h"
@@ -67,7 +68,7 @@ void CL_WebHost_BrowserActive_f() {
     view.visible = true;
     view.active = true;
     CL_WebHost_ForgetDelivery();
-    if (Cvar_IntOf("cl_webuiEnable") != 0 && CL_WebHost_BackendUsable()) {
+    if (CL_WebHost_Enabled() && CL_WebHost_BackendUsable()) {
         if (!CL_WebHost_StartBackend() || !CL_WebHost_OpenPackUrl(view.startUrl)) CL_WebHost_HideBrowser();
     } else {
         CL_WebHost_ReportUnavailable("web_browserActive");

@@ -6,6 +6,7 @@
 #include "engine/webui/backend/registry.h"
 #include "engine/webui/bridge/page_bridge.h"
 #include "engine/webui/host/host.h"
+#include "engine/webui/host/host_cvars.h"
 #include "engine/webui/host/host_state.h"
 #include "engine/webui/webui.h"
 
@@ -43,7 +44,7 @@ bool MeasureSurface(int32_t width, int32_t height, SurfaceBytes& bytes) {
 
 bool Drawable() {
     const BrowserView& view = CL_WebHost_State().page.view;
-    return Cvar_IntOf("cl_webuiEnable") != 0 && CL_WebHost_BackendUsable() && view.visible && view.active &&
+    return CL_WebHost_Enabled() && CL_WebHost_BackendUsable() && view.visible && view.active &&
            CL_WebHost_SurfaceReady() && CL_RendererHasWebImage();
 }
 
@@ -112,7 +113,7 @@ bool CL_WebHost_SameSize(WebSurfaceExtent a, WebSurfaceExtent b) { return a.widt
 void CL_WebHost_SyncSurfaceSize() {
     HostFrameState& frame = CL_WebHost_State().frame;
     const GlConfig& video = CL_VideoConfig();
-    if (!frame.initialized || Cvar_IntOf("cl_webuiEnable") == 0 || !CL_WebHost_BackendUsable()) return;
+    if (!frame.initialized || !CL_WebHost_Enabled() || !CL_WebHost_BackendUsable()) return;
     if (!CL_WebHost_BackendRunning() || !CL_WebHost_ViewAlive()) return;
     if (video.videoWidth <= 0 || video.videoHeight <= 0) return;
     const WebSurfaceExtent target = CL_WebHost_SurfaceSizeForVideo(video.videoWidth, video.videoHeight);

@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "abi/steam/codes.h"
 #include "engine/common/cvar/cvar.h"
 #include "engine/platform/steam/host.h"
@@ -11,6 +9,7 @@
 #include "engine/webui/bridge/page_events.h"
 #include "engine/webui/browser/server_browser.h"
 #include "engine/webui/host/host.h"
+#include "engine/webui/host/host_cvars.h"
 #include "engine/webui/host/host_state.h"
 #include "engine/webui/webui.h"
 
@@ -24,16 +23,17 @@ constexpr char kStartPageReadyProbe[] =
     "index.html')===0?1:0;})()";
 constexpr char kMenuTrack[] = "music/fla_mp05";
 
-bool HostEnabled() { return Cvar_IntOf("cl_webuiEnable") != 0; }
-bool Offered() { return HostEnabled() && CL_WebHost_BackendUsable(); }
+bool Offered() { return CL_WebHost_Enabled() && CL_WebHost_BackendUsable(); }
 
 void DisableHost() {
     CL_WebHost_StopBackend();
     CL_WebHost_HideBrowser();
 }
 
+CvarLookup zoomCvar{"web_zoom"};
+
 void ApplyZoom() {
-    CvarRecord* zoom = Cvar_Find("web_zoom");
+    CvarRecord* zoom = zoomCvar.Find();
     if (!zoom || !zoom->modified) return;
     if (CL_WebHost_SetZoom(zoom->integer)) zoom->modified = false;
 }
@@ -105,14 +105,14 @@ bool PumpLiveView() {
 // The status labels. Each row is the cvar and its text with and without what it needs.
 
 struct StatusLabel {
-    const char* cvar;
+    CvarLookup cvar;
     uint64_t capability;  ///< The Steam provider's bits that the label needs; 0 for one that stays.
     const char* present;
     const char* absent;
     bool pageReads;  ///< The page's configuration carries it.
 };
 
-constexpr StatusLabel kSteamLabels[] = {
+StatusLabel steamLabels[] = {
     {"ui_onlineServicesMode", ZARN_STEAM_CAP_CLIENT, "Zarn-Steam", "Unavailable", true},
     {"ui_onlineServicesPolicy", ZARN_STEAM_CAP_CLIENT, "explicit-external-provider", "compatibility-unavailable", true},
     {"ui_matchmakingProvider", ZARN_STEAM_CAP_LOBBIES, "Zarn-Steam", "Unavailable", true},
@@ -136,24 +136,28 @@ constexpr StatusLabel kSteamLabels[] = {
      "Awesomium Steam DataSource and renderer shader registry", false},
 };
 
-/// Writes the cvar only when its text differs; true when it did.
-bool PublishLabel(const char* cvar, const char* text) {
-    if (strcmp(Cvar_TextOf(cvar), text) == 0) return false;
-    Cvar_Store(cvar, text);
-    return true;
-}
+/// The labels of the browser itself.
+struct BrowserLabels {
+    CvarLookup enabled{"ui_browserAwesomium"};
+    CvarLookup pending{"ui_browserAwesomiumPending"};
+    CvarLookup provider{"ui_browserAwesomiumProvider"};
+    CvarLookup policy{"ui_browserAwesomiumPolicy"};
+    CvarLookup parityScope{"ui_browserAwesomiumParityScope"};
+    CvarLookup parityReason{"ui_browserAwesomiumParityReason"};
+};
+
+BrowserLabels browserLabels;
 
 void PublishBrowserLabels() {
     const bool enabled = Offered();
     const BrowserView& view = CL_WebHost_State().page.view;
     const bool pending = enabled && view.visible && view.active && !CL_WebHost_SurfaceReady();
-    PublishLabel("ui_browserAwesomium", enabled ? "1" : "0");
-    PublishLabel("ui_browserAwesomiumPending", pending ? "1" : "0");
-    PublishLabel("ui_browserAwesomiumProvider", enabled ? CL_WebHost_BackendDisplayName() : "Unavailable");
-    PublishLabel("ui_browserAwesomiumPolicy", CL_WebHost_BackendPolicyLabel());
-    PublishLabel("ui_browserAwesomiumParityScope", "retail Windows Awesomium/WebUI");
-    PublishLabel("ui_browserAwesomiumParityReason",
-                 "backend scaffold only; external Awesomium SDK/runtime is not bundled");
+    browserLabels.enabled.StoreIfChanged(enabled ? "1" : "0");
+    browserLabels.pending.StoreIfChanged(pending ? "1" : "0");
+    browserLabels.provider.StoreIfChanged(enabled ? CL_WebHost_BackendDisplayName() : "Unavailable");
+    browserLabels.policy.StoreIfChanged(CL_WebHost_BackendPolicyLabel());
+    browserLabels.parityScope.StoreIfChanged("retail Windows Awesomium/WebUI");
+    browserLabels.parityReason.StoreIfChanged("backend scaffold only; external Awesomium SDK/runtime is not bundled");
 }
 
 }  // namespace
@@ -161,9 +165,9 @@ void PublishBrowserLabels() {
 void CL_WebHost_PublishStatus() {
     PublishBrowserLabels();
     bool pageLabelChanged = false;
-    for (const StatusLabel& label : kSteamLabels) {
+    for (StatusLabel& label : steamLabels) {
         const bool present = label.capability == 0 || SteamProvider_HasCapabilities(label.capability);
-        const bool changed = PublishLabel(label.cvar, present ? label.present : label.absent);
+        const bool changed = label.cvar.StoreIfChanged(present ? label.present : label.absent);
         pageLabelChanged |= changed && label.pageReads;
     }
     CL_AdvertBridge_PublishStatus();
@@ -175,7 +179,7 @@ void CL_WebHost_Frame() {
     WebHostState& state = CL_WebHost_State();
     if (!state.frame.initialized) return;
     ++state.frame.frameCounter;
-    if (!HostEnabled()) {
+    if (!CL_WebHost_Enabled()) {
         DisableHost();
     } else if (PumpLiveView()) {
         ServeVisiblePage();

@@ -66,6 +66,10 @@ constexpr CvarSpec kHostCvars[] = {
      kLabel, "Read-only parity note for the Brask Live advertisement bridge."},
 };
 
+CvarLookup enableCvar{"cl_webuiEnable"};
+
 }  // namespace
 
 void CL_WebHost_RegisterCvars() { Cvar_RegisterAll(kHostCvars); }
+
+bool CL_WebHost_Enabled() { return enableCvar.IntOf() != 0; }

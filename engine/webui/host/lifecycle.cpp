@@ -127,7 +127,7 @@ void CL_WebHost_Shutdown() {
 }
 
 void CL_WebHost_BootstrapAwesomiumMenu() {
-    if (!CL_WebHost_State().frame.initialized || Cvar_IntOf("cl_webuiEnable") == 0) return;
+    if (!CL_WebHost_State().frame.initialized || !CL_WebHost_Enabled()) return;
     if (CL_WebHost_BackendUsable()) {
         CL_WebHost_Navigate("#", "CL_WebHost_BootstrapAwesomiumMenu");
         return;

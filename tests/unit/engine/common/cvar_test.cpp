@@ -135,6 +135,44 @@ TEST_F(Cvars, SavedValuesAndGroups) {
     EXPECT_EQ(cvar->integer, 1);
 }
 
+TEST_F(Cvars, ALookupFollowsItsNameAsCvarsComeAndGo) {
+    CvarLookup lookup{"later"};
+    EXPECT_EQ(lookup.Find(), nullptr);
+    EXPECT_EQ(lookup.IntOf(), 0);
+    EXPECT_STREQ(lookup.TextOf(), "");
+
+    core.Run("set later 5");
+    EXPECT_EQ(lookup.Find(), Cvar_Find("later"));
+    EXPECT_EQ(lookup.IntOf(), 5);
+    EXPECT_FLOAT_EQ(lookup.FloatOf(), 5);
+
+    // The place of a removed cvar goes to the next one made: the lookup must not read that one.
+    ASSERT_TRUE(Cvar_Unset("later"));
+    const CvarRecord* other = Cvar_Get("other", "9", 0);
+    EXPECT_EQ(lookup.Find(), nullptr);
+    EXPECT_EQ(lookup.IntOf(), 0);
+    EXPECT_EQ(Cvar_IntOf("other"), 9);
+
+    const CvarRecord* again = Cvar_Get("later", "7", 0);
+    EXPECT_NE(again, other);
+    EXPECT_EQ(lookup.Find(), again);
+    EXPECT_STREQ(lookup.TextOf(), "7");
+}
+
+TEST_F(Cvars, ALookupStoresOnlyWhatDiffers) {
+    CvarLookup lookup{"label"};
+    EXPECT_FALSE(lookup.StoreIfChanged(""));
+    EXPECT_EQ(Cvar_Find("label"), nullptr);
+
+    const CvarRecord* cvar = Cvar_Get("label", "on", kCvarReadOnly);
+    const int count = cvar->modificationCount;
+    EXPECT_FALSE(lookup.StoreIfChanged("on"));
+    EXPECT_EQ(cvar->modificationCount, count);
+    EXPECT_TRUE(lookup.StoreIfChanged("off"));
+    EXPECT_STREQ(cvar->text, "off");
+    EXPECT_GT(cvar->modificationCount, count);
+}
+
 TEST_F(Cvars, ModulesFollowTheirCvarsButSeeNoSecret) {
     ModuleCvarHandle handle{};
     Cvar_RegisterModuleVar(&handle, "g_speed", "320", kCvarPrivate, kCvarPrivate);
