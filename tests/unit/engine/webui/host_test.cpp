@@ -177,6 +177,19 @@ TEST_F(WebHost, TheFrameStillReadsItsCvarsAfterTheCvarsRestart) {
     EXPECT_STREQ(Cvar_TextOf("ui_browserAwesomiumProvider"), "Unavailable");
 }
 
+TEST_F(WebHost, TheFramePutsBackALabelThatSomethingElseRewrote) {
+    CL_WebHost_Frame();
+    const char* labels[] = {"ui_onlineServicesMode", "ui_browserAwesomiumParityScope",
+                            "ui_advertisementBridgeParityScope", "web_browserActive"};
+    std::vector<std::string> published;
+    for (const char* label : labels) published.emplace_back(Cvar_TextOf(label));
+    for (const char* label : labels) Cvar_Store(label, "rewritten");
+    CL_WebHost_Frame();
+    for (size_t index = 0; index < std::size(labels); ++index) {
+        EXPECT_EQ(Cvar_TextOf(labels[index]), published[index]) << labels[index];
+    }
+}
+
 TEST_F(WebHost, TheServerBrowserKeepsTimeWhenThePageIsGone) {
     constexpr int kLocalMode = 1, kQueryMs = 5000, kRefreshMs = 15000;
     ShowPage();
