@@ -170,9 +170,6 @@ protected:
 
 TEST(OpenALContext, IsItsThreadsOwnUntilItCloses) {
     TestCore core;
-    UseWaveOutput();
-    Snd_RegisterCvars();
-    OpenAL_RegisterCvars();
     // Keeps the runtime loaded, so that it can still be asked once the device has closed.
     OpenALLibrary runtime;
     ASSERT_TRUE(runtime.load());
@@ -181,9 +178,13 @@ TEST(OpenALContext, IsItsThreadsOwnUntilItCloses) {
     const auto currentContext =
         reinterpret_cast<decltype(&alcGetCurrentContext)>(runtime.alcGetProcAddress(nullptr, "alcGetCurrentContext"));
     if (!threadContext || !currentContext) GTEST_SKIP() << "the runtime has no contexts of a thread";
+
+    UseWaveOutput();
+    Snd_RegisterCvars();
+    OpenAL_RegisterCvars();
     {
         OpenALDevice device;
-        ASSERT_TRUE(device.Open()) << core.TakeOutput();
+        EXPECT_TRUE(device.Open()) << core.TakeOutput();
         EXPECT_NE(threadContext(), nullptr);
         EXPECT_EQ(threadContext(), currentContext());
     }
