@@ -5,6 +5,12 @@
 #include "engine/sound/openal/cvars.h"
 #include "engine/sound/openal/device/names.h"
 
+namespace {
+
+constexpr const char* kThreadContextExtension = "ALC_EXT_thread_local_context";
+
+}  // namespace
+
 bool OpenALDevice::Open() {
     if (!al.load() || !OpenPlaybackDevice()) return false;
     capabilities.probeDeviceExtensions(al, device_);
@@ -17,7 +23,7 @@ bool OpenALDevice::Open() {
 void OpenALDevice::closeDevice() {
     if (context_) {
         effects.Release();
-        al.alcMakeContextCurrent(nullptr);
+        MakeCurrent(nullptr);
         al.alcDestroyContext(context_);
     }
     if (device_) al.alcCloseDevice(device_);
@@ -66,7 +72,7 @@ bool OpenALDevice::tryCreateContext(const ALCint* attributes, const char* label,
         Com_ConsolePrintf("^3WARNING: OpenAL context creation failed for %s attributes (%s)\n", label, error());
         return false;
     }
-    if (!al.alcMakeContextCurrent(context)) {
+    if (!MakeCurrent(context)) {
         Com_ConsolePrintf("^3WARNING: OpenAL context activation failed for %s attributes (%s)\n", label, error());
         al.alcDestroyContext(context);
         return false;
@@ -74,6 +80,16 @@ bool OpenALDevice::tryCreateContext(const ALCint* attributes, const char* label,
     context_ = context;
     contextLabel = label;
     contextFellBack = fallback;
+    return true;
+}
+
+bool OpenALDevice::MakeCurrent(ALCcontext* context) {
+    if (!al.alcMakeContextCurrent(context)) return false;
+    if (!alcSetThreadContext_ &&
+        (al.DeviceHas(device_, kThreadContextExtension) || al.DeviceHas(nullptr, kThreadContextExtension))) {
+        al.BindForDevice(device_, "alcSetThreadContext", alcSetThreadContext_);
+    }
+    if (alcSetThreadContext_) alcSetThreadContext_(context);
     return true;
 }
 

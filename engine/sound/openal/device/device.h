@@ -45,6 +45,9 @@ private:
     bool OpenPlaybackDevice();
     bool createContext();
     bool tryCreateContext(const ALCint* attributes, const char* label, bool fallback);
+    /// Also makes the context this thread's own, where the runtime allows it: each call then finds its context
+    /// without taking the runtime's lock on all of its contexts.
+    bool MakeCurrent(ALCcontext* context);
     void applyDistanceModel();
     void ConfigureContext();
     void closeDevice();
@@ -56,6 +59,7 @@ private:
 
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
+    PFNALCSETTHREADCONTEXTPROC alcSetThreadContext_ = nullptr;
     RequestedAttributes requested_;
     ALint requestedDistanceModel_ = AL_INVERSE_DISTANCE_CLAMPED;
 

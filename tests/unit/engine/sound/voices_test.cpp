@@ -168,6 +168,31 @@ protected:
     LPALGETSOURCEF getSourcef = nullptr;
 };
 
+TEST(OpenALContext, IsItsThreadsOwnUntilItCloses) {
+    TestCore core;
+    // Keeps the runtime loaded, so that it can still be asked once the device has closed.
+    OpenALLibrary runtime;
+    ASSERT_TRUE(runtime.load());
+    const auto threadContext =
+        reinterpret_cast<PFNALCGETTHREADCONTEXTPROC>(runtime.alcGetProcAddress(nullptr, "alcGetThreadContext"));
+    const auto currentContext =
+        reinterpret_cast<decltype(&alcGetCurrentContext)>(runtime.alcGetProcAddress(nullptr, "alcGetCurrentContext"));
+    if (!threadContext || !currentContext) GTEST_SKIP() << "the runtime has no contexts of a thread";
+
+    UseWaveOutput();
+    Snd_RegisterCvars();
+    OpenAL_RegisterCvars();
+    {
+        OpenALDevice device;
+        EXPECT_TRUE(device.Open()) << core.TakeOutput();
+        EXPECT_NE(threadContext(), nullptr);
+        EXPECT_EQ(threadContext(), currentContext());
+    }
+    EXPECT_EQ(threadContext(), nullptr) << "a context that is gone is no thread's";
+    EXPECT_EQ(currentContext(), nullptr);
+    RemoveWaveOutput();
+}
+
 TEST_F(Voices, TheListenerStartsAtTheOriginFacingAlongX) {
     const auto getListener = reinterpret_cast<LPALGETLISTENERFV>(device.al.alGetProcAddress("alGetListenerfv"));
     ASSERT_NE(getListener, nullptr);
