@@ -146,9 +146,10 @@ void LightCasterMeshes::Append(const CasterMesh& mesh) {
     }
 }
 
-void LightCasterFaces::Begin(std::span<const ViewSetup, kCubeFaces> faces) {
+void LightCasterFaces::Begin(std::span<const ViewSetup, kCubeFaces> faces, std::span<const LightCaster> casters) {
     sides_ = CubeFaceSides(faces, r_dlightShadowCasterNormalBias->value);
-    outside_.clear();
+    // Sized for all of the light's casters at once, rather than grown by each of them in turn.
+    outside_.assign(casters.empty() ? 0 : static_cast<size_t>(casters.back().index) + 1, std::nullopt);
 }
 
 bool LightCasterFaces::Outside(int index, int face, const Surface& surface, int entityNumber, const refEntity* entity) {

@@ -72,8 +72,8 @@ private:
 /// placement does not change with the face.
 class LightCasterFaces {
 public:
-    /// Another light begins, whose faces look out of these views.
-    void Begin(std::span<const ViewSetup, kCubeFaces> faces);
+    /// Another light begins, whose faces look out of these views; its casters are those of `casters`.
+    void Begin(std::span<const ViewSetup, kCubeFaces> faces, std::span<const LightCaster> casters);
 
     /// Whether the light's `index`th caster, of the back end's current entity, lies outside the face. One without a
     /// box never does.
