@@ -46,8 +46,6 @@ void RebaseIndexes(std::span<const uint32_t> indexes, uint32_t base, uint32_t* o
     for (; i < indexes.size(); ++i) out[i] = base + indexes[i];
 }
 
-bool Includes(CubeFaceSides::FaceMask faces, int face) { return faces & (CubeFaceSides::FaceMask{1} << face); }
-
 bool IsWorldSpace(const ViewOrientation& space) { return space.origin == Vec3{} && space.axis == kIdentityAxis; }
 
 }  // namespace
@@ -157,11 +155,6 @@ bool LightCasterFaces::Outside(int index, int face, const Surface& surface, int 
     std::optional<CubeFaceSides::FaceMask>& faces = outside_[index];
     if (!faces) faces = FacesOutside(shadowCaches.casterBounds.Get(index, surface, entityNumber, entity));
     return Includes(*faces, face);
-}
-
-bool LightCasterFaces::KnownOutside(int index, int face) const {
-    if (index >= std::ssize(outside_) || !outside_[index]) return false;
-    return Includes(*outside_[index], face);
 }
 
 CubeFaceSides::FaceMask LightCasterFaces::FacesOutside(const std::optional<Bounds>& bounds) const {
