@@ -127,7 +127,7 @@ void RB_BeginLightCasterView() { lightMeshes.BeginView(); }
 std::span<const LightCaster> RB_BeginLightCasterFaces(const DynamicLight& light,
                                                       std::span<const ViewSetup, kCubeFaces> faces) {
     lightMeshes.Begin(light);
-    lightFaces.Begin(faces);
+    lightFaces.Begin(faces, lightMeshes.Casters());
     return lightMeshes.Casters();
 }
 

@@ -46,8 +46,6 @@ void RebaseIndexes(std::span<const uint32_t> indexes, uint32_t base, uint32_t* o
     for (; i < indexes.size(); ++i) out[i] = base + indexes[i];
 }
 
-bool Includes(CubeFaceSides::FaceMask faces, int face) { return faces & (CubeFaceSides::FaceMask{1} << face); }
-
 bool IsWorldSpace(const ViewOrientation& space) { return space.origin == Vec3{} && space.axis == kIdentityAxis; }
 
 }  // namespace
@@ -146,9 +144,10 @@ void LightCasterMeshes::Append(const CasterMesh& mesh) {
     }
 }
 
-void LightCasterFaces::Begin(std::span<const ViewSetup, kCubeFaces> faces) {
+void LightCasterFaces::Begin(std::span<const ViewSetup, kCubeFaces> faces, std::span<const LightCaster> casters) {
     sides_ = CubeFaceSides(faces, r_dlightShadowCasterNormalBias->value);
-    outside_.clear();
+    // Sized for all of the light's casters at once, rather than grown by each of them in turn.
+    outside_.assign(casters.empty() ? 0 : static_cast<size_t>(casters.back().index) + 1, std::nullopt);
 }
 
 bool LightCasterFaces::Outside(int index, int face, const Surface& surface, int entityNumber, const refEntity* entity) {
@@ -156,11 +155,6 @@ bool LightCasterFaces::Outside(int index, int face, const Surface& surface, int 
     std::optional<CubeFaceSides::FaceMask>& faces = outside_[index];
     if (!faces) faces = FacesOutside(shadowCaches.casterBounds.Get(index, surface, entityNumber, entity));
     return Includes(*faces, face);
-}
-
-bool LightCasterFaces::KnownOutside(int index, int face) const {
-    if (index >= std::ssize(outside_) || !outside_[index]) return false;
-    return Includes(*outside_[index], face);
 }
 
 CubeFaceSides::FaceMask LightCasterFaces::FacesOutside(const std::optional<Bounds>& bounds) const {

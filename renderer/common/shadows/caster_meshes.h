@@ -72,16 +72,22 @@ private:
 /// placement does not change with the face.
 class LightCasterFaces {
 public:
-    /// Another light begins, whose faces look out of these views.
-    void Begin(std::span<const ViewSetup, kCubeFaces> faces);
+    /// Another light begins, whose faces look out of these views; its casters are those of `casters`.
+    void Begin(std::span<const ViewSetup, kCubeFaces> faces, std::span<const LightCaster> casters);
 
     /// Whether the light's `index`th caster, of the back end's current entity, lies outside the face. One without a
     /// box never does.
     bool Outside(int index, int face, const Surface& surface, int entityNumber, const refEntity* entity);
-    /// Whether the light's `index`th caster is already known to lie outside the face.
-    bool KnownOutside(int index, int face) const;
+    /// Whether the light's `index`th caster is already known to lie outside the face. Asked of every caster for each
+    /// face of a light.
+    bool KnownOutside(int index, int face) const {
+        return index < std::ssize(outside_) && outside_[index] && Includes(*outside_[index], face);
+    }
 
 private:
+    static bool Includes(CubeFaceSides::FaceMask faces, int face) {
+        return faces & (CubeFaceSides::FaceMask{1} << face);
+    }
     CubeFaceSides::FaceMask FacesOutside(const std::optional<Bounds>& bounds) const;
 
     CubeFaceSides sides_;
