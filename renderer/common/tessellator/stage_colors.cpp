@@ -44,11 +44,6 @@ void Fill(Colors colors, ByteColor color) {
     std::fill(colors.begin() + static_cast<ptrdiff_t>(i), colors.end(), color);
 }
 
-template <typename ColorOf>
-void SetColors(Colors colors, ColorOf colorOf) {
-    for (size_t i = 0; i < colors.size(); ++i) colors[i] = colorOf(i);
-}
-
 /// The vertex colours, as they are or inverted, four to a vector.
 template <bool kInvert>
 __m128i FourVertexColors(size_t i) {
@@ -73,9 +68,21 @@ __m128i DimmedFour(__m128i four, __m128 factors) {
     return _mm_packus_epi16(_mm_packs_epi32(first, second), _mm_packs_epi32(third, fourth));
 }
 
+/// The vertex colours as they are or inverted, four to a vector: what dimming by a factor of one leaves of them.
+template <bool kInvert>
+void SetVertexColors(Colors colors) {
+    size_t i = 0;
+    for (; i + kColorsPerVector <= colors.size(); i += kColorsPerVector) {
+        _mm_storeu_si128(VectorAt(colors, i), FourVertexColors<kInvert>(i));
+    }
+    for (; i < colors.size(); ++i) colors[i] = kInvert ? Inverted(tess.vertexColors[i]) : tess.vertexColors[i];
+}
+
 /// The vertex colours (inverted first when asked), with their red, green and blue dimmed by a factor in 0..1.
 template <bool kInvert>
 void SetDimmedVertexColors(Colors colors, float factor) {
+    // Without overbright bits the factor is one, and each byte comes out as it went in.
+    if (factor == 1) return SetVertexColors<kInvert>(colors);
     const __m128 factors = _mm_setr_ps(factor, factor, factor, 1);
     size_t i = 0;
     for (; i + kColorsPerVector <= colors.size(); i += kColorsPerVector) {
@@ -200,12 +207,11 @@ ByteColor FogColor() { return tess.fogIndex ? world->fogs[tess.fogIndex].color :
 
 void GenerateColors(const PassColor& source, Colors colors) {
     const float light = overbright.identityLight;
-    const auto& vertex = tess.vertexColors;
     switch (source.colorSource) {
         case ColourSource::kIdentity: return Fill(colors, kByteColorWhite);
         case ColourSource::kEntity: return Fill(colors, backEnd.entity->shaderColor);
         case ColourSource::kOneMinusEntity: return Fill(colors, Inverted(backEnd.entity->shaderColor));
-        case ColourSource::kExactVertex: return SetColors(colors, [&](size_t i) { return vertex[i]; });
+        case ColourSource::kExactVertex: return SetVertexColors<false>(colors);
         case ColourSource::kVertex: return SetDimmedVertexColors<false>(colors, light);
         case ColourSource::kOneMinusVertex: return SetDimmedVertexColors<true>(colors, light);
         case ColourSource::kWave: return Fill(colors, RB_ColorFromWave(source.colorWave));
