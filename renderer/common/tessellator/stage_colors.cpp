@@ -44,11 +44,6 @@ void Fill(Colors colors, ByteColor color) {
     std::fill(colors.begin() + static_cast<ptrdiff_t>(i), colors.end(), color);
 }
 
-template <typename ColorOf>
-void SetColors(Colors colors, ColorOf colorOf) {
-    for (size_t i = 0; i < colors.size(); ++i) colors[i] = colorOf(i);
-}
-
 /// The vertex colours, as they are or inverted, four to a vector.
 template <bool kInvert>
 __m128i FourVertexColors(size_t i) {
@@ -73,18 +68,73 @@ __m128i DimmedFour(__m128i four, __m128 factors) {
     return _mm_packus_epi16(_mm_packs_epi32(first, second), _mm_packs_epi32(third, fourth));
 }
 
+/// A factor of one over a power of two dims every byte exactly as a shift down does: its product with a byte is exact,
+/// and the cut to a byte drops the bits below the point. The overbright bits always make such a factor.
+class ShiftedColors {
+public:
+    static std::optional<ShiftedColors> ForFactor(float factor) {
+        for (int shift = 0; shift < kByteBits; ++shift) {
+            if (factor == 1 / static_cast<float>(1 << shift)) return ShiftedColors(shift);
+        }
+        return std::nullopt;
+    }
+
+    /// Four colours of Dimmed at once, their red, green and blue shifted down and their alpha kept.
+    __m128i Four(__m128i four) const {
+        const __m128i rgb = _mm_and_si128(_mm_srl_epi32(four, shift_), keptRgb_);
+        return _mm_or_si128(rgb, _mm_and_si128(four, alpha_));
+    }
+
+private:
+    static constexpr int kByteBits = 8;
+    /// A one in the lowest bit of each of red, green and blue.
+    static constexpr uint32_t kEachRgbByte = 0x010101;
+
+    explicit ShiftedColors(int shift)
+        : shift_(_mm_cvtsi32_si128(shift)),
+          keptRgb_(_mm_set1_epi32(static_cast<int32_t>((uint32_t{UINT8_MAX} >> shift) * kEachRgbByte))),
+          alpha_(_mm_set1_epi32(static_cast<int32_t>(~kRgbBits))) {}
+
+    __m128i shift_;
+    /// The bits of each shifted word that came from its own byte.
+    __m128i keptRgb_;
+    __m128i alpha_;
+};
+
+/// Dims the vertex colours (inverted first when asked) four at a time, as far as whole fours go; returns how far.
+template <bool kInvert, typename Dim>
+size_t DimFours(Colors colors, Dim dim) {
+    size_t i = 0;
+    for (; i + kColorsPerVector <= colors.size(); i += kColorsPerVector) {
+        _mm_storeu_si128(VectorAt(colors, i), dim(FourVertexColors<kInvert>(i)));
+    }
+    return i;
+}
+
 /// The vertex colours (inverted first when asked), with their red, green and blue dimmed by a factor in 0..1.
 template <bool kInvert>
 void SetDimmedVertexColors(Colors colors, float factor) {
-    const __m128 factors = _mm_setr_ps(factor, factor, factor, 1);
     size_t i = 0;
-    for (; i + kColorsPerVector <= colors.size(); i += kColorsPerVector) {
-        _mm_storeu_si128(VectorAt(colors, i), DimmedFour(FourVertexColors<kInvert>(i), factors));
+    if (const std::optional<ShiftedColors> shifted = ShiftedColors::ForFactor(factor)) {
+        i = DimFours<kInvert>(colors, [&](__m128i four) { return shifted->Four(four); });
+    } else {
+        const __m128 factors = _mm_setr_ps(factor, factor, factor, 1);
+        i = DimFours<kInvert>(colors, [&](__m128i four) { return DimmedFour(four, factors); });
     }
     for (; i < colors.size(); ++i) {
         const ByteColor vertex = tess.vertexColors[i];
         colors[i] = Dimmed(kInvert ? Inverted(vertex) : vertex, factor);
     }
+}
+
+/// The vertex colours as they are, four to a vector.
+void SetVertexColors(Colors colors) {
+    size_t i = 0;
+    for (; i + kColorsPerVector <= colors.size(); i += kColorsPerVector) {
+        _mm_storeu_si128(VectorAt(colors, i), FourVertexColors<false>(i));
+    }
+    std::copy(tess.vertexColors.begin() + static_cast<ptrdiff_t>(i), tess.vertexColors.begin() + colors.size(),
+              colors.begin() + static_cast<ptrdiff_t>(i));
 }
 
 template <typename AlphaOf>
@@ -200,12 +250,11 @@ ByteColor FogColor() { return tess.fogIndex ? world->fogs[tess.fogIndex].color :
 
 void GenerateColors(const PassColor& source, Colors colors) {
     const float light = overbright.identityLight;
-    const auto& vertex = tess.vertexColors;
     switch (source.colorSource) {
         case ColourSource::kIdentity: return Fill(colors, kByteColorWhite);
         case ColourSource::kEntity: return Fill(colors, backEnd.entity->shaderColor);
         case ColourSource::kOneMinusEntity: return Fill(colors, Inverted(backEnd.entity->shaderColor));
-        case ColourSource::kExactVertex: return SetColors(colors, [&](size_t i) { return vertex[i]; });
+        case ColourSource::kExactVertex: return SetVertexColors(colors);
         case ColourSource::kVertex: return SetDimmedVertexColors<false>(colors, light);
         case ColourSource::kOneMinusVertex: return SetDimmedVertexColors<true>(colors, light);
         case ColourSource::kWave: return Fill(colors, RB_ColorFromWave(source.colorWave));

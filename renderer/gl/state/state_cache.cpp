@@ -206,6 +206,7 @@ void GL_SetClientArrays(int unit, uint32_t arrays) {
     const uint32_t changed = cache.clientArrays[unit] ^ arrays;
     if (!changed && !arrays) return;
     GL_SelectClientTexture(unit);
+    if (!changed) return;
     for (const auto& [bit, name] : kClientArrays) {
         if (changed & bit) (arrays & bit ? gl.EnableClientState : gl.DisableClientState)(name);
     }

@@ -391,14 +391,18 @@ TEST_F(Tessellation, DimmedVertexColoursTruncateEachByteAlike) {
     const auto dimmed = [](uint8_t value, float light) { return uint8_t(float(value) * light); };
     for (const float light : {1.0f, 0.5f, 0.25f, 0.3f}) {
         overbright.identityLight = light;
-        for (const ColourSource source : {ColourSource::kVertex, ColourSource::kOneMinusVertex}) {
+        for (const ColourSource source :
+             {ColourSource::kVertex, ColourSource::kOneMinusVertex, ColourSource::kExactVertex}) {
+            tess.stageColors[0].fill({});
             RB_ComputeStageColors({.colors = {{{.colorSource = source, .alphaSource = AlphaSource::kSkip}}}});
             const bool inverted = source == ColourSource::kOneMinusVertex;
+            // Exact vertex colours are never dimmed.
+            const float factor = source == ColourSource::kExactVertex ? 1 : light;
             for (int i = 0; i < kVertices; ++i) {
                 ByteColor in = tess.vertexColors[i];
                 if (inverted) in = {uint8_t(~in.r), uint8_t(~in.g), uint8_t(~in.b), uint8_t(~in.a)};
-                const ByteColor expected = {dimmed(in.r, light), dimmed(in.g, light), dimmed(in.b, light), in.a};
-                ASSERT_EQ(tess.stageColors[0][i], expected) << light << " " << inverted << " " << i;
+                const ByteColor expected = {dimmed(in.r, factor), dimmed(in.g, factor), dimmed(in.b, factor), in.a};
+                ASSERT_EQ(tess.stageColors[0][i], expected) << light << " " << static_cast<int>(source) << " " << i;
             }
         }
     }

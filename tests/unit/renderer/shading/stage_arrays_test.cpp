@@ -137,6 +137,22 @@ TEST_F(StageArrays, SeveralStagesLockThePositionsAloneAndPointTheirOwnArrays) {
     EXPECT_EQ(std::count(locked.begin(), locked.end(), "+colors"), 1) << testing::PrintToString(locked);
 }
 
+TEST_F(StageArrays, ArraysThatAreOnAlreadyOnlySelectTheirUnit) {
+    glCaps.multitexture = true;
+    GL_SetClientArrays(1, kTexCoordArray);
+    GL_SetClientArrays(0, kColorArray | kTexCoordArray);
+    calls.clear();
+    GL_SetClientArrays(1, kTexCoordArray);
+    EXPECT_TRUE(calls.empty()) << testing::PrintToString(calls);
+    // The coordinates that follow are the unit's own.
+    GL_TexCoordPointer(2, GL_FLOAT, 0, tess.texCoords1.data());
+    EXPECT_EQ(calls, std::vector<std::string>{"coords 1"});
+
+    calls.clear();
+    GL_SetClientArrays(0, kColorArray);
+    EXPECT_EQ(calls, std::vector<std::string>{"-coords 0"});
+}
+
 TEST_F(StageArrays, NothingIsLockedWithoutTheEntryPoints) {
     glCaps.lockedArrays = false;
     for (const size_t stageCount : {1, 2}) {
