@@ -21,6 +21,11 @@ constexpr std::string_view B_TextOrEmpty(const char* text) { return text ? text 
 
 /// The text in a fixed field, which need not be terminated.
 std::string_view B_FieldText(std::span<const char> field);
+/// Whether the text in a terminated field is `text`, which holds no zero byte. Reads no further into the field than
+/// `text` is long, where a comparison of the field's whole text would first measure it.
+constexpr bool B_FieldIs(std::span<const char> field, std::string_view text) {
+    return text.size() < field.size() && field[text.size()] == '\0' && std::string_view(field.data(), text.size()) == text;
+}
 
 /// -1, 0 or 1.
 int B_CompareNoCase(std::string_view a, std::string_view b);

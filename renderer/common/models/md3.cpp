@@ -8,6 +8,7 @@
 
 #include "base/bytes/hash.h"
 #include "base/kept_table.h"
+#include "base/text/text.h"
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/models/model.h"
 #include "renderer/common/tessellator/tessellator.h"
@@ -282,7 +283,7 @@ void RB_LerpMD3Frames(const Md3Surface& surface, const FrameBlend& blend, size_t
 const BoneMatrix* R_GetMD3Tag(const Md3Model& model, int frame, std::string_view name) {
     const size_t count = model.tags.size() / model.frames.size();
     for (const Md3Tag& tag : model.tags.subspan(R_NearestFrame(frame, model.frames.size()) * count, count)) {
-        if (tag.name == name) return &tag.placement;
+        if (B_FieldIs(tag.name, name)) return &tag.placement;
     }
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "renderer/common/models/mdr.h"
 
+#include "base/text/text.h"
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/models/model.h"
 #include "renderer/common/tessellator/tessellator.h"
@@ -18,7 +19,7 @@ std::span<const BoneMatrix> PoseBones(const MdrData& model, const FrameBlend& bl
 
 const BoneMatrix* R_GetMDRTag(const MdrData& model, int frame, std::string_view name) {
     for (const MdrTag& tag : model.tags) {
-        if (tag.name == name) return &model.BonesIn(R_NearestFrame(frame, model.frames.size()))[tag.bone];
+        if (B_FieldIs(tag.name, name)) return &model.BonesIn(R_NearestFrame(frame, model.frames.size()))[tag.bone];
     }
     return nullptr;
 }

@@ -61,7 +61,7 @@ SkinHandle HandleIfUsable(size_t index) { return skins[index]->surfaces.empty() 
 
 const Shader* Skin::ShaderFor(std::string_view surfaceName) const {
     for (const SkinSurface& surface : surfaces) {
-        if (surface.name == surfaceName || !*surface.name) return surface.shader;
+        if (B_FieldIs(surface.name, surfaceName) || !*surface.name) return surface.shader;
     }
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/text/color_codes.h"
@@ -35,6 +36,21 @@ TEST(Text, CopiesAndFormatsStayInsideTheirBuffer) {
     B_ShortenMiddle("abcdefghijk", out);
     EXPECT_STREQ(out, "ab...jk");
     EXPECT_ANY_THROW(B_strncpyz(out, "a", 0));
+}
+
+TEST(Text, AFieldIsOnlyItsWholeText) {
+    // Bytes past the terminator are left over from a longer name, as in a reused record.
+    const char field[8] = {'t', 'a', 'g', '\0', 'x', 'y', 'z', '\0'};
+    const struct {
+        std::string_view text;
+        bool same;
+    } cases[] = {{"tag", true}, {"ta", false}, {"tags", false}, {"", false}, {"tbg", false}};
+    for (const auto& [text, same] : cases) EXPECT_EQ(B_FieldIs(field, text), same) << text;
+    const char full[4] = {'a', 'b', 'c', '\0'};
+    EXPECT_TRUE(B_FieldIs(full, "abc"));
+    EXPECT_FALSE(B_FieldIs(full, "abcd")) << "a text as long as the field cannot be held with its terminator";
+    const char empty[4] = {};
+    EXPECT_TRUE(B_FieldIs(empty, ""));
 }
 
 TEST(Text, SplitsFieldsAndStripsColours) {
