@@ -24,7 +24,8 @@ std::string_view B_FieldText(std::span<const char> field);
 /// Whether the text in a terminated field is `text`, which holds no zero byte. Reads no further into the field than
 /// `text` is long, where a comparison of the field's whole text would first measure it.
 constexpr bool B_FieldIs(std::span<const char> field, std::string_view text) {
-    return text.size() < field.size() && field[text.size()] == '\0' && std::string_view(field.data(), text.size()) == text;
+    return text.size() < field.size() && field[text.size()] == '\0' &&
+           std::string_view(field.data(), text.size()) == text;
 }
 
 /// -1, 0 or 1.
