@@ -11,6 +11,7 @@
 #include "engine/webui/host/host.h"
 #include "engine/webui/host/host_cvars.h"
 #include "engine/webui/host/host_state.h"
+#include "engine/webui/host/resource_bridge.h"
 #include "engine/webui/webui.h"
 
 // The host's pump, once a frame, and the labels that say what the page can do.
@@ -119,21 +120,6 @@ StatusLabel steamLabels[] = {
     {"ui_matchmakingPolicy", ZARN_STEAM_CAP_LOBBIES, "external-provider", "Steamworks bridge unavailable", true},
     {"ui_workshopProvider", ZARN_STEAM_CAP_WORKSHOP, "Zarn-Steam", "Unavailable", true},
     {"ui_workshopPolicy", ZARN_STEAM_CAP_WORKSHOP, "external-provider", "Steamworks bridge unavailable", true},
-    {"ui_resourceBridgeProvider", ZARN_STEAM_CAP_AVATARS, "Zarn-Steam", "Unavailable", false},
-    {"ui_resourceBridgePolicy", ZARN_STEAM_CAP_AVATARS, "avatar-provider", "Steamworks resource bridge unavailable",
-     false},
-    {"ui_resourceBridgeParityScope", 0, "retail Steam resource and avatar bridge",
-     "retail Steam resource and avatar bridge", false},
-    {"ui_resourceBridgeParityReason", ZARN_STEAM_CAP_AVATARS,
-     "Steam avatar PNG data source and renderer bridge active; non-avatar SteamDataSource resources remain "
-     "unavailable",
-     "external Steam avatar provider is disabled or unavailable", false},
-    {"ui_resourceBridgeSteamDataSourceSubset", ZARN_STEAM_CAP_AVATARS, "small medium and large avatars", "none", false},
-    {"ui_resourceBridgeSteamDataSourceNativeGap", ZARN_STEAM_CAP_AVATARS,
-     "non-avatar SteamDataSource resources are unavailable", "SteamDataSource and avatar callbacks are unavailable",
-     false},
-    {"ui_resourceBridgeSteamDataSourceFallbackOwner", 0, "Awesomium Steam DataSource and renderer shader registry",
-     "Awesomium Steam DataSource and renderer shader registry", false},
 };
 
 /// The labels of the browser itself.
@@ -170,6 +156,7 @@ void CL_WebHost_PublishStatus() {
         const bool changed = label.cvar.StoreIfChanged(present ? label.present : label.absent);
         pageLabelChanged |= changed && label.pageReads;
     }
+    CL_WebHost_PublishResourceBridgeStatus();
     CL_AdvertBridge_PublishStatus();
     CL_WebHost_SyncBrowserActive();
     if (pageLabelChanged) CL_WebHost_InvalidateNativeConfig();

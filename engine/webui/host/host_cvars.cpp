@@ -1,6 +1,7 @@
 #include "engine/webui/host/host_cvars.h"
 
 #include "engine/common/cvar/cvar.h"
+#include "engine/webui/host/resource_bridge.h"
 
 namespace {
 
@@ -41,21 +42,10 @@ constexpr CvarSpec kHostCvars[] = {
      "Read-only provider label for the Brask Live WebUI workshop lane."},
     {nullptr, "ui_workshopPolicy", "Steamworks bridge unavailable", kLabel,
      "Read-only policy label for the Brask Live WebUI workshop lane."},
-    {nullptr, "ui_resourceBridgeProvider", "Unavailable", kLabel,
-     "Read-only provider label for Brask Live UI resource and avatar requests."},
-    {nullptr, "ui_resourceBridgePolicy", "webpak-unavailable", kLabel,
-     "Read-only policy label for Brask Live UI resource and avatar requests."},
-    {nullptr, "ui_resourceBridgeParityScope", "retail web.pak resource bridge", kLabel,
-     "Read-only parity scope for Brask Live UI resource requests."},
-    {nullptr, "ui_resourceBridgeParityReason", "external retail assets only", kLabel,
-     "Read-only parity note for Brask Live UI resource requests."},
-    {nullptr, "ui_resourceBridgeSteamDataSourceSubset", "small medium and large avatars", kLabel,
-     "Read-only supported SteamDataSource subset for Brask Live UI resources."},
-    {nullptr, "ui_resourceBridgeSteamDataSourceNativeGap", "missing non-avatar SteamDataSource owner", kLabel,
-     "Read-only native gap for Brask Live UI resource requests."},
-    {nullptr, "ui_resourceBridgeSteamDataSourceFallbackOwner",
-     "Awesomium Steam DataSource and renderer shader registry", kLabel,
-     "Read-only fallback owner for non-URI UI shader requests."},
+};
+
+/// Registered after the resource-bridge labels, which the host declares with their status texts.
+constexpr CvarSpec kAdvertisementLabels[] = {
     {nullptr, "ui_advertisementBridgeProvider", "Unavailable", kLabel,
      "Read-only provider label for the Brask Live advertisement bridge."},
     {nullptr, "ui_advertisementBridgePolicy", "default-off", kLabel,
@@ -70,6 +60,10 @@ CvarLookup enableCvar{"cl_webuiEnable"};
 
 }  // namespace
 
-void CL_WebHost_RegisterCvars() { Cvar_RegisterAll(kHostCvars); }
+void CL_WebHost_RegisterCvars() {
+    Cvar_RegisterAll(kHostCvars);
+    CL_WebHost_RegisterResourceBridgeCvars();
+    Cvar_RegisterAll(kAdvertisementLabels);
+}
 
 bool CL_WebHost_Enabled() { return enableCvar.IntOf() != 0; }

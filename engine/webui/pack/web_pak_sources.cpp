@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "base/text/format.h"
 #include "base/text/text.h"
@@ -7,6 +8,7 @@
 #include "engine/common/files/files.h"
 #include "engine/common/print.h"
 #include "engine/platform/system.h"
+#include "engine/webui/host/resource_bridge.h"
 #include "engine/webui/pack/web_pak.h"
 #include "engine/webui/pack/web_pak_files.h"
 
@@ -42,20 +44,6 @@ constexpr CvarSpec kPackCvars[] = {
      "Read-only Chromium DataPack version for the mounted zarn-web.pak overlay."},
     {nullptr, "cl_zarnWebPakResourceCount", "0", kCvarReadOnly,
      "Read-only validated resource count for the mounted zarn-web.pak overlay."},
-    {nullptr, "ui_resourceBridgeProvider", "Unavailable", kCvarReadOnly,
-     "Read-only provider label for WebUI resource requests."},
-    {nullptr, "ui_resourceBridgePolicy", "webpak-unavailable", kCvarReadOnly,
-     "Read-only policy label for WebUI resource requests."},
-    {nullptr, "ui_resourceBridgeParityScope", "retail web.pak resource bridge", kCvarReadOnly,
-     "Read-only parity scope for WebUI resource requests."},
-    {nullptr, "ui_resourceBridgeParityReason", "external retail assets only", kCvarReadOnly,
-     "Read-only parity note for WebUI resource requests."},
-    {nullptr, "ui_resourceBridgeSteamDataSourceSubset", "avatar-only SteamDataSource", kCvarReadOnly,
-     "Read-only reconstructed scope for WebUI SteamDataSource requests."},
-    {nullptr, "ui_resourceBridgeSteamDataSourceNativeGap", "missing non-avatar SteamDataSource owner", kCvarReadOnly,
-     "Read-only native-owner gap for WebUI SteamDataSource requests."},
-    {nullptr, "ui_resourceBridgeSteamDataSourceFallbackOwner", "BLResourceInterceptor launcher/web fallback",
-     kCvarReadOnly, "Read-only fallback owner for WebUI SteamDataSource requests outside the native subset."},
 };
 
 /// The cvars that describe one pack.
@@ -69,6 +57,19 @@ constexpr PackCvarNames kRetailCvars = {"cl_webPakLoaded", "cl_webPakSource", "c
                                         "cl_webPakResourceCount"};
 constexpr PackCvarNames kOverlayCvars = {"cl_zarnWebPakLoaded", "cl_zarnWebPakSource", "cl_zarnWebPakVersion",
                                          "cl_zarnWebPakResourceCount"};
+
+/// What the pack says of each resource-bridge label when it registers it again. The host declares the labels first,
+/// so they keep the host's defaults and flags.
+constexpr std::pair<ResourceBridgeLabel, const char*> kBridgeDescriptions[] = {
+    {ResourceBridgeLabel::kProvider, "Read-only provider label for WebUI resource requests."},
+    {ResourceBridgeLabel::kPolicy, "Read-only policy label for WebUI resource requests."},
+    {ResourceBridgeLabel::kParityScope, "Read-only parity scope for WebUI resource requests."},
+    {ResourceBridgeLabel::kParityReason, "Read-only parity note for WebUI resource requests."},
+    {ResourceBridgeLabel::kDataSourceSubset, "Read-only reconstructed scope for WebUI SteamDataSource requests."},
+    {ResourceBridgeLabel::kDataSourceNativeGap, "Read-only native-owner gap for WebUI SteamDataSource requests."},
+    {ResourceBridgeLabel::kDataSourceFallbackOwner,
+     "Read-only fallback owner for WebUI SteamDataSource requests outside the native subset."},
+};
 
 /// The resource-bridge labels for what is mounted.
 struct BridgeLabels {
@@ -102,6 +103,11 @@ void PublishPack(const WebPakRecord& pack, const PackCvarNames& names) {
     StoreIfChanged(names.resourceCount, number);
 }
 
+/// What the pack says of the Steam data source, whatever is mounted.
+constexpr const char* kPackDataSourceSubset = "avatar-only SteamDataSource";
+constexpr const char* kPackDataSourceNativeGap = "missing non-avatar SteamDataSource owner";
+constexpr const char* kPackDataSourceFallbackOwner = "BLResourceInterceptor launcher/web fallback";
+
 const BridgeLabels& LabelsFor(bool overlayMounted, bool retailMounted) {
     if (overlayMounted) return retailMounted ? kLabelsBoth : kLabelsOverlayOnly;
     return retailMounted ? kLabelsRetailOnly : kLabelsNeither;
@@ -111,13 +117,16 @@ void WebPak_PublishCvars() {
     PublishPack(retail, kRetailCvars);
     PublishPack(overlay, kOverlayCvars);
     const BridgeLabels& labels = LabelsFor(overlay.loaded, retail.loaded);
-    StoreIfChanged("ui_resourceBridgeProvider", labels.provider);
-    StoreIfChanged("ui_resourceBridgePolicy", labels.policy);
-    StoreIfChanged("ui_resourceBridgeParityScope", labels.parityScope);
-    StoreIfChanged("ui_resourceBridgeParityReason", labels.parityReason);
-    StoreIfChanged("ui_resourceBridgeSteamDataSourceSubset", "avatar-only SteamDataSource");
-    StoreIfChanged("ui_resourceBridgeSteamDataSourceNativeGap", "missing non-avatar SteamDataSource owner");
-    StoreIfChanged("ui_resourceBridgeSteamDataSourceFallbackOwner", "BLResourceInterceptor launcher/web fallback");
+    const std::pair<ResourceBridgeLabel, const char*> texts[] = {
+        {ResourceBridgeLabel::kProvider, labels.provider},
+        {ResourceBridgeLabel::kPolicy, labels.policy},
+        {ResourceBridgeLabel::kParityScope, labels.parityScope},
+        {ResourceBridgeLabel::kParityReason, labels.parityReason},
+        {ResourceBridgeLabel::kDataSourceSubset, kPackDataSourceSubset},
+        {ResourceBridgeLabel::kDataSourceNativeGap, kPackDataSourceNativeGap},
+        {ResourceBridgeLabel::kDataSourceFallbackOwner, kPackDataSourceFallbackOwner},
+    };
+    for (const auto& [label, text] : texts) CL_WebHost_StoreResourceBridgeLabel(label, text);
 }
 
 bool MountFrom(std::string_view directory, const char* file, WebPakRecord& record) {
@@ -185,7 +194,9 @@ bool WebPak_ReadSystemFile(const char* path, uint32_t maxBytes, std::vector<uint
 
 void CL_WebHost_MountWebPak() {
     Cvar_RegisterAll(kPackCvars);
-    for (const CvarSpec& spec : kPackCvars) Cvar_DescribeByName(spec.name, spec.description);
+    CL_WebHost_RegisterResourceBridgeCvars();
+    for (const auto& [label, description] : kBridgeDescriptions)
+        CL_WebHost_DescribeResourceBridgeLabel(label, description);
     retail = {};
     overlay = {};
     MountRetail();

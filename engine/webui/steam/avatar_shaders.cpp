@@ -5,13 +5,13 @@
 
 #include "base/text/format.h"
 #include "base/text/text.h"
-#include "engine/common/cvar/cvar.h"
 #include "engine/common/print.h"
 #include "engine/platform/steam/avatars.h"
 #include "engine/platform/steam/host.h"
 #include "engine/webui/backend/registry.h"
 #include "engine/webui/bridge/native_requests.h"
 #include "engine/webui/host/host.h"
+#include "engine/webui/host/resource_bridge.h"
 #include "engine/webui/webui.h"
 
 // Avatars become renderer shaders on a later frame: a lookup queues the picture with the provider's worker, and the
@@ -130,8 +130,9 @@ ShaderHandle RegisterImage(const SteamAvatarImage& image) {
 void LogRefusedResource(const char* name) {
     CL_WebHost_PublishStatus();
     Com_DeveloperPrintf("UI resource bridge request %s ignored: %s (%s [%s])\n", name,
-                        Cvar_TextOf("ui_resourceBridgeParityReason"), Cvar_TextOf("ui_resourceBridgeProvider"),
-                        Cvar_TextOf("ui_resourceBridgePolicy"));
+                        CL_WebHost_ResourceBridgeText(ResourceBridgeLabel::kParityReason),
+                        CL_WebHost_ResourceBridgeText(ResourceBridgeLabel::kProvider),
+                        CL_WebHost_ResourceBridgeText(ResourceBridgeLabel::kPolicy));
 }
 
 }  // namespace

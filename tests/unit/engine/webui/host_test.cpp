@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <vector>
@@ -25,9 +28,11 @@
 #include "engine/webui/catalog/native_config.h"
 #include "engine/webui/host/host.h"
 #include "engine/webui/host/host_state.h"
+#include "engine/webui/pack/web_pak.h"
 #include "engine/webui/webui.h"
 #include "tests/support/core/test_core.h"
 #include "tests/unit/engine/webui/page_backend.h"
+#include "tools/datagen/formats/web_pak_writer.h"
 
 /// The provider's friend record, when a test gives one; otherwise the provider answers.
 std::function<int32_t(uint64_t, ZarnSteamFriend*)> friendDetails;
@@ -37,6 +42,14 @@ extern "C" int32_t __wrap__Z30SteamProvider_GetFriendDetailsmP15ZarnSteamFriend(
                                                                                 ZarnSteamFriend* record) {
     if (friendDetails) return friendDetails(steamId, record);
     return __real__Z30SteamProvider_GetFriendDetailsmP15ZarnSteamFriend(steamId, record);
+}
+
+/// The provider's capability bits, when a test gives them; otherwise the provider answers.
+std::optional<uint64_t> steamCapabilities;
+extern "C" bool __real__Z29SteamProvider_HasCapabilitiesm(uint64_t bits);
+extern "C" bool __wrap__Z29SteamProvider_HasCapabilitiesm(uint64_t bits) {
+    if (steamCapabilities) return (*steamCapabilities & bits) == bits;
+    return __real__Z29SteamProvider_HasCapabilitiesm(bits);
 }
 
 namespace {
@@ -67,6 +80,7 @@ protected:
     }
     void TearDown() override {
         friendDetails = nullptr;
+        steamCapabilities.reset();
         CL_WebHost_Shutdown();
         CL_WebHost_RemoveCommands();
         CL_WebHost_ActiveBackend().active = &CL_WebHost_ActiveBackend().builtIn;
@@ -188,6 +202,128 @@ TEST_F(WebHost, TheFramePutsBackALabelThatSomethingElseRewrote) {
     for (size_t index = 0; index < std::size(labels); ++index) {
         EXPECT_EQ(Cvar_TextOf(labels[index]), published[index]) << labels[index];
     }
+}
+
+/// Which web packs are mounted, as the pack's labels tell them apart.
+enum PackState { kOverlayAndRetail, kOverlayOnly, kRetailOnly, kNoPack, kPackStateCount };
+
+/// One resource-bridge label: the host's registration, the pack's description and texts, the host's status texts.
+struct BridgeLabelCase {
+    const char* name;
+    const char* defaultText;
+    const char* hostDescription;
+    const char* packDescription;
+    std::array<const char*, kPackStateCount> packTexts;
+    const char* withAvatars;
+    const char* withoutAvatars;
+};
+
+const BridgeLabelCase kBridgeLabelCases[] = {
+    {"ui_resourceBridgeProvider",
+     "Unavailable",
+     "Read-only provider label for Brask Live UI resource and avatar requests.",
+     "Read-only provider label for WebUI resource requests.",
+     {"Zarn overlay + retail web.pak", "Zarn overlay + loose fallback", "Awesomium DataPak web.pak",
+      "Loose filesystem fallback"},
+     "Zarn-Steam",
+     "Unavailable"},
+    {"ui_resourceBridgePolicy",
+     "webpak-unavailable",
+     "Read-only policy label for Brask Live UI resource and avatar requests.",
+     "Read-only policy label for WebUI resource requests.",
+     {"zarn-overlay-retail-fallback", "zarn-overlay-retail-fallback", "retail-assets-external", "webpak-unavailable"},
+     "avatar-provider",
+     "Steamworks resource bridge unavailable"},
+    {"ui_resourceBridgeParityScope",
+     "retail web.pak resource bridge",
+     "Read-only parity scope for Brask Live UI resource requests.",
+     "Read-only parity scope for WebUI resource requests.",
+     {"Zarn settings overlay with retail asset fallback", "Zarn settings overlay with retail asset fallback",
+      "retail web.pak resource bridge", "retail web.pak resource bridge"},
+     "retail Steam resource and avatar bridge",
+     "retail Steam resource and avatar bridge"},
+    {"ui_resourceBridgeParityReason",
+     "external retail assets only",
+     "Read-only parity note for Brask Live UI resource requests.",
+     "Read-only parity note for WebUI resource requests.",
+     {"project-owned overrides mounted over external retail web.pak",
+      "Zarn overrides mounted; external retail web.pak not found", "external retail web.pak mounted",
+      "external retail web.pak not found"},
+     "Steam avatar PNG data source and renderer bridge active; non-avatar SteamDataSource resources remain "
+     "unavailable",
+     "external Steam avatar provider is disabled or unavailable"},
+    {"ui_resourceBridgeSteamDataSourceSubset",
+     "small medium and large avatars",
+     "Read-only supported SteamDataSource subset for Brask Live UI resources.",
+     "Read-only reconstructed scope for WebUI SteamDataSource requests.",
+     {"avatar-only SteamDataSource", "avatar-only SteamDataSource", "avatar-only SteamDataSource",
+      "avatar-only SteamDataSource"},
+     "small medium and large avatars",
+     "none"},
+    {"ui_resourceBridgeSteamDataSourceNativeGap",
+     "missing non-avatar SteamDataSource owner",
+     "Read-only native gap for Brask Live UI resource requests.",
+     "Read-only native-owner gap for WebUI SteamDataSource requests.",
+     {"missing non-avatar SteamDataSource owner", "missing non-avatar SteamDataSource owner",
+      "missing non-avatar SteamDataSource owner", "missing non-avatar SteamDataSource owner"},
+     "non-avatar SteamDataSource resources are unavailable",
+     "SteamDataSource and avatar callbacks are unavailable"},
+    {"ui_resourceBridgeSteamDataSourceFallbackOwner",
+     "Awesomium Steam DataSource and renderer shader registry",
+     "Read-only fallback owner for non-URI UI shader requests.",
+     "Read-only fallback owner for WebUI SteamDataSource requests outside the native subset.",
+     {"BLResourceInterceptor launcher/web fallback", "BLResourceInterceptor launcher/web fallback",
+      "BLResourceInterceptor launcher/web fallback", "BLResourceInterceptor launcher/web fallback"},
+     "Awesomium Steam DataSource and renderer shader registry",
+     "Awesomium Steam DataSource and renderer shader registry"},
+};
+
+/// Puts the pack file in the home folder, or takes it away.
+void PlacePack(const std::string& root, const char* file, bool present) {
+    const std::filesystem::path path = std::filesystem::path(root) / file;
+    if (!present) {
+        std::filesystem::remove(path);
+        return;
+    }
+    datagen::FileSet files;
+    files.AddText("index.html", file);
+    const datagen::Bytes bytes = datagen::WriteWebPak(files);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+/// Checks every label's registration and text; `description` picks the host's or the pack's.
+void ExpectBridgeLabels(const char* BridgeLabelCase::*description,
+                        const std::function<const char*(const BridgeLabelCase&)>& text, const std::string& when) {
+    for (const BridgeLabelCase& label : kBridgeLabelCases) {
+        const CvarRecord* cvar = Cvar_Find(label.name);
+        ASSERT_NE(cvar, nullptr) << label.name;
+        EXPECT_EQ(Cvar_FlagsOf(label.name) & ~kCvarDiffersFromDefault, kCvarReadOnly) << label.name << when;
+        EXPECT_STREQ(cvar->defaultText, label.defaultText) << label.name << when;
+        EXPECT_STREQ(cvar->description, label.*description) << label.name << when;
+        EXPECT_STREQ(cvar->text, text(label)) << label.name << when;
+    }
+}
+
+TEST_F(WebHost, TheResourceBridgeLabelsSayWhatThePackMountedUntilTheFrameSaysWhatSteamOffers) {
+    ExpectBridgeLabels(&BridgeLabelCase::hostDescription, &BridgeLabelCase::withoutAvatars, " at start");
+    const std::pair<bool, bool> overlayAndRetail[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (int state = 0; state < kPackStateCount; ++state) {
+        const std::string when = " with packs " + std::to_string(state);
+        PlacePack(core.Root(), "zarn-web.pak", overlayAndRetail[state].first);
+        PlacePack(core.Root(), "web.pak", overlayAndRetail[state].second);
+        CL_WebHost_MountWebPak();
+        ExpectBridgeLabels(
+            &BridgeLabelCase::packDescription, [state](const BridgeLabelCase& label) { return label.packTexts[state]; },
+            when);
+
+        const bool avatars = state % 2 == 0;
+        steamCapabilities = avatars ? ZARN_STEAM_CAP_AVATARS : 0;
+        CL_WebHost_Frame();
+        ExpectBridgeLabels(&BridgeLabelCase::packDescription,
+                           avatars ? &BridgeLabelCase::withAvatars : &BridgeLabelCase::withoutAvatars,
+                           when + (avatars ? " and avatars" : " and no avatars"));
+    }
+    CL_WebHost_UnmountWebPak();
 }
 
 TEST_F(WebHost, TheServerBrowserKeepsTimeWhenThePageIsGone) {
