@@ -96,6 +96,24 @@ void WriteVertices(size_t first, std::span<const BspVertex> vertices, uint32_t d
     for (size_t i = 0; i < vertices.size(); ++i) WriteVertex(first + i, vertices[i], dlightBits, kNormals);
 }
 
+/// A row of a grid, from the vertices of its kept columns, or of all of them when all are kept.
+template <bool kNormals, bool kWholeRow>
+void WriteGridRow(size_t first, const BspVertex* line, std::span<const uint8_t> columns, uint32_t dlightBits) {
+    for (size_t i = 0; i < columns.size(); ++i) {
+        WriteVertex(first + i, line[kWholeRow ? i : columns[i]], dlightBits, kNormals);
+    }
+}
+
+using GridRowWriter = void (*)(size_t, const BspVertex*, std::span<const uint8_t>, uint32_t);
+
+/// Whether normals are copied and whether every column is kept are the same for all the rows of a batch, and are
+/// chosen once, outside the loop over their vertices.
+GridRowWriter GridRowWriterFor(bool normals, bool wholeRows) {
+    constexpr GridRowWriter kWriters[2][2] = {{WriteGridRow<false, false>, WriteGridRow<false, true>},
+                                              {WriteGridRow<true, false>, WriteGridRow<true, true>}};
+    return kWriters[normals][wholeRows];
+}
+
 /// The colours are bytes, which may alias anything: counting once, outside the loop, keeps the loop from reading the
 /// tessellator's count and flags again for every vertex. Whether normals are copied is asked once too.
 void AppendVertices(std::span<const BspVertex> vertices, uint32_t dlightBits) {
@@ -304,13 +322,10 @@ size_t RB_AppendGridStrips(const PatchGrid& grid, const GridDetail& detail, size
 
     auto next = static_cast<size_t>(first);
     tess.vertexCount += (strips + 1) * width;
-    const bool normals = tess.needsNormals, wholeRows = detail.AllColumnsKept(grid.width);
-    for (size_t row = firstRow; row <= firstRow + strips; ++row) {
-        const BspVertex* line = &grid.At(rows[row], 0);
+    const GridRowWriter writeRow = GridRowWriterFor(tess.needsNormals, detail.AllColumnsKept(grid.width));
+    for (size_t row = firstRow; row <= firstRow + strips; ++row, next += columns.size()) {
         if (row < firstRow + strips) B_Prefetch(&grid.At(rows[row + 1], 0), grid.width * sizeof(BspVertex));
-        for (int i = 0; i < width; ++i) {
-            WriteVertex(next++, line[wholeRows ? i : columns[i]], grid.dlightBits, normals);
-        }
+        writeRow(next, &grid.At(rows[row], 0), columns, grid.dlightBits);
     }
     return firstRow + strips;
 }
