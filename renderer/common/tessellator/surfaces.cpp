@@ -123,6 +123,23 @@ void AppendVertices(std::span<const BspVertex> vertices, uint32_t dlightBits) {
                       : WriteVertices<false>(first, vertices, dlightBits);
 }
 
+/// A polygon's corners, which take the polygon's one normal when the batch takes normals. The corner's position is
+/// read as four floats, the last of them its first texture coordinate, and stored as a point.
+template <bool kNormals>
+void WritePolygonVertices(size_t first, std::span<const PolyVertex> vertices, Vec3 normal) {
+    static_assert(offsetof(PolyVertex, texCoord) == offsetof(PolyVertex, position) + sizeof(Vec3));
+    const Vec4 normalInBatch = Vec4::From(normal, 0);
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const PolyVertex& vertex = vertices[i];
+        _mm_store_ps(&tess.xyz[first + i].x, AsPoint(LoadFour(vertex.position.x)));
+        if (kNormals) tess.normal[first + i] = normalInBatch;
+        tess.texCoords0[first + i] = vertex.texCoord;
+        tess.texCoords1[first + i] = {};
+        tess.vertexColors[first + i] = vertex.color;
+        tess.vertexDlightMask[first + i] = 0;
+    }
+}
+
 /// Appends the triangles of a fan around the first of so many vertices, from that vertex of the batch on.
 void AppendFan(uint32_t first, uint32_t count) {
     uint32_t* to = tess.indexes.data() + tess.indexCount;
@@ -172,11 +189,10 @@ void RB_TessPolygon(const Surface& surface) {
 
     const auto base = static_cast<uint32_t>(tess.vertexCount);
     tess.vertexCount += static_cast<int>(count);
-    const Vec3 normal = tess.needsNormals ? PolygonNormal(vertices) : kVecUp;
-    const Vec3* normals = tess.needsNormals ? &normal : nullptr;
-    for (uint32_t i = 0; i < count; ++i) {
-        const PolyVertex& vertex = vertices[i];
-        WriteMadeVertex(base + i, {vertex.position, vertex.texCoord, {}, vertex.color}, normals);
+    if (tess.needsNormals) {
+        WritePolygonVertices<true>(base, vertices, PolygonNormal(vertices));
+    } else {
+        WritePolygonVertices<false>(base, vertices, kVecUp);
     }
     AppendFan(base, count);
 }
