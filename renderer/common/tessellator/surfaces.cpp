@@ -93,7 +93,9 @@ struct MadeVertex {
 
 template <bool kNormals>
 void WriteVertices(size_t first, std::span<const BspVertex> vertices, uint32_t dlightBits) {
-    for (size_t i = 0; i < vertices.size(); ++i) WriteVertex(first + i, vertices[i], dlightBits, kNormals);
+    // Counted by the slot, and ended by the source's end: the loop then keeps one count fewer.
+    size_t i = first;
+    for (const BspVertex& vertex : vertices) WriteVertex(i++, vertex, dlightBits, kNormals);
 }
 
 /// A row of a grid, from the vertices of its kept columns, or of all of them when all are kept.
