@@ -93,7 +93,27 @@ struct MadeVertex {
 
 template <bool kNormals>
 void WriteVertices(size_t first, std::span<const BspVertex> vertices, uint32_t dlightBits) {
-    for (size_t i = 0; i < vertices.size(); ++i) WriteVertex(first + i, vertices[i], dlightBits, kNormals);
+    // Counted by the slot, and ended by the source's end: the loop then keeps one count fewer.
+    size_t i = first;
+    for (const BspVertex& vertex : vertices) WriteVertex(i++, vertex, dlightBits, kNormals);
+}
+
+/// A row of a grid, from the vertices of its kept columns, or of all of them when all are kept.
+template <bool kNormals, bool kWholeRow>
+void WriteGridRow(size_t first, const BspVertex* line, std::span<const uint8_t> columns, uint32_t dlightBits) {
+    for (size_t i = 0; i < columns.size(); ++i) {
+        WriteVertex(first + i, line[kWholeRow ? i : columns[i]], dlightBits, kNormals);
+    }
+}
+
+using GridRowWriter = void (*)(size_t, const BspVertex*, std::span<const uint8_t>, uint32_t);
+
+/// Whether normals are copied and whether every column is kept are the same for all the rows of a batch, and are
+/// chosen once, outside the loop over their vertices.
+GridRowWriter GridRowWriterFor(bool normals, bool wholeRows) {
+    constexpr GridRowWriter kWriters[2][2] = {{WriteGridRow<false, false>, WriteGridRow<false, true>},
+                                              {WriteGridRow<true, false>, WriteGridRow<true, true>}};
+    return kWriters[normals][wholeRows];
 }
 
 /// The colours are bytes, which may alias anything: counting once, outside the loop, keeps the loop from reading the
@@ -103,6 +123,23 @@ void AppendVertices(std::span<const BspVertex> vertices, uint32_t dlightBits) {
     tess.vertexCount += static_cast<int>(vertices.size());
     tess.needsNormals ? WriteVertices<true>(first, vertices, dlightBits)
                       : WriteVertices<false>(first, vertices, dlightBits);
+}
+
+/// A polygon's corners, which take the polygon's one normal when the batch takes normals. The corner's position is
+/// read as four floats, the last of them its first texture coordinate, and stored as a point.
+template <bool kNormals>
+void WritePolygonVertices(size_t first, std::span<const PolyVertex> vertices, Vec3 normal) {
+    static_assert(offsetof(PolyVertex, texCoord) == offsetof(PolyVertex, position) + sizeof(Vec3));
+    const Vec4 normalInBatch = Vec4::From(normal, 0);
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const PolyVertex& vertex = vertices[i];
+        _mm_store_ps(&tess.xyz[first + i].x, AsPoint(LoadFour(vertex.position.x)));
+        if (kNormals) tess.normal[first + i] = normalInBatch;
+        tess.texCoords0[first + i] = vertex.texCoord;
+        tess.texCoords1[first + i] = {};
+        tess.vertexColors[first + i] = vertex.color;
+        tess.vertexDlightMask[first + i] = 0;
+    }
 }
 
 /// Appends the triangles of a fan around the first of so many vertices, from that vertex of the batch on.
@@ -154,11 +191,10 @@ void RB_TessPolygon(const Surface& surface) {
 
     const auto base = static_cast<uint32_t>(tess.vertexCount);
     tess.vertexCount += static_cast<int>(count);
-    const Vec3 normal = tess.needsNormals ? PolygonNormal(vertices) : kVecUp;
-    const Vec3* normals = tess.needsNormals ? &normal : nullptr;
-    for (uint32_t i = 0; i < count; ++i) {
-        const PolyVertex& vertex = vertices[i];
-        WriteMadeVertex(base + i, {vertex.position, vertex.texCoord, {}, vertex.color}, normals);
+    if (tess.needsNormals) {
+        WritePolygonVertices<true>(base, vertices, PolygonNormal(vertices));
+    } else {
+        WritePolygonVertices<false>(base, vertices, kVecUp);
     }
     AppendFan(base, count);
 }
@@ -304,13 +340,10 @@ size_t RB_AppendGridStrips(const PatchGrid& grid, const GridDetail& detail, size
 
     auto next = static_cast<size_t>(first);
     tess.vertexCount += (strips + 1) * width;
-    const bool normals = tess.needsNormals, wholeRows = detail.AllColumnsKept(grid.width);
-    for (size_t row = firstRow; row <= firstRow + strips; ++row) {
-        const BspVertex* line = &grid.At(rows[row], 0);
+    const GridRowWriter writeRow = GridRowWriterFor(tess.needsNormals, detail.AllColumnsKept(grid.width));
+    for (size_t row = firstRow; row <= firstRow + strips; ++row, next += columns.size()) {
         if (row < firstRow + strips) B_Prefetch(&grid.At(rows[row + 1], 0), grid.width * sizeof(BspVertex));
-        for (int i = 0; i < width; ++i) {
-            WriteVertex(next++, line[wholeRows ? i : columns[i]], grid.dlightBits, normals);
-        }
+        writeRow(next, &grid.At(rows[row], 0), columns, grid.dlightBits);
     }
     return firstRow + strips;
 }

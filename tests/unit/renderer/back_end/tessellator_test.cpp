@@ -50,7 +50,6 @@ TEST_F(Tessellation, AFullBatchIsDrawnAndOpenedAgainForTheSamePass) {
 }
 
 TEST_F(Tessellation, AppendedIndexesCountFromTheSurfacesFirstVertex) {
-    // Long enough that some are copied in whole vectors and some one by one after them.
     const std::vector<uint32_t> words = {0, 1, 2, 2, 1, 3, 70000};
     const std::vector<uint16_t> halves = {0, 1, 2, 2, 1, 3, 3, 4, 5, 65535, 7};
     tess.indexes[0] = 9;
@@ -59,6 +58,24 @@ TEST_F(Tessellation, AppendedIndexesCountFromTheSurfacesFirstVertex) {
     RB_AppendIndexes(halves, 7);
     EXPECT_THAT(tess.Indexes(),
                 testing::ElementsAre(9, 100, 101, 102, 102, 101, 103, 70100, 7, 8, 9, 9, 8, 10, 10, 11, 12, 65542, 14));
+
+    // Counts shorter than a vector, of whole vectors, and of whole vectors and a part, after a batch that holds an
+    // odd count already; what lies after the appended indexes is left as it was.
+    constexpr uint32_t kUntouched = 0xdeadbeef;
+    for (size_t count = 0; count <= 19; ++count) {
+        std::vector<uint32_t> wordsOf(count);
+        std::vector<uint16_t> halvesOf(count);
+        for (size_t i = 0; i < count; ++i) wordsOf[i] = halvesOf[i] = static_cast<uint16_t>(65535 - 3 * i);
+        for (const bool wide : {false, true}) {
+            tess.indexes.fill(kUntouched);
+            tess.indexCount = 3;
+            wide ? RB_AppendIndexes(wordsOf, 5) : RB_AppendIndexes(halvesOf, 5);
+            ASSERT_EQ(tess.indexCount, static_cast<int>(3 + count)) << count;
+            for (size_t i = 0; i < count; ++i) EXPECT_EQ(tess.indexes[3 + i], 5 + wordsOf[i]) << count << " " << i;
+            EXPECT_EQ(tess.indexes[3 + count], kUntouched) << count;
+            EXPECT_EQ(tess.indexes[2], kUntouched) << count;
+        }
+    }
 }
 
 TEST_F(Tessellation, DebugFiltersHideBatchesBySizeAndSort) {
@@ -299,6 +316,44 @@ TEST_F(Tessellation, AGridLosesDetailWithDistanceButNotInAShadowMap) {
         tess.sunReceiverBatch = test.sunReceiver;
         shader.inWorldBuffers = test.staticShader;
         EXPECT_EQ(verticesAt(1000, 0), test.vertices) << test.pass;
+    }
+}
+
+TEST_F(Tessellation, AGridCopiesTheVerticesOfItsKeptLinesInRowOrder) {
+    FlatGrid grid(5, 0.3f);
+    for (BspVertex& point : grid.points) {
+        point.normal = point.position + Vec3{0, 0, 1};
+        point.st = {point.position.x, 2};
+        point.lightmap = {3, point.position.y};
+        point.color = {static_cast<uint8_t>(point.position.x), static_cast<uint8_t>(point.position.y), 5, 6};
+    }
+    grid.dlightBits = 4;
+    // Near, every line is kept; far, only the outer ones.
+    for (const auto& [distance, lines] : {std::pair{800.0f, std::vector<int>{0, 1, 2, 3, 4}}, {1000.0f, {0, 4}}}) {
+        for (const bool normals : {false, true}) {
+            std::ranges::fill(tess.normal, Vec4{7, 7, 7, 7});
+            tess.Empty();
+            tess.needsNormals = normals;
+            grid.lodOrigin = {distance, 0, 0};
+            AddTriangle();
+            RB_TessSurface(grid);
+            ASSERT_EQ(tess.vertexCount, static_cast<int>(3 + lines.size() * lines.size())) << distance;
+            size_t at = 3;
+            for (const int row : lines) {
+                for (const int column : lines) {
+                    const BspVertex& from = grid.points[static_cast<size_t>(row * 5 + column)];
+                    const std::string where = std::to_string(row) + "," + std::to_string(column);
+                    EXPECT_TRUE(SameBytes(tess.xyz[at], Vec4::From(from.position, 1))) << where;
+                    EXPECT_TRUE(SameBytes(tess.normal[at], normals ? Vec4::From(from.normal, 0) : Vec4{7, 7, 7, 7}))
+                        << where;
+                    EXPECT_TRUE(SameBytes(tess.texCoords0[at], from.st)) << where;
+                    EXPECT_TRUE(SameBytes(tess.texCoords1[at], from.lightmap)) << where;
+                    EXPECT_TRUE(SameBytes(tess.vertexColors[at], from.color)) << where;
+                    EXPECT_EQ(tess.vertexDlightMask[at], 4u) << where;
+                    ++at;
+                }
+            }
+        }
     }
 }
 
