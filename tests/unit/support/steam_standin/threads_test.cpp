@@ -19,7 +19,7 @@ namespace {
 constexpr uint64_t kUser = 76561197960265729;
 constexpr uint64_t kFirstFriend = 76561197960265730;
 /// Enough pictures that asking for them overlaps many deliveries.
-constexpr int kFriends = 400;
+constexpr int kFriends = 2000;
 constexpr int kSizes = 3;
 constexpr uint32_t kLargeSide = 184;
 
