@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 #include "tests/support/steam_standin/exports.h"
 #include "tests/support/steam_standin/servers.h"
@@ -27,21 +30,30 @@ struct Image {
     uint64_t account;
     AvatarSize size;
 };
+/// The images handed out so far. The host asks for them from a worker thread while the frame reads them.
 std::vector<Image> images;
+std::mutex imagesLock;
 /// Own rich presence, as friends see it.
 std::map<std::string, std::string> ownPresence;
+
+/// The handle of an account's image at a size, and whether this ask added it.
+std::pair<int32_t, bool> FindOrAddImage(uint64_t account, AvatarSize size) {
+    const std::lock_guard lock(imagesLock);
+    for (size_t i = 0; i < images.size(); ++i)
+        if (images[i].account == account && images[i].size == size) return {static_cast<int32_t>(i + 1), false};
+    images.push_back({account, size});
+    return {static_cast<int32_t>(images.size()), true};
+}
 
 /// The image handle of an avatar. The first ask finds Steam still loading the picture; it reports it loaded.
 int32_t AvatarOf(uint64_t account, AvatarSize size) {
     World& world = TheWorld();
-    const auto avatar = world.scenario.avatars.find(account);
-    if (avatar == world.scenario.avatars.end()) return 0;
-    for (size_t i = 0; i < images.size(); ++i)
-        if (images[i].account == account && images[i].size == size) return static_cast<int32_t>(i + 1);
-    images.push_back({account, size});
+    if (!world.scenario.avatars.contains(account)) return 0;
+    const auto [handle, added] = FindOrAddImage(account, size);
+    if (!added) return handle;
     SteamAvatarImageLoaded loaded{};
     loaded.user = account;
-    loaded.image = static_cast<int32_t>(images.size());
+    loaded.image = handle;
     loaded.width = loaded.height = static_cast<int32_t>(kAvatarSides[size]);
     world.Post(Side::kClient, kSteamAvatarImageLoadedId, loaded);
     SteamPersonaStateChange change{};
@@ -51,9 +63,10 @@ int32_t AvatarOf(uint64_t account, AvatarSize size) {
     return kSteamAvatarLoading;
 }
 
-const Image* ImageOf(int32_t handle) {
-    if (handle < 1 || static_cast<size_t>(handle) > images.size()) return nullptr;
-    return &images[static_cast<size_t>(handle) - 1];
+std::optional<Image> ImageOf(int32_t handle) {
+    const std::lock_guard lock(imagesLock);
+    if (handle < 1 || static_cast<size_t>(handle) > images.size()) return std::nullopt;
+    return images[static_cast<size_t>(handle) - 1];
 }
 
 void ShowOverlay(const char* what, const std::string& target) {
@@ -192,7 +205,7 @@ const char* SteamAPI_ISteamUtils_GetIPCountry(SteamUtilsInterface*) { return The
 bool SteamAPI_ISteamUtils_IsOverlayEnabled(SteamUtilsInterface*) { return TheWorld().scenario.overlay; }
 
 bool SteamAPI_ISteamUtils_GetImageSize(SteamUtilsInterface*, int32_t image, uint32_t* width, uint32_t* height) {
-    const Image* const found = ImageOf(image);
+    const std::optional<Image> found = ImageOf(image);
     if (!found) return false;
     if (width) *width = kAvatarSides[found->size];
     if (height) *height = kAvatarSides[found->size];
@@ -200,7 +213,7 @@ bool SteamAPI_ISteamUtils_GetImageSize(SteamUtilsInterface*, int32_t image, uint
 }
 
 bool SteamAPI_ISteamUtils_GetImageRGBA(SteamUtilsInterface*, int32_t image, uint8_t* rgba, int32_t capacity) {
-    const Image* const found = ImageOf(image);
+    const std::optional<Image> found = ImageOf(image);
     if (!found || !rgba || capacity < 0) return false;
     const uint32_t side = kAvatarSides[found->size];
     const size_t bytes = size_t{side} * side * kBytesPerPixel;

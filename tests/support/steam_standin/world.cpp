@@ -18,10 +18,12 @@ uint64_t World::Identity(Side side) const {
 Mailbox& World::MailboxOf(Side side) { return QueueOf(side).mailbox; }
 
 void World::PostBytes(Side side, int32_t callbackId, std::vector<uint8_t> data, SteamCallHandle call) {
+    const std::lock_guard lock(pendingLock_);
     QueueOf(side).pending.push_back({callbackId, std::move(data), call, nullptr});
 }
 
 void World::Defer(Side side, std::function<void()> work) {
+    const std::lock_guard lock(pendingLock_);
     QueueOf(side).pending.push_back({0, {}, 0, std::move(work)});
 }
 
@@ -47,7 +49,12 @@ void World::UnregisterResult(CallbackBase* callback, SteamCallHandle call) {
 }
 
 void World::Clear(Side side) {
-    QueueOf(side).pending.clear();
+    // Dropped outside the lock, so that nothing a work item holds is destroyed under it.
+    std::deque<Pending> dropped;
+    {
+        const std::lock_guard lock(pendingLock_);
+        dropped.swap(QueueOf(side).pending);
+    }
     QueueOf(side).mailbox.Close();
 }
 
@@ -79,7 +86,10 @@ void World::Deliver(Side side, Pending& pending) {
 void World::Run(Side side) {
     ReadMail(side);
     std::deque<Pending> due;
-    due.swap(QueueOf(side).pending);
+    {
+        const std::lock_guard lock(pendingLock_);
+        due.swap(QueueOf(side).pending);
+    }
     for (Pending& pending : due) Deliver(side, pending);
 }
 

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@
 #include "tests/support/steam_standin/scenario.h"
 
 // The stand-in's running state. Everything Steam reports waits in a queue of its side until that side's
-// run-callbacks call, as Steam delivers it.
+// run-callbacks call, as Steam delivers it. Steam's functions may be called from any thread (the host asks for
+// avatars from a worker); the callbacks still run only on the thread that runs them.
 
 namespace standin {
 
@@ -85,6 +87,8 @@ private:
 
     Queue client_;
     Queue server_;
+    /// Guards both queues' pending records, which any thread may add to.
+    std::mutex pendingLock_;
     std::vector<CallbackBase*> callbacks_;
     std::multimap<SteamCallHandle, CallbackBase*> callResults_;
     std::map<std::string, MailHandler> mailHandlers_;
