@@ -10,6 +10,7 @@
 #include "base/kept_table.h"
 #include "base/text/text.h"
 #include "renderer/common/commands/back_end_state.h"
+#include "renderer/common/engine/memory.h"
 #include "renderer/common/models/model.h"
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/common/tessellator/waves.h"
@@ -266,7 +267,14 @@ void RB_PlaceMD3Frame(const Md3Surface& surface, size_t frame, size_t firstVerte
     for (size_t i = 0; i < count; ++i) _mm_store_ps(&points[i].x, VertexBlender::PointOf(vertices[i]));
 }
 
+/// A surface of a single frame is drawn as it was decoded at load.
+void RB_CopyDecodedMD3Frame(const Md3Surface& surface, size_t firstVertex) {
+    std::ranges::copy(surface.decodedPositions, tess.xyz.begin() + firstVertex);
+    if (tess.needsNormals) std::ranges::copy(surface.decodedNormals, tess.normal.begin() + firstVertex);
+}
+
 void RB_LerpMD3Frames(const Md3Surface& surface, const FrameBlend& blend, size_t firstVertex) {
+    if (!surface.decodedPositions.empty()) return RB_CopyDecodedMD3Frame(surface, firstVertex);
     if (blend.backLerp == 0 && !tess.needsNormals) return RB_PlaceMD3Frame(surface, blend.frame, firstVertex);
     const auto put = [&](size_t i, const BlendedVertex& vertex) {
         tess.xyz[firstVertex + i] = vertex.position;
@@ -286,6 +294,17 @@ const BoneMatrix* R_GetMD3Tag(const Md3Model& model, int frame, std::string_view
         if (B_FieldIs(tag.name, name)) return &tag.placement;
     }
     return nullptr;
+}
+
+void R_DecodeSoleMD3Frame(Md3Surface& surface) {
+    const size_t count = surface.VertexCount();
+    if (count == 0 || surface.frameBounds.size() != 1) return;
+    surface.decodedPositions = R_HunkArray<Vec4>(count);
+    surface.decodedNormals = R_HunkArray<Vec4>(count);
+    BlendSurface(surface, FrameBlend{0, 0, 0}, [&](size_t i, const BlendedVertex& vertex) {
+        surface.decodedPositions[i] = vertex.position;
+        surface.decodedNormals[i] = vertex.normal;
+    });
 }
 
 void RB_ForgetBlendedPoses() { blendedPoses.Forget(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/bytes/byte_reader.h"
+#include "base/math/vec4.h"
 #include "renderer/common/models/bone_matrix.h"
 #include "renderer/common/models/mesh.h"
 
@@ -24,6 +25,9 @@ struct Md3Vertex {
 struct Md3Surface : MeshSurface {
     std::span<Md3Vertex> vertices;  ///< Frame after frame.
     std::span<Bounds> frameBounds;  ///< Empty without vertices.
+    /// Of a surface with a single frame, which every entity draws in the same pose: its vertices decoded once, as
+    /// points and unit normals. Empty for a surface of several frames.
+    std::span<Vec4> decodedPositions, decodedNormals;
 };
 
 struct Md3Tag {
@@ -41,5 +45,7 @@ struct Md3Model {
 
 /// Takes a file that begins with a whole header of this format. Null, after a warning, when it is broken.
 const Md3Model* R_LoadMD3(ByteSpan file, const char* modelName);
+/// Decodes the vertices of a surface that has a single frame, for every draw of it to copy.
+void R_DecodeSoleMD3Frame(Md3Surface& surface);
 /// Null when there is no tag of exactly that name.
 const BoneMatrix* R_GetMD3Tag(const Md3Model& model, int frame, std::string_view name);

@@ -91,6 +91,7 @@ bool ReadSurface(const ByteReader& bytes, const SurfaceHeader& header, int frame
         return Md3Vertex{{vertices.I16(), vertices.I16(), vertices.I16()}, vertices.U8(), vertices.U8()};
     });
     MeasureFrames(surface);
+    R_DecodeSoleMD3Frame(surface);
     return true;
 }
 

@@ -27,11 +27,11 @@ void WriteMd3Surface(ModelWriter& out, const ModelVariant& variant) {
     const size_t start = out.Size();
     out.Text("IDP3");
     out.Text("Body_1", 64);
-    out.Words({0, 2, 1, 3, 1, 108, 120, 188, 212, 0});
+    out.Words({0, variant.frames, 1, 3, 1, 108, 120, 188, 212, 0});
     out.Words({0, 1, variant.lastIndex});
     out.Text("paint", 68);
     out.Floats({0, 0, 1, 0, 0, 1});
-    for (int frame = 0; frame < 2; ++frame) {
+    for (int frame = 0; frame < variant.frames; ++frame) {
         for (const Vec3 point : kTestTriangle) {
             const Vec3 posed = frame ? InSecondFrame(point) : point;
             for (size_t i = 0; i < 3; ++i) out.I16(static_cast<int16_t>(posed[i] * 64));
@@ -104,16 +104,19 @@ void WriteIqmAnimation(ModelWriter& out) {
 }  // namespace
 
 std::string MakeMd3(const ModelVariant& variant) {
+    constexpr int kFramesAt = 108, kFrameSize = 56, kTagSize = 112;
+    const int tagsAt = kFramesAt + variant.frames * kFrameSize;
+    const int surfacesAt = tagsAt + variant.frames * kTagSize;
     ModelWriter out;
     out.Text("IDP3");
     out.U32(15);
     out.Zeros(64);
-    out.Words({0, 2, 1, 1, 0, 108, 220, 444, 0});
-    for (int frame = 0; frame < 2; ++frame) {
+    out.Words({0, variant.frames, 1, 1, 0, kFramesAt, tagsAt, surfacesAt, 0});
+    for (int frame = 0; frame < variant.frames; ++frame) {
         out.Extent();
         out.Zeros(16);
     }
-    for (int frame = 0; frame < 2; ++frame) {
+    for (int frame = 0; frame < variant.frames; ++frame) {
         out.Text("tag_hand", 64);
         out.Vector(kOrigins[frame]);
         for (const Vec3 axis : kAxes[frame]) out.Vector(axis);

@@ -17,6 +17,7 @@ struct ModelVariant {
     uint32_t lastIndex = 2;
     uint32_t bone = 0;        ///< MDR and IQM.
     bool compressed = false;  ///< MDR.
+    int frames = 2;           ///< MD3: 1 keeps only the first.
 };
 
 std::string MakeMd3(const ModelVariant& variant = {});

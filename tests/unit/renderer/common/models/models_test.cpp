@@ -130,15 +130,37 @@ TEST_F(Models, AnMd3PoseOfOneFrameGivesABatchWithoutNormalsItsPoints) {
     AddFile("scripts/paint.shader", "paint\n{\n{\nmap paint.tga\n}\n}\n");
     Restart();
     const ModelHandle model = Register("m.md3", MakeMd3({}));
-    for (const int frame : {0, 1}) {
-        Pose(model, frame, frame, 0);
+    const ModelHandle still = Register("still.md3", MakeMd3({.frames = 1}));
+    for (const auto& [posed, frame] : {std::pair{model, 0}, {model, 1}, {still, 0}}) {
+        tess.normal.fill({});
+        Pose(posed, frame, frame, 0);
         ASSERT_FALSE(tess.needsNormals);
         for (int i = 0; i < 3; ++i) {
             const Vec3 expected = frame == 0 ? kTestTriangle[i] : InSecondFrame(kTestTriangle[i]);
-            EXPECT_THAT(tess.xyz[i].Xyz(), IsNear(expected)) << frame << ' ' << i;
-            EXPECT_EQ(tess.xyz[i].w, 1) << frame << ' ' << i;
+            EXPECT_THAT(tess.xyz[i].Xyz(), IsNear(expected)) << posed << ' ' << frame << ' ' << i;
+            EXPECT_EQ(tess.xyz[i].w, 1) << posed << ' ' << frame << ' ' << i;
+            EXPECT_EQ(tess.normal[i], Vec4{}) << posed << ' ' << frame << ' ' << i;
         }
     }
+}
+
+TEST_F(Models, AnMd3OfOneFrameIsDrawnAsTheFirstFrameOfAnAnimatedOne) {
+    const ModelHandle animated = Register("animated.md3", MakeMd3({}));
+    const ModelHandle still = Register("still.md3", MakeMd3({.frames = 1}));
+    const auto posed = [] { return std::array{tess.xyz[0], tess.xyz[1], tess.xyz[2], tess.normal[0], tess.normal[2]}; };
+    Pose(animated, 0, 0, 0);
+    ASSERT_TRUE(tess.needsNormals);
+    const auto expected = posed();
+    // Any frames that the entity asks for come to the only one, whatever the fraction.
+    for (const auto& [oldFrame, frame, backLerp] : {std::tuple{0, 0, 0.0f}, {0, 0, 0.5f}, {3, 7, 0.25f}}) {
+        tess.normal.fill({});
+        Pose(still, oldFrame, frame, backLerp);
+        const auto drawn = posed();
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_EQ(std::memcmp(&drawn[i], &expected[i], sizeof(Vec4)), 0) << oldFrame << ' ' << frame << ' ' << i;
+        }
+    }
+    EXPECT_THAT(TakePrinted(), HasSubstr("no such frame 3 to 7"));
 }
 
 TEST_P(EachFormat, AnswersForTagsAndBounds) {
