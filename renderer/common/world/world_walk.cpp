@@ -147,11 +147,17 @@ private:
         }
     }
 
+    /// Sights and surface records each fill the one line of the cache that they start, which a single fetch brings.
+    template <typename Record>
+    static void PrefetchRecord(const Record& record) {
+        static_assert(alignof(Record) == kCacheLineBytes && sizeof(Record) == kCacheLineBytes);
+        B_Prefetch(__builtin_assume_aligned(&record, kCacheLineBytes), 1);
+    }
+
     /// A lit pass also reads the surface's own record.
     static void Prefetch(const WorldSurface& surface, bool lit) {
-        const SurfaceSight& sight = world->SightOf(surface);
-        B_Prefetch(&sight, sizeof sight);
-        if (lit) B_Prefetch(&surface, sizeof surface);
+        PrefetchRecord(world->SightOf(surface));
+        if (lit) PrefetchRecord(surface);
     }
 
     /// Lit passes test the light against the geometry, found through the record fetched before.
