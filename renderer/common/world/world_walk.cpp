@@ -61,22 +61,17 @@ void SetProjectedLights(SurfaceSight& sight, uint32_t lights) {
     if (R_IsWorldGeometry(*sight.data)) sight.data->As<WorldGeometry>().dlightBits = lights;
 }
 
-/// The view's first meeting with a surface, which culls it or queues it.
-void MeetWorldSurface(const WorldSurface& surface, SurfaceSight& sight, uint32_t projectedLights) {
+/// Takes the mask of the projected lights that may reach it. Returns what the view has recorded of the surface.
+const SurfaceSight& R_AddWorldSurface(WorldSurface& surface, uint32_t projectedLights) {
+    SurfaceSight& sight = world->SightOf(surface);
+    if (sight.seenInView == frontEnd.viewCount) return sight;
     sight.seenInView = frontEnd.viewCount;
-    if (IsCulled(sight)) return;
+    if (IsCulled(sight)) return sight;
 
     sight.queuedInView = frontEnd.viewCount;
     const uint32_t lights = projectedLights ? R_ProjectedLightsOnSurface(surface, projectedLights) : 0;
     SetProjectedLights(sight, lights);
     R_QueueDrawSurface(*sight.data, *sight.shader, sight.fogIndex, lights != 0);
-}
-
-/// Takes the mask of the projected lights that may reach it. Returns what the view has recorded of the surface.
-/// Many surfaces of a leaf have been met before in another: that test alone is made where the walk stands.
-inline const SurfaceSight& R_AddWorldSurface(WorldSurface& surface, uint32_t projectedLights) {
-    SurfaceSight& sight = world->SightOf(surface);
-    if (sight.seenInView != frontEnd.viewCount) MeetWorldSurface(surface, sight, projectedLights);
     return sight;
 }
 
