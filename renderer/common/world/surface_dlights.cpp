@@ -20,8 +20,15 @@ bool ProjectedLightReaches(const WorldGeometry& geometry, const DynamicLight& li
     return B_AbsFloat(geometry.As<PlanarSurface>().plane.DistanceTo(light.localOrigin)) <= light.radius;
 }
 
+/// Both forms of R_LightCullsSurface have it built in, so that neither calls the other.
+inline bool LightCullsSurface(const Surface& surface, const DynamicLight& light, const Bounds& reach) {
+    if (!R_IsWorldGeometry(surface)) return false;
+    if (!reach.Overlaps(surface.As<WorldGeometry>().bounds)) return true;
+    return surface.kind == SK_FACE && R_LightSides(light, surface.As<PlanarSurface>().plane) != kBoxOnBothSides;
+}
+
 void QueueLitPass(const WorldSurface& surface, DynamicLight& light, const Bounds& reach) {
-    if (R_LightCullsSurface(*surface.data, light, reach)) {
+    if (LightCullsSurface(*surface.data, light, reach)) {
         ++frontEnd.counters.litSurfacesCulled;
     } else {
         R_QueueLitSurface(light, *surface.data, *surface.shader, surface.fogIndex);
@@ -36,13 +43,11 @@ BoxSide R_LightSides(const DynamicLight& light, const ClipPlane& plane) {
 }
 
 bool R_LightCullsSurface(const Surface& surface, const DynamicLight& light, const Bounds& reach) {
-    if (!R_IsWorldGeometry(surface)) return false;
-    if (!reach.Overlaps(surface.As<WorldGeometry>().bounds)) return true;
-    return surface.kind == SK_FACE && R_LightSides(light, surface.As<PlanarSurface>().plane) != kBoxOnBothSides;
+    return LightCullsSurface(surface, light, reach);
 }
 
 bool R_LightCullsSurface(const Surface& surface, const DynamicLight& light) {
-    return R_LightCullsSurface(surface, light, R_LightReach(light));
+    return LightCullsSurface(surface, light, R_LightReach(light));
 }
 
 uint32_t R_ProjectedLightsOnSurface(const WorldSurface& surface, uint32_t mask) {
