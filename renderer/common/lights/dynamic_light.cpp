@@ -31,11 +31,6 @@ void R_DlightsToEntitySpace(std::span<DynamicLight> lights, const ViewOrientatio
     }
 }
 
-bool R_LightOutsideBox(const DynamicLight& light, const Bounds& bounds) {
-    const Bounds core = {Min(light.localOrigin, light.localEnd), Max(light.localOrigin, light.localEnd)};
-    return !core.Grown(light.radius).Overlaps(bounds);
-}
-
 EntitySphere R_EntitySphere(const refEntity& entity, const Bounds& bounds) {
     return {entity.origin + B_VecFromLocal(bounds.Center(), entity.axis), B_BoundsRadius(bounds.mins, bounds.maxs)};
 }

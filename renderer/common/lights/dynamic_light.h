@@ -53,8 +53,16 @@ DlightMode R_DlightMode();
 
 void R_DlightsToEntitySpace(std::span<DynamicLight> lights, const ViewOrientation& orientation);
 
+/// The box around a light's local points, grown by its radius: a box of the same space that it misses, the light
+/// misses. Worked out once, it serves every box that the light is tested against in one space.
+inline Bounds R_LightReach(const DynamicLight& light) {
+    const Bounds core = {Min(light.localOrigin, light.localEnd), Max(light.localOrigin, light.localEnd)};
+    return core.Grown(light.radius);
+}
 /// Whether the box around a light's local points misses a box of the same space.
-bool R_LightOutsideBox(const DynamicLight& light, const Bounds& bounds);
+inline bool R_LightOutsideBox(const DynamicLight& light, const Bounds& bounds) {
+    return !R_LightReach(light).Overlaps(bounds);
+}
 /// The sphere around a box of an entity's own space, in the world.
 struct EntitySphere {
     Vec3 center;

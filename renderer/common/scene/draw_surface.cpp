@@ -35,9 +35,16 @@ struct DigitPlaces {
     std::array<int, kMaxDigits> shifts{};
     int count = 0;
     int bits = 0;
+    /// The bits that some key has, and those that every key has.
+    uint32_t anySet = 0;
+    uint32_t allSet = 0;
 
     uint32_t Values() const { return 1u << bits; }
     uint32_t Of(uint32_t key, int digit) const { return key >> shifts[digit] & (Values() - 1); }
+    /// A key's digit holds no bit that no key has, and every bit that all keys have, so it lies between the digits of
+    /// those two: only the counts of that range are cleared and added up.
+    uint32_t Lowest(int digit) const { return Of(allSet, digit); }
+    uint32_t PastHighest(int digit) const { return Of(anySet, digit) + 1; }
 };
 
 int DigitsOver(int span, int digitBits) { return (span + digitBits - 1) / digitBits; }
@@ -49,7 +56,7 @@ DigitPlaces PlacesOfDigits(std::span<const DrawSurface> surfaces) {
         allSet &= entry.key;
     }
     const uint32_t differing = anySet ^ allSet;
-    DigitPlaces places;
+    DigitPlaces places{.anySet = anySet, .allSet = allSet};
     if (!differing) return places;
     const int lowest = std::countr_zero(differing);
     const int span = kKeyBits - std::countl_zero(differing) - lowest;
@@ -69,7 +76,9 @@ AllDigitCounts digitCounts;
 /// How many keys have each value of each digit, all counted in one reading of the keys.
 AllDigitCounts& CountDigits(std::span<const DrawSurface> surfaces, const DigitPlaces& places) {
     AllDigitCounts& counts = digitCounts;
-    for (int digit = 0; digit < places.count; ++digit) std::fill_n(counts[digit].begin(), places.Values(), 0);
+    for (int digit = 0; digit < places.count; ++digit) {
+        std::fill(counts[digit].begin() + places.Lowest(digit), counts[digit].begin() + places.PastHighest(digit), 0);
+    }
     for (const DrawSurface& entry : surfaces) {
         for (int digit = 0; digit < places.count; ++digit) ++counts[digit][places.Of(entry.key, digit)];
     }
@@ -79,7 +88,8 @@ AllDigitCounts& CountDigits(std::span<const DrawSurface> surfaces, const DigitPl
 /// A stable counting sort by one digit of the keys.
 void R_SortKeyRadixPass(const DigitPlaces& places, int digit, DigitCounts& next, std::span<const DrawSurface> from,
                         std::span<DrawSurface> to) {
-    std::exclusive_scan(next.begin(), next.begin() + places.Values(), next.begin(), 0u);
+    const auto first = next.begin() + places.Lowest(digit);
+    std::exclusive_scan(first, next.begin() + places.PastHighest(digit), first, 0u);
     for (const DrawSurface& entry : from) to[next[places.Of(entry.key, digit)]++] = entry;
 }
 

@@ -1,6 +1,7 @@
 #include "renderer/common/world/world_walk.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/prefetch.h"
 
@@ -80,6 +81,8 @@ public:
     void Run() {
         R_DlightsToEntitySpace(lights_, frontEnd.view.world);
         if (!perPixel_) R_PackDlightsForGpu(lights_);
+        const size_t masked = std::min<size_t>(lights_.size(), kMaxMaskedLights);
+        for (size_t i = 0; i < masked; ++i) reaches_[i] = R_LightReach(lights_[i]);
         const uint32_t visibleLights = R_FilterLights(R_AllLights(lights_.size()), [&](int i) {
             const bool visible = R_CullDynamicLight(lights_[i]) != kCullOutside;
             ++(visible ? frontEnd.counters.lightsVisible : frontEnd.counters.lightsCulled);
@@ -119,7 +122,7 @@ private:
 
     void R_WalkWorldNode(const WorldNode* node, uint32_t sides, uint32_t lights) {
         for (; node->visibleStamp == stamp_ && NarrowFrustum(node->bounds, sides); node = node->back) {
-            lights = R_FilterLights(lights, [&](int i) { return !R_LightOutsideBox(lights_[i], node->bounds); });
+            lights = R_FilterLights(lights, [&](int i) { return reaches_[i].Overlaps(node->bounds); });
             if (node->IsLeaf()) return AddLeaf(*node, lights);
             const SplitLights split = LightsOnSides(lights, *node->plane);
             R_WalkWorldNode(node->front, sides, split.inFront);
@@ -140,15 +143,21 @@ private:
                 PrefetchLitGeometry(*surfaces[i + kGeometryFetchedAhead]);
             WorldSurface& surface = *surfaces[i];
             const SurfaceSight& sight = R_AddWorldSurface(surface, perPixel_ ? 0 : lights);
-            if (lit) R_AddSurfaceLitPasses(surface, sight, lights);
+            if (lit) R_AddSurfaceLitPasses(surface, sight, lights, reaches_);
         }
+    }
+
+    /// Sights and surface records each fill the one line of the cache that they start, which a single fetch brings.
+    template <typename Record>
+    static void PrefetchRecord(const Record& record) {
+        static_assert(alignof(Record) == kCacheLineBytes && sizeof(Record) == kCacheLineBytes);
+        B_Prefetch(__builtin_assume_aligned(&record, kCacheLineBytes), 1);
     }
 
     /// A lit pass also reads the surface's own record.
     static void Prefetch(const WorldSurface& surface, bool lit) {
-        const SurfaceSight& sight = world->SightOf(surface);
-        B_Prefetch(&sight, sizeof sight);
-        if (lit) B_Prefetch(&surface, sizeof surface);
+        PrefetchRecord(world->SightOf(surface));
+        if (lit) PrefetchRecord(surface);
     }
 
     /// Lit passes test the light against the geometry, found through the record fetched before.
@@ -161,6 +170,8 @@ private:
     const int stamp_ = R_MarkVisibleLeaves();
     const bool perPixel_ = R_DlightMode() != kDlightsProjected;
     const std::span<DynamicLight> lights_ = perPixel_ ? frontEnd.view.lights : frontEnd.scene.lights;
+    /// Those of the lights that a mask can name, in the world's space.
+    std::array<Bounds, kMaxMaskedLights> reaches_;
 };
 
 uint32_t R_MarkBrushModelDlights(SceneEntity& entity, const BrushModel& model) {
@@ -177,8 +188,9 @@ uint32_t R_MarkBrushModelDlights(SceneEntity& entity, const BrushModel& model) {
 void LightBrushModelPerPixel(const BrushModel& model) {
     R_DlightsToEntitySpace(frontEnd.view.lights, frontEnd.orientation);
     for (DynamicLight& light : frontEnd.view.lights) {
-        if (R_LightOutsideBox(light, model.bounds)) continue;
-        for (const WorldSurface& surface : model.surfaces) R_AddLitSurface(surface, light);
+        const Bounds reach = R_LightReach(light);
+        if (!reach.Overlaps(model.bounds)) continue;
+        for (const WorldSurface& surface : model.surfaces) R_AddLitSurface(surface, light, reach);
     }
 }
 

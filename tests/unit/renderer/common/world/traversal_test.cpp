@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "base/math/trig.h"
 #include "base/text/format.h"
@@ -147,6 +148,29 @@ TEST_F(Traversal, PerPixelLightsListEachSurfaceOnceInDrawingOrder) {
     EXPECT_EQ(lit->surface, world->surfaces[2].data);
     EXPECT_EQ(lit->next->surface, world->surfaces[0].data);
     EXPECT_EQ(lit->next->next, nullptr);
+}
+
+TEST_F(Traversal, EachPerPixelLightListsOnlyTheSurfacesWithinItsOwnReach) {
+    const int west = map.AddFloor("floor", {-500, 0, 0}, 50);
+    const int east = map.AddFloor("floor", {500, 0, 0}, 50);
+    Load();
+    RE_AddDynamicLight({500, 0, 10}, 100, 1, 1, 1);
+    RE_AddLinearLight({-500, 0, 300}, {-500, 0, 10}, 100, 1, 1, 1);
+    RE_AddDynamicLight({0, 0, 10}, 100, 1, 1, 1);
+    const QueuedView& view = Render(CameraAt(kWestEye));
+
+    ASSERT_EQ(view.view.lights.size(), 3u);
+    // The lights' lists also hold their shadow casters.
+    const auto listed = [&](size_t light) {
+        std::vector<const Surface*> surfaces;
+        for (const LitSurface* entry = view.view.lights[light].firstSurface; entry; entry = entry->next) {
+            if (entry->use == SurfaceUse::kDrawn) surfaces.push_back(entry->surface);
+        }
+        return surfaces;
+    };
+    EXPECT_EQ(listed(0), std::vector<const Surface*>{world->surfaces[east].data});
+    EXPECT_EQ(listed(1), std::vector<const Surface*>{world->surfaces[west].data});
+    EXPECT_TRUE(listed(2).empty());
 }
 
 TEST_F(Traversal, ADecalIsCutToItsPolygonOnSurfacesThatFaceIt) {
