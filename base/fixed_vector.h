@@ -52,8 +52,14 @@ public:
     bool empty() const { return size_ == 0; }
     bool full() const { return size_ == Capacity; }
 
-    T& operator[](size_t index) { return items_[index]; }
-    const T& operator[](size_t index) const { return items_[index]; }
+    T& operator[](size_t index) {
+        CheckRoom(index);
+        return items_[index];
+    }
+    const T& operator[](size_t index) const {
+        CheckRoom(index);
+        return items_[index];
+    }
     T& back() { return items_[size_ - 1]; }
     const T& back() const { return items_[size_ - 1]; }
     T* data() { return items_; }
@@ -64,6 +70,13 @@ public:
     const T* end() const { return data() + size_; }
 
 private:
+    /// The checked builds stop at an index past the storage, as they do for a standard array.
+    static void CheckRoom([[maybe_unused]] size_t index) {
+#if defined(_GLIBCXX_ASSERTIONS)
+        if (index >= Capacity) __builtin_trap();
+#endif
+    }
+
     void CopyItemsOf(const FixedVector& other) {
         std::uninitialized_copy_n(other.items_, other.size_, items_);
         size_ = other.size_;

@@ -29,10 +29,6 @@ enum Speeds {
     kSpeedsBackEnd
 };
 
-/// What the back end holds between views. Assigned from this, a plan costs its fixed fields only, where a cleared
-/// temporary would cost its whole capacity.
-constexpr ShadowPlan kNoShadows{};
-
 /// The copy of the last view of the world that asked for a report.
 struct KeptShadows {
     bool held;
@@ -359,7 +355,7 @@ void PrintShadowLines(int speeds, const DebugSwitches& debug) {
 
 void ZeroFrame() {
     frontEnd.counters = {};
-    backEnd.shadows = kNoShadows;
+    backEnd.shadows = kNoShadowPlan;
     backEnd.counters = {};
     shadowCaches.counters = {};
     kept.held = false;
