@@ -13,7 +13,7 @@ void R_ResetFrontEnd() {
     frontEnd = {};
     R_ForgetEntityLights();
     frameData = {};
-    shadowPlan = {};
+    shadowPlan = kNoShadowPlan;
     R_ForgetWorld();
 }
 

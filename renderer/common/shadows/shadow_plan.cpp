@@ -41,11 +41,12 @@ int SpotShadowPlan::FillPercent() const {
 }
 
 void R_PlanViewShadows() {
-    shadowPlan = {.noWorld = !frontEnd.scene.HasWorld() || r_csmDebugFallback->integer == kPretendNoWorld,
-                  .sceneNumber = frontEnd.view.sceneNumber,
-                  .frameCount = frontEnd.view.frameCount,
-                  .viewCount = frontEnd.viewCount,
-                  .lightCount = static_cast<int>(frontEnd.view.lights.size())};
+    shadowPlan = kNoShadowPlan;
+    shadowPlan.noWorld = !frontEnd.scene.HasWorld() || r_csmDebugFallback->integer == kPretendNoWorld;
+    shadowPlan.sceneNumber = frontEnd.view.sceneNumber;
+    shadowPlan.frameCount = frontEnd.view.frameCount;
+    shadowPlan.viewCount = frontEnd.viewCount;
+    shadowPlan.lightCount = static_cast<int>(frontEnd.view.lights.size());
     R_PlanSunShadows(shadowPlan.sun);
     R_PlanDynamicLightShadows(shadowPlan.cubes);
     R_CollectShadowCasters();

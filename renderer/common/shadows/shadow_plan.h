@@ -179,6 +179,10 @@ struct ShadowPlan {
     ShadowCorrectnessReport correctness;  ///< Filled by the back end.
 };
 
+/// A plan of nothing. Assigned from this, a plan costs its fixed fields only, where a cleared temporary would cost
+/// its whole capacity.
+inline constexpr ShadowPlan kNoShadowPlan{};
+
 /// Of the front end's current view.
 extern ShadowPlan shadowPlan;
 

@@ -355,7 +355,7 @@ void PrintShadowLines(int speeds, const DebugSwitches& debug) {
 
 void ZeroFrame() {
     frontEnd.counters = {};
-    backEnd.shadows = {};
+    backEnd.shadows = kNoShadowPlan;
     backEnd.counters = {};
     shadowCaches.counters = {};
     kept.held = false;
