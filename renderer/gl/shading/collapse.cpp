@@ -5,6 +5,7 @@
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/gl/api/capabilities.h"
+#include "renderer/gl/shading/stream_stages.h"
 #include "renderer/gl/world_buffers/shader_records.h"
 
 namespace {
@@ -78,5 +79,8 @@ int Backend_CollapseStages(std::span<ShaderPass> stages) {
 
 void Backend_ShaderFinished(Shader& shader) {
     shader.backend = &R_HunkNew<BackendShader>();
-    for (ShaderPass& stage : shader.stages) stage.backend = &R_HunkNew<BackendPass>();
+    for (ShaderPass& stage : shader.stages) {
+        stage.backend = &R_HunkNew<BackendPass>();
+        stage.backend->settled = RB_SettledStageDescription(stage);
+    }
 }

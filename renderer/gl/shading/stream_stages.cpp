@@ -12,6 +12,7 @@
 #include "renderer/gl/shading/stages.h"
 #include "renderer/gl/shading/stream_block.h"
 #include "renderer/gl/state/state_cache.h"
+#include "renderer/gl/world_buffers/shader_records.h"
 
 namespace {
 
@@ -39,16 +40,12 @@ uint32_t BundleFeatureFlags(const PassTexture& texture) {
     return flags;
 }
 
-uint32_t RB_StageFeatureFlags(const ShaderPass& stage) {
+/// The features that a stage's state bits give it.
+uint32_t StateFeatureFlags(uint32_t stateBits) {
     uint32_t flags = 0;
-    if (stage.IsMultitextured()) flags |= kGLxStageMultitexture | kGLxStageCoords1;
-    if (stage.depthFragment) flags |= kGLxStageDepthFragment;
-    if (stage.stateBits & kBlendBits) flags |= kGLxStageBlended;
-    if (stage.stateBits & GLS_ATEST_BITS) flags |= kGLxStageAlphaTested;
-    if (stage.stateBits & GLS_DEPTHMASK_TRUE) flags |= kGLxStageWritesDepth;
-    for (int i = 0; i < std::min(stage.bundleCount, kDescribedTextures); ++i)
-        flags |= BundleFeatureFlags(stage.bundles[i]);
-    if (stage.detail) flags |= kGLxStageDetail;
+    if (stateBits & kBlendBits) flags |= kGLxStageBlended;
+    if (stateBits & GLS_ATEST_BITS) flags |= kGLxStageAlphaTested;
+    if (stateBits & GLS_DEPTHMASK_TRUE) flags |= kGLxStageWritesDepth;
     return flags;
 }
 
@@ -93,28 +90,6 @@ uint32_t RB_StretchWaveNibbles(const PassTexture& texture) {
     });
 }
 
-GLxStageDescription Describe(const ShaderPass& stage, uint32_t flags, GLint environment) {
-    const PassColor& color = stage.colors[0];
-    GLxStageDescription description = {
-        .flags = flags,
-        .stateBits = stage.stateBits,
-        .colorSource = color.colorSource,
-        .alphaSource = color.alphaSource,
-        .colorWave = color.colorSource == ColourSource::kWave ? color.colorWave.function : WaveFunction::kNone,
-        .alphaWave = color.alphaSource == AlphaSource::kWave ? color.alphaWave.function : WaveFunction::kNone,
-        .fogAdjust = stage.fogAdjust,
-        .environment = EnvironmentCode(environment)};
-    for (int i = 0; i < std::min(stage.bundleCount, kDescribedTextures); ++i) {
-        const PassTexture& texture = stage.bundles[i];
-        description.coordSources[i] = texture.coordSource;
-        description.modifierCounts[i] = static_cast<int>(texture.modifiers.size());
-        description.modifierKindBits[i] = RB_TexModKindBits(texture);
-        description.modifierKindNibbles[i] = RB_TexModKindNibbles(texture);
-        description.stretchWaveNibbles[i] = RB_StretchWaveNibbles(texture);
-    }
-    return description;
-}
-
 GLint StageEnvironment(const ShaderPass& stage) {
     if (!stage.IsMultitextured()) return GL_NONE;
     return r_lightmap->integer ? GL_REPLACE : RB_StageEnvironment(stage);
@@ -146,6 +121,48 @@ bool DrawFromBlock(const StreamBlock& block, size_t indexPart, GLxStreamDraw& dr
 
 }  // namespace
 
+GLxStageDescription RB_SettledStageDescription(const ShaderPass& stage) {
+    const PassColor& color = stage.colors[0];
+    GLxStageDescription description = {
+        .flags = 0,
+        .stateBits = 0,
+        .colorSource = color.colorSource,
+        .alphaSource = color.alphaSource,
+        .coordSources = {},
+        .modifierCounts = {},
+        .modifierKindBits = {},
+        .modifierKindNibbles = {},
+        .colorWave = color.colorSource == ColourSource::kWave ? color.colorWave.function : WaveFunction::kNone,
+        .alphaWave = color.alphaSource == AlphaSource::kWave ? color.alphaWave.function : WaveFunction::kNone,
+        .stretchWaveNibbles = {},
+        .fogAdjust = FogAdjust::kNone,
+        .environment = 0,
+        .fogPass = false};
+    if (stage.IsMultitextured()) description.flags |= kGLxStageMultitexture | kGLxStageCoords1;
+    if (stage.depthFragment) description.flags |= kGLxStageDepthFragment;
+    if (stage.detail) description.flags |= kGLxStageDetail;
+    for (int i = 0; i < std::min(stage.bundleCount, kDescribedTextures); ++i) {
+        const PassTexture& texture = stage.bundles[i];
+        description.flags |= BundleFeatureFlags(texture);
+        description.coordSources[i] = texture.coordSource;
+        description.modifierCounts[i] = static_cast<int>(texture.modifiers.size());
+        description.modifierKindBits[i] = RB_TexModKindBits(texture);
+        description.modifierKindNibbles[i] = RB_TexModKindNibbles(texture);
+        description.stretchWaveNibbles[i] = RB_StretchWaveNibbles(texture);
+    }
+    return description;
+}
+
+GLxStageDescription RB_DescribeStage(const ShaderPass& stage) {
+    // A stage made outside the shader table has no record, and is described afresh.
+    GLxStageDescription description = stage.backend ? stage.backend->settled : RB_SettledStageDescription(stage);
+    description.flags |= StateFeatureFlags(stage.stateBits);
+    description.stateBits = stage.stateBits;
+    description.fogAdjust = stage.fogAdjust;
+    description.environment = EnvironmentCode(StageEnvironment(stage));
+    return description;
+}
+
 GLxStreamDraw RB_DlightStreamDraw(int blockBytes, std::span<const uint32_t> indexes) {
     return {.vertices = tess.vertexCount,
             .indexes = static_cast<int>(indexes.size()),
@@ -170,16 +187,15 @@ uint32_t RB_DrawClassBits(uint32_t flags) {
 }
 
 void RB_RecordStageDraw(const ShaderPass& stage, GLxStageKind kind, int vertexCount, int indexCount) {
-    GLX_RecordStageDraw(kind, Describe(stage, RB_StageFeatureFlags(stage), StageEnvironment(stage)), vertexCount,
-                        indexCount);
+    GLX_RecordStageDraw(kind, RB_DescribeStage(stage), vertexCount, indexCount);
 }
 
 bool RB_StreamDrawStage(const ShaderPass& stage) {
     if (!GLX_StreamDrawEnabled()) return false;
     if (!glCaps.buffers) return Skip(GLxStreamSkip::kNoBuffers);
     const bool multitexture = stage.IsMultitextured();
-    const uint32_t flags = RB_StageFeatureFlags(stage);
-    const GLxStageDescription description = Describe(stage, flags, StageEnvironment(stage));
+    const GLxStageDescription description = RB_DescribeStage(stage);
+    const uint32_t flags = description.flags;
     if (multitexture && !GLX_StreamDrawMultitextureEnabled()) {
         GLX_StreamAcceptDrawKey(description);
         return Skip(GLxStreamSkip::kMultitexture);

@@ -20,6 +20,11 @@ uint32_t RB_DrawClassBits(uint32_t stageFlags);
 /// A light's pass over the batch's vertices with these indexes, from a stream block of `blockBytes`.
 GLxStreamDraw RB_DlightStreamDraw(int blockBytes, std::span<const uint32_t> indexes);
 
+/// What a stage's textures and colours make of its description: all but what its state bits, fog adjustment and
+/// texture environment give.
+GLxStageDescription RB_SettledStageDescription(const ShaderPass& stage);
+/// The stage as it is drawn now: from its record, where the shader table made one, and its present state bits.
+GLxStageDescription RB_DescribeStage(const ShaderPass& stage);
 /// Describes a stage draw to GLx's statistics.
 void RB_RecordStageDraw(const ShaderPass& stage, GLxStageKind kind, int vertexCount, int indexCount);
 

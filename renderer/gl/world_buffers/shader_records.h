@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "renderer/common/shaders/shader.h"
+#include "renderer/glx/hooks.h"
 
 // What the OpenGL back end keeps for each shader and stage: where their static surfaces lie in the world buffers.
 // Every permanent shader and stage has its record.
@@ -27,6 +28,9 @@ struct BackendPass {
     size_t colorOffset = 0;
     std::array<size_t, kGlPassTextures> coordOffsets{};
     WorldProgramKeys programs;
+    /// What the stage's textures and colours make of its description, which they leave as they are once the shader
+    /// is made. Its state bits may still change, so what they give is added at each draw.
+    GLxStageDescription settled{};
 };
 
 struct BackendShader {
