@@ -29,17 +29,24 @@ struct KeptList {
 std::array<KeptList, kKeptLists> keptLists;
 uint64_t uses = 0;
 
-/// `reach` is the light as large as its shadow range, in the world's space.
-void R_CollectWorldShadowCasters(const WorldNode* node, const DynamicLight& reach, uint64_t lightBit,
-                                 std::vector<WorldSurface*>& out) {
+/// A walk of the tree for one light's casters.
+struct CasterWalk {
+    DynamicLight reach;  ///< The light as large as its shadow range, in the world's space.
+    Bounds reachBox;     ///< Around `reach`, found once for all the surfaces that it is tested against.
+    uint64_t lightBit;
+    std::vector<WorldSurface*>& out;
+};
+
+void R_CollectWorldShadowCasters(const WorldNode* node, CasterWalk& walk) {
     while (!node->IsLeaf()) {
-        const BoxSide sides = R_LightSides(reach, *node->plane);
-        if (sides == kBoxOnBothSides) R_CollectWorldShadowCasters(node->front, reach, lightBit, out);
+        const BoxSide sides = R_LightSides(walk.reach, *node->plane);
+        if (sides == kBoxOnBothSides) R_CollectWorldShadowCasters(node->front, walk);
         node = sides == kBoxInFront ? node->front : node->back;
     }
     for (WorldSurface* surface : node->surfaces) {
-        if (surface->castsFor.Claim(frontEnd.viewCount, lightBit) && !R_LightCullsSurface(*surface->data, reach)) {
-            out.push_back(surface);
+        if (surface->castsFor.Claim(frontEnd.viewCount, walk.lightBit) &&
+            !R_LightCullsSurface(*surface->data, walk.reach, walk.reachBox)) {
+            walk.out.push_back(surface);
         }
     }
 }
@@ -62,7 +69,8 @@ std::span<WorldSurface* const> R_WorldCastersNear(Vec3 origin, float range, uint
         list.range = range;
         list.surfaces.clear();
         const DynamicLight reach = {.radius = range, .localOrigin = origin, .localEnd = origin};
-        R_CollectWorldShadowCasters(&world->nodes.front(), reach, lightBit, list.surfaces);
+        CasterWalk walk = {reach, R_LightReach(reach), lightBit, list.surfaces};
+        R_CollectWorldShadowCasters(&world->nodes.front(), walk);
     }
     return list.surfaces;
 }
