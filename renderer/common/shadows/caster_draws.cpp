@@ -44,13 +44,8 @@ public:
     /// `index` is the caster's place in its light's list, for the cache of boxes; -1 for none. `mesh`, when given, is
     /// what the light's faces draw of it.
     void Add(const DrawSurface& entry, const SortKeyFields& fields, int index, const CasterMesh* mesh = nullptr) {
-        if (fields.entityNumber != entityNumber_) {
-            Flush();
-            // Direct draws may wait for the casters that follow them: they are drawn in the entity they belong to.
-            LeaveDirectDraws();
-            RB_MakeEntityCurrent(fields.entityNumber, seconds_);
-            entityNumber_ = fields.entityNumber;
-        }
+        Enter(fields.entityNumber);
+        MakeEntityCurrent();
         if (!r_nocull->integer && Culled(*entry.surface, index)) return;
         const Shader& shader = fields.shader->Drawn();
         if (batchOpen_ && tess.casterCull != shader.cullType) Flush();
@@ -61,11 +56,30 @@ public:
         mesh ? LightCasterMeshes::Append(*mesh) : RB_TessSurface(*entry.surface);
     }
 
+    /// A caster of `entityNumber` that is known to lie outside the face: it is not drawn, but it ends the casters of
+    /// the entity before it all the same.
+    void Pass(int entityNumber) { Enter(entityNumber); }
+
     int Drawn() const { return drawn_; }
-    /// The entity whose casters are drawn now; -1 before the first.
-    int EntityNumber() const { return entityNumber_; }
 
 private:
+    /// The casters of `entityNumber` follow: those of the entity before it are drawn. The entity is made current only
+    /// once one of its casters is tested or drawn, so that one whose casters all lie outside the face costs nothing.
+    void Enter(int entityNumber) {
+        if (entityNumber == entityNumber_) return;
+        Flush();
+        // Direct draws may wait for the casters that follow them: they are drawn in the entity they belong to.
+        LeaveDirectDraws();
+        entityNumber_ = entityNumber;
+        entityCurrent_ = false;
+    }
+
+    void MakeEntityCurrent() {
+        if (entityCurrent_) return;
+        RB_MakeEntityCurrent(entityNumber_, seconds_);
+        entityCurrent_ = true;
+    }
+
     bool Culled(const Surface& surface, int index) {
         const refEntity* entity = backEnd.DrawsWorldEntity() ? nullptr : backEnd.entity;
         if (index >= 0) return lightFaces.Outside(index, face_, surface, entityNumber_, entity);
@@ -112,7 +126,10 @@ private:
     double seconds_;
     int face_;
     const WorldBufferCasterDraws* direct_;
+    /// The entity whose casters are added now; -1 before the first.
     int entityNumber_ = -1;
+    /// Whether `entityNumber_` has been made the back end's current entity.
+    bool entityCurrent_ = false;
     int drawn_ = 0;
     bool batchOpen_ = false;
     bool directDraws_ = false;
@@ -139,10 +156,12 @@ int RB_DrawDlightShadowCasters(int face) {
     const std::vector<LightCaster>& casters = lightMeshes.Casters();
     for (size_t place = 0; place < casters.size(); ++place) {
         const LightCaster& caster = casters[place];
-        // Most casters lie outside most faces; once an earlier face has found that out, adding one of them to the
-        // entity that is current would do nothing.
-        const bool sameEntity = caster.fields.entityNumber == drawer.EntityNumber();
-        if (culls && sameEntity && lightFaces.KnownOutside(caster.index, face)) continue;
+        // Most casters lie outside most faces; once an earlier face has found that out, only the change of entity
+        // that the caster brings is left of it.
+        if (culls && lightFaces.KnownOutside(caster.index, face)) {
+            drawer.Pass(caster.fields.entityNumber);
+            continue;
+        }
         drawer.Add(*caster.entry, caster.fields, caster.index, lightMeshes.MeshOf(place));
     }
     return drawer.Drawn();

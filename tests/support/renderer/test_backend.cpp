@@ -68,7 +68,7 @@ void RB_ExecuteCommandList(const RenderCommandBuffer& commands) {
 }
 
 void Backend_SetDepthRange(DepthRange) {}
-void Backend_LoadModelView(const Matrix4&) {}
+void Backend_LoadModelView(const Matrix4&) { ++testBackend.modelViewLoads; }
 void Backend_LoadProjection(const Matrix4&) {}
 bool Backend_FlarePointVisible(int, int, int, float depth) { return testBackend.depth > depth; }
 

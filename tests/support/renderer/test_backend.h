@@ -50,6 +50,7 @@ struct TestBackend {
     std::vector<ScreenQuad> pictures;  ///< Of the picture commands among them.
     std::vector<DrawnBatch> batches;
     int worldBufferUnbinds = 0;
+    int modelViewLoads = 0;
     float depth = 1;                               ///< Of every pixel.
     std::array<TestShadowAtlas, 3> shadowAtlases;  ///< By ShadowAtlasKind.
 

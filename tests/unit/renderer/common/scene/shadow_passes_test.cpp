@@ -17,6 +17,8 @@ protected:
         ShaderNamed("sky").surfaceFlags = kSurfaceSky;
         map.AddFace("sky", {0, 0, 1000}, {10, 0, 0}, {0, -10, 0});
         map.AddFloor("floor", {}, 500);
+        map.AddFace("door", {}, {0, 9, 0}, {0, 0, 9});
+        door = map.MakeModelOfLastSurface() + 1;
         Load();
         R_ForgetCachedShadows();
     }
@@ -39,6 +41,9 @@ protected:
 
     /// Beyond the edge of the floor, which lies wholly behind its face that looks further out.
     static void AddShadowingLight() { RE_AddDynamicLight({600, 0, 10}, 200, 1, 1, 1); }
+
+    /// A model of one small square, across the x axis.
+    ModelHandle door = 0;
 };
 
 TEST_F(ShadowPasses, AnUnchangedSunAtlasIsDrawnOnceAndThenKept) {
@@ -104,6 +109,31 @@ TEST_F(ShadowPasses, CubeFacesAreKeptOneByOneAndCountedAsTheBackEndCountsThem) {
         EXPECT_EQ(atlas.tiles.size(), size_t{kCubeFaces});
         EXPECT_EQ(shadowCaches.counters.dlightFaces, 0);
     }
+}
+
+TEST_F(ShadowPasses, AnEntityIsMadeCurrentInAFaceOnlyWhileItsCastersAreTestedOrDrawn) {
+    static constexpr Vec3 kLight = {0, 0, 100};
+    static ModelHandle model;
+    model = door;
+    static int entities;
+    const auto drawWith = [&](int count) {
+        entities = count;
+        testBackend.modelViewLoads = 0;
+        DrawFrame([] {
+            // In front of the light's first face, and of no other.
+            for (int i = 0; i < entities; ++i) Add(EntityAt(kLight + Vec3{50.0f + 10 * i, 0, 0}, kRefModel, model));
+            RE_AddDynamicLight(kLight, 200, 1, 1, 1);
+        });
+        return std::pair{testBackend.modelViewLoads, shadowCaches.counters};
+    };
+    const auto [floorOnlyLoads, floorOnly] = drawWith(0);
+    const auto [loads, counters] = drawWith(3);
+    // Each door is drawn into the first face, in a batch of its own.
+    EXPECT_EQ(counters.dlightSurfaces, floorOnly.dlightSurfaces + 3);
+    EXPECT_EQ(counters.dlightBatches, floorOnly.dlightBatches + 3);
+    // Each door is made current once to make its mesh for all six faces, and once in the first face, which tests and
+    // draws it; the other faces know that it lies outside them.
+    EXPECT_EQ(loads, floorOnlyLoads + 2 * 3);
 }
 
 }  // namespace
