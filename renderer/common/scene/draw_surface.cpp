@@ -73,14 +73,13 @@ using AllDigitCounts = std::array<DigitCounts, kMaxDigits>;
 /// Kept out of the stack, where wide digits' counts would take a large frame. Views are sorted one at a time.
 AllDigitCounts digitCounts;
 
-/// How many keys have each value of each digit, all counted in one reading of the keys.
+/// How many keys have each value of each digit. A digit at a time: a view's keys stay in the cache from one reading
+/// to the next, and the loop over them keeps the digit's place and counts in registers.
 AllDigitCounts& CountDigits(std::span<const DrawSurface> surfaces, const DigitPlaces& places) {
     AllDigitCounts& counts = digitCounts;
     for (int digit = 0; digit < places.count; ++digit) {
         std::fill(counts[digit].begin() + places.Lowest(digit), counts[digit].begin() + places.PastHighest(digit), 0);
-    }
-    for (const DrawSurface& entry : surfaces) {
-        for (int digit = 0; digit < places.count; ++digit) ++counts[digit][places.Of(entry.key, digit)];
+        for (const DrawSurface& entry : surfaces) ++counts[digit][places.Of(entry.key, digit)];
     }
     return counts;
 }

@@ -107,10 +107,12 @@ PlaneSide SideOf(float distance) {
     return distance < -kOnPlane ? PlaneSide::kBack : PlaneSide::kOn;
 }
 
-/// The points are relative to the eye.
-void ClipSkyPolygon(std::span<const Vec3> points, size_t plane) {
+/// The points are relative to the eye; `planes` has a bit for each plane still to clip against.
+void ClipSkyPolygon(std::span<const Vec3> points, uint32_t planes) {
     if (points.size() > kMaxClipPoints - 2) R_Drop("ClipSkyPolygon: MAX_CLIP_VERTS");
-    if (plane == std::size(kEdgePlanes)) return RB_ProjectSkyPolygon(points);
+    if (!planes) return RB_ProjectSkyPolygon(points);
+    const size_t plane = std::countr_zero(planes);
+    const uint32_t later = planes & (planes - 1);
 
     // Each point's distance is taken once, and the polygon is split only when it lies on both sides.
     std::array<float, kMaxClipPoints> distances;
@@ -122,7 +124,7 @@ void ClipSkyPolygon(std::span<const Vec3> points, size_t plane) {
         anyInFront |= sides[i] == PlaneSide::kFront;
         anyBehind |= sides[i] == PlaneSide::kBack;
     }
-    if (!anyInFront || !anyBehind) return ClipSkyPolygon(points, plane + 1);
+    if (!anyInFront || !anyBehind) return ClipSkyPolygon(points, later);
 
     SkyPolygon front, back;
     for (size_t i = 0; i < points.size(); ++i) {
@@ -135,8 +137,8 @@ void ClipSkyPolygon(std::span<const Vec3> points, size_t plane) {
             back.push_back(crossing);
         }
     }
-    ClipSkyPolygon(front, plane + 1);
-    ClipSkyPolygon(back, plane + 1);
+    ClipSkyPolygon(front, later);
+    ClipSkyPolygon(back, later);
 }
 
 /// The clipping planes that a point lies in front of and those it lies behind, a bit for each.
@@ -144,6 +146,7 @@ struct PlaneSides {
     uint8_t front = 0, back = 0;
 };
 static_assert(std::size(kEdgePlanes) <= 8 * sizeof(PlaneSides::front));
+constexpr uint32_t kAllEdgePlanes = (1u << std::size(kEdgePlanes)) - 1;
 
 PlaneSides SidesOf(Vec3 point) {
     PlaneSides sides;
@@ -160,21 +163,39 @@ std::array<PlaneSides, SHADER_MAX_VERTEXES> vertexSides;
 
 Vec3 FromEye(size_t vertex) { return tess.xyz[vertex].Xyz() - backEnd.view.origin; }
 
+/// A cut places its new points a little off the edge they divide, by rounding: about a float's step of the corners'
+/// coordinates. While those stay below this size, the points of every piece, after all the cuts, lie within a twentieth
+/// of a unit of the corners' side of any plane: far less than a plane's thickness, twice kOnPlane.
+constexpr float kPiecesStaySide = 16384;
+
+bool NearTheEye(const std::array<Vec3, 3>& points) {
+    return std::ranges::all_of(points, [](Vec3 point) {
+        const Vec3 size = Abs(point);
+        return std::max({size.x, size.y, size.z}) < kPiecesStaySide;
+    });
+}
+
 /// A triangle passes whole every plane that none of its corners lies on each side of, so its clipping starts at the
-/// first plane that splits it.
+/// first plane that splits it. Its pieces, near enough, pass whole every plane that all its corners lie clearly on one
+/// side of, and are clipped only against the others.
 void FindSeenParts() {
     seen.fill(Bounds::Empty());
     for (size_t i = 0; i < static_cast<size_t>(tess.vertexCount); ++i) vertexSides[i] = SidesOf(FromEye(i));
     for (int i = 0; i + 2 < tess.indexCount; i += 3) {
         const std::array corners = {tess.indexes[i], tess.indexes[i + 1], tess.indexes[i + 2]};
-        uint32_t front = 0, back = 0;
+        uint32_t front = 0, back = 0, allFront = kAllEdgePlanes, allBack = kAllEdgePlanes;
         for (const uint32_t corner : corners) {
             front |= vertexSides[corner].front;
             back |= vertexSides[corner].back;
+            allFront &= vertexSides[corner].front;
+            allBack &= vertexSides[corner].back;
         }
         const uint32_t splitting = front & back;
-        const size_t plane = splitting ? std::countr_zero(splitting) : std::size(kEdgePlanes);
-        ClipSkyPolygon(std::array{FromEye(corners[0]), FromEye(corners[1]), FromEye(corners[2])}, plane);
+        const std::array points = {FromEye(corners[0]), FromEye(corners[1]), FromEye(corners[2])};
+        // The first splitting plane and those after it.
+        uint32_t planes = splitting ? kAllEdgePlanes & ~((splitting & (0u - splitting)) - 1) : 0;
+        if (NearTheEye(points)) planes &= ~(allFront | allBack);
+        ClipSkyPolygon(points, planes);
     }
 }
 

@@ -788,6 +788,22 @@ TEST_F(Tessellation, ASkyTriangleIsSplitByTheOnePlaneItCrossesThoughItSharesCorn
     EXPECT_EQ(testBackend.batches[1].vertexCount, 2 * 2) << "up: the corner cut off the second triangle";
 }
 
+TEST_F(Tessellation, SkyTrianglesAreClippedByEveryPlaneTheirPiecesCross) {
+    // Around a corner of the box: the pieces cut off by the first plane are cut again by two more. Far out, where the
+    // pieces are clipped against every later plane, the same three sides show.
+    Image side{};
+    shader.sky.outerBox.fill(&side);
+    engine.SetCvar("r_nocull", "1");
+    backEnd.view.farDistance = 1000;
+    for (const float scale : {1.0f, 200.0f}) {
+        testBackend.batches.clear();
+        tess.Empty();
+        AddPolygon({Vec3{100, 90, 80} * scale, Vec3{80, 100, 90} * scale, Vec3{90, 80, 100} * scale});
+        RB_DrawSkyBatch([] { FAIL() << "there are no clouds"; });
+        EXPECT_EQ(testBackend.batches.size(), 3u) << scale;
+    }
+}
+
 TEST_F(Tessellation, AFlareFadesInAndIsDroppedOnceHidden) {
     ViewSetup& view = backEnd.view;
     view.viewport = {0, 0, 640, 480};
