@@ -1,4 +1,3 @@
-#include "base/prefetch.h"
 #include "base/scope_exit.h"
 #include "renderer/common/backend.h"
 #include "renderer/common/commands/back_end_state.h"
@@ -74,10 +73,6 @@ void R_BeginTessSurface(const Shader& shader, int fogIndex) {
     tess.needsNormals = NeedsNormals();
     RB_UpdateShaderTime();
     Backend_BatchOpened();
-    // The stages, and the name that the batch's statistics go by, are read only when the batch is drawn, after its
-    // surfaces are in: they can come in meanwhile.
-    B_Prefetch(drawn.stages.data(), drawn.stages.size_bytes());
-    B_Prefetch(drawn.name, sizeof drawn.name);
 }
 
 void RB_UpdateShaderTime() {
