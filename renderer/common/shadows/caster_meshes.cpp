@@ -131,20 +131,27 @@ void LightCasterFaces::Begin(std::span<const ViewSetup, kCubeFaces> faces, std::
     sides_ = CubeFaceSides(faces, r_dlightShadowCasterNormalBias->value);
     // Sized for all of the light's casters at once, rather than grown by each of them in turn.
     outside_.assign(casters.empty() ? 0 : static_cast<size_t>(casters.back().index) + 1, std::nullopt);
+    placement_.reset();
 }
 
 CubeFaceSides::FaceMask LightCasterFaces::FindFaces(int index, const Surface& surface, int entityNumber,
                                                     const refEntity* entity) {
     if (index >= std::ssize(outside_)) outside_.resize(index + 1);
     const CubeFaceSides::FaceMask faces =
-        FacesOutside(shadowCaches.casterBounds.Get(index, surface, entityNumber, entity));
+        FacesOutside(shadowCaches.casterBounds.Get(index, surface, entityNumber, entity), InWorldSpace(entityNumber));
     outside_[index] = faces;
     return faces;
 }
 
-CubeFaceSides::FaceMask LightCasterFaces::FacesOutside(const std::optional<Bounds>& bounds) const {
+bool LightCasterFaces::InWorldSpace(int entityNumber) {
+    if (!placement_ || placement_->entityNumber != entityNumber) {
+        placement_ = Placement{entityNumber, IsWorldSpace(backEnd.orientation)};
+    }
+    return placement_->worldSpace;
+}
+
+CubeFaceSides::FaceMask LightCasterFaces::FacesOutside(const std::optional<Bounds>& bounds, bool worldSpace) const {
     if (!bounds) return 0;
-    const ViewOrientation& space = backEnd.orientation;
-    if (IsWorldSpace(space)) return sides_.WorldBoxOutside(*bounds);
-    return sides_.CornersOutside(R_PlaceBoxCorners(*bounds, space));
+    if (worldSpace) return sides_.WorldBoxOutside(*bounds);
+    return sides_.CornersOutside(R_PlaceBoxCorners(*bounds, backEnd.orientation));
 }

@@ -92,8 +92,17 @@ private:
     bool Known(int index) const { return index < std::ssize(outside_) && outside_[index]; }
     /// Finds and keeps the faces that the light's `index`th caster lies outside of.
     CubeFaceSides::FaceMask FindFaces(int index, const Surface& surface, int entityNumber, const refEntity* entity);
-    CubeFaceSides::FaceMask FacesOutside(const std::optional<Bounds>& bounds) const;
+    CubeFaceSides::FaceMask FacesOutside(const std::optional<Bounds>& bounds, bool worldSpace) const;
+    /// Whether the back end's current entity, `entityNumber`, is placed as the world is. An entity is placed alike in
+    /// every face of the light, and its casters come one after another: the answer for the last one asked is kept.
+    bool InWorldSpace(int entityNumber);
+
+    struct Placement {
+        int entityNumber;
+        bool worldSpace;
+    };
 
     CubeFaceSides sides_;
+    std::optional<Placement> placement_;
     std::vector<std::optional<CubeFaceSides::FaceMask>> outside_;
 };
