@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <utility>
 
-#include <emmintrin.h>
-
 #include "base/prefetch.h"
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/commands/surface_walk.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shadows/shadow_keys.h"
+#include "renderer/common/tessellator/tessellator.h"
 #include "renderer/common/world/world_surface.h"
 
 namespace {
@@ -29,21 +28,6 @@ bool FitsOneBatch(const Surface& surface) {
     const auto& grid = surface.As<PatchGrid>();
     return grid.width * grid.height <= SHADER_MAX_VERTEXES &&
            (grid.width - 1) * (grid.height - 1) * kIndexesPerGridCell <= SHADER_MAX_INDEXES;
-}
-
-/// Indexes are rebased this many at a time.
-constexpr size_t kIndexesPerVector = sizeof(__m128i) / sizeof(uint32_t);
-
-/// Writes a mesh's indexes to `out`, counted from the batch's vertex `base`. This runs for every index of every
-/// caster of every cube face.
-void RebaseIndexes(std::span<const uint32_t> indexes, uint32_t base, uint32_t* out) {
-    const __m128i offset = _mm_set1_epi32(static_cast<int32_t>(base));
-    size_t i = 0;
-    for (; i + kIndexesPerVector <= indexes.size(); i += kIndexesPerVector) {
-        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&indexes[i]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(&out[i]), _mm_add_epi32(four, offset));
-    }
-    for (; i < indexes.size(); ++i) out[i] = base + indexes[i];
 }
 
 bool IsWorldSpace(const ViewOrientation& space) { return space.origin == Vec3{} && space.axis == kIdentityAxis; }
@@ -116,8 +100,7 @@ void LightCasterMeshes::Append(const CasterMesh& mesh) {
     const auto indexCount = static_cast<uint32_t>(mesh.indexes.size());
     RB_CheckOverflow(static_cast<int>(vertexCount), static_cast<int>(indexCount));
     const auto base = static_cast<uint32_t>(tess.vertexCount);
-    RebaseIndexes(mesh.indexes, base, &tess.indexes[static_cast<size_t>(tess.indexCount)]);
-    tess.indexCount += static_cast<int>(indexCount);
+    RB_AppendIndexes(mesh.indexes, base);
     std::copy_n(mesh.moved.begin(), vertexCount, tess.xyz.begin() + base);
     tess.vertexCount += static_cast<int>(vertexCount);
     const bool batchWasLit = tess.dlightMask != 0;
@@ -148,18 +131,27 @@ void LightCasterFaces::Begin(std::span<const ViewSetup, kCubeFaces> faces, std::
     sides_ = CubeFaceSides(faces, r_dlightShadowCasterNormalBias->value);
     // Sized for all of the light's casters at once, rather than grown by each of them in turn.
     outside_.assign(casters.empty() ? 0 : static_cast<size_t>(casters.back().index) + 1, std::nullopt);
+    placement_.reset();
 }
 
-bool LightCasterFaces::Outside(int index, int face, const Surface& surface, int entityNumber, const refEntity* entity) {
+CubeFaceSides::FaceMask LightCasterFaces::FindFaces(int index, const Surface& surface, int entityNumber,
+                                                    const refEntity* entity) {
     if (index >= std::ssize(outside_)) outside_.resize(index + 1);
-    std::optional<CubeFaceSides::FaceMask>& faces = outside_[index];
-    if (!faces) faces = FacesOutside(shadowCaches.casterBounds.Get(index, surface, entityNumber, entity));
-    return Includes(*faces, face);
+    const CubeFaceSides::FaceMask faces =
+        FacesOutside(shadowCaches.casterBounds.Get(index, surface, entityNumber, entity), InWorldSpace(entityNumber));
+    outside_[index] = faces;
+    return faces;
 }
 
-CubeFaceSides::FaceMask LightCasterFaces::FacesOutside(const std::optional<Bounds>& bounds) const {
+bool LightCasterFaces::InWorldSpace(int entityNumber) {
+    if (!placement_ || placement_->entityNumber != entityNumber) {
+        placement_ = Placement{entityNumber, IsWorldSpace(backEnd.orientation)};
+    }
+    return placement_->worldSpace;
+}
+
+CubeFaceSides::FaceMask LightCasterFaces::FacesOutside(const std::optional<Bounds>& bounds, bool worldSpace) const {
     if (!bounds) return 0;
-    const ViewOrientation& space = backEnd.orientation;
-    if (IsWorldSpace(space)) return sides_.WorldBoxOutside(*bounds);
-    return sides_.CornersOutside(R_PlaceBoxCorners(*bounds, space));
+    if (worldSpace) return sides_.WorldBoxOutside(*bounds);
+    return sides_.CornersOutside(R_PlaceBoxCorners(*bounds, backEnd.orientation));
 }

@@ -76,20 +76,33 @@ public:
     void Begin(std::span<const ViewSetup, kCubeFaces> faces, std::span<const LightCaster> casters);
 
     /// Whether the light's `index`th caster, of the back end's current entity, lies outside the face. One without a
-    /// box never does.
-    bool Outside(int index, int face, const Surface& surface, int entityNumber, const refEntity* entity);
+    /// box never does. Its faces are found when it is first asked about, and read inline after that.
+    bool Outside(int index, int face, const Surface& surface, int entityNumber, const refEntity* entity) {
+        return Includes(Known(index) ? *outside_[index] : FindFaces(index, surface, entityNumber, entity), face);
+    }
     /// Whether the light's `index`th caster is already known to lie outside the face. Asked of every caster for each
     /// face of a light.
-    bool KnownOutside(int index, int face) const {
-        return index < std::ssize(outside_) && outside_[index] && Includes(*outside_[index], face);
-    }
+    bool KnownOutside(int index, int face) const { return Known(index) && Includes(*outside_[index], face); }
 
 private:
     static bool Includes(CubeFaceSides::FaceMask faces, int face) {
         return faces & (CubeFaceSides::FaceMask{1} << face);
     }
-    CubeFaceSides::FaceMask FacesOutside(const std::optional<Bounds>& bounds) const;
+    /// Whether the faces that the light's `index`th caster lies outside of were found already.
+    bool Known(int index) const { return index < std::ssize(outside_) && outside_[index]; }
+    /// Finds and keeps the faces that the light's `index`th caster lies outside of.
+    CubeFaceSides::FaceMask FindFaces(int index, const Surface& surface, int entityNumber, const refEntity* entity);
+    CubeFaceSides::FaceMask FacesOutside(const std::optional<Bounds>& bounds, bool worldSpace) const;
+    /// Whether the back end's current entity, `entityNumber`, is placed as the world is. An entity is placed alike in
+    /// every face of the light, and its casters come one after another: the answer for the last one asked is kept.
+    bool InWorldSpace(int entityNumber);
+
+    struct Placement {
+        int entityNumber;
+        bool worldSpace;
+    };
 
     CubeFaceSides sides_;
+    std::optional<Placement> placement_;
     std::vector<std::optional<CubeFaceSides::FaceMask>> outside_;
 };

@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
 #include "renderer/common/shadows/caster_meshes.h"
 #include "renderer/common/shadows/kept_casters.h"
+#include "renderer/common/shadows/shadow_keys.h"
 #include "renderer/common/tessellator/surfaces.h"
 #include "tests/unit/renderer/back_end/back_end_test.h"
 
@@ -137,6 +139,52 @@ TEST_F(CasterMeshTest, AnUnlitBatchTakesTheNormalsOfItsMeshesOnlyWhileTheyAreDra
         const Vec4 scribbled = {-9, -9, -9, -9};
         for (size_t i = 0; i < normals.size(); ++i) EXPECT_EQ(tess.normal[i], *shown == '1' ? normals[i] : scribbled);
         tess.Empty();
+    }
+}
+
+class CasterFacesTest : public BackEndTest {};
+
+// Each caster is placed by its own entity: the world's, or one turned half about z and moved, which puts the same box
+// on the other side of the light. The entities take turns, so an answer kept for one of them shows in the other's.
+TEST_F(CasterFacesTest, EachCasterIsTestedInItsEntitysSpaceAgainstEveryFace) {
+    const Vec3 origin = {10, -3, 7};
+    const DlightShadowRecord record = {.tileSize = 64, .range = 300};
+    std::array<ViewSetup, kCubeFaces> faces;
+    for (int face = 0; face < kCubeFaces; ++face) faces[face] = R_SetupDlightFaceView(origin, record, face, 512);
+    const float bias = r_dlightShadowCasterNormalBias->value;
+
+    constexpr int kTurnedEntity = 3;
+    const ViewOrientation world = {{}, kIdentityAxis};
+    const ViewOrientation turned = {{2 * origin.x, 2 * origin.y, 0}, {{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}}};
+    struct Placed {
+        int entityNumber;
+        const ViewOrientation* space;
+    };
+    const Placed placed[] = {
+        {kWorldEntityNumber, &world}, {kTurnedEntity, &turned}, {kTurnedEntity, &turned}, {kWorldEntityNumber, &world}};
+    std::vector<TriangleSurface> surfaces(std::size(placed));
+    std::vector<LightCaster> casters;
+    for (size_t i = 0; i < surfaces.size(); ++i) {
+        surfaces[i].kind = SK_TRIANGLES;
+        surfaces[i].bounds = Bounds::Around(origin + Vec3{120, 10.0f * static_cast<float>(i), 0}, 4);
+        casters.push_back({.entry = nullptr, .index = static_cast<int>(i), .fields = {}});
+    }
+    const auto outside = [&](size_t i, int face) {
+        return R_CornersOutsideView(R_PlaceBoxCorners(surfaces[i].bounds, *placed[i].space), faces[face], bias);
+    };
+    ASSERT_NE(outside(0, 0), outside(1, 0)) << "the turn moves the box to another face";
+
+    LightCasterFaces lightFaces;
+    shadowCaches.casterBounds.NextLight();
+    lightFaces.Begin(faces, casters);
+    for (int face = 0; face < kCubeFaces; ++face) {
+        for (size_t i = 0; i < surfaces.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "face " << face << ", caster " << i);
+            backEnd.orientation = *placed[i].space;
+            const int index = static_cast<int>(i);
+            EXPECT_EQ(lightFaces.Outside(index, face, surfaces[i], placed[i].entityNumber, nullptr), outside(i, face));
+            EXPECT_EQ(lightFaces.KnownOutside(index, face), outside(i, face));
+        }
     }
 }
 
