@@ -89,8 +89,7 @@ void CG_RegisterSettings() {
 
 void CG_RefreshSettings() {
     for (size_t row = 0; row < kRows.size(); ++row) {
-        if (row + kRefreshLookahead < kRows.size())
-            B_PrefetchLine(kRows[row + kRefreshLookahead].handle);
+        if (row + kRefreshLookahead < kRows.size()) B_PrefetchLine(kRows[row + kRefreshLookahead].handle);
         CG_SysRefreshCvar(kRows[row].handle);
     }
     if (appliedLooksStamp == ForcedLooksStamp()) return;
