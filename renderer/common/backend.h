@@ -166,6 +166,10 @@ const WorldBufferCasterDraws* Backend_WorldBufferCasterDraws();
 void Backend_QueueWorldBufferItem(int item, bool first);
 /// Returns to vertices in memory.
 void Backend_UnbindWorldBuffers();
+/// Whether the back end may hold anything of the world buffers that the unbind lets go of, bound or queued. The back
+/// end sets it when it takes hold of any and clears it in the unbind, so that what runs for every surface asks for the
+/// unbind only while it is true.
+inline bool backendHoldsWorldBuffers;
 
 /// Draws the batch's positions and first coordinates at full brightness.
 void Backend_DrawSkyBoxSide(Image& image);

@@ -56,8 +56,10 @@ constexpr std::array<CvarTableRow, kRowCount> kRows = [] {
 }();
 
 /// The handles of the rows this many ahead are fetched while the engine compares the others, since the rest of the
-/// frame has evicted them all.
+/// frame has evicted them all. Each handle starts a line, which holds all that the refresh of one that has not changed
+/// reads.
 constexpr size_t kRefreshLookahead = 8;
+static_assert(kCvarHandleRefreshedBytes <= kCacheLineBytes);
 
 /// Changes whenever a cvar does that forces how other players look.
 int ForcedLooksStamp() {
@@ -87,8 +89,7 @@ void CG_RegisterSettings() {
 
 void CG_RefreshSettings() {
     for (size_t row = 0; row < kRows.size(); ++row) {
-        if (row + kRefreshLookahead < kRows.size())
-            B_Prefetch(kRows[row + kRefreshLookahead].handle, kCvarHandleRefreshedBytes);
+        if (row + kRefreshLookahead < kRows.size()) B_PrefetchLine(kRows[row + kRefreshLookahead].handle);
         CG_SysRefreshCvar(kRows[row].handle);
     }
     if (appliedLooksStamp == ForcedLooksStamp()) return;

@@ -111,8 +111,3 @@ void RB_OverflowBatch(int vertexCount, int indexCount) {
         R_Drop("RB_CheckOverflow: indices > MAX (%d > %d)", indexCount, SHADER_MAX_INDEXES);
     }
 }
-
-void RB_LeaveWorldBufferMode() {
-    if (tess.worldBufferMode) RB_FlushAndRestartBatch();
-    Backend_UnbindWorldBuffers();
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/math/vec4.h"
+#include "renderer/common/backend.h"
 #include "renderer/common/scene/surface.h"
 #include "renderer/common/shaders/shader.h"
 
@@ -100,8 +101,6 @@ inline void RB_CheckOverflow(int vertexCount, int indexCount) {
         RB_OverflowBatch(vertexCount, indexCount);
     }
 }
-/// Draws a batch of world-buffer items, if one is open. Whatever appends vertices calls this first.
-void RB_LeaveWorldBufferMode();
 /// Appends a surface's triangles, whose indexes count from its first vertex, which is the batch's vertex so numbered.
 /// The caller has made room for them.
 void RB_AppendIndexes(std::span<const uint32_t> indexes, uint32_t firstVertex);
@@ -114,6 +113,12 @@ void RB_PrefetchSurfaceRecord(const Surface& surface);
 void RB_PrefetchSurfaceGeometry(const Surface& surface);
 /// Draws the batch, and opens it again for the same shader, fog and pass.
 void RB_FlushAndRestartBatch();
+/// Draws a batch of world-buffer items, if one is open, and returns to vertices in memory. Whatever appends vertices
+/// calls this first, for every surface: the test is inlined.
+inline void RB_LeaveWorldBufferMode() {
+    if (tess.worldBufferMode) RB_FlushAndRestartBatch();
+    if (backendHoldsWorldBuffers) Backend_UnbindWorldBuffers();
+}
 /// The bit that stands for an entity's kind among the SurfaceFeature bits.
 SurfaceFeature RB_EntityFeature(const refEntity& entity);
 /// The same for a polygon of so many vertices in this batch.

@@ -147,17 +147,11 @@ private:
         }
     }
 
-    /// Sights and surface records each fill the one line of the cache that they start, which a single fetch brings.
-    template <typename Record>
-    static void PrefetchRecord(const Record& record) {
-        static_assert(alignof(Record) == kCacheLineBytes && sizeof(Record) == kCacheLineBytes);
-        B_Prefetch(__builtin_assume_aligned(&record, kCacheLineBytes), 1);
-    }
-
-    /// A lit pass also reads the surface's own record.
+    /// A lit pass also reads the surface's own record. Sights and surface records each fill the one line of the
+    /// cache that they start.
     static void Prefetch(const WorldSurface& surface, bool lit) {
-        PrefetchRecord(world->SightOf(surface));
-        if (lit) PrefetchRecord(surface);
+        B_PrefetchRecord(world->SightOf(surface));
+        if (lit) B_PrefetchRecord(surface);
     }
 
     /// Lit passes test the light against the geometry, found through the record fetched before.

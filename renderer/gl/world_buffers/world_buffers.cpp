@@ -50,6 +50,7 @@ struct Bindings {
 void Bind(GLenum target, GLuint& current, GLuint buffer) {
     if (current == buffer) return;
     current = buffer;
+    if (buffer) backendHoldsWorldBuffers = true;
     gl.BindBufferARB(target, buffer);
     GLX_NoteBufferBinding(target, buffer);
 }
@@ -248,6 +249,7 @@ void RB_UnbindWorldBuffers() {
     Bind(GL_ARRAY_BUFFER_ARB, bound.vertices, 0);
     Bind(GL_ELEMENT_ARRAY_BUFFER_ARB, bound.indexes, 0);
     bound.depthShader = nullptr;
+    backendHoldsWorldBuffers = false;
     tess.worldBufferMode = false;
 }
 
@@ -269,6 +271,7 @@ bool RB_DrawWorldBufferItemDepth(const Shader& shader, int item) {
         GL_VertexPointer(3, GL_FLOAT, sizeof(Vec4), GL_BufferOffset(shader.backend->vertexBase));
         GL_NormalPointer(GL_FLOAT, sizeof(Vec4), GL_BufferOffset(shader.backend->normalBase));
         bound.depthShader = &shader;
+        backendHoldsWorldBuffers = true;
     }
     const WorldBufferItem& record = buffers.items[item];
     RB_DrawElements(GL_TRIANGLES, record.indexCount, GL_BufferOffset(record.firstIndex * sizeof(uint32_t)),

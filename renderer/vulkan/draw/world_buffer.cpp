@@ -261,9 +261,13 @@ void Backend_QueueWorldBufferItem(int item, bool first) {
     if (first) world_buffer.queue.clear();
     if (world_buffer.queue.size() == world_buffer.queue.capacity()) R_Drop("VBO queue overflow");
     world_buffer.queue.push_back(uint32_t(item));
+    backendHoldsWorldBuffers = true;
 }
 
-void Backend_UnbindWorldBuffers() { world_buffer.queue.clear(); }
+void Backend_UnbindWorldBuffers() {
+    world_buffer.queue.clear();
+    backendHoldsWorldBuffers = false;
+}
 
 void R_VboClearStaticBatch() { tess.worldBufferMode = false; }
 

@@ -88,8 +88,11 @@ void RB_DrawEnemyRim() { Backend_DrawBatch(); }
 void RB_DrawEnemyOutline() { Backend_DrawBatch(); }
 void RB_DrawSunShadowReceiverBatch() { Backend_DrawBatch(); }
 void Backend_DrawSkyBoxSide(Image&) { Backend_DrawBatch(); }
-void Backend_QueueWorldBufferItem(int, bool) {}
-void Backend_UnbindWorldBuffers() { ++testBackend.worldBufferUnbinds; }
+void Backend_QueueWorldBufferItem(int, bool) { backendHoldsWorldBuffers = true; }
+void Backend_UnbindWorldBuffers() {
+    ++testBackend.worldBufferUnbinds;
+    backendHoldsWorldBuffers = false;
+}
 void Backend_DrawBeam(std::span<const Vec3>) {}
 void Backend_DrawAxisMarker() {}
 

@@ -43,7 +43,10 @@ protected:
 /// The same on the test back end, which keeps what it is given from a fresh start.
 class RecordingBackEndTest : public BackEndTest {
 protected:
-    RecordingBackEndTest() { testBackend = {}; }
+    RecordingBackEndTest() {
+        testBackend = {};
+        backendHoldsWorldBuffers = false;
+    }
 };
 
 /// One frame of one triangle, facing up.

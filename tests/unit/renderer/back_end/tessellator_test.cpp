@@ -281,6 +281,32 @@ TEST_F(Tessellation, AGridsCountsAreKnownBeforeItIsCut) {
     }
 }
 
+TEST_F(Tessellation, VerticesAfterWorldBufferItemsDrawThemAndLetGoOfTheBuffersOnce) {
+    shader.inWorldBuffers = true;
+    R_BeginTessSurface(shader, 0);
+    FlatGrid grid(3, 0.3f);
+    grid.bufferItem = 1;
+    RB_TessSurface(grid);
+    RB_TessSurface(grid);
+    ASSERT_TRUE(tess.worldBufferMode);
+    ASSERT_TRUE(backendHoldsWorldBuffers);
+
+    AddTriangle();
+    ASSERT_EQ(testBackend.batches.size(), 1u) << "the items are drawn before the vertices";
+    EXPECT_EQ(testBackend.worldBufferUnbinds, 1);
+    EXPECT_FALSE(tess.worldBufferMode);
+    AddTriangle();
+    RB_AppendQuad({{1, 2}, {3, 4}, {0, 0}, {1, 1}}, kByteColorWhite);
+    EXPECT_EQ(testBackend.worldBufferUnbinds, 1) << "a back end that holds nothing is not asked again";
+    EXPECT_EQ(tess.vertexCount, 10);
+
+    // Whatever the back end took hold of since, for instance to draw depth alone, it is asked to let go of.
+    backendHoldsWorldBuffers = true;
+    AddTriangle();
+    EXPECT_EQ(testBackend.worldBufferUnbinds, 2);
+    EXPECT_EQ(testBackend.batches.size(), 1u);
+}
+
 TEST_F(Tessellation, AGridLosesDetailWithDistanceButNotInAShadowMap) {
     FlatGrid grid(5, 0.3f);
     const auto verticesAt = [&](float distance, uint32_t viewFlags) {
