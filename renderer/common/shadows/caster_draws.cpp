@@ -1,6 +1,7 @@
 #include "renderer/common/shadows/caster_draws.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -170,36 +171,45 @@ public:
         if (state_ == State::kTested) Build(casters, faces);
         return state_ == State::kListed;
     }
-    std::span<const Entry> Of(int face) const { return lists_[static_cast<size_t>(face)]; }
+    std::span<const Entry> Of(int face) const {
+        return {entries_.data() + static_cast<size_t>(face) * casters_, counts_[static_cast<size_t>(face)]};
+    }
 
 private:
     enum class State : uint8_t { kUntested, kTested, kListed };
+    using FaceMask = CubeFaceSides::FaceMask;
+    static constexpr FaceMask kEveryFace = (1u << kCubeFaces) - 1;
 
     void Build(std::span<const LightCaster> casters, const LightCasterFaces& faces);
 
-    /// Kept from light to light, so that they rarely grow.
-    std::array<std::vector<Entry>, kCubeFaces> lists_;
+    /// The faces that the light's `index`th caster is known to lie outside of, asked of each face in turn.
+    template <size_t... Faces>
+    static FaceMask FacesOutside(const LightCasterFaces& faces, int index, std::index_sequence<Faces...>) {
+        return static_cast<FaceMask>(((FaceMask{faces.KnownOutside(index, Faces)} << Faces) | ...));
+    }
+
+    /// Each face's list takes `casters_` places, face after face; kept from light to light, so that it rarely grows.
+    std::vector<Entry> entries_;
+    size_t casters_ = 0;
+    std::array<size_t, kCubeFaces> counts_{};
     State state_ = State::kUntested;
 };
 
 // A caster outside a face ends the casters of the entity before it there, when it brings another entity; one of the
 // same entity as the caster before it changes nothing, and so is left out of the face's list.
 void FaceCasterLists::Build(std::span<const LightCaster> casters, const LightCasterFaces& faces) {
-    for (std::vector<Entry>& list : lists_) list.clear();
-    constexpr CubeFaceSides::FaceMask kEveryFace = (1u << kCubeFaces) - 1;
+    casters_ = casters.size();
+    if (entries_.size() < casters_ * kCubeFaces) entries_.resize(casters_ * kCubeFaces);
+    counts_.fill(0);
     int entityNumber = -1;
-    for (size_t place = 0; place < casters.size(); ++place) {
+    for (size_t place = 0; place < casters_; ++place) {
         const LightCaster& caster = casters[place];
         const bool bringsEntity = caster.fields.entityNumber != std::exchange(entityNumber, caster.fields.entityNumber);
-        CubeFaceSides::FaceMask outside = 0;
-        for (int face = 0; face < kCubeFaces; ++face) {
-            if (faces.KnownOutside(caster.index, face)) outside |= CubeFaceSides::FaceMask{1} << face;
-        }
-        const CubeFaceSides::FaceMask listed = bringsEntity ? kEveryFace : outside ^ kEveryFace;
-        for (int face = 0; face < kCubeFaces; ++face) {
-            const CubeFaceSides::FaceMask bit = CubeFaceSides::FaceMask{1} << face;
-            if (listed & bit)
-                lists_[static_cast<size_t>(face)].push_back({static_cast<uint32_t>(place), !(outside & bit)});
+        const FaceMask outside = FacesOutside(faces, caster.index, std::make_index_sequence<kCubeFaces>{});
+        for (auto listed = static_cast<FaceMask>(bringsEntity ? kEveryFace : outside ^ kEveryFace); listed != 0;
+             listed &= static_cast<FaceMask>(listed - 1)) {
+            const auto face = static_cast<size_t>(std::countr_zero(listed));
+            entries_[face * casters_ + counts_[face]++] = {static_cast<uint32_t>(place), !((outside >> face) & 1)};
         }
     }
     state_ = State::kListed;
