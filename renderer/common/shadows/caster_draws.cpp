@@ -195,8 +195,9 @@ private:
     State state_ = State::kUntested;
 };
 
-// A caster outside a face ends the casters of the entity before it there, when it brings another entity; one of the
-// same entity as the caster before it changes nothing, and so is left out of the face's list.
+// The first face tested every caster, which found all the faces it lies outside of: one not known to lie outside a
+// face lies inside it. A caster outside a face ends the casters of the entity before it there, when it brings another
+// entity; one of the same entity as the caster before it changes nothing, and so is left out of the face's list.
 void FaceCasterLists::Build(std::span<const LightCaster> casters, const LightCasterFaces& faces) {
     casters_ = casters.size();
     if (entries_.size() < casters_ * kCubeFaces) entries_.resize(casters_ * kCubeFaces);
@@ -248,6 +249,7 @@ int RB_DrawDlightShadowCasters(int face) {
         }
         return drawer.Drawn();
     }
+    // The light's first face tests every caster, for all six faces at once.
     for (size_t place = 0; place < casters.size(); ++place) {
         const LightCaster& caster = casters[place];
         drawer.Add(*caster.entry, caster.fields, caster.index, lightMeshes.MeshOf(place));
