@@ -1,5 +1,9 @@
 #include "renderer/common/shadows/caster_draws.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "renderer/common/backend.h"
@@ -47,13 +51,14 @@ public:
         Enter(fields.entityNumber);
         MakeEntityCurrent();
         if (!r_nocull->integer && Culled(*entry.surface, index)) return;
-        const Shader& shader = fields.shader->Drawn();
-        if (batchOpen_ && tess.casterCull != shader.cullType) Flush();
-        ++drawn_;
-        if (direct_ && direct_->holds(entry, fields.entityNumber) && DrawDirectly(entry, shader)) return;
-        LeaveDirectDraws();
-        OpenBatch(shader.cullType, mesh != nullptr);
-        mesh ? LightCasterMeshes::Append(*mesh) : RB_TessSurface(*entry.surface);
+        Draw(entry, fields, mesh);
+    }
+
+    /// A caster that is known to lie inside the face: it is drawn without being tested again.
+    void AddInside(const DrawSurface& entry, const SortKeyFields& fields, const CasterMesh* mesh) {
+        Enter(fields.entityNumber);
+        MakeEntityCurrent();
+        Draw(entry, fields, mesh);
     }
 
     /// A caster of `entityNumber` that is known to lie outside the face: it is not drawn, but it ends the casters of
@@ -63,6 +68,16 @@ public:
     int Drawn() const { return drawn_; }
 
 private:
+    void Draw(const DrawSurface& entry, const SortKeyFields& fields, const CasterMesh* mesh) {
+        const Shader& shader = fields.shader->Drawn();
+        if (batchOpen_ && tess.casterCull != shader.cullType) Flush();
+        ++drawn_;
+        if (direct_ && direct_->holds(entry, fields.entityNumber) && DrawDirectly(entry, shader)) return;
+        LeaveDirectDraws();
+        OpenBatch(shader.cullType, mesh != nullptr);
+        mesh ? LightCasterMeshes::Append(*mesh) : RB_TessSurface(*entry.surface);
+    }
+
     /// The casters of `entityNumber` follow: those of the entity before it are drawn. The entity is made current only
     /// once one of its casters is tested or drawn, so that one whose casters all lie outside the face costs nothing.
     void Enter(int entityNumber) {
@@ -135,6 +150,74 @@ private:
     bool directDraws_ = false;
 };
 
+/// What each cube face of a light draws of its casters, once the first face that was drawn has tested them all and so
+/// found which faces each lies outside of: most lie outside most faces, and the later faces walk only their own lists.
+class FaceCasterLists {
+public:
+    /// A caster in a face's list: drawn there, or passed over for the change of entity that it brings.
+    struct Entry {
+        uint32_t place;  ///< In the light's casters.
+        bool inside;     ///< Known to lie inside the face; otherwise known to lie outside it.
+    };
+
+    /// Another light begins, whose casters are untested.
+    void Begin() { state_ = State::kUntested; }
+    /// A face of the light was drawn; `tested` when each of its casters was tested against it.
+    void FaceDrawn(bool tested) {
+        if (tested && state_ == State::kUntested) state_ = State::kTested;
+    }
+    /// Whether the light's faces have their own lists, which are made here once its casters were tested.
+    bool Ready(std::span<const LightCaster> casters, const LightCasterFaces& faces) {
+        if (state_ == State::kTested) Build(casters, faces);
+        return state_ == State::kListed;
+    }
+    std::span<const Entry> Of(int face) const {
+        return {entries_.data() + static_cast<size_t>(face) * casters_, counts_[static_cast<size_t>(face)]};
+    }
+
+private:
+    enum class State : uint8_t { kUntested, kTested, kListed };
+    using FaceMask = CubeFaceSides::FaceMask;
+    static constexpr FaceMask kEveryFace = (1u << kCubeFaces) - 1;
+
+    void Build(std::span<const LightCaster> casters, const LightCasterFaces& faces);
+
+    /// The faces that the light's `index`th caster is known to lie outside of, asked of each face in turn.
+    template <size_t... Faces>
+    static FaceMask FacesOutside(const LightCasterFaces& faces, int index, std::index_sequence<Faces...>) {
+        return static_cast<FaceMask>(((FaceMask{faces.KnownOutside(index, Faces)} << Faces) | ...));
+    }
+
+    /// Each face's list takes `casters_` places, face after face; kept from light to light, so that it rarely grows.
+    std::vector<Entry> entries_;
+    size_t casters_ = 0;
+    std::array<size_t, kCubeFaces> counts_{};
+    State state_ = State::kUntested;
+};
+
+// The first face tested every caster, which found all the faces it lies outside of: one not known to lie outside a
+// face lies inside it. A caster outside a face ends the casters of the entity before it there, when it brings another
+// entity; one of the same entity as the caster before it changes nothing, and so is left out of the face's list.
+void FaceCasterLists::Build(std::span<const LightCaster> casters, const LightCasterFaces& faces) {
+    casters_ = casters.size();
+    if (entries_.size() < casters_ * kCubeFaces) entries_.resize(casters_ * kCubeFaces);
+    counts_.fill(0);
+    int entityNumber = -1;
+    for (size_t place = 0; place < casters_; ++place) {
+        const LightCaster& caster = casters[place];
+        const bool bringsEntity = caster.fields.entityNumber != std::exchange(entityNumber, caster.fields.entityNumber);
+        const FaceMask outside = FacesOutside(faces, caster.index, std::make_index_sequence<kCubeFaces>{});
+        for (auto listed = static_cast<FaceMask>(bringsEntity ? kEveryFace : outside ^ kEveryFace); listed != 0;
+             listed &= static_cast<FaceMask>(listed - 1)) {
+            const auto face = static_cast<size_t>(std::countr_zero(listed));
+            entries_[face * casters_ + counts_[face]++] = {static_cast<uint32_t>(place), !((outside >> face) & 1)};
+        }
+    }
+    state_ = State::kListed;
+}
+
+FaceCasterLists faceLists;
+
 }  // namespace
 
 void RB_ForgetWorldCasterMeshes() { lightMeshes.ForgetWorld(); }
@@ -145,6 +228,7 @@ std::span<const LightCaster> RB_BeginLightCasterFaces(const DynamicLight& light,
                                                       std::span<const ViewSetup, kCubeFaces> faces) {
     lightMeshes.Begin(light);
     lightFaces.Begin(faces, lightMeshes.Casters());
+    faceLists.Begin();
     return lightMeshes.Casters();
 }
 
@@ -154,16 +238,23 @@ int RB_DrawDlightShadowCasters(int face) {
     CasterDrawer drawer(seconds, face);
     const bool culls = !r_nocull->integer;
     const std::vector<LightCaster>& casters = lightMeshes.Casters();
+    if (culls && faceLists.Ready(casters, lightFaces)) {
+        for (const FaceCasterLists::Entry& listed : faceLists.Of(face)) {
+            const LightCaster& caster = casters[listed.place];
+            if (listed.inside) {
+                drawer.AddInside(*caster.entry, caster.fields, lightMeshes.MeshOf(listed.place));
+            } else {
+                drawer.Pass(caster.fields.entityNumber);
+            }
+        }
+        return drawer.Drawn();
+    }
+    // The light's first face tests every caster, for all six faces at once.
     for (size_t place = 0; place < casters.size(); ++place) {
         const LightCaster& caster = casters[place];
-        // Most casters lie outside most faces; once an earlier face has found that out, only the change of entity
-        // that the caster brings is left of it.
-        if (culls && lightFaces.KnownOutside(caster.index, face)) {
-            drawer.Pass(caster.fields.entityNumber);
-            continue;
-        }
         drawer.Add(*caster.entry, caster.fields, caster.index, lightMeshes.MeshOf(place));
     }
+    faceLists.FaceDrawn(culls);
     return drawer.Drawn();
 }
 

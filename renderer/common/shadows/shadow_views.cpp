@@ -151,16 +151,17 @@ bool SamePlane(const ClipPlane& a, const ClipPlane& b) {
 
 CubeFaceSides::CubeFaceSides(std::span<const ViewSetup, kCubeFaces> faces, float normalBias)
     : margin_(CullMargin(normalBias)) {
+    std::array<FaceMask, kMaxSides> facesOfSide{};  // A side past the last bounds none.
     for (int face = 0; face < kCubeFaces; ++face) {
         for (const ClipPlane& side : faces[face].SidePlanes()) {
             const auto same = std::ranges::find_if(sides_, [&](const ClipPlane& p) { return SamePlane(p, side); });
             const size_t index = same != sides_.end() ? static_cast<size_t>(same - sides_.begin()) : sides_.size();
             if (index == sides_.size()) sides_.push_back(side);
-            faceSides_[face] |= uint32_t{1} << index;
+            facesOfSide[index] |= FaceMask{1} << face;
         }
     }
     for (size_t i = 0; i < sides_.size(); ++i) {
-        if (i % kSidesAtOnce == 0) fourSides_.push_back({{}, {}, {}, {}});
+        if (i % kSidesAtOnce == 0) fourSides_.push_back({});
         FourSides& four = fourSides_.back();
         const size_t lane = i % kSidesAtOnce;
         four.normalX[lane] = sides_[i].normal.x;
@@ -168,14 +169,14 @@ CubeFaceSides::CubeFaceSides(std::span<const ViewSetup, kCubeFaces> faces, float
         four.normalZ[lane] = sides_[i].normal.z;
         four.dist[lane] = sides_[i].dist;
     }
-}
-
-CubeFaceSides::FaceMask CubeFaceSides::FacesOf(uint32_t sidesBehind) const {
-    FaceMask outside = 0;
-    for (int face = 0; face < kCubeFaces; ++face) {
-        if (sidesBehind & faceSides_[face]) outside |= FaceMask{1} << face;
+    // Each set of lanes takes the faces of the set without its lowest lane, and those of that lane's side.
+    for (size_t group = 0; group < fourSides_.size(); ++group) {
+        std::array<FaceMask, size_t{1} << kSidesAtOnce>& facesBehind = fourSides_[group].facesBehind;
+        for (uint32_t lanes = 1; lanes < facesBehind.size(); ++lanes) {
+            const size_t lowest = group * kSidesAtOnce + static_cast<size_t>(std::countr_zero(lanes));
+            facesBehind[lanes] = facesBehind[lanes & (lanes - 1)] | facesOfSide[lowest];
+        }
     }
-    return outside;
 }
 
 // Rounding keeps the order of products and sums, so no corner comes out further in front of a side than the one
@@ -188,9 +189,8 @@ CubeFaceSides::FaceMask CubeFaceSides::WorldBoxOutside(const Bounds& box) const 
         const __m128 towardsMin = _mm_cmplt_ps(normal, zero);
         return _mm_or_ps(_mm_and_ps(towardsMin, _mm_set1_ps(min)), _mm_andnot_ps(towardsMin, _mm_set1_ps(max)));
     };
-    uint32_t behind = 0;
-    for (size_t group = 0; group < fourSides_.size(); ++group) {
-        const FourSides& four = fourSides_[group];
+    FaceMask outside = 0;
+    for (const FourSides& four : fourSides_) {
         const __m128 x = _mm_loadu_ps(four.normalX.data());
         const __m128 y = _mm_loadu_ps(four.normalY.data());
         const __m128 z = _mm_loadu_ps(four.normalZ.data());
@@ -198,19 +198,17 @@ CubeFaceSides::FaceMask CubeFaceSides::WorldBoxOutside(const Bounds& box) const 
                                                  _mm_mul_ps(y, furthest(y, box.mins.y, box.maxs.y))),
                                       _mm_mul_ps(z, furthest(z, box.mins.z, box.maxs.z)));
         const __m128 distance = _mm_sub_ps(dot, _mm_loadu_ps(four.dist.data()));
-        const auto lanes = static_cast<uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(distance, least)));
-        behind |= lanes << (group * kSidesAtOnce);
+        outside |= four.facesBehind[static_cast<size_t>(_mm_movemask_ps(_mm_cmplt_ps(distance, least)))];
     }
-    return FacesOf(behind & ((uint64_t{1} << sides_.size()) - 1));
+    return outside;
 }
 
 // Each corner is tested against four sides at a time, with the products and sums of ClipPlane::DistanceTo; a side
 // is behind when every corner is.
 CubeFaceSides::FaceMask CubeFaceSides::CornersOutside(const BoxCorners& corners) const {
     const __m128 least = _mm_set1_ps(-margin_);
-    uint32_t behind = 0;
-    for (size_t group = 0; group < fourSides_.size(); ++group) {
-        const FourSides& four = fourSides_[group];
+    FaceMask outside = 0;
+    for (const FourSides& four : fourSides_) {
         const __m128 x = _mm_loadu_ps(four.normalX.data());
         const __m128 y = _mm_loadu_ps(four.normalY.data());
         const __m128 z = _mm_loadu_ps(four.normalZ.data());
@@ -222,7 +220,7 @@ CubeFaceSides::FaceMask CubeFaceSides::CornersOutside(const BoxCorners& corners)
                            _mm_mul_ps(z, _mm_set1_ps(corner.z)));
             allBehind = _mm_and_ps(allBehind, _mm_cmplt_ps(_mm_sub_ps(dot, dist), least));
         }
-        behind |= static_cast<uint32_t>(_mm_movemask_ps(allBehind)) << (group * kSidesAtOnce);
+        outside |= four.facesBehind[static_cast<size_t>(_mm_movemask_ps(allBehind))];
     }
-    return FacesOf(behind & ((uint64_t{1} << sides_.size()) - 1));
+    return outside;
 }

@@ -53,19 +53,17 @@ public:
     size_t DistinctSides() const { return sides_.size(); }
 
 private:
-    /// Takes the mask of the sides that a box lies wholly behind.
-    FaceMask FacesOf(uint32_t sidesBehind) const;
-
     static constexpr size_t kMaxSides = kCubeFaces * kFrustumSideCount;
     /// A box along the world's axes is tested against this many sides at once.
     static constexpr size_t kSidesAtOnce = 4;
     /// The values of four sides, value by value; a side past the last lies behind no box.
     struct FourSides {
         std::array<float, kSidesAtOnce> normalX, normalY, normalZ, dist;
+        /// By the mask of the four that a box lies wholly behind, the faces it lies outside of.
+        std::array<FaceMask, size_t{1} << kSidesAtOnce> facesBehind;
     };
 
     FixedVector<ClipPlane, kMaxSides> sides_;
     FixedVector<FourSides, kMaxSides / kSidesAtOnce> fourSides_;
-    std::array<uint32_t, kCubeFaces> faceSides_{};  ///< Bit i is set when `sides_[i]` bounds the face.
     float margin_ = 0;
 };

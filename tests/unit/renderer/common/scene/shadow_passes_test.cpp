@@ -136,4 +136,35 @@ TEST_F(ShadowPasses, AnEntityIsMadeCurrentInAFaceOnlyWhileItsCastersAreTestedOrD
     EXPECT_EQ(loads, floorOnlyLoads + 2 * 3);
 }
 
+// The faces after the first walk only the casters that the first found inside them, and draw each as a face that
+// tested it would.
+TEST_F(ShadowPasses, LaterFacesDrawTheCastersInsideThemAsTheFirstFaceFoundThem) {
+    static constexpr Vec3 kLight = {0, 0, 100};
+    static ModelHandle model;
+    model = door;
+    static bool doors;
+    const auto draw = [&](bool withDoors) {
+        doors = withDoors;
+        testBackend.modelViewLoads = 0;
+        DrawFrame([] {
+            // In front of the light's +X, -X and +Y faces, one each.
+            if (doors) {
+                for (const Vec3 offset : {Vec3{60, 0, 0}, Vec3{-60, 0, 0}, Vec3{0, 60, 0}}) {
+                    Add(EntityAt(kLight + offset, kRefModel, model));
+                }
+            }
+            RE_AddDynamicLight(kLight, 200, 1, 1, 1);
+        });
+        return std::pair{testBackend.modelViewLoads, shadowCaches.counters};
+    };
+    const auto [floorOnlyLoads, floorOnly] = draw(false);
+    const auto [loads, counters] = draw(true);
+    EXPECT_EQ(counters.dlightSurfaces, floorOnly.dlightSurfaces + 3);
+    EXPECT_EQ(counters.dlightBatches, floorOnly.dlightBatches + 3);
+    EXPECT_EQ(counters.dlightFaces, floorOnly.dlightFaces);
+    // Each door is made current once for its mesh and once in the first face, which tests all three; the two later
+    // faces make only their own door current.
+    EXPECT_EQ(loads, floorOnlyLoads + 3 + 3 + 2);
+}
+
 }  // namespace
