@@ -1,4 +1,8 @@
 #include "renderer/common/shadows/shadow_passes.h"
+
+#include <utility>
+#include <vector>
+
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/commands/surface_walk.h"
 #include "renderer/common/shadows/shadow_keys.h"
@@ -37,6 +41,22 @@ protected:
         RB_MakeEntityCurrent(kWorldEntityNumber, backEnd.scene.seconds);
         RB_RenderShadowMaps(queued.surfaces);
         return backEnd.shadows;
+    }
+
+    /// Draws a frame with a door at each of `offsets` from a light, and returns the model-view loads and the shadow
+    /// passes' counters.
+    std::pair<int, ShadowPassCounters> DrawDoorsNearTheLight(std::vector<Vec3> offsets) {
+        static constexpr Vec3 kLight = {0, 0, 100};
+        static std::vector<Vec3> doorOffsets;
+        static ModelHandle doorModel;
+        doorOffsets = std::move(offsets);
+        doorModel = door;
+        testBackend.modelViewLoads = 0;
+        DrawFrame([] {
+            for (const Vec3 offset : doorOffsets) Add(EntityAt(kLight + offset, kRefModel, doorModel));
+            RE_AddDynamicLight(kLight, 200, 1, 1, 1);
+        });
+        return {testBackend.modelViewLoads, shadowCaches.counters};
     }
 
     /// Beyond the edge of the floor, which lies wholly behind its face that looks further out.
@@ -112,22 +132,9 @@ TEST_F(ShadowPasses, CubeFacesAreKeptOneByOneAndCountedAsTheBackEndCountsThem) {
 }
 
 TEST_F(ShadowPasses, AnEntityIsMadeCurrentInAFaceOnlyWhileItsCastersAreTestedOrDrawn) {
-    static constexpr Vec3 kLight = {0, 0, 100};
-    static ModelHandle model;
-    model = door;
-    static int entities;
-    const auto drawWith = [&](int count) {
-        entities = count;
-        testBackend.modelViewLoads = 0;
-        DrawFrame([] {
-            // In front of the light's first face, and of no other.
-            for (int i = 0; i < entities; ++i) Add(EntityAt(kLight + Vec3{50.0f + 10 * i, 0, 0}, kRefModel, model));
-            RE_AddDynamicLight(kLight, 200, 1, 1, 1);
-        });
-        return std::pair{testBackend.modelViewLoads, shadowCaches.counters};
-    };
-    const auto [floorOnlyLoads, floorOnly] = drawWith(0);
-    const auto [loads, counters] = drawWith(3);
+    const auto [floorOnlyLoads, floorOnly] = DrawDoorsNearTheLight({});
+    // In front of the light's first face, and of no other.
+    const auto [loads, counters] = DrawDoorsNearTheLight({Vec3{50, 0, 0}, Vec3{60, 0, 0}, Vec3{70, 0, 0}});
     // Each door is drawn into the first face, in a batch of its own.
     EXPECT_EQ(counters.dlightSurfaces, floorOnly.dlightSurfaces + 3);
     EXPECT_EQ(counters.dlightBatches, floorOnly.dlightBatches + 3);
@@ -139,26 +146,9 @@ TEST_F(ShadowPasses, AnEntityIsMadeCurrentInAFaceOnlyWhileItsCastersAreTestedOrD
 // The faces after the first walk only the casters that the first found inside them, and draw each as a face that
 // tested it would.
 TEST_F(ShadowPasses, LaterFacesDrawTheCastersInsideThemAsTheFirstFaceFoundThem) {
-    static constexpr Vec3 kLight = {0, 0, 100};
-    static ModelHandle model;
-    model = door;
-    static bool doors;
-    const auto draw = [&](bool withDoors) {
-        doors = withDoors;
-        testBackend.modelViewLoads = 0;
-        DrawFrame([] {
-            // In front of the light's +X, -X and +Y faces, one each.
-            if (doors) {
-                for (const Vec3 offset : {Vec3{60, 0, 0}, Vec3{-60, 0, 0}, Vec3{0, 60, 0}}) {
-                    Add(EntityAt(kLight + offset, kRefModel, model));
-                }
-            }
-            RE_AddDynamicLight(kLight, 200, 1, 1, 1);
-        });
-        return std::pair{testBackend.modelViewLoads, shadowCaches.counters};
-    };
-    const auto [floorOnlyLoads, floorOnly] = draw(false);
-    const auto [loads, counters] = draw(true);
+    const auto [floorOnlyLoads, floorOnly] = DrawDoorsNearTheLight({});
+    // In front of the light's +X, -X and +Y faces, one each.
+    const auto [loads, counters] = DrawDoorsNearTheLight({Vec3{60, 0, 0}, Vec3{-60, 0, 0}, Vec3{0, 60, 0}});
     EXPECT_EQ(counters.dlightSurfaces, floorOnly.dlightSurfaces + 3);
     EXPECT_EQ(counters.dlightBatches, floorOnly.dlightBatches + 3);
     EXPECT_EQ(counters.dlightFaces, floorOnly.dlightFaces);
