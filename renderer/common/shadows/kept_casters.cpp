@@ -294,6 +294,9 @@ CasterLights R_CasterLightsNow(const Surface& surface, const CasterGeometry& geo
 
 void KeptCasters::BeginView() {
     ++view_;
+    // Read once for all the casters of the view's lights, rather than again for each of them.
+    settings_ = {.normalBias = B_ClampFloat(0, kMaxCasterNormalBias, r_dlightShadowCasterNormalBias->value),
+                 .lodCurveError = r_lodCurveError->value};
     // Entities come and go, and their numbers with them: what the last view did not draw is dropped, and its records
     // go to the surfaces of entities that come, with what they have allocated.
     entities_.Retain([&](const Kept& kept) { return kept.view + 1 == view_; });
@@ -330,8 +333,7 @@ void KeptCasters::PrefetchGeometry(const Found& found) { found.kept->PrefetchVal
 
 const CasterGeometry& KeptCasters::Get(const Found& found, const Surface& surface, CullType cull, int entityNumber) {
     CasterGeometry& geometry = Tessellated(found, surface, cull, entityNumber);
-    const float bias = B_ClampFloat(0, kMaxCasterNormalBias, r_dlightShadowCasterNormalBias->value);
-    MoveOffSurface(geometry, backEnd.view.origin, bias);
+    MoveOffSurface(geometry, backEnd.view.origin, settings_.normalBias);
     return geometry;
 }
 
@@ -340,20 +342,25 @@ bool KeptCasters::Pose::operator==(const Pose& other) const {
            SameBits(lodCurveError, other.lodCurveError);
 }
 
+KeptCasters::Pose KeptCasters::PoseNow() const {
+    const refEntity& entity = *backEnd.entity;
+    return {entity.frame, entity.oldFrame, entity.backLerp, settings_.lodCurveError};
+}
+
 KeptCasters::Kept& KeptCasters::Tessellated(const Found& found, const Surface& surface, CullType cull,
                                             int entityNumber) {
     const bool isWorld = R_IsStaticWorldSurface(surface, entityNumber);
-    const refEntity& entity = *backEnd.entity;
-    const Pose pose = {entity.frame, entity.oldFrame, entity.backLerp, r_lodCurveError->value};
     Kept& geometry = *found.kept;
-    const bool added = found.added;
-    const ViewOrientation& space = backEnd.orientation;
-    if (!added && isWorld) {
+    // Most casters were kept as they are; only the others read the entity's pose.
+    if (!found.added) {
         // Only a grid's detail may have changed since the world surface was kept.
-        if (surface.kind != SK_GRID || SameBits(geometry.pose.lodCurveError, pose.lodCurveError)) return geometry;
-    } else if (!added && geometry.view == view_) {
-        return geometry;
-    } else if (!isWorld && HoldsPose(found, surface, pose)) {
+        const bool worldKept =
+            isWorld && (surface.kind != SK_GRID || SameBits(geometry.pose.lodCurveError, settings_.lodCurveError));
+        if (worldKept || (!isWorld && geometry.view == view_)) return geometry;
+    }
+    const Pose pose = PoseNow();
+    const ViewOrientation& space = backEnd.orientation;
+    if (!isWorld && HoldsPose(found, surface, pose)) {
         // An entity posed as before, perhaps elsewhere.
         if (!SameBits(geometry.placedAt, space.origin) || !SameBits(geometry.placedAxis, space.axis)) {
             PlaceKept(geometry, space);

@@ -140,7 +140,8 @@ class KeptCasters {
     struct Kept;
 
 public:
-    /// The lights of another view begin: its entities may be placed and posed anew.
+    /// The lights of another view begin: its entities may be placed and posed anew, and the settings that its casters
+    /// are made with are read.
     void BeginView();
     /// The world's surfaces are gone, and so may be the models of its entities.
     void Forget();
@@ -191,13 +192,22 @@ private:
         Kept* kept;
     };
 
+    /// The current entity's pose, as its surfaces would be tessellated now.
+    Pose PoseNow() const;
     Kept& Tessellated(const Found& found, const Surface& surface, CullType cull, int entityNumber);
     static void PlaceKept(Kept& geometry, const ViewOrientation& space);
     /// Whether `geometry` holds `surface` in `pose` as tessellated in an earlier view, by itself or taken over from
     /// another entity that this view does not draw that way.
     bool HoldsPose(const Found& found, const Surface& surface, const Pose& pose);
 
+    /// The settings that the casters of a view's lights are tessellated and moved with.
+    struct Settings {
+        float normalBias = 0;  ///< Clamped.
+        float lodCurveError = 0;
+    };
+
     uint32_t view_ = 0;  ///< Counts the views whose lights were drawn.
+    Settings settings_;
     KeptWorld world_;
     KeptEntities entities_;
     std::vector<Spare> spares_;  ///< Those of `entities_` that the last view placed.
