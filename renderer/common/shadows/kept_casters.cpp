@@ -260,7 +260,11 @@ void MoveOffSurface(CasterGeometry& geometry, Vec3 lightOrigin, float bias) {
 
 }  // namespace
 
-void CasterGeometry::PrefetchValues() const { B_Prefetch(block_.get(), std::min(capacity_, kPrefetchedBlock)); }
+void CasterGeometry::PrefetchValues(Vec3 lightOrigin) const {
+    // Positions already moved for the light are not read again until its faces draw them.
+    if (movedFor && SameBits(movedFor->lightOrigin, lightOrigin)) return;
+    B_Prefetch(block_.get(), std::min(UsedBytes(), kPrefetchedBlock));
+}
 
 void CasterGeometry::Resize(uint32_t vertexCount, uint32_t indexCount) {
     vertexCount_ = vertexCount;
@@ -273,7 +277,7 @@ void CasterGeometry::Resize(uint32_t vertexCount, uint32_t indexCount) {
     texCoords1At_ = texCoords0At_ + vertexCount * sizeof(Vec2);
     coloursAt_ = texCoords1At_ + vertexCount * sizeof(Vec2);
     dlightMasksAt_ = coloursAt_ + vertexCount * sizeof(ByteColor);
-    const size_t size = dlightMasksAt_ + vertexCount * sizeof(uint32_t);
+    const size_t size = UsedBytes();
     if (capacity_ < size) {
         capacity_ = std::bit_ceil(size);
         block_ = std::make_unique_for_overwrite<std::byte[]>(capacity_);
@@ -329,7 +333,10 @@ KeptCasters::Found KeptCasters::Find(const Surface& surface, int entityNumber) {
     return find(entities_, EntitySurfaceKey{&surface, entityNumber});
 }
 
-void KeptCasters::PrefetchGeometry(const Found& found) { found.kept->PrefetchValues(); }
+void KeptCasters::PrefetchGeometry(const Found& found) {
+    // A record just made holds nothing yet.
+    if (!found.added) found.kept->PrefetchValues(backEnd.view.origin);
+}
 
 const CasterGeometry& KeptCasters::Get(const Found& found, const Surface& surface, CullType cull, int entityNumber) {
     CasterGeometry& geometry = Tessellated(found, surface, cull, entityNumber);

@@ -67,8 +67,9 @@ public:
     enum class WorldValue { kX, kY, kZ, kNormalX, kNormalY, kNormalZ, kNormalLength, kCount };
     static constexpr size_t kWorldLanes = 4;
 
-    /// Starts fetching the first of the values from memory.
-    void PrefetchValues() const;
+    /// Starts fetching from memory the first of the values that moving its vertices off the surface for the light at
+    /// `lightOrigin` reads, unless they are moved for it already.
+    void PrefetchValues(Vec3 lightOrigin) const;
     /// Makes room for a tessellation of this size; what was held before is to be written anew.
     void Resize(uint32_t vertexCount, uint32_t indexCount);
 
@@ -102,6 +103,7 @@ public:
 
 private:
     size_t WorldAt(WorldValue value) const { return static_cast<size_t>(value) * WorldCount() * sizeof(float); }
+    size_t UsedBytes() const { return dlightMasksAt_ + vertexCount_ * sizeof(uint32_t); }
     template <typename Value>
     std::span<Value> Part(size_t at, size_t count) {
         return {reinterpret_cast<Value*>(block_.get() + at), count};
