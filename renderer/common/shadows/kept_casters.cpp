@@ -260,7 +260,11 @@ void MoveOffSurface(CasterGeometry& geometry, Vec3 lightOrigin, float bias) {
 
 }  // namespace
 
-void CasterGeometry::PrefetchValues() const { B_Prefetch(block_.get(), std::min(capacity_, kPrefetchedBlock)); }
+void CasterGeometry::PrefetchValues(Vec3 lightOrigin) const {
+    // Positions already moved for the light are not read again until its faces draw them.
+    if (movedFor && SameBits(movedFor->lightOrigin, lightOrigin)) return;
+    B_Prefetch(block_.get(), std::min(UsedBytes(), kPrefetchedBlock));
+}
 
 void CasterGeometry::Resize(uint32_t vertexCount, uint32_t indexCount) {
     vertexCount_ = vertexCount;
@@ -273,7 +277,7 @@ void CasterGeometry::Resize(uint32_t vertexCount, uint32_t indexCount) {
     texCoords1At_ = texCoords0At_ + vertexCount * sizeof(Vec2);
     coloursAt_ = texCoords1At_ + vertexCount * sizeof(Vec2);
     dlightMasksAt_ = coloursAt_ + vertexCount * sizeof(ByteColor);
-    const size_t size = dlightMasksAt_ + vertexCount * sizeof(uint32_t);
+    const size_t size = UsedBytes();
     if (capacity_ < size) {
         capacity_ = std::bit_ceil(size);
         block_ = std::make_unique_for_overwrite<std::byte[]>(capacity_);
@@ -294,6 +298,9 @@ CasterLights R_CasterLightsNow(const Surface& surface, const CasterGeometry& geo
 
 void KeptCasters::BeginView() {
     ++view_;
+    // Read once for all the casters of the view's lights, rather than again for each of them.
+    settings_ = {.normalBias = B_ClampFloat(0, kMaxCasterNormalBias, r_dlightShadowCasterNormalBias->value),
+                 .lodCurveError = r_lodCurveError->value};
     // Entities come and go, and their numbers with them: what the last view did not draw is dropped, and its records
     // go to the surfaces of entities that come, with what they have allocated.
     entities_.Retain([&](const Kept& kept) { return kept.view + 1 == view_; });
@@ -326,12 +333,14 @@ KeptCasters::Found KeptCasters::Find(const Surface& surface, int entityNumber) {
     return find(entities_, EntitySurfaceKey{&surface, entityNumber});
 }
 
-void KeptCasters::PrefetchGeometry(const Found& found) { found.kept->PrefetchValues(); }
+void KeptCasters::PrefetchGeometry(const Found& found) {
+    // A record just made holds nothing yet.
+    if (!found.added) found.kept->PrefetchValues(backEnd.view.origin);
+}
 
 const CasterGeometry& KeptCasters::Get(const Found& found, const Surface& surface, CullType cull, int entityNumber) {
     CasterGeometry& geometry = Tessellated(found, surface, cull, entityNumber);
-    const float bias = B_ClampFloat(0, kMaxCasterNormalBias, r_dlightShadowCasterNormalBias->value);
-    MoveOffSurface(geometry, backEnd.view.origin, bias);
+    MoveOffSurface(geometry, backEnd.view.origin, settings_.normalBias);
     return geometry;
 }
 
@@ -340,20 +349,25 @@ bool KeptCasters::Pose::operator==(const Pose& other) const {
            SameBits(lodCurveError, other.lodCurveError);
 }
 
+KeptCasters::Pose KeptCasters::PoseNow() const {
+    const refEntity& entity = *backEnd.entity;
+    return {entity.frame, entity.oldFrame, entity.backLerp, settings_.lodCurveError};
+}
+
 KeptCasters::Kept& KeptCasters::Tessellated(const Found& found, const Surface& surface, CullType cull,
                                             int entityNumber) {
     const bool isWorld = R_IsStaticWorldSurface(surface, entityNumber);
-    const refEntity& entity = *backEnd.entity;
-    const Pose pose = {entity.frame, entity.oldFrame, entity.backLerp, r_lodCurveError->value};
     Kept& geometry = *found.kept;
-    const bool added = found.added;
-    const ViewOrientation& space = backEnd.orientation;
-    if (!added && isWorld) {
+    // Most casters were kept as they are; only the others read the entity's pose.
+    if (!found.added) {
         // Only a grid's detail may have changed since the world surface was kept.
-        if (surface.kind != SK_GRID || SameBits(geometry.pose.lodCurveError, pose.lodCurveError)) return geometry;
-    } else if (!added && geometry.view == view_) {
-        return geometry;
-    } else if (!isWorld && HoldsPose(found, surface, pose)) {
+        const bool worldKept =
+            isWorld && (surface.kind != SK_GRID || SameBits(geometry.pose.lodCurveError, settings_.lodCurveError));
+        if (worldKept || (!isWorld && geometry.view == view_)) return geometry;
+    }
+    const Pose pose = PoseNow();
+    const ViewOrientation& space = backEnd.orientation;
+    if (!isWorld && HoldsPose(found, surface, pose)) {
         // An entity posed as before, perhaps elsewhere.
         if (!SameBits(geometry.placedAt, space.origin) || !SameBits(geometry.placedAxis, space.axis)) {
             PlaceKept(geometry, space);

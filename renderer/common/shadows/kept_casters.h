@@ -67,8 +67,9 @@ public:
     enum class WorldValue { kX, kY, kZ, kNormalX, kNormalY, kNormalZ, kNormalLength, kCount };
     static constexpr size_t kWorldLanes = 4;
 
-    /// Starts fetching the first of the values from memory.
-    void PrefetchValues() const;
+    /// Starts fetching from memory the first of the values that moving its vertices off the surface for the light at
+    /// `lightOrigin` reads, unless they are moved for it already.
+    void PrefetchValues(Vec3 lightOrigin) const;
     /// Makes room for a tessellation of this size; what was held before is to be written anew.
     void Resize(uint32_t vertexCount, uint32_t indexCount);
 
@@ -102,6 +103,7 @@ public:
 
 private:
     size_t WorldAt(WorldValue value) const { return static_cast<size_t>(value) * WorldCount() * sizeof(float); }
+    size_t UsedBytes() const { return dlightMasksAt_ + vertexCount_ * sizeof(uint32_t); }
     template <typename Value>
     std::span<Value> Part(size_t at, size_t count) {
         return {reinterpret_cast<Value*>(block_.get() + at), count};
@@ -140,7 +142,8 @@ class KeptCasters {
     struct Kept;
 
 public:
-    /// The lights of another view begin: its entities may be placed and posed anew.
+    /// The lights of another view begin: its entities may be placed and posed anew, and the settings that its casters
+    /// are made with are read.
     void BeginView();
     /// The world's surfaces are gone, and so may be the models of its entities.
     void Forget();
@@ -191,13 +194,22 @@ private:
         Kept* kept;
     };
 
+    /// The current entity's pose, as its surfaces would be tessellated now.
+    Pose PoseNow() const;
     Kept& Tessellated(const Found& found, const Surface& surface, CullType cull, int entityNumber);
     static void PlaceKept(Kept& geometry, const ViewOrientation& space);
     /// Whether `geometry` holds `surface` in `pose` as tessellated in an earlier view, by itself or taken over from
     /// another entity that this view does not draw that way.
     bool HoldsPose(const Found& found, const Surface& surface, const Pose& pose);
 
+    /// The settings that the casters of a view's lights are tessellated and moved with.
+    struct Settings {
+        float normalBias = 0;  ///< Clamped.
+        float lodCurveError = 0;
+    };
+
     uint32_t view_ = 0;  ///< Counts the views whose lights were drawn.
+    Settings settings_;
     KeptWorld world_;
     KeptEntities entities_;
     std::vector<Spare> spares_;  ///< Those of `entities_` that the last view placed.

@@ -217,6 +217,19 @@ TEST_F(KeptCasterTest, WithoutANormalBiasNothingMoves) {
     ExpectSame(geometry.Moved(), geometry.Positions());
 }
 
+TEST_F(KeptCasterTest, ANormalBiasChangedBetweenViewsHoldsFromTheNextView) {
+    kept.BeginView();
+    backEnd.view.origin = {20, 10, 30};
+    const std::vector<Vec4> biased = MovedInABatch();
+    ExpectSame(kept.Get(slab, CullType::kFrontSided, kWorldEntityNumber).Moved(), biased);
+    engine.SetCvar("r_dlightShadowCasterNormalBias", "0");
+    // The casters of a view's lights are all moved alike.
+    ExpectSame(kept.Get(slab, CullType::kFrontSided, kWorldEntityNumber).Moved(), biased);
+    kept.BeginView();
+    const CasterGeometry& geometry = kept.Get(slab, CullType::kFrontSided, kWorldEntityNumber);
+    ExpectSame(geometry.Moved(), geometry.Positions());
+}
+
 }  // namespace
 
 TEST(KeptTableTest, FindsWhatWasAddedThroughGrowthAndHandsOutValuesAgainOnceCleared) {
