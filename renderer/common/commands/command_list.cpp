@@ -26,6 +26,12 @@ enum AnaglyphMode { kAnaglyphOff, kRedCyan, kRedBlue, kRedGreen, kGreenMagenta }
 
 bool skipsThisFrame;
 
+/// Null also while nothing may be queued.
+template <typename Command>
+Command* Queue() {
+    return renderer.registered ? renderCommands.Add<Command>() : nullptr;
+}
+
 /// Of every 2D colour, most of which lie in 0..1: those take one conversion of all four channels at once, which gives
 /// what the channel-by-channel one gives for them.
 ByteColor R_DrawColorBytes(const Color& color) {
@@ -81,12 +87,12 @@ ClearCommand* QueueAnaglyphSetup(StereoFrame eye) {
     if (mode != kAnaglyphOff) {
         // The channels that the new masks leave alone would keep an old picture for good. The first eye clears
         // them; a clear for the second would wipe out the first.
-        if (r_anaglyphMode->modified && eye != kStereoRight && (clear = R_QueueCommand<ClearCommand>())) {
+        if (r_anaglyphMode->modified && eye != kStereoRight && (clear = Queue<ClearCommand>())) {
             clear->frontBuffer = !Backend_Traits().postChainActive;
             clear->resetMask = true;
         }
         RequireOneEye(eye);
-        if (eye == kStereoRight) R_QueueCommand<ClearDepthCommand>();
+        if (eye == kStereoRight) Queue<ClearDepthCommand>();
     } else {
         RequireNoEye(eye);
     }
@@ -161,7 +167,7 @@ void RE_BeginFrame(StereoFrame eye) {
     frontEnd.scene.stereoFrame = eye;
 
     const DrawBuffer buffer = ChooseDrawBuffer(eye);
-    if (auto* command = R_QueueCommand<DrawBufferCommand>()) command->buffer = buffer;
+    if (auto* command = Queue<DrawBufferCommand>()) command->buffer = buffer;
     if (Backend_Traits().clearsInRenderPasses) {
         if (!display.config.stereo) RequireNoEye(eye);
         return;
@@ -169,19 +175,19 @@ void RE_BeginFrame(StereoFrame eye) {
 
     const bool anaglyph = !display.config.stereo && r_anaglyphMode->integer != kAnaglyphOff;
     ClearCommand* clear = display.config.stereo ? nullptr : QueueAnaglyphSetup(eye);
-    if (r_fastsky->integer && eye != kStereoRight && (clear || (clear = R_QueueCommand<ClearCommand>()))) {
+    if (r_fastsky->integer && eye != kStereoRight && (clear || (clear = Queue<ClearCommand>()))) {
         clear->fullViewport = true;
         clear->resetMask |= anaglyph;
     }
     // After the clear, which may reset the mask.
     if (anaglyph || (!display.config.stereo && r_anaglyphMode->modified)) {
-        if (auto* command = R_QueueCommand<ColorMaskCommand>())
+        if (auto* command = Queue<ColorMaskCommand>())
             command->mask = R_AnaglyphColorMask(eye, r_anaglyphMode->integer);
     }
 }
 
 void RE_FinishFrame(int* frontEndMilliseconds, int* backEndMilliseconds) {
-    if (!R_QueueCommand<SwapBuffersCommand>()) return;
+    if (!Queue<SwapBuffersCommand>()) return;
     R_SubmitCommandList();
     Backend_EndFrame();
     R_ResetFrameLists();
@@ -194,24 +200,31 @@ void RE_FinishFrame(int* frontEndMilliseconds, int* backEndMilliseconds) {
 }
 
 void RE_SetDrawColor(const float* color) {
-    auto* command = R_QueueCommand<SetColorCommand>();
+    auto* command = Queue<SetColorCommand>();
     if (!command) return;
     command->color = R_DrawColorBytes(color ? Color::From(color) : kColorWhite);
 }
 
 void RE_DrawStretchedPic(float x, float y, float width, float height, float s1, float t1, float s2, float t2,
                          ShaderHandle shader) {
-    if (auto* command = R_QueueCommand<DrawPicCommand>()) {
+    if (auto* command = Queue<DrawPicCommand>()) {
         command->shader = R_GetShaderByHandle(shader);
         command->quad = {{x, y}, {width, height}, {s1, t1}, {s2, t2}};
     }
 }
 
-void RE_FinishBloom() { R_QueueCommand<FinishBloomCommand>(); }
+void R_QueueStretchedPic(const Shader& shader, const ScreenQuad& quad) {
+    if (auto* command = Queue<DrawPicCommand>()) {
+        command->shader = &shader;
+        command->quad = quad;
+    }
+}
+
+void RE_FinishBloom() { Queue<FinishBloomCommand>(); }
 
 void RE_SetMenuBlur(float amount) {
     if (!(amount > 0)) return;
-    if (auto* command = R_QueueCommand<MenuBlurCommand>()) command->amount = B_ClampFloat(0, 1, amount);
+    if (auto* command = Queue<MenuBlurCommand>()) command->amount = B_ClampFloat(0, 1, amount);
 }
 
 void RE_SkipBackEndThisFrame() { skipsThisFrame = true; }

@@ -4,20 +4,13 @@
 
 #include "abi/renderer/scene.h"
 #include "base/math/color.h"
-#include "renderer/common/commands/render_commands.h"
-#include "renderer/common/renderer_globals.h"
 
 // What is to be drawn is queued as render commands, which the back end executes when the frame ends.
 
 struct DrawSurface;
 struct OcclusionQueryRecord;
+struct ScreenQuad;
 struct Shader;
-
-/// Null also while nothing may be queued.
-template <typename Command>
-Command* R_QueueCommand() {
-    return renderer.registered ? renderCommands.Add<Command>() : nullptr;
-}
 
 void R_ClearCommandList();
 /// Has the back end execute what is queued now, without ending the frame.
@@ -33,11 +26,8 @@ void RE_FinishFrame(int* frontEndMilliseconds, int* backEndMilliseconds);
 void RE_SetDrawColor(const float* color);
 void RE_DrawStretchedPic(float x, float y, float width, float height, float s1, float t1, float s2, float t2,
                          ShaderHandle shader);
-/// As RE_DrawStretchedPic, for a caller that draws many pictures with one shader and looks it up once for all. Every
-/// glyph of a text is one: it is inlined.
-inline void R_QueueStretchedPic(const Shader& shader, const ScreenQuad& quad) {
-    if (renderer.registered) renderCommands.Add<DrawPicCommand>(&shader, quad);
-}
+/// As RE_DrawStretchedPic, for a caller that draws many pictures with one shader and looks it up once for all.
+void R_QueueStretchedPic(const Shader& shader, const ScreenQuad& quad);
 void RE_FinishBloom();
 void RE_SetMenuBlur(float amount);
 void RE_SkipBackEndThisFrame();
