@@ -234,8 +234,6 @@ uint32_t* AppendCellIndexes(uint32_t* to, uint32_t upper, uint32_t width) {
 
 void RB_TessSurface(const Surface& surface) { rb_tessHandlers[surface.kind](surface); }
 
-void RB_PrefetchSurfaceRecord(const Surface& surface) { B_Prefetch(&surface, sizeof(PlanarSurface)); }
-
 void RB_PrefetchSurfaceGeometry(const Surface& surface) {
     // A polygon's corners were written into the frame's store while the scene was built, long before it is drawn.
     if (surface.kind == SK_POLYGON) {
@@ -410,9 +408,14 @@ void RB_AppendQuad(const ScreenQuad& quad, ByteColor color) {
                      _mm_set1_epi32(std::bit_cast<int32_t>(color)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&tess.vertexDlightMask[first]), _mm_setzero_si128());
 
+    // The six indexes as four and two.
+    static_assert(kQuadAcross.size() == 6);
     uint32_t* indexes = tess.indexes.data() + tess.indexCount;
-    const auto base = static_cast<uint32_t>(first);
-    for (size_t i = 0; i < kQuadAcross.size(); ++i) indexes[i] = base + kQuadAcross[i];
+    const __m128i base = _mm_set1_epi32(static_cast<int32_t>(first));
+    const __m128i leading = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kQuadAcross.data()));
+    const __m128i trailing = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kQuadAcross.data() + 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(indexes), _mm_add_epi32(base, leading));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(indexes + 4), _mm_add_epi32(base, trailing));
     tess.indexCount += static_cast<int>(kQuadAcross.size());
     if (backEnd.projection2D || backEnd.entity == &backEnd.entity2D) tess.surfaceFeatures |= kFeature2D;
 }

@@ -4,6 +4,7 @@
 #include "renderer/common/backend.h"
 #include "renderer/common/scene/surface.h"
 #include "renderer/common/shaders/shader.h"
+#include "renderer/common/world/world_surface.h"
 
 // Surfaces are drawn in batches of one shader and one fog. Each surface appends its triangles to the one open batch.
 
@@ -108,8 +109,17 @@ void RB_AppendIndexes(std::span<const uint16_t> indexes, uint32_t firstVertex);
 /// Appends a surface of any kind, which belongs to the back end's current entity.
 void RB_TessSurface(const Surface& surface);
 /// A list of surfaces is drawn faster when what each one reads is fetched while those before it are drawn: first
-/// its record, and once that has come in, the vertices and indexes it points at.
-void RB_PrefetchSurfaceRecord(const Surface& surface);
+/// its record, and once that has come in, the vertices and indexes it points at. The record is asked for once for
+/// every surface of a view: it is inlined, and as its size is known, the lines it touches are named without a loop:
+/// those of its first byte, of the byte a line on and of its last byte (two of them may be one).
+inline void RB_PrefetchSurfaceRecord(const Surface& surface) {
+    constexpr size_t kRecordBytes = sizeof(PlanarSurface);
+    static_assert(kRecordBytes > kCacheLineBytes && kRecordBytes <= 2 * kCacheLineBytes);
+    const auto* first = reinterpret_cast<const std::byte*>(&surface);
+    B_PrefetchLine(first);
+    B_PrefetchLine(first + kCacheLineBytes);
+    B_PrefetchLine(first + kRecordBytes - 1);
+}
 void RB_PrefetchSurfaceGeometry(const Surface& surface);
 /// Draws the batch, and opens it again for the same shader, fog and pass.
 void RB_FlushAndRestartBatch();
