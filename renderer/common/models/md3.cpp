@@ -161,7 +161,8 @@ private:
     const NormalFactors& normals_;
 };
 
-/// Writes the surface's vertices, blended between the two frames.
+/// Writes the surface's vertices, blended between the two frames. The arrays are taken by value, so that the compiler
+/// keeps their addresses in registers rather than reading them again after each vertex it writes.
 void BlendSurface(const Md3Surface& surface, const FrameBlend& blend, PoseArrays to) {
     const size_t count = surface.VertexCount();
     const Md3Vertex* current = &surface.vertices[blend.frame * count];
