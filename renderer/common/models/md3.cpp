@@ -52,10 +52,10 @@ const NormalFactors& Md3NormalFactors() {
 /// Vertices blended between two frames side by side, so that their normals are rescaled together.
 constexpr size_t kBlendGroup = 4;
 
-/// One vertex of a surface posed between two frames.
-struct BlendedVertex {
-    Vec4 position;
-    Vec4 normal;
+/// Where the vertices of a pose are written: as points, and as unit normals, each array from the first vertex on.
+struct PoseArrays {
+    Vec4* positions;
+    Vec4* normals;
 };
 
 /// Blends a vertex between two frames with the three axes side by side. The operations, and their order, are those of
@@ -65,36 +65,36 @@ public:
     VertexBlender(float backLerp, const NormalFactors& normals) : fraction_(_mm_set1_ps(backLerp)), normals_(normals) {}
 
     /// A vertex in one frame alone, whose normal needs no rescaling.
-    [[gnu::always_inline]] BlendedVertex Decode(const Md3Vertex& vertex) const {
-        return Finished(PositionOf(vertex), normals_.NormalOf(vertex));
+    [[gnu::always_inline]] void Decode(const Md3Vertex& vertex, const PoseArrays& to, size_t i) const {
+        Store(to.positions[i], PointOf(vertex));
+        Store(to.normals[i], normals_.NormalOf(vertex));
     }
 
     /// Where a vertex is in one frame alone, as a point.
     [[gnu::always_inline]] static __m128 PointOf(const Md3Vertex& vertex) { return AsPoint(PositionOf(vertex)); }
 
-    [[gnu::always_inline]] BlendedVertex Blend(const Md3Vertex& current, const Md3Vertex& old) const {
-        const __m128 position = Lerp(PositionOf(current), PositionOf(old));
-        const __m128 normal = Lerp(normals_.NormalOf(current), normals_.NormalOf(old));
-        return Finished(position, _mm_mul_ps(normal, _mm_set1_ps(B_QuickReciprocalSqrt(Dot(normal)))));
+    [[gnu::always_inline]] void Blend(const Md3Vertex& current, const Md3Vertex& old, const PoseArrays& to,
+                                      size_t i) const {
+        Store(to.positions[i], BlendedPoint(current, old));
+        const __m128 normal = BlendedNormal(current, old);
+        Store(to.normals[i], _mm_mul_ps(normal, _mm_set1_ps(B_QuickReciprocalSqrt(Dot(normal)))));
     }
 
-    /// Blends four vertices between two frames, rescaling their normals together.
-    [[gnu::always_inline]] std::array<BlendedVertex, kBlendGroup> BlendGroup(const Md3Vertex* current,
-                                                                             const Md3Vertex* old) const {
-        __m128 positions[kBlendGroup], normals[kBlendGroup];
+    /// Blends four vertices between two frames, rescaling their normals together. Each point is written as soon as it
+    /// is blended, so that only the normals wait for their lengths.
+    [[gnu::always_inline]] void BlendGroup(const Md3Vertex* current, const Md3Vertex* old, const PoseArrays& to,
+                                           size_t first) const {
 #pragma GCC unroll 4
-        for (size_t i = 0; i < kBlendGroup; ++i) {
-            positions[i] = Lerp(PositionOf(current[i]), PositionOf(old[i]));
-            normals[i] = Lerp(normals_.NormalOf(current[i]), normals_.NormalOf(old[i]));
-        }
+        for (size_t k = 0; k < kBlendGroup; ++k) Store(to.positions[first + k], BlendedPoint(current[k], old[k]));
+        __m128 normals[kBlendGroup];
+#pragma GCC unroll 4
+        for (size_t k = 0; k < kBlendGroup; ++k) normals[k] = BlendedNormal(current[k], old[k]);
         alignas(16) std::array<float, kBlendGroup> scales;
         _mm_store_ps(scales.data(), QuickReciprocalSqrts(SquaredLengths(normals)));
-        std::array<BlendedVertex, kBlendGroup> blended;
 #pragma GCC unroll 4
-        for (size_t i = 0; i < kBlendGroup; ++i) {
-            blended[i] = Finished(positions[i], _mm_mul_ps(normals[i], _mm_set1_ps(scales[i])));
+        for (size_t k = 0; k < kBlendGroup; ++k) {
+            Store(to.normals[first + k], _mm_mul_ps(normals[k], _mm_set1_ps(scales[k])));
         }
-        return blended;
     }
 
 private:
@@ -107,18 +107,22 @@ private:
         return _mm_or_ps(_mm_and_ps(position, AxesOnly()), _mm_setr_ps(0, 0, 0, 1));
     }
 
-    static BlendedVertex Finished(__m128 position, __m128 normal) {
-        BlendedVertex blended;
-        _mm_storeu_ps(&blended.position.x, AsPoint(position));
-        _mm_storeu_ps(&blended.normal.x, normal);
-        return blended;
-    }
+    static void Store(Vec4& to, __m128 value) { _mm_storeu_ps(&to.x, value); }
 
     static __m128 PositionOf(const Md3Vertex& vertex) {
         const __m128i halves = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&vertex));
         // Each step is sign-extended from the upper half of a word that holds it twice.
         const __m128i steps = _mm_srai_epi32(_mm_unpacklo_epi16(halves, halves), kHalfWordBits);
         return _mm_mul_ps(_mm_cvtepi32_ps(steps), _mm_set1_ps(kMd3UnitsPerStep));
+    }
+
+    __m128 BlendedPoint(const Md3Vertex& current, const Md3Vertex& old) const {
+        return AsPoint(Lerp(PositionOf(current), PositionOf(old)));
+    }
+
+    /// Not yet rescaled.
+    __m128 BlendedNormal(const Md3Vertex& current, const Md3Vertex& old) const {
+        return Lerp(normals_.NormalOf(current), normals_.NormalOf(old));
     }
 
     __m128 Lerp(__m128 from, __m128 to) const { return _mm_add_ps(from, _mm_mul_ps(_mm_sub_ps(to, from), fraction_)); }
@@ -157,60 +161,73 @@ private:
     const NormalFactors& normals_;
 };
 
-/// Hands each of the surface's vertices, blended between the two frames, to `put` with its number.
-template <typename Put>
-void BlendSurface(const Md3Surface& surface, const FrameBlend& blend, Put put) {
+/// Writes the surface's vertices, blended between the two frames. The arrays are taken by value, so that the compiler
+/// keeps their addresses in registers rather than reading them again after each vertex it writes.
+void BlendSurface(const Md3Surface& surface, const FrameBlend& blend, PoseArrays to) {
     const size_t count = surface.VertexCount();
     const Md3Vertex* current = &surface.vertices[blend.frame * count];
     const Md3Vertex* old = &surface.vertices[blend.oldFrame * count];
     const VertexBlender blender(blend.backLerp, Md3NormalFactors());
     if (blend.backLerp == 0) {
 #pragma GCC unroll 4
-        for (size_t i = 0; i < count; ++i) put(i, blender.Decode(current[i]));
+        for (size_t i = 0; i < count; ++i) blender.Decode(current[i], to, i);
         return;
     }
     size_t i = 0;
-    for (; i + kBlendGroup <= count; i += kBlendGroup) {
-        const auto group = blender.BlendGroup(&current[i], &old[i]);
-#pragma GCC unroll 4
-        for (size_t k = 0; k < kBlendGroup; ++k) put(i + k, group[k]);
-    }
-    for (; i < count; ++i) put(i, blender.Blend(current[i], old[i]));
+    for (; i + kBlendGroup <= count; i += kBlendGroup) blender.BlendGroup(&current[i], &old[i], to, i);
+    for (; i < count; ++i) blender.Blend(current[i], old[i], to, i);
 }
 
-/// The vertices of the poses of one view, one after the other. Room is not cleared as it is taken, since every vertex
-/// is written once it is blended.
+/// The batch's vertices from the first of a surface on.
+PoseArrays BatchArrays(size_t firstVertex) { return {&tess.xyz[firstVertex], &tess.normal[firstVertex]}; }
+
+/// Puts a pose that was kept into the batch, without its normals when the batch reads none.
+void RB_CopyPose(const Vec4* positions, const Vec4* normals, size_t count, size_t firstVertex) {
+    const PoseArrays batch = BatchArrays(firstVertex);
+    std::copy_n(positions, count, batch.positions);
+    if (tess.needsNormals) std::copy_n(normals, count, batch.normals);
+}
+
+/// The vertices of the poses of one view, one after the other, laid out as the batch lays out its own, so that a pose
+/// goes in and out as two copies. Room is not cleared as the store grows, since a vertex is written as it is kept.
 class PoseStore {
 public:
     void Clear() { size_ = 0; }
-    size_t Size() const { return size_; }
-    const BlendedVertex* At(size_t first) const { return &vertices_[first]; }
+    const Vec4* Positions(size_t first) const { return &positions_[first]; }
+    const Vec4* Normals(size_t first) const { return &normals_[first]; }
 
-    /// Room for so many more vertices, which stays where it is until the store next grows.
-    BlendedVertex* Append(size_t count) {
+    /// Keeps a copy of so many vertices, and returns where the first is kept.
+    size_t Keep(const PoseArrays& pose, size_t count) {
         if (size_ + count > capacity_) Grow(size_ + count);
-        BlendedVertex* room = &vertices_[size_];
+        const size_t first = size_;
+        std::copy_n(pose.positions, count, &positions_[first]);
+        std::copy_n(pose.normals, count, &normals_[first]);
         size_ += count;
-        return room;
+        return first;
     }
 
 private:
     void Grow(size_t needed) {
         const size_t capacity = std::max(needed, 2 * capacity_);
-        auto grown = std::make_unique_for_overwrite<BlendedVertex[]>(capacity);
-        std::copy_n(vertices_.get(), size_, grown.get());
-        vertices_ = std::move(grown);
+        GrowArray(positions_, capacity);
+        GrowArray(normals_, capacity);
         capacity_ = capacity;
     }
 
-    std::unique_ptr<BlendedVertex[]> vertices_;
+    void GrowArray(std::unique_ptr<Vec4[]>& array, size_t capacity) const {
+        auto grown = std::make_unique_for_overwrite<Vec4[]>(capacity);
+        std::copy_n(array.get(), size_, grown.get());
+        array = std::move(grown);
+    }
+
+    std::unique_ptr<Vec4[]> positions_, normals_;
     size_t size_ = 0;
     size_t capacity_ = 0;
 };
 
 /// The surfaces posed between two frames so far in the view that is drawn. One model is drawn in the same frames for
 /// the view, for each light that reaches it and for each light's shadow, so each such pose is blended once, straight
-/// into the batch and into the store, and copied from the store after that.
+/// into the batch, and copied into the batch after that from what the store kept of it.
 class BlendedPoses {
 public:
     void Forget() {
@@ -218,23 +235,18 @@ public:
         vertices_.Clear();
     }
 
-    /// Hands the surface's vertices in that pose to `put`, blended now unless they were already.
-    template <typename Put>
-    void Pose(const Md3Surface& surface, const FrameBlend& blend, Put put) {
+    /// Puts the surface's vertices in that pose into the batch, blended now unless they were already.
+    void Pose(const Md3Surface& surface, const FrameBlend& blend, size_t firstVertex) {
         const Key key = {&surface, static_cast<uint32_t>(blend.frame), static_cast<uint32_t>(blend.oldFrame),
                          std::bit_cast<uint32_t>(blend.backLerp)};
+        const size_t count = surface.VertexCount();
         const auto found = poses_.FindOrAdd(key);
         if (!found.added) {
-            const BlendedVertex* pose = vertices_.At(found.value);
-            for (size_t i = 0; i < surface.VertexCount(); ++i) put(i, pose[i]);
-            return;
+            return RB_CopyPose(vertices_.Positions(found.value), vertices_.Normals(found.value), count, firstVertex);
         }
-        found.value = vertices_.Size();
-        BlendedVertex* pose = vertices_.Append(surface.VertexCount());
-        BlendSurface(surface, blend, [&](size_t i, const BlendedVertex& vertex) {
-            pose[i] = vertex;
-            put(i, vertex);
-        });
+        const PoseArrays batch = BatchArrays(firstVertex);
+        BlendSurface(surface, blend, batch);
+        found.value = vertices_.Keep(batch, count);
     }
 
 private:
@@ -267,23 +279,17 @@ void RB_PlaceMD3Frame(const Md3Surface& surface, size_t frame, size_t firstVerte
     for (size_t i = 0; i < count; ++i) _mm_store_ps(&points[i].x, VertexBlender::PointOf(vertices[i]));
 }
 
-/// A surface of a single frame is drawn as it was decoded at load.
-void RB_CopyDecodedMD3Frame(const Md3Surface& surface, size_t firstVertex) {
-    std::ranges::copy(surface.decodedPositions, tess.xyz.begin() + firstVertex);
-    if (tess.needsNormals) std::ranges::copy(surface.decodedNormals, tess.normal.begin() + firstVertex);
-}
-
 void RB_LerpMD3Frames(const Md3Surface& surface, const FrameBlend& blend, size_t firstVertex) {
-    if (!surface.decodedPositions.empty()) return RB_CopyDecodedMD3Frame(surface, firstVertex);
+    // A surface of a single frame is drawn as it was decoded at load.
+    if (!surface.decodedPositions.empty()) {
+        return RB_CopyPose(surface.decodedPositions.data(), surface.decodedNormals.data(), surface.VertexCount(),
+                           firstVertex);
+    }
     if (blend.backLerp == 0 && !tess.needsNormals) return RB_PlaceMD3Frame(surface, blend.frame, firstVertex);
-    const auto put = [&](size_t i, const BlendedVertex& vertex) {
-        tess.xyz[firstVertex + i] = vertex.position;
-        tess.normal[firstVertex + i] = vertex.normal;
-    };
     // A pose of one frame alone is decoded each time it is drawn: that is little more work than a copy, and its packed
     // vertices are a quarter of the bytes that a kept copy would take to write and read again.
-    if (blend.backLerp == 0) return BlendSurface(surface, blend, put);
-    blendedPoses.Pose(surface, blend, put);
+    if (blend.backLerp == 0) return BlendSurface(surface, blend, BatchArrays(firstVertex));
+    blendedPoses.Pose(surface, blend, firstVertex);
 }
 
 }  // namespace
@@ -301,10 +307,7 @@ void R_DecodeSoleMD3Frame(Md3Surface& surface) {
     if (count == 0 || surface.frameBounds.size() != 1) return;
     surface.decodedPositions = R_HunkArray<Vec4>(count);
     surface.decodedNormals = R_HunkArray<Vec4>(count);
-    BlendSurface(surface, FrameBlend{0, 0, 0}, [&](size_t i, const BlendedVertex& vertex) {
-        surface.decodedPositions[i] = vertex.position;
-        surface.decodedNormals[i] = vertex.normal;
-    });
+    BlendSurface(surface, FrameBlend{0, 0, 0}, {surface.decodedPositions.data(), surface.decodedNormals.data()});
 }
 
 void RB_ForgetBlendedPoses() { blendedPoses.Forget(); }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <tuple>
+#include <vector>
 
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/models/md3.h"
@@ -123,6 +124,32 @@ TEST_F(Models, AnMd3PoseDrawnAgainInAViewIsTheOneBlendedFirst) {
     Pose(model, 0, 1, kKeptBackLerp);
     const auto again = posed();
     for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(std::memcmp(&first[i], &again[i], sizeof(Vec4)), 0) << i;
+}
+
+TEST_F(Models, AnMd3PoseBlendedAfterOthersInABatchIsKeptWhole) {
+    const ModelHandle model = Register("m.md3", MakeMd3({}));
+    constexpr std::array kBackLerps = {0.5f, 0.3f};
+    constexpr size_t kCorners = 3;
+    Pose(model, 0, 1, kBackLerps[0]);
+    SceneEntity& entity = *backEnd.entity;
+    // The second pose is blended into the batch after the first, and each is copied from the view's store after that.
+    entity.backLerp = kBackLerps[1];
+    RB_TessSurface(*frameData.drawSurfaces.From(0)[0].surface);
+    ASSERT_EQ(tess.vertexCount, static_cast<int>(2 * kCorners));
+    const std::vector blendedPositions(tess.xyz.begin(), tess.xyz.begin() + 2 * kCorners);
+    const std::vector blendedNormals(tess.normal.begin(), tess.normal.begin() + 2 * kCorners);
+    for (size_t pose = 0; pose < kBackLerps.size(); ++pose) {
+        tess.Empty();
+        tess.xyz.fill({});
+        tess.normal.fill({});
+        entity.backLerp = kBackLerps[pose];
+        RB_TessSurface(*frameData.drawSurfaces.From(0)[0].surface);
+        for (size_t i = 0; i < kCorners; ++i) {
+            const size_t blended = pose * kCorners + i;
+            EXPECT_EQ(std::memcmp(&tess.xyz[i], &blendedPositions[blended], sizeof(Vec4)), 0) << pose << ' ' << i;
+            EXPECT_EQ(std::memcmp(&tess.normal[i], &blendedNormals[blended], sizeof(Vec4)), 0) << pose << ' ' << i;
+        }
+    }
 }
 
 TEST_F(Models, AnMd3PoseOfOneFrameGivesABatchWithoutNormalsItsPoints) {
