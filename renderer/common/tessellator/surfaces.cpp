@@ -23,7 +23,8 @@ constexpr int kIndexesPerCell = 6;
 /// A screen quad's two triangles, from its corners in the order left top, right top, right bottom, left bottom.
 constexpr QuadIndexes kQuadAcross = {3, 0, 2, 2, 0, 1};
 constexpr size_t kMaxParticleVertices = 4;
-/// Of a surface's vertices or indexes, no more is fetched ahead: the hardware follows a longer run by itself.
+/// Of a surface's vertices or indexes, no more is fetched ahead: the hardware follows a longer run by itself. The
+/// first line alone is too little, for the copy then waits for the lines after it.
 constexpr size_t kMostBytesFetchedAhead = 8 * kCacheLineBytes;
 
 void PrefetchStart(const void* first, size_t size) { B_Prefetch(first, std::min(size, kMostBytesFetchedAhead)); }
