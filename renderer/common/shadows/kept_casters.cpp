@@ -120,51 +120,53 @@ private:
     return length;
 }
 
-/// Where each of the values of the vertices in the world lies, found once for all the vertices.
-template <typename Geometry>
-auto WorldValues(Geometry& geometry) {
-    std::array<decltype(geometry.World(WorldValue::kX)), static_cast<size_t>(WorldValue::kCount)> values;
-    for (size_t value = 0; value < values.size(); ++value) values[value] = geometry.World(WorldValue(value));
-    return values;
-}
+/// The values in the world of one four of vertices; `Value` is const to read them.
+template <typename Value>
+class WorldFour {
+public:
+    explicit WorldFour(Value* values) : values_(values) {}
+    Four Load(WorldValue value) const { return _mm_loadu_ps(values_ + Offset(value)); }
+    void Store(WorldValue value, Four four) const { _mm_storeu_ps(values_ + Offset(value), four); }
+
+private:
+    static size_t Offset(WorldValue value) { return static_cast<size_t>(value) * kLanes; }
+    Value* values_;
+};
 
 /// Places the vertices in the world as `space` does, four at a time, as ToWorld and R_PlaceCasterNormal would.
 void Place(CasterGeometry& geometry, const ViewOrientation& space) {
     const size_t count = geometry.VertexCount();
     const Vec4* const positions = geometry.Positions().data();
     const Vec4* const normals = geometry.Normals().data();
-    const auto world = WorldValues(geometry);
-    const auto store = [&](WorldValue value, size_t first, Four four) {
-        _mm_storeu_ps(world[static_cast<size_t>(value)] + first, four);
-    };
+    float* world = geometry.World();
     const FourSpace four(space);
-    for (size_t first = 0; first < count; first += kLanes) {
+    for (size_t first = 0; first < count; first += kLanes, world += CasterGeometry::kWorldFourFloats) {
+        const WorldFour<float> values(world);
         const FourVectors placed = FromLocal(FourFrom(positions, first, count), four);
-        store(WorldValue::kX, first, Add(four.origin.x, placed.x));
-        store(WorldValue::kY, first, Add(four.origin.y, placed.y));
-        store(WorldValue::kZ, first, Add(four.origin.z, placed.z));
+        values.Store(WorldValue::kX, Add(four.origin.x, placed.x));
+        values.Store(WorldValue::kY, Add(four.origin.y, placed.y));
+        values.Store(WorldValue::kZ, Add(four.origin.z, placed.z));
         FourVectors normal = FromLocal(FourFrom(normals, first, count), four);
-        store(WorldValue::kNormalLength, first, Normalize(normal));
-        store(WorldValue::kNormalX, first, normal.x);
-        store(WorldValue::kNormalY, first, normal.y);
-        store(WorldValue::kNormalZ, first, normal.z);
+        values.Store(WorldValue::kNormalLength, Normalize(normal));
+        values.Store(WorldValue::kNormalX, normal.x);
+        values.Store(WorldValue::kNormalY, normal.y);
+        values.Store(WorldValue::kNormalZ, normal.z);
     }
     geometry.movedFor.reset();
 }
 
 /// What the move of a geometry's vertices reads, found once for all of them.
 struct MoveSource {
-    std::array<const float*, static_cast<size_t>(WorldValue::kCount)> world;
+    const float* world;
     const Vec4* positions;
     const Vec4* normals;
     size_t count;
 
     explicit MoveSource(const CasterGeometry& geometry)
-        : world(WorldValues(geometry)),
+        : world(geometry.World()),
           positions(geometry.Positions().data()),
           normals(geometry.Normals().data()),
           count(geometry.VertexCount()) {}
-    Four Load(WorldValue value, size_t first) const { return _mm_loadu_ps(world[static_cast<size_t>(value)] + first); }
 };
 
 /// How four vertices move off their surface: by `shift` along their normal, those that move.
@@ -174,25 +176,25 @@ struct FourShifts {
 };
 constexpr int kAllLanesMoving = (1 << kLanes) - 1;
 
-/// R_CasterVertexShift for four vertices from `first` on, step for step, so that each of them gets exactly the shift
-/// that it gives.
-FourShifts ShiftFour(const MoveSource& source, size_t first, Vec3 lightOrigin, float bias) {
+/// R_CasterVertexShift for the four vertices whose values in the world are `world`, step for step, so that each of
+/// them gets exactly the shift that it gives.
+FourShifts ShiftFour(const WorldFour<const float>& world, Vec3 lightOrigin, float bias) {
     const Four zero = _mm_setzero_ps();
     const Four one = Splat4(1);
     const Four signBit = Splat4(-0.0f);
-    const Four x = _mm_sub_ps(source.Load(WorldValue::kX, first), Splat4(lightOrigin.x));
-    const Four y = _mm_sub_ps(source.Load(WorldValue::kY, first), Splat4(lightOrigin.y));
-    const Four z = _mm_sub_ps(source.Load(WorldValue::kZ, first), Splat4(lightOrigin.z));
+    const Four x = _mm_sub_ps(world.Load(WorldValue::kX), Splat4(lightOrigin.x));
+    const Four y = _mm_sub_ps(world.Load(WorldValue::kY), Splat4(lightOrigin.y));
+    const Four z = _mm_sub_ps(world.Load(WorldValue::kZ), Splat4(lightOrigin.z));
     const Four distance = _mm_sqrt_ps(Add(Add(Multiply(x, x), Multiply(y, y)), Multiply(z, z)));
-    const Four normalLength = source.Load(WorldValue::kNormalLength, first);
+    const Four normalLength = world.Load(WorldValue::kNormalLength);
     const Four moving = _mm_and_ps(_mm_cmpneq_ps(normalLength, zero), _mm_cmpneq_ps(distance, zero));
     const int movingLanes = _mm_movemask_ps(moving);
     if (movingLanes == 0) return {zero, 0};
 
     const Four inverse = _mm_div_ps(one, distance);
-    const Four along = Add(Add(Multiply(Multiply(x, inverse), source.Load(WorldValue::kNormalX, first)),
-                               Multiply(Multiply(y, inverse), source.Load(WorldValue::kNormalY, first))),
-                           Multiply(Multiply(z, inverse), source.Load(WorldValue::kNormalZ, first)));
+    const Four along = Add(Add(Multiply(Multiply(x, inverse), world.Load(WorldValue::kNormalX)),
+                               Multiply(Multiply(y, inverse), world.Load(WorldValue::kNormalY))),
+                           Multiply(Multiply(z, inverse), world.Load(WorldValue::kNormalZ)));
     const Four edgeOn = _mm_sub_ps(one, _mm_min_ps(one, _mm_andnot_ps(signBit, along)));
     const Four share = Add(Splat4(kCasterShareFacingLight), Multiply(edgeOn, Splat4(kCasterShareAddedEdgeOn)));
     const Four shift = _mm_div_ps(Multiply(share, Splat4(bias)), normalLength);
@@ -251,8 +253,9 @@ void MoveOffSurface(CasterGeometry& geometry, Vec3 lightOrigin, float bias) {
         std::copy_n(source.positions, source.count, moved);
     } else {
         // Each vertex is written once, moved or not.
-        for (size_t first = 0; first < source.count; first += kLanes) {
-            MoveFour(source, first, ShiftFour(source, first, lightOrigin, bias), moved);
+        const float* world = source.world;
+        for (size_t first = 0; first < source.count; first += kLanes, world += CasterGeometry::kWorldFourFloats) {
+            MoveFour(source, first, ShiftFour(WorldFour<const float>(world), lightOrigin, bias), moved);
         }
     }
     geometry.movedFor = CasterGeometry::MovedFor{lightOrigin, bias};
@@ -269,7 +272,7 @@ void CasterGeometry::PrefetchValues(Vec3 lightOrigin) const {
 void CasterGeometry::Resize(uint32_t vertexCount, uint32_t indexCount) {
     vertexCount_ = vertexCount;
     indexCount_ = indexCount;
-    positionsAt_ = WorldAt(WorldValue::kCount);
+    positionsAt_ = WorldFloats() * sizeof(float);
     normalsAt_ = positionsAt_ + vertexCount * sizeof(Vec4);
     movedAt_ = normalsAt_ + vertexCount * sizeof(Vec4);
     indexesAt_ = movedAt_ + vertexCount * sizeof(Vec4);

@@ -62,10 +62,13 @@ public:
     };
     std::optional<MovedFor> movedFor;
 
-    /// The values of the vertices placed in the world, for moving them. Each value of all the vertices lies side by
-    /// side, so that they are moved four at a time; the vertices that fill up the last four have no normal.
+    /// The values of the vertices placed in the world, for moving them four at a time: the values of each four lie
+    /// together, each value of the four side by side, so that a move reads them from one place in one sweep. The
+    /// vertices that fill up the last four have no normal.
     enum class WorldValue { kX, kY, kZ, kNormalX, kNormalY, kNormalZ, kNormalLength, kCount };
     static constexpr size_t kWorldLanes = 4;
+    /// Of the values of four vertices.
+    static constexpr size_t kWorldFourFloats = static_cast<size_t>(WorldValue::kCount) * kWorldLanes;
 
     /// Starts fetching from memory the first of the values that moving its vertices off the surface for the light at
     /// `lightOrigin` reads, unless they are moved for it already.
@@ -96,13 +99,14 @@ public:
     std::span<const ByteColor> Colours() const { return Part<ByteColor>(coloursAt_, vertexCount_); }
     std::span<uint32_t> DlightMasks() { return Part<uint32_t>(dlightMasksAt_, vertexCount_); }
     std::span<const uint32_t> DlightMasks() const { return Part<uint32_t>(dlightMasksAt_, vertexCount_); }
-    /// `WorldCount()` of one value. Unit length for a normal, or as placed when that length is 0; the length of the
-    /// normal as placed, 0 for a vertex without one.
-    float* World(WorldValue value) { return Part<float>(WorldAt(value), WorldCount()).data(); }
-    const float* World(WorldValue value) const { return Part<float>(WorldAt(value), WorldCount()).data(); }
+    /// The values in the world of each four vertices in turn, `kWorldFourFloats` apiece; within them, the four of a
+    /// value start at its `WorldValue` times `kWorldLanes`. Unit length for a normal, or as placed when that length
+    /// is 0; the length of the normal as placed, 0 for a vertex without one.
+    float* World() { return Part<float>(0, WorldFloats()).data(); }
+    const float* World() const { return Part<float>(0, WorldFloats()).data(); }
 
 private:
-    size_t WorldAt(WorldValue value) const { return static_cast<size_t>(value) * WorldCount() * sizeof(float); }
+    size_t WorldFloats() const { return WorldCount() / kWorldLanes * kWorldFourFloats; }
     size_t UsedBytes() const { return dlightMasksAt_ + vertexCount_ * sizeof(uint32_t); }
     template <typename Value>
     std::span<Value> Part(size_t at, size_t count) {
