@@ -454,7 +454,7 @@ def client():
         opengl_free = play_client(home, environment, opengl_module())
         vulkan = play_client(home, environment, vulkan_module(home))
         waiting = play_waiting_client(home, environment, vulkan)
-        row(f"OpenGL's timed playbacks, one on each of {len(module.processors)} processors: the shortest on",
+        row(f"processor of OpenGL's shortest playback, one played on each of {len(module.processors)}",
             figure_of(opengl, lambda frame: frame.processor), "cpu")
         row(CLIENT_WITH_DRIVER, figure_of(opengl, lambda frame: frame.frame_ms), "ms",
             vulkan=figure_of(vulkan, lambda frame: frame.frame_ms))
