@@ -70,10 +70,30 @@ class Unmeasurable(Exception):
     """Why the driver's share cannot be measured here, said to whoever reads the table."""
 
 
+#: The words that start a program, and every thread it makes, on one processor alone.
+PIN = ["taskset", "--cpu-list"]
+
+
+def pinned(command, processor):
+    """The command, run on the processor alone; left free to move between processors when that is None."""
+    return command if processor is None else [*PIN, str(processor), *command]
+
+
 @dataclasses.dataclass(frozen=True)
-class Profiled(Target):
+class Pinned(Target):
+    """The build, with each program and all its threads held to one processor, or free to move when that is None."""
+
+    processor: int = None
+
+    def command(self, program):
+        return pinned(super().command(program), self.processor)
+
+
+@dataclasses.dataclass(frozen=True)
+class Profiled(Pinned):
     """The build, with each program run under perf, which writes its profile to a file. A driver that draws on threads
-    of its own, as lavapipe does, would fill the profile with their stacks: then perf follows the main thread alone."""
+    of its own, as lavapipe does, would fill the profile with their stacks: then perf follows the main thread alone.
+    On a pinned build perf itself is left free to move, so that its work does not take the program's processor."""
 
     profile: pathlib.Path = None
     main_thread_only: bool = False
@@ -267,14 +287,15 @@ def read_profile(profile, parse_lines=parse):
     return records
 
 
-def profile_timedemo(play, folder, main_thread_only=False):
-    """Plays the demo once more under perf, through play(target), which gives the frame's time. Returns that time and
-    the driver's share of the frames."""
+def profile_timedemo(play, folder, main_thread_only=False, processor=None):
+    """Plays the demo once more under perf, through play(target), which gives the frame's time; on the processor alone
+    when one is given. Returns that time and the driver's share of the frames."""
     if refusal := perf_refusal():
         raise Unmeasurable(refusal)
     profile = pathlib.Path(folder) / PROFILE_FILE
     try:
-        frame_ms = play(Profiled(OPTIMISED.preset, profile=profile, main_thread_only=main_thread_only))
+        frame_ms = play(Profiled(OPTIMISED.preset, processor=processor, profile=profile,
+                                 main_thread_only=main_thread_only))
         return frame_ms, measure_share(read_profile(profile))
     finally:
         with contextlib.suppress(FileNotFoundError):

@@ -8,6 +8,7 @@ import contextlib
 import dataclasses
 import json
 import math
+import os
 import pathlib
 import random
 import re
@@ -62,10 +63,11 @@ CLIENT_MATCH_SECONDS = 60
 CLIENT_DEMO = "clientbench"
 #: The client's answer to the record command once it records.
 RECORDING = "recording to"
-#: Each timed playback of the demo: the shortest of them is the figure.
+#: Each timed playback of the demo free to move between processors: the shortest of them is the figure.
 CLIENT_RUNS = 5
 CLIENT_WITH_DRIVER = "whole client frame with the driver (OpenGL's draws nothing)"
 CLIENT_FRAME = "whole client frame without the driver, atrium with 8 players"
+CLIENT_FRAME_FREE = "the same, the client free to move between processors"
 CLIENT_FRAME_WAITING = "the same, with OpenGL waiting in each frame as Vulkan's driver does"
 #: The library that makes an OpenGL playback wait before each swap, and how long, in microseconds (frame_wait.cpp).
 FRAME_WAIT_LIBRARY = "zarn_frame_wait.so"
@@ -293,14 +295,29 @@ class PlayingModule:
     environment: dict
     #: The window's width and height.
     size: tuple
-    #: Timed playbacks, of which the shortest gives the figure.
-    runs: int
+    #: Where each timed playback runs, of which the shortest gives the figure: the processor that holds all of the
+    #: client's threads, or None for a playback free to move between processors.
+    processors: tuple
     #: Its driver draws on threads of its own, which the profile leaves out.
     driver_threads: bool = False
 
 
+def free_to_move(runs):
+    """The places of as many timed playbacks, each free to move between processors."""
+    return (None,) * runs
+
+
 def opengl_module():
-    return PlayingModule("glx", DRIVER_DOES_NOTHING, RENDERER_SIZE, CLIENT_RUNS)
+    return PlayingModule("glx", DRIVER_DOES_NOTHING, RENDERER_SIZE, free_to_move(CLIENT_RUNS))
+
+
+def pinned_opengl_module():
+    """The OpenGL module, with each timed playback held to one processor, one for each processor that the bench may
+    use. The machine's processors may be disturbed unevenly by other programs, and the disturbance moves: a playback
+    that moves between processors, or runs on a disturbed one, measures the machine more than the client. The shortest
+    playback is the least disturbed. All of the client's threads share its processor, so that the sound mixer's work
+    counts in the frame."""
+    return PlayingModule("glx", DRIVER_DOES_NOTHING, RENDERER_SIZE, tuple(sorted(os.sched_getaffinity(0))))
 
 
 def waiting_opengl_module(wait_ms):
@@ -310,7 +327,7 @@ def waiting_opengl_module(wait_ms):
     playbacks take as long as the Vulkan module's."""
     wait = {"LD_PRELOAD": str(OPTIMISED.testbin / FRAME_WAIT_LIBRARY),
             FRAME_WAIT_VARIABLE: str(round(wait_ms * MS_TO_US))}
-    return PlayingModule("glx", {**DRIVER_DOES_NOTHING, **wait}, RENDERER_SIZE, VULKAN_CLIENT_RUNS)
+    return PlayingModule("glx", {**DRIVER_DOES_NOTHING, **wait}, RENDERER_SIZE, free_to_move(VULKAN_CLIENT_RUNS))
 
 
 def vulkan_module(home):
@@ -320,7 +337,7 @@ def vulkan_module(home):
     if not VULKAN_DRIVER.exists():
         return None
     return PlayingModule("vk", {"VK_ICD_FILENAMES": str(VULKAN_DRIVER), "MESA_SHADER_CACHE_DIR": str(home / "mesa")},
-                         VULKAN_CLIENT_SIZE, VULKAN_CLIENT_RUNS, driver_threads=True)
+                         VULKAN_CLIENT_SIZE, free_to_move(VULKAN_CLIENT_RUNS), driver_threads=True)
 
 
 def finish_playback(client):
@@ -349,6 +366,8 @@ class ClientFrame:
     frame_ms: float
     profiled_ms: object = None
     driver: object = None
+    #: The processor that the shortest playback and the profiled one ran on, or None when they were free to move.
+    processor: int = None
 
     def without_driver_ms(self):
         return self.frame_ms * (1 - self.driver.share)
@@ -359,16 +378,19 @@ class ClientFrame:
 
 
 def play_client(home, environment, module):
-    """The module's ClientFrame, or Unmeasured for what this machine cannot give."""
+    """The module's ClientFrame, or Unmeasured for what this machine cannot give. The profiled playback runs where the
+    shortest timed one ran: on a processor held for it, that is the least disturbed one."""
     if module is None:
         return Unmeasured("the software Vulkan driver is not installed")
-    frame_ms = min(timedemo_ms(home, environment, module) for _ in range(module.runs))
+    timed = [(timedemo_ms(home, environment, module, driver_share.Pinned(OPTIMISED.preset, processor=processor)),
+              processor) for processor in module.processors]
+    frame_ms, processor = min(timed, key=lambda playback: playback[0])
     try:
         profiled_ms, driver = driver_share.profile_timedemo(
-            lambda target: timedemo_ms(home, environment, module, target), home, module.driver_threads)
+            lambda target: timedemo_ms(home, environment, module, target), home, module.driver_threads, processor)
     except driver_share.Unmeasurable as reason:
         return Unmeasured(str(reason))
-    return ClientFrame(frame_ms, profiled_ms, driver)
+    return ClientFrame(frame_ms, profiled_ms, driver, processor)
 
 
 def play_waiting_client(home, environment, vulkan):
@@ -385,9 +407,10 @@ def figure_of(frame, measure):
     return measure(frame) if isinstance(frame, ClientFrame) else frame
 
 
-def driver_rows(opengl, vulkan, waiting):
-    """The profiled playbacks' counts that make each driver's share, the share, and the frame without the driver; then
-    that frame with OpenGL's playback waiting as the Vulkan driver does, which the Vulkan module's frame is held to."""
+def driver_rows(opengl, opengl_free, vulkan, waiting):
+    """The profiled playbacks' counts that make each driver's share, the share, and the frame without the driver; the
+    same frame of OpenGL's playbacks free to move between processors; then that frame with OpenGL's playback waiting as
+    the Vulkan driver does, which the Vulkan module's frame is held to."""
     sample_ms = driver_share.SAMPLE_SECONDS * SECONDS_TO_MS
     counts = [("profiled playback: the same frame, under perf", "ms", lambda frame: frame.profiled_ms),
               (f"profiled playback: main thread's samples, one each {sample_ms:g} ms it runs", "samples",
@@ -405,6 +428,7 @@ def driver_rows(opengl, vulkan, waiting):
         row(what, figure_of(opengl, measure), unit, vulkan=figure_of(vulkan, measure))
     vulkan_without = figure_of(vulkan, ClientFrame.without_driver_ms)
     row(CLIENT_FRAME, figure_of(opengl, ClientFrame.without_driver_ms), "ms", below=1, vulkan=vulkan_without)
+    row(CLIENT_FRAME_FREE, figure_of(opengl_free, ClientFrame.without_driver_ms), "ms")
     row("the Vulkan driver's wait in each frame, given to OpenGL's playback",
         figure_of(vulkan, ClientFrame.driver_wait_ms), "ms")
     without = figure_of(waiting, ClientFrame.without_driver_ms)
@@ -417,18 +441,24 @@ def client():
 
     The frame holds the demo's messages, the client game, the sound and the renderer. Under the OpenGL module the driver
     draws nothing but still does its own work on the processor; under the Vulkan module it draws. A profile of one more
-    playback finds the driver's share, which the frame without the driver leaves out. The Vulkan driver also keeps the
-    client waiting in each frame, which makes the client's own code slower after it; OpenGL's playback is then given
-    the same wait, and the Vulkan module's frame is compared with that one."""
+    playback finds the driver's share, which the frame without the driver leaves out. OpenGL's timed playbacks each run
+    on one processor, and the least disturbed gives the figure; the same playbacks free to move between processors
+    follow it, as the machine gives them. The Vulkan driver draws on threads of its own, which one processor would
+    serialise: its playback, and OpenGL's playback given the same wait, move freely. That wait makes the client's own
+    code slower after it, and the Vulkan module's frame is compared with OpenGL's that waits alike."""
     with new_home() as home, contextlib.closing(Display(*RENDERER_SIZE)) as screen:
         environment = {**screen.environment, **SILENT_SOUND}
         record_match(home, {**environment, **DRIVER_DOES_NOTHING})
-        opengl = play_client(home, environment, opengl_module())
+        module = pinned_opengl_module()
+        opengl = play_client(home, environment, module)
+        opengl_free = play_client(home, environment, opengl_module())
         vulkan = play_client(home, environment, vulkan_module(home))
         waiting = play_waiting_client(home, environment, vulkan)
+        row(f"processor of OpenGL's shortest playback, one played on each of {len(module.processors)}",
+            figure_of(opengl, lambda frame: frame.processor), "cpu")
         row(CLIENT_WITH_DRIVER, figure_of(opengl, lambda frame: frame.frame_ms), "ms",
             vulkan=figure_of(vulkan, lambda frame: frame.frame_ms))
-        driver_rows(opengl, vulkan, waiting)
+        driver_rows(opengl, opengl_free, vulkan, waiting)
 
 
 #: The software Vulkan driver, for the loader.

@@ -1,0 +1,92 @@
+"""Where the client's timed and profiled playbacks run, and which of them gives the figure."""
+
+import os
+import subprocess
+import sys
+
+import pytest
+
+import driver_share
+import report
+
+#: The profiled playback's own frame, and its driver's share: a fifth of the main thread's samples.
+PROFILED_MS = 9.0
+SHARE = driver_share.DriverShare(driver_share.ThreadTime(samples=10, claimed_samples=2, blocked_seconds=0.0,
+                                                         claimed_blocked_seconds=0.0, seconds=1.0))
+PROGRAM = "zarn"
+
+
+class Playbacks:
+    """Plays no demo: each timed playback takes the time given for its processor, and each is remembered with the
+    command that would have started the client."""
+
+    def __init__(self, times):
+        self.times = times
+        self.timed, self.profiled = [], []
+
+    def __call__(self, home, environment, module, target):
+        if isinstance(target, driver_share.Profiled):
+            self.profiled.append(target.command(PROGRAM))
+            return PROFILED_MS
+        self.timed.append((target.processor, target.command(PROGRAM)))
+        return self.times[target.processor]
+
+
+@pytest.fixture
+def playbacks(monkeypatch):
+    """Gives the Playbacks for the times by processor, with perf's part left out and the bench allowed the
+    processors that the times name."""
+    def make(times):
+        played = Playbacks(times)
+        monkeypatch.setattr(report, "timedemo_ms", played)
+        monkeypatch.setattr(os, "sched_getaffinity", lambda pid: set(times) - {None})
+        monkeypatch.setattr(driver_share, "perf_refusal", lambda: None)
+        monkeypatch.setattr(driver_share, "read_profile", lambda profile: [])
+        monkeypatch.setattr(driver_share, "measure_share", lambda records: SHARE)
+        return played
+
+    return make
+
+
+def program_words(processor):
+    """The words that start the client: on the processor alone, or free to move when that is None."""
+    free = report.OPTIMISED.command(PROGRAM)
+    return free if processor is None else [*driver_share.PIN, str(processor), *free]
+
+
+def perf_words(command):
+    """What the profiled command runs under perf."""
+    return command[command.index("--") + 1:]
+
+
+@pytest.mark.parametrize("times, shortest", [
+    ({3: 1.6, 7: 1.2, 10: 1.1, 12: 2.3}, 10),
+    # Processor 0 is held like any other, not taken for a playback free to move.
+    ({0: 1.1, 1: 1.5}, 0),
+    ({5: 2.0}, 5),
+])
+def test_each_processor_plays_once_and_the_shortest_gives_the_figure_and_hosts_the_profile(tmp_path, playbacks, times,
+                                                                                          shortest):
+    played = playbacks(times)
+    frame = report.play_client(tmp_path, {}, report.pinned_opengl_module())
+    assert played.timed == [(processor, program_words(processor)) for processor in sorted(times)]
+    assert (frame.frame_ms, frame.processor, frame.profiled_ms) == (times[shortest], shortest, PROFILED_MS)
+    assert frame.without_driver_ms() == pytest.approx(times[shortest] * (1 - SHARE.share))
+    # perf itself moves freely; the client it starts is held to the processor.
+    [profiled] = played.profiled
+    assert profiled[0] == "perf" and perf_words(profiled) == program_words(shortest)
+
+
+def test_playbacks_free_to_move_are_not_pinned_and_neither_is_their_profile(tmp_path, playbacks):
+    played = playbacks({None: 1.4})
+    frame = report.play_client(tmp_path, {}, report.opengl_module())
+    assert played.timed == [(None, report.OPTIMISED.command(PROGRAM))] * report.CLIENT_RUNS
+    assert (frame.frame_ms, frame.processor) == (1.4, None)
+    assert [perf_words(command) for command in played.profiled] == [report.OPTIMISED.command(PROGRAM)]
+
+
+def test_a_pinned_program_runs_on_its_processor_alone():
+    processor = max(os.sched_getaffinity(0))
+    command = driver_share.pinned([sys.executable, "-c", "import os; print(sorted(os.sched_getaffinity(0)))"],
+                                  processor)
+    assert subprocess.run(command, check=True, capture_output=True, text=True).stdout.strip() == f"[{processor}]"
