@@ -24,6 +24,8 @@ constexpr size_t kPatchesAtOnce = 16;
 constexpr size_t kMaxFragmentCorners = kMaxDecalCorners + 2 + 3;
 /// A polygon cut up into this many corners is dropped rather than cut again.
 constexpr size_t kMostCornersToClip = 61;
+/// One for each side of the polygon, and the near and far planes.
+constexpr size_t kMaxDecalPlanes = kMaxDecalCorners + 2;
 
 /// How far before and behind its polygon a decal reaches.
 constexpr float kReachBefore = 32;
@@ -34,7 +36,11 @@ constexpr float kOnPlaneTolerance = 0.5f;
 /// A triangle whose corners all lie this far behind one plane loses everything to that plane, whatever the planes
 /// before it cut off: what they leave lies between its corners. The margin over the tolerance covers the rounding
 /// of the points that those cuts make.
-constexpr float kWhollyBehind = kOnPlaneTolerance + 0.25f;
+constexpr float kCutRoundingMargin = 0.25f;
+constexpr float kWhollyBehind = kOnPlaneTolerance + kCutRoundingMargin;
+/// Likewise, a plane that a box lies this far in front of keeps whole every triangle in it, and every piece that the
+/// other planes cut from one.
+constexpr float kWhollyInFront = kOnPlaneTolerance + kCutRoundingMargin;
 
 /// The largest cosine between the projection and the normal of what takes a decal.
 constexpr float kFaceCosine = -0.5f;
@@ -91,6 +97,18 @@ struct DecalTarget {
     uint32_t firstPatch;
     uint32_t patchCount;
 };
+
+/// The corners of a box that lie farthest along a direction and least far.
+constexpr Vec3 FarthestCorner(const Bounds& box, Vec3 direction) {
+    Vec3 corner;
+    for (int axis = 0; axis < 3; ++axis) corner[axis] = direction[axis] > 0 ? box.maxs[axis] : box.mins[axis];
+    return corner;
+}
+constexpr Vec3 NearestCorner(const Bounds& box, Vec3 direction) {
+    Vec3 corner;
+    for (int axis = 0; axis < 3; ++axis) corner[axis] = direction[axis] > 0 ? box.mins[axis] : box.maxs[axis];
+    return corner;
+}
 
 bool RefusesDecals(const Shader& shader) {
     return (shader.surfaceFlags & (kSurfaceNoImpact | kSurfaceNoMarks)) || (shader.contentFlags & kContentsFog);
@@ -363,46 +381,71 @@ private:
 
     void ClipPatches(std::span<const TrianglePatch* const> patches, bool grid) {
         for (const TrianglePatch* patch : patches) {
+            const CuttingPlanes cutting = PlanesCutting(patch->bounds);
             const std::span<const Corners> triangles = catalogue_.TrianglesOf(*patch);
             for (size_t i = 0; i < triangles.size(); ++i) {
                 if (fragmentCount_ == fragments_.size()) return;
                 const Corners& triangle = triangles[i];
-                if (WhollyOutside(triangle)) continue;
+                if (WhollyOutside(triangle, cutting.Planes())) continue;
                 const float limit = kGridCosines[i % std::size(kGridCosines)];
                 if (!grid || Dot(Normalized(R_FrontNormal(triangle[0], triangle[1], triangle[2])), direction_) < limit)
-                    ClipTriangle(triangle);
+                    ClipTriangle(triangle, cutting.Planes());
             }
         }
+    }
+
+    /// The planes, in their order, that may cut into what lies in a box. A patch under a player's shadow mostly lies
+    /// well between the near and far planes, and a small one well inside the sides too: those planes would keep all
+    /// of it, and are not asked about each of its triangles and pieces.
+    struct CuttingPlanes {
+        std::array<const ClipPlane*, kMaxDecalPlanes> planes;
+        size_t count = 0;
+
+        std::span<const ClipPlane* const> Planes() const { return std::span(planes).first(count); }
+    };
+
+    /// A box corner's distance from a plane is no more than that of any point in the box, rounding included: each
+    /// product of the distance grows with its coordinate in the one direction. A plane of a degenerate polygon, whose
+    /// distances are not numbers, drops everything, and so cuts.
+    CuttingPlanes PlanesCutting(const Bounds& box) const {
+        CuttingPlanes cutting;
+        for (const ClipPlane& plane : planes_) {
+            if (!(plane.DistanceTo(NearestCorner(box, plane.normal)) > kWhollyInFront)) {
+                cutting.planes[cutting.count++] = &plane;
+            }
+        }
+        return cutting;
     }
 
     /// The box holds all of the points in question.
     bool WhollyOutside(const Bounds& box) const {
         return std::ranges::any_of(planes_, [&](const ClipPlane& plane) {
-            Vec3 farthest;
-            for (int axis = 0; axis < 3; ++axis)
-                farthest[axis] = plane.normal[axis] > 0 ? box.maxs[axis] : box.mins[axis];
-            return plane.DistanceTo(farthest) < -kWhollyBehind;
+            return plane.DistanceTo(FarthestCorner(box, plane.normal)) < -kWhollyBehind;
         });
     }
 
-    bool WhollyOutside(const Corners& triangle) const {
-        return std::ranges::any_of(planes_, [&](const ClipPlane& plane) {
+    /// Only the cutting planes can leave a triangle of the box wholly behind them.
+    static bool WhollyOutside(const Corners& triangle, std::span<const ClipPlane* const> cutting) {
+        return std::ranges::any_of(cutting, [&](const ClipPlane* plane) {
             return std::ranges::all_of(triangle,
-                                       [&](const Vec3 corner) { return plane.DistanceTo(corner) < -kWhollyBehind; });
+                                       [&](const Vec3 corner) { return plane->DistanceTo(corner) < -kWhollyBehind; });
         });
     }
 
-    void ClipTriangle(const Corners& triangle) {
+    /// The planes that do not cut keep the polygon whole. One that has been cut into too many corners would be
+    /// dropped by whichever plane comes next.
+    void ClipTriangle(const Corners& triangle, std::span<const ClipPlane* const> cutting) {
         Polygon* polygon = &scratch_[0];
         Polygon* spare = &scratch_[1];
         polygon->clear();
         for (const Vec3 corner : triangle) polygon->push_back(corner);
-        for (const ClipPlane& plane : planes_) {
-            switch (R_ClipDecalPolygon(*polygon, plane, *spare)) {
+        for (const ClipPlane* plane : cutting) {
+            switch (R_ClipDecalPolygon(*polygon, *plane, *spare)) {
                 case Cut::kNothing: return;
                 case Cut::kWhole: break;
                 case Cut::kPart: std::swap(polygon, spare); break;
             }
+            if (polygon->size() > kMostCornersToClip && plane != &planes_.back()) return;
         }
         if (polygon->size() > points_.size() - pointCount_) return;
         fragments_[fragmentCount_++] = {static_cast<int32_t>(pointCount_), static_cast<int32_t>(polygon->size())};
@@ -414,7 +457,7 @@ private:
     const Vec3 direction_;
     FacingCandidates& facing_;
     Bounds bounds_ = Bounds::Empty();
-    FixedVector<ClipPlane, kMaxDecalCorners + 2> planes_;
+    FixedVector<ClipPlane, kMaxDecalPlanes> planes_;
     FixedVector<const DecalTarget*, kMaxDecalSurfaces> surfaces_;
     std::array<Polygon, 2> scratch_;
 

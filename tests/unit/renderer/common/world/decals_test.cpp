@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -204,6 +205,32 @@ TEST_F(Decals, TheFragmentsAreThoseOfCuttingEveryTriangleByEveryPlane) {
         EXPECT_TRUE(Mark(corners, projection, limits.points, limits.fragments) == expected) << i;
     }
     EXPECT_GT(withFragments, 150);
+}
+
+TEST_F(Decals, APieceCutIntoTooManyCornersIsDroppedAsThePlainCutDropsIt) {
+    // Round marks well inside one triangle of a wide floor, so large that each side cuts the piece once more: the near
+    // and far planes, which keep the floor whole, come after the last cut.
+    map.AddFloor("floor", {0, 0, 0}, 4000);
+    Load();
+
+    for (const Vec3 center : {Vec3{2000, 0, 1}, Vec3{-2000, 0, 1}}) {
+        for (const int sides : {8, 40, 60, 61, 62, 63, 64, 70}) {
+            std::vector<Vec3> corners;
+            for (int i = 0; i < sides; ++i) {
+                const float angle = 2 * kPi * static_cast<float>(i) / static_cast<float>(sides);
+                corners.push_back(center + Vec3{std::cos(angle), std::sin(angle), 0} * 600);
+            }
+            const Vec3 projection = {0, 0, -20};
+            const Fragments expected = PlainDecal(corners, projection, kMaxPoints, kMaxFragments).Run();
+            if (sides == 8) {
+                EXPECT_EQ(expected.fragments.size(), 1u);
+            }
+            if (sides >= 64) {
+                EXPECT_TRUE(expected.fragments.empty()) << sides;
+            }
+            EXPECT_TRUE(Mark(corners, projection, kMaxPoints, kMaxFragments) == expected) << sides;
+        }
+    }
 }
 
 }  // namespace
