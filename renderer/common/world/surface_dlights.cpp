@@ -20,15 +20,8 @@ bool ProjectedLightReaches(const WorldGeometry& geometry, const DynamicLight& li
     return B_AbsFloat(geometry.As<PlanarSurface>().plane.DistanceTo(light.localOrigin)) <= light.radius;
 }
 
-/// Both forms of R_LightCullsSurface have it built in, so that neither calls the other.
-inline bool LightCullsSurface(const Surface& surface, const DynamicLight& light, const Bounds& reach) {
-    if (!R_IsWorldGeometry(surface)) return false;
-    if (!reach.Overlaps(surface.As<WorldGeometry>().bounds)) return true;
-    return surface.kind == SK_FACE && R_LightSides(light, surface.As<PlanarSurface>().plane) != kBoxOnBothSides;
-}
-
 void QueueLitPass(const WorldSurface& surface, DynamicLight& light, const Bounds& reach) {
-    if (LightCullsSurface(*surface.data, light, reach)) {
+    if (R_LightCullsSurface(*surface.data, light, reach)) {
         ++frontEnd.counters.litSurfacesCulled;
     } else {
         R_QueueLitSurface(light, *surface.data, *surface.shader, surface.fogIndex);
@@ -37,17 +30,8 @@ void QueueLitPass(const WorldSurface& surface, DynamicLight& light, const Bounds
 
 }  // namespace
 
-BoxSide R_LightSides(const DynamicLight& light, const ClipPlane& plane) {
-    const auto [least, greatest] = std::minmax({plane.DistanceTo(light.localOrigin), plane.DistanceTo(light.localEnd)});
-    return least > light.radius ? kBoxInFront : greatest < -light.radius ? kBoxBehind : kBoxOnBothSides;
-}
-
-bool R_LightCullsSurface(const Surface& surface, const DynamicLight& light, const Bounds& reach) {
-    return LightCullsSurface(surface, light, reach);
-}
-
 bool R_LightCullsSurface(const Surface& surface, const DynamicLight& light) {
-    return LightCullsSurface(surface, light, R_LightReach(light));
+    return R_LightCullsSurface(surface, light, R_LightReach(light));
 }
 
 uint32_t R_ProjectedLightsOnSurface(const WorldSurface& surface, uint32_t mask) {
@@ -78,11 +62,7 @@ void R_AddLitSurface(const WorldSurface& surface, DynamicLight& light, const Bou
     QueueLitPass(surface, light, reach);
 }
 
-void R_AddSurfaceLitPasses(WorldSurface& surface, const SurfaceSight& sight, uint32_t mask,
-                           std::span<const Bounds> reaches) {
-    // Whether the view queued the surface was settled when it first met it, before its first lit passes: one that it
-    // did not queue takes none now or later in the view.
-    if (!sight.takesLitPasses || sight.queuedInView != frontEnd.viewCount) return;
+void R_AddSurfaceLitPasses(WorldSurface& surface, uint32_t mask, std::span<const Bounds> reaches) {
     for (uint64_t fresh = surface.litBy.Claim(frontEnd.viewCount, mask); fresh; fresh &= fresh - 1) {
         const int index = std::countr_zero(fresh);
         QueueLitPass(surface, frontEnd.view.lights[index], reaches[index]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 
 #include "renderer/common/lights/dynamic_light.h"
@@ -20,11 +21,21 @@ uint32_t R_FilterLights(uint32_t mask, Test keep) {
 /// A mask of as many lights as have bits.
 constexpr uint32_t R_AllLights(size_t count) { return count >= kMaxMaskedLights ? ~0u : (1u << count) - 1; }
 
+// Walks of the tree ask these of thousands of nodes and surfaces a view, so they are built into them.
+
 /// Which sides of a plane the light reaches.
-BoxSide R_LightSides(const DynamicLight& light, const ClipPlane& plane);
+inline BoxSide R_LightSides(const DynamicLight& light, const ClipPlane& plane) {
+    const auto [least, greatest] = std::minmax({plane.DistanceTo(light.localOrigin), plane.DistanceTo(light.localEnd)});
+    return least > light.radius ? kBoxInFront : greatest < -light.radius ? kBoxBehind : kBoxOnBothSides;
+}
+/// Whether the light, of the reach that R_LightReach gives, misses a surface of the world.
+inline bool R_LightCullsSurface(const Surface& surface, const DynamicLight& light, const Bounds& reach) {
+    if (!R_IsWorldGeometry(surface)) return false;
+    if (!reach.Overlaps(surface.As<WorldGeometry>().bounds)) return true;
+    return surface.kind == SK_FACE && R_LightSides(light, surface.As<PlanarSurface>().plane) != kBoxOnBothSides;
+}
+/// The same, with the reach worked out here.
 bool R_LightCullsSurface(const Surface& surface, const DynamicLight& light);
-/// The same, with the light's reach (R_LightReach) worked out before.
-bool R_LightCullsSurface(const Surface& surface, const DynamicLight& light, const Bounds& reach);
 
 /// Those of the scene's projected lights in `mask` that reach the surface.
 uint32_t R_ProjectedLightsOnSurface(const WorldSurface& surface, uint32_t mask);
@@ -35,7 +46,12 @@ void R_PackDlightsForGpu(std::span<const DynamicLight> lights);
 bool R_ShaderTakesLitPasses(const Shader& shader);
 /// Puts a surface that the view has queued on the light's list, if the light, of that reach, reaches it.
 void R_AddLitSurface(const WorldSurface& surface, DynamicLight& light, const Bounds& reach);
-/// The same for those of the view's lights in `mask` that have not met this surface of the world yet. `reaches`
-/// holds the reach of each light that a mask can name.
-void R_AddSurfaceLitPasses(WorldSurface& surface, const SurfaceSight& sight, uint32_t mask,
-                           std::span<const Bounds> reaches);
+/// Whether a surface of the world takes lit passes in the view numbered `viewCount`. Whether the view queued it was
+/// settled when it first met it, before its first lit passes: one that it did not queue takes none now or later in the
+/// view.
+inline bool R_TakesLitPassesInView(const SurfaceSight& sight, int viewCount) {
+    return sight.takesLitPasses && sight.queuedInView == viewCount;
+}
+/// The same as R_AddLitSurface, for a surface that takes lit passes in this view, and for those of the view's lights in
+/// `mask` that have not met it yet. `reaches` holds the reach of each light that a mask can name.
+void R_AddSurfaceLitPasses(WorldSurface& surface, uint32_t mask, std::span<const Bounds> reaches);

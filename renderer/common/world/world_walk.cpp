@@ -24,15 +24,22 @@ constexpr uint32_t kAllFrustumSides = (1u << kFrustumSideCount) - 1;
 /// Inside out, so that the first leaf replaces it, yet small enough to give a usable far distance when there is none.
 constexpr Bounds kNothingVisible = {Splat(99999), Splat(-99999)};
 
-bool FacesAway(const SurfaceSight& sight) {
-    if (!r_facePlaneCull->integer) return false;
+/// The switches that culling reads for every surface, read once for a walk or a brush model.
+struct CullSwitches {
+    bool cullsNothing = r_nocull->integer != 0;
+    bool cullsByFacePlane = r_facePlaneCull->integer != 0;
+    bool dropsCurves = r_nocurves->integer != 0;
+};
+
+bool FacesAway(const SurfaceSight& sight, const CullSwitches& switches) {
+    if (!switches.cullsByFacePlane) return false;
     const SurfaceSight::FacePlane& face = sight.shape.face;
     const float distance = Dot(face.normal, frontEnd.orientation.viewOrigin) - face.distance;
     return sight.cull == SurfaceCull::kFrontSided ? distance < -kBackFaceSlack : distance > kBackFaceSlack;
 }
 
-bool GridIsOutside(const SurfaceSight::CullVolume& grid) {
-    if (r_nocurves->integer) return true;
+bool GridIsOutside(const SurfaceSight::CullVolume& grid, const CullSwitches& switches) {
+    if (switches.dropsCurves) return true;
     CullCounters& counters = frontEnd.counters.patches;
     const CullResult sphere = R_CullEntitySphere(grid.box.Center(), grid.sphereRadius);
     ++counters.sphere[sphere];
@@ -42,14 +49,20 @@ bool GridIsOutside(const SurfaceSight::CullVolume& grid) {
     return box == kCullOutside;
 }
 
-bool IsCulled(const SurfaceSight& sight) {
-    if (r_nocull->integer) return false;
+/// Patches and triangle soups are few beside faces: their tests stay out of the walk's loop.
+[[gnu::noinline]] bool VolumeIsOutside(const SurfaceSight& sight, const CullSwitches& switches) {
+    if (sight.cull == SurfaceCull::kGrid) return GridIsOutside(sight.shape.volume, switches);
+    return R_CullEntityBox(sight.shape.volume.box) == kCullOutside;
+}
+
+[[gnu::always_inline]] inline bool IsCulled(const SurfaceSight& sight, const CullSwitches& switches) {
+    if (switches.cullsNothing) return false;
     switch (sight.cull) {
         case SurfaceCull::kNever: return false;
         case SurfaceCull::kFrontSided:
-        case SurfaceCull::kBackSided: return FacesAway(sight);
-        case SurfaceCull::kGrid: return GridIsOutside(sight.shape.volume);
-        case SurfaceCull::kTriangles: return R_CullEntityBox(sight.shape.volume.box) == kCullOutside;
+        case SurfaceCull::kBackSided: return FacesAway(sight, switches);
+        case SurfaceCull::kGrid:
+        case SurfaceCull::kTriangles: return VolumeIsOutside(sight, switches);
     }
     return false;
 }
@@ -62,11 +75,13 @@ void SetProjectedLights(SurfaceSight& sight, uint32_t lights) {
 }
 
 /// Takes the mask of the projected lights that may reach it. Returns what the view has recorded of the surface.
-const SurfaceSight& R_AddWorldSurface(WorldSurface& surface, uint32_t projectedLights) {
+/// Built into the walk's loop over a leaf's surfaces, which meets thousands a view, most of them met before or culled.
+[[gnu::always_inline]] inline const SurfaceSight& R_AddWorldSurface(WorldSurface& surface, uint32_t projectedLights,
+                                                                    const CullSwitches& switches) {
     SurfaceSight& sight = world->SightOf(surface);
     if (sight.seenInView == frontEnd.viewCount) return sight;
     sight.seenInView = frontEnd.viewCount;
-    if (IsCulled(sight)) return sight;
+    if (IsCulled(sight, switches)) return sight;
 
     sight.queuedInView = frontEnd.viewCount;
     const uint32_t lights = projectedLights ? R_ProjectedLightsOnSurface(surface, projectedLights) : 0;
@@ -88,7 +103,7 @@ public:
             ++(visible ? frontEnd.counters.lightsVisible : frontEnd.counters.lightsCulled);
             return visible;
         });
-        R_WalkWorldNode(&world->nodes.front(), r_nocull->integer ? 0 : kAllFrustumSides, visibleLights);
+        R_WalkWorldNode(&world->nodes.front(), switches_.cullsNothing ? 0 : kAllFrustumSides, visibleLights);
     }
 
 private:
@@ -136,14 +151,16 @@ private:
         // A leaf's surfaces lie scattered through their records, and each would otherwise be waited for in turn.
         const std::span<WorldSurface* const> surfaces = leaf.surfaces;
         const bool lit = perPixel_ && lights;
+        const CullSwitches switches = switches_;
         for (size_t i = 0; i < std::min(surfaces.size(), kSightsFetchedAhead); ++i) Prefetch(*surfaces[i], lit);
         for (size_t i = 0; i < surfaces.size(); ++i) {
             if (i + kSightsFetchedAhead < surfaces.size()) Prefetch(*surfaces[i + kSightsFetchedAhead], lit);
             if (lit && i + kGeometryFetchedAhead < surfaces.size())
                 PrefetchLitGeometry(*surfaces[i + kGeometryFetchedAhead]);
             WorldSurface& surface = *surfaces[i];
-            const SurfaceSight& sight = R_AddWorldSurface(surface, perPixel_ ? 0 : lights);
-            if (lit) R_AddSurfaceLitPasses(surface, sight, lights, reaches_);
+            const SurfaceSight& sight = R_AddWorldSurface(surface, perPixel_ ? 0 : lights, switches);
+            if (lit && R_TakesLitPassesInView(sight, frontEnd.viewCount))
+                R_AddSurfaceLitPasses(surface, lights, reaches_);
         }
     }
 
@@ -162,6 +179,7 @@ private:
     }
 
     const int stamp_ = R_MarkVisibleLeaves();
+    const CullSwitches switches_;
     const bool perPixel_ = R_DlightMode() != kDlightsProjected;
     const std::span<DynamicLight> lights_ = perPixel_ ? frontEnd.view.lights : frontEnd.scene.lights;
     /// Those of the lights that a mask can name, in the world's space.
@@ -202,6 +220,7 @@ void R_AddBrushModelSurfaces(SceneEntity& entity, const BrushModel& model) {
     R_LightSceneEntity(frontEnd.scene, entity);
     const bool perPixel = R_DlightMode() != kDlightsProjected;
     const uint32_t projectedLights = perPixel ? 0 : R_MarkBrushModelDlights(entity, model);
-    for (WorldSurface& surface : model.surfaces) R_AddWorldSurface(surface, projectedLights);
+    const CullSwitches switches;
+    for (WorldSurface& surface : model.surfaces) R_AddWorldSurface(surface, projectedLights, switches);
     if (perPixel) LightBrushModelPerPixel(model);
 }

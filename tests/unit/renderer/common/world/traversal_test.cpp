@@ -171,6 +171,8 @@ TEST_F(Traversal, EachPerPixelLightListsOnlyTheSurfacesWithinItsOwnReach) {
     EXPECT_EQ(listed(0), std::vector<const Surface*>{world->surfaces[east].data});
     EXPECT_EQ(listed(1), std::vector<const Surface*>{world->surfaces[west].data});
     EXPECT_TRUE(listed(2).empty());
+    // The light between the floors reaches the leaves of both, and is counted once for each floor that it misses.
+    EXPECT_EQ(frontEnd.counters.litSurfacesCulled, 2);
 }
 
 TEST_F(Traversal, ADecalIsCutToItsPolygonOnSurfacesThatFaceIt) {
