@@ -74,8 +74,9 @@ void TakeMD3(CasterGeometry& geometry, const Md3Surface& mesh) {
 
 /// Tessellates a surface of the current entity into the caster.
 void Tessellate(CasterGeometry& geometry, const Surface& surface, CullType cull) {
-    if (surface.kind == SK_MD3 && FitsOneBatch(surface.As<Md3Surface>()))
+    if (surface.kind == SK_MD3 && FitsOneBatch(surface.As<Md3Surface>())) {
         return TakeMD3(geometry, surface.As<Md3Surface>());
+    }
     BeginCasterBatch(cull);
     RB_TessSurface(surface);
     TakeBatch(geometry);

@@ -47,7 +47,8 @@ struct WorldSurfaceKey {
 /// its vertices and indexes lies in one block, in the order that the faces of a light read it, so that each of the many
 /// small casters of a light is read in one sweep. Besides their positions and normals the vertices keep what a batch
 /// reads of them only when it is lit by projected lights, whose pass picks the lit vertices and faces them to the light
-/// (a shadow map keeps only depth): each value of all of them side by side, as the batch holds it.
+/// (a shadow map keeps only depth): each value of all of them side by side, as the batch holds it. Those lit values are
+/// left out of a surface none of whose vertices can be lit.
 class CasterGeometry {
 public:
     SurfaceKind kind = SK_BAD;
