@@ -52,12 +52,6 @@ const NormalFactors& Md3NormalFactors() {
 /// Vertices blended between two frames side by side, so that their normals are rescaled together.
 constexpr size_t kBlendGroup = 4;
 
-/// Where the vertices of a pose are written: as points, and as unit normals, each array from the first vertex on.
-struct PoseArrays {
-    Vec4* positions;
-    Vec4* normals;
-};
-
 /// Blends a vertex between two frames with the three axes side by side. The operations, and their order, are those of
 /// Md3Vertex::Position, Lerp and Dot, so that what is blended here is what they would give to the bit.
 class VertexBlender {
@@ -181,11 +175,17 @@ void BlendSurface(const Md3Surface& surface, const FrameBlend& blend, PoseArrays
 /// The batch's vertices from the first of a surface on.
 PoseArrays BatchArrays(size_t firstVertex) { return {&tess.xyz[firstVertex], &tess.normal[firstVertex]}; }
 
-/// Puts a pose that was kept into the batch, without its normals when the batch reads none.
-void RB_CopyPose(const Vec4* positions, const Vec4* normals, size_t count, size_t firstVertex) {
-    const PoseArrays batch = BatchArrays(firstVertex);
-    std::copy_n(positions, count, batch.positions);
-    if (tess.needsNormals) std::copy_n(normals, count, batch.normals);
+/// Whether a pose is written with its normals.
+enum class PoseNormals { kWritten, kLeftOut };
+
+/// The normals of a batch are left out when it reads none.
+PoseNormals BatchPoseNormals() { return tess.needsNormals ? PoseNormals::kWritten : PoseNormals::kLeftOut; }
+
+/// Copies a pose that was kept.
+void RB_CopyPose(const Vec4* positions, const Vec4* normals, size_t count, const PoseArrays& to,
+                 PoseNormals withNormals) {
+    std::copy_n(positions, count, to.positions);
+    if (withNormals == PoseNormals::kWritten) std::copy_n(normals, count, to.normals);
 }
 
 /// The vertices of the poses of one view, one after the other, laid out as the batch lays out its own, so that a pose
@@ -227,7 +227,7 @@ private:
 
 /// The surfaces posed between two frames so far in the view that is drawn. One model is drawn in the same frames for
 /// the view, for each light that reaches it and for each light's shadow, so each such pose is blended once, straight
-/// into the batch, and copied into the batch after that from what the store kept of it.
+/// into where it is drawn from, and copied there after that from what the store kept of it.
 class BlendedPoses {
 public:
     void Forget() {
@@ -235,18 +235,18 @@ public:
         vertices_.Clear();
     }
 
-    /// Puts the surface's vertices in that pose into the batch, blended now unless they were already.
-    void Pose(const Md3Surface& surface, const FrameBlend& blend, size_t firstVertex) {
+    /// Writes the surface's vertices in that pose, blended now unless they were already.
+    void Pose(const Md3Surface& surface, const FrameBlend& blend, const PoseArrays& to, PoseNormals withNormals) {
         const Key key = {&surface, static_cast<uint32_t>(blend.frame), static_cast<uint32_t>(blend.oldFrame),
                          std::bit_cast<uint32_t>(blend.backLerp)};
         const size_t count = surface.VertexCount();
         const auto found = poses_.FindOrAdd(key);
         if (!found.added) {
-            return RB_CopyPose(vertices_.Positions(found.value), vertices_.Normals(found.value), count, firstVertex);
+            return RB_CopyPose(vertices_.Positions(found.value), vertices_.Normals(found.value), count, to,
+                               withNormals);
         }
-        const PoseArrays batch = BatchArrays(firstVertex);
-        BlendSurface(surface, blend, batch);
-        found.value = vertices_.Keep(batch, count);
+        BlendSurface(surface, blend, to);
+        found.value = vertices_.Keep(to, count);
     }
 
 private:
@@ -270,27 +270,32 @@ private:
 
 BlendedPoses blendedPoses;
 
-/// A batch that reads no normals takes only the positions of a pose of one frame.
-void RB_PlaceMD3Frame(const Md3Surface& surface, size_t frame, size_t firstVertex) {
+/// The points alone of a pose of one frame, into `points`, which is aligned as the batch aligns its vertices.
+void RB_PlaceMD3Frame(const Md3Surface& surface, size_t frame, Vec4* points) {
     const size_t count = surface.VertexCount();
     const Md3Vertex* vertices = &surface.vertices[frame * count];
-    Vec4* points = &tess.xyz[firstVertex];
 #pragma GCC unroll 4
     for (size_t i = 0; i < count; ++i) _mm_store_ps(&points[i].x, VertexBlender::PointOf(vertices[i]));
 }
 
-void RB_LerpMD3Frames(const Md3Surface& surface, const FrameBlend& blend, size_t firstVertex) {
+void RB_LerpMD3Frames(const Md3Surface& surface, const FrameBlend& blend, const PoseArrays& to,
+                      PoseNormals withNormals) {
     // A surface of a single frame is drawn as it was decoded at load.
     if (!surface.decodedPositions.empty()) {
-        return RB_CopyPose(surface.decodedPositions.data(), surface.decodedNormals.data(), surface.VertexCount(),
-                           firstVertex);
+        return RB_CopyPose(surface.decodedPositions.data(), surface.decodedNormals.data(), surface.VertexCount(), to,
+                           withNormals);
     }
-    if (blend.backLerp == 0 && !tess.needsNormals) return RB_PlaceMD3Frame(surface, blend.frame, firstVertex);
     // A pose of one frame alone is decoded each time it is drawn: that is little more work than a copy, and its packed
-    // vertices are a quarter of the bytes that a kept copy would take to write and read again.
-    if (blend.backLerp == 0) return BlendSurface(surface, blend, BatchArrays(firstVertex));
-    blendedPoses.Pose(surface, blend, firstVertex);
+    // vertices are a quarter of the bytes that a kept copy would take to write and read again. Without normals, only
+    // its points are.
+    if (blend.backLerp == 0) {
+        if (withNormals == PoseNormals::kLeftOut) return RB_PlaceMD3Frame(surface, blend.frame, to.positions);
+        return BlendSurface(surface, blend, to);
+    }
+    blendedPoses.Pose(surface, blend, to, withNormals);
 }
+
+FrameBlend BlendNow(const Md3Surface& surface) { return FrameBlend::Of(*backEnd.entity, surface.frameBounds.size()); }
 
 }  // namespace
 
@@ -316,5 +321,10 @@ void RB_TessMD3(const Surface& surface) {
     const auto& mesh = surface.As<Md3Surface>();
     if (mesh.vertices.empty()) return;
     const size_t firstVertex = RB_AppendMeshSurface(mesh);
-    RB_LerpMD3Frames(mesh, FrameBlend::Of(*backEnd.entity, mesh.frameBounds.size()), firstVertex);
+    RB_LerpMD3Frames(mesh, BlendNow(mesh), BatchArrays(firstVertex), BatchPoseNormals());
+}
+
+void RB_PoseMD3(const Md3Surface& surface, const PoseArrays& to) {
+    if (surface.vertices.empty()) return;
+    RB_LerpMD3Frames(surface, BlendNow(surface), to, PoseNormals::kWritten);
 }

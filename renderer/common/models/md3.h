@@ -47,5 +47,13 @@ struct Md3Model {
 const Md3Model* R_LoadMD3(ByteSpan file, const char* modelName);
 /// Decodes the vertices of a surface that has a single frame, for every draw of it to copy.
 void R_DecodeSoleMD3Frame(Md3Surface& surface);
+/// Where the vertices of a pose are written: as points, and as unit normals, each array from the first vertex on.
+struct PoseArrays {
+    Vec4* positions;
+    Vec4* normals;
+};
+/// Writes the surface's vertices, points and normals alike, as the back end's current entity poses them: what a batch
+/// of the surface would hold of them.
+void RB_PoseMD3(const Md3Surface& surface, const PoseArrays& to);
 /// Null when there is no tag of exactly that name.
 const BoneMatrix* R_GetMD3Tag(const Md3Model& model, int frame, std::string_view name);

@@ -116,10 +116,15 @@ void LightCasterMeshes::Append(const CasterMesh& mesh) {
     // The meshes before this one in the batch are unlit, so only their marks need to be written.
     if (!batchWasLit) std::fill_n(tess.vertexDlightMask.begin(), base, 0u);
     std::copy_n(geometry.Normals().begin(), vertexCount, tess.normal.begin() + base);
+    const auto masks = tess.vertexDlightMask.begin() + base;
+    // A geometry without lit values has vertices that none of the batch's lights reads: they take its own marks.
+    if (!geometry.KeepsLitValues()) {
+        std::fill_n(masks, vertexCount, mesh.dlightMask);
+        return;
+    }
     std::copy_n(geometry.TexCoords0().begin(), vertexCount, tess.texCoords0.begin() + base);
     std::copy_n(geometry.TexCoords1().begin(), vertexCount, tess.texCoords1.begin() + base);
     std::copy_n(geometry.Colours().begin(), vertexCount, tess.vertexColors.begin() + base);
-    const auto masks = tess.vertexDlightMask.begin() + base;
     if (mesh.uniformMask) {
         std::fill_n(masks, vertexCount, mesh.dlightMask);
     } else {

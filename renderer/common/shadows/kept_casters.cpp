@@ -11,6 +11,7 @@
 
 #include "base/prefetch.h"
 #include "renderer/common/commands/back_end_state.h"
+#include "renderer/common/models/md3.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/common/shaders/registry.h"
 #include "renderer/common/tessellator/stage_values.h"
@@ -31,7 +32,8 @@ void BeginCasterBatch(CullType cull) {
 /// Takes what the batch holds.
 void TakeBatch(CasterGeometry& geometry) {
     const auto count = static_cast<size_t>(tess.vertexCount);
-    geometry.Resize(static_cast<uint32_t>(count), static_cast<uint32_t>(tess.indexCount));
+    geometry.Resize(static_cast<uint32_t>(count), static_cast<uint32_t>(tess.indexCount),
+                    CasterGeometry::LitValues::kKept);
     geometry.kind = tess.surfaceKind;
     geometry.features = tess.surfaceFeatures;
     geometry.dlightMask = tess.dlightMask;
@@ -46,6 +48,39 @@ void TakeBatch(CasterGeometry& geometry) {
     const uint32_t vertexMasks =
         std::reduce(tess.vertexDlightMask.begin(), tess.vertexDlightMask.begin() + count, 0u, std::bit_or{});
     geometry.lit = tess.dlightMask != 0 || vertexMasks != 0;
+}
+
+/// Whether an MD3 surface fits a batch by itself, as its tessellation into one would require.
+bool FitsOneBatch(const Md3Surface& mesh) {
+    return mesh.VertexCount() <= SHADER_MAX_VERTEXES && mesh.indexes.size() <= SHADER_MAX_INDEXES;
+}
+
+/// Poses an MD3 surface straight into the caster, with what a batch of it alone would hold. That batch is marked for
+/// no dynamic light, and a model's vertices take the batch's marks: a lit batch that it joins never reads its
+/// vertices for a light, so none of the values that are read for lit vertices alone is kept.
+void TakeMD3(CasterGeometry& geometry, const Md3Surface& mesh) {
+    const bool posed = !mesh.vertices.empty();
+    const size_t vertexCount = posed ? mesh.VertexCount() : 0;
+    const std::span<const uint16_t> indexes = mesh.indexes.first(posed ? mesh.indexes.size() : 0);
+    geometry.Resize(static_cast<uint32_t>(vertexCount), static_cast<uint32_t>(indexes.size()),
+                    CasterGeometry::LitValues::kLeftOut);
+    geometry.kind = SK_MD3;
+    geometry.features = 0;
+    geometry.dlightMask = 0;
+    geometry.lit = false;
+    R_RebaseIndexes(indexes, 0, geometry.Indexes().data());
+    RB_PoseMD3(mesh, {geometry.Positions().data(), geometry.Normals().data()});
+}
+
+/// Tessellates a surface of the current entity into the caster.
+void Tessellate(CasterGeometry& geometry, const Surface& surface, CullType cull) {
+    if (surface.kind == SK_MD3 && FitsOneBatch(surface.As<Md3Surface>())) {
+        return TakeMD3(geometry, surface.As<Md3Surface>());
+    }
+    BeginCasterBatch(cull);
+    RB_TessSurface(surface);
+    TakeBatch(geometry);
+    tess.Empty();
 }
 
 /// Vertices are moved off their surfaces this many at a time.
@@ -269,17 +304,19 @@ void CasterGeometry::PrefetchValues(Vec3 lightOrigin) const {
     B_Prefetch(block_.get(), std::min(UsedBytes(), kPrefetchedBlock));
 }
 
-void CasterGeometry::Resize(uint32_t vertexCount, uint32_t indexCount) {
+void CasterGeometry::Resize(uint32_t vertexCount, uint32_t indexCount, LitValues litValues) {
     vertexCount_ = vertexCount;
     indexCount_ = indexCount;
+    litValues_ = litValues;
+    const size_t litCount = LitCount();
     positionsAt_ = WorldFloats() * sizeof(float);
     normalsAt_ = positionsAt_ + vertexCount * sizeof(Vec4);
     movedAt_ = normalsAt_ + vertexCount * sizeof(Vec4);
     indexesAt_ = movedAt_ + vertexCount * sizeof(Vec4);
     texCoords0At_ = indexesAt_ + indexCount * sizeof(uint32_t);
-    texCoords1At_ = texCoords0At_ + vertexCount * sizeof(Vec2);
-    coloursAt_ = texCoords1At_ + vertexCount * sizeof(Vec2);
-    dlightMasksAt_ = coloursAt_ + vertexCount * sizeof(ByteColor);
+    texCoords1At_ = texCoords0At_ + litCount * sizeof(Vec2);
+    coloursAt_ = texCoords1At_ + litCount * sizeof(Vec2);
+    dlightMasksAt_ = coloursAt_ + litCount * sizeof(ByteColor);
     const size_t size = UsedBytes();
     if (capacity_ < size) {
         capacity_ = std::bit_ceil(size);
@@ -378,10 +415,7 @@ KeptCasters::Kept& KeptCasters::Tessellated(const Found& found, const Surface& s
         geometry.view = view_;
         return geometry;
     }
-    BeginCasterBatch(cull);
-    RB_TessSurface(surface);
-    TakeBatch(geometry);
-    tess.Empty();
+    Tessellate(geometry, surface, cull);
     PlaceKept(geometry, space);
     geometry.view = view_;
     geometry.pose = pose;

@@ -47,7 +47,8 @@ struct WorldSurfaceKey {
 /// its vertices and indexes lies in one block, in the order that the faces of a light read it, so that each of the many
 /// small casters of a light is read in one sweep. Besides their positions and normals the vertices keep what a batch
 /// reads of them only when it is lit by projected lights, whose pass picks the lit vertices and faces them to the light
-/// (a shadow map keeps only depth): each value of all of them side by side, as the batch holds it.
+/// (a shadow map keeps only depth): each value of all of them side by side, as the batch holds it. Those lit values are
+/// left out of a surface none of whose vertices can be lit.
 class CasterGeometry {
 public:
     SurfaceKind kind = SK_BAD;
@@ -73,8 +74,12 @@ public:
     /// Starts fetching from memory the first of the values that moving its vertices off the surface for the light at
     /// `lightOrigin` reads, unless they are moved for it already.
     void PrefetchValues(Vec3 lightOrigin) const;
+    /// Whether the values that a batch reads of lit vertices alone are kept: not for a surface none of whose vertices
+    /// can be lit.
+    enum class LitValues { kKept, kLeftOut };
     /// Makes room for a tessellation of this size; what was held before is to be written anew.
-    void Resize(uint32_t vertexCount, uint32_t indexCount);
+    void Resize(uint32_t vertexCount, uint32_t indexCount, LitValues litValues);
+    bool KeepsLitValues() const { return litValues_ == LitValues::kKept; }
 
     uint32_t VertexCount() const { return vertexCount_; }
     uint32_t IndexCount() const { return indexCount_; }
@@ -91,14 +96,15 @@ public:
     /// Counting from its first vertex.
     std::span<uint32_t> Indexes() { return Part<uint32_t>(indexesAt_, indexCount_); }
     std::span<const uint32_t> Indexes() const { return Part<uint32_t>(indexesAt_, indexCount_); }
-    std::span<Vec2> TexCoords0() { return Part<Vec2>(texCoords0At_, vertexCount_); }
-    std::span<const Vec2> TexCoords0() const { return Part<Vec2>(texCoords0At_, vertexCount_); }
-    std::span<Vec2> TexCoords1() { return Part<Vec2>(texCoords1At_, vertexCount_); }
-    std::span<const Vec2> TexCoords1() const { return Part<Vec2>(texCoords1At_, vertexCount_); }
-    std::span<ByteColor> Colours() { return Part<ByteColor>(coloursAt_, vertexCount_); }
-    std::span<const ByteColor> Colours() const { return Part<ByteColor>(coloursAt_, vertexCount_); }
-    std::span<uint32_t> DlightMasks() { return Part<uint32_t>(dlightMasksAt_, vertexCount_); }
-    std::span<const uint32_t> DlightMasks() const { return Part<uint32_t>(dlightMasksAt_, vertexCount_); }
+    /// Those of the lit values: empty unless they are kept.
+    std::span<Vec2> TexCoords0() { return Part<Vec2>(texCoords0At_, LitCount()); }
+    std::span<const Vec2> TexCoords0() const { return Part<Vec2>(texCoords0At_, LitCount()); }
+    std::span<Vec2> TexCoords1() { return Part<Vec2>(texCoords1At_, LitCount()); }
+    std::span<const Vec2> TexCoords1() const { return Part<Vec2>(texCoords1At_, LitCount()); }
+    std::span<ByteColor> Colours() { return Part<ByteColor>(coloursAt_, LitCount()); }
+    std::span<const ByteColor> Colours() const { return Part<ByteColor>(coloursAt_, LitCount()); }
+    std::span<uint32_t> DlightMasks() { return Part<uint32_t>(dlightMasksAt_, LitCount()); }
+    std::span<const uint32_t> DlightMasks() const { return Part<uint32_t>(dlightMasksAt_, LitCount()); }
     /// The values in the world of each four vertices in turn, `kWorldFourFloats` apiece; within them, the four of a
     /// value start at its `WorldValue` times `kWorldLanes`. Unit length for a normal, or as placed when that length
     /// is 0; the length of the normal as placed, 0 for a vertex without one.
@@ -107,7 +113,8 @@ public:
 
 private:
     size_t WorldFloats() const { return WorldCount() / kWorldLanes * kWorldFourFloats; }
-    size_t UsedBytes() const { return dlightMasksAt_ + vertexCount_ * sizeof(uint32_t); }
+    size_t LitCount() const { return KeepsLitValues() ? vertexCount_ : 0; }
+    size_t UsedBytes() const { return dlightMasksAt_ + LitCount() * sizeof(uint32_t); }
     template <typename Value>
     std::span<Value> Part(size_t at, size_t count) {
         return {reinterpret_cast<Value*>(block_.get() + at), count};
@@ -123,6 +130,7 @@ private:
     size_t capacity_ = 0;
     uint32_t vertexCount_ = 0;
     uint32_t indexCount_ = 0;
+    LitValues litValues_ = LitValues::kKept;
     /// Where each part begins in the block, in bytes; the values in the world come first.
     size_t positionsAt_ = 0, normalsAt_ = 0, movedAt_ = 0, indexesAt_ = 0;
     size_t texCoords0At_ = 0, texCoords1At_ = 0, coloursAt_ = 0, dlightMasksAt_ = 0;

@@ -106,6 +106,8 @@ inline void RB_CheckOverflow(int vertexCount, int indexCount) {
 /// The caller has made room for them.
 void RB_AppendIndexes(std::span<const uint32_t> indexes, uint32_t firstVertex);
 void RB_AppendIndexes(std::span<const uint16_t> indexes, uint32_t firstVertex);
+/// Writes the indexes, each counted on from the first vertex, to where `to` points, with room for them all.
+void R_RebaseIndexes(std::span<const uint16_t> indexes, uint32_t firstVertex, uint32_t* to);
 /// Appends a surface of any kind, which belongs to the back end's current entity.
 void RB_TessSurface(const Surface& surface);
 /// A list of surfaces is drawn faster when what each one reads is fetched while those before it are drawn: first

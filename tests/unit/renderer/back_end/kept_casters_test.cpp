@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "base/kept_table.h"
+#include "renderer/common/models/model.h"
 #include "renderer/common/shaders/registry.h"
 #include "renderer/common/shadows/kept_casters.h"
 #include "renderer/common/tessellator/stage_values.h"
@@ -46,6 +47,35 @@ struct Strip : TriangleSurface {
     std::vector<uint32_t> triangle;
 };
 
+/// Two frames of a strip of triangles, with more vertices than a blend takes at once and a normal in every vertex of
+/// its own.
+struct Md3Strip : Md3Surface {
+    static constexpr size_t kPoints = 6;
+    static constexpr size_t kFrames = 2;
+    Md3Strip() {
+        kind = SK_MD3;
+        for (size_t frame = 0; frame < kFrames; ++frame) {
+            for (size_t i = 0; i < kPoints; ++i) {
+                const auto step = static_cast<int16_t>(i * 64 + frame * 40);
+                points[frame * kPoints + i] = {{step, static_cast<int16_t>((i % 2) * 512), static_cast<int16_t>(-step)},
+                                               static_cast<uint8_t>(20 * i + 70 * frame),
+                                               static_cast<uint8_t>(37 * i + 11 * frame)};
+            }
+        }
+        for (size_t i = 0; i + 2 < kPoints; ++i) {
+            for (size_t corner = 0; corner < 3; ++corner) triangles.push_back(static_cast<uint16_t>(i + corner));
+        }
+        vertices = points;
+        frameBounds = boxes;
+        indexes = triangles;
+        texCoords = coords;
+    }
+    std::array<Md3Vertex, kFrames * kPoints> points;
+    std::array<Bounds, kFrames> boxes{};
+    std::vector<uint16_t> triangles;
+    std::array<Vec2, kPoints> coords{};
+};
+
 class KeptCasterTest : public BackEndTest {
 protected:
     KeptCasterTest() {
@@ -64,6 +94,27 @@ protected:
         std::vector<Vec4> moved(tess.xyz.begin(), tess.xyz.begin() + tess.vertexCount);
         tess.Empty();
         return moved;
+    }
+
+    /// What a caster batch of the surface alone holds.
+    struct Batch {
+        std::vector<Vec4> positions, normals;
+        std::vector<uint32_t> indexes;
+        SurfaceKind kind;
+        uint32_t features, dlightMask;
+    };
+    static Batch InABatch(const Surface& surface) {
+        R_BeginTessSurface(*builtinShaders.missing, 0);
+        RB_TessSurface(surface);
+        const auto count = static_cast<size_t>(tess.vertexCount);
+        Batch batch{{tess.xyz.begin(), tess.xyz.begin() + count},
+                    {tess.normal.begin(), tess.normal.begin() + count},
+                    {tess.indexes.begin(), tess.indexes.begin() + tess.indexCount},
+                    tess.surfaceKind,
+                    tess.surfaceFeatures,
+                    tess.dlightMask};
+        tess.Empty();
+        return batch;
     }
 
     void Place(Vec3 origin, const Axis& axis) { backEnd.orientation = {origin, axis}; }
@@ -202,11 +253,53 @@ TEST_F(KeptCasterTest, AModelCasterIsUnlitWhateverTheBatchHeldBefore) {
     backEnd.entity = &entity;
     backEnd.view.origin = {20, 10, 30};
     std::fill(tess.vertexDlightMask.begin(), tess.vertexDlightMask.end(), ~0u);
+    tess.dlightMask = ~0u;
     const Md3Triangle model;
     kept.BeginView();
     const CasterGeometry& geometry = kept.Get(model, CullType::kTwoSided, kEntityNumber);
-    EXPECT_FALSE(R_CasterLightsNow(model, geometry).lit);
-    for (const uint32_t mask : geometry.DlightMasks()) EXPECT_EQ(mask, 0u);
+    const CasterLights lights = R_CasterLightsNow(model, geometry);
+    EXPECT_FALSE(lights.lit);
+    EXPECT_EQ(lights.mask, 0u);
+    EXPECT_FALSE(geometry.KeepsLitValues());
+    EXPECT_TRUE(geometry.DlightMasks().empty());
+}
+
+TEST_F(KeptCasterTest, AModelCasterHoldsExactlyWhatItsBatchHoldsInEveryPose) {
+    SceneEntity entity{};
+    backEnd.entity = &entity;
+    backEnd.view.origin = {20, 10, 30};
+    Place({30, -8, 2}, kIdentityAxis);
+    const Md3Strip model;
+    struct Case {
+        const char* name;
+        int frame, oldFrame;
+        float backLerp;
+        bool blendedBefore;  ///< The pose was drawn in the view already, which kept its blend.
+    };
+    const Case cases[] = {
+        {"one frame", 1, 1, 0, false},
+        {"one frame, with a weight that does not count", 0, 0, 0.5f, false},
+        {"blended", 1, 0, 0.3f, false},
+        {"blended, as kept from the view", 0, 1, 0.7f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RB_ForgetBlendedPoses();
+        entity.frame = c.frame;
+        entity.oldFrame = c.oldFrame;
+        entity.backLerp = c.backLerp;
+        if (c.blendedBefore) InABatch(model);
+        kept.BeginView();
+        const CasterGeometry& geometry = kept.Get(model, CullType::kTwoSided, kEntityNumber);
+        const Batch batch = InABatch(model);
+        ExpectSame(geometry.Positions(), batch.positions);
+        ExpectSame(geometry.Normals(), batch.normals);
+        EXPECT_TRUE(std::ranges::equal(geometry.Indexes(), batch.indexes));
+        EXPECT_EQ(geometry.kind, batch.kind);
+        EXPECT_EQ(geometry.features, batch.features);
+        EXPECT_EQ(geometry.dlightMask, batch.dlightMask);
+        ExpectSame(geometry.Moved(), MovedInABatch(model));
+    }
 }
 
 TEST_F(KeptCasterTest, WithoutANormalBiasNothingMoves) {

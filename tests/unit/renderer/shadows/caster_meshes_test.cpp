@@ -142,6 +142,27 @@ TEST_F(CasterMeshTest, AnUnlitBatchTakesTheNormalsOfItsMeshesOnlyWhileTheyAreDra
     }
 }
 
+TEST_F(CasterMeshTest, AModelMeshInALitBatchTakesItsNormalsAndNoLight) {
+    patch.dlightBits = kOnPatch;
+    SceneEntity entity{};
+    backEnd.entity = &entity;
+    const Md3Triangle model;
+    kept.BeginView();
+    const CasterGeometry& world = kept.Get(patch, CullType::kFrontSided, kWorldEntityNumber);
+    const CasterGeometry& posed = kept.Get(model, CullType::kFrontSided, 1);
+    R_BeginTessSurface(*builtinShaders.missing, 0);
+    Scribble();
+    LightCasterMeshes::Append(MeshOf(world, kOnPatch, true));
+    LightCasterMeshes::Append(MeshOf(posed, 0, false));
+    const auto first = world.VertexCount();
+    ASSERT_EQ(tess.vertexCount, static_cast<int>(first + posed.VertexCount()));
+    for (size_t i = 0; i < posed.VertexCount(); ++i) {
+        EXPECT_EQ(tess.vertexDlightMask[first + i], 0u) << i;
+        EXPECT_EQ(tess.normal[first + i], posed.Normals()[i]) << i;
+    }
+    tess.Empty();
+}
+
 class CasterFacesTest : public BackEndTest {};
 
 // Each caster is placed by its own entity: the world's, or one turned half about z and moved, which puts the same box
