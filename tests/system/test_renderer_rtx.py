@@ -88,31 +88,37 @@ def brighter_share(a, b, tolerance):
     return brightness(above.convert("RGB")) / 255
 
 
-@pytest.mark.parametrize("mode", [0, 1])
-def test_raster_modes_draw_as_the_vulkan_renderer(start_engine, tracing_environment, mode):
-    # In the display-referred path the two modules draw the same picture.
-    display_referred = {"r_hdr": 0}
-    traced, output = match_picture(start_engine, tracing_environment, "rtx",
-                                   {**SPINE_CHECKS, "rtx_rt_mode": mode, **display_referred})
-    assert "Initializing Vulkan subsystem" in output
-    assert_clean(output)
-    vulkan, _ = match_picture(start_engine, tracing_environment, "vk", display_referred)
-    assert changed_share(traced, vulkan, WHOLE_VIEW, PICTURE_TOLERANCE) < DIFFERING_SHARE
+#: The ray-traced module's modes that draw by raster.
+RASTER_MODES = (0, 1)
 
-    # By default this module draws the scene in linear light: its authored colour images are stored as sRGB and read
-    # as linear light, the light maps and the vertex colours are used as they are, and its final pass puts the result
-    # on the sRGB curve. The 2D drawn into the scene (HUD, menus) is blended there too and goes through the same
-    # curve: a textured picture comes back as it was, while translucent panels and what they darken come out
-    # lighter. So every pixel lies between the display-referred picture and that picture put on the curve, which
-    # is where colours that were not decoded would land; only light above 1 is compressed by the curve.
-    linear, output = match_picture(start_engine, tracing_environment, "rtx", {**SPINE_CHECKS, "rtx_rt_mode": mode})
-    assert_clean(output)
+
+def test_raster_modes_draw_as_the_vulkan_renderer(start_engine, tracing_environment):
+    # In the display-referred path the two modules draw the same picture. The Vulkan module reads no mode of the other,
+    # so its one picture serves every mode.
+    display_referred = {"r_hdr": 0}
+    vulkan, _ = match_picture(start_engine, tracing_environment, "vk", display_referred)
     curve = vulkan.point(SRGB_CURVE)
-    assert brighter_share(vulkan, linear, PICTURE_TOLERANCE) < OVERBRIGHT_SHARE
-    assert brighter_share(linear, curve, PICTURE_TOLERANCE) < DIFFERING_SHARE
-    assert brightness(linear) - brightness(vulkan) > SCENE_LINEAR_LEAST_LIFT
-    assert brightness(curve) - brightness(linear) > SCENE_LINEAR_LEAST_LIFT
-    assert black_share(linear) < black_share(vulkan) + EXTRA_BLACK_SHARE
+    for mode in RASTER_MODES:
+        traced, output = match_picture(start_engine, tracing_environment, "rtx",
+                                       {**SPINE_CHECKS, "rtx_rt_mode": mode, **display_referred})
+        assert "Initializing Vulkan subsystem" in output
+        assert_clean(output)
+        assert changed_share(traced, vulkan, WHOLE_VIEW, PICTURE_TOLERANCE) < DIFFERING_SHARE, f"mode {mode}"
+
+        # By default this module draws the scene in linear light: its authored colour images are stored as sRGB and
+        # read as linear light, the light maps and the vertex colours are used as they are, and its final pass puts
+        # the result on the sRGB curve. The 2D drawn into the scene (HUD, menus) is blended there too and goes through
+        # the same curve: a textured picture comes back as it was, while translucent panels and what they darken come
+        # out lighter. So every pixel lies between the display-referred picture and that picture put on the curve,
+        # which is where colours that were not decoded would land; only light above 1 is compressed by the curve.
+        linear, output = match_picture(start_engine, tracing_environment, "rtx",
+                                       {**SPINE_CHECKS, "rtx_rt_mode": mode})
+        assert_clean(output)
+        assert brighter_share(vulkan, linear, PICTURE_TOLERANCE) < OVERBRIGHT_SHARE, f"mode {mode}"
+        assert brighter_share(linear, curve, PICTURE_TOLERANCE) < DIFFERING_SHARE, f"mode {mode}"
+        assert brightness(linear) - brightness(vulkan) > SCENE_LINEAR_LEAST_LIFT, f"mode {mode}"
+        assert brightness(curve) - brightness(linear) > SCENE_LINEAR_LEAST_LIFT, f"mode {mode}"
+        assert black_share(linear) < black_share(vulkan) + EXTRA_BLACK_SHARE, f"mode {mode}"
 
 
 #: What the gate prints when the device lacks what ray tracing needs, and the mode it then runs in.
