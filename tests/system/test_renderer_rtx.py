@@ -31,6 +31,9 @@ SCENE_LINEAR_LEAST_LIFT = 12
 #: instead of lifting it: atrium's sunlit floor comes out darker in red, about 1.2% of the view.
 OVERBRIGHT_SHARE = 0.03
 SPINE_CHECKS = vulkan.SPINE_CHECKS
+#: Where a picture is only looked at for being lit, a small window, which the software driver draws several times
+#: faster.
+SMALL_WINDOW = {"r_mode": -1, "r_customWidth": 320, "r_customHeight": 240}
 
 
 def ray_tracing_driver():
@@ -129,7 +132,8 @@ FALLBACK_GATE = "RTX capability gate: requested=ray_tracing_pipeline (2), active
 
 def test_a_device_without_ray_tracing_falls_back_to_raster(start_engine, vulkan_environment):
     # The system's own software driver has no acceleration structures.
-    picture, output = match_picture(start_engine, vulkan_environment, "rtx", {**SPINE_CHECKS, "rtx_rt_mode": 2})
+    picture, output = match_picture(start_engine, vulkan_environment, "rtx",
+                                    {**SPINE_CHECKS, **SMALL_WINDOW, "rtx_rt_mode": 2})
     missing = FALLBACK_WARNING.search(output)
     assert missing, output[-3000:]
     assert "VK_KHR_acceleration_structure" in missing[1] and "VK_KHR_ray_tracing_pipeline" in missing[1]
@@ -170,7 +174,7 @@ def test_a_lost_surface_is_made_again_and_the_match_goes_on(start_engine, fault_
     environment = {**fault_environment, "ZARN_VK_FAIL": "vkAcquireNextImageKHR",
                    "ZARN_VK_FAIL_RESULT": str(VK_ERROR_SURFACE_LOST_KHR), "ZARN_VK_FAIL_SKIP": "100",
                    "ZARN_VK_FAIL_COUNT": str(losses)}
-    picture, output = match_picture(start_engine, environment, "rtx", {**SPINE_CHECKS, "developer": 1})
+    picture, output = match_picture(start_engine, environment, "rtx", {**SPINE_CHECKS, **SMALL_WINDOW, "developer": 1})
     assert "Vulkan: swapchain resize deferred in vk_begin_frame (VK_ERROR_SURFACE_LOST_KHR): vkAcquireNextImageKHR " \
            "returned transient status" in output
     assert output.count("vk_begin_frame(): restarting swapchain...") == losses
