@@ -197,7 +197,8 @@ def test_a_restart_waits_for_a_frame_whose_surface_reports_its_formats(start_eng
                    "ZARN_VK_FAIL_RESULT": str(VK_ERROR_OUT_OF_DATE_KHR), "ZARN_VK_FAIL_COUNT": "1",
                    "ZARN_VK_FAIL_WHEN": str(tmp_path / ARMING_FILE)}
     client = start_engine("zarn", "devmap atrium ffa", environment=environment,
-                          cvars={"cl_renderer": "rtx", "r_fullscreen": 0, "developer": 1, **SPINE_CHECKS})
+                          cvars={"cl_renderer": "rtx", "r_fullscreen": 0, **SMALL_WINDOW, "developer": 1,
+                                 **SPINE_CHECKS})
     client.expect(r"(?m)^CL_InitCGame: ", timeout=vulkan.FIRST_PICTURE_TIMEOUT)
     client.run("wait 5")
     (tmp_path / ARMING_FILE).touch()
@@ -266,7 +267,7 @@ def test_the_windows_client_draws_a_match_with_it_under_wine(start_engine, wine,
     environment = {**ray_tracing_driver(), "MESA_SHADER_CACHE_DIR": vulkan.shader_cache()}
     client = start_engine("zarn", "devmap atrium ffa", f"wait {SETTLE_FRAMES}", "screenshot", "wait 30", "quit",
                           target=wine, environment=environment,
-                          cvars={"cl_renderer": "rtx", "r_fullscreen": 0, "logfile": 2, **SPINE_CHECKS})
+                          cvars={"cl_renderer": "rtx", "r_fullscreen": 0, **SMALL_WINDOW, "logfile": 2, **SPINE_CHECKS})
     assert client.wait(timeout=vulkan.FIRST_PICTURE_TIMEOUT) == 0
     log = (client.files / "bconsole.log").read_text(errors="replace")
     assert "RTX capability gate: requested=disabled (0), active=disabled (0)" in log
