@@ -26,6 +26,9 @@ FRAMES_AFTER = 100
 #: A traced frame takes seconds on the software driver under the sanitizers: fewer of them, and more time for each.
 TRACED_USES_BEFORE = 3
 TRACED_FRAMES_AFTER = 10
+#: How a failure is met does not depend on the window's size, and the software driver draws a small window several
+#: times faster, a traced one most of all.
+SMALL_WINDOW = {"r_mode": -1, "r_customWidth": 320, "r_customHeight": 240}
 #: A setting that the player saved before, and one changed in the match.
 SAVED_SETTING = ("sensitivity", "7")
 CHANGED_SETTING = ("name", "Trusty")
@@ -135,8 +138,8 @@ def play_through(start_engine, environment, renderer, failure, tmp_path, cvars=N
     home = tmp_path / "player"
     config = saved_settings(home)
     client = start_engine("zarn", "devmap atrium ffa", home=home, environment=environment,
-                          cvars={"cl_renderer": renderer, "r_fullscreen": 0, "developer": int(failure.developer),
-                                 **(cvars or {})})
+                          cvars={"cl_renderer": renderer, "r_fullscreen": 0, **SMALL_WINDOW,
+                                 "developer": int(failure.developer), **(cvars or {})})
     wait_until(lambda: f"recording to demos/{DEMO}." in client.run(f"record {DEMO}"), "the recording")
     client.run("seta %s %s" % CHANGED_SETTING)
     (tmp_path / ARMING_FILE).touch()

@@ -31,6 +31,9 @@ SCENE_LINEAR_LEAST_LIFT = 12
 #: instead of lifting it: atrium's sunlit floor comes out darker in red, about 1.2% of the view.
 OVERBRIGHT_SHARE = 0.03
 SPINE_CHECKS = vulkan.SPINE_CHECKS
+#: Where a picture is only looked at for being lit, a small window, which the software driver draws several times
+#: faster.
+SMALL_WINDOW = {"r_mode": -1, "r_customWidth": 320, "r_customHeight": 240}
 
 
 def ray_tracing_driver():
@@ -88,31 +91,37 @@ def brighter_share(a, b, tolerance):
     return brightness(above.convert("RGB")) / 255
 
 
-@pytest.mark.parametrize("mode", [0, 1])
-def test_raster_modes_draw_as_the_vulkan_renderer(start_engine, tracing_environment, mode):
-    # In the display-referred path the two modules draw the same picture.
-    display_referred = {"r_hdr": 0}
-    traced, output = match_picture(start_engine, tracing_environment, "rtx",
-                                   {**SPINE_CHECKS, "rtx_rt_mode": mode, **display_referred})
-    assert "Initializing Vulkan subsystem" in output
-    assert_clean(output)
-    vulkan, _ = match_picture(start_engine, tracing_environment, "vk", display_referred)
-    assert changed_share(traced, vulkan, WHOLE_VIEW, PICTURE_TOLERANCE) < DIFFERING_SHARE
+#: The ray-traced module's modes that draw by raster.
+RASTER_MODES = (0, 1)
 
-    # By default this module draws the scene in linear light: its authored colour images are stored as sRGB and read
-    # as linear light, the light maps and the vertex colours are used as they are, and its final pass puts the result
-    # on the sRGB curve. The 2D drawn into the scene (HUD, menus) is blended there too and goes through the same
-    # curve: a textured picture comes back as it was, while translucent panels and what they darken come out
-    # lighter. So every pixel lies between the display-referred picture and that picture put on the curve, which
-    # is where colours that were not decoded would land; only light above 1 is compressed by the curve.
-    linear, output = match_picture(start_engine, tracing_environment, "rtx", {**SPINE_CHECKS, "rtx_rt_mode": mode})
-    assert_clean(output)
+
+def test_raster_modes_draw_as_the_vulkan_renderer(start_engine, tracing_environment):
+    # In the display-referred path the two modules draw the same picture. The Vulkan module reads no mode of the other,
+    # so its one picture serves every mode.
+    display_referred = {"r_hdr": 0}
+    vulkan, _ = match_picture(start_engine, tracing_environment, "vk", display_referred)
     curve = vulkan.point(SRGB_CURVE)
-    assert brighter_share(vulkan, linear, PICTURE_TOLERANCE) < OVERBRIGHT_SHARE
-    assert brighter_share(linear, curve, PICTURE_TOLERANCE) < DIFFERING_SHARE
-    assert brightness(linear) - brightness(vulkan) > SCENE_LINEAR_LEAST_LIFT
-    assert brightness(curve) - brightness(linear) > SCENE_LINEAR_LEAST_LIFT
-    assert black_share(linear) < black_share(vulkan) + EXTRA_BLACK_SHARE
+    for mode in RASTER_MODES:
+        traced, output = match_picture(start_engine, tracing_environment, "rtx",
+                                       {**SPINE_CHECKS, "rtx_rt_mode": mode, **display_referred})
+        assert "Initializing Vulkan subsystem" in output
+        assert_clean(output)
+        assert changed_share(traced, vulkan, WHOLE_VIEW, PICTURE_TOLERANCE) < DIFFERING_SHARE, f"mode {mode}"
+
+        # By default this module draws the scene in linear light: its authored colour images are stored as sRGB and
+        # read as linear light, the light maps and the vertex colours are used as they are, and its final pass puts
+        # the result on the sRGB curve. The 2D drawn into the scene (HUD, menus) is blended there too and goes through
+        # the same curve: a textured picture comes back as it was, while translucent panels and what they darken come
+        # out lighter. So every pixel lies between the display-referred picture and that picture put on the curve,
+        # which is where colours that were not decoded would land; only light above 1 is compressed by the curve.
+        linear, output = match_picture(start_engine, tracing_environment, "rtx",
+                                       {**SPINE_CHECKS, "rtx_rt_mode": mode})
+        assert_clean(output)
+        assert brighter_share(vulkan, linear, PICTURE_TOLERANCE) < OVERBRIGHT_SHARE, f"mode {mode}"
+        assert brighter_share(linear, curve, PICTURE_TOLERANCE) < DIFFERING_SHARE, f"mode {mode}"
+        assert brightness(linear) - brightness(vulkan) > SCENE_LINEAR_LEAST_LIFT, f"mode {mode}"
+        assert brightness(curve) - brightness(linear) > SCENE_LINEAR_LEAST_LIFT, f"mode {mode}"
+        assert black_share(linear) < black_share(vulkan) + EXTRA_BLACK_SHARE, f"mode {mode}"
 
 
 #: What the gate prints when the device lacks what ray tracing needs, and the mode it then runs in.
@@ -123,7 +132,8 @@ FALLBACK_GATE = "RTX capability gate: requested=ray_tracing_pipeline (2), active
 
 def test_a_device_without_ray_tracing_falls_back_to_raster(start_engine, vulkan_environment):
     # The system's own software driver has no acceleration structures.
-    picture, output = match_picture(start_engine, vulkan_environment, "rtx", {**SPINE_CHECKS, "rtx_rt_mode": 2})
+    picture, output = match_picture(start_engine, vulkan_environment, "rtx",
+                                    {**SPINE_CHECKS, **SMALL_WINDOW, "rtx_rt_mode": 2})
     missing = FALLBACK_WARNING.search(output)
     assert missing, output[-3000:]
     assert "VK_KHR_acceleration_structure" in missing[1] and "VK_KHR_ray_tracing_pipeline" in missing[1]
@@ -164,7 +174,7 @@ def test_a_lost_surface_is_made_again_and_the_match_goes_on(start_engine, fault_
     environment = {**fault_environment, "ZARN_VK_FAIL": "vkAcquireNextImageKHR",
                    "ZARN_VK_FAIL_RESULT": str(VK_ERROR_SURFACE_LOST_KHR), "ZARN_VK_FAIL_SKIP": "100",
                    "ZARN_VK_FAIL_COUNT": str(losses)}
-    picture, output = match_picture(start_engine, environment, "rtx", {**SPINE_CHECKS, "developer": 1})
+    picture, output = match_picture(start_engine, environment, "rtx", {**SPINE_CHECKS, **SMALL_WINDOW, "developer": 1})
     assert "Vulkan: swapchain resize deferred in vk_begin_frame (VK_ERROR_SURFACE_LOST_KHR): vkAcquireNextImageKHR " \
            "returned transient status" in output
     assert output.count("vk_begin_frame(): restarting swapchain...") == losses
@@ -187,7 +197,8 @@ def test_a_restart_waits_for_a_frame_whose_surface_reports_its_formats(start_eng
                    "ZARN_VK_FAIL_RESULT": str(VK_ERROR_OUT_OF_DATE_KHR), "ZARN_VK_FAIL_COUNT": "1",
                    "ZARN_VK_FAIL_WHEN": str(tmp_path / ARMING_FILE)}
     client = start_engine("zarn", "devmap atrium ffa", environment=environment,
-                          cvars={"cl_renderer": "rtx", "r_fullscreen": 0, "developer": 1, **SPINE_CHECKS})
+                          cvars={"cl_renderer": "rtx", "r_fullscreen": 0, **SMALL_WINDOW, "developer": 1,
+                                 **SPINE_CHECKS})
     client.expect(r"(?m)^CL_InitCGame: ", timeout=vulkan.FIRST_PICTURE_TIMEOUT)
     client.run("wait 5")
     (tmp_path / ARMING_FILE).touch()
@@ -256,7 +267,7 @@ def test_the_windows_client_draws_a_match_with_it_under_wine(start_engine, wine,
     environment = {**ray_tracing_driver(), "MESA_SHADER_CACHE_DIR": vulkan.shader_cache()}
     client = start_engine("zarn", "devmap atrium ffa", f"wait {SETTLE_FRAMES}", "screenshot", "wait 30", "quit",
                           target=wine, environment=environment,
-                          cvars={"cl_renderer": "rtx", "r_fullscreen": 0, "logfile": 2, **SPINE_CHECKS})
+                          cvars={"cl_renderer": "rtx", "r_fullscreen": 0, **SMALL_WINDOW, "logfile": 2, **SPINE_CHECKS})
     assert client.wait(timeout=vulkan.FIRST_PICTURE_TIMEOUT) == 0
     log = (client.files / "bconsole.log").read_text(errors="replace")
     assert "RTX capability gate: requested=disabled (0), active=disabled (0)" in log

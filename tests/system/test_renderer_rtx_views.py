@@ -17,6 +17,9 @@ CINEMATIC = "square.roq"
 WORLD_FRAME = "RTX frame graph: draw_buffer -> draw_surfs -> ui_2d -> swap_buffers"
 FLAT_FRAME = "RTX frame graph: draw_buffer -> ui_2d -> swap_buffers"
 CHECKS = {"developer": 1, "rtx_debug_framegraph": 2, "rtx_debug_resource_lifetime": 1}
+#: The passes of a frame do not depend on the window's size, and the software driver draws a small window several
+#: times faster.
+SMALL_WINDOW = {"r_mode": -1, "r_customWidth": 320, "r_customHeight": 240}
 
 
 def frames_since(client, mark, trail):
@@ -28,7 +31,7 @@ def test_the_views_of_a_match_keep_the_frame_graph_in_order(start_engine, vulkan
     write_game_files(home, {f"video/{CINEMATIC}": square_wave_cinematic()})
     # Ray tracing is asked for and falls back, as on a player's machine without it.
     client = start_engine("zarn", "devmap atrium ffa", home=home, environment=vulkan_environment,
-                          cvars={"cl_renderer": "rtx", "r_fullscreen": 0, "rtx_rt_mode": 2, **CHECKS})
+                          cvars={"cl_renderer": "rtx", "r_fullscreen": 0, "rtx_rt_mode": 2, **SMALL_WINDOW, **CHECKS})
 
     client.send(f"wait {SETTLE_FRAMES}; team f; wait {VIEW_FRAMES}; kill")
     client.expect("killed himself", timeout=vulkan.FIRST_PICTURE_TIMEOUT)
