@@ -318,6 +318,22 @@ def built_renderers(target=NATIVE):
     return [name for name in CLIENT_RENDERERS if (target.stage / f"zarn_{name}_x86{suffix}").exists()]
 
 
+#: A client that idles among bots is often dead, and a dead player looks at the scoreboard until a button brings them
+#: back, which it may once the least respawn delay (2.1 s) has passed. The button is pressed, and pressed again after
+#: that delay; a living player only fires. The pictures are taken once the players have stood up again.
+RESPAWN_TAP = "+attack; wait 2; -attack"
+RESPAWN_SECONDS = 2.5
+STANDING_SECONDS = 0.5
+
+
+def bring_back(clients):
+    """Brings back each of the clients that is dead."""
+    for pause in (RESPAWN_SECONDS, STANDING_SECONDS):
+        for client in clients:
+            client.send(RESPAWN_TAP)
+        time.sleep(pause)
+
+
 def colours_shown(client):
     """How many colours the client's screenshot of this moment shows."""
     client.send("screenshot")
@@ -345,7 +361,9 @@ def play_with_clients(start_engine, home, environment, seconds, renderers=None):
         for client in clients.values():
             if client.process.poll() is None:
                 client.run("echo still here")
-    colours = {name: colours_shown(client) for name, client in clients.items() if client.process.poll() is None}
+    running = {name: client for name, client in clients.items() if client.process.poll() is None}
+    bring_back(running.values())
+    colours = {name: colours_shown(client) for name, client in running.items()}
     # Read before any of them leaves, which the others print.
     played = {name: client.output for name, client in clients.items()}
     for client in clients.values():
