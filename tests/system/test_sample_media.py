@@ -178,12 +178,32 @@ END_TIMEOUT = 420
 MOVES_PAUSE = 10
 
 
+#: The server's log lines that tell how a match went: who came, went, killed and was killed, and each warm-up.
+MATCH_NEWS = re.compile(r"(?m)^(Warmup|ClientConnect|ClientBegin|ClientDisconnect|Kill|Exit):.*$")
+#: The last of them that a match that never ended reports.
+NEWS_SHOWN = 60
+#: How often the server's output is looked at while the match runs on by itself.
+END_POLL_SECONDS = 0.25
+
+
+def time_left(server, deadline):
+    """The seconds left before the deadline; past it, the test fails with the server's story of the match."""
+    left = deadline - time.monotonic()
+    if left <= 0:
+        news = [match[0] for match in MATCH_NEWS.finditer(server.output)]
+        raise AssertionError("the match never ended; the server's log of it:\n" + "\n".join(news[-NEWS_SHOWN:]))
+    return left
+
+
 def play_to_the_end(server, client, ending):
-    """Repeats the client's moves, each time to their last wait, until the server logs the end of the match."""
+    """Repeats the client's moves, each time to their last wait, until the server logs the end of the match. When
+    the moves are none, or the server's, the client only waits."""
     deadline = time.monotonic() + END_TIMEOUT
     while not EXIT.search(server.output):
-        left = deadline - time.monotonic()
-        assert left > 0, "the match never ended"
+        left = time_left(server, deadline)
+        if ending.by_server or not ending.moves:
+            time.sleep(END_POLL_SECONDS)
+            continue
         if ending.armed:
             arm(client)
         client.run(f"{ending.moves}; wait {MOVES_PAUSE}", timeout=left)
@@ -217,10 +237,7 @@ def test_a_match_with_a_client_attached_finds_all_its_media(start_engine, displa
     client.send("+scores")
     if ending.by_server:
         server.send(ending.moves)
-    if ending.by_server or not ending.moves:
-        wait_until(lambda: EXIT.search(server.output), "the match to end", timeout=END_TIMEOUT)
-    else:
-        play_to_the_end(server, client, ending)
+    play_to_the_end(server, client, ending)
     assert EXIT.search(server.output)[1] in ending.reasons
     wait_until(lambda: ENDED.search(client.output), "the client to hear that the match ended")
     wait_until(lambda: INTERMISSION_NEWS.search(client.output), "the intermission", timeout=END_TIMEOUT)
