@@ -57,6 +57,15 @@ DRIVER_LIBRARY = re.compile(
 LOADING = frozenset({"CL_ParseGamestate"})
 #: The client leaving the demo when it has played it through, and quitting; the timed frames have ended.
 ENDING = frozenset({"CL_LeaveServer", "CL_OpenMainMenu", "Com_QuitCommand"})
+#: The program's entry, which each stack of its main thread reaches when perf has unwound it all the way.
+PROGRAM_ENTRY = "main"
+#: Now and then perf unwinds none of a profile's stacks through one library: once, nearly every wait of the main
+#: thread stopped in the C library, short of the driver that had called it, and the driver's share came out at 22 %
+#: against 34 % in the profiles before and after. A profile counts when at least this part of the main thread's stacks
+#: over the timed frames reach the program's entry; in a whole one, some 95 % of its samples and all its waits do.
+UNWOUND_PART = 0.9
+#: How many profiles are tried for a figure before it is given up as unmeasurable.
+PROFILE_ATTEMPTS = 3
 
 HEADER = re.compile(r"^\S.*?\s+(?P<pid>\d+)/(?P<tid>\d+)\s+(?P<time>\d+\.\d+):\s+(?P<what>.*?)\s*$")
 CALL = re.compile(r"^\s+[0-9a-f]+ (?P<symbol>.*) \((?P<library>.*)\)$")
@@ -68,6 +77,10 @@ SWITCH_SAMPLE = re.compile(r"sched:sched_switch\b")
 
 class Unmeasurable(Exception):
     """Why the driver's share cannot be measured here, said to whoever reads the table."""
+
+
+class NotUnwound(Unmeasurable):
+    """A profile in which perf lost its way up the main thread's stacks: another one may not."""
 
 
 #: The words that start a program, and every thread it makes, on one processor alone.
@@ -241,7 +254,16 @@ def timed_frames(records):
     end = next((index for index, record in enumerate(frames) if record.symbols & ENDING), None)
     if end is None:
         raise Unmeasurable("the profile shows no end of the demo")
+    require_unwound(frames[:end])
     return frames[:end]
+
+
+def require_unwound(records):
+    """Raises NotUnwound when too few of the records' stacks, samples and waits alike, reach the program's entry."""
+    stacks = [record for record in records if PROCESSOR_SAMPLE.match(record.what) or SWITCH_SAMPLE.match(record.what)]
+    unwound = sum(1 for record in stacks if PROGRAM_ENTRY in record.symbols) / max(len(stacks), 1)
+    if unwound < UNWOUND_PART:
+        raise NotUnwound(f"perf unwound only {unwound:.0%} of the main thread's stacks to {PROGRAM_ENTRY}")
 
 
 def thread_time(records, claims):
@@ -287,19 +309,30 @@ def read_profile(profile, parse_lines=parse):
     return records
 
 
-def profile_timedemo(play, folder, main_thread_only=False, processor=None):
-    """Plays the demo once more under perf, through play(target), which gives the frame's time; on the processor alone
-    when one is given. Returns that time and the driver's share of the frames."""
+def profile_playback(play, folder, measure, main_thread_only=False, processor=None, parse_lines=parse):
+    """Plays the demo once more under perf, through play(target); on the processor alone when one is given. Returns
+    what play gave and measure(records) of the profile, whose lines parse_lines reads. A profile that perf did not
+    unwind is played again, up to PROFILE_ATTEMPTS in all."""
     if refusal := perf_refusal():
         raise Unmeasurable(refusal)
     profile = pathlib.Path(folder) / PROFILE_FILE
-    try:
-        frame_ms = play(Profiled(OPTIMISED.preset, processor=processor, profile=profile,
-                                 main_thread_only=main_thread_only))
-        return frame_ms, measure_share(read_profile(profile))
-    finally:
-        with contextlib.suppress(FileNotFoundError):
-            profile.unlink()
+    target = Profiled(OPTIMISED.preset, processor=processor, profile=profile, main_thread_only=main_thread_only)
+    for attempt in range(1, PROFILE_ATTEMPTS + 1):
+        try:
+            played = play(target)
+            return played, measure(read_profile(profile, parse_lines))
+        except NotUnwound as reason:
+            if attempt == PROFILE_ATTEMPTS:
+                raise Unmeasurable(f"{reason}, in each of {PROFILE_ATTEMPTS} profiles") from reason
+        finally:
+            with contextlib.suppress(FileNotFoundError):
+                profile.unlink()
+
+
+def profile_timedemo(play, folder, main_thread_only=False, processor=None):
+    """Plays the demo under perf through play(target), which gives the frame's time. Returns that time and the
+    driver's share of the frames."""
+    return profile_playback(play, folder, measure_share, main_thread_only, processor)
 
 
 if __name__ == "__main__" and sys.argv[1:2] == [ATTACH]:

@@ -5,14 +5,12 @@ libraries lies in the module: what the module copies with memcpy is its work, wh
 Only the main thread's samples of the timed frames count, as in driver_share.
 """
 
-import contextlib
 import dataclasses
 import pathlib
 import re
 
 import driver_share
-from driver_share import PROCESSOR_SAMPLE, SAMPLE_SECONDS, Profiled, Record, Unmeasurable
-from harness.targets import OPTIMISED
+from driver_share import PROCESSOR_SAMPLE, SAMPLE_SECONDS, Record, Unmeasurable
 
 #: Libraries whose calls are their caller's work. The name ends where a version or ".so" begins: "libstdc++" has no word
 #: boundary after it, and "libcrypt" is not "libc".
@@ -42,10 +40,6 @@ def parse(lines):
         owner=owner(calls)))
 
 
-def read_profile(profile):
-    return driver_share.read_profile(profile, parse)
-
-
 def module_ms(samples, module):
     """Milliseconds of the module's own code over the timed frames."""
     frames = driver_share.timed_frames(samples)
@@ -58,14 +52,8 @@ def module_ms(samples, module):
 def profile_module(play, folder, module):
     """Plays the demo under perf through play(target), which gives the number of frames. Returns the module's own
     milliseconds per frame."""
-    if refusal := driver_share.perf_refusal():
-        raise Unmeasurable(refusal)
-    profile = pathlib.Path(folder) / driver_share.PROFILE_FILE
-    try:
-        # Only the main thread counts. Followed on every thread, a software Vulkan driver's workers write tens of
-        # megabytes of stacks a second, until the disk is full and perf ends the client before the demo's end.
-        frames = play(Profiled(OPTIMISED.preset, profile=profile, main_thread_only=True))
-        return module_ms(read_profile(profile), module) / frames
-    finally:
-        with contextlib.suppress(FileNotFoundError):
-            profile.unlink()
+    # Only the main thread counts. Followed on every thread, a software Vulkan driver's workers write tens of
+    # megabytes of stacks a second, until the disk is full and perf ends the client before the demo's end.
+    frames, own_ms = driver_share.profile_playback(play, folder, lambda samples: module_ms(samples, module),
+                                                   main_thread_only=True, parse_lines=parse)
+    return own_ms / frames

@@ -76,8 +76,10 @@ MS_TO_US = 1000
 #: The software Vulkan driver's description for the loader, and the window that the Vulkan module plays the demo in.
 VULKAN_DRIVER = pathlib.Path("/usr/share/vulkan/icd.d/lvp_icd.x86_64.json")
 VULKAN_CLIENT_SIZE = 320, 180
-#: Each playback under the Vulkan driver takes a minute or more.
-VULKAN_CLIENT_RUNS = 1
+#: Each playback under the Vulkan driver takes a minute or more. Each is followed by OpenGL's playback waiting as long,
+#: so that a change in the machine over the bench falls on both alike; each side's shortest frame without the driver,
+#: the least disturbed, gives its figure.
+VULKAN_PAIRS = 3
 TIMEDEMO_SECONDS = 600
 PERCENT = 100
 SECONDS_TO_MS = 1000
@@ -297,9 +299,7 @@ class PlayingModule:
     size: tuple
     #: Where each timed playback runs, of which the shortest gives the figure: the processor that holds all of the
     #: client's threads, or None for a playback free to move between processors.
-    processors: tuple
-    #: Its driver draws on threads of its own, which the profile leaves out.
-    driver_threads: bool = False
+    processors: tuple = (None,)
 
 
 def free_to_move(runs):
@@ -327,7 +327,7 @@ def waiting_opengl_module(wait_ms):
     playbacks take as long as the Vulkan module's."""
     wait = {"LD_PRELOAD": str(OPTIMISED.testbin / FRAME_WAIT_LIBRARY),
             FRAME_WAIT_VARIABLE: str(round(wait_ms * MS_TO_US))}
-    return PlayingModule("glx", {**DRIVER_DOES_NOTHING, **wait}, RENDERER_SIZE, free_to_move(VULKAN_CLIENT_RUNS))
+    return PlayingModule("glx", {**DRIVER_DOES_NOTHING, **wait}, RENDERER_SIZE)
 
 
 def vulkan_module(home):
@@ -337,7 +337,7 @@ def vulkan_module(home):
     if not VULKAN_DRIVER.exists():
         return None
     return PlayingModule("vk", {"VK_ICD_FILENAMES": str(VULKAN_DRIVER), "MESA_SHADER_CACHE_DIR": str(home / "mesa")},
-                         VULKAN_CLIENT_SIZE, free_to_move(VULKAN_CLIENT_RUNS), driver_threads=True)
+                         VULKAN_CLIENT_SIZE)
 
 
 def finish_playback(client):
@@ -387,19 +387,42 @@ def play_client(home, environment, module):
     frame_ms, processor = min(timed, key=lambda playback: playback[0])
     try:
         profiled_ms, driver = driver_share.profile_timedemo(
-            lambda target: timedemo_ms(home, environment, module, target), home, module.driver_threads, processor)
+            lambda target: timedemo_ms(home, environment, module, target), home, processor=processor)
     except driver_share.Unmeasurable as reason:
         return Unmeasured(str(reason))
     return ClientFrame(frame_ms, profiled_ms, driver, processor)
 
 
-def play_waiting_client(home, environment, vulkan):
-    """The ClientFrame of OpenGL's playback waiting as the Vulkan one did, or what kept it from being measured."""
-    if not isinstance(vulkan, ClientFrame):
-        return vulkan
+def play_profiled(home, environment, module):
+    """The module's ClientFrame from one profiled playback alone, free to move. A driver that keeps the client waiting
+    for most of each frame leaves the frame without it a small remainder: the wait of one playback and the share of
+    another would differ by more than that remainder's change. perf follows the main thread alone, which spares it the
+    Vulkan driver's threads and weighs alike on both modules."""
+    profiled_ms, driver = driver_share.profile_timedemo(
+        lambda target: timedemo_ms(home, environment, module, target), home, main_thread_only=True)
+    return ClientFrame(profiled_ms, profiled_ms, driver)
+
+
+def play_vulkan_beside_waiting_opengl(home, environment):
+    """The Vulkan module's ClientFrame and that of OpenGL's playback waiting in each frame as the Vulkan one did, from
+    VULKAN_PAIRS pairs of playbacks, each side's with the shortest frame without the driver; and the number of pairs in
+    which the Vulkan frame was at most OpenGL's. Unmeasured for what this machine cannot give."""
+    module = vulkan_module(home)
+    if module is None:
+        return (Unmeasured("the software Vulkan driver is not installed"),) * 3
     if not (OPTIMISED.testbin / FRAME_WAIT_LIBRARY).exists():
-        return Unmeasured(f"{FRAME_WAIT_LIBRARY} is not built")
-    return play_client(home, environment, waiting_opengl_module(vulkan.driver_wait_ms()))
+        vulkan = Unmeasured(f"{FRAME_WAIT_LIBRARY} is not built")
+        return vulkan, vulkan, vulkan
+    pairs = []
+    try:
+        for _ in range(VULKAN_PAIRS):
+            vulkan = play_profiled(home, environment, module)
+            pairs.append((vulkan, play_profiled(home, environment, waiting_opengl_module(vulkan.driver_wait_ms()))))
+    except driver_share.Unmeasurable as reason:
+        return (Unmeasured(str(reason)),) * 3
+    held = sum(1 for vulkan, waiting in pairs if vulkan.without_driver_ms() <= waiting.without_driver_ms())
+    vulkan, waiting = (min(side, key=ClientFrame.without_driver_ms) for side in zip(*pairs))
+    return vulkan, waiting, held
 
 
 def figure_of(frame, measure):
@@ -407,10 +430,10 @@ def figure_of(frame, measure):
     return measure(frame) if isinstance(frame, ClientFrame) else frame
 
 
-def driver_rows(opengl, opengl_free, vulkan, waiting):
+def driver_rows(opengl, opengl_free, vulkan, waiting, held):
     """The profiled playbacks' counts that make each driver's share, the share, and the frame without the driver; the
     same frame of OpenGL's playbacks free to move between processors; then that frame with OpenGL's playback waiting as
-    the Vulkan driver does, which the Vulkan module's frame is held to."""
+    the Vulkan driver does, which the Vulkan module's frame is held to, and in how many of the pairs it held."""
     sample_ms = driver_share.SAMPLE_SECONDS * SECONDS_TO_MS
     counts = [("profiled playback: the same frame, under perf", "ms", lambda frame: frame.profiled_ms),
               (f"profiled playback: main thread's samples, one each {sample_ms:g} ms it runs", "samples",
@@ -434,6 +457,7 @@ def driver_rows(opengl, opengl_free, vulkan, waiting):
     without = figure_of(waiting, ClientFrame.without_driver_ms)
     vulkan_goal = Goal("<=", without, "<= GL's") if isinstance(without, float) else None
     row(CLIENT_FRAME_WAITING, without, "ms", vulkan=vulkan_without, vulkan_goal=vulkan_goal)
+    row(f"pairs in which Vulkan's frame was at most OpenGL's waiting alike, of {VULKAN_PAIRS}", held, "pairs")
 
 
 def client():
@@ -444,21 +468,21 @@ def client():
     playback finds the driver's share, which the frame without the driver leaves out. OpenGL's timed playbacks each run
     on one processor, and the least disturbed gives the figure; the same playbacks free to move between processors
     follow it, as the machine gives them. The Vulkan driver draws on threads of its own, which one processor would
-    serialise: its playback, and OpenGL's playback given the same wait, move freely. That wait makes the client's own
-    code slower after it, and the Vulkan module's frame is compared with OpenGL's that waits alike."""
+    serialise: its playbacks, and OpenGL's given the same wait, move freely. That wait makes the client's own code
+    slower after it, and the Vulkan module's frame is compared with OpenGL's that waits alike, each playback profiled,
+    in pairs that take turns."""
     with new_home() as home, contextlib.closing(Display(*RENDERER_SIZE)) as screen:
         environment = {**screen.environment, **SILENT_SOUND}
         record_match(home, {**environment, **DRIVER_DOES_NOTHING})
         module = pinned_opengl_module()
         opengl = play_client(home, environment, module)
         opengl_free = play_client(home, environment, opengl_module())
-        vulkan = play_client(home, environment, vulkan_module(home))
-        waiting = play_waiting_client(home, environment, vulkan)
+        vulkan, waiting, held = play_vulkan_beside_waiting_opengl(home, environment)
         row(f"processor of OpenGL's shortest playback, one played on each of {len(module.processors)}",
             figure_of(opengl, lambda frame: frame.processor), "cpu")
         row(CLIENT_WITH_DRIVER, figure_of(opengl, lambda frame: frame.frame_ms), "ms",
             vulkan=figure_of(vulkan, lambda frame: frame.frame_ms))
-        driver_rows(opengl, opengl_free, vulkan, waiting)
+        driver_rows(opengl, opengl_free, vulkan, waiting, held)
 
 
 #: The software Vulkan driver, for the loader.

@@ -22,12 +22,15 @@ KERNEL = "[kernel.kallsyms]"
 PROCESSOR = "cpu-clock/period=1000000/:"
 SWITCH = "sched:sched_switch:"
 
-DRAWING = [("memcpy", LIBC), ("[unknown]", DRI), ("RB_DrawSurfaceList", RENDERER), ("CL_RunClientFrame", ZARN)]
-PUMPING_EVENTS = [("_XReply", X11), ("SDL_PumpEvents", SDL), ("CL_RunClientFrame", ZARN)]
+ENTRY = ("main", ZARN)
+DRAWING = [("memcpy", LIBC), ("[unknown]", DRI), ("RB_DrawSurfaceList", RENDERER), ("CL_RunClientFrame", ZARN), ENTRY]
+PUMPING_EVENTS = [("_XReply", X11), ("SDL_PumpEvents", SDL), ("CL_RunClientFrame", ZARN), ENTRY]
 AWAITING_X = [("schedule", KERNEL), ("__poll", LIBC), ("xcb_wait_for_reply64", XCB), ("[unknown]", GLX),
-              ("RE_FinishFrame", RENDERER)]
+              ("RE_FinishFrame", RENDERER), ENTRY]
 AWAITING_MIXER = [("futex_wait", KERNEL), ("__lll_lock_wait", LIBC), ("alSourcePlay", OPENAL),
-                  ("Snd_StartSoundScaled", ZARN)]
+                  ("Snd_StartSoundScaled", ZARN), ENTRY]
+#: A wait whose stack perf could not unwind past the C library.
+AWAITING_UNWOUND = AWAITING_X[:2]
 
 
 def event(thread, seconds, what, calls=()):
@@ -78,6 +81,42 @@ def test_counts_the_main_threads_timed_frames_and_its_waits_by_where_they_are():
 def test_a_profile_without_its_landmarks_is_unmeasurable(missing, reason):
     with pytest.raises(driver_share.Unmeasurable, match=reason):
         share_of([text for text in TIMEDEMO if text is not missing])
+
+
+def test_a_profile_whose_stacks_stop_short_of_the_entry_is_not_unwound():
+    # Two of the five stacks of the timed frames stop short.
+    unwound_waits = [wait(4.0, 4.5, AWAITING_UNWOUND) if text == wait(4.0, 4.5, AWAITING_X) else
+                     wait(5.0, 5.25, AWAITING_UNWOUND) if text == wait(5.0, 5.25, AWAITING_MIXER) else text
+                     for text in TIMEDEMO]
+    with pytest.raises(driver_share.NotUnwound, match="unwound only 60% of the main thread's stacks"):
+        share_of(unwound_waits)
+
+
+@pytest.mark.parametrize("unwound, plays, figure", [
+    ([True], 1, "share"),
+    ([False, True], 2, "share"),
+    ([False] * driver_share.PROFILE_ATTEMPTS, driver_share.PROFILE_ATTEMPTS, None),
+])
+def test_a_profile_that_perf_did_not_unwind_is_played_again(tmp_path, monkeypatch, unwound, plays, figure):
+    monkeypatch.setattr(driver_share, "perf_refusal", lambda: None)
+    monkeypatch.setattr(driver_share, "read_profile", lambda profile, parse_lines: unwound[len(played) - 1])
+    played = []
+
+    def measure(whole):
+        if not whole:
+            raise driver_share.NotUnwound("perf unwound only 50% of the main thread's stacks to main")
+        return "share"
+
+    def play(target):
+        played.append(target)
+        return len(played)
+
+    if figure is None:
+        with pytest.raises(driver_share.Unmeasurable, match=f"in each of {driver_share.PROFILE_ATTEMPTS} profiles"):
+            driver_share.profile_playback(play, tmp_path, measure)
+    else:
+        assert driver_share.profile_playback(play, tmp_path, measure) == (plays, figure)
+    assert len(played) == plays
 
 
 @pytest.mark.parametrize("said, reason", [

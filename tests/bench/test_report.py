@@ -1,6 +1,8 @@
 """Where the client's timed and profiled playbacks run, and which of them gives the figure."""
 
+import dataclasses
 import os
+import pathlib
 import subprocess
 import sys
 
@@ -8,6 +10,7 @@ import pytest
 
 import driver_share
 import report
+from harness.targets import Target
 
 #: The profiled playback's own frame, and its driver's share: a fifth of the main thread's samples.
 PROFILED_MS = 9.0
@@ -41,7 +44,7 @@ def playbacks(monkeypatch):
         monkeypatch.setattr(report, "timedemo_ms", played)
         monkeypatch.setattr(os, "sched_getaffinity", lambda pid: set(times) - {None})
         monkeypatch.setattr(driver_share, "perf_refusal", lambda: None)
-        monkeypatch.setattr(driver_share, "read_profile", lambda profile: [])
+        monkeypatch.setattr(driver_share, "read_profile", lambda profile, parse_lines=None: [])
         monkeypatch.setattr(driver_share, "measure_share", lambda records: SHARE)
         return played
 
@@ -90,3 +93,50 @@ def test_a_pinned_program_runs_on_its_processor_alone():
     command = driver_share.pinned([sys.executable, "-c", "import os; print(sorted(os.sched_getaffinity(0)))"],
                                   processor)
     assert subprocess.run(command, check=True, capture_output=True, text=True).stdout.strip() == f"[{processor}]"
+
+
+@dataclasses.dataclass(frozen=True)
+class BuiltIn(Target):
+    """A build whose test programs are in the folder given."""
+
+    folder: pathlib.Path = None
+
+    @property
+    def testbin(self):
+        return self.folder
+
+
+def played_frame(without_ms, wait_ms):
+    """A profiled playback's ClientFrame of a 40 ms frame, of which the driver took all but without_ms; the main thread
+    waited blocked inside it for wait_ms."""
+    frame_ms = 40.0
+    share = 1 - without_ms / frame_ms
+    driver = driver_share.DriverShare(driver_share.ThreadTime(
+        samples=0, claimed_samples=0, blocked_seconds=1.0, claimed_blocked_seconds=share,
+        seconds=frame_ms * share / wait_ms))
+    return report.ClientFrame(frame_ms, frame_ms, driver)
+
+
+def test_vulkan_and_waiting_opengl_take_turns_each_waiting_as_long_and_each_sides_shortest_is_its_figure(
+        tmp_path, monkeypatch):
+    (tmp_path / report.FRAME_WAIT_LIBRARY).touch()
+    monkeypatch.setattr(report, "OPTIMISED", BuiltIn("linux", folder=tmp_path))
+    # Vulkan's frames without the driver beside OpenGL's: Vulkan holds in the second pair and the third.
+    vulkan = [played_frame(2.0, 36.0), played_frame(1.5, 38.0), played_frame(1.9, 37.0)]
+    waiting = {36.0: played_frame(1.8, 36.0), 38.0: played_frame(1.7, 38.0), 37.0: played_frame(2.0, 37.0)}
+    played = []
+
+    def play_profiled(home, environment, module):
+        if module.name == "vk":
+            played.append("vk")
+            return vulkan[played.count("vk") - 1]
+        wait_ms = int(module.environment[report.FRAME_WAIT_VARIABLE]) / report.MS_TO_US
+        played.append(wait_ms)
+        return waiting[wait_ms]
+
+    monkeypatch.setattr(report, "play_profiled", play_profiled)
+    monkeypatch.setattr(report, "VULKAN_DRIVER", tmp_path)
+    frames = report.play_vulkan_beside_waiting_opengl(tmp_path, {})
+    assert played == ["vk", 36.0, "vk", 38.0, "vk", 37.0]
+    assert frames == (vulkan[1], waiting[38.0], 2)
+    assert [frame.without_driver_ms() for frame in frames[:2]] == pytest.approx([1.5, 1.7])
