@@ -163,7 +163,7 @@ void vk_acquire_frame_image(vk_frame& frame) {
     if (services.WindowIsMinimized() || frame.image_acquired_valid) return;
     if (vk.swapchain_rebuild_pending && !vk_restart_swapchain("vk_begin_frame", vk.swapchain_rebuild_reason)) return;
     SwapchainImages images(frame);
-    // Drawn straight into the swapchain, the frame has no other target, so it tries once more for an image.
+    // A frame drawn straight into the swapchain has no other target: it tries once more when no image came.
     const vk_acquisition acquisition = vk_acquire_within_bound(images, vk.fbo);
     if (acquisition.outcome == vk_acquire_outcome::kNoImage) return;
     if (acquisition.outcome != vk_acquire_outcome::kAcquired) {
