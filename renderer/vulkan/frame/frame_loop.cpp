@@ -144,23 +144,31 @@ VkResult vk_acquire_next_image(vk_frame& frame) {
                                  &frame.swapchain_image_index);
 }
 
+namespace {
+
+/// The frame's tries at the swapchain's next image.
+class SwapchainImages final : public vk_image_source {
+public:
+    explicit SwapchainImages(vk_frame& frame) : frame_(frame) {}
+    int32_t acquire() override { return vk_acquire_next_image(frame_); }
+    bool restart(int32_t result) override { return vk_restart_swapchain("vk_begin_frame", VkResult(result)); }
+
+private:
+    vk_frame& frame_;
+};
+
+}  // namespace
+
 void vk_acquire_frame_image(vk_frame& frame) {
     if (services.WindowIsMinimized() || frame.image_acquired_valid) return;
     if (vk.swapchain_rebuild_pending && !vk_restart_swapchain("vk_begin_frame", vk.swapchain_rebuild_reason)) return;
-    VkResult result = vk_acquire_next_image(frame);
-    vk_acquire_outcome outcome = vk_classify_acquire(result);
-    if (outcome == vk_acquire_outcome::kRestart) {
-        if (!vk_restart_swapchain("vk_begin_frame", result)) return;
-        result = vk_acquire_next_image(frame);
-        outcome = vk_classify_acquire(result);
+    SwapchainImages images(frame);
+    // A frame drawn straight into the swapchain has no other target: it tries once more when no image came.
+    const vk_acquisition acquisition = vk_acquire_within_bound(images, vk.fbo);
+    if (acquisition.outcome == vk_acquire_outcome::kNoImage) return;
+    if (acquisition.outcome != vk_acquire_outcome::kAcquired) {
+        R_Fatal("vkAcquireNextImageKHR returned %s", vk_result_name(VkResult(acquisition.result)));
     }
-    // Drawn straight into the swapchain, the frame has nowhere else to go: wait until an image comes free.
-    while (outcome == vk_acquire_outcome::kNoImage && !vk.fbo) {
-        result = vk_acquire_next_image(frame);
-        outcome = vk_classify_acquire(result);
-    }
-    if (outcome == vk_acquire_outcome::kNoImage) return;
-    if (outcome != vk_acquire_outcome::kAcquired) R_Fatal("vkAcquireNextImageKHR returned %s", vk_result_name(result));
     frame.image_acquired_valid = true;
     frame.acquire_wait_pending = true;
     vk_hooks().note_objects(vk_object_group::kSwapchain, vk_object_event::kUse, "vkAcquireNextImageKHR");

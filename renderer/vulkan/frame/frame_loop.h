@@ -15,7 +15,7 @@ void vk_abandon_frame();
 struct vk_frame;
 /// One attempt at the frame's next swapchain image, signalling its image_acquired semaphore.
 VkResult vk_acquire_next_image(vk_frame& frame);
-/// Takes the frame's swapchain image unless there is none to be had; the frame is then drawn off-screen only.
+/// Takes the frame's swapchain image unless none comes within the frame's tries; the frame is then not presented.
 void vk_acquire_frame_image(vk_frame& frame);
 
 /// Begins a render pass at (0, 0, width, height), with cleared attachments when `clear` is set.

@@ -23,6 +23,29 @@ vk_acquire_outcome vk_classify_acquire(int32_t result) {
     }
 }
 
+vk_acquisition vk_acquire_within_bound(vk_image_source& source, bool off_screen) {
+    bool rebuilt = false;
+    int32_t result = VK_NOT_READY;
+    for (int attempt = 0; attempt < kAcquireAttemptsPerFrame; ++attempt) {
+        result = source.acquire();
+        switch (vk_classify_acquire(result)) {
+            case vk_acquire_outcome::kAcquired: return {vk_acquire_outcome::kAcquired, result};
+            case vk_acquire_outcome::kFatal: return {vk_acquire_outcome::kFatal, result};
+            case vk_acquire_outcome::kNoImage:
+                if (off_screen) return {vk_acquire_outcome::kNoImage, result};
+                break;
+            case vk_acquire_outcome::kRestart:
+                // A swapchain that is out of date again at once is not going to come right.
+                if (rebuilt) return {vk_acquire_outcome::kFatal, result};
+                rebuilt = true;
+                if (!source.restart(result)) return {vk_acquire_outcome::kNoImage, result};
+                break;
+        }
+    }
+    // The frame goes on without an image and is not presented; the next one tries again.
+    return {vk_acquire_outcome::kNoImage, result};
+}
+
 vk_present_outcome vk_classify_present(int32_t result) {
     switch (result) {
         case VK_SUCCESS: return vk_present_outcome::kAdvance;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "renderer/vulkan/device/swapchain.h"
@@ -139,6 +140,62 @@ TEST(VulkanFrameRules, AcquireAndPresentResults) {
     EXPECT_EQ(vk_classify_present(VK_ERROR_SURFACE_LOST_KHR), vk_present_outcome::kFatal);
     EXPECT_EQ(vk_next_frame_index(0), 1u);
     EXPECT_EQ(vk_next_frame_index(1), 0u);
+}
+
+/// A swapchain that answers each try from a script, and has an image for every try past its end.
+class ScriptedImages final : public vk_image_source {
+public:
+    ScriptedImages(std::vector<VkResult> script, bool rebuilds) : script_(std::move(script)), rebuilds_(rebuilds) {}
+    int32_t acquire() override {
+        const size_t attempt = tries++;
+        return attempt < script_.size() ? script_[attempt] : VK_SUCCESS;
+    }
+    bool restart(int32_t) override {
+        ++restarts;
+        return rebuilds_;
+    }
+    size_t tries = 0;
+    int restarts = 0;
+
+private:
+    std::vector<VkResult> script_;
+    bool rebuilds_;
+};
+
+TEST(VulkanFrameRules, AFrameTriesForAnImageAtMostTwice) {
+    using enum vk_acquire_outcome;
+    constexpr VkResult kTimeout = VK_TIMEOUT, kOutOfDate = VK_ERROR_OUT_OF_DATE_KHR, kLost = VK_ERROR_DEVICE_LOST;
+    constexpr bool kOffScreen = true, kIntoSwapchain = false;
+    struct Case {
+        const char* what;
+        std::vector<VkResult> script;
+        bool off_screen;
+        bool rebuilds;
+        vk_acquire_outcome outcome;
+        VkResult result;
+        size_t tries;
+        int restarts;
+    };
+    const Case cases[] = {
+        // A window hidden after the frame looked: no image comes for a long while, and the frame goes on.
+        {"no image for long", {kTimeout, kTimeout, kTimeout, kTimeout}, kIntoSwapchain, true, kNoImage, kTimeout, 2, 0},
+        {"an image at the second try", {kTimeout}, kIntoSwapchain, true, kAcquired, VK_SUCCESS, 2, 0},
+        {"off-screen, no image", {kTimeout, kTimeout}, kOffScreen, true, kNoImage, kTimeout, 1, 0},
+        {"suboptimal", {VK_SUBOPTIMAL_KHR}, kOffScreen, true, kAcquired, VK_SUBOPTIMAL_KHR, 1, 0},
+        {"out of date, rebuilt", {kOutOfDate}, kOffScreen, true, kAcquired, VK_SUCCESS, 2, 1},
+        {"out of date twice", {kOutOfDate, kOutOfDate}, kIntoSwapchain, true, kFatal, kOutOfDate, 2, 1},
+        {"out of date, not rebuilt yet", {kOutOfDate}, kIntoSwapchain, false, kNoImage, kOutOfDate, 1, 1},
+        {"no image, then out of date", {kTimeout, kOutOfDate}, kIntoSwapchain, true, kNoImage, kOutOfDate, 2, 1},
+        {"device lost", {kLost}, kIntoSwapchain, true, kFatal, kLost, 1, 0},
+    };
+    for (const Case& test : cases) {
+        ScriptedImages images(test.script, test.rebuilds);
+        const vk_acquisition acquisition = vk_acquire_within_bound(images, test.off_screen);
+        EXPECT_EQ(acquisition.outcome, test.outcome) << test.what;
+        EXPECT_EQ(acquisition.result, test.result) << test.what;
+        EXPECT_EQ(images.tries, test.tries) << test.what;
+        EXPECT_EQ(images.restarts, test.restarts) << test.what;
+    }
 }
 
 TEST(VulkanFrameRules, TimestampIntervalsWrapWithinTheirValidBits) {

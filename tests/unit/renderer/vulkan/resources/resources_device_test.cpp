@@ -321,14 +321,46 @@ TEST_F(VulkanResources, ASceneThatNothingInterruptsDiscardsItsDepth) {
     });
 }
 
+/// Fills a rectangle of the colour attachment of the pass being recorded.
+void FillAttachment(VkClearColorValue color, VkRect2D area) {
+    const VkClearAttachment attachment = {VK_IMAGE_ASPECT_COLOR_BIT, 0, {.color = color}};
+    const VkClearRect rect = {area, 0, 1};
+    vkCmdClearAttachments(vk.cmd->command_buffer, 1, &attachment, 1, &rect);
+}
+
 TEST_F(VulkanResources, CapturesReadTheCaptureImage) {
+    // The capture has a size of its own, and the scene a colour of its own: a read of the wrong image shows.
+    constexpr uint32_t kCaptureWidth = 32, kCaptureHeight = 24;
+    display.captureWidth = kCaptureWidth;
+    display.captureHeight = kCaptureHeight;
+    testFrontEnd.clear_color = {1.0f, 0.0f, 0.0f};
     StartTargets();
-    std::vector<uint8_t> pixels(size_t(kWidth * kHeight * 3));
+    // Blue with a green top-left quarter, in the image's rows, which run from the top.
     device->RunFrame([] {
-        vk_begin_render_pass(vk.render_pass.capture, vk.framebuffers.capture, false, kWidth, kHeight);
+        vk_begin_render_pass(vk.render_pass.main, vk.framebuffers.main[0], true, kWidth, kHeight);
+        vk_end_render_pass();
+        vk_begin_render_pass(vk.render_pass.capture, vk.framebuffers.capture, false, kCaptureWidth, kCaptureHeight);
+        FillAttachment({{0.0f, 0.0f, 1.0f, 1.0f}}, {{0, 0}, {kCaptureWidth, kCaptureHeight}});
+        FillAttachment({{0.0f, 1.0f, 0.0f, 1.0f}}, {{0, 0}, {kCaptureWidth / 2, kCaptureHeight / 2}});
         vk_end_render_pass();
     });
-    vk_read_pixels(pixels.data(), 0, 0, kWidth, kHeight);
+    std::vector<uint8_t> pixels(size_t(kCaptureWidth * kCaptureHeight * 3));
+    vk_read_pixels(pixels.data(), 0, 0, kCaptureWidth, kCaptureHeight);
+    // RGB rows from the bottom up.
+    const auto at = [&](uint32_t x, uint32_t y) {
+        const uint8_t* pixel = &pixels[(size_t(y) * kCaptureWidth + x) * 3];
+        return std::vector<uint8_t>(pixel, pixel + 3);
+    };
+    const std::vector<uint8_t> blue = {0, 0, 255}, green = {0, 255, 0};
+    EXPECT_EQ(at(0, 0), blue);
+    EXPECT_EQ(at(kCaptureWidth - 1, kCaptureHeight - 1), blue);
+    EXPECT_EQ(at(0, kCaptureHeight - 1), green);
+    EXPECT_EQ(at(kCaptureWidth / 2 - 1, kCaptureHeight / 2), green);
+    EXPECT_EQ(at(kCaptureWidth / 2, kCaptureHeight / 2), blue);
+    EXPECT_EQ(at(kCaptureWidth / 2 - 1, kCaptureHeight / 2 - 1), blue);
+    // The capture is all there is to read, not the larger scene.
+    EXPECT_THROW(vk_read_pixels(pixels.data(), 0, 0, kWidth, kHeight), std::runtime_error);
+    EXPECT_EQ(raisedErrors.last, "vk_read_pixels(): capture rectangle 0,0 64x48 exceeds 32x24 source");
     Collect();
 }
 
