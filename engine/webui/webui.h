@@ -71,6 +71,8 @@ void CL_WebHost_PublishDemo(const char* path, const char* displayName);
 void CL_WebHost_PostScreenshotEvent(const char* identifier, const char* fileName);
 void CL_WebHost_PublishCvarChange(const char* name, const char* value, bool replicate);
 void CL_WebHost_PublishBindChanged(const char* keyName, const char* binding);
+/// Text that the console shows, held until the page can be shown it; any time, even before the host starts.
+void CL_WebHost_FeedConsoleText(std::string_view text);
 /// The players or the mute list have changed.
 void CL_WebHost_InvalidateNativeState();
 /// The settings have changed.

@@ -8,32 +8,14 @@ import signal
 import time
 from pathlib import Path
 
-import pytest
-
 from harness.program import wait_until
 from harness.steam_standin import SCENARIO_VARIABLE, write_scenario
 from harness.targets import NATIVE
-from harness.web_pack import RUNTIME_FILES, runtime_folder, sample_menus_folder, web_program_folder
+from harness.web_pack import sample_menus_folder, web_program_folder
+from harness.web_page import TIMEOUT, WINDOW, click, needs_browser, on_window
 
-CHROMIUM = Path("/usr/lib/chromium/chromium")
-RUNTIME = runtime_folder(NATIVE)
 PROBE_PAGE = Path(__file__).with_name("web_pages") / "probe.html"
 
-_browser_missing = pytest.mark.skipif(
-    not CHROMIUM.exists() or not all((RUNTIME / f).exists() for f in RUNTIME_FILES),
-    reason="the browser or the web runtime is not installed")
-
-
-def needs_browser(test):
-    """Browsers under the sanitizers take much of the machine: their tests run one after another."""
-    return pytest.mark.xdist_group("browser")(_browser_missing(test))
-
-#: Under the sanitizers the client and the browser start slowly; a passing run never waits this long.
-TIMEOUT = 180
-WIDTH, HEIGHT = 1280, 720
-WINDOW = {"r_fullscreen": 0, "r_mode": -1, "r_customWidth": WIDTH, "r_customHeight": HEIGHT, "s_driver": "null"}
-#: The page is laid out on a surface of 1920 x 1080 and shown in the window at this scale.
-PAGE_SCALE = WIDTH / 1920
 #: Places on the probe page, in its own pixels.
 SET_BUTTON = (140, 340)
 TEXT_BOX = (450, 320)
@@ -51,10 +33,6 @@ PROBE_CVAR = "probe_value"
 #: ASCII, Latin-1, a character of the basic plane beyond it, and one beyond the basic plane, which the page gets as
 #: two UTF-16 units: the page tells each character's code point.
 TYPED = "a\u00f6\u4f60\U0001f600b"
-
-
-def on_window(place):
-    return round(place[0] * PAGE_SCALE), round(place[1] * PAGE_SCALE)
 
 
 def base_folder(folder, runtime=True):
@@ -76,15 +54,6 @@ def told(client, line):
     expression = re.compile(rf"^page {re.escape(line)}$", re.M)
     heard = "\n".join(re.findall(r"^page .*$", client.output, re.M))
     wait_until(lambda: expression.search(client.output), f"the page to tell {line!r}; it told:\n{heard}", TIMEOUT)
-
-
-def click(display, place):
-    x, y = on_window(place)
-    display.xdotool("mousemove", x + 1, y + 1)
-    display.xdotool("mousemove", x, y)
-    # The host takes the pointer's place from motion events, which a click at once after the move can pass.
-    time.sleep(0.3)
-    display.xdotool("click", 1)
 
 
 def descendants(pid):

@@ -22,6 +22,7 @@
 #include "engine/common/files/paths.h"
 #include "engine/common/keys/keys.h"
 #include "engine/common/print.h"
+#include "engine/webui/webui.h"
 
 ConsoleState console;
 
@@ -185,6 +186,7 @@ void Con_AppendText(const char* text) {
     const bool following = console.display == console.text.Current();
     if (IsOn(conCvars.timestamps) && console.text.AtLineStart()) AppendTimestamp();
     console.text.Append(rest);
+    CL_WebHost_FeedConsoleText(rest);
     if (following) console.display = console.text.Current();
     Con_Fixup();
 }

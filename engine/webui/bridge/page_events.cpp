@@ -1,6 +1,7 @@
 #include "engine/webui/bridge/page_events.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -280,4 +281,76 @@ bool CL_WebHost_KeyCapture(int key, bool down) {
 
 bool CL_WebHost_KeyCaptureActive() {
     return CL_WebHost_State().page.keyCapture.active && CL_WebHost_BrowserInteractive();
+}
+
+// The console's text for the page. Every print lands in one fixed buffer, which the frame hands to a ready page in
+// one event; printing never publishes, so a print made while the event is delivered only waits for the next frame.
+
+namespace {
+
+/// The newest console text that the page has not been shown; older lines give way to newer ones.
+constexpr size_t kConsoleFeedBytes = 16384;
+constexpr char kConsoleScriptHead[] =
+    "(function(){if(window.EnginePublish){window.EnginePublish(\"console.text\",{\"text\":\"";
+constexpr char kConsoleScriptTail[] = "\"});}})();";
+/// Escaping at most doubles a text.
+constexpr size_t kEscapedFeedBytes = 2 * kConsoleFeedBytes + 1;
+constexpr size_t kConsoleScriptBytes = kEscapedFeedBytes + sizeof(kConsoleScriptHead) + sizeof(kConsoleScriptTail);
+
+struct ConsoleFeed {
+    std::array<char, kConsoleFeedBytes + 1> text;  ///< Always terminated.
+    size_t length;
+};
+ConsoleFeed consoleFeed;
+std::array<char, kEscapedFeedBytes> escapedFeed;
+std::array<char, kConsoleScriptBytes> consoleScript;
+
+bool IsContinuationByte(char c) {
+    constexpr unsigned char kContinuationMask = 0xC0, kContinuation = 0x80;
+    return (static_cast<unsigned char>(c) & kContinuationMask) == kContinuation;
+}
+
+/// Drops at least `bytes` of the oldest text, up to the end of a line when one ends in what is left, else up to a
+/// whole character.
+void DropOldestConsoleText(size_t bytes) {
+    ConsoleFeed& feed = consoleFeed;
+    const std::string_view held(feed.text.data(), feed.length);
+    size_t cut = std::min(bytes, held.size());
+    if (const size_t lineEnd = held.find('\n', cut > 0 ? cut - 1 : 0); lineEnd != std::string_view::npos) {
+        cut = lineEnd + 1;
+    } else {
+        while (cut < held.size() && IsContinuationByte(held[cut])) ++cut;
+    }
+    std::memmove(feed.text.data(), feed.text.data() + cut, feed.length - cut);
+    feed.length -= cut;
+    feed.text[feed.length] = '\0';
+}
+
+}  // namespace
+
+void CL_WebHost_FeedConsoleText(std::string_view text) {
+    ConsoleFeed& feed = consoleFeed;
+    if (text.size() > kConsoleFeedBytes) {
+        text.remove_prefix(text.size() - kConsoleFeedBytes);
+        while (!text.empty() && IsContinuationByte(text.front())) text.remove_prefix(1);
+    }
+    if (feed.length + text.size() > kConsoleFeedBytes)
+        DropOldestConsoleText(feed.length + text.size() - kConsoleFeedBytes);
+    std::memcpy(feed.text.data() + feed.length, text.data(), text.size());
+    feed.length += text.size();
+    feed.text[feed.length] = '\0';
+}
+
+std::string_view CL_WebHost_PendingConsoleText() { return {consoleFeed.text.data(), consoleFeed.length}; }
+
+void CL_WebHost_PublishConsoleText() {
+    ConsoleFeed& feed = consoleFeed;
+    if (feed.length == 0 || !CL_WebHost_PageReady()) return;
+    CL_WebHost_JsonEscape(feed.text.data(), escapedFeed.data(), escapedFeed.size());
+    feed.length = 0;
+    feed.text[0] = '\0';
+    B_strncpyz(consoleScript, kConsoleScriptHead);
+    B_strcat(consoleScript, escapedFeed.data());
+    B_strcat(consoleScript, kConsoleScriptTail);
+    CL_WebHost_ExecuteScript(consoleScript.data(), "");
 }

@@ -18,4 +18,8 @@ void CL_WebHost_ReplayWhenReady();
 /// The Steam provider's primary event handler.
 void CL_WebHost_OnSteamEvent(const ZarnSteamEvent& event, void* userData);
 void CL_WebHost_PublishGameError(const char* text);
+/// Shows a ready page, in one "console.text" event, the console text printed since the last time.
+void CL_WebHost_PublishConsoleText();
+/// The console text that waits for the page.
+std::string_view CL_WebHost_PendingConsoleText();
 void CL_WebHost_PublishCapturedKey(int key);

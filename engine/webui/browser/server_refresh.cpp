@@ -263,6 +263,9 @@ void CL_WebHost_FinishServerRefresh() {
 void CL_WebHost_OnServerInfoPacket(const net_address_t& from, const char* info, int ping) {
     const ServerRefreshState& refresh = Refresh();
     if (!refresh.running || refresh.steamList || clBrowser.pingSource != refresh.source) return;
+    // The page knows a listed server by its IPv4 address and port. A server that also answers the local scan over
+    // IPv6 would have a second row, which the page could neither tell apart from another nor join.
+    if (from.type != kAddressIPv4) return;
     CL_WebHost_PublishServerDetails(&from, CL_WebHost_AddressIPv4(from), NET_Port(from), info, ping);
 }
 

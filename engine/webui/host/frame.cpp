@@ -67,6 +67,7 @@ void ServeVisiblePage() {
         InjectSettingsWhenReady();
         InjectBridgeWhenDue();
         CL_WebHost_ReplayWhenReady();
+        CL_WebHost_PublishConsoleText();
         CL_WebHost_SyncNativeData(false);
     }
     CL_WebHost_SendNativeState();

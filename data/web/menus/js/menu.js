@@ -4,7 +4,6 @@
   'use strict';
 
   var ROUTES = ['home', 'play', 'servers', 'settings', 'console'];
-  var EVENT_LOG_LIMIT = 200;
   var POLL_MS = 250;
 
   function bz() { return window.bz_instance || null; }
@@ -31,21 +30,8 @@
   var handlers = [];
   function on(pattern, handler) { handlers.push({ pattern: pattern, handler: handler }); }
 
-  function logEvent(topic, data) {
-    var log = byId('event-log');
-    var item = document.createElement('li');
-    var name = document.createElement('span');
-    name.className = 'topic';
-    name.textContent = topic;
-    item.appendChild(name);
-    item.appendChild(document.createTextNode(data === null || data === undefined ? '' : JSON.stringify(data)));
-    log.insertBefore(item, log.firstChild);
-    while (log.childNodes.length > EVENT_LOG_LIMIT) log.removeChild(log.lastChild);
-  }
-
   window.EnginePublish = function (topic, data) {
     topic = String(topic);
-    logEvent(topic, data);
     handlers.forEach(function (entry) {
       var match = entry.pattern instanceof RegExp ? entry.pattern.exec(topic) : (entry.pattern === topic ? [topic] : null);
       if (match) entry.handler(data, match);
@@ -176,17 +162,37 @@
     if (data && typeof data === 'object') showCvar(String(data.name || match[1]).toLowerCase(), String(data.value || ''));
   });
 
-  // Servers.
-  var servers = { requested: false, rows: {}, chosen: null };
+  // Servers. The list opens on the internet when a master server is set, and on the local network otherwise, where
+  // the internet would find nothing.
+  var SERVER_MODE_INTERNET = '0';
+  var SERVER_MODE_LAN = '1';
+  var MASTER_CVARS = ['sv_master1', 'sv_master2', 'sv_master3', 'sv_master4', 'sv_master5'];
+  var servers = { requested: false, mode: null, rows: {}, chosen: null };
+  var serverModes = Array.prototype.slice.call(byId('server-mode').querySelectorAll('button[value]'));
+
+  function hasMasterServer(api) {
+    return MASTER_CVARS.some(function (name) { return api.GetCvar(name) !== ''; });
+  }
+
+  function showServerMode() {
+    serverModes.forEach(function (button) { button.classList.toggle('chosen', button.value === servers.mode); });
+  }
 
   function refreshServers() {
     var api = bz();
     if (!api) return;
+    if (servers.mode === null) servers.mode = hasMasterServer(api) ? SERVER_MODE_INTERNET : SERVER_MODE_LAN;
+    showServerMode();
     servers.requested = true;
-    api.RequestServers(byId('server-mode').value);
+    api.RequestServers(servers.mode);
   }
   byId('refresh-servers').addEventListener('click', refreshServers);
-  byId('server-mode').addEventListener('change', refreshServers);
+  serverModes.forEach(function (button) {
+    button.addEventListener('click', function () {
+      servers.mode = button.value;
+      refreshServers();
+    });
+  });
 
   function applyEmptyFilter() {
     var showEmpty = document.querySelector('.filters input[name="empty"]').checked;
@@ -280,11 +286,77 @@
     if (isChosen(data)) detailRow('details-rules', data.rule, data.value);
   });
 
-  // The console.
+  // The console: what the engine printed, in its colours, and the lines typed here, as the game's console shows them.
+  var CONSOLE_TEXT_LIMIT = 65536;
+  var TYPED_MARK = ']';
+  var consoleColour = '7';
+
+  function consoleSpan(text, className) {
+    var span = document.createElement('span');
+    if (className) span.className = className;
+    span.textContent = text;
+    return span;
+  }
+
+  // A caret and the character after it choose the colour of what follows, until the line ends; a doubled caret is
+  // a caret.
+  function colouredPieces(text) {
+    var pieces = [];
+    var run = '';
+    function close() {
+      if (run) pieces.push(consoleSpan(run, 'c' + consoleColour));
+      run = '';
+    }
+    for (var i = 0; i < text.length; ++i) {
+      var c = text.charAt(i);
+      if (c === '^' && i + 1 < text.length && text.charAt(i + 1) !== '^') {
+        close();
+        consoleColour = text.charAt(++i);
+      } else {
+        run += c;
+        if (c === '\n') {
+          close();
+          consoleColour = '7';
+        }
+      }
+    }
+    close();
+    return pieces;
+  }
+
+  function showConsoleText(pieces) {
+    var area = byId('console-text');
+    var following = area.scrollTop + area.clientHeight >= area.scrollHeight - 2;
+    pieces.forEach(function (piece) { area.appendChild(piece); });
+    var length = area.textContent.length;
+    while (length > CONSOLE_TEXT_LIMIT && area.firstChild) {
+      length -= area.firstChild.textContent.length;
+      area.removeChild(area.firstChild);
+    }
+    if (following) area.scrollTop = area.scrollHeight;
+  }
+
+  // Text that came while the page was away is read from its end, as it is when it comes while the page is shown.
+  // The command line takes the keys as soon as the page is shown.
+  function showConsolePage() {
+    if (window.location.hash !== '#console') return;
+    byId('console-text').scrollTop = byId('console-text').scrollHeight;
+    byId('command-line').focus();
+  }
+  window.addEventListener('hashchange', showConsolePage);
+  on('web.object.ready', showConsolePage);
+
+  on('console.text', function (data) {
+    if (data && typeof data.text === 'string') showConsoleText(colouredPieces(data.text));
+  });
+
   byId('command-form').addEventListener('submit', function (event) {
     event.preventDefault();
     var line = byId('command-line');
-    if (line.value) command(line.value);
+    if (line.value) {
+      showConsoleText([consoleSpan(TYPED_MARK + line.value + '\n', 'typed')]);
+      command(line.value);
+    }
     line.value = '';
   });
 

@@ -12,6 +12,7 @@
 
 #include <vector>
 #include "abi/common/keys.h"
+#include "base/text/format.h"
 #include "base/text/text.h"
 
 #include "engine/client/state/client_static.h"
@@ -797,3 +798,36 @@ TEST_F(WebHost, TheRingCutsNamesAndPayloadsAtWholeCharacters) {
 }
 
 }  // namespace
+
+TEST_F(WebHost, TheConsoleTextReachesAReadyPageInOneEventAFrame) {
+    ShowPage();
+    CL_WebHost_Frame();
+    const int before = backend.ScriptsWith("\"console.text\"");
+    CL_WebHost_FeedConsoleText("a \"quoted\" line\n");
+    CL_WebHost_FeedConsoleText("^3second\n");
+    EXPECT_EQ(backend.ScriptsWith("\"console.text\""), before) << "a print never publishes";
+    CL_WebHost_Frame();
+    EXPECT_EQ(backend.ScriptsWith("\"console.text\""), before + 1);
+    EXPECT_EQ(backend.ScriptsWith(R"({"text":"a \"quoted\" line\n^3second\n"})"), 1);
+    CL_WebHost_Frame();
+    EXPECT_EQ(backend.ScriptsWith("\"console.text\""), before + 1) << "nothing new, nothing sent";
+
+    CL_WebHost_PauseBrowser();
+    CL_WebHost_FeedConsoleText("while hidden\n");
+    CL_WebHost_Frame();
+    EXPECT_EQ(backend.ScriptsWith("while hidden"), 0);
+    EXPECT_EQ(CL_WebHost_PendingConsoleText(), "while hidden\n") << "kept for the page";
+}
+
+TEST(WebHostConsoleFeed, KeepsTheNewestWholeLines) {
+    for (int line = 0; line < 2000; ++line) CL_WebHost_FeedConsoleText(B_FormatTemp("line %05d\n", line));
+    const std::string_view held = CL_WebHost_PendingConsoleText();
+    EXPECT_LE(held.size(), 16384u);
+    EXPECT_GT(held.size(), 16000u);
+    EXPECT_TRUE(held.starts_with("line ")) << held.substr(0, 20);
+    EXPECT_TRUE(held.ends_with("line 01999\n"));
+
+    const std::string huge(40000, 'x');
+    CL_WebHost_FeedConsoleText("\xC3\xB6" + huge);
+    EXPECT_EQ(CL_WebHost_PendingConsoleText(), std::string(16384, 'x')) << "a print larger than the feed keeps its end";
+}

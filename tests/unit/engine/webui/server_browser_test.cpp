@@ -118,6 +118,15 @@ TEST_F(ServerBrowserTest, AnswersOfTheRefreshedListReachThePage) {
     EXPECT_THAT(events[0].payload, HasSubstr(R"("gamedir":"baseb3")"));
 }
 
+TEST_F(ServerBrowserTest, AServerThatAnswersOverBothFamiliesHasOneRow) {
+    CL_WebHost_RefreshServers(1);
+    clBrowser.pingSource = kSourceLocal;
+    TakeEvents();
+    CL_WebHost_OnServerInfoPacket(Address("[fe80::1%1]:27960"), "\\hostname\\Arena", 3);
+    CL_WebHost_OnServerInfoPacket(Address("192.0.2.2:27960"), "\\hostname\\Arena", 3);
+    EXPECT_THAT(TakeEventNames(), ElementsAre("servers.details.3221225986_27960.response"));
+}
+
 TEST_F(ServerBrowserTest, FavouritesAreAddedOnceAndRemovedWithTheirSlot) {
     EXPECT_TRUE(CL_WebHost_SetFavoriteServer("10.0.0.5\n27961\n1"));
     EXPECT_TRUE(CL_WebHost_SetFavoriteServer("10.0.0.5\n27961\n1"));
