@@ -262,9 +262,10 @@ def test_counters_show_compaction_resets_moving_models_the_budget_and_a_new_map(
     match.shot()
     # A teleport across the courtyard is a camera cut.
     match.shot("setviewpos 600 0 120 180", frames=STATS_FRAMES)
-    # Another map: what was built of this one is thrown away and the new world is built.
+    # Another map: what was built of this one goes with its level, and the new world is built.
+    boundary = len(match.client.output)
     match.client.send("devmap proving ffa")
-    match.client.expect(r"RTX RT: invalidating RT state \(world_map_load\)", timeout=SHOT_TIMEOUT)
+    match.client.expect(r"RE_Shutdown\( 0 \)", timeout=SHOT_TIMEOUT)
     match.shot()
     # A remap throws the built scene away too; one that names no shader keeps it.
     match.client.send("remapShader zarn_no_such_shader <whiteShader> 0")
@@ -274,7 +275,9 @@ def test_counters_show_compaction_resets_moving_models_the_budget_and_a_new_map(
     match.shot()
     output = match.finish()
 
-    first_map = output[:output.index("(world_map_load)")]
+    first_map = output[:boundary]
+    # The new map's load finds nothing built left to throw away.
+    assert "(world_map_load)" not in output
     world, dynamic, tlas, saved, dispatches, _, _, resets = map(int, STATS_LINE.findall(first_map)[-1])
     assert world > 0 and tlas > 0 and dispatches > 0
     # Compaction saves what the driver's compacted size allows (the software driver reports the built size).
@@ -371,3 +374,35 @@ def test_a_mirror_shows_its_view(start_engine, tracing_environment, tmp_path, mo
         save(seen[i], tmp_path, f"mirror-{i}")
         save(banned[i], tmp_path, f"mirror-{i}-banned")
         assert changed_share(seen[i], banned[i], area, 24) > 0.5, i
+
+
+VK_ERROR_OUT_OF_DATE_KHR = -1000001004
+#: The file whose creation starts the fault layer's counting.
+ARMING_FILE = "fail-now"
+
+
+def test_a_new_map_after_a_traced_one_then_a_rebuild_and_a_restart_keep_the_layer_quiet(
+        start_engine, tracing_environment, with_fault_layer, tmp_path):
+    # Once armed, one acquisition finds the swapchain out of date, and the swapchain is rebuilt on the second map.
+    environment = with_fault_layer(tracing_environment, ZARN_VK_FAIL="vkAcquireNextImageKHR",
+                                   ZARN_VK_FAIL_RESULT=VK_ERROR_OUT_OF_DATE_KHR, ZARN_VK_FAIL_COUNT=1,
+                                   ZARN_VK_FAIL_WHEN=tmp_path / ARMING_FILE)
+    match = Match(start_engine, environment, "atrium", {**TRACING, "developer": 1})
+    pictures = {"traced": match.shot()}
+    # The level is released with the device kept, and what was traced goes with it: the new map's load finds nothing
+    # built to throw away.
+    match.client.send("devmap proving ffa")
+    match.client.expect(r"RE_Shutdown\( 0 \)", timeout=SHOT_TIMEOUT)
+    pictures["new map"] = match.shot()
+    (tmp_path / ARMING_FILE).touch()
+    pictures["rebuilt"] = match.shot()
+    pictures["restarted"] = match.shot("vid_restart")
+    output = match.finish()
+    assert "RE_Shutdown( 0 )" in output
+    assert output.count("vk_begin_frame(): restarting swapchain...") == 1
+    assert output.count("Initializing Vulkan subsystem") == 2
+    assert "restart already in progress" not in output
+    assert "(world_map_load)" not in output
+    for name, picture in pictures.items():
+        save(picture, tmp_path, name.replace(" ", "-"))
+        assert brightness(picture, WHOLE_VIEW) > 20, name

@@ -4,6 +4,7 @@
 #include "renderer/rtx/draw/depth_fade.h"
 #include "renderer/rtx/draw/portal_views.h"
 #include "renderer/rtx/draw/traced_view.h"
+#include "renderer/rtx/module/level_release.h"
 #include "renderer/rtx/raytrace/dispatch.h"
 #include "renderer/rtx/raytrace/pipeline.h"
 #include "renderer/rtx/resources/depth_targets.h"
@@ -38,6 +39,13 @@ constexpr rtx_diagnostics kLedgerSink = {[] { return SettingLevel("rtx_debug_res
 /// A resize deferral is reported once for each result, or every time at the ledger's tracing level.
 constexpr rtx_diagnostics kDeferralSink = {[] { return SettingLevel("rtx_debug_resource_lifetime"); }, Warn, Developer};
 
+/// The swapchain images' first layout change runs as the module's other one-time work does.
+constexpr vk_one_time_commands kOneTimeCommands = {
+    .begin = vk_begin_one_time_commands,
+    .submit = [](VkCommandBuffer command_buffer,
+                 const char* site) { vk_submit_one_time_commands(command_buffer, site, true); },
+};
+
 /// One more set and image sampler than the Vulkan module's pool.
 constexpr vk_descriptor_pool_sizes kDescriptorPool = {
     .sets = 2074, .image_samplers = 2071, .uniform_buffers = 2, .storage_buffers = 1};
@@ -63,10 +71,13 @@ void NoteLife(vk_life_event event, const char* reason) {
             break;
         case vk_life_event::kInitializeEnd: ledger.InitializeEnd(); break;
         case vk_life_event::kRestartBegin:
-            deferral.Clear();
+            deferral.BeginRestart();
             ledger.ResizeBegin(reason);
             break;
-        case vk_life_event::kRestartEnd: ledger.ResizeEnd(reason); break;
+        case vk_life_event::kRestartEnd:
+            ledger.ResizeEnd(reason);
+            deferral.EndRestart();
+            break;
         case vk_life_event::kShutdownBegin:
             ledger.ShutdownBegin();
             deferral.Clear();
@@ -124,6 +135,7 @@ vk_backend_hooks ModuleHooks() {
     hooks.note_restart_deferred = [](const char* caller, VkResult result, const char* detail) {
         deferral.Defer(caller, result, detail);
     };
+    hooks.restart_in_progress = [] { return deferral.RestartInProgress(); };
     hooks.note_objects = NoteObjects;
     hooks.note_life = NoteLife;
     hooks.note_pass = [](vk_command_pass pass) { RB_FrameGraphPass(static_cast<int>(pass)); };
@@ -143,6 +155,7 @@ vk_backend_hooks ModuleHooks() {
     hooks.acquire_image = rtx_acquire_frame_image;
     hooks.link_frame_submission = rtx_link_frame_submission;
     hooks.upload_stream = &rtx_upload_stream();
+    hooks.one_time_commands = &kOneTimeCommands;
     hooks.create_module_objects = [] {
         rtx_create_staging_commands();
         vk_rt_create_shader_modules();
@@ -153,6 +166,7 @@ vk_backend_hooks ModuleHooks() {
         vk_rt_destroy_shader_modules();
         rtx_destroy_staging_commands();
     };
+    hooks.level_release = {.begin = rtx_begin_level_release, .end = rtx_end_level_release};
     hooks.clear_device_functions = rtx_clear_device_functions;
     hooks.forget_instance = rtx_forget_instance_version;
     hooks.view_is_traced = rtx_view_is_traced;

@@ -32,6 +32,13 @@ void rtx_resize_deferral::Defer(const char* caller, VkResult result, const char*
 void rtx_resize_deferral::Clear() {
     deferred_ = false;
     result_ = VK_SUCCESS;
+    restarting_ = false;
+}
+
+void rtx_resize_deferral::BeginRestart() {
+    deferred_ = false;
+    result_ = VK_SUCCESS;
+    restarting_ = true;
 }
 
 rtx_frame_submit_plan rtx_plan_frame_submit(rtx_semaphore_chain& chain, bool presenting) {

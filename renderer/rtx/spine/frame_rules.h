@@ -22,23 +22,30 @@ enum class rtx_acquire_action {
 /// `retried` when the swapchain was already rebuilt in this frame begin: a second out-of-date result is fatal.
 rtx_acquire_action rtx_acquire_outcome(VkResult result, bool retried);
 
-/// A swapchain resize that waits for a better moment: a minimised window, a zero extent, a passing status.
+/// A swapchain resize that waits for a better moment: a minimised window, a zero extent, a passing status, or a
+/// rebuild that is still under way.
 class rtx_resize_deferral {
 public:
     explicit rtx_resize_deferral(const rtx_diagnostics& sink) : sink_(sink) {}
 
     /// Records the deferral. The same result again is reported only at the tracing level.
     void Defer(const char* caller, VkResult result, const char* detail);
+    /// Start-up and shutdown forget everything, a rebuild that never ended among it.
     void Clear();
+
+    /// A rebuild begins: what was deferred is being done, and a rebuild asked for until it ends waits.
+    void BeginRestart();
+    void EndRestart() { restarting_ = false; }
 
     bool Deferred() const { return deferred_; }
     VkResult Result() const { return result_; }
-    bool restart_in_progress = false;
+    bool RestartInProgress() const { return restarting_; }
 
 private:
     const rtx_diagnostics& sink_;
     bool deferred_ = false;
     VkResult result_ = VK_SUCCESS;
+    bool restarting_ = false;
 };
 
 /// The binary semaphores that order the staging uploads, the one-time submissions and the frames. A pending

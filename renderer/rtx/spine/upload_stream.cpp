@@ -130,6 +130,13 @@ void rtx_destroy_staging_commands() {
     staging = {};
 }
 
+void rtx_reset_staging_commands() {
+    if (!staging.command_buffer) return;
+    vk_wait_staging_buffer();
+    staging.fill_offset = 0;
+    ResetStagingCommands();
+}
+
 void vk_record_image_upload(VkImage image, std::span<const uint8_t> data, std::span<VkBufferImageCopy> regions,
                             bool update) {
     const VkDeviceSize length = data.size();

@@ -31,6 +31,8 @@ const vk_upload_stream& rtx_upload_stream();
 /// The staging command buffer, from the module's command pool: made after the pool, freed before it.
 void rtx_create_staging_commands();
 void rtx_destroy_staging_commands();
+/// Waits for a staging submission in flight, then drops what was recorded and resets the staging command buffer.
+void rtx_reset_staging_commands();
 
 void vk_record_image_upload(VkImage image, std::span<const uint8_t> data, std::span<VkBufferImageCopy> regions,
                             bool update);

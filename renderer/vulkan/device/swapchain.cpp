@@ -26,6 +26,7 @@ namespace {
 /// Why a rebuild waits, as a module that reports it says.
 constexpr const char* kNoExtentDetail = "window is minimized or has zero extent";
 constexpr const char* kNoSurfaceFormatDetail = "surface format query failed";
+constexpr const char* kRestartRunningDetail = "restart already in progress";
 
 /// What the display record says until the platform fills it.
 constexpr float kDefaultWhiteNits = 203;
@@ -188,12 +189,17 @@ void ReadSwapchainImages(VkDevice device) {
 
 void MoveImagesToInitialLayout() {
     if (!vk.initial_swapchain_layout) return;
-    const VkCommandBuffer command_buffer = vk_begin_upload_command_buffer();
+    const vk_one_time_commands* one_time = vk_hooks().one_time_commands;
+    const VkCommandBuffer command_buffer = one_time ? one_time->begin() : vk_begin_upload_command_buffer();
     for (uint32_t i = 0; i < vk.swapchain_image_count; ++i) {
         vk_change_image_layout(command_buffer, vk.swapchain_images[i], VK_IMAGE_ASPECT_COLOR_BIT,
                                VK_IMAGE_LAYOUT_UNDEFINED, vk.initial_swapchain_layout, 0);
     }
-    vk_submit_upload_command_buffer(command_buffer, kCreateSwapchainSite);
+    if (one_time) {
+        one_time->submit(command_buffer, kCreateSwapchainSite);
+    } else {
+        vk_submit_upload_command_buffer(command_buffer, kCreateSwapchainSite);
+    }
 }
 
 void ResetFramePools() {
@@ -455,6 +461,11 @@ void vk_defer_swapchain_restart(const char* caller, VkResult reason, const char*
 }
 
 bool vk_restart_swapchain(const char* caller, VkResult result) {
+    // Asked for from within a rebuild, the swapchain is half made: the next frame asks again.
+    if (vk_hooks().restart_in_progress()) {
+        vk_defer_swapchain_restart(caller, result, kRestartRunningDetail);
+        return false;
+    }
     // A lost surface can be asked nothing; it is replaced once the objects on it are gone.
     const bool surfaceLost = result == VK_ERROR_SURFACE_LOST_KHR && vk_hooks().remake_lost_surface;
     // A minimized window's surface has no size: keep what exists and try again when the next frame begins.

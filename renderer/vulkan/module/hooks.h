@@ -108,6 +108,23 @@ struct vk_upload_stream {
     void (*forget)();
 };
 
+/// Commands recorded and run to completion at once, outside the upload contexts.
+struct vk_one_time_commands {
+    /// A primary command buffer, begun for one submission.
+    VkCommandBuffer (*begin)();
+    /// Ends, submits and waits for it, then frees it; a failure ends the renderer. `site` names the caller.
+    void (*submit)(VkCommandBuffer command_buffer, const char* site);
+};
+
+/// What a module adds to the release of a level's resources, while the device exists. `device_stays` when the
+/// window and the device outlive the level; otherwise the device is shut down next.
+struct vk_level_release {
+    /// Before the level's memory, pipelines and descriptor sets are released.
+    void (*begin)(bool device_stays);
+    /// Once they are.
+    void (*end)(bool device_stays);
+};
+
 struct vk_backend_hooks {
     /// The module's short name, as cl_renderer chooses it.
     const char* module_name;
@@ -160,6 +177,8 @@ struct vk_backend_hooks {
     void (*link_frame_submission)(const vk_frame& frame, bool presenting, vk_submission_links& links);
     /// Null where each upload is submitted by itself.
     const vk_upload_stream* upload_stream;
+    /// Where the swapchain images' first layout change is recorded and run; null for the upload contexts.
+    const vk_one_time_commands* one_time_commands;
     /// The staging buffer's size for an upload of `requested` bytes.
     VkDeviceSize (*staging_buffer_size)(VkDeviceSize requested);
     /// How the staging buffer's fatal errors name the calls that make it.
@@ -195,6 +214,8 @@ struct vk_backend_hooks {
     void (*note_render_pass)(VkRenderPass render_pass, bool begin);
     /// The swapchain's rebuild waits for the next frame, for this result; `detail` says why.
     void (*note_restart_deferred)(const char* caller, VkResult result, const char* detail);
+    /// A swapchain rebuild has begun and not yet ended: another asked for meanwhile waits for the next frame.
+    bool (*restart_in_progress)();
     /// A group of objects was created, destroyed or used at this site (the routine's name).
     void (*note_objects)(vk_object_group group, vk_object_event event, const char* site);
     void (*note_life)(vk_life_event event, const char* reason);
@@ -211,6 +232,7 @@ struct vk_backend_hooks {
     /// The module's own device objects: made after the shader modules, destroyed once the device is idle.
     void (*create_module_objects)();
     void (*destroy_module_objects)();
+    vk_level_release level_release;
     /// Zeroes the module's own device-level entry points once the device is gone, and forgets what it chose for
     /// the instance once that is gone.
     void (*clear_device_functions)();

@@ -85,15 +85,19 @@ void DestroyDeviceObjects() {
     vk_destroy_shader_modules();
 }
 
-/// What belongs to the level and the front end, released before the device.
-void ReleaseLevel() {
+/// What belongs to the level and the front end, released before the device; `device_stays` when the device does
+/// not follow.
+void ReleaseLevel(bool device_stays) {
     R_ReleaseAdCellQueries();
     R_ClearScreenshotRequests();
     R_ForgetScratchImages();
     R_ForgetCachedShadows();
     R_ForgetWorld();
     R_DestroyAllImages();
+    const vk_level_release& module = vk_hooks().level_release;
+    if (vk.device) module.begin(device_stays);
     vk_release_resources();
+    if (vk.device) module.end(device_stays);
     R_ShutdownFonts();
 }
 
@@ -123,9 +127,9 @@ void RE_Shutdown(RendererShutdown depth) {
     R_Print("RE_Shutdown( %i )\n", depth);
     R_RemoveCommands();
     for (const char* command : kModuleCommands) services.RemoveCommand(command);
-    ReleaseLevel();
     int code = depth;
     if (r_device && r_device->modificationCount != deviceChoiceAtStart) code = kShutdownUnloadDriver;
+    ReleaseLevel(code == kShutdownKeepContext);
     if (code != kShutdownKeepContext) {
         vk_shutdown(code);
         if (code != kShutdownKeepWindow && services.ShutdownVulkan) {

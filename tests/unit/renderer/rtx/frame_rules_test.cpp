@@ -56,7 +56,28 @@ TEST(ResizeDeferral, TheSameResultIsReportedOnceUnlessTracing) {
                 ElementsAre("Vulkan: swapchain resize deferred in unknown (VK_SUBOPTIMAL_KHR)\n",
                             "Vulkan: swapchain resize deferred in unknown (VK_ERROR_OUT_OF_DATE_KHR)\n",
                             "Vulkan: swapchain resize deferred in unknown (VK_ERROR_OUT_OF_DATE_KHR)\n"));
-    EXPECT_FALSE(deferral.restart_in_progress);
+}
+
+TEST(ResizeDeferral, ARestartHoldsFromItsBeginToItsEndAndClearsWhatWasDeferred) {
+    ReportCapture::Reset(0);
+    rtx_resize_deferral deferral(ReportCapture::kSink);
+    deferral.Defer("vk_begin_frame", VK_SUBOPTIMAL_KHR, nullptr);
+    deferral.BeginRestart();
+    EXPECT_TRUE(deferral.RestartInProgress());
+    EXPECT_FALSE(deferral.Deferred());
+    EXPECT_EQ(deferral.Result(), VK_SUCCESS);
+    // The same result as before the rebuild is reported again: the earlier deferral was taken up by it.
+    deferral.Defer("vk_begin_frame", VK_SUBOPTIMAL_KHR, nullptr);
+    EXPECT_EQ(ReportCapture::warnings.size(), 2u);
+    EXPECT_TRUE(deferral.RestartInProgress());
+    deferral.EndRestart();
+    EXPECT_FALSE(deferral.RestartInProgress());
+    EXPECT_TRUE(deferral.Deferred());
+
+    // A rebuild that never ended is forgotten by a start-up or a shutdown.
+    deferral.BeginRestart();
+    deferral.Clear();
+    EXPECT_FALSE(deferral.RestartInProgress());
 }
 
 /// Replays submissions and fails when a semaphore would be signalled while pending, or waited on while not.

@@ -1,0 +1,274 @@
+// The ray-traced module's release of a level, its guard on swapchain rebuilds and its swapchain images' first layout
+// change, through the Vulkan back end's own routines, over stand-ins for the driver's calls that keep the order in
+// which they were made.
+
+#include <gmock/gmock.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "renderer/common/engine/services.h"
+#include "renderer/common/settings/cvars.h"
+#include "renderer/rtx/module/spine_checks.h"
+#include "renderer/rtx/raytrace/dispatch_state.h"
+#include "renderer/rtx/spine/entry_points.h"
+#include "renderer/rtx/spine/upload_stream.h"
+#include "renderer/vulkan/api/entry_points.h"
+#include "renderer/vulkan/core/vk.h"
+#include "renderer/vulkan/device/swapchain.h"
+#include "renderer/vulkan/module/hooks.h"
+#include "renderer/vulkan/module/life_cycle.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsSupersetOf;
+using ::testing::Not;
+
+std::vector<std::string> printed;
+/// The driver calls made, by name, in their order.
+std::vector<std::string> calls;
+uint64_t nextHandle;
+
+void Print(PrintLevel, const char* format, ...) {
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    va_end(arguments);
+    printed.emplace_back(text);
+}
+
+[[noreturn]] void Raise(ErrorLevel, const char* format, ...) {
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    va_end(arguments);
+    throw std::runtime_error(text);
+}
+
+template <typename Handle>
+Handle NewHandle() {
+    return reinterpret_cast<Handle>(++nextHandle);
+}
+
+/// Fills `slot` with a stand-in that logs `name` and succeeds.
+#define ZARN_STAND_IN(slot, ...)     \
+    slot = [](__VA_ARGS__) {         \
+        calls.emplace_back(#slot);   \
+        return VkResult(VK_SUCCESS); \
+    }
+#define ZARN_STAND_IN_VOID(slot, ...) slot = [](__VA_ARGS__) { calls.emplace_back(#slot); }
+
+void FillDriver() {
+    ZARN_STAND_IN(vkDeviceWaitIdle, VkDevice);
+    ZARN_STAND_IN(vkResetCommandBuffer, VkCommandBuffer, VkCommandBufferResetFlags);
+    ZARN_STAND_IN(vkResetDescriptorPool, VkDevice, VkDescriptorPool, VkDescriptorPoolResetFlags);
+    ZARN_STAND_IN(vkWaitForFences, VkDevice, uint32_t, const VkFence*, VkBool32, uint64_t);
+    ZARN_STAND_IN(vkResetFences, VkDevice, uint32_t, const VkFence*);
+    ZARN_STAND_IN_VOID(vkDestroySemaphore, VkDevice, VkSemaphore, const VkAllocationCallbacks*);
+    ZARN_STAND_IN_VOID(vkDestroyFence, VkDevice, VkFence, const VkAllocationCallbacks*);
+    ZARN_STAND_IN_VOID(vkDestroySampler, VkDevice, VkSampler, const VkAllocationCallbacks*);
+    ZARN_STAND_IN_VOID(vkDestroyQueryPool, VkDevice, VkQueryPool, const VkAllocationCallbacks*);
+    ZARN_STAND_IN_VOID(vkFreeCommandBuffers, VkDevice, VkCommandPool, uint32_t, const VkCommandBuffer*);
+    vkCreateSemaphore = [](VkDevice, const VkSemaphoreCreateInfo*, const VkAllocationCallbacks*, VkSemaphore* made) {
+        calls.emplace_back("vkCreateSemaphore");
+        *made = NewHandle<VkSemaphore>();
+        return VK_SUCCESS;
+    };
+    vkCreateFence = [](VkDevice, const VkFenceCreateInfo*, const VkAllocationCallbacks*, VkFence* made) {
+        calls.emplace_back("vkCreateFence");
+        *made = NewHandle<VkFence>();
+        return VK_SUCCESS;
+    };
+    vkAllocateCommandBuffers = [](VkDevice, const VkCommandBufferAllocateInfo*, VkCommandBuffer* made) {
+        calls.emplace_back("vkAllocateCommandBuffers");
+        *made = NewHandle<VkCommandBuffer>();
+        return VK_SUCCESS;
+    };
+}
+
+/// The stand-in surface: one size and mode, and a swapchain of two images.
+constexpr uint32_t kImages = 2;
+constexpr VkExtent2D kExtent = {64, 48};
+
+void FillSwapchainDriver() {
+    vkGetPhysicalDeviceSurfaceCapabilitiesKHR = [](VkPhysicalDevice, VkSurfaceKHR,
+                                                   VkSurfaceCapabilitiesKHR* capabilities) {
+        *capabilities = {.minImageCount = kImages,
+                         .currentExtent = kExtent,
+                         .maxImageExtent = kExtent,
+                         .supportedCompositeAlpha = VK_COMPOSITE_ALPHA_OPAQUE_BIT_KHR};
+        return VK_SUCCESS;
+    };
+    vkGetPhysicalDeviceSurfacePresentModesKHR = [](VkPhysicalDevice, VkSurfaceKHR, uint32_t* count,
+                                                   VkPresentModeKHR* modes) {
+        if (modes) *modes = VK_PRESENT_MODE_FIFO_KHR;
+        *count = 1;
+        return VK_SUCCESS;
+    };
+    vkCreateSwapchainKHR = [](VkDevice, const VkSwapchainCreateInfoKHR*, const VkAllocationCallbacks*,
+                              VkSwapchainKHR* made) {
+        *made = NewHandle<VkSwapchainKHR>();
+        return VK_SUCCESS;
+    };
+    vkGetSwapchainImagesKHR = [](VkDevice, VkSwapchainKHR, uint32_t* count, VkImage* images) {
+        for (uint32_t i = 0; images && i < kImages; ++i) images[i] = NewHandle<VkImage>();
+        *count = kImages;
+        return VK_SUCCESS;
+    };
+    vkCreateImageView = [](VkDevice, const VkImageViewCreateInfo*, const VkAllocationCallbacks*, VkImageView* made) {
+        *made = NewHandle<VkImageView>();
+        return VK_SUCCESS;
+    };
+    ZARN_STAND_IN(vkBeginCommandBuffer, VkCommandBuffer, const VkCommandBufferBeginInfo*);
+    ZARN_STAND_IN(vkEndCommandBuffer, VkCommandBuffer);
+    ZARN_STAND_IN(vkQueueSubmit, VkQueue, uint32_t, const VkSubmitInfo*, VkFence);
+    ZARN_STAND_IN(vkQueueWaitIdle, VkQueue);
+    ZARN_STAND_IN_VOID(vkCmdPipelineBarrier, VkCommandBuffer, VkPipelineStageFlags, VkPipelineStageFlags,
+                       VkDependencyFlags, uint32_t, const VkMemoryBarrier*, uint32_t, const VkBufferMemoryBarrier*,
+                       uint32_t, const VkImageMemoryBarrier*);
+}
+
+#undef ZARN_STAND_IN
+#undef ZARN_STAND_IN_VOID
+
+class RtxLevel : public testing::Test {
+protected:
+    void SetUp() override {
+        RefImport table{};
+        table.Print = Print;
+        table.RaiseError = Raise;
+        table.RemoveCommand = [](const char*) {};
+        table.FreeRendererAllocations = [] {};
+        table.GetCvarInteger = [](const char*) { return 0; };
+        R_AttachEngine(table);
+        vk_set_hooks(rtx_backend_hooks());
+        FillDriver();
+        // The device is the one chosen at start-up, so that a level change keeps it.
+        vk_note_device_choice();
+        vk = {};
+        vk.device = NewHandle<VkDevice>();
+        vk.command_pool = NewHandle<VkCommandPool>();
+        vk.descriptor_pool = NewHandle<VkDescriptorPool>();
+        printed.clear();
+        calls.clear();
+    }
+
+    void TearDown() override {
+        // A shutdown has cleared the driver's calls.
+        FillDriver();
+        rtx_destroy_staging_commands();
+        vk_set_hooks(vk_default_hooks());
+        vk_clear_function_table();
+        rtx_clear_device_functions();
+        vk = {};
+    }
+
+    /// A level change keeps the device. A shutdown that takes the device finds no device entry points here, so that
+    /// only the level's release touches the device.
+    static void ReleaseLevel(bool device_stays) {
+        if (device_stays) return RE_Shutdown(kShutdownKeepContext);
+        vkDestroyDevice = nullptr;
+        RE_Shutdown(kShutdownKeepWindow);
+    }
+};
+
+TEST_F(RtxLevel, ReleasingALevelDropsTheTracedSceneAndTheSamplersAndRemakesTheSyncObjects) {
+    rtx_create_staging_commands();
+    vk_create_sync_primitives();
+    const VkSemaphore oldAcquired = vk.tess[0].image_acquired;
+    const VkSampler sampler = NewHandle<VkSampler>();
+    vk.samplers[0] = sampler;
+    vk.samplers_count = 1;
+    vk_rt_dispatch_state.initialized = true;
+    vk_rt_dispatch_state.timing_pool = NewHandle<VkQueryPool>();
+    calls.clear();
+
+    ReleaseLevel(true);
+
+    EXPECT_FALSE(vk_rt_dispatch_state.initialized);
+    EXPECT_EQ(vk_rt_dispatch_state.timing_pool, VK_NULL_HANDLE);
+    EXPECT_EQ(vk.samplers_count, 0u);
+    EXPECT_EQ(vk.samplers[0], VK_NULL_HANDLE);
+    EXPECT_NE(vk.tess[0].image_acquired, VK_NULL_HANDLE);
+    EXPECT_NE(vk.tess[0].image_acquired, oldAcquired);
+    // Once the device is idle: the staging commands are reset and the sync objects go, then the tracer's objects
+    // and the samplers, the level's descriptor sets, and last the sync objects are made again.
+    const auto at = [](const char* call) { return std::ranges::find(calls, call) - calls.begin(); };
+    ASSERT_THAT(calls,
+                IsSupersetOf({"vkDeviceWaitIdle", "vkResetCommandBuffer", "vkDestroySemaphore", "vkDestroyQueryPool",
+                              "vkDestroySampler", "vkResetDescriptorPool", "vkCreateSemaphore"}));
+    EXPECT_EQ(at("vkDeviceWaitIdle"), 0);
+    EXPECT_LT(at("vkResetCommandBuffer"), at("vkDestroySemaphore"));
+    EXPECT_LT(at("vkDestroySemaphore"), at("vkDestroyQueryPool"));
+    EXPECT_LT(at("vkDestroyQueryPool"), at("vkDestroySampler"));
+    EXPECT_LT(at("vkDestroySampler"), at("vkResetDescriptorPool"));
+    EXPECT_LT(at("vkResetDescriptorPool"), at("vkCreateSemaphore"));
+
+    // Again, with nothing traced and no sampler made since: only the sync objects go round once more.
+    calls.clear();
+    ReleaseLevel(true);
+    EXPECT_THAT(calls, Not(Contains("vkDestroySampler")));
+    EXPECT_THAT(calls, Not(Contains("vkDestroyQueryPool")));
+    EXPECT_THAT(calls, Contains("vkCreateSemaphore"));
+    EXPECT_THAT(printed, ElementsAre("RE_Shutdown( 0 )\n", "RE_Shutdown( 0 )\n"));
+    vk_destroy_sync_primitives();
+}
+
+TEST_F(RtxLevel, ALevelReleasedBeforeTheDeviceLeavesTheSyncObjectsToTheShutdown) {
+    rtx_create_staging_commands();
+    vk_create_sync_primitives();
+    vk_rt_dispatch_state.initialized = true;
+    vk_rt_dispatch_state.timing_pool = NewHandle<VkQueryPool>();
+    calls.clear();
+
+    ReleaseLevel(false);
+
+    EXPECT_FALSE(vk_rt_dispatch_state.initialized);
+    EXPECT_THAT(calls, Contains("vkDestroyQueryPool"));
+    EXPECT_THAT(calls, Not(Contains("vkResetCommandBuffer")));
+    EXPECT_THAT(calls, Not(Contains("vkDestroySemaphore")));
+    EXPECT_THAT(calls, Not(Contains("vkCreateSemaphore")));
+}
+
+TEST_F(RtxLevel, ARebuildAskedForDuringARebuildWaitsForTheNextFrame) {
+    const vk_backend_hooks& hooks = vk_hooks();
+    hooks.note_life(vk_life_event::kRestartBegin, "vk_begin_frame");
+    EXPECT_TRUE(hooks.restart_in_progress());
+    // Refused before anything of the device is asked or touched.
+    EXPECT_FALSE(vk_restart_swapchain("vk_present_frame", VK_SUBOPTIMAL_KHR));
+    EXPECT_THAT(calls, ElementsAre());
+    EXPECT_TRUE(vk.swapchain_rebuild_pending);
+    EXPECT_EQ(vk.swapchain_rebuild_reason, VK_SUBOPTIMAL_KHR);
+    EXPECT_THAT(printed, Contains("Vulkan: swapchain resize deferred in vk_present_frame (VK_SUBOPTIMAL_KHR): "
+                                  "restart already in progress\n"));
+    hooks.note_life(vk_life_event::kRestartEnd, "vk_begin_frame");
+    EXPECT_FALSE(hooks.restart_in_progress());
+
+    // A rebuild that never ended is forgotten by the next start-up.
+    hooks.note_life(vk_life_event::kRestartBegin, "vk_begin_frame");
+    hooks.note_life(vk_life_event::kInitializeBegin, "vk_initialize");
+    EXPECT_FALSE(hooks.restart_in_progress());
+}
+
+TEST_F(RtxLevel, TheSwapchainImagesFirstLayoutChangeRunsAsOneTimeCommandsOfTheModulesPool) {
+    FillSwapchainDriver();
+    CvarRecord fbo{.integer = 1};
+    r_fbo = &fbo;
+    vk.initial_swapchain_layout = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
+    // No upload context has a command buffer: the back end's own path would end the renderer.
+    create_swapchain(NewHandle<VkPhysicalDevice>(), vk.device, NewHandle<VkSurfaceKHR>(), VK_FORMAT_B8G8R8A8_UNORM,
+                     VK_COLOR_SPACE_SRGB_NONLINEAR_KHR, &vk.swapchain, false);
+    EXPECT_THAT(calls, ElementsAre("vkCreateSemaphore", "vkCreateSemaphore", "vkAllocateCommandBuffers",
+                                   "vkBeginCommandBuffer", "vkCmdPipelineBarrier", "vkCmdPipelineBarrier",
+                                   "vkEndCommandBuffer", "vkQueueSubmit", "vkQueueWaitIdle", "vkFreeCommandBuffers"));
+    r_fbo = nullptr;
+}
+
+}  // namespace
