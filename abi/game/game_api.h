@@ -250,7 +250,9 @@ struct GameImportTable {
     void (*NewMatchGuid)(char* buffer, int size);
     void (*AwardAchievement)(int client, int achievement);
     int (*HasAchievement)(int client, int achievement);
-    UnassignedSlot unassigned205;
+    /// 1 when the map command would refuse the map for the game type of the factory: the named one, or the applied
+    /// one for an empty name.
+    int (*IsMapUnsupported)(const char* map, const char* factory);
     int (*IsKnownFactory)(const char* name);
     UnassignedSlot unassigned207[700];
 
@@ -274,6 +276,7 @@ static_assert(ZARN_SLOT(GameImportTable, BotMoveStateReset) == 166);
 static_assert(ZARN_SLOT(GameImportTable, BotGeneticSelect) == 184);
 static_assert(ZARN_SLOT(GameImportTable, RageQuit) == 192);
 static_assert(ZARN_SLOT(GameImportTable, ClientAccountNumber) == 200);
+static_assert(ZARN_SLOT(GameImportTable, IsMapUnsupported) == 205);
 static_assert(ZARN_SLOT(GameImportTable, IsKnownFactory) == 206);
 static_assert(ZARN_SLOT(GameImportTable, GetValue) == 907);
 

@@ -188,6 +188,9 @@ void BindLevel(GameImportTable& table) {
     table.ReissueConfigstring = SV_ReissueConfigstring;
     table.FetchServerinfo = FetchServerinfo;
     table.IsKnownFactory = [](const char* name) -> int { return Rotation_FactoryExists(B_TextOrEmpty(name)); };
+    table.IsMapUnsupported = [](const char* map, const char* factory) -> int {
+        return Rotation_IsMapUnsupported(B_TextOrEmpty(map), B_TextOrEmpty(factory));
+    };
 }
 
 void BindWorld(GameImportTable& table) {

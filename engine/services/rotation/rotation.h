@@ -21,6 +21,9 @@ bool Rotation_FactoryExists(std::string_view id);
 /// why and returns false when the map must not start.
 bool Rotation_ApplyFactoryForMap(std::string_view map, std::string_view factoryArgument, bool factoryArgumentGiven,
                                  bool devmap);
+/// Whether the map command would refuse the map for the game type of the factory that it would take: the named one,
+/// or the applied one for an empty name. False where there is no such factory, which the command refuses otherwise.
+bool Rotation_IsMapUnsupported(std::string_view map, std::string_view factoryArgument);
 /// Whether a factory is applied, so that a map's name alone is enough to start it.
 bool Rotation_HasFactorySelection();
 void Rotation_PrintMapUsage(std::string_view commandName);

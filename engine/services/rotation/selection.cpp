@@ -91,6 +91,13 @@ const FactoryDefinition* ChooseFactory(std::string_view argument, bool argumentG
     return factory;
 }
 
+/// A hidden factory that the command names plays any map, as devmap does.
+bool RefusesMap(std::string_view map, const FactoryDefinition& factory, std::string_view factoryArgument, bool devmap) {
+    const bool anyMapWillDo = devmap || (factory.IsHidden() && !factoryArgument.empty());
+    return !anyMapWillDo &&
+           Rotation_GetArenaSupport(ActiveArenas(), map, factory.baseGameType) == ArenaSupport::Unsupported;
+}
+
 }  // namespace
 
 const FactoryDefinition* zarn::server::rotation::AppliedFactoryDefinition() {
@@ -103,14 +110,19 @@ bool Rotation_ApplyFactoryForMap(std::string_view map, std::string_view factoryA
     const FactoryDefinition* factory = ChooseFactory(factoryArgument, factoryArgumentGiven);
     if (!factory) return false;
 
-    const bool anyMapWillDo = devmap || (factory->IsHidden() && !factoryArgument.empty());
-    if (!anyMapWillDo &&
-        Rotation_GetArenaSupport(ActiveArenas(), map, factory->baseGameType) == ArenaSupport::Unsupported) {
+    if (RefusesMap(map, *factory, factoryArgument, devmap)) {
         Com_ConsolePrintf("Map not supported for this gametype.\n");
         return false;
     }
     if (!applied.pushed || applied.definition->orderIndex != factory->orderIndex) Push(*factory);
     return true;
+}
+
+bool Rotation_IsMapUnsupported(std::string_view map, std::string_view factoryArgument) {
+    Rotation_EnsureLoaded();
+    const FactoryDefinition* factory =
+        factoryArgument.empty() ? AppliedFactoryDefinition() : ActiveFactories().FindById(factoryArgument);
+    return factory && RefusesMap(map, *factory, factoryArgument, /*devmap=*/false);
 }
 
 bool Rotation_HasFactorySelection() {

@@ -47,6 +47,8 @@ bool CheckMap(const VoteRequest& request, Proposal& proposal) {
     }
     if (!G_MapFileExists(map)) return Refuse(request, "Map does not exist.");
     if (*factory && !G_SysIsKnownFactory(factory)) return Refuse(request, "Factory does not exist.");
+    // Else the vote would pass, and the map command refuse it where only the server's console reads why.
+    if (G_SysIsMapUnsupported(map, factory)) return Refuse(request, "Map not supported for this gametype.");
     B_Format(proposal.command, "map %s%s%s", map, *factory ? " " : "", factory);
     return true;
 }

@@ -66,6 +66,10 @@ bool G_SysIsKnownFactory(const char* name) {
     return name && name[0] != '\0' && gameImports->IsKnownFactory && gameImports->IsKnownFactory(name);
 }
 
+bool G_SysIsMapUnsupported(const char* map, const char* factory) {
+    return gameImports->IsMapUnsupported && gameImports->IsMapUnsupported(map, factory ? factory : "");
+}
+
 void G_SysBotMoveTowardGoal(BotMoveResult& result, int moveState, const GoalRecord* goal, int travelFlags) {
     // A NaN that no computation produces.
     constexpr uint32_t kUnwritten = 0x7fc0d1e5;

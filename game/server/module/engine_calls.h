@@ -108,3 +108,6 @@ inline constexpr EngineCall<&GameImportTable::NewMatchGuid> G_SysNewMatchGuid;
 inline constexpr EngineCall<&GameImportTable::AwardAchievement> G_SysAwardAchievement;
 inline constexpr EngineCall<&GameImportTable::HasAchievement> G_SysHasAchievement;
 bool G_SysIsKnownFactory(const char* name);
+/// Whether the engine's map command would refuse the map for the factory's game type; an empty factory stands for the
+/// one being played. False from an engine that cannot tell.
+bool G_SysIsMapUnsupported(const char* map, const char* factory);

@@ -82,6 +82,33 @@ TEST_F(Rotation, RefusesWhatCannotBePlayed) {
     EXPECT_FALSE(Map("one", "_h"));
 }
 
+TEST_F(Rotation, TellsAheadWhetherTheMapCommandWouldRefuseAMapForItsGameType) {
+    // "one" is made for Free For All only; "two" has no arena record. Duel is being played.
+    ASSERT_TRUE(Map("two", "b"));
+    const struct {
+        const char* map;
+        const char* factory;
+        bool unsupported;
+    } cases[] = {
+        {"one", "", true},     // the applied Duel
+        {"one", "b", true},    // Duel named
+        {"one", "a", false},   // a factory of Free For All
+        {"one", "_h", false},  // a hidden factory plays anywhere
+        {"two", "", false},    // no arena record: any game type
+        {"one", "zz", false},  // no such factory, which the map command refuses otherwise
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(Rotation_IsMapUnsupported(test.map, test.factory), test.unsupported)
+            << test.map << " " << test.factory;
+        EXPECT_EQ(Map(test.map, test.factory) || !core.TakeOutput().ends_with("Map not supported for this gametype.\n"),
+                  !test.unsupported)
+            << "the map command disagrees on " << test.map << " " << test.factory;
+        ASSERT_TRUE(Map("two", "b"));
+    }
+    Rotation_ClearFactorySelection();
+    EXPECT_FALSE(Rotation_IsMapUnsupported("one", ""));
+}
+
 TEST_F(Rotation, DrawsFromTheLinesThatCanBePlayed) {
     ASSERT_TRUE(Map("one", "a"));
     Cvar_Store("mapname", "one");

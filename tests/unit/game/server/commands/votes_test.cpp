@@ -115,6 +115,38 @@ TEST_F(Votes, EachKindChecksItsParameter) {
     }
 }
 
+TEST_F(Votes, AMapThatTheVotedGameTypeCannotBePlayedOnIsRefused) {
+    engine.files["maps/court.bsp"] = std::string(kMapFileSize, 'x');
+    engine.imports.IsKnownFactory = [](const char* name) -> int {
+        return name == std::string_view("ctf") || name == std::string_view("tdm");
+    };
+    // Court is made for Capture the Flag only, and Team Deathmatch is being played.
+    engine.imports.IsMapUnsupported = [](const char* map, const char* factory) -> int {
+        return map == std::string_view("court") && factory != std::string_view("ctf");
+    };
+    const struct {
+        std::vector<std::string> words;
+        const char* command;  ///< Null for a refused vote.
+    } cases[] = {
+        {{"callvote", "map", "court"}, nullptr},
+        {{"callvote", "map", "court", "tdm"}, nullptr},
+        {{"callvote", "map", "court", "ctf"}, "map court ctf"},
+        {{"callvote", "map", "yard"}, "map yard"},
+    };
+    for (const auto& test : cases) {
+        G_ClearVote();
+        const std::vector<std::string> replies = Run(*caller, test.words);
+        ASSERT_FALSE(replies.empty());
+        if (test.command) {
+            EXPECT_EQ(replies.front(), Print("Player0 called a vote.")) << test.command;
+            EXPECT_STREQ(level.voteCommandText, test.command);
+        } else {
+            EXPECT_EQ(replies, std::vector{Print("Map not supported for this gametype.")}) << test.words.back();
+            EXPECT_EQ(level.voteStartedAt, 0);
+        }
+    }
+}
+
 TEST_F(Votes, AKickByNameTakesThePlayerThatWasChecked) {
     Run(*caller, {"callvote", "kick", "PLAYER1"});
     EXPECT_STREQ(level.voteCommandText, "clientkick 1");
