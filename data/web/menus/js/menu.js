@@ -81,8 +81,8 @@
     byId('native-state').textContent = api.IsGameRunning() ? 'A match is running.' : '';
   }
 
-  // Starting a match: a game type, a map that it can be played on, and the bots. Start gives a new server, so that
-  // the bots are the ones chosen here, and the player joins the game as soon as the map is in view.
+  // Starting a match: a game type, a map that it can be played on, and the bots. Start leaves the game that runs, so
+  // that the new server has only the bots chosen here, and the player joins the game as soon as the map is in view.
   var POOL_CVAR = 'sv_mapPoolFile';
   // Game types by number, as the catalogues give them: from team deathmatch on, every one is played by teams.
   var RACE = 2;
@@ -90,7 +90,7 @@
   var JOIN_ACTION = 'team free';
   var DEFAULT_PLAYERS = '4';
   var DEFAULT_SKILL = '2';
-  var play = { factory: null, map: null, players: DEFAULT_PLAYERS, skill: null, open: false };
+  var play = { factory: null, map: null, players: DEFAULT_PLAYERS, skill: null, open: false, pendingStart: null };
 
   function factoryEntries() {
     return entries(bz().GetFactoryList()).filter(function (factory) { return factory.id; });
@@ -182,9 +182,19 @@
     var name = map.sysname || map.id;
     if (!isPlainWord(name) || !isPlainWord(factory.id)) return;
     api.ResetCvar(POOL_CVAR);
-    if (api.IsGameRunning()) command('killserver');
-    command('map ' + name + ' ' + factory.id);
+    play.pendingStart = 'map ' + name + ' ' + factory.id;
+    if (api.IsGameRunning()) command('disconnect');
+    startPendingMatch();
   });
+
+  // The old server's farewell must have reached the client before the new server starts, or the new connection
+  // would take it for its own.
+  function startPendingMatch() {
+    var api = bz();
+    if (!api || !play.pendingStart || api.IsGameRunning()) return;
+    command(play.pendingStart);
+    play.pendingStart = null;
+  }
 
   // Settings: each control shows its cvar, and sets it when changed. A choice is a row of buttons, one a value; the
   // settings marked with a star take effect when Apply restarts the window, the renderer and the sound, all of which
@@ -371,6 +381,7 @@
   // Lists and cvars arrive some frames after they are asked for.
   window.setInterval(function () {
     showNativeState();
+    startPendingMatch();
     var route = String(window.location.hash || '').replace(/^#+/, '');
     if (route === 'play') showCatalogues();
     if (route === 'settings') readSettings();
