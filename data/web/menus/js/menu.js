@@ -140,7 +140,8 @@
     showChoice(byId('bot-skill'), play.skill);
     // No bots take part in a race.
     byId('play-options-bots').style.visibility = gameTypeOf(factory) === RACE ? 'hidden' : '';
-    byId('play-note').textContent = factory && !maps.length ? 'No map of the server\u2019s pool offers this game type.' : '';
+    var noMap = factory && !maps.length;
+    byId('play-note').textContent = noMap ? 'No map of the server\u2019s pool offers this game type.' : '';
     byId('start-match').disabled = !play.map || !factory;
   }
 
