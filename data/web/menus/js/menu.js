@@ -48,7 +48,7 @@
     Array.prototype.forEach.call(document.querySelectorAll('.menu-bar a'), function (link) {
       link.classList.toggle('current', link.getAttribute('href') === '#' + route);
     });
-    if (route === 'play') showCatalogues();
+    showPlay(route === 'play');
     if (route === 'settings') readSettings();
     if (route === 'servers' && !servers.requested) refreshServers();
   }
@@ -67,8 +67,31 @@
     byId('native-state').textContent = api.IsGameRunning() ? 'A match is running.' : '';
   }
 
-  // Maps and game types.
-  var play = { map: null, factory: null };
+  // Starting a match: a game type, a map that it can be played on, and the bots. Start leaves the game that runs, so
+  // that the new server has only the bots chosen here, and the player joins the game as soon as the map is in view.
+  var POOL_CVAR = 'sv_mapPoolFile';
+  // Game types by number, as the catalogues give them: from team deathmatch on, every one is played by teams.
+  var RACE = 2;
+  var FIRST_TEAM_GAME = 3;
+  var JOIN_ACTION = 'team free';
+  var DEFAULT_PLAYERS = '4';
+  var DEFAULT_SKILL = '2';
+  var play = { factory: null, map: null, players: DEFAULT_PLAYERS, skill: null, open: false, pendingStart: null };
+
+  function factoryEntries() {
+    return entries(bz().GetFactoryList()).filter(function (factory) { return factory.id; });
+  }
+  function chosenFactory() {
+    return factoryEntries().filter(function (factory) { return factory.id === play.factory; })[0] || null;
+  }
+  function gameTypeOf(factory) { return factory ? Number(factory.basegt) : -1; }
+  function playableMaps(factory) {
+    var gameType = gameTypeOf(factory);
+    return entries(bz().GetMapList()).filter(function (map) { return map.gametypes && map.gametypes[gameType]; });
+  }
+  function isTeamGame(gameType) { return gameType >= FIRST_TEAM_GAME; }
+  // Names from the pool and the catalogue go into a command line, where a space or a semicolon would change it.
+  function isPlainWord(text) { return /^[A-Za-z0-9_.-]+$/.test(String(text)); }
 
   function fillPickList(list, items, label, chosen, choose) {
     clear(list);
@@ -81,27 +104,89 @@
     });
   }
 
+  function showChoice(control, value) {
+    choices(control).forEach(function (button) { button.classList.toggle('chosen', button.value === value); });
+  }
+
   function showCatalogues() {
     var api = bz();
     if (!api) return;
-    var maps = entries(api.GetMapList());
-    var factories = entries(api.GetFactoryList());
+    var factories = factoryEntries();
+    if (!chosenFactory() && factories.length) play.factory = factories[0].id;
+    var factory = chosenFactory();
+    var maps = playableMaps(factory);
+    if (!maps.some(function (map) { return map.id === play.map; })) play.map = maps.length ? maps[0].id : null;
+
+    fillPickList(byId('factory-list'), factories, function (item) { return item.title || item.id; }, play.factory,
+                 function (id) { play.factory = id; });
     fillPickList(byId('map-list'), maps, function (map) { return map.name || map.sysname || map.id; }, play.map,
                  function (id) { play.map = id; });
-    fillPickList(byId('factory-list'), factories, function (factory) { return factory.title || factory.id; },
-                 play.factory, function (id) { play.factory = id; });
-    byId('start-match').disabled = !play.map;
+    if (play.skill === null) play.skill = String(Number(api.GetCvar('g_spSkill')) || DEFAULT_SKILL);
+    showChoice(byId('bot-players'), play.players);
+    showChoice(byId('bot-skill'), play.skill);
+    // No bots take part in a race.
+    byId('play-options-bots').style.visibility = gameTypeOf(factory) === RACE ? 'hidden' : '';
+    var noMap = factory && !maps.length;
+    byId('play-note').textContent = noMap ? 'No map of the server\u2019s pool offers this game type.' : '';
+    byId('start-match').disabled = !play.map || !factory;
+  }
+
+  // A quick match plays from a map pool of its own; the page lists the server's pool, which any match started here
+  // plays from, and the quick match too once its next map has begun.
+  function showPlay(open) {
+    var api = bz();
+    if (!api || open === play.open) return;
+    play.open = open;
+    if (!open) return;
+    api.ResetCvar(POOL_CVAR);
+    command('reload_mappool');
+    showCatalogues();
+  }
+
+  [['bot-players', 'players'], ['bot-skill', 'skill']].forEach(function (pair) {
+    choices(byId(pair[0])).forEach(function (button) {
+      button.addEventListener('click', function () { play[pair[1]] = button.value; showCatalogues(); });
+    });
+  });
+
+  function placesFor(players, gameType) {
+    // The server fills a team, or the match, with bots up to one place short of its share of the slots.
+    var share = players + 1;
+    return isTeamGame(gameType) ? 2 * share : share;
   }
 
   byId('start-match').addEventListener('click', function () {
-    var map = entries(bz().GetMapList()).filter(function (item) { return item.id === play.map; })[0];
-    if (!map) return;
-    command('map ' + (map.sysname || map.id) + (play.factory ? ' ' + play.factory : ''));
+    var api = bz();
+    var factory = chosenFactory();
+    var map = playableMaps(factory).filter(function (item) { return item.id === play.map; })[0];
+    if (!api || !map) return;
+    var players = Number(play.players);
+    api.SetCvar('bot_minplayers', String(players));
+    api.SetCvar('g_spSkill', play.skill);
+    var slots = Math.max(placesFor(players, gameTypeOf(factory)), Number(api.GetCvar('sv_maxclients')) || 0);
+    api.SetCvar('sv_maxclients', String(slots));
+    api.SetCvar('activeAction', JOIN_ACTION);
+    var name = map.sysname || map.id;
+    if (!isPlainWord(name) || !isPlainWord(factory.id)) return;
+    api.ResetCvar(POOL_CVAR);
+    play.pendingStart = 'map ' + name + ' ' + factory.id;
+    if (api.IsGameRunning()) command('disconnect');
+    startPendingMatch();
   });
 
+  // The old server's farewell must have reached the client before the new server starts, or the new connection
+  // would take it for its own.
+  function startPendingMatch() {
+    var api = bz();
+    if (!api || !play.pendingStart || api.IsGameRunning()) return;
+    command(play.pendingStart);
+    play.pendingStart = null;
+  }
+
   // Settings: each control shows its cvar, and sets it when changed. A choice is a row of buttons, one a value; the
-  // settings marked with a star take effect when Apply restarts the sound and the video, as on the native page.
-  var APPLY_COMMAND = 'snd_restart; vid_restart';
+  // settings marked with a star take effect when Apply restarts the window, the renderer and the sound, all of which
+  // a video restart does.
+  var APPLY_COMMAND = 'vid_restart';
   var controls = Array.prototype.slice.call(document.querySelectorAll('[data-cvar]'));
 
   function cvarOf(control) { return control.getAttribute('data-cvar').toLowerCase(); }
@@ -369,6 +454,7 @@
   // Lists and cvars arrive some frames after they are asked for.
   window.setInterval(function () {
     showNativeState();
+    startPendingMatch();
     var route = String(window.location.hash || '').replace(/^#+/, '');
     if (route === 'play') showCatalogues();
     if (route === 'settings') readSettings();
