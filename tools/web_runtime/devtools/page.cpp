@@ -19,6 +19,17 @@ constexpr int32_t kButtonBits[] = {1, 4, 2};
 constexpr std::string_view kButtonNames[] = {"left", "middle", "right"};
 constexpr int32_t kButtonCount = 3;
 constexpr int32_t kNormalZoomPercent = 100;
+/// How long a copy or a cut waits for the keys before it to reach the page, and then for the page to tell what is
+/// selected. The browser answers each within milliseconds; these bound a page that has stopped.
+constexpr auto kKeysSettleTime = std::chrono::milliseconds(250);
+constexpr auto kSelectionTime = std::chrono::milliseconds(250);
+/// The text that a copy takes: the selection of the focused field, or else of the document. A password field
+/// gives none, as the browser's own copy gives none.
+constexpr std::string_view kSelectedTextScript =
+    "(function(){var e=document.activeElement;"
+    "if(e&&(e.tagName==='INPUT'||e.tagName==='TEXTAREA')){if(e.type==='password')return '';"
+    "try{return e.value.substring(e.selectionStart,e.selectionEnd);}catch(x){return '';}}"
+    "return String(window.getSelection());})()";
 /// A stream that has sent no frame this long after it started is started again, each time waiting twice as long,
 /// up to the longest wait. The browser sends the page as it stands at each start.
 constexpr auto kFirstFramePatience = std::chrono::seconds(1);
@@ -66,6 +77,7 @@ Page::Page(std::shared_ptr<Browser> browser, PageOptions options, RequestHandler
       options_(std::move(options)),
       onRequest_(std::move(onRequest)),
       decoder_(surface_),
+      keyboard_(options_.desktop.get()),
       anchor_(std::make_shared<PageAnchor>(this)),
       width_(options_.width),
       height_(options_.height),
@@ -325,8 +337,43 @@ void Page::MouseWheel(int32_t upPixels, int32_t rightPixels) {
 
 void Page::Key(uint32_t message, uint32_t code, uint32_t keyData) {
     if (!focused_) return;
-    std::optional<std::string> event = keyboard_.Translate(message, code, keyData);
-    if (event) Command("Input.dispatchKeyEvent", std::move(*event));
+    const EditCommand command = keyboard_.CommandOf(message, code);
+    Desktop* desktop = options_.desktop.get();
+    // The browser's own clipboard is its alone; the desktop's is the one the player shares with other programs. A
+    // copy or a cut places the selection there as well, and a paste takes the desktop's text in place of the
+    // browser's. Without a desktop the browser keeps its own.
+    if (desktop && (command == EditCommand::Copy || command == EditCommand::Cut)) CopySelection(*desktop);
+    const std::optional<std::string> pasted =
+        desktop && command == EditCommand::Paste ? desktop->ClipboardText() : std::nullopt;
+    std::optional<std::string> event = keyboard_.Translate(message, code, keyData, !pasted);
+    if (event) SendKey(std::move(*event));
+    if (pasted && !pasted->empty()) Command("Input.insertText", json::ObjectWriter().Text("text", *pasted).Finish());
+}
+
+void Page::SendKey(std::string event) {
+    {
+        std::lock_guard hold(keysLock_);
+        ++keysInFlight_;
+    }
+    Command("Input.dispatchKeyEvent", std::move(event), WhilePageLives(anchor_, [](Page& page, const json::Value&) {
+                {
+                    std::lock_guard hold(page.keysLock_);
+                    --page.keysInFlight_;
+                }
+                page.keysSettled_.notify_all();
+            }));
+}
+
+void Page::CopySelection(Desktop& desktop) {
+    {
+        // The browser answers a key once the page has acted on it, so the selection is then the one those keys made.
+        std::unique_lock hold(keysLock_);
+        keysSettled_.wait_for(hold, kKeysSettleTime, [this] { return keysInFlight_ <= 0; });
+    }
+    const std::optional<json::Value> selected = Evaluate(kSelectedTextScript, "", kSelectionTime);
+    if (!selected) return;
+    const std::string_view text = (*selected)["value"].AsText();
+    if (!text.empty()) desktop.SetClipboardText(text);
 }
 
 void Page::Execute(std::string_view script, std::string_view framePath) {
