@@ -100,12 +100,9 @@ struct EditShortcut {
 };
 
 constexpr EditShortcut kEditShortcuts[] = {
-    {'A', kModifierControl, EditCommand::SelectAll},
-    {'C', kModifierControl, EditCommand::Copy},
-    {'X', kModifierControl, EditCommand::Cut},
-    {'V', kModifierControl, EditCommand::Paste},
-    {'Z', kModifierControl, EditCommand::Undo},
-    {'Z', kModifierControl | kModifierShift, EditCommand::Redo},
+    {'A', kModifierControl, EditCommand::SelectAll}, {'C', kModifierControl, EditCommand::Copy},
+    {'X', kModifierControl, EditCommand::Cut},       {'V', kModifierControl, EditCommand::Paste},
+    {'Z', kModifierControl, EditCommand::Undo},      {'Z', kModifierControl | kModifierShift, EditCommand::Redo},
     {'Y', kModifierControl, EditCommand::Redo},
 };
 
