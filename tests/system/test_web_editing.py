@@ -18,7 +18,8 @@ CARET = len("UnnamedPla")
 FROM_PAGE = "FromTheEngine"
 
 #: A page with one field. F2 puts the name back with the caret in it and begins a new round; F3 asks the engine to
-#: place a text on the clipboard. After each key the page tells the round, the field's text and its selection.
+#: place a text on the clipboard, and the page tells when the engine says it is there; F4 tells the field's text and
+#: its selection. Each key reaches the page after the ones before it have acted, so F4 tells how they left the field.
 PAGE = f"""<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>editing</title>
 <style>
@@ -35,14 +36,16 @@ var round = 0;
 field.addEventListener('keydown', function (e) {{
   if (e.key === 'F2') {{ round += 1; field.value = '{START}'; field.setSelectionRange({CARET}, {CARET}); }}
   if (e.key === 'F3') window.bz_instance.SetClipboardText('{FROM_PAGE}');
+  if (e.key === 'F4') tell('field ' + round + ' [' + field.value + '] ' + field.selectionStart + '-' + field.selectionEnd);
 }});
-function report() {{
-  tell('field ' + round + ' [' + field.value + '] ' + field.selectionStart + '-' + field.selectionEnd);
-}}
-field.addEventListener('keyup', report);
-field.addEventListener('input', report);
+field.addEventListener('paste', function () {{ tell('pasted ' + round); }});
 field.addEventListener('focus', function () {{ tell('focused'); }});
-window.EnginePublish = function (name) {{ if (name === 'web.object.ready') tell('ready'); }};
+window.EnginePublish = function (name) {{
+  if (name !== 'web.object.ready') return;
+  var engineSets = window.__blr_set_clipboard_text;
+  window.__blr_set_clipboard_text = function (text) {{ tell('clipboard ' + round + ' ' + text); return engineSets(text); }};
+  tell('ready');
+}};
 </script>
 </body></html>
 """
@@ -66,7 +69,8 @@ def press(display, key):
 
 
 #: Each case from the name with the caret after "UnnamedPla": its keys (a modifier and a key, a key, or a text to
-#: type) and the field's text at the end.
+#: type) and the field's text at the end. A shortcut that acted twice leaves another text: a second paste another
+#: copy, a second undo or redo one more step, as the cases that type twice show.
 CASES = [
     ("select all and type", [("ctrl", "a"), "=Tester"], "Tester"),
     ("select to the start and replace", [("shift", "Home"), "=X"], "Xyer"),
@@ -77,11 +81,17 @@ CASES = [
     ("copy and paste", [("ctrl", "a"), ("ctrl", "c"), "End", ("ctrl", "v")], START + START),
     ("cut and paste", [("shift", "End"), ("ctrl", "x"), "Home", ("ctrl", "v")], "yerUnnamedPla"),
     ("cut and undo", [("shift", "Home"), ("ctrl", "x"), ("ctrl", "z")], START),
+    ("undo the last of two edits", ["=X", "End", "=Y", ("ctrl", "z")], "UnnamedPlaXyer"),
+    ("undo two edits and redo one", ["=X", "End", "=Y", ("ctrl", "z"), ("ctrl", "z"), ("ctrl", "y")],
+     "UnnamedPlaXyer"),
+    ("redo with shift", ["=X", "End", "=Y", ("ctrl", "z"), ("ctrl", "z"), ("ctrl+shift", "z")], "UnnamedPlaXyer"),
     ("paste what the engine placed on the clipboard", ["F3", "End", ("ctrl", "v")], START + FROM_PAGE),
+    # The paste is an edit of its own: its undo leaves the typing before it.
+    ("type, paste and undo the paste", ["F3", "End", "=Q", ("ctrl", "v"), ("ctrl", "z")], START + "Q"),
 ]
 
 
-def play(display, step):
+def play(client, display, round_number, step):
     if isinstance(step, tuple):
         chord(display, *step)
     elif step.startswith("="):
@@ -89,6 +99,8 @@ def play(display, step):
         time.sleep(HOLD)
     else:
         press(display, step)
+    if step == "F3":
+        told(client, f"clipboard {round_number} {FROM_PAGE}")
 
 
 def start_page(start_engine, display, tmp_path):
@@ -99,14 +111,24 @@ def start_page(start_engine, display, tmp_path):
     return client
 
 
-def field_after(client, round_number, text):
-    line = re.compile(rf"^page field {round_number} \[{re.escape(text)}\] ", re.M)
-    heard = lambda: "\n".join(re.findall(rf"^page field {round_number} .*$", client.output, re.M))
-    wait_until(lambda: line.search(client.output), f"the field to hold {text!r}; the page told:\n{heard()}", 30)
+#: A page that took every key tells its field at once; one that lost a key never does.
+REPORT_WAIT = 30
+
+
+def field_after(client, display, round_number):
+    """The field's text at the end of a round, as the page tells it once every key before has acted; nothing when
+    the page never tells it."""
+    press(display, "F4")
+    told_line = re.compile(rf"^page field {round_number} \[(.*)\] \d+-\d+$", re.M)
+    try:
+        wait_until(lambda: told_line.search(client.output), "the page to tell the field", REPORT_WAIT)
+    except AssertionError:
+        return None
+    return told_line.search(client.output).group(1)
 
 
 @needs_browser
-def test_the_editing_keys_act_in_a_text_field(start_engine, display, tmp_path):
+def test_the_editing_keys_act_once_in_a_text_field(start_engine, display, tmp_path):
     client = start_page(start_engine, display, tmp_path)
     click(display, (FIELD[0] + 20, FIELD[1] + FIELD[3] // 2))
     told(client, "focused")
@@ -114,11 +136,14 @@ def test_the_editing_keys_act_in_a_text_field(start_engine, display, tmp_path):
     for round_number, (name, steps, expected) in enumerate(CASES, start=1):
         press(display, "F2")
         for step in steps:
-            play(display, step)
-        try:
-            field_after(client, round_number, expected)
-        except AssertionError as failure:
-            failures.append(f"{name}: {failure}")
+            play(client, display, round_number, step)
+        field = field_after(client, display, round_number)
+        if field != expected:
+            failures.append(f"{name}: the field holds {field!r}, not {expected!r}")
+            continue
+        pastes = len(re.findall(rf"^page pasted {round_number}$", client.output, re.M))
+        if pastes != sum(step == ("ctrl", "v") for step in steps):
+            failures.append(f"{name}: the page saw {pastes} pastes")
     display.grab().save(tmp_path / "after.png")
     assert not failures, "\n".join(failures)
 
@@ -131,7 +156,7 @@ def test_a_copy_in_the_page_reaches_the_engines_clipboard(start_engine, display,
     press(display, "F2")
     chord(display, "ctrl", "a")
     chord(display, "ctrl", "c")
-    field_after(client, 1, START)
+    assert field_after(client, display, 1) == START
     # The console line pastes the engine's clipboard; entered, it runs the name as a command.
     press(display, "grave")
     time.sleep(1)

@@ -171,9 +171,8 @@ int KeyboardTranslator::Modifiers() const {
            (shift_ ? kModifierShift : 0);
 }
 
-std::optional<std::string> KeyboardTranslator::Translate(uint32_t message, uint32_t code, uint32_t keyData,
-                                                         bool withCommand) {
-    const EditCommand command = withCommand ? CommandOf(message, code) : EditCommand::None;
+std::optional<std::string> KeyboardTranslator::Translate(uint32_t message, uint32_t code, uint32_t keyData) {
+    const EditCommand command = CommandOf(message, code);
     switch (static_cast<KeyMessage>(message)) {
         case KeyMessage::Down: return Key(true, code, keyData, command);
         case KeyMessage::Up: return Key(false, code, keyData, command);

@@ -13,8 +13,8 @@ namespace zarn::webrt::devtools {
 
 enum class KeyMessage : uint32_t { Down = 0x100, Up = 0x101, Character = 0x102 };
 
-/// What an editing shortcut asks of the focused text. The browser acts on a shortcut only when its key event names
-/// the command.
+/// What an editing shortcut asks of the focused text. The browser's own binding of these keys differs between the
+/// platforms it runs on; a key event that names a command runs that command in its place.
 enum class EditCommand : uint8_t { None, SelectAll, Copy, Cut, Paste, Undo, Redo };
 
 /// The browser's name of the command; empty for none.
@@ -29,8 +29,8 @@ public:
 
     /// The JSON parameters of one key event, or nothing when the message gives none (a lone high surrogate, a
     /// control character that the key-down message already acted on, an unknown message).
-    /// A key-down of an editing shortcut names its command, unless `withCommand` is false.
-    std::optional<std::string> Translate(uint32_t message, uint32_t code, uint32_t keyData, bool withCommand = true);
+    /// A key-down of an editing shortcut names its command, so that the shortcut acts once on every platform.
+    std::optional<std::string> Translate(uint32_t message, uint32_t code, uint32_t keyData);
     /// The editing command that this message gives with the modifiers held now.
     EditCommand CommandOf(uint32_t message, uint32_t code) const;
     /// The modifier bits of the browser's events for the keys held now.

@@ -19,10 +19,12 @@ constexpr int32_t kButtonBits[] = {1, 4, 2};
 constexpr std::string_view kButtonNames[] = {"left", "middle", "right"};
 constexpr int32_t kButtonCount = 3;
 constexpr int32_t kNormalZoomPercent = 100;
-/// How long a copy or a cut waits for the keys before it to reach the page, and then for the page to tell what is
-/// selected. The browser answers each within milliseconds; these bound a page that has stopped.
+/// How long a copy, a cut or a paste waits for the keys before it to reach the page, then for the page to tell what
+/// is selected or for the browser to take the desktop's text. The browser answers each within milliseconds; these
+/// bound a page that has stopped.
 constexpr auto kKeysSettleTime = std::chrono::milliseconds(250);
 constexpr auto kSelectionTime = std::chrono::milliseconds(250);
+constexpr auto kClipboardWriteTime = std::chrono::milliseconds(250);
 /// The text that a copy takes: the selection of the focused field, or else of the document. A password field
 /// gives none, as the browser's own copy gives none.
 constexpr std::string_view kSelectedTextScript =
@@ -39,6 +41,13 @@ std::string Quoted(std::string_view text) {
     std::string out;
     json::AppendQuoted(out, text);
     return out;
+}
+
+/// A script that places the text on the browser's own clipboard and gives true once it is there. The browser lets a
+/// script write its clipboard only as a gesture of the user.
+std::string BrowserClipboardScript(std::string_view text) {
+    return "navigator.clipboard.writeText(" + Quoted(text) +
+           ").then(function(){return true;},function(){return false;})";
 }
 
 /// The script, run in the frame that the XPath finds; the script itself for the main frame.
@@ -340,14 +349,15 @@ void Page::Key(uint32_t message, uint32_t code, uint32_t keyData) {
     const EditCommand command = keyboard_.CommandOf(message, code);
     Desktop* desktop = options_.desktop.get();
     // The browser's own clipboard is its alone; the desktop's is the one the player shares with other programs. A
-    // copy or a cut places the selection there as well, and a paste takes the desktop's text in place of the
-    // browser's. Without a desktop the browser keeps its own.
+    // copy or a cut places the selection there as well, and a paste takes the desktop's text. Without a desktop the
+    // browser keeps its own.
+    // The browser's own window binds keys of its own (its find keys), which can leave its focus there, out of the
+    // page: an editing key would then act on that window's text. The page is given the focus back first.
+    if (command != EditCommand::None) Command("Page.bringToFront", "{}");
     if (desktop && (command == EditCommand::Copy || command == EditCommand::Cut)) CopySelection(*desktop);
-    const std::optional<std::string> pasted =
-        desktop && command == EditCommand::Paste ? desktop->ClipboardText() : std::nullopt;
-    std::optional<std::string> event = keyboard_.Translate(message, code, keyData, !pasted);
+    if (desktop && command == EditCommand::Paste && !PrepareDesktopPaste(*desktop)) return;
+    std::optional<std::string> event = keyboard_.Translate(message, code, keyData);
     if (event) SendKey(std::move(*event));
-    if (pasted && !pasted->empty()) Command("Input.insertText", json::ObjectWriter().Text("text", *pasted).Finish());
 }
 
 void Page::SendKey(std::string event) {
@@ -364,16 +374,34 @@ void Page::SendKey(std::string event) {
             }));
 }
 
+void Page::WaitForKeys() {
+    // The browser answers a key once the page has acted on it.
+    std::unique_lock hold(keysLock_);
+    keysSettled_.wait_for(hold, kKeysSettleTime, [this] { return keysInFlight_ <= 0; });
+}
+
 void Page::CopySelection(Desktop& desktop) {
-    {
-        // The browser answers a key once the page has acted on it, so the selection is then the one those keys made.
-        std::unique_lock hold(keysLock_);
-        keysSettled_.wait_for(hold, kKeysSettleTime, [this] { return keysInFlight_ <= 0; });
-    }
+    // Once the keys before it have acted, the selection is the one that they made.
+    WaitForKeys();
     const std::optional<json::Value> selected = Evaluate(kSelectedTextScript, "", kSelectionTime);
     if (!selected) return;
     const std::string_view text = (*selected)["value"].AsText();
     if (!text.empty()) desktop.SetClipboardText(text);
+}
+
+bool Page::PrepareDesktopPaste(Desktop& desktop) {
+    const std::optional<std::string> text = desktop.ClipboardText();
+    if (!text) return true;
+    // The browser's paste, which the page sees as a paste and undoes as one step, takes the browser's clipboard: it
+    // is given the desktop's text first, once a copy still on its way can no longer overwrite it.
+    WaitForKeys();
+    const std::optional<json::Value> placed =
+        Evaluate(BrowserClipboardScript(*text), "", kClipboardWriteTime, ScriptRun::AwaitedGesture);
+    if (placed && (*placed)["value"].AsBool()) return true;
+    // A browser that refused the text would paste its own: the text goes in as typed instead, and the key that
+    // would paste stays back.
+    if (!text->empty()) Command("Input.insertText", json::ObjectWriter().Text("text", *text).Finish());
+    return false;
 }
 
 void Page::Execute(std::string_view script, std::string_view framePath) {
@@ -382,6 +410,11 @@ void Page::Execute(std::string_view script, std::string_view framePath) {
 
 std::optional<json::Value> Page::Evaluate(std::string_view script, std::string_view framePath,
                                           std::chrono::milliseconds timeout) {
+    return Evaluate(script, framePath, timeout, ScriptRun::Plain);
+}
+
+std::optional<json::Value> Page::Evaluate(std::string_view script, std::string_view framePath,
+                                          std::chrono::milliseconds timeout, ScriptRun run) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::string sessionId;
     {
@@ -390,12 +423,13 @@ std::optional<json::Value> Page::Evaluate(std::string_view script, std::string_v
         sessionId = sessionId_;
     }
     if (sessionId.empty() || crashed_) return std::nullopt;
-    const std::string params =
-        json::ObjectWriter().Text("expression", InFrame(script, framePath)).Bool("returnByValue", true).Finish();
+    json::ObjectWriter params;
+    params.Text("expression", InFrame(script, framePath)).Bool("returnByValue", true);
+    if (run == ScriptRun::AwaitedGesture) params.Bool("awaitPromise", true).Bool("userGesture", true);
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    std::optional<json::Value> result =
-        browser_->Wire().Call("Runtime.evaluate", params, sessionId, std::max(left, std::chrono::milliseconds(1)));
+    std::optional<json::Value> result = browser_->Wire().Call("Runtime.evaluate", params.Finish(), sessionId,
+                                                              std::max(left, std::chrono::milliseconds(1)));
     if (!result) return std::nullopt;
     if (!(*result)["exceptionDetails"].IsNull()) {
         json::Value undefined = json::Value::EmptyObject();

@@ -123,9 +123,18 @@ private:
     void OnAttachedChild(const json::Value& params);
     void ApplyZoom();
     void SendMouse(std::string_view type, int32_t button, int32_t clickCount);
+    /// How a script is run: as the page's own, or as a gesture of the user whose promise is waited for.
+    enum class ScriptRun { Plain, AwaitedGesture };
+    std::optional<json::Value> Evaluate(std::string_view script, std::string_view framePath,
+                                        std::chrono::milliseconds timeout, ScriptRun run);
+
     void SendKey(std::string event);
+    /// Waits, for a bounded time, until the browser has answered every key sent.
+    void WaitForKeys();
     /// Places the page's selection on the desktop's clipboard.
     void CopySelection(Desktop& desktop);
+    /// Makes a paste take the desktop's text. False when it was inserted already, and the key must not be sent.
+    bool PrepareDesktopPaste(Desktop& desktop);
     void Lost(PageError error);
     void NoteStreamStart();
     void RestartStream();

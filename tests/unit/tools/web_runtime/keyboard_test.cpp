@@ -116,8 +116,6 @@ TEST(WebRuntimeKeyboard, EditingShortcutsNameTheirCommand) {
         const json::Value down = Event(keys, kDown, c.key);
         EXPECT_EQ(down["commands"][size_t{0}].AsText(), c.command) << c.key << " with " << c.held.size() << " held";
         EXPECT_TRUE(Event(keys, kUp, c.key)["commands"].IsNull());
-        // A paste that takes the desktop's text in its place goes without the command.
-        EXPECT_TRUE(json::Parse(*keys.Translate(kDown, c.key, 0, false))->operator[]("commands").IsNull());
     }
 }
 
