@@ -24,10 +24,6 @@ constexpr int kLocationStandard = 0, kLocationNumpad = 3;
 // The key data word: auto-repeat is a key-down whose key was already down.
 constexpr uint32_t kKeyDataWasDown = 1u << 30;
 constexpr uint32_t kKeyDataExtended = 1u << 24;
-// The engine forwards the player's keys with no key data. The one press that carries data of its own, a scan code
-// and a repeat count, is the Control press that wakes the page's keyboard when the window regains focus: it comes
-// with no release, and says nothing of the keys held.
-constexpr uint32_t kKeyDataNone = 0;
 constexpr uint32_t kVkReturn = 13;
 
 /// The printable characters that a key message does not insert by itself: carriage return ends a line, the rest
@@ -96,6 +92,23 @@ constexpr NamedKey kNamedKeys[] = {
 
 constexpr std::string_view kShiftedDigits = ")!@#$%^&*(";
 
+/// The editing shortcuts of a text field: a letter with exactly these modifiers held.
+struct EditShortcut {
+    uint32_t virtualKey;
+    int modifiers;
+    EditCommand command;
+};
+
+constexpr EditShortcut kEditShortcuts[] = {
+    {'A', kModifierControl, EditCommand::SelectAll}, {'C', kModifierControl, EditCommand::Copy},
+    {'X', kModifierControl, EditCommand::Cut},       {'V', kModifierControl, EditCommand::Paste},
+    {'Z', kModifierControl, EditCommand::Undo},      {'Z', kModifierControl | kModifierShift, EditCommand::Redo},
+    {'Y', kModifierControl, EditCommand::Redo},
+};
+
+/// The browser's names of the commands, indexed by `EditCommand`.
+constexpr std::string_view kEditCommandNames[] = {"", "selectAll", "copy", "cut", "paste", "undo", "redo"};
+
 const NamedKey* FindNamedKey(uint32_t virtualKey) {
     for (const NamedKey& named : kNamedKeys) {
         if (named.virtualKey == virtualKey) return &named;
@@ -137,28 +150,46 @@ KeyNames NamesOf(uint32_t virtualKey, bool shift) {
 
 }  // namespace
 
+std::string_view EditCommandName(EditCommand command) { return kEditCommandNames[static_cast<size_t>(command)]; }
+
+EditCommand KeyboardTranslator::CommandOf(uint32_t message, uint32_t code) const {
+    if (static_cast<KeyMessage>(message) != KeyMessage::Down) return EditCommand::None;
+    for (const EditShortcut& shortcut : kEditShortcuts) {
+        if (shortcut.virtualKey == code && shortcut.modifiers == Modifiers()) return shortcut.command;
+    }
+    return EditCommand::None;
+}
+
+bool KeyboardTranslator::ControlPressHeld() const {
+    // The press of Control that wakes the page's keyboard when the window regains focus comes with no key held and
+    // no release, and its message is the same as the player's own press: only the keyboard tells them apart.
+    return !desktop_ || desktop_->ControlHeld().value_or(true);
+}
+
 int KeyboardTranslator::Modifiers() const {
     return (alt_ ? kModifierAlt : 0) | (control_ ? kModifierControl : 0) | (meta_ ? kModifierMeta : 0) |
            (shift_ ? kModifierShift : 0);
 }
 
 std::optional<std::string> KeyboardTranslator::Translate(uint32_t message, uint32_t code, uint32_t keyData) {
+    const EditCommand command = CommandOf(message, code);
     switch (static_cast<KeyMessage>(message)) {
-        case KeyMessage::Down: return Key(true, code, keyData);
-        case KeyMessage::Up: return Key(false, code, keyData);
+        case KeyMessage::Down: return Key(true, code, keyData, command);
+        case KeyMessage::Up: return Key(false, code, keyData, command);
         case KeyMessage::Character: return Character(code);
     }
     return std::nullopt;
 }
 
-std::optional<std::string> KeyboardTranslator::Key(bool down, uint32_t virtualKey, uint32_t keyData) {
+std::optional<std::string> KeyboardTranslator::Key(bool down, uint32_t virtualKey, uint32_t keyData,
+                                                   EditCommand command) {
     switch (virtualKey) {
         case kVkShift:
         case kVkLeftShift:
         case kVkRightShift: shift_ = down; break;
         case kVkControl:
         case kVkLeftControl:
-        case kVkRightControl: control_ = down && keyData == kKeyDataNone; break;
+        case kVkRightControl: control_ = down && ControlPressHeld(); break;
         case kVkAlt:
         case kVkLeftAlt:
         case kVkRightAlt: alt_ = down; break;
@@ -179,6 +210,7 @@ std::optional<std::string> KeyboardTranslator::Key(bool down, uint32_t virtualKe
         .Bool("isKeypad", names.location == kLocationNumpad)
         .Integer("location", names.location);
     if (!names.key.empty()) event.Text("key", names.key).Text("code", names.code);
+    if (command != EditCommand::None) event.Raw("commands", "[\"" + std::string(EditCommandName(command)) + "\"]");
     return event.Finish();
 }
 

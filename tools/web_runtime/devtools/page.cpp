@@ -19,6 +19,19 @@ constexpr int32_t kButtonBits[] = {1, 4, 2};
 constexpr std::string_view kButtonNames[] = {"left", "middle", "right"};
 constexpr int32_t kButtonCount = 3;
 constexpr int32_t kNormalZoomPercent = 100;
+/// How long a copy, a cut or a paste waits for the keys before it to reach the page, then for the page to tell what
+/// is selected or for the browser to take the desktop's text. The browser answers each within milliseconds; these
+/// bound a page that has stopped.
+constexpr auto kKeysSettleTime = std::chrono::milliseconds(250);
+constexpr auto kSelectionTime = std::chrono::milliseconds(250);
+constexpr auto kClipboardWriteTime = std::chrono::milliseconds(250);
+/// The text that a copy takes: the selection of the focused field, or else of the document. A password field
+/// gives none, as the browser's own copy gives none.
+constexpr std::string_view kSelectedTextScript =
+    "(function(){var e=document.activeElement;"
+    "if(e&&(e.tagName==='INPUT'||e.tagName==='TEXTAREA')){if(e.type==='password')return '';"
+    "try{return e.value.substring(e.selectionStart,e.selectionEnd);}catch(x){return '';}}"
+    "return String(window.getSelection());})()";
 /// A stream that has sent no frame this long after it started is started again, each time waiting twice as long,
 /// up to the longest wait. The browser sends the page as it stands at each start.
 constexpr auto kFirstFramePatience = std::chrono::seconds(1);
@@ -28,6 +41,13 @@ std::string Quoted(std::string_view text) {
     std::string out;
     json::AppendQuoted(out, text);
     return out;
+}
+
+/// A script that places the text on the browser's own clipboard and gives true once it is there. The browser lets a
+/// script write its clipboard only as a gesture of the user.
+std::string BrowserClipboardScript(std::string_view text) {
+    return "navigator.clipboard.writeText(" + Quoted(text) +
+           ").then(function(){return true;},function(){return false;})";
 }
 
 /// The script, run in the frame that the XPath finds; the script itself for the main frame.
@@ -66,6 +86,7 @@ Page::Page(std::shared_ptr<Browser> browser, PageOptions options, RequestHandler
       options_(std::move(options)),
       onRequest_(std::move(onRequest)),
       decoder_(surface_),
+      keyboard_(options_.desktop.get()),
       anchor_(std::make_shared<PageAnchor>(this)),
       width_(options_.width),
       height_(options_.height),
@@ -325,8 +346,62 @@ void Page::MouseWheel(int32_t upPixels, int32_t rightPixels) {
 
 void Page::Key(uint32_t message, uint32_t code, uint32_t keyData) {
     if (!focused_) return;
+    const EditCommand command = keyboard_.CommandOf(message, code);
+    Desktop* desktop = options_.desktop.get();
+    // The browser's own clipboard is its alone; the desktop's is the one the player shares with other programs. A
+    // copy or a cut places the selection there as well, and a paste takes the desktop's text. Without a desktop the
+    // browser keeps its own.
+    // The browser's own window binds keys of its own (its find keys), which can leave its focus there, out of the
+    // page: an editing key would then act on that window's text. The page is given the focus back first.
+    if (command != EditCommand::None) Command("Page.bringToFront", "{}");
+    if (desktop && (command == EditCommand::Copy || command == EditCommand::Cut)) CopySelection(*desktop);
+    if (desktop && command == EditCommand::Paste && !PrepareDesktopPaste(*desktop)) return;
     std::optional<std::string> event = keyboard_.Translate(message, code, keyData);
-    if (event) Command("Input.dispatchKeyEvent", std::move(*event));
+    if (event) SendKey(std::move(*event));
+}
+
+void Page::SendKey(std::string event) {
+    {
+        std::lock_guard hold(keysLock_);
+        ++keysInFlight_;
+    }
+    Command("Input.dispatchKeyEvent", std::move(event), WhilePageLives(anchor_, [](Page& page, const json::Value&) {
+                {
+                    std::lock_guard hold(page.keysLock_);
+                    --page.keysInFlight_;
+                }
+                page.keysSettled_.notify_all();
+            }));
+}
+
+void Page::WaitForKeys() {
+    // The browser answers a key once the page has acted on it.
+    std::unique_lock hold(keysLock_);
+    keysSettled_.wait_for(hold, kKeysSettleTime, [this] { return keysInFlight_ <= 0; });
+}
+
+void Page::CopySelection(Desktop& desktop) {
+    // Once the keys before it have acted, the selection is the one that they made.
+    WaitForKeys();
+    const std::optional<json::Value> selected = Evaluate(kSelectedTextScript, "", kSelectionTime);
+    if (!selected) return;
+    const std::string_view text = (*selected)["value"].AsText();
+    if (!text.empty()) desktop.SetClipboardText(text);
+}
+
+bool Page::PrepareDesktopPaste(Desktop& desktop) {
+    const std::optional<std::string> text = desktop.ClipboardText();
+    if (!text) return true;
+    // The browser's paste, which the page sees as a paste and undoes as one step, takes the browser's clipboard: it
+    // is given the desktop's text first, once a copy still on its way can no longer overwrite it.
+    WaitForKeys();
+    const std::optional<json::Value> placed =
+        Evaluate(BrowserClipboardScript(*text), "", kClipboardWriteTime, ScriptRun::AwaitedGesture);
+    if (placed && (*placed)["value"].AsBool()) return true;
+    // A browser that refused the text would paste its own: the text goes in as typed instead, and the key that
+    // would paste stays back.
+    if (!text->empty()) Command("Input.insertText", json::ObjectWriter().Text("text", *text).Finish());
+    return false;
 }
 
 void Page::Execute(std::string_view script, std::string_view framePath) {
@@ -335,6 +410,11 @@ void Page::Execute(std::string_view script, std::string_view framePath) {
 
 std::optional<json::Value> Page::Evaluate(std::string_view script, std::string_view framePath,
                                           std::chrono::milliseconds timeout) {
+    return Evaluate(script, framePath, timeout, ScriptRun::Plain);
+}
+
+std::optional<json::Value> Page::Evaluate(std::string_view script, std::string_view framePath,
+                                          std::chrono::milliseconds timeout, ScriptRun run) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::string sessionId;
     {
@@ -343,12 +423,13 @@ std::optional<json::Value> Page::Evaluate(std::string_view script, std::string_v
         sessionId = sessionId_;
     }
     if (sessionId.empty() || crashed_) return std::nullopt;
-    const std::string params =
-        json::ObjectWriter().Text("expression", InFrame(script, framePath)).Bool("returnByValue", true).Finish();
+    json::ObjectWriter params;
+    params.Text("expression", InFrame(script, framePath)).Bool("returnByValue", true);
+    if (run == ScriptRun::AwaitedGesture) params.Bool("awaitPromise", true).Bool("userGesture", true);
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    std::optional<json::Value> result =
-        browser_->Wire().Call("Runtime.evaluate", params, sessionId, std::max(left, std::chrono::milliseconds(1)));
+    std::optional<json::Value> result = browser_->Wire().Call("Runtime.evaluate", params.Finish(), sessionId,
+                                                              std::max(left, std::chrono::milliseconds(1)));
     if (!result) return std::nullopt;
     if (!(*result)["exceptionDetails"].IsNull()) {
         json::Value undefined = json::Value::EmptyObject();

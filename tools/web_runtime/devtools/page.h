@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tools/web_runtime/devtools/browser.h"
+#include "tools/web_runtime/devtools/desktop.h"
 #include "tools/web_runtime/devtools/keyboard.h"
 #include "tools/web_runtime/frames/frame_decoder.h"
 #include "tools/web_runtime/frames/surface.h"
@@ -31,6 +32,8 @@ struct PageOptions {
     std::string userAgent;
     /// Run in every document before its own scripts, spelled for the browser.
     std::vector<std::string> documentScripts;
+    /// The clipboard and keyboard that the page shares; none leaves the page with the browser's own clipboard.
+    std::shared_ptr<Desktop> desktop;
 };
 
 /// A request of the page that waits for its answer.
@@ -120,6 +123,18 @@ private:
     void OnAttachedChild(const json::Value& params);
     void ApplyZoom();
     void SendMouse(std::string_view type, int32_t button, int32_t clickCount);
+    /// How a script is run: as the page's own, or as a gesture of the user whose promise is waited for.
+    enum class ScriptRun { Plain, AwaitedGesture };
+    std::optional<json::Value> Evaluate(std::string_view script, std::string_view framePath,
+                                        std::chrono::milliseconds timeout, ScriptRun run);
+
+    void SendKey(std::string event);
+    /// Waits, for a bounded time, until the browser has answered every key sent.
+    void WaitForKeys();
+    /// Places the page's selection on the desktop's clipboard.
+    void CopySelection(Desktop& desktop);
+    /// Makes a paste take the desktop's text. False when it was inserted already, and the key must not be sent.
+    bool PrepareDesktopPaste(Desktop& desktop);
     void Lost(PageError error);
     void NoteStreamStart();
     void RestartStream();
@@ -155,6 +170,11 @@ private:
     std::atomic<std::chrono::steady_clock::rep> streamStarted_{0};
     /// Engine's thread only.
     std::chrono::steady_clock::duration framePatience_;
+
+    /// Key events sent whose answer has not come yet.
+    std::mutex keysLock_;
+    std::condition_variable keysSettled_;
+    int32_t keysInFlight_ = 0;
 
     // Input is given on the engine's thread only.
     bool focused_ = false;

@@ -170,6 +170,7 @@ AweWebView* AweWebCore::CreateView(int32_t width, int32_t height, AweWebSession&
     options.width = width;
     options.height = height;
     options.userAgent = config.userAgent;
+    options.desktop = desktop;
     if (!config.userScript.empty()) options.documentScripts.push_back(addresses.ToBrowser(config.userScript));
     AweWebView* raw = view.get();
     view->page = std::make_unique<devtools::Page>(

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/web_runtime/desktop/sdl_desktop.h"
 #include "tools/web_runtime/devtools/browser.h"
 #include "tools/web_runtime/runtime/log.h"
 #include "tools/web_runtime/runtime/objects.h"
@@ -23,6 +24,8 @@ struct AweWebCore {
     std::string childProgram;
 
     std::shared_ptr<zarn::webrt::devtools::Browser> browser;
+    /// The clipboard and keyboard of the program's desktop, shared by every view.
+    std::shared_ptr<zarn::webrt::devtools::Desktop> desktop = zarn::webrt::desktop::SdlDesktop();
     std::string browserFolder;
     bool browserLossLogged = false;
 

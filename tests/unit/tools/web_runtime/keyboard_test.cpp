@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "tools/web_runtime/json/json.h"
 
 namespace zarn::webrt::devtools {
@@ -52,19 +57,66 @@ TEST(WebRuntimeKeyboard, CharactersJoinSurrogatePairsAndSkipControls) {
     for (uint32_t control : {0x08u, 0x09u, 0x1Bu, 0x01u, 0x7Fu}) EXPECT_TRUE(Event(keys, kCharacter, control).IsNull());
 }
 
+/// A desktop whose keyboard the test sets.
+struct FakeDesktop final : Desktop {
+    std::optional<bool> controlHeld;
+    std::optional<bool> ControlHeld() const override { return controlHeld; }
+    std::optional<std::string> ClipboardText() const override { return std::nullopt; }
+    bool SetClipboardText(std::string_view) override { return false; }
+};
+
 TEST(WebRuntimeKeyboard, ThePressThatWakesTheKeyboardHoldsNoControl) {
-    // The window regains focus with a press of Control, with its scan code and no release: a click after it is a
-    // plain click, which follows a link in place rather than in a new page.
-    KeyboardTranslator keys;
+    // The window regains focus with a press of Control and no release, while no Control key is held: a click or a
+    // letter after it is a plain one. Its message is the same as the player's own press.
+    FakeDesktop desktop;
+    KeyboardTranslator keys(&desktop);
+    desktop.controlHeld = false;
     const json::Value wake = Event(keys, kDown, 17, 0x1D0001);
     EXPECT_EQ(wake["type"].AsText(), "rawKeyDown");
     EXPECT_EQ(wake["key"].AsText(), "Control");
     EXPECT_EQ(keys.Modifiers(), 0);
-    // The player's own Control, forwarded with no key data, is held until its release.
-    Event(keys, kDown, 17);
+    EXPECT_TRUE(Event(keys, kDown, 'A')["commands"].IsNull());
+    // The player's own Control is held until its release.
+    desktop.controlHeld = true;
+    Event(keys, kDown, 17, 0x1D0001);
     EXPECT_EQ(Event(keys, kDown, 'A')["modifiers"].AsInteger(), 2);
-    Event(keys, kUp, 17);
+    Event(keys, kUp, 17, 0xC01D0001);
     EXPECT_EQ(keys.Modifiers(), 0);
+    // A desktop that cannot tell leaves the messages to say it.
+    desktop.controlHeld = std::nullopt;
+    Event(keys, kDown, 17, 0x1D0001);
+    EXPECT_EQ(keys.Modifiers(), 2);
+}
+
+TEST(WebRuntimeKeyboard, EditingShortcutsNameTheirCommand) {
+    constexpr uint32_t kShift = 16, kControl = 17, kAlt = 18;
+    struct Case {
+        std::vector<uint32_t> held;
+        uint32_t key;
+        std::string_view command;
+    };
+    const Case cases[] = {
+        {{kControl}, 'A', "selectAll"},
+        {{kControl}, 'C', "copy"},
+        {{kControl}, 'X', "cut"},
+        {{kControl}, 'V', "paste"},
+        {{kControl}, 'Z', "undo"},
+        {{kControl, kShift}, 'Z', "redo"},
+        {{kControl}, 'Y', "redo"},
+        {{}, 'A', ""},
+        {{kShift}, 'A', ""},
+        {{kControl, kShift}, 'A', ""},
+        // Control with Alt is the third level of a key, which types a character.
+        {{kControl, kAlt}, 'V', ""},
+        {{kControl}, 'B', ""},
+    };
+    for (const Case& c : cases) {
+        KeyboardTranslator keys;
+        for (const uint32_t modifier : c.held) Event(keys, kDown, modifier);
+        const json::Value down = Event(keys, kDown, c.key);
+        EXPECT_EQ(down["commands"][size_t{0}].AsText(), c.command) << c.key << " with " << c.held.size() << " held";
+        EXPECT_TRUE(Event(keys, kUp, c.key)["commands"].IsNull());
+    }
 }
 
 TEST(WebRuntimeKeyboard, APrintableCharacterShowsThatControlIsUp) {
