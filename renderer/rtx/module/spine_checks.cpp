@@ -39,7 +39,8 @@ constexpr rtx_diagnostics kLedgerSink = {[] { return SettingLevel("rtx_debug_res
 /// A resize deferral is reported once for each result, or every time at the ledger's tracing level.
 constexpr rtx_diagnostics kDeferralSink = {[] { return SettingLevel("rtx_debug_resource_lifetime"); }, Warn, Developer};
 
-/// The swapchain images' first layout change runs as the module's other one-time work does.
+/// The back end's one-shot work (first layouts, the static world buffer, the read-back) runs as the module's other
+/// one-time work does.
 constexpr vk_one_time_commands kOneTimeCommands = {
     .begin = vk_begin_one_time_commands,
     .submit = [](VkCommandBuffer command_buffer,

@@ -189,17 +189,12 @@ void ReadSwapchainImages(VkDevice device) {
 
 void MoveImagesToInitialLayout() {
     if (!vk.initial_swapchain_layout) return;
-    const vk_one_time_commands* one_time = vk_hooks().one_time_commands;
-    const VkCommandBuffer command_buffer = one_time ? one_time->begin() : vk_begin_upload_command_buffer();
+    const VkCommandBuffer command_buffer = vk_begin_one_shot_commands();
     for (uint32_t i = 0; i < vk.swapchain_image_count; ++i) {
         vk_change_image_layout(command_buffer, vk.swapchain_images[i], VK_IMAGE_ASPECT_COLOR_BIT,
                                VK_IMAGE_LAYOUT_UNDEFINED, vk.initial_swapchain_layout, 0);
     }
-    if (one_time) {
-        one_time->submit(command_buffer, kCreateSwapchainSite);
-    } else {
-        vk_submit_upload_command_buffer(command_buffer, kCreateSwapchainSite);
-    }
+    vk_submit_one_shot_commands(command_buffer, kCreateSwapchainSite);
 }
 
 void ResetFramePools() {

@@ -177,7 +177,8 @@ struct vk_backend_hooks {
     void (*link_frame_submission)(const vk_frame& frame, bool presenting, vk_submission_links& links);
     /// Null where each upload is submitted by itself.
     const vk_upload_stream* upload_stream;
-    /// Where the swapchain images' first layout change is recorded and run; null for the upload contexts.
+    /// Where the one-shot work is recorded and run (the render targets' and swapchain images' first layouts, the
+    /// static world buffer's copy, the frame read-back); null for the upload contexts.
     const vk_one_time_commands* one_time_commands;
     /// The staging buffer's size for an upload of `requested` bytes.
     VkDeviceSize (*staging_buffer_size)(VkDeviceSize requested);

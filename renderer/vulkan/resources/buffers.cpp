@@ -46,10 +46,10 @@ void CopyThroughSharedStaging(VkBuffer destination, const uint8_t* data, VkDevic
     for (VkDeviceSize offset = 0; offset < bytes;) {
         const VkDeviceSize piece = std::min(vk.staging_buffer.size, bytes - offset);
         std::memcpy(vk.staging_buffer.mapped, data + offset, size_t(piece));
-        const VkCommandBuffer command_buffer = vk_begin_upload_command_buffer();
+        const VkCommandBuffer command_buffer = vk_begin_one_shot_commands();
         const VkBufferCopy copy = {0, offset, piece};
         vkCmdCopyBuffer(command_buffer, vk.staging_buffer.handle, destination, 1, &copy);
-        vk_submit_upload_command_buffer(command_buffer, "vk_alloc_vbo");
+        vk_submit_one_shot_commands(command_buffer, "vk_alloc_vbo");
         offset += piece;
     }
 }
@@ -72,10 +72,10 @@ void CopyThroughOwnStaging(VkBuffer destination, const uint8_t* data, VkDeviceSi
     std::memcpy(mapped, data, size_t(bytes));
     vkUnmapMemory(vk.device, memory.memory);
 
-    const VkCommandBuffer command_buffer = vk_begin_upload_command_buffer();
+    const VkCommandBuffer command_buffer = vk_begin_one_shot_commands();
     const VkBufferCopy copy = {0, 0, bytes};
     vkCmdCopyBuffer(command_buffer, staging, destination, 1, &copy);
-    vk_submit_upload_command_buffer(command_buffer, "vk_alloc_vbo");
+    vk_submit_one_shot_commands(command_buffer, "vk_alloc_vbo");
     vkDestroyBuffer(vk.device, staging, nullptr);
     vk_free_allocation(&memory);
 }

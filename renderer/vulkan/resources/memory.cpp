@@ -184,6 +184,19 @@ void vk_submit_upload_command_buffer(VkCommandBuffer command_buffer, const char*
     FinishPending(SubmitUpload(command_buffer, name), name ? name : kUnknownSite);
 }
 
+VkCommandBuffer vk_begin_one_shot_commands() {
+    const vk_one_time_commands* one_time = vk_hooks().one_time_commands;
+    return one_time ? one_time->begin() : vk_begin_upload_command_buffer();
+}
+
+void vk_submit_one_shot_commands(VkCommandBuffer command_buffer, const char* site) {
+    if (const vk_one_time_commands* one_time = vk_hooks().one_time_commands) {
+        one_time->submit(command_buffer, site);
+    } else {
+        vk_submit_upload_command_buffer(command_buffer, site);
+    }
+}
+
 void vk_wait_upload_contexts(const char* name) {
     for (vk_upload_context& context : vk.upload_contexts) {
         if (context.fence_submitted) FinishPending(context, name ? name : kUnknownSite);

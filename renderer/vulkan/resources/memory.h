@@ -103,6 +103,12 @@ void vk_reset_commands(VkCommandPool own_pool, VkCommandBuffer command_buffer, u
 VkCommandBuffer vk_begin_upload_command_buffer();
 /// Ends, submits and waits for it. `name` labels it for debugging tools.
 void vk_submit_upload_command_buffer(VkCommandBuffer command_buffer, const char* name);
+/// A command buffer for work that runs once and is waited for: the module's own one-time commands where it has
+/// them, else the next upload context's.
+VkCommandBuffer vk_begin_one_shot_commands();
+/// Ends, submits and waits for a buffer from vk_begin_one_shot_commands; a failure ends the renderer. `site` names
+/// the caller.
+void vk_submit_one_shot_commands(VkCommandBuffer command_buffer, const char* site);
 /// Waits for any upload still in flight; before the contexts are destroyed.
 void vk_wait_upload_contexts(const char* name);
 

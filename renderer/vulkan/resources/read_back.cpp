@@ -152,18 +152,18 @@ void vk_read_pixels(uint8_t* buffer, uint32_t x, uint32_t y, uint32_t width, uin
                source.width, source.height);
     }
     ReadBackImage target = CreateReadBackImage(width, height);
-    VkCommandBuffer command_buffer = vk_begin_upload_command_buffer();
+    VkCommandBuffer command_buffer = vk_begin_one_shot_commands();
     RecordCopy(command_buffer, source, target.image, x, y, width, height);
-    vk_submit_upload_command_buffer(command_buffer, kReadPixels);
+    vk_submit_one_shot_commands(command_buffer, kReadPixels);
     ConvertReadBack(target, buffer, width, height);
     vkDestroyImage(vk.device, target.image, nullptr);
     vk_free_allocation(&target.memory);
 
     if (source.layout == VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL) return;
-    command_buffer = vk_begin_upload_command_buffer();
+    command_buffer = vk_begin_one_shot_commands();
     vk_change_image_layout(command_buffer, source.image, VK_IMAGE_ASPECT_COLOR_BIT,
                            VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, source.layout, 0);
-    vk_submit_upload_command_buffer(command_buffer, "restore layout");
+    vk_submit_one_shot_commands(command_buffer, "restore layout");
 }
 
 int vk_read_cubemap_face(uint8_t* buffer, int face, uint32_t face_size) {

@@ -343,13 +343,13 @@ void AllocateOneBlock() {
 }
 
 void MoveToFinalLayouts() {
-    const VkCommandBuffer command_buffer = vk_begin_upload_command_buffer();
+    const VkCommandBuffer command_buffer = vk_begin_one_shot_commands();
     for (uint32_t i = 0; i < vk.attachment_count; ++i) {
         const vk_attachment& attachment = vk.attachments[i];
         vk_change_image_layout(command_buffer, attachment.image, attachment.aspect, VK_IMAGE_LAYOUT_UNDEFINED,
                                attachment.final_layout, 0);
     }
-    vk_submit_upload_command_buffer(command_buffer, "vk_alloc_attachments");
+    vk_submit_one_shot_commands(command_buffer, "vk_alloc_attachments");
 }
 
 void NameTargets() {

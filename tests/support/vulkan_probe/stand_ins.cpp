@@ -130,6 +130,10 @@ void vk_submit_upload_command_buffer(VkCommandBuffer command_buffer, const char*
     VK_CHECK(vkResetFences(vk.device, 1, &context.fence));
 }
 void vk_wait_upload_contexts(const char*) {}
+VkCommandBuffer vk_begin_one_shot_commands() { return vk_begin_upload_command_buffer(); }
+void vk_submit_one_shot_commands(VkCommandBuffer command_buffer, const char* site) {
+    vk_submit_upload_command_buffer(command_buffer, site);
+}
 void vk_reset_commands(VkCommandPool own_pool, VkCommandBuffer, uint32_t&) {
     VK_CHECK(vkResetCommandPool(vk.device, own_pool, 0));
 }

@@ -1,6 +1,6 @@
-// The ray-traced module's release of a level, its guard on swapchain rebuilds and its swapchain images' first layout
-// change, through the Vulkan back end's own routines, over stand-ins for the driver's calls that keep the order in
-// which they were made.
+// The ray-traced module's release of a level, its guard on swapchain rebuilds and the one-shot work of the Vulkan back
+// end's routines (first layouts, the static world buffer, the read-back) through its own one-time commands, over
+// stand-ins for the driver's calls that keep the order in which they were made.
 
 #include <gmock/gmock.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "renderer/common/engine/services.h"
+#include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/rtx/module/spine_checks.h"
 #include "renderer/rtx/raytrace/dispatch_state.h"
@@ -21,6 +22,9 @@
 #include "renderer/vulkan/device/swapchain.h"
 #include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/module/life_cycle.h"
+#include "renderer/vulkan/resources/buffers.h"
+#include "renderer/vulkan/resources/read_back.h"
+#include "renderer/vulkan/resources/render_targets.h"
 
 namespace {
 
@@ -135,8 +139,80 @@ void FillSwapchainDriver() {
                        uint32_t, const VkImageMemoryBarrier*);
 }
 
+/// Every memory type is the one memory type there is: device-local and host-visible, coherent and cached.
+constexpr VkMemoryPropertyFlags kAnyMemory = VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT | VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT |
+                                             VK_MEMORY_PROPERTY_HOST_COHERENT_BIT | VK_MEMORY_PROPERTY_HOST_CACHED_BIT;
+constexpr VkDeviceSize kImageBytes = 256;
+/// What a mapping of any memory gives: room for the largest image or buffer the tests make.
+uint8_t mappedMemory[kImageBytes];
+
+/// Images, buffers and memory for the render targets, the static world buffer and the read-back.
+void FillResourceDriver() {
+    FillSwapchainDriver();
+    vkAllocateCommandBuffers = [](VkDevice, const VkCommandBufferAllocateInfo* info, VkCommandBuffer* made) {
+        calls.emplace_back(info->commandPool == vk.command_pool ? "vkAllocateCommandBuffers"
+                                                                : "vkAllocateCommandBuffers from another pool");
+        *made = NewHandle<VkCommandBuffer>();
+        return VK_SUCCESS;
+    };
+    vkGetPhysicalDeviceMemoryProperties = [](VkPhysicalDevice, VkPhysicalDeviceMemoryProperties* memory) {
+        *memory = {.memoryTypeCount = 1, .memoryTypes = {{kAnyMemory, 0}}, .memoryHeapCount = 1};
+    };
+    vkGetPhysicalDeviceFormatProperties = [](VkPhysicalDevice, VkFormat, VkFormatProperties* properties) {
+        *properties = {};
+    };
+    vkCreateImage = [](VkDevice, const VkImageCreateInfo*, const VkAllocationCallbacks*, VkImage* made) {
+        *made = NewHandle<VkImage>();
+        return VK_SUCCESS;
+    };
+    vkCreateBuffer = [](VkDevice, const VkBufferCreateInfo*, const VkAllocationCallbacks*, VkBuffer* made) {
+        *made = NewHandle<VkBuffer>();
+        return VK_SUCCESS;
+    };
+    vkAllocateMemory = [](VkDevice, const VkMemoryAllocateInfo*, const VkAllocationCallbacks*, VkDeviceMemory* made) {
+        *made = NewHandle<VkDeviceMemory>();
+        return VK_SUCCESS;
+    };
+    vkGetImageMemoryRequirements = [](VkDevice, VkImage, VkMemoryRequirements* requirements) {
+        *requirements = {.size = kImageBytes, .alignment = 16, .memoryTypeBits = 1};
+    };
+    vkGetBufferMemoryRequirements = [](VkDevice, VkBuffer, VkMemoryRequirements* requirements) {
+        *requirements = {.size = kImageBytes, .alignment = 16, .memoryTypeBits = 1};
+    };
+    vkMapMemory = [](VkDevice, VkDeviceMemory, VkDeviceSize, VkDeviceSize, VkMemoryMapFlags, void** data) {
+        *data = mappedMemory;
+        return VK_SUCCESS;
+    };
+    vkGetImageSubresourceLayout = [](VkDevice, VkImage, const VkImageSubresource*, VkSubresourceLayout* layout) {
+        *layout = {.rowPitch = 16};
+    };
+    ZARN_STAND_IN(vkBindImageMemory, VkDevice, VkImage, VkDeviceMemory, VkDeviceSize);
+    ZARN_STAND_IN(vkBindBufferMemory, VkDevice, VkBuffer, VkDeviceMemory, VkDeviceSize);
+    ZARN_STAND_IN_VOID(vkUnmapMemory, VkDevice, VkDeviceMemory);
+    ZARN_STAND_IN_VOID(vkFreeMemory, VkDevice, VkDeviceMemory, const VkAllocationCallbacks*);
+    ZARN_STAND_IN_VOID(vkDestroyImage, VkDevice, VkImage, const VkAllocationCallbacks*);
+    ZARN_STAND_IN_VOID(vkDestroyBuffer, VkDevice, VkBuffer, const VkAllocationCallbacks*);
+    ZARN_STAND_IN_VOID(vkCmdCopyBuffer, VkCommandBuffer, VkBuffer, VkBuffer, uint32_t, const VkBufferCopy*);
+    ZARN_STAND_IN_VOID(vkCmdCopyImage, VkCommandBuffer, VkImage, VkImageLayout, VkImage, VkImageLayout, uint32_t,
+                       const VkImageCopy*);
+}
+
 #undef ZARN_STAND_IN
 #undef ZARN_STAND_IN_VOID
+
+/// The sites that handed their commands to the module's one-time commands, in order.
+std::vector<std::string> oneTimeSites;
+const vk_one_time_commands* moduleOneTime;
+
+/// The module's one-time commands, with the site of each submission noted on its way through.
+constexpr vk_one_time_commands kObservedOneTime = {
+    .begin = [] { return moduleOneTime->begin(); },
+    .submit =
+        [](VkCommandBuffer command_buffer, const char* site) {
+            oneTimeSites.emplace_back(site);
+            moduleOneTime->submit(command_buffer, site);
+        },
+};
 
 class RtxLevel : public testing::Test {
 protected:
@@ -257,18 +333,109 @@ TEST_F(RtxLevel, ARebuildAskedForDuringARebuildWaitsForTheNextFrame) {
     EXPECT_FALSE(hooks.restart_in_progress());
 }
 
+void CreateSwapchain() {
+    create_swapchain(NewHandle<VkPhysicalDevice>(), vk.device, NewHandle<VkSurfaceKHR>(), VK_FORMAT_B8G8R8A8_UNORM,
+                     VK_COLOR_SPACE_SRGB_NONLINEAR_KHR, &vk.swapchain, false);
+}
+
 TEST_F(RtxLevel, TheSwapchainImagesFirstLayoutChangeRunsAsOneTimeCommandsOfTheModulesPool) {
     FillSwapchainDriver();
     CvarRecord fbo{.integer = 1};
     r_fbo = &fbo;
     vk.initial_swapchain_layout = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
     // No upload context has a command buffer: the back end's own path would end the renderer.
-    create_swapchain(NewHandle<VkPhysicalDevice>(), vk.device, NewHandle<VkSurfaceKHR>(), VK_FORMAT_B8G8R8A8_UNORM,
-                     VK_COLOR_SPACE_SRGB_NONLINEAR_KHR, &vk.swapchain, false);
+    CreateSwapchain();
     EXPECT_THAT(calls, ElementsAre("vkCreateSemaphore", "vkCreateSemaphore", "vkAllocateCommandBuffers",
                                    "vkBeginCommandBuffer", "vkCmdPipelineBarrier", "vkCmdPipelineBarrier",
                                    "vkEndCommandBuffer", "vkQueueSubmit", "vkQueueWaitIdle", "vkFreeCommandBuffers"));
     r_fbo = nullptr;
 }
+
+/// A routine of the back end with one-shot work, and the sites it submits under.
+struct OneShotCase {
+    const char* name;
+    void (*run)();
+    std::vector<std::string> sites;
+
+    friend void PrintTo(const OneShotCase& site, std::ostream* out) { *out << site.name; }
+};
+
+void AllocateTargets() { vk_alloc_attachments(); }
+
+void UploadWorldBuffer() {
+    const uint8_t vertices[kImageBytes] = {};
+    EXPECT_EQ(vk_alloc_vbo(vertices, int(sizeof(vertices))), 1);
+}
+
+void ReadFrame() {
+    constexpr uint32_t kWidth = 4, kHeight = 2;
+    display.windowWidth = kWidth;
+    display.windowHeight = kHeight;
+    vk.cmd = &vk.tess[0];
+    vk.swapchain_images[0] = NewHandle<VkImage>();
+    vk.capture_format = VK_FORMAT_R8G8B8A8_UNORM;
+    uint8_t pixels[kWidth * kHeight * 3];
+    vk_read_pixels(pixels, 0, 0, kWidth, kHeight);
+    display = {};
+}
+
+void FirstSwapchainLayouts() {
+    // Drawn through the off-screen chain, the swapchain images are only copied into.
+    CvarRecord chain{.integer = 1};
+    CvarRecord* const kept = r_fbo;
+    r_fbo = &chain;
+    vk.initial_swapchain_layout = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
+    CreateSwapchain();
+    r_fbo = kept;
+}
+
+class RtxOneShotSite : public RtxLevel, public testing::WithParamInterface<OneShotCase> {
+protected:
+    void SetUp() override {
+        RtxLevel::SetUp();
+        FillResourceDriver();
+        hooks_ = rtx_backend_hooks();
+        ASSERT_NE(hooks_.one_time_commands, nullptr);
+        moduleOneTime = hooks_.one_time_commands;
+        hooks_.one_time_commands = &kObservedOneTime;
+        vk_set_hooks(hooks_);
+        r_fbo = &off_;
+        r_liquid = &off_;
+        r_bloom = &off_;
+        r_motionBlur = &off_;
+        vk.depth_format = VK_FORMAT_D24_UNORM_S8_UINT;
+        oneTimeSites.clear();
+    }
+
+    void TearDown() override {
+        r_fbo = r_liquid = r_bloom = r_motionBlur = nullptr;
+        RtxLevel::TearDown();
+    }
+
+private:
+    vk_backend_hooks hooks_{};
+    CvarRecord off_{};
+};
+
+// No upload context has a command buffer, so a submission through them would end the renderer; each one-shot
+// submission is made on a buffer of the module's pool, waited for by the queue going idle and then freed.
+TEST_P(RtxOneShotSite, SubmitsThroughTheModulesOneTimeCommandsUnderItsSiteName) {
+    GetParam().run();
+    EXPECT_THAT(oneTimeSites, testing::ElementsAreArray(GetParam().sites));
+    const auto count = [](const char* call) { return std::ranges::count(calls, call); };
+    const auto submissions = std::ssize(GetParam().sites);
+    EXPECT_EQ(count("vkAllocateCommandBuffers"), submissions);
+    EXPECT_EQ(count("vkQueueSubmit"), submissions);
+    EXPECT_EQ(count("vkQueueWaitIdle"), submissions);
+    EXPECT_EQ(count("vkFreeCommandBuffers"), submissions);
+    EXPECT_EQ(count("vkWaitForFences"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sites, RtxOneShotSite,
+                         testing::Values(OneShotCase{"RenderTargets", AllocateTargets, {"vk_alloc_attachments"}},
+                                         OneShotCase{"StaticWorldBuffer", UploadWorldBuffer, {"vk_alloc_vbo"}},
+                                         OneShotCase{"FrameReadBack", ReadFrame, {"vk_read_pixels", "restore layout"}},
+                                         OneShotCase{"Swapchain", FirstSwapchainLayouts, {"vk_create_swapchain"}}),
+                         [](const testing::TestParamInfo<OneShotCase>& info) { return info.param.name; });
 
 }  // namespace
