@@ -355,7 +355,8 @@
     byId('server-status').textContent = 'Refreshing (' + (data && data.source) + ')\u2026';
   });
   on('servers.refresh.end', function () {
-    byId('server-status').textContent = Object.keys(servers.rows).length + ' servers';
+    var count = Object.keys(servers.rows).length;
+    byId('server-status').textContent = count + (count === 1 ? ' server' : ' servers');
   });
   on(/^servers\.details\.([^.]+)\.response$/, function (data) {
     if (data && data.id) showServer(data);
