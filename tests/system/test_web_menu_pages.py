@@ -87,7 +87,9 @@ def red_pixels(display):
                if is_red(pixel))
 
 
-#: Enough of the answer's letters to tell it from a stray pixel.
+#: Enough of the answer's letters to tell it from a stray pixel: at the window's scale a letter of the console's
+#: small type has only a few pixels that are fully red, the rest blended into the background.
+ANSWER_LETTERS = 120
 ANSWER_PIXELS = 200
 
 
@@ -100,7 +102,7 @@ def test_a_command_typed_on_the_console_page_shows_its_answer_there(start_engine
 
     click(display, COMMAND_LINE)
     # The answer is red, from its colour code; the line as typed is shown in the colour of typed lines.
-    display.type_text("echo ^1" + "W" * 40)
+    display.type_text("echo ^1" + "W" * ANSWER_LETTERS)
     display.xdotool("key", "Return")
     client.expect(r"W{40}$", TIMEOUT)
     wait_until(lambda: red_pixels(display) > ANSWER_PIXELS, "the answer on the console page", TIMEOUT)
