@@ -13,6 +13,7 @@ import time
 import pytest
 
 from harness.net import Stranger
+from harness.ports import lan_port
 from harness.program import TIMEOUT, wait_until, write_game_files
 from harness.targets import NATIVE, OPTIMISED
 
@@ -171,6 +172,26 @@ def test_the_host_of_a_listen_server_reads_of_a_kick_once(start_engine, display)
     host.send("kick Ada; say the kick is through")
     host.expect(r": \S*the kick is through")
     assert host.output.count("Ada^7 was kicked") == 1, host.output[-3000:]
+
+
+def test_the_host_of_a_listen_server_finds_a_server_on_the_local_network(start_engine, display):
+    port = wait_until(lan_port, "a free port among those that a client scans")
+    # The server takes the broadcast on every address; the host, on loopback, keeps the traffic there.
+    server = start_engine("zarn_ded", "map atrium ffa", port=port, cvars={"net_ip": "0.0.0.0"})
+    server.expect(r"^AAS initialized\.$")
+    host = Player(start_engine, display, NATIVE, "zarn-host", commands=["map atrium ffa"]).engine
+    host.expect("CL_InitCGame")
+
+    # The sockets are the host's server's, but the answers to its browser reach its client.
+    host.send("localservers")
+    host.expect(rf"^127\.0\.0\.1:{port}: ")
+    host.send(f"serverstatus 127.0.0.1:{port}")
+    host.expect(r"^Server settings:$")
+    host.expect(r"^sv_hostname +.*$")
+    # Its own game goes on over the loopback.
+    status = wait_until(lambda: re.search(r"^ +0 .* UnnamedPlayer +(\S+)", host.run("status"), re.M),
+                        "the host's player in its server's status")
+    assert status[1] == "loopback", status[0]
 
 
 #: What cl_shownet 3 prints of a snapshot: its entities as they change, then its number and delta base.

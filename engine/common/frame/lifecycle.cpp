@@ -15,6 +15,7 @@
 #include "engine/common/files/files.h"
 #include "engine/common/files/filesystem.h"
 #include "engine/common/frame/journal.h"
+#include "engine/common/frame/packet_routing.h"
 #include "engine/common/frame/recovery.h"
 #include "engine/common/frame/run_state.h"
 #include "engine/common/frame/startup_args.h"
@@ -29,9 +30,10 @@
 
 namespace {
 
-/// The sockets are the server's while one runs.
 void DispatchPacket(const net_address_t& from, msg_t& packet) {
-    if (comCvars.serverRunning->integer) {
+    const PacketReceivers receivers = {.serverRunning = comCvars.serverRunning->integer != 0,
+                                       .clientExists = Com_Client().Exists()};
+    if (Com_PacketReceiver(MSG_Bytes(packet), receivers) == kServerSide) {
         Com_Server().PacketEvent(from, packet);
     } else {
         Com_Client().PacketEvent(from, packet);

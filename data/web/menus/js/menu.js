@@ -354,9 +354,15 @@
   on('servers.refresh.compatibility', function (data) {
     byId('server-status').textContent = 'Refreshing (' + (data && data.source) + ')\u2026';
   });
-  on('servers.refresh.end', function () {
+  // The internet is found through the master servers: without one, no count would say why the list is empty.
+  function refreshOutcome() {
+    var api = bz();
+    if (servers.mode === SERVER_MODE_INTERNET && api && !hasMasterServer(api)) return 'No master server is set.';
     var count = Object.keys(servers.rows).length;
-    byId('server-status').textContent = count + (count === 1 ? ' server' : ' servers');
+    return count + (count === 1 ? ' server' : ' servers');
+  }
+  on('servers.refresh.end', function () {
+    byId('server-status').textContent = refreshOutcome();
   });
   on(/^servers\.details\.([^.]+)\.response$/, function (data) {
     if (data && data.id) showServer(data);
