@@ -111,6 +111,15 @@ def test_start_puts_the_player_into_a_free_for_all_with_the_chosen_bots(start_en
     wait_until(lambda: "Exit: Fraglimit hit." in game_log(client), "the end of the match", TIMEOUT)
     assert "forfeited" not in game_log(client)
 
+    # The server's pool may bring a game of teams next, as this map command does: the player plays there too.
+    client.run("map bastion ctf")
+
+    def on_a_team():
+        log = match_log(client)
+        return "\\g_factory\\ctf\\" in log and player_team(log) in (RED, BLUE)
+
+    wait_until(on_a_team, "the player on a team of the next match", TIMEOUT)
+
 
 @needs_browser
 def test_after_a_quick_match_the_play_page_starts_a_team_game_on_a_map_of_its_own(start_engine, display, tmp_path):

@@ -166,6 +166,9 @@
     var slots = Math.max(placesFor(players, gameTypeOf(factory)), Number(api.GetCvar('sv_maxclients')) || 0);
     api.SetCvar('sv_maxclients', String(slots));
     api.SetCvar('activeAction', JOIN_ACTION);
+    // The join above holds for the first match only: when the server's pool brings a game of teams next, the
+    // player is put on a team there as well, not left to watch.
+    api.SetCvar('g_teamAutoJoin', '1');
     var name = map.sysname || map.id;
     if (!isPlainWord(name) || !isPlainWord(factory.id)) return;
     api.ResetCvar(POOL_CVAR);
