@@ -144,15 +144,21 @@ def test_the_console_reads_reloads_and_captures_the_live_page(start_engine, disp
                      r"assetLocation=1 blankLocation=0 .* zarnActions=\d+$", status, re.M), status
     assert "=?" not in status
 
-    wait_until(lambda: "Wrote screenshots/webui-surface.tga" in client.run("web_dumpSurface"), "a capture", TIMEOUT)
-    capture = next(tmp_path.rglob("webui-surface.tga")).read_bytes()
-    width, height = int.from_bytes(capture[12:14], "little"), int.from_bytes(capture[14:16], "little")
-    assert (capture[2], capture[16], capture[17]) == (2, 24, 0x20)
-    assert len(capture) == TGA_HEADER_BYTES + 3 * width * height
-    # The first row is at the top: the button's middle is where the page puts it.
-    x, y = SET_BUTTON
-    at = TGA_HEADER_BYTES + 3 * (y * width + x)
-    assert capture[at:at + 3] == SET_BUTTON_BGR
+    def button_pixel():
+        """The SET button's middle in a new capture of the surface."""
+        wait_until(lambda: "Wrote screenshots/webui-surface.tga" in client.run("web_dumpSurface"), "a capture",
+                   TIMEOUT)
+        capture = next(tmp_path.rglob("webui-surface.tga")).read_bytes()
+        width, height = int.from_bytes(capture[12:14], "little"), int.from_bytes(capture[14:16], "little")
+        assert (capture[2], capture[16], capture[17]) == (2, 24, 0x20)
+        assert len(capture) == TGA_HEADER_BYTES + 3 * width * height
+        x, y = SET_BUTTON
+        at = TGA_HEADER_BYTES + 3 * (y * width + x)
+        return capture[at:at + 3]
+
+    # The first row is at the top: the button's middle is where the page puts it, once the browser's first frame of
+    # the page has come (a busy machine may take a while; until then the surface is empty).
+    wait_until(lambda: button_pixel() == SET_BUTTON_BGR, "a capture of the page with its button in place", TIMEOUT)
 
     # Developer prints stay silent while the live view takes the calls.
     assert "web_clearCache" not in client.run("web_clearCache")
