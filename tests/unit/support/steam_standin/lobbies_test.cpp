@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -60,8 +61,8 @@ private:
     int ends_[2];
 };
 
-/// The stand-in loaded into this process as one account, sharing the machine's folder. Each process of the test
-/// loads it anew after it starts, so each has its own.
+/// The stand-in loaded into this process as one account, sharing the machine's folder. The test's own process holds
+/// no copy of it while it starts the others, so each loads one of its own.
 class Account {
 public:
     Account(const std::filesystem::path& folder, uint64_t id) {
@@ -175,7 +176,10 @@ TEST(StandinLobbiesTest, ManyJoiningAndLeavingOneLobbyAtOnceEachFindTheirOwnChan
     for (int n = 1; n <= kMembers; ++n)
         members.push_back(Start([&, n] { return RunMember(folder, kOwner + n, lobby, start); }));
     start.CloseWriting();
-    for (int n = 0; n < kMembers; ++n) EXPECT_EQ(Outcome(members[n]), 0) << "member " << n + 1 << "'s changes undone";
+    for (int n = 0; n < kMembers; ++n)
+        EXPECT_EQ(Outcome(members[n]), 0)
+            << "member " << n + 1 << " found its own change undone this many times, or could not start ("
+            << kExitCannotStart << ")";
     membersDone.CloseWriting();
     EXPECT_EQ(Outcome(owner), 0) << "the lobby should hold only its owner once all have left";
     std::filesystem::remove_all(folder);
