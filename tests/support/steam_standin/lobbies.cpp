@@ -1,11 +1,10 @@
 #include "tests/support/steam_standin/lobbies.h"
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <sstream>
-#include <thread>
 
+#include "tests/support/steam_standin/file_lock.h"
 #include "tests/support/steam_standin/world.h"
 
 namespace standin {
@@ -15,41 +14,30 @@ namespace {
 /// Lobbies of a process that shares no folder.
 std::map<uint64_t, std::string> privateLobbies;
 
-/// How long a process waits for another to release a lobby before it takes the lock as abandoned.
-constexpr auto kLockPatience = std::chrono::seconds(5);
-constexpr auto kLockRetry = std::chrono::milliseconds(1);
+constexpr const char* kLockEnding = ".lock";
+
+bool Shared() { return !TheWorld().scenario.sharedFolder.empty(); }
 
 std::filesystem::path FileOf(uint64_t id) { return TheWorld().scenario.sharedFolder / "lobbies" / std::to_string(id); }
 
-/// One lobby's lock between the processes of the machine: a folder beside its file, since making a folder either
-/// succeeds or finds it there, on every system.
-class LobbyLock {
+/// The right to read or change a lobby's file: this machine's lock on the lobby, held for as long as this lives, so
+/// that a reader never meets a file being replaced and a change never undoes another. A process that shares no folder
+/// keeps its lobbies to itself and needs no lock.
+class LobbyAccess {
 public:
-    explicit LobbyLock(uint64_t id) : path_(FileOf(id)) {
-        path_ += ".lock";
+    explicit LobbyAccess(uint64_t id) {
+        if (!Shared()) return;
+        std::filesystem::path lockFile = FileOf(id);
+        lockFile += kLockEnding;
         std::error_code error;
-        std::filesystem::create_directories(path_.parent_path(), error);
-        const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
-        while (!std::filesystem::create_directory(path_, error)) {
-            // A folder that cannot be made at all is no lock to wait for.
-            if (error) return;
-            if (std::chrono::steady_clock::now() > deadline) {
-                // Its holder ended without letting go.
-                std::filesystem::remove(path_, error);
-                continue;
-            }
-            std::this_thread::sleep_for(kLockRetry);
-        }
+        std::filesystem::create_directories(lockFile.parent_path(), error);
+        lock_.emplace(lockFile);
     }
-    ~LobbyLock() {
-        std::error_code error;
-        std::filesystem::remove(path_, error);
-    }
-    LobbyLock(const LobbyLock&) = delete;
-    LobbyLock& operator=(const LobbyLock&) = delete;
+
+    bool Granted() const { return !lock_ || lock_->Held(); }
 
 private:
-    std::filesystem::path path_;
+    std::optional<FileLock> lock_;
 };
 
 std::string Write(const Lobby& lobby) {
@@ -75,6 +63,37 @@ Lobby Read(uint64_t id, const std::string& contents) {
     return lobby;
 }
 
+/// The lobby as stored; the caller holds its access.
+std::optional<Lobby> ReadStored(uint64_t id) {
+    if (!Shared()) {
+        const auto found = privateLobbies.find(id);
+        if (found == privateLobbies.end()) return std::nullopt;
+        return Read(id, found->second);
+    }
+    std::error_code error;
+    if (!std::filesystem::exists(FileOf(id), error)) return std::nullopt;
+    return Read(id, ReadWhole(FileOf(id)));
+}
+
+/// Stores a lobby, or removes it once it has no members; the caller holds its access.
+void Store(const Lobby& lobby) {
+    const bool gone = lobby.members.empty();
+    if (!Shared()) {
+        if (gone) {
+            privateLobbies.erase(lobby.id);
+        } else {
+            privateLobbies[lobby.id] = Write(lobby);
+        }
+        return;
+    }
+    std::error_code error;
+    if (gone) {
+        std::filesystem::remove(FileOf(lobby.id), error);
+    } else {
+        WriteWhole(FileOf(lobby.id), Write(lobby));
+    }
+}
+
 }  // namespace
 
 bool Lobby::Has(uint64_t member) const { return std::find(members.begin(), members.end(), member) != members.end(); }
@@ -89,40 +108,22 @@ void Lobby::SetData(const std::string& key, const std::string& value) {
 }
 
 std::optional<Lobby> LoadLobby(uint64_t id) {
-    if (TheWorld().scenario.sharedFolder.empty()) {
-        const auto found = privateLobbies.find(id);
-        if (found == privateLobbies.end()) return std::nullopt;
-        return Read(id, found->second);
-    }
-    std::error_code error;
-    if (!std::filesystem::exists(FileOf(id), error)) return std::nullopt;
-    return Read(id, ReadWhole(FileOf(id)));
-}
-
-std::optional<Lobby> ChangeLobby(uint64_t id, const std::function<bool(Lobby&)>& change) {
-    std::optional<LobbyLock> lock;
-    if (!TheWorld().scenario.sharedFolder.empty()) lock.emplace(id);
-    std::optional<Lobby> lobby = LoadLobby(id);
-    if (lobby && change(*lobby)) SaveLobby(*lobby);
-    return lobby;
+    const LobbyAccess access(id);
+    if (!access.Granted()) return std::nullopt;
+    return ReadStored(id);
 }
 
 void SaveLobby(const Lobby& lobby) {
-    const bool gone = lobby.members.empty();
-    if (TheWorld().scenario.sharedFolder.empty()) {
-        if (gone) {
-            privateLobbies.erase(lobby.id);
-        } else {
-            privateLobbies[lobby.id] = Write(lobby);
-        }
-        return;
-    }
-    std::error_code error;
-    if (gone) {
-        std::filesystem::remove(FileOf(lobby.id), error);
-    } else {
-        WriteWhole(FileOf(lobby.id), Write(lobby));
-    }
+    const LobbyAccess access(lobby.id);
+    if (access.Granted()) Store(lobby);
+}
+
+std::optional<Lobby> ChangeLobby(uint64_t id, const std::function<bool(Lobby&)>& change) {
+    const LobbyAccess access(id);
+    if (!access.Granted()) return std::nullopt;
+    std::optional<Lobby> lobby = ReadStored(id);
+    if (lobby && change(*lobby)) Store(*lobby);
+    return lobby;
 }
 
 }  // namespace standin

@@ -22,8 +22,9 @@ struct Lobby {
     void SetData(const std::string& key, const std::string& value);
 };
 
+/// The lobby as it stands, read while this machine's lock on it is held; none when there is no such lobby.
 std::optional<Lobby> LoadLobby(uint64_t id);
-/// Stores a new lobby.
+/// Stores a new lobby, under the same lock.
 void SaveLobby(const Lobby& lobby);
 /// Reads, changes and stores a lobby while this machine's lock on it is held, so that two processes changing it at
 /// once do not undo each other's change. `change` returns false to store nothing; a lobby left without members is
