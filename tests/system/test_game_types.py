@@ -26,7 +26,7 @@ LIGHTNING = 6
 
 RED_FLAG, BLUE_FLAG, NEUTRAL_FLAG = (-2368, 0, 100), (2368, 0, 100), (0, 0, 120)
 #: Just short of the blue obelisk on its dais: the push of the teleport brings the player up to it.
-BEFORE_BLUE_OBELISK = (2300, 0, 80)
+BEFORE_BLUE_OBELISK = (2364, 0, 80)
 #: The harvester's skull generator; standing in it catches the skull that a death sends up.
 SKULL_GENERATOR = (-140, 0, 100)
 #: Beside it, where the victim is pushed into the beam.

@@ -209,6 +209,20 @@ def play_to_the_end(server, client, ending):
         client.run(f"{ending.moves}; wait {MOVES_PAUSE}", timeout=left)
 
 
+#: A complaint of the bot library, or of the game, that it found an entity of the map inside something solid.
+IN_SOLID = re.compile(r"(?m)^.*(?:in solid|startsolid).*$")
+
+
+@pytest.mark.parametrize("game, map", [case[:2] for case in GAME_TYPES], ids=[case[0] for case in GAME_TYPES])
+def test_every_entity_of_the_map_appears_in_the_open_for_the_game_and_its_bots(start_engine, game, map):
+    """The bot library drops every item of the map onto its floor, whatever types the item is meant for, through
+    what the game has spawned for its own type, such as the solid obelisks of Overload."""
+    server = start_engine("zarn_ded", f"map {map} {game}", cvars={"bot_enable": 1})
+    server.expect(r"^found \d+ level items")
+    complaints = IN_SOLID.findall(server.output)
+    assert not complaints, "\n".join(complaints)
+
+
 #: Each match runs a client under the software renderer, beside a server with bots; no more than this many run at once.
 PARALLEL_MATCHES = 3
 MATCHES = [pytest.param(*case, id=case[0], marks=pytest.mark.xdist_group(f"media-{number % PARALLEL_MATCHES}"))
