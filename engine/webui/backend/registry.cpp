@@ -6,6 +6,7 @@
 
 #include "base/text/text.h"
 #include "engine/webui/awesomium/retail_backend.h"
+#include "engine/webui/host/host_state.h"
 
 using namespace zarn::webui;
 
@@ -20,8 +21,6 @@ constexpr int kMaxZoomPercent = 1000;
 /// The widest surface whose rows of four bytes a 32-bit stride still holds.
 constexpr int32_t kMaxTargetWidth = 0x3FFFFFFF;
 constexpr uint32_t kBytesPerPixel = 4;
-
-LastWebError lastWebError;
 
 WebBackendRegistry& Registry() { return CL_WebHost_ActiveBackend(); }
 
@@ -331,12 +330,13 @@ bool CL_WebHost_IsPackUrl(std::string_view url) {
 }
 
 bool CL_WebHost_ReportBackendError(WebBackendCode code, std::string_view message) {
+    LastWebError& error = CL_WebHost_State().lastBackendError;
     if (code == WebBackendCode::kSuccess) {
-        lastWebError = {};
+        error = {};
         return true;
     }
-    lastWebError.code = code;
-    B_strncpyz(lastWebError.text, message.empty() ? std::string_view(kDefaultErrorText) : message);
+    error.code = code;
+    B_strncpyz(error.text, message.empty() ? std::string_view(kDefaultErrorText) : message);
     return false;
 }
 
@@ -344,4 +344,4 @@ bool CL_WebHost_ReportBackendError(const WebBackendResult& result) {
     return CL_WebHost_ReportBackendError(result.code, result.message);
 }
 
-const LastWebError& CL_WebHost_LastWebError() { return lastWebError; }
+const LastWebError& CL_WebHost_LastWebError() { return CL_WebHost_State().lastBackendError; }

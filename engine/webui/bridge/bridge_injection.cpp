@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -25,18 +28,25 @@ namespace {
 constexpr char kBridgeScriptTemplate[] =
 #include "engine/webui/bridge/bridge_script.js.inc"
     ;
-constexpr char kAppIdMark[] = "@APPID@";
+constexpr std::string_view kBridgeScript = kBridgeScriptTemplate;
+/// Where the script names the retail game's application, which the page reports as its own.
+constexpr std::string_view kAppIdMark = "@APPID@";
+constexpr size_t kAppIdAt = kBridgeScript.find(kAppIdMark);
+static_assert(kAppIdAt != std::string_view::npos);
+constexpr size_t kAppIdBytes = 16;
 
-constexpr char kConfigPrefix[] = "(function(){if(window.__blr_set_native_config){window.__blr_set_native_config(";
-constexpr char kFactoriesPrefix[] =
+constexpr std::string_view kConfigPrefix =
+    "(function(){if(window.__blr_set_native_config){window.__blr_set_native_config(";
+constexpr std::string_view kFactoriesPrefix =
     "(function(){if(window.__blr_set_native_factories){window.__blr_set_native_factories(";
-constexpr char kFriendsPrefix[] = "(function(){if(window.__blr_set_friend_list){window.__blr_set_friend_list(";
-constexpr char kCallSuffix[] = ");}})();";
+constexpr std::string_view kFriendsPrefix =
+    "(function(){if(window.__blr_set_friend_list){window.__blr_set_friend_list(";
+constexpr std::string_view kCallSuffix = ");}})();";
 constexpr char kRetryScript[] = "(function(){if(window.__zarn_retry_bz_bridge){window.__zarn_retry_bz_bridge();}})();";
 constexpr char kEmptyArray[] = "[]";
+constexpr char kAllocationFailed[] = "WebUI bridge reinjection allocation failed.";
 /// Room the composed script keeps besides its three literals.
 constexpr size_t kComposeSlack = 66048;
-constexpr size_t kSnapshotBytes = 45056;
 constexpr size_t kClipboardBytes = 1024;
 constexpr int kRetryFrames = 30;
 /// The largest piece of a list that one call carries; a single larger element goes alone.
@@ -44,25 +54,67 @@ constexpr size_t kListChunkBytes = 8192;
 constexpr char kSettingsScriptUrl[] = "asset://bl/zarn-settings.js";
 constexpr char kSettingsStyleUrl[] = "asset://bl/css/zarn-settings.css";
 constexpr size_t kLargestStylesheet = 0x3FFFFEFE;
+/// The style-element script around the escaped stylesheet, and the room its buffer keeps besides the stylesheet.
+constexpr std::string_view kStyleScriptOpen =
+    "(function(){var h=document.head;if(!h){return 0;}var s=document.getElementById('zarn-settings-style');"
+    "if(!s){s=document.createElement('style');s.id='zarn-settings-style';s.type='text/css';h.appendChild(s);}"
+    "s.textContent=\"";
+constexpr std::string_view kStyleScriptClose = "\";return 1;})()";
 constexpr size_t kStyleScriptSlack = 512;
+static_assert(kStyleScriptOpen.size() + kStyleScriptClose.size() < kStyleScriptSlack);
 
-const std::string& BridgeScript() {
-    static const std::string script = [] {
-        std::string text = kBridgeScriptTemplate;
-        const size_t at = text.find(kAppIdMark);
-        text.replace(at, strlen(kAppIdMark), std::to_string(RETAIL_STEAM_APP_NUMBER));
-        return text;
-    }();
-    return script;
+/// Writes the bridge script with the application's number in it, cut at the buffer's end.
+void WriteBridgeScript(std::span<char> dst) {
+    char appId[kAppIdBytes];
+    const auto written = std::to_chars(appId, appId + sizeof(appId), RETAIL_STEAM_APP_NUMBER);
+    B_strncpyz(dst, kBridgeScript.substr(0, kAppIdAt));
+    B_strcat(dst, std::string_view(appId, written.ptr));
+    B_strcat(dst, kBridgeScript.substr(kAppIdAt + kAppIdMark.size()));
+}
+
+/// A setter call that follows the bridge script: the page gets a JSON text through it.
+struct BridgeCall {
+    std::string_view prefix;
+    std::string_view json;
+};
+
+size_t CallLength(const BridgeCall& call) {
+    return call.prefix.size() + CL_WebHost_JsonParseLiteralLength(call.json) + kCallSuffix.size();
+}
+
+/// Writes the call, unterminated, at `out`; gives the end of what it wrote.
+char* WriteCall(const BridgeCall& call, char* out) {
+    out = std::copy(call.prefix.begin(), call.prefix.end(), out);
+    out += CL_WebHost_WriteJsonParseLiteral(call.json, out);
+    return std::copy(kCallSuffix.begin(), kCallSuffix.end(), out);
+}
+
+std::string_view FriendsOrEmpty(std::string_view friendsJson) {
+    return friendsJson.empty() ? std::string_view(kEmptyArray) : friendsJson;
 }
 
 int32_t FrameCounter() { return CL_WebHost_State().frame.frameCounter; }
 
-std::string Snapshot() {
-    std::string snapshot(kSnapshotBytes, '\0');
-    CL_WebHost_BuildSettingsSnapshot(snapshot.data(), snapshot.size());
-    snapshot.resize(strlen(snapshot.c_str()));
-    return snapshot;
+/// A list built into a buffer of its own; null when the buffer cannot be had.
+std::unique_ptr<char[]> BuiltList(void (*build)(char*, size_t), size_t bytes) {
+    std::unique_ptr<char[]> list = CL_WebHost_NewText(bytes);
+    if (list) build(list.get(), bytes);
+    return list;
+}
+
+std::unique_ptr<char[]> Snapshot() { return BuiltList(CL_WebHost_BuildSettingsSnapshot, kWebSnapshotBytes); }
+std::unique_ptr<char[]> FriendList() { return BuiltList(CL_WebHost_FriendListJson, kFriendListBytes); }
+
+/// The full bridge script with the page's data; null when one of its buffers cannot be had.
+std::unique_ptr<char[]> ComposeFullBridge() {
+    const std::unique_ptr<char[]> snapshot = Snapshot();
+    if (!snapshot) return nullptr;
+    bool factoriesRefused = false;
+    const std::unique_ptr<char[]> factories = CL_WebHost_FactoryListJson(&factoriesRefused);
+    if (factoriesRefused) return nullptr;
+    const std::unique_ptr<char[]> friends = FriendList();
+    if (!friends) return nullptr;
+    return CL_WebHost_ComposeBridgeScript(snapshot.get(), factories ? factories.get() : "", friends.get());
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -139,23 +191,32 @@ bool CL_WebHost_SplitTopLevel(std::string_view text, char open, char close, std:
 void CL_WebHost_FillBridgeScript(char* dst, size_t size, std::string_view configJson, std::string_view factoriesJson,
                                  std::string_view friendsJson) {
     if (!dst || size == 0) return;
-    B_strncpyz(std::span<char>(dst, size), BridgeScript());
-    const std::string config = CL_WebHost_JsonParseLiteral(configJson);
-    const std::string factories = factoriesJson.empty() ? std::string() : CL_WebHost_JsonParseLiteral(factoriesJson);
-    const std::string friends = CL_WebHost_JsonParseLiteral(friendsJson.empty() ? kEmptyArray : friendsJson);
-    std::string calls = kConfigPrefix + config + kCallSuffix;
-    if (!factories.empty()) calls += kFactoriesPrefix + factories + kCallSuffix;
-    calls += kFriendsPrefix + friends + kCallSuffix;
-    if (strlen(dst) + calls.size() + 1 > size) return;
-    B_strcat(std::span<char>(dst, size), calls);
+    WriteBridgeScript(std::span<char>(dst, size));
+    const BridgeCall config{kConfigPrefix, configJson};
+    const BridgeCall factories{kFactoriesPrefix, factoriesJson};
+    const BridgeCall friends{kFriendsPrefix, FriendsOrEmpty(friendsJson)};
+    const std::array<BridgeCall, 3> all{config, factories, friends};
+    // Without factories the page keeps its own.
+    const std::array<BridgeCall, 2> withoutFactories{config, friends};
+    const std::span<const BridgeCall> made =
+        factoriesJson.empty() ? std::span<const BridgeCall>(withoutFactories) : std::span<const BridgeCall>(all);
+    const size_t used = strlen(dst);
+    size_t needed = used + 1;
+    for (const BridgeCall& call : made) needed += CallLength(call);
+    // The calls go together or not at all.
+    if (needed > size) return;
+    char* out = dst + used;
+    for (const BridgeCall& call : made) out = WriteCall(call, out);
+    *out = '\0';
 }
 
 std::unique_ptr<char[]> CL_WebHost_ComposeBridgeScript(std::string_view configJson, std::string_view factoriesJson,
                                                        std::string_view friendsJson) {
-    const size_t size = configJson.size() + factoriesJson.size() + friendsJson.size() + kComposeSlack;
-    std::unique_ptr<char[]> script(new (std::nothrow) char[size]);
-    if (!script) return nullptr;
-    CL_WebHost_FillBridgeScript(script.get(), size, configJson, factoriesJson, friendsJson);
+    const size_t size = CL_WebHost_JsonParseLiteralLength(configJson) +
+                        CL_WebHost_JsonParseLiteralLength(factoriesJson) +
+                        CL_WebHost_JsonParseLiteralLength(FriendsOrEmpty(friendsJson)) + kComposeSlack;
+    std::unique_ptr<char[]> script = CL_WebHost_NewText(size);
+    if (script) CL_WebHost_FillBridgeScript(script.get(), size, configJson, factoriesJson, friendsJson);
     return script;
 }
 
@@ -165,15 +226,9 @@ bool CL_WebHost_InjectBridge(bool retryOnly) {
     if (retryOnly) {
         if (!CL_WebHost_ExecuteScript(kRetryScript, "")) return false;
     } else {
-        const std::string snapshot = Snapshot();
-        const std::unique_ptr<char[]> factories = CL_WebHost_FactoryListJson();
-        const auto friends = std::make_unique<char[]>(kFriendListBytes);
-        CL_WebHost_FriendListJson(friends.get(), kFriendListBytes);
-        const std::unique_ptr<char[]> script =
-            CL_WebHost_ComposeBridgeScript(snapshot, factories ? factories.get() : "", friends.get());
+        const std::unique_ptr<char[]> script = ComposeFullBridge();
         if (!script) {
-            CL_WebHost_ReportBackendError(WebBackendCode::kResourceFailed,
-                                          "WebUI bridge reinjection allocation failed.");
+            CL_WebHost_ReportBackendError(WebBackendCode::kResourceFailed, kAllocationFailed);
             return false;
         }
         if (!CL_WebHost_ExecuteScript(script.get(), "")) return false;
@@ -199,19 +254,20 @@ bool CL_WebHost_InjectSettingsScript() {
         return false;
     }
     if (script.size == 0 || style.size == 0 || style.size - 1 > kLargestStylesheet) return false;
-    const std::string styleText(style.Text());
-    std::string escaped(2 * styleText.size() + 1, '\0');
-    CL_WebHost_JsonEscape(styleText.c_str(), escaped.data(), escaped.size());
-    escaped.resize(strlen(escaped.c_str()));
-    const std::string styleScript =
-        "(function(){var h=document.head;if(!h){return 0;}var s=document.getElementById('zarn-settings-style');"
-        "if(!s){s=document.createElement('style');s.id='zarn-settings-style';s.type='text/css';h.appendChild(s);}"
-        "s.textContent=\"" +
-        escaped + "\";return 1;})()";
+    // Each byte escapes to at most two.
+    const size_t escapedBytes = 2 * size_t{style.size} + 1;
+    const std::unique_ptr<char[]> escaped = CL_WebHost_NewText(escapedBytes);
+    const size_t styleScriptBytes = 2 * size_t{style.size} + kStyleScriptSlack;
+    const std::unique_ptr<char[]> styleScript = CL_WebHost_NewText(styleScriptBytes);
+    if (!escaped || !styleScript) return false;
+    CL_WebHost_JsonEscape(style.Text().data(), escaped.get(), escapedBytes);
+    const std::span<char> filled(styleScript.get(), styleScriptBytes);
+    B_strncpyz(filled, kStyleScriptOpen);
+    B_strcat(filled, escaped.get());
+    B_strcat(filled, kStyleScriptClose);
     int value = 0;
-    if (!CL_WebHost_EvaluateInteger(styleScript.c_str(), "", value) || value != 1) return false;
-    const std::string scriptText(script.Text());
-    return CL_WebHost_ExecuteScript(scriptText.c_str(), "") != 0;
+    if (!CL_WebHost_EvaluateInteger(styleScript.get(), "", value) || value != 1) return false;
+    return CL_WebHost_ExecuteScript(script.Text().data(), "") != 0;
 }
 
 bool CL_WebHost_DeliverFactories(std::string_view objectText) {
@@ -298,7 +354,8 @@ void CL_WebHost_SyncNativeData(bool force) {
         }
     }
     if (force || (!delivery.configDelivered && frame >= delivery.configRetryFrame)) {
-        delivery.configDelivered = CL_WebHost_SendNativeConfig(Snapshot());
+        const std::unique_ptr<char[]> snapshot = Snapshot();
+        delivery.configDelivered = snapshot && CL_WebHost_SendNativeConfig(snapshot.get());
         delivery.configRetryFrame = delivery.configDelivered ? 0 : frame + kRetryFrames;
     }
     if (force || !delivery.demosDelivered) {
@@ -314,9 +371,8 @@ void CL_WebHost_SyncNativeData(bool force) {
         }
     }
     if (force || (!delivery.friendsDelivered && frame >= delivery.friendsRetryFrame)) {
-        const auto friends = std::make_unique<char[]>(kFriendListBytes);
-        CL_WebHost_FriendListJson(friends.get(), kFriendListBytes);
-        delivery.friendsDelivered = CL_WebHost_SendFriendList(friends.get());
+        const std::unique_ptr<char[]> friends = FriendList();
+        delivery.friendsDelivered = friends && CL_WebHost_SendFriendList(friends.get());
         delivery.friendsRetryFrame = delivery.friendsDelivered ? 0 : frame + kRetryFrames;
     }
 }

@@ -1,8 +1,10 @@
 #include "engine/webui/bridge/json_text.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "base/text/text.h"
 
@@ -92,6 +94,30 @@ void AppendPiece(char* dst, size_t size, size_t scratchBytes, bool whole, bool* 
     *fitted = true;
 }
 
+constexpr char kLiteralOpen[] = "JSON.parse('";
+constexpr char kLiteralClose[] = "')";
+
+/// Gives `take` the pieces of the `JSON.parse` literal of a JSON text, in order: the opening, each byte or its
+/// escape, the closing.
+template <typename Take>
+void ForEachLiteralPiece(std::string_view jsonText, Take take) {
+    if (jsonText.empty()) jsonText = kEmptyJson;
+    take(kLiteralOpen);
+    for (size_t at = 0; at < jsonText.size();) {
+        if (const char* separator = SeparatorEscape(jsonText, at)) {
+            take(separator);
+            at += kSeparatorBytes;
+            continue;
+        }
+        const char* escape = LiteralByteEscape(jsonText[at]);
+        take(escape ? std::string_view(escape) : jsonText.substr(at, 1));
+        ++at;
+    }
+    take(kLiteralClose);
+}
+
+WebTextRefusal textRefusal = nullptr;
+
 }  // namespace
 
 void CL_WebHost_JsonEscape(const char* text, char* dst, size_t size) {
@@ -121,25 +147,30 @@ void CL_WebHost_JsonEscape(const char* text, char* dst, size_t size) {
 }
 
 std::string CL_WebHost_JsonParseLiteral(std::string_view jsonText) {
-    if (jsonText.empty()) jsonText = kEmptyJson;
-    std::string literal = "JSON.parse('";
-    literal.reserve(jsonText.size() + 16);
-    for (size_t at = 0; at < jsonText.size();) {
-        if (const char* separator = SeparatorEscape(jsonText, at)) {
-            literal += separator;
-            at += kSeparatorBytes;
-            continue;
-        }
-        const char c = jsonText[at++];
-        if (const char* escape = LiteralByteEscape(c)) {
-            literal += escape;
-        } else {
-            literal += c;
-        }
-    }
-    literal += "')";
+    std::string literal;
+    literal.reserve(jsonText.size() + sizeof(kLiteralOpen) + sizeof(kLiteralClose));
+    ForEachLiteralPiece(jsonText, [&literal](std::string_view piece) { literal += piece; });
     return literal;
 }
+
+size_t CL_WebHost_JsonParseLiteralLength(std::string_view jsonText) {
+    size_t length = 0;
+    ForEachLiteralPiece(jsonText, [&length](std::string_view piece) { length += piece.size(); });
+    return length;
+}
+
+size_t CL_WebHost_WriteJsonParseLiteral(std::string_view jsonText, char* dst) {
+    char* out = dst;
+    ForEachLiteralPiece(jsonText, [&out](std::string_view piece) { out = std::copy(piece.begin(), piece.end(), out); });
+    return static_cast<size_t>(out - dst);
+}
+
+std::unique_ptr<char[]> CL_WebHost_NewText(size_t bytes) {
+    if (textRefusal && textRefusal(bytes)) return nullptr;
+    return std::unique_ptr<char[]>(new (std::nothrow) char[bytes]());
+}
+
+void CL_WebHost_SetTextRefusal(WebTextRefusal refusal) { textRefusal = refusal; }
 
 bool CL_WebHost_JsonAppendWhole(char* dst, size_t size, const char* format, ...) {
     if (!dst || size == 0) return false;

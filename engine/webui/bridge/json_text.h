@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,21 @@
 void CL_WebHost_JsonEscape(const char* text, char* dst, size_t size);
 /// A `JSON.parse('…')` expression that gives the page the JSON text as data; "{}" for an empty one.
 std::string CL_WebHost_JsonParseLiteral(std::string_view jsonText);
+/// Its length, without building it.
+size_t CL_WebHost_JsonParseLiteralLength(std::string_view jsonText);
+/// Writes it, unterminated, at `dst`, which holds at least its length; gives the bytes written.
+size_t CL_WebHost_WriteJsonParseLiteral(std::string_view jsonText, char* dst);
 /// Appends the formatted piece only when it fits whole; false, with `dst` unchanged, when it does not.
 bool CL_WebHost_JsonAppendWhole(char* dst, size_t size, const char* format, ...) ZARN_PRINTF(3, 4);
 /// Appends what fits of the formatted piece.
 void CL_WebHost_JsonAppendf(char* dst, size_t size, const char* format, ...) ZARN_PRINTF(3, 4);
 /// Appends `"key":"value"`, after a comma unless `*first`, and then clears `*first`.
 void CL_WebHost_JsonAppendPair(char* dst, size_t size, const char* key, const char* value, bool* first);
+
+/// A cleared buffer for a script or a list that the page is given, or null when the memory cannot be had: these are
+/// large, and running short of memory fails only the delivery that wanted one.
+std::unique_ptr<char[]> CL_WebHost_NewText(size_t bytes);
+/// Asked before each such buffer; true refuses it, as a heap short of memory would. Null refuses nothing. Lets a
+/// test reach the paths without memory.
+using WebTextRefusal = bool (*)(size_t bytes);
+void CL_WebHost_SetTextRefusal(WebTextRefusal refusal);

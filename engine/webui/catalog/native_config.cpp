@@ -655,23 +655,28 @@ bool CL_WebHost_StartBackend() {
 
 namespace {
 
-/// A list from the rotation data: its size with the terminator, then the list.
-std::unique_ptr<char[]> RotationList(int (*sizeOf)(), bool (*write)(char*, int)) {
+/// A list from the rotation data: its size with the terminator, then the list. Sets `*refused`, when given, for a
+/// list whose buffer could not be had.
+std::unique_ptr<char[]> RotationList(int (*sizeOf)(), bool (*write)(char*, int), bool* refused) {
     const int size = sizeOf();
     if (size <= kEmptyListBytes) return nullptr;  // The rotation's sizes count the terminator.
-    std::unique_ptr<char[]> list(new (std::nothrow) char[size]());
-    if (!list || !write(list.get(), size)) return nullptr;
+    std::unique_ptr<char[]> list = CL_WebHost_NewText(static_cast<size_t>(size));
+    if (!list) {
+        if (refused) *refused = true;
+        return nullptr;
+    }
+    if (!write(list.get(), size)) return nullptr;
     return list;
 }
 
 }  // namespace
 
-std::unique_ptr<char[]> CL_WebHost_FactoryListJson() {
-    return RotationList(Rotation_FactoryListJsonSize, Rotation_FactoryListJson);
+std::unique_ptr<char[]> CL_WebHost_FactoryListJson(bool* refused) {
+    return RotationList(Rotation_FactoryListJsonSize, Rotation_FactoryListJson, refused);
 }
 
 std::unique_ptr<char[]> CL_WebHost_MapListJson() {
-    if (auto list = RotationList(Rotation_MapListJsonSize, Rotation_MapListJson)) return list;
+    if (auto list = RotationList(Rotation_MapListJsonSize, Rotation_MapListJson, nullptr)) return list;
     std::unique_ptr<char[]> list(new (std::nothrow) char[kMapListFallbackBytes]());
     if (!list) return nullptr;
     CL_WebHost_ScanMapListJson(list.get(), kMapListFallbackBytes);

@@ -17,8 +17,8 @@ bool CL_WebHost_AppendCvarPair(char* dst, size_t size, const char* name, const c
 /// True at once while the back end runs.
 bool CL_WebHost_StartBackend();
 
-/// Null when there is no list.
-std::unique_ptr<char[]> CL_WebHost_FactoryListJson();
+/// Null when there is no list, or when its buffer could not be had: then `*refused`, when given, is set.
+std::unique_ptr<char[]> CL_WebHost_FactoryListJson(bool* refused = nullptr);
 std::unique_ptr<char[]> CL_WebHost_MapListJson();
 /// The maps of the rotation, else those of the "maps" folder.
 void CL_WebHost_ScanMapListJson(char* dst, size_t size);

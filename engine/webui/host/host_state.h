@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/common/memory/zone.h"
+#include "engine/webui/backend/registry.h"
 #include "engine/webui/bridge/page_bridge_state.h"
 #include "engine/webui/browser/server_browser_state.h"
 
@@ -74,6 +75,8 @@ struct WebHostState {
     ServerRefreshState refresh;  ///< browser/
     ServerDetailsQuery details;  ///< browser/
     SteamSocialState social;     ///< steam/
+    /// backend/: the outcome of the last back-end call that the host reported.
+    zarn::webui::LastWebError lastBackendError;
 };
 
 WebHostState& CL_WebHost_State();

@@ -33,24 +33,32 @@ const char* Enabled(bool on) { return on ? "enabled" : "disabled"; }
 const char* TextOrUnknown(const char* text) { return *text ? text : "unknown"; }
 float Positive(float value, float otherwise) { return value > 0 ? value : otherwise; }
 
-/// The line that both reports begin their output description with; vkinfo adds the platform's reason.
-void PrintOutputBackend(bool with_reason) {
+/// Leads of the output-backend line: gfxinfo indents it under the presentation line, vkinfo starts it at the margin.
+constexpr char kIndented[] = " ";
+constexpr char kAtMargin[] = "";
+
+/// The output description that both reports give; vkinfo adds the platform's reason for its choice.
+void PrintOutputBackend(const char* lead, bool withReason) {
     const DisplayOutputInfo& info = vk.display_output;
-    R_Print(" output backend: request %s, selected %s, native %s, display HDR %s, headroom %.2f, SDR white %.0f nits, "
-            "display max %.0f nits, ICC %s/%i, driver %s, display %s",
-            vk_output_backend_name(r_outputBackend->integer), vk_output_transfer_name(int(vk.output_transfer)),
+    R_Print("%soutput backend: request %s, selected %s, native %s, display HDR %s, headroom %.2f, SDR white %.0f "
+            "nits, display max %.0f nits, ICC %s/%i, driver %s, display %s",
+            lead, vk_output_backend_name(r_outputBackend->integer), vk_output_transfer_name(int(vk.output_transfer)),
             vk_output_transfer_name(info.nativeKind), Enabled(info.hdrEnabled),
             Positive(info.headroom, kDefaultHeadroom), Positive(info.sdrWhiteNits, kDefaultNits),
             Positive(info.peakNits, kDefaultNits), info.iccPresent ? "yes" : "no", info.iccValue,
             TextOrUnknown(info.driverName), TextOrUnknown(info.displayName));
-    if (with_reason) R_Print(", reason: %s", *info.note ? info.note : "none");
+    if (withReason) R_Print(", reason: %s", *info.note ? info.note : "none");
     R_Print("\n");
 }
 
-void PrintFormats() {
+void PrintPresentation() {
     R_Print(" presentation: %s, %s%s%s\n", vk_format_name(vk.present_format.format),
             vk_color_space_name(vk.present_format.color_space), vk.hdr_active ? ", native HDR" : "",
             vk.hdr_active && vk.hdr_metadata ? " + metadata" : "");
+}
+
+/// The attachments, each named only where it differs from what is presented.
+void PrintAttachmentFormats() {
     if (vk.color_format != vk.present_format.format) R_Print(" color: %s\n", vk_format_name(vk.color_format));
     if (vk.capture_format != vk.color_format && vk.capture_format != vk.present_format.format) {
         R_Print(" capture: %s\n", vk_format_name(vk.capture_format));
@@ -75,7 +83,7 @@ const char* ToneMapName() {
 void PrintColorPipeline() {
     R_Print("display HDR: %s, metadata: %s, paper white %.0f nits, max %.0f nits\n", HdrState(),
             Enabled(vk.hdr_active && vk.hdr_metadata), r_hdrDisplayPaperWhite->value, r_hdrDisplayMaxLuminance->value);
-    PrintOutputBackend(true);
+    PrintOutputBackend(kAtMargin, true);
     R_Print("tone map: %s, exposure %.2f\n", ToneMapName(), r_tonemapExposure->value);
     const float gamma = r_gamma ? r_gamma->value : 1.0f;
     R_Print("post gamma: domain %s, shader %s, r_gamma %.2f, exponent %.3f, overbright scale %.2f\n",
@@ -145,8 +153,9 @@ void R_VkGfxInfo() {
     R_Print("VK_MAX_TEXTURE_UNITS: %d\n", config.textureUnitCount);
     R_Print("\nPIXELFORMAT: color(%d-bits) Z(%d-bit) stencil(%d-bits)\n", config.colorBits, config.depthBits,
             config.stencilBits);
-    PrintFormats();
-    PrintOutputBackend(false);
+    PrintPresentation();
+    PrintOutputBackend(kIndented, false);
+    PrintAttachmentFormats();
     R_PrintModeLine();
 }
 

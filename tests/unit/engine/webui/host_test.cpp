@@ -22,7 +22,9 @@
 #include "engine/common/cvar/cvar.h"
 #include "engine/common/memory/zone.h"
 #include "engine/common/print.h"
+#include "engine/services/rotation/rotation.h"
 #include "engine/webui/backend/registry.h"
+#include "engine/webui/bridge/json_text.h"
 #include "engine/webui/bridge/page_bridge.h"
 #include "engine/webui/bridge/page_events.h"
 #include "engine/webui/browser/server_browser.h"
@@ -30,6 +32,7 @@
 #include "engine/webui/host/host.h"
 #include "engine/webui/host/host_state.h"
 #include "engine/webui/pack/web_pak.h"
+#include "engine/webui/steam/steam_data.h"
 #include "engine/webui/webui.h"
 #include "tests/support/core/test_core.h"
 #include "tests/unit/engine/webui/page_backend.h"
@@ -382,6 +385,108 @@ TEST_F(WebHost, TheFrameInjectsTheBridgeOnceAndRetriesEveryThirtyFrames) {
     ShowPage();
     CL_WebHost_Frame();
     EXPECT_EQ(backend.ScriptsWith("__blr_bz_instance_ready"), 2) << "a page shown again gets the bridge again";
+}
+
+/// The sizes of the page buffers asked for since the last reset, and the request (counted from 1) to refuse.
+struct TextRequests {
+    static inline std::vector<size_t> sizes;
+    static inline size_t refused = 0;
+
+    static bool Refuse(size_t bytes) {
+        sizes.push_back(bytes);
+        return sizes.size() == refused;
+    }
+};
+
+TEST_F(WebHost, AFullInjectionWithoutMemoryForOneOfItsBuffersFailsAndTriesAgain) {
+    core.AddFile("scripts/factories.txt", R"([{"id": "a", "title": "A", "basegt": "ffa", "cvars": {}}])");
+    Rotation_EnsureLoaded();
+    Rotation_ReloadAll();
+    const size_t factoryList = static_cast<size_t>(Rotation_FactoryListJsonSize());
+    ASSERT_GT(factoryList, 3u);
+    ShowPage();
+    struct Case {
+        const char* buffer;
+        size_t request;
+        size_t bytes;  ///< 0: sized from the texts it carries.
+    };
+    const Case cases[] = {
+        {"snapshot", 1, kWebSnapshotBytes},
+        {"factory list", 2, factoryList},
+        {"friend list", 3, kFriendListBytes},
+        {"composed script", 4, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.buffer);
+        TextRequests::sizes.clear();
+        TextRequests::refused = test.request;
+        CL_WebHost_SetTextRefusal(TextRequests::Refuse);
+        const size_t scripts = backend.scripts.size();
+        EXPECT_FALSE(CL_WebHost_InjectBridge(false));
+        CL_WebHost_SetTextRefusal(nullptr);
+        ASSERT_EQ(TextRequests::sizes.size(), test.request) << "nothing more is asked after a refusal";
+        if (test.bytes) {
+            EXPECT_EQ(TextRequests::sizes.back(), test.bytes);
+        }
+        EXPECT_EQ(CL_WebHost_LastWebError().code, WebBackendCode::kResourceFailed);
+        EXPECT_STREQ(CL_WebHost_LastWebError().text, "WebUI bridge reinjection allocation failed.");
+        EXPECT_EQ(backend.scripts.size(), scripts) << "nothing ran in the page";
+        EXPECT_FALSE(state.page.delivery.bridgeInjected);
+    }
+    EXPECT_GT(TextRequests::sizes.back(), kWebSnapshotBytes) << "the script has room for the bridge and its data";
+    CL_WebHost_Frame();
+    EXPECT_TRUE(state.page.delivery.bridgeInjected) << "the next frame tries again";
+    EXPECT_EQ(backend.ScriptsWith("__blr_set_native_factories(JSON.parse('{\"a\":"), 1);
+}
+
+TEST_F(WebHost, TheDeliveriesWithoutMemoryForTheirListsAreTriedAgain) {
+    ShowPage();
+    CL_WebHost_Frame();
+    ASSERT_TRUE(state.page.delivery.bridgeInjected);
+    CL_WebHost_InvalidateNativeConfig();
+    CL_WebHost_InvalidateNativeState();
+    CL_WebHost_SetTextRefusal([](size_t) { return true; });
+    CL_WebHost_SyncNativeData(false);
+    CL_WebHost_SetTextRefusal(nullptr);
+    EXPECT_FALSE(state.page.delivery.configDelivered);
+    EXPECT_FALSE(state.page.delivery.friendsDelivered);
+    EXPECT_EQ(state.page.delivery.configRetryFrame, state.frame.frameCounter + 30);
+    EXPECT_EQ(state.page.delivery.friendsRetryFrame, state.frame.frameCounter + 30);
+}
+
+TEST_F(WebHost, AStylesheetWithoutMemoryForItsScriptIsNotInjected) {
+    // Loose files of the menus, beside the packs.
+    const std::filesystem::path web = std::filesystem::path(core.Root()) / "web";
+    std::filesystem::create_directories(web / "css");
+    std::ofstream(web / "zarn-settings.js") << "window.zarnSettings=1;";
+    std::ofstream(web / "css" / "zarn-settings.css") << "a{color:\"red\"}";
+    ShowPage();
+    // The escaped stylesheet, then the script that carries it.
+    const size_t stylesheet = 14;
+    const std::vector<size_t> buffers = {2 * stylesheet + 1, 2 * stylesheet + 512};
+    for (const size_t refused : {1u, 2u}) {
+        TextRequests::sizes.clear();
+        TextRequests::refused = refused;
+        CL_WebHost_SetTextRefusal(TextRequests::Refuse);
+        EXPECT_FALSE(CL_WebHost_InjectSettingsScript());
+        CL_WebHost_SetTextRefusal(nullptr);
+        EXPECT_EQ(TextRequests::sizes, buffers);
+    }
+    EXPECT_TRUE(backend.evaluations.empty() && backend.ScriptsWith("window.zarnSettings=1;") == 0);
+    EXPECT_TRUE(CL_WebHost_InjectSettingsScript());
+    ASSERT_EQ(backend.evaluations.size(), 1u);
+    EXPECT_TRUE(backend.evaluations[0].ends_with("s.textContent=\"a{color:\\\"red\\\"}\";return 1;})()"))
+        << backend.evaluations[0];
+    EXPECT_EQ(backend.ScriptsWith("window.zarnSettings=1;"), 1);
+}
+
+TEST_F(WebHost, ARestartedHostHasNoErrorOfTheLastRun) {
+    EXPECT_FALSE(CL_WebHost_Navigate("https://example.com/", "test"));
+    ASSERT_EQ(CL_WebHost_LastWebError().code, WebBackendCode::kInvalidRequest);
+    CL_WebHost_Shutdown();
+    CL_WebHost_RegisterSteamEvents();
+    EXPECT_EQ(CL_WebHost_LastWebError().code, WebBackendCode::kSuccess);
+    EXPECT_STREQ(CL_WebHost_LastWebError().text, "");
 }
 
 TEST_F(WebHost, APageThatHasDrawnNothingGetsWhatItMissedOnceItHasAndBeforeAnythingNewer) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/webui/bridge/json_text.h"
@@ -37,10 +40,48 @@ TEST(JsonText, EscapesWholeItemsOrStops) {
 }
 
 TEST(JsonText, ParseLiteralKeepsJsonAsData) {
-    EXPECT_EQ(CL_WebHost_JsonParseLiteral(""), "JSON.parse('{}')");
-    EXPECT_EQ(CL_WebHost_JsonParseLiteral("{\"a\":\"it's\"}"), "JSON.parse('{\"a\":\"it\\'s\"}')");
-    EXPECT_EQ(CL_WebHost_JsonParseLiteral("[\"\\n\"]"), "JSON.parse('[\"\\\\n\"]')");
-    EXPECT_EQ(CL_WebHost_JsonParseLiteral("[\"\xE2\x80\xA9\"]"), "JSON.parse('[\"\\u2029\"]')");
+    struct Case {
+        const char* json;
+        const char* literal;
+    };
+    const Case cases[] = {
+        {"", "JSON.parse('{}')"},
+        {"{\"a\":\"it's\"}", "JSON.parse('{\"a\":\"it\\'s\"}')"},
+        {"[\"\\n\"]", "JSON.parse('[\"\\\\n\"]')"},
+        {"[\"\xE2\x80\xA9\"]", "JSON.parse('[\"\\u2029\"]')"},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(CL_WebHost_JsonParseLiteral(test.json), test.literal);
+        // The measured and the written forms are the same literal.
+        EXPECT_EQ(CL_WebHost_JsonParseLiteralLength(test.json), strlen(test.literal)) << test.literal;
+        std::string written(strlen(test.literal), '?');
+        EXPECT_EQ(CL_WebHost_WriteJsonParseLiteral(test.json, written.data()), written.size());
+        EXPECT_EQ(written, test.literal);
+    }
+}
+
+TEST(JsonText, TheBridgeScriptCarriesItsDataWholeOrNotAtAll) {
+    // Every quote of this friend list is escaped in its literal, which is twice as long as the list.
+    const std::string friends = "[\"" + std::string(60000, '\'') + "\"]";
+    const std::unique_ptr<char[]> script = CL_WebHost_ComposeBridgeScript("{}", "", friends);
+    ASSERT_TRUE(script);
+    const std::string_view composed = script.get();
+    const size_t bridgeEnd = composed.find(
+        "(function(){if(window.__blr_set_native_config){window.__blr_set_native_config(JSON.parse('{}'));}})();");
+    ASSERT_NE(bridgeEnd, std::string_view::npos);
+    std::string quotes;
+    for (size_t i = 0; i < 60000; ++i) quotes += "\\'";
+    EXPECT_TRUE(
+        composed.ends_with("(function(){if(window.__blr_set_friend_list){window.__blr_set_friend_list(JSON.parse('[\"" +
+                           quotes + "\"]'));}})();"));
+    EXPECT_EQ(composed.find("__blr_set_native_factories(JSON"), std::string_view::npos) << "no factories, no call";
+
+    // In exactly the room it needs, and in one byte less: then the bridge goes alone.
+    std::string filled(composed.size() + 1, '?');
+    CL_WebHost_FillBridgeScript(filled.data(), filled.size(), "{}", "", friends);
+    EXPECT_EQ(std::string_view(filled.c_str()), composed);
+    CL_WebHost_FillBridgeScript(filled.data(), composed.size(), "{}", "", friends);
+    EXPECT_EQ(std::string_view(filled.c_str()), composed.substr(0, bridgeEnd));
 }
 
 TEST(JsonText, AppendWholeRefusesWhatDoesNotFitOrWasCut) {
