@@ -54,16 +54,24 @@ void ShowFoundServerStatus() {
     Menu_SelectFeederRow(nullptr, kUiFeederFoundServers, 0);
 }
 
+/// The vote page's list keeps the row that it highlighted when the page last closed, and a click on the row it holds
+/// selects nothing: it is moved to the row chosen here, so that the row highlighted, the map previewed and the map
+/// voted on stay one map.
+void SelectVoteMapRow(int row) {
+    UI_SelectVoteMap(row);
+    Menu_SelectFeederRow(nullptr, kUiFeederVoteMaps, row);
+}
+
 void LoadArenas() {
     if (uiMaps.empty()) UI_LoadArenaList();
-    UI_SelectVoteMap(0);
+    SelectVoteMapRow(0);
 }
 
 /// Runs as the game-type choice's action, in the frame that changed the choice, so the copy of the game type is read
 /// again first: the old type would show a map of the other type's list.
 void UpdateVoteMapPreview() {
     UI_SysRefreshCvar(&ui_cvGameType);
-    UI_SelectVoteMap(UI_VoteMapAt(ui_mapIndex.integer) == kNoMap ? 0 : ui_mapIndex.integer);
+    SelectVoteMapRow(UI_VoteMapAt(ui_mapIndex.integer) == kNoMap ? 0 : ui_mapIndex.integer);
 }
 
 void LeaveServer() {

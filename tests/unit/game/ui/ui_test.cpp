@@ -302,6 +302,90 @@ TEST_F(Ui, AMapVoteKeepsTheGameTypeUnlessAnotherIsChosen) {
     EXPECT_EQ(executed, "callvote map bastion ctf\n");
 }
 
+/// The in-game menu's call-vote page of the sample menus, in a Free For All, played with the mouse.
+class VotePage : public Ui {
+protected:
+    struct SampleMap {
+        std::string longName, loadName;
+    };
+    /// "This game's" lists every sample map, in the order of the arena file.
+    static inline const SampleMap kAtrium = {"Atrium", "atrium"}, kBastion = {"Bastion", "bastion"},
+                                  kProving = {"Proving Ground", "proving"};
+    static inline const std::string kPreviewFolder = "levelshots/preview/";
+
+    // Places from the menu file: the column's entry, and on the page the game-type choice, the map list's first row
+    // and the button.
+    static constexpr int kCallAVoteX = 100, kCallAVoteY = 108 + 32 * 3 + 14;
+    static constexpr int kPageLeft = 190, kPageTop = 36;
+    static constexpr int kGameTypeX = kPageLeft + 240, kGameTypeY = kPageTop + 62;
+    static constexpr int kMapX = kPageLeft + 16 + 40, kFirstMapY = kPageTop + 88 + 9, kMapRowHeight = 18;
+    static constexpr int kChangeTheMapX = kPageLeft + 294 + 60, kChangeTheMapY = kPageTop + 276 + 12;
+
+    VotePage() {
+        StartWithItems("");
+        for (const auto& [path, bytes] : datagen::FileSet::FromFolder(ZARN_DATA_DIR "/pak"))
+            disk.files[path] = AsText(bytes);
+        Command({"ui_load"});
+        SetCvar("cg_gametype", std::to_string(kGameFreeForAll));
+    }
+
+    /// Opens the page and draws it, as a player sees it before a click.
+    void Open() {
+        ui->SetActiveMenu(kUIMenuInGame);
+        Click(kCallAVoteX, kCallAVoteY);
+        Frame();
+    }
+    void ClickMap(int row) { Click(kMapX, kFirstMapY + kMapRowHeight * row); }
+    void StepGameType() { Click(kGameTypeX, kGameTypeY); }
+    std::string ChangeTheMap() {
+        executed.clear();
+        Click(kChangeTheMapX, kChangeTheMapY);
+        return executed;
+    }
+
+    /// The long name of the map that the list highlights, and the picture of its preview.
+    std::pair<std::string, std::string> Shown() {
+        Frame();
+        const int row = Menu_FindItem(*Menus_LookupName("vote"), "maps")->cursor;
+        const std::vector<std::string> rows = Column(kUiFeederVoteMaps);
+        const auto shot = std::ranges::find_if(
+            pictures, [](const Picture& picture) { return picture.shader.starts_with(kPreviewFolder); });
+        return {B_InRange(row, std::ssize(rows)) ? rows[row] : "", shot == pictures.end() ? "" : shot->shader};
+    }
+    static std::pair<std::string, std::string> Showing(const SampleMap& map) {
+        return {map.longName, kPreviewFolder + map.loadName};
+    }
+};
+
+TEST_F(VotePage, EveryOpeningVotesForTheMapClickedAndShown) {
+    // One match, the page opened again and again, each time on a map clicked once.
+    const struct {
+        int row;
+        const SampleMap& map;
+    } kClicks[] = {{1, kBastion}, {1, kBastion}, {2, kProving}, {2, kProving}, {1, kBastion}, {0, kAtrium}};
+    for (const auto& [row, map] : kClicks) {
+        SCOPED_TRACE(map.longName);
+        Open();
+        EXPECT_EQ(Shown(), Showing(kAtrium));
+        ClickMap(row);
+        EXPECT_EQ(Shown(), Showing(map));
+        EXPECT_EQ(ChangeTheMap(), "callvote map " + map.loadName + " \n");
+    }
+}
+
+TEST_F(VotePage, TheHighlightFollowsThePreviewWhenTheGameTypeChanges) {
+    Open();
+    ClickMap(1);
+    // Free For All keeps the row, which Duel and Race do not have; Team Deathmatch has it again.
+    for (const auto& map : {kProving, kAtrium, kBastion, kAtrium}) {
+        StepGameType();
+        EXPECT_EQ(Shown(), Showing(map)) << Cvar("ui_cvGameType");
+    }
+    ClickMap(1);
+    EXPECT_EQ(Shown(), Showing(kProving));
+    EXPECT_EQ(ChangeTheMap(), "callvote map proving tdm\n");
+}
+
 TEST_F(Ui, APlayerFindsAndJoinsALocalServerWithTheMouse) {
     AddServer("near", 12, "\\nettype\\1\\clients\\2\\mapname\\one");
     AddServer("nearer", 4, "\\nettype\\1\\clients\\1\\mapname\\two");
