@@ -95,15 +95,12 @@ std::string_view FriendsOrEmpty(std::string_view friendsJson) {
 
 int32_t FrameCounter() { return CL_WebHost_State().frame.frameCounter; }
 
-/// A list built into a buffer of its own; null when the buffer cannot be had.
-std::unique_ptr<char[]> BuiltList(void (*build)(char*, size_t), size_t bytes) {
-    std::unique_ptr<char[]> list = CL_WebHost_NewText(bytes);
-    if (list) build(list.get(), bytes);
-    return list;
+/// The settings snapshot in a buffer of its own; null when the buffer cannot be had.
+std::unique_ptr<char[]> Snapshot() {
+    std::unique_ptr<char[]> snapshot = CL_WebHost_NewText(kWebSnapshotBytes);
+    if (snapshot) CL_WebHost_BuildSettingsSnapshot(snapshot.get(), kWebSnapshotBytes);
+    return snapshot;
 }
-
-std::unique_ptr<char[]> Snapshot() { return BuiltList(CL_WebHost_BuildSettingsSnapshot, kWebSnapshotBytes); }
-std::unique_ptr<char[]> FriendList() { return BuiltList(CL_WebHost_FriendListJson, kFriendListBytes); }
 
 /// The full bridge script with the page's data; null when one of its buffers cannot be had.
 std::unique_ptr<char[]> ComposeFullBridge() {
@@ -112,7 +109,7 @@ std::unique_ptr<char[]> ComposeFullBridge() {
     bool factoriesRefused = false;
     const std::unique_ptr<char[]> factories = CL_WebHost_FactoryListJson(&factoriesRefused);
     if (factoriesRefused) return nullptr;
-    const std::unique_ptr<char[]> friends = FriendList();
+    const std::unique_ptr<char[]> friends = CL_WebHost_BuildFriendList();
     if (!friends) return nullptr;
     return CL_WebHost_ComposeBridgeScript(snapshot.get(), factories ? factories.get() : "", friends.get());
 }
@@ -371,7 +368,7 @@ void CL_WebHost_SyncNativeData(bool force) {
         }
     }
     if (force || (!delivery.friendsDelivered && frame >= delivery.friendsRetryFrame)) {
-        const std::unique_ptr<char[]> friends = FriendList();
+        const std::unique_ptr<char[]> friends = CL_WebHost_BuildFriendList();
         delivery.friendsDelivered = friends && CL_WebHost_SendFriendList(friends.get());
         delivery.friendsRetryFrame = delivery.friendsDelivered ? 0 : frame + kRetryFrames;
     }

@@ -310,9 +310,7 @@ void RefreshServers(std::string_view payload) {
     CL_WebHost_RefreshServers(payload.empty() ? kDefaultServerMode : IntegerOf(payload));
 }
 void SendFriends(std::string_view) {
-    const auto friends = std::make_unique<char[]>(kFriendListBytes);
-    CL_WebHost_FriendListJson(friends.get(), kFriendListBytes);
-    CL_WebHost_SendFriendList(friends.get());
+    if (const std::unique_ptr<char[]> friends = CL_WebHost_BuildFriendList()) CL_WebHost_SendFriendList(friends.get());
 }
 void RepeatServerRefresh(std::string_view) { CL_WebHost_RepeatServerRefresh(); }
 void QueryServerDetails(std::string_view payload) { CL_WebHost_QueryServerDetails(payload); }

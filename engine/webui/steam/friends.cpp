@@ -114,6 +114,12 @@ void CL_WebHost_FriendListJson(char* dst, size_t size) {
     CL_WebHost_JsonAppendf(dst, size, "]");
 }
 
+std::unique_ptr<char[]> CL_WebHost_BuildFriendList() {
+    std::unique_ptr<char[]> list = CL_WebHost_NewText(kFriendListBytes);
+    if (list) CL_WebHost_FriendListJson(list.get(), kFriendListBytes);
+    return list;
+}
+
 bool CL_WebHost_AppendFriendJson(char* dst, size_t size, const ZarnSteamFriend& record, bool* first) {
     if (!record.steamId) return true;
     const unsigned long long id = record.steamId;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "abi/steam/codes.h"
@@ -21,6 +22,8 @@ inline constexpr size_t kFriendListBytes = 262144;
 
 /// A JSON array: the player's Steam friends, else the players of the current game.
 void CL_WebHost_FriendListJson(char* dst, size_t size);
+/// The same in a buffer of kFriendListBytes of its own; null when the buffer cannot be had.
+std::unique_ptr<char[]> CL_WebHost_BuildFriendList();
 bool CL_WebHost_AppendFriendJson(char* dst, size_t size, const ZarnSteamFriend& record, bool* first);
 const char* CL_WebHost_PersonaStateText(int state);
 void CL_WebHost_PublishLobbyEnter(uint64_t lobbyId);

@@ -9,6 +9,7 @@
 #include "engine/common/cvar/cvar.h"
 #include "engine/common/print.h"
 #include "engine/webui/backend/registry.h"
+#include "engine/webui/bridge/json_text.h"
 #include "engine/webui/bridge/native_requests.h"
 #include "engine/webui/host/host.h"
 #include "engine/webui/host/host_state.h"
@@ -181,6 +182,16 @@ TEST_F(NativeRequests, AnswersWhatSteamCannotDo) {
     CL_WebHost_PublishUnsupported(method.c_str(), payload.c_str());
     EXPECT_EQ(backend.ScriptsWith(method + "\\\",\\\"available\\\":false"), 1);
     EXPECT_EQ(backend.ScriptsWith(payload + "\\\"}"), 1);
+}
+
+TEST_F(NativeRequests, AFriendsRequestWithoutMemoryForTheListIsLeftUnanswered) {
+    constexpr char kFriendSetter[] = "window.__blr_set_friend_list(f)";
+    CL_WebHost_SetTextRefusal([](size_t) { return true; });
+    Dispatch("friends\n");
+    CL_WebHost_SetTextRefusal(nullptr);
+    EXPECT_EQ(backend.ScriptsWith(kFriendSetter), 0);
+    Dispatch("friends\n");
+    EXPECT_EQ(backend.ScriptsWith(kFriendSetter), 1);
 }
 
 TEST_F(NativeRequests, AnOverlayRequestOfTwoLongLinesIsCutToFit) {
