@@ -5,6 +5,7 @@
 #include "abi/game/powerups.h"
 #include "base/text/color_codes.h"
 #include "game/client/state/state.h"
+#include "game/client/weapons/weapon_media.h"
 
 const Color& CG_TeamTextColor(int team) {
     static constexpr Color kColours[kTeamCount + 1] = {
@@ -29,6 +30,17 @@ Color CG_HealthTint(int clientNum, int health) {
 const ItemRecord* CG_PowerupItem(int powerup) {
     if (powerup == kPowerupInvulnerability) return BG_FindItem(kItemHoldable, kHoldableInvulnerability);
     return BG_ItemForPowerupNum(powerup);
+}
+
+ShaderHandle CG_FirstPowerupIcon(int powerups) {
+    for (int powerup = kPowerupRedFlag; powerup <= kPowerupCount; ++powerup) {
+        if (powerup == kPowerupFlight || powerup == kPowerupFrozen || !(powerups & PowerupBit(powerup))) continue;
+        const ItemRecord* item = CG_PowerupItem(powerup);
+        if (!item) continue;
+        CG_RegisterItemVisuals(BG_ItemIndex(*item));
+        return itemInfos[BG_ItemIndex(*item)].icon;
+    }
+    return 0;
 }
 
 void CG_StripColours(char* text) {

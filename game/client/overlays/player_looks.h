@@ -1,5 +1,6 @@
 #pragma once
 
+#include "abi/renderer/handles.h"
 #include "base/math/color.h"
 #include "game/shared/items/items.h"
 
@@ -12,5 +13,8 @@ Color CG_RatioColour(float value, float maximum);
 Color CG_HealthTint(int clientNum, int health);
 /// The item that gives a powerup, or null.
 const ItemRecord* CG_PowerupItem(int powerup);
+/// The icon of the first powerup among `powerups` that a player's icon shows, or 0. Flight and the frozen state
+/// have none.
+ShaderHandle CG_FirstPowerupIcon(int powerups);
 /// Removes the codes "^0" to "^7" and the control characters, in place. Other letters stay.
 void CG_StripColours(char* text);

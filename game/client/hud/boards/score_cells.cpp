@@ -156,17 +156,6 @@ const char* Score(int score) { return IsNoScore(score) ? "-" : Number(score); }
 
 bool InPlay() { return cg.warmup == 0 && cg.snap && !cg.intermission; }
 
-ShaderHandle PowerupIcon(int powerups) {
-    for (int powerup = kPowerupRedFlag; powerup <= kPowerupCount; ++powerup) {
-        if (powerup == kPowerupFlight || powerup == kPowerupFrozen || !(powerups & PowerupBit(powerup))) continue;
-        const ItemRecord* item = CG_PowerupItem(powerup);
-        if (!item) continue;
-        CG_RegisterItemVisuals(BG_ItemIndex(*item));
-        return itemInfos[BG_ItemIndex(*item)].icon;
-    }
-    return 0;
-}
-
 ShaderHandle WeaponIcon(int weapon) {
     if (!IsWeapon(weapon)) return 0;
     CG_LoadWeaponMedia(weapon);
@@ -179,7 +168,7 @@ bool IsReady(int clientNum) {
 
 const char* StatusCell(const ScoreRow& row, ShaderHandle& icon) {
     if (InPlay()) {
-        icon = PowerupIcon(clientEntities[row.client].current.powerups);
+        icon = CG_FirstPowerupIcon(clientEntities[row.client].current.powerups);
     } else {
         icon = CG_BoardPicture(IsReady(row.client) ? kPictureReady : kPictureNotReady);
     }

@@ -41,18 +41,6 @@ float MaxHealthOf(const ClientInfo& client) {
     return maximum;
 }
 
-/// The first powerup that the icon of a player shows, or 0.
-ShaderHandle PowerupIcon(int powerups) {
-    for (int powerup = kPowerupRedFlag; powerup <= kPowerupCount; ++powerup) {
-        if (powerup == kPowerupFlight || powerup == kPowerupFrozen || !(powerups & PowerupBit(powerup))) continue;
-        const ItemRecord* item = CG_PowerupItem(powerup);
-        if (!item) continue;
-        CG_RegisterItemVisuals(BG_ItemIndex(*item));
-        return itemInfos[BG_ItemIndex(*item)].icon;
-    }
-    return 0;
-}
-
 /// One player's row of the team columns.
 struct VitalsLayout {
     float barWidth;
@@ -80,7 +68,7 @@ void DrawVitalsRow(const VitalsLayout& layout, int clientNum, const entityState&
     CG_SelectHudFont(kHudFontSans);
     CG_DrawStyledText(x - 5, y, kNumberScale, kNumberColour, B_FormatTemp("%d", clientNum), kHudTextShadow);
     if (own) CG_DrawPicVirtual(x - 1, y - 17, 18, 18, cgs.media.voiceWindow);
-    ShaderHandle icon = PowerupIcon(entity.powerups);
+    ShaderHandle icon = CG_FirstPowerupIcon(entity.powerups);
     if (!icon)
         icon = dead ? cgs.media.friendDeadSprite : IsWeapon(entity.weapon) ? weaponInfos[entity.weapon].gunIcon : 0;
     if (icon) CG_DrawPicVirtual(x, y - kIconSize, kIconSize, kIconSize, icon);
