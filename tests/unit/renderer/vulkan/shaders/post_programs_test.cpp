@@ -174,15 +174,7 @@ struct Harness : TestVulkan {
     }
 
     void CreatePass() {
-        VkAttachmentDescription attachment{0,
-                                           kFormat,
-                                           VK_SAMPLE_COUNT_1_BIT,
-                                           VK_ATTACHMENT_LOAD_OP_CLEAR,
-                                           VK_ATTACHMENT_STORE_OP_STORE,
-                                           VK_ATTACHMENT_LOAD_OP_DONT_CARE,
-                                           VK_ATTACHMENT_STORE_OP_DONT_CARE,
-                                           VK_IMAGE_LAYOUT_UNDEFINED,
-                                           VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL};
+        const VkAttachmentDescription attachment = ClearedAttachment(kFormat, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
         VkAttachmentReference color{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
         VkSubpassDescription subpass{};
         subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;

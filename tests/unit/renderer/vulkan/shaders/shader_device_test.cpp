@@ -108,25 +108,10 @@ struct Device : TestVulkan {
 
     VkRenderPass CreateRenderPass(bool withDepth) {
         if (!device) return VK_NULL_HANDLE;
-        VkAttachmentDescription attachments[2] = {};
-        attachments[0] = {0,
-                          kColorFormat,
-                          VK_SAMPLE_COUNT_1_BIT,
-                          VK_ATTACHMENT_LOAD_OP_CLEAR,
-                          VK_ATTACHMENT_STORE_OP_STORE,
-                          VK_ATTACHMENT_LOAD_OP_DONT_CARE,
-                          VK_ATTACHMENT_STORE_OP_DONT_CARE,
-                          VK_IMAGE_LAYOUT_UNDEFINED,
-                          VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
-        attachments[1] = {0,
-                          kDepthFormat,
-                          VK_SAMPLE_COUNT_1_BIT,
-                          VK_ATTACHMENT_LOAD_OP_CLEAR,
-                          VK_ATTACHMENT_STORE_OP_STORE,
-                          VK_ATTACHMENT_LOAD_OP_DONT_CARE,
-                          VK_ATTACHMENT_STORE_OP_DONT_CARE,
-                          VK_IMAGE_LAYOUT_UNDEFINED,
-                          VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
+        const VkAttachmentDescription attachments[] = {
+            ClearedAttachment(kColorFormat, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL),
+            ClearedAttachment(kDepthFormat, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL),
+        };
         VkAttachmentReference color{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
         VkAttachmentReference depth{1, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
         VkSubpassDescription subpass{};

@@ -99,6 +99,20 @@ protected:
     static inline std::unique_ptr<Harness> harness_;
 };
 
+/// An attachment of one sample, cleared when its pass begins and stored when it ends, with no stencil to keep, and
+/// left in `finalLayout`.
+inline VkAttachmentDescription ClearedAttachment(VkFormat format, VkImageLayout finalLayout) {
+    return {0,
+            format,
+            VK_SAMPLE_COUNT_1_BIT,
+            VK_ATTACHMENT_LOAD_OP_CLEAR,
+            VK_ATTACHMENT_STORE_OP_STORE,
+            VK_ATTACHMENT_LOAD_OP_DONT_CARE,
+            VK_ATTACHMENT_STORE_OP_DONT_CARE,
+            VK_IMAGE_LAYOUT_UNDEFINED,
+            finalLayout};
+}
+
 /// A vertex and a fragment stage, the fragment specialised with one word for each of `constants` in order. Points
 /// into itself: it is made where the pipeline is built.
 class ShaderStages {
