@@ -423,24 +423,20 @@ constexpr const char* kSnapshotCvars[] = {
     "cg_weaponConfig_pl",
 };
 
-/// Settings of the server that the page shows, with what stands for each when it does not exist.
-struct CvarWithDefault {
-    const char* name;
-    const char* fallback;
-};
-constexpr CvarWithDefault kServerCvars[] = {
-    {"sv_hostname", "noname"},
-    {"sv_serverType", "0"},
-    {"net_port", "27960"},
-    {"sv_maxclients", "8"},
-    {"bot_minplayers", "0"},
-    {"g_spSkill", "2"},
-    {"teamsize", "0"},
-    {"g_password", ""},
-    {"sv_warmupReadyPercentage", "0.51"},
-    {"sv_mapPoolFile", "mappool.txt"},
-    {"s_killBeepVolume", "1"},
-    {"s_ambient", "1"},
+constexpr WebServerCvar kServerCvars[] = {
+    {"sv_hostname", "noname", true},
+    {"sv_serverType", "0", true},
+    {"net_port", "27960", true},
+    {"sv_maxclients", "8", true},
+    {"bot_minplayers", "0", true},
+    {"g_spSkill", "2", true},
+    {"teamsize", "0", true},
+    // Never preloaded: the preload travels on the runtime's command line, where any process of the user can read it.
+    {"g_password", "", false},
+    {"sv_warmupReadyPercentage", "0.51", true},
+    {"sv_mapPoolFile", "mappool.txt", true},
+    {"s_killBeepVolume", "1", false},
+    {"s_ambient", "1", false},
 };
 
 constexpr size_t kCvarsObjectBytes = 32768;
@@ -523,7 +519,7 @@ void AppendCvars(char* dst, size_t size) {
     for (const char* name : kSnapshotCvars) {
         if (!append(name, nullptr)) return;
     }
-    for (const CvarWithDefault& row : kServerCvars) {
+    for (const WebServerCvar& row : kServerCvars) {
         if (!append(row.name, row.fallback)) return;
     }
 }
@@ -550,6 +546,8 @@ void AppendIfRoom(char* dst, size_t size, std::string_view piece, size_t room) {
 }
 
 }  // namespace
+
+std::span<const WebServerCvar> CL_WebHost_ServerCvars() { return kServerCvars; }
 
 bool CL_WebHost_AppendCvarPair(char* dst, size_t size, const char* name, const char* defaultText, bool* first) {
     const CvarFlags flags = Cvar_FlagsOf(name);

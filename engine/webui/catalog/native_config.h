@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 
 // The page's configuration snapshot, the catalogues of maps, factories and demos, and the start of the back end
 // with them.
@@ -10,6 +11,16 @@
 inline constexpr size_t kWebSnapshotBytes = 45056;
 /// Where every caller builds the demo list.
 inline constexpr size_t kWebDemoListBytes = 4096;
+
+/// A server setting that the page reads, with what stands for it when the cvar does not exist.
+struct WebServerCvar {
+    const char* name;
+    const char* fallback;
+    /// Also sent in the start-up preload, which every page may read before its bridge.
+    bool preload;
+};
+/// The server settings of the snapshot, in its order.
+std::span<const WebServerCvar> CL_WebHost_ServerCvars();
 
 void CL_WebHost_BuildSettingsSnapshot(char* dst, size_t size);
 /// False only when the member does not fit. A null default skips a missing cvar.

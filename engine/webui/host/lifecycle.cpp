@@ -32,30 +32,12 @@ constexpr size_t kPreloadCvarsBytes = 2048;
 /// The longest preload script, in characters, that the runtime's command line can carry; longer ones are refused.
 constexpr size_t kPreloadBudget = 16384;
 
-/// The server settings that every page may read before its bridge: the cvar, and what stands for it when missing.
-struct PreloadCvar {
-    const char* name;
-    const char* fallback;
-};
-constexpr PreloadCvar kPreloadCvars[] = {
-    {"sv_hostname", "noname"},
-    {"sv_serverType", "0"},
-    {"net_port", "27960"},
-    {"sv_maxclients", "8"},
-    {"bot_minplayers", "0"},
-    {"g_spSkill", "2"},
-    {"teamsize", "0"},
-    {"sv_warmupReadyPercentage", "0.51"},
-    {"sv_mapPoolFile", "mappool.txt"},
-};
-// The server password is not among them: the preload travels on the runtime's command line, where any process of
-// the user can read it.
-
+/// The server settings that every page may read before its bridge.
 void BuildPreloadCvars(char* dst, size_t size) {
     dst[0] = '\0';
     bool first = true;
-    for (const PreloadCvar& row : kPreloadCvars) {
-        if (!CL_WebHost_AppendCvarPair(dst, size, row.name, row.fallback, &first)) break;
+    for (const WebServerCvar& row : CL_WebHost_ServerCvars()) {
+        if (row.preload && !CL_WebHost_AppendCvarPair(dst, size, row.name, row.fallback, &first)) break;
     }
 }
 

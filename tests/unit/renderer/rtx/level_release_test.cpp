@@ -4,9 +4,6 @@
 
 #include <gmock/gmock.h>
 
-#include <cstdarg>
-#include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,6 +22,7 @@
 #include "renderer/vulkan/resources/buffers.h"
 #include "renderer/vulkan/resources/read_back.h"
 #include "renderer/vulkan/resources/render_targets.h"
+#include "tests/unit/renderer/rtx/recording_engine.h"
 
 namespace {
 
@@ -33,28 +31,9 @@ using ::testing::ElementsAre;
 using ::testing::IsSupersetOf;
 using ::testing::Not;
 
-std::vector<std::string> printed;
 /// The driver calls made, by name, in their order.
 std::vector<std::string> calls;
 uint64_t nextHandle;
-
-void Print(PrintLevel, const char* format, ...) {
-    char text[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof(text), format, arguments);
-    va_end(arguments);
-    printed.emplace_back(text);
-}
-
-[[noreturn]] void Raise(ErrorLevel, const char* format, ...) {
-    char text[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof(text), format, arguments);
-    va_end(arguments);
-    throw std::runtime_error(text);
-}
 
 template <typename Handle>
 Handle NewHandle() {
@@ -217,9 +196,7 @@ constexpr vk_one_time_commands kObservedOneTime = {
 class RtxLevel : public testing::Test {
 protected:
     void SetUp() override {
-        RefImport table{};
-        table.Print = Print;
-        table.RaiseError = Raise;
+        RefImport table = RecordingServices();
         table.RemoveCommand = [](const char*) {};
         table.FreeRendererAllocations = [] {};
         table.GetCvarInteger = [](const char*) { return 0; };
@@ -232,7 +209,7 @@ protected:
         vk.device = NewHandle<VkDevice>();
         vk.command_pool = NewHandle<VkCommandPool>();
         vk.descriptor_pool = NewHandle<VkDescriptorPool>();
-        printed.clear();
+        recordedPrints.clear();
         calls.clear();
     }
 
@@ -293,7 +270,7 @@ TEST_F(RtxLevel, ReleasingALevelDropsTheTracedSceneAndTheSamplersAndRemakesTheSy
     EXPECT_THAT(calls, Not(Contains("vkDestroySampler")));
     EXPECT_THAT(calls, Not(Contains("vkDestroyQueryPool")));
     EXPECT_THAT(calls, Contains("vkCreateSemaphore"));
-    EXPECT_THAT(printed, ElementsAre("RE_Shutdown( 0 )\n", "RE_Shutdown( 0 )\n"));
+    EXPECT_THAT(recordedPrints, ElementsAre("RE_Shutdown( 0 )\n", "RE_Shutdown( 0 )\n"));
     vk_destroy_sync_primitives();
 }
 
@@ -322,8 +299,8 @@ TEST_F(RtxLevel, ARebuildAskedForDuringARebuildWaitsForTheNextFrame) {
     EXPECT_THAT(calls, ElementsAre());
     EXPECT_TRUE(vk.swapchain_rebuild_pending);
     EXPECT_EQ(vk.swapchain_rebuild_reason, VK_SUBOPTIMAL_KHR);
-    EXPECT_THAT(printed, Contains("Vulkan: swapchain resize deferred in vk_present_frame (VK_SUBOPTIMAL_KHR): "
-                                  "restart already in progress\n"));
+    EXPECT_THAT(recordedPrints, Contains("Vulkan: swapchain resize deferred in vk_present_frame (VK_SUBOPTIMAL_KHR): "
+                                         "restart already in progress\n"));
     hooks.note_life(vk_life_event::kRestartEnd, "vk_begin_frame");
     EXPECT_FALSE(hooks.restart_in_progress());
 

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -25,28 +23,9 @@
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/draw/stages.h"
 #include "renderer/vulkan/pipelines/shader_modules.h"
+#include "tests/unit/renderer/rtx/recording_engine.h"
 
 namespace {
-
-std::vector<std::string> printed;
-
-void Print(PrintLevel, const char* format, ...) {
-    char text[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof(text), format, arguments);
-    va_end(arguments);
-    printed.emplace_back(text);
-}
-
-[[noreturn]] void Raise(ErrorLevel, const char* format, ...) {
-    char text[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof(text), format, arguments);
-    va_end(arguments);
-    throw std::runtime_error(text);
-}
 
 /// The modules the stand-in driver was given, by the words they were made from.
 std::map<const uint32_t*, size_t> made;
@@ -84,10 +63,7 @@ std::set<const uint32_t*> Made() {
 class ModuleSet : public testing::Test {
 protected:
     void SetUp() override {
-        RefImport table{};
-        table.Print = Print;
-        table.RaiseError = Raise;
-        R_AttachEngine(table);
+        R_AttachEngine(RecordingServices());
         vkCreateShaderModule = CreateModule;
         vkDestroyShaderModule = DestroyModule;
         r_globalFog = &globalFog_;
@@ -95,7 +71,7 @@ protected:
         r_liquid = &liquid_;
         r_fogMode = &fogMode_;
         made.clear();
-        printed.clear();
+        recordedPrints.clear();
         refused = nullptr;
     }
 
@@ -141,8 +117,8 @@ TEST_F(ModuleSet, ARefusedPostModuleDropsItsFeatureOnlyInTheVulkanModule) {
     refused = vk_spirv_module(kGlobalFog).data();
     vk_create_shader_modules();
     EXPECT_EQ(vk.modules.global_fog_frag, VK_NULL_HANDLE);
-    ASSERT_EQ(printed.size(), 1u);
-    EXPECT_EQ(printed[0],
+    ASSERT_EQ(recordedPrints.size(), 1u);
+    EXPECT_EQ(recordedPrints[0],
               "WARNING: Vulkan optional global fog shader module failed (VK_ERROR_OUT_OF_DEVICE_MEMORY); feature "
               "disabled\n");
     vk_destroy_shader_modules();

@@ -174,15 +174,7 @@ struct Harness : TestVulkan {
     }
 
     void CreatePass() {
-        VkAttachmentDescription attachment{0,
-                                           kFormat,
-                                           VK_SAMPLE_COUNT_1_BIT,
-                                           VK_ATTACHMENT_LOAD_OP_CLEAR,
-                                           VK_ATTACHMENT_STORE_OP_STORE,
-                                           VK_ATTACHMENT_LOAD_OP_DONT_CARE,
-                                           VK_ATTACHMENT_STORE_OP_DONT_CARE,
-                                           VK_IMAGE_LAYOUT_UNDEFINED,
-                                           VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL};
+        const VkAttachmentDescription attachment = ClearedAttachment(kFormat, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
         VkAttachmentReference color{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
         VkSubpassDescription subpass{};
         subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
@@ -219,40 +211,13 @@ struct Harness : TestVulkan {
                               const std::vector<Attribute>& attributes) {
         const ShaderStages stages(Module(vertex), Module(fragment), constants);
         const VertexInput vertexInput(attributes);
-        VkPipelineInputAssemblyStateCreateInfo assembly{VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
-        assembly.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
+        PipelineState state(stages, vertexInput, VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP, pipelineLayout, pass);
         VkViewport viewport{0, 0, kSize, kSize, 0, 1};
         VkRect2D scissor{{0, 0}, {kSize, kSize}};
-        VkPipelineViewportStateCreateInfo viewports{VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO};
-        viewports.viewportCount = 1;
-        viewports.pViewports = &viewport;
-        viewports.scissorCount = 1;
-        viewports.pScissors = &scissor;
-        VkPipelineRasterizationStateCreateInfo raster{VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO};
-        raster.polygonMode = VK_POLYGON_MODE_FILL;
-        raster.frontFace = VK_FRONT_FACE_CLOCKWISE;
-        raster.lineWidth = 1.0f;
-        VkPipelineMultisampleStateCreateInfo multisample{VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO};
-        multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
-        VkPipelineColorBlendAttachmentState blend{};
-        blend.colorWriteMask =
-            VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
-        VkPipelineColorBlendStateCreateInfo blending{VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO};
-        blending.attachmentCount = 1;
-        blending.pAttachments = &blend;
-        VkGraphicsPipelineCreateInfo info{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO};
-        info.stageCount = stages.size();
-        info.pStages = stages.data();
-        info.pVertexInputState = vertexInput.state();
-        info.pInputAssemblyState = &assembly;
-        info.pViewportState = &viewports;
-        info.pRasterizationState = &raster;
-        info.pMultisampleState = &multisample;
-        info.pColorBlendState = &blending;
-        info.layout = pipelineLayout;
-        info.renderPass = pass;
-        VkPipeline pipeline = VK_NULL_HANDLE;
-        EXPECT_EQ(vkCreateGraphicsPipelines(device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline), VK_SUCCESS);
+        state.viewports.pViewports = &viewport;
+        state.viewports.pScissors = &scissor;
+        VkPipeline pipeline;
+        EXPECT_EQ(state.Create(device, &pipeline), VK_SUCCESS);
         return pipeline;
     }
 

@@ -108,25 +108,10 @@ struct Device : TestVulkan {
 
     VkRenderPass CreateRenderPass(bool withDepth) {
         if (!device) return VK_NULL_HANDLE;
-        VkAttachmentDescription attachments[2] = {};
-        attachments[0] = {0,
-                          kColorFormat,
-                          VK_SAMPLE_COUNT_1_BIT,
-                          VK_ATTACHMENT_LOAD_OP_CLEAR,
-                          VK_ATTACHMENT_STORE_OP_STORE,
-                          VK_ATTACHMENT_LOAD_OP_DONT_CARE,
-                          VK_ATTACHMENT_STORE_OP_DONT_CARE,
-                          VK_IMAGE_LAYOUT_UNDEFINED,
-                          VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
-        attachments[1] = {0,
-                          kDepthFormat,
-                          VK_SAMPLE_COUNT_1_BIT,
-                          VK_ATTACHMENT_LOAD_OP_CLEAR,
-                          VK_ATTACHMENT_STORE_OP_STORE,
-                          VK_ATTACHMENT_LOAD_OP_DONT_CARE,
-                          VK_ATTACHMENT_STORE_OP_DONT_CARE,
-                          VK_IMAGE_LAYOUT_UNDEFINED,
-                          VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
+        const VkAttachmentDescription attachments[] = {
+            ClearedAttachment(kColorFormat, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL),
+            ClearedAttachment(kDepthFormat, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL),
+        };
         VkAttachmentReference color{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
         VkAttachmentReference depth{1, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
         VkSubpassDescription subpass{};
@@ -172,50 +157,24 @@ protected:
         Device& d = *harness_;
         const ShaderStages stages(d.Module(request.vertex), d.Module(request.fragment), request.constants);
         const VertexInput vertexInput(request.attributes);
-        VkPipelineInputAssemblyStateCreateInfo assembly{VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
-        assembly.topology = request.topology;
-        VkPipelineViewportStateCreateInfo viewport{VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO};
-        viewport.viewportCount = 1;
-        viewport.scissorCount = 1;
-        VkPipelineRasterizationStateCreateInfo raster{VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO};
-        raster.polygonMode = request.polygonMode;
-        raster.cullMode = VK_CULL_MODE_BACK_BIT;
-        raster.frontFace = VK_FRONT_FACE_CLOCKWISE;
-        raster.lineWidth = 1.0f;
-        VkPipelineMultisampleStateCreateInfo multisample{VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO};
-        multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
-        multisample.minSampleShading = 1.0f;
+        PipelineState state(stages, vertexInput, request.topology, request.layout, request.pass);
+        state.raster.polygonMode = request.polygonMode;
+        state.raster.cullMode = VK_CULL_MODE_BACK_BIT;
+        state.multisample.minSampleShading = 1.0f;
+        state.blend.colorWriteMask = request.colorWrites;
         VkPipelineDepthStencilStateCreateInfo depth{VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO};
         depth.depthTestEnable = VK_TRUE;
         depth.depthWriteEnable = VK_TRUE;
         depth.depthCompareOp = VK_COMPARE_OP_GREATER_OR_EQUAL;
         depth.maxDepthBounds = 1.0f;
-        VkPipelineColorBlendAttachmentState blend{};
-        blend.colorWriteMask = request.colorWrites;
-        VkPipelineColorBlendStateCreateInfo blending{VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO};
-        blending.attachmentCount = 1;
-        blending.pAttachments = &blend;
+        state.info.pDepthStencilState = request.depth ? &depth : nullptr;
         VkDynamicState dynamic[] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
         VkPipelineDynamicStateCreateInfo dynamics{VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO};
         dynamics.dynamicStateCount = 2;
         dynamics.pDynamicStates = dynamic;
-
-        VkGraphicsPipelineCreateInfo info{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO};
-        info.stageCount = stages.size();
-        info.pStages = stages.data();
-        info.pVertexInputState = vertexInput.state();
-        info.pInputAssemblyState = &assembly;
-        info.pViewportState = &viewport;
-        info.pRasterizationState = &raster;
-        info.pMultisampleState = &multisample;
-        info.pDepthStencilState = request.depth ? &depth : nullptr;
-        info.pColorBlendState = &blending;
-        info.pDynamicState = &dynamics;
-        info.layout = request.layout;
-        info.renderPass = request.pass;
-        VkPipeline pipeline = VK_NULL_HANDLE;
-        EXPECT_EQ(vkCreateGraphicsPipelines(d.device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline), VK_SUCCESS)
-            << request.vertex << " with " << request.fragment;
+        state.info.pDynamicState = &dynamics;
+        VkPipeline pipeline;
+        EXPECT_EQ(state.Create(d.device, &pipeline), VK_SUCCESS) << request.vertex << " with " << request.fragment;
         vkDestroyPipeline(d.device, pipeline, nullptr);
     }
 

@@ -99,6 +99,20 @@ protected:
     static inline std::unique_ptr<Harness> harness_;
 };
 
+/// An attachment of one sample, cleared when its pass begins and stored when it ends, with no stencil to keep, and
+/// left in `finalLayout`.
+inline VkAttachmentDescription ClearedAttachment(VkFormat format, VkImageLayout finalLayout) {
+    return {0,
+            format,
+            VK_SAMPLE_COUNT_1_BIT,
+            VK_ATTACHMENT_LOAD_OP_CLEAR,
+            VK_ATTACHMENT_STORE_OP_STORE,
+            VK_ATTACHMENT_LOAD_OP_DONT_CARE,
+            VK_ATTACHMENT_STORE_OP_DONT_CARE,
+            VK_IMAGE_LAYOUT_UNDEFINED,
+            finalLayout};
+}
+
 /// A vertex and a fragment stage, the fragment specialised with one word for each of `constants` in order. Points
 /// into itself: it is made where the pipeline is built.
 class ShaderStages {
@@ -152,4 +166,50 @@ private:
     std::vector<VkVertexInputBindingDescription> bindings_;
     std::vector<VkVertexInputAttributeDescription> attributes_;
     VkPipelineVertexInputStateCreateInfo state_{VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
+};
+
+/// The state of a graphics pipeline that draws filled, clockwise triangles of one sample into one colour attachment,
+/// writing every channel, with one viewport and scissor. A test changes what its pipeline does differently before it
+/// builds it. Points into itself: it is made where the pipeline is built.
+struct PipelineState {
+    PipelineState(const ShaderStages& stages, const VertexInput& vertexInput, VkPrimitiveTopology topology,
+                  VkPipelineLayout layout, VkRenderPass pass) {
+        assembly.topology = topology;
+        viewports.viewportCount = 1;
+        viewports.scissorCount = 1;
+        raster.polygonMode = VK_POLYGON_MODE_FILL;
+        raster.frontFace = VK_FRONT_FACE_CLOCKWISE;
+        raster.lineWidth = 1.0f;
+        multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
+        blend.colorWriteMask =
+            VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
+        blending.attachmentCount = 1;
+        blending.pAttachments = &blend;
+        info.stageCount = stages.size();
+        info.pStages = stages.data();
+        info.pVertexInputState = vertexInput.state();
+        info.pInputAssemblyState = &assembly;
+        info.pViewportState = &viewports;
+        info.pRasterizationState = &raster;
+        info.pMultisampleState = &multisample;
+        info.pColorBlendState = &blending;
+        info.layout = layout;
+        info.renderPass = pass;
+    }
+    PipelineState(const PipelineState&) = delete;
+    PipelineState& operator=(const PipelineState&) = delete;
+
+    /// Builds the pipeline of this state; it stays null where the device refuses it.
+    VkResult Create(VkDevice device, VkPipeline* pipeline) const {
+        *pipeline = VK_NULL_HANDLE;
+        return vkCreateGraphicsPipelines(device, VK_NULL_HANDLE, 1, &info, nullptr, pipeline);
+    }
+
+    VkPipelineInputAssemblyStateCreateInfo assembly{VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
+    VkPipelineViewportStateCreateInfo viewports{VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO};
+    VkPipelineRasterizationStateCreateInfo raster{VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO};
+    VkPipelineMultisampleStateCreateInfo multisample{VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO};
+    VkPipelineColorBlendAttachmentState blend{};
+    VkPipelineColorBlendStateCreateInfo blending{VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO};
+    VkGraphicsPipelineCreateInfo info{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO};
 };
