@@ -38,6 +38,20 @@ enum class CoordModifierKind {
     kOffsetThenScale,
 };
 
+/// A modifier that depends on neither time nor the entity, so that the coordinates it makes may be computed once,
+/// when the map loads, and kept with the world. The end of the list counts as one.
+constexpr bool R_CoordModifierIsStatic(CoordModifierKind kind) {
+    switch (kind) {
+        case CoordModifierKind::kNone:
+        case CoordModifierKind::kTransform:
+        case CoordModifierKind::kScale:
+        case CoordModifierKind::kOffset:
+        case CoordModifierKind::kScaleThenOffset:
+        case CoordModifierKind::kOffsetThenScale: return true;
+        default: return false;
+    }
+}
+
 /// One step from a vertex's texture coordinates toward those that are sampled.
 struct CoordModifier {
     CoordModifierKind kind = CoordModifierKind::kNone;

@@ -185,17 +185,8 @@ bool IsLiquidWithEffect(const Shader& shader) {
 }
 
 bool ModifiersStore(const PassTexture& texture) {
-    return std::ranges::all_of(texture.modifiers, [](const CoordModifier& modifier) {
-        switch (modifier.kind) {
-            case CoordModifierKind::kNone:
-            case CoordModifierKind::kTransform:
-            case CoordModifierKind::kScale:
-            case CoordModifierKind::kOffset:
-            case CoordModifierKind::kScaleThenOffset:
-            case CoordModifierKind::kOffsetThenScale: return true;
-            default: return false;
-        }
-    });
+    return std::ranges::all_of(texture.modifiers,
+                               [](const CoordModifier& modifier) { return R_CoordModifierIsStatic(modifier.kind); });
 }
 
 bool ColorsStore(const PassColor& color) {

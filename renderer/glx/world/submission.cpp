@@ -358,6 +358,19 @@ size_t SegmentLength(std::span<const Candidate> candidates, size_t from, Same sa
 
 bool SameFullness(const Candidate& a, const Candidate& b) { return a.full == b.full; }
 
+/// Hands each run of candidates alike in fullness to `draw`, counting the runs and the lone candidates.
+template <typename DrawRun>
+void ForEachFullnessRun(std::span<const Candidate> candidates, SplitResult& result, DrawRun draw) {
+    for (size_t at = 0; at < candidates.size();) {
+        const size_t length = SegmentLength(candidates, at, SameFullness);
+        const auto segment = candidates.subspan(at, length);
+        at += length;
+        ++result.segments;
+        if (length == 1) ++result.singles;
+        draw(segment);
+    }
+}
+
 /// A lone candidate drawn by itself and counted as a fallback run.
 void DrawSingleSegment(const Batch& batch, const Candidate& candidate, SplitResult& result) {
     bool indirectDraw = false;
@@ -445,19 +458,14 @@ uint32_t OuterSpans(const Batch& batch, std::span<const Candidate> candidates) {
     GLX_Add(outer.attempts, 1);
     const bool compactAllowed = GLX_WorldCvarSet(glxWorldCvars.multiDrawIndirectCompact);
     SplitResult result;
-    for (size_t at = 0; at < candidates.size();) {
-        const size_t length = SegmentLength(candidates, at, SameFullness);
-        const auto segment = candidates.subspan(at, length);
-        at += length;
-        ++result.segments;
-        if (length == 1) {
-            ++result.singles;
+    ForEachFullnessRun(candidates, result, [&](std::span<const Candidate> segment) {
+        if (segment.size() == 1) {
             DrawSingleSegment(batch, segment[0], result);
-            continue;
+            return;
         }
         if (!segment[0].full) {
             DrawPlainSegment(batch, segment, result);
-            continue;
+            return;
         }
         uint32_t drawn = 0;
         if (!compactAllowed) {
@@ -467,14 +475,14 @@ uint32_t OuterSpans(const Batch& batch, std::span<const Candidate> candidates) {
             drawn = spans.drawn;
         }
         if (!drawn && MultiDrawIndirect(batch, segment)) {
-            drawn = static_cast<uint32_t>(length);
+            drawn = static_cast<uint32_t>(segment.size());
             result.mdiRuns += drawn;
         } else if (!drawn) {
             drawn = PlainMultiDraw(batch, segment);
             result.fallbackRuns += drawn;
         }
         result.drawn += drawn;
-    }
+    });
     if (!result.drawn) return 0;
     GLX_Add(outer.batches, 1);
     GLX_Add(outer.mdiRuns, result.mdiRuns);
@@ -493,15 +501,10 @@ uint32_t PacketBatches(const Batch& batch, std::span<const Candidate> candidates
     const bool anyFull = std::ranges::any_of(candidates, &Candidate::full);
     if (!anyFull || !gl.DrawElements || !glx.MultiDrawElements) return 0;
     SplitResult result;
-    for (size_t at = 0; at < candidates.size();) {
-        const size_t length = SegmentLength(candidates, at, SameFullness);
-        const auto segment = candidates.subspan(at, length);
-        at += length;
-        ++result.segments;
-        if (length == 1) {
-            ++result.singles;
+    ForEachFullnessRun(candidates, result, [&](std::span<const Candidate> segment) {
+        if (segment.size() == 1) {
             bool indirectDraw = false;
-            if (!DrawSingle(batch, segment[0], indirectDraw)) continue;
+            if (!DrawSingle(batch, segment[0], indirectDraw)) return;
             ++result.drawn;
             ++(segment[0].full ? result.packetRuns : result.fallbackRuns);
         } else if (!segment[0].full) {
@@ -513,7 +516,7 @@ uint32_t PacketBatches(const Batch& batch, std::span<const Candidate> candidates
             GLX_Add(packets.batches, 1);
             GLX_Add(packets.packetIndexes, IndexSum(segment));
         }
-    }
+    });
     if (!result.drawn) return 0;
     GLX_Add(packets.packetRuns, result.packetRuns);
     packets.lastPacketRuns = result.packetRuns;

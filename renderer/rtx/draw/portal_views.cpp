@@ -24,7 +24,6 @@
 namespace {
 
 constexpr VkImageUsageFlags kCopyUsage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
-constexpr VkImageSubresourceRange kColorRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
 constexpr VkImageSubresourceLayers kColorLayers = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
 /// The copy is read pixel for pixel: nearest, clamped, at the base level.
 constexpr vk_sampler_key kCopySampler = {VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE, vk_mag_filter::kNearest,
@@ -98,7 +97,7 @@ bool CreateImage() {
     view.image = copy.image;
     view.viewType = VK_IMAGE_VIEW_TYPE_2D;
     view.format = copy.format;
-    view.subresourceRange = kColorRange;
+    view.subresourceRange = kColorImageBaseRange;
     result = vkCreateImageView(vk.device, &view, nullptr, &copy.view);
     if (result != VK_SUCCESS) return Failed("vkCreateImageView", result);
     vk_name(VK_OBJECT_TYPE_IMAGE, copy.image, "portal view copy");
@@ -149,19 +148,6 @@ bool CopyReady() {
     return CreateImage() && CreateDescriptor();
 }
 
-VkImageMemoryBarrier ColorBarrier(VkImage image, VkImageLayout from, VkImageLayout to, VkAccessFlags src,
-                                  VkAccessFlags dst) {
-    VkImageMemoryBarrier barrier = {VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-    barrier.srcAccessMask = src;
-    barrier.dstAccessMask = dst;
-    barrier.oldLayout = from;
-    barrier.newLayout = to;
-    barrier.srcQueueFamilyIndex = barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.image = image;
-    barrier.subresourceRange = kColorRange;
-    return barrier;
-}
-
 void Barrier(VkPipelineStageFlags from, VkPipelineStageFlags to, const std::array<VkImageMemoryBarrier, 2>& barriers) {
     vkCmdPipelineBarrier(vk.cmd->command_buffer, from, to, 0, 0, nullptr, 0, nullptr, uint32_t(barriers.size()),
                          barriers.data());
@@ -176,19 +162,21 @@ constexpr VkAccessFlags kSceneAccess =
 void KeepSceneColor() {
     vk_end_render_pass();
     const std::array<VkImageMemoryBarrier, 2> before = {
-        ColorBarrier(vk.color.image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-                     VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT),
-        ColorBarrier(copy.image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
-                     VK_ACCESS_TRANSFER_WRITE_BIT)};
+        vk_color_image_barrier(vk.color.image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                               VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                               VK_ACCESS_TRANSFER_READ_BIT),
+        vk_color_image_barrier(copy.image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
+                               VK_ACCESS_TRANSFER_WRITE_BIT)};
     Barrier(kSceneStages, VK_PIPELINE_STAGE_TRANSFER_BIT, before);
     const VkImageCopy region = {kColorLayers, {}, kColorLayers, {}, {copy.width, copy.height, 1}};
     vkCmdCopyImage(vk.cmd->command_buffer, vk.color.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, copy.image,
                    VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
     const std::array<VkImageMemoryBarrier, 2> after = {
-        ColorBarrier(vk.color.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0,
-                     kSceneAccess),
-        ColorBarrier(copy.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                     VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT)};
+        vk_color_image_barrier(vk.color.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                               VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0, kSceneAccess),
+        vk_color_image_barrier(copy.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                               VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT,
+                               VK_ACCESS_SHADER_READ_BIT)};
     Barrier(VK_PIPELINE_STAGE_TRANSFER_BIT, kSceneStages, after);
     vk_resume_main_render_pass();
     vk_forget_scene_draw_state();

@@ -26,6 +26,7 @@
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/frame/frame_loop.h"
+#include "renderer/vulkan/resources/memory.h"
 
 namespace {
 
@@ -240,19 +241,6 @@ bool BuildScene(const BuildTiming& timing, uint64_t budget) {
     return Timed(timing, &cpu.temporal, vk_rt_update_temporal_params);
 }
 
-VkImageMemoryBarrier ImageBarrier(VkImage image, VkImageLayout from, VkImageLayout to, VkAccessFlags src,
-                                  VkAccessFlags dst) {
-    VkImageMemoryBarrier barrier = {VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-    barrier.srcAccessMask = src;
-    barrier.dstAccessMask = dst;
-    barrier.oldLayout = from;
-    barrier.newLayout = to;
-    barrier.srcQueueFamilyIndex = barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.image = image;
-    barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    return barrier;
-}
-
 void Barrier(VkCommandBuffer commands, VkPipelineStageFlags from, VkPipelineStageFlags to,
              std::span<const VkImageMemoryBarrier> barriers) {
     vkCmdPipelineBarrier(commands, from, to, 0, 0, nullptr, 0, nullptr, uint32_t(barriers.size()), barriers.data());
@@ -299,12 +287,12 @@ void RecordTrace(VkCommandBuffer commands) {
 
     const uint32_t history = vk_rt_temporal.history_index & 1;
     const std::array<VkImageMemoryBarrier, kRtOutputImageCount> storage = {
-        ImageBarrier(vk_rt_output.image[kRtTracedColorImage], VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_GENERAL,
-                     kStorageAccess | VK_ACCESS_TRANSFER_READ_BIT, kStorageAccess),
-        ImageBarrier(vk_rt_output.image[1 + history], VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_GENERAL, kStorageAccess,
-                     kStorageAccess),
-        ImageBarrier(vk_rt_output.image[1 + (history ^ 1)], VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_GENERAL,
-                     kStorageAccess, kStorageAccess)};
+        vk_color_image_barrier(vk_rt_output.image[kRtTracedColorImage], VK_IMAGE_LAYOUT_GENERAL,
+                               VK_IMAGE_LAYOUT_GENERAL, kStorageAccess | VK_ACCESS_TRANSFER_READ_BIT, kStorageAccess),
+        vk_color_image_barrier(vk_rt_output.image[1 + history], VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_GENERAL,
+                               kStorageAccess, kStorageAccess),
+        vk_color_image_barrier(vk_rt_output.image[1 + (history ^ 1)], VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_GENERAL,
+                               kStorageAccess, kStorageAccess)};
     Barrier(commands, kTraceStage | VK_PIPELINE_STAGE_TRANSFER_BIT, kTraceStage, storage);
 
     const uint32_t slot = vk.frame_index & 1;
@@ -339,10 +327,11 @@ void WarnNoBlit() {
 bool RecordComposition(VkCommandBuffer commands) {
     const VkImage output = vk_rt_output.image[kRtTracedColorImage];
     const std::array<VkImageMemoryBarrier, 2> before = {
-        ImageBarrier(output, VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_SHADER_WRITE_BIT,
-                     VK_ACCESS_TRANSFER_READ_BIT),
-        ImageBarrier(vk.color.image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                     VK_ACCESS_SHADER_READ_BIT, VK_ACCESS_TRANSFER_WRITE_BIT)};
+        vk_color_image_barrier(output, VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                               VK_ACCESS_SHADER_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT),
+        vk_color_image_barrier(vk.color.image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                               VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_ACCESS_SHADER_READ_BIT,
+                               VK_ACCESS_TRANSFER_WRITE_BIT)};
     Barrier(commands, kTraceStage, VK_PIPELINE_STAGE_TRANSFER_BIT, before);
 
     bool composed = true;
@@ -362,9 +351,9 @@ bool RecordComposition(VkCommandBuffer commands) {
         composed = false;
     }
     const std::array<VkImageMemoryBarrier, 2> after = {
-        ImageBarrier(output, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL, VK_ACCESS_TRANSFER_READ_BIT,
-                     kStorageAccess),
-        ImageBarrier(
+        vk_color_image_barrier(output, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL,
+                               VK_ACCESS_TRANSFER_READ_BIT, kStorageAccess),
+        vk_color_image_barrier(
             vk.color.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
             VK_ACCESS_TRANSFER_WRITE_BIT,
             VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT)};

@@ -13,6 +13,7 @@
 #include "renderer/vulkan/api/entry_points.h"
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
+#include "renderer/vulkan/resources/memory.h"
 
 vk_rt_output_images vk_rt_output;
 
@@ -76,14 +77,8 @@ bool MoveToGeneral() {
     VkCommandBuffer commands = vk_begin_one_time_commands();
     std::array<VkImageMemoryBarrier, kRtOutputImageCount> barriers{};
     for (int i = 0; i < kRtOutputImageCount; ++i) {
-        VkImageMemoryBarrier& barrier = barriers[i];
-        barrier = {VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-        barrier.dstAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
-        barrier.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-        barrier.newLayout = VK_IMAGE_LAYOUT_GENERAL;
-        barrier.srcQueueFamilyIndex = barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-        barrier.image = vk_rt_output.image[i];
-        barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+        barriers[i] = vk_color_image_barrier(vk_rt_output.image[i], VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_GENERAL,
+                                             0, VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT);
     }
     vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_RAY_TRACING_SHADER_BIT_KHR, 0,
                          0, nullptr, 0, nullptr, uint32_t(barriers.size()), barriers.data());

@@ -187,10 +187,7 @@ void rtx_take_async_queue() {
 }
 
 void rtx_create_instance() {
-    const std::vector<VkExtensionProperties> reported = vk_loader_extension_list();
-    const vk_instance_extension_choice choice = vk_choose_instance_extensions(reported);
-    for (const char* name : choice.names) R_DeveloperPrint("instance extension: %s\n", name);
-    vk_instance_flags = choice.found;
+    const vk_enabled_instance_extensions extensions = vk_enable_instance_extensions();
 
     uint32_t loader = VK_API_VERSION_1_0;
     if (vkEnumerateInstanceVersion) {
@@ -208,15 +205,7 @@ void rtx_create_instance() {
                "support\n");
     }
 
-    const VkApplicationInfo application = {.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO,
-                                           .apiVersion = VK_MAKE_API_VERSION(0, 1, rtx_device.requested_api_minor, 0)};
-    const VkInstanceCreateInfo description = {.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO,
-                                              .flags = choice.flags,
-                                              .pApplicationInfo = &application,
-                                              .enabledExtensionCount = static_cast<uint32_t>(choice.names.size()),
-                                              .ppEnabledExtensionNames = choice.names.data()};
-    const VkResult result = vkCreateInstance(&description, nullptr, &vk_instance);
-    if (result != VK_SUCCESS) R_Fatal("Vulkan: instance creation failed with %s", vk_result_name(result));
+    vk_create_instance_for(extensions, VK_MAKE_API_VERSION(0, 1, rtx_device.requested_api_minor, 0));
 }
 
 int rtx_try_device(VkPhysicalDevice physical_device, int index) {

@@ -43,14 +43,18 @@ void StartInstance() {
 
 }  // namespace
 
-void vk_create_instance() {
-    const std::vector<VkExtensionProperties> reported = vk_loader_extension_list();
-    const vk_instance_extension_choice choice = vk_choose_instance_extensions(reported);
-    for (const char* name : choice.names) R_DeveloperPrint("instance extension: %s\n", name);
-    vk_instance_flags = choice.found;
+vk_enabled_instance_extensions vk_enable_instance_extensions() {
+    vk_enabled_instance_extensions enabled;
+    enabled.reported = vk_loader_extension_list();
+    enabled.choice = vk_choose_instance_extensions(enabled.reported);
+    for (const char* name : enabled.choice.names) R_DeveloperPrint("instance extension: %s\n", name);
+    vk_instance_flags = enabled.choice.found;
+    return enabled;
+}
 
-    const VkApplicationInfo application = {.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO,
-                                           .apiVersion = VK_API_VERSION_1_0};
+void vk_create_instance_for(const vk_enabled_instance_extensions& extensions, uint32_t api_version) {
+    const vk_instance_extension_choice& choice = extensions.choice;
+    const VkApplicationInfo application = {.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO, .apiVersion = api_version};
     const VkInstanceCreateInfo description = {.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO,
                                               .flags = choice.flags,
                                               .pApplicationInfo = &application,
@@ -59,6 +63,8 @@ void vk_create_instance() {
     const VkResult result = vkCreateInstance(&description, nullptr, &vk_instance);
     if (result != VK_SUCCESS) R_Fatal("Vulkan: instance creation failed with %s", vk_result_name(result));
 }
+
+void vk_create_instance() { vk_create_instance_for(vk_enable_instance_extensions(), VK_API_VERSION_1_0); }
 
 void vk_init_device() {
     vk = {};

@@ -30,7 +30,22 @@ vk_instance_extension_choice vk_choose_instance_extensions(std::span<const VkExt
 
 /// The instance extensions the loader reports; fatal when they cannot be read.
 std::vector<VkExtensionProperties> vk_loader_extension_list();
-/// Enumerates the loader's extensions and creates `vk_instance`. Fatal on failure.
+/// The loader's extensions and what is enabled of them. The chosen names point into `reported`, so the two travel
+/// together: it moves, and is never copied.
+struct vk_enabled_instance_extensions {
+    std::vector<VkExtensionProperties> reported;
+    vk_instance_extension_choice choice;
+
+    vk_enabled_instance_extensions() = default;
+    vk_enabled_instance_extensions(vk_enabled_instance_extensions&&) = default;
+    vk_enabled_instance_extensions(const vk_enabled_instance_extensions&) = delete;
+    vk_enabled_instance_extensions& operator=(const vk_enabled_instance_extensions&) = delete;
+};
+/// Chooses what to enable of the loader's extensions, reports it and keeps what was found in `vk_instance_flags`.
+vk_enabled_instance_extensions vk_enable_instance_extensions();
+/// Creates `vk_instance` with the enabled extensions, asking for `api_version`. Fatal on failure.
+void vk_create_instance_for(const vk_enabled_instance_extensions& extensions, uint32_t api_version);
+/// Enables the loader's extensions and creates `vk_instance` for Vulkan 1.0. Fatal on failure.
 void vk_create_instance();
 
 /// Looks up the entry points, creates or reuses the instance and the surface, selects the physical device, creates

@@ -8,18 +8,6 @@ constexpr uint32_t kColorBytes = 4;
 constexpr uint32_t kCoordBytes = 8;
 constexpr size_t kMostStages = 8;
 
-bool ModifierKeepsStatic(CoordModifierKind kind) {
-    switch (kind) {
-        case CoordModifierKind::kNone:
-        case CoordModifierKind::kTransform:
-        case CoordModifierKind::kScale:
-        case CoordModifierKind::kOffset:
-        case CoordModifierKind::kScaleThenOffset:
-        case CoordModifierKind::kOffsetThenScale: return true;
-        default: return false;
-    }
-}
-
 bool CoordsKeepStatic(const PassTexture& bundle, int index, uint32_t mask) {
     switch (bundle.coordSource) {
         case CoordSource::kUnset:
@@ -66,7 +54,7 @@ bool BundleKeepsStatic(const ShaderPass& stage, uint32_t mask, int index) {
     const PassTexture& bundle = stage.bundles[size_t(index)];
     for (const CoordModifier& modifier : bundle.modifiers) {
         if (modifier.kind == CoordModifierKind::kNone) break;
-        if (!ModifierKeepsStatic(modifier.kind)) return false;
+        if (!R_CoordModifierIsStatic(modifier.kind)) return false;
     }
     const PassColor& colors = stage.colors[size_t(index)];
     return CoordsKeepStatic(bundle, index, mask) && stage.fogAdjust == FogAdjust::kNone &&

@@ -251,3 +251,16 @@ void vk_change_image_layout(VkCommandBuffer command_buffer, VkImage image, VkIma
     vkCmdPipelineBarrier(command_buffer, source.stages, destination.stages, 0, 0, nullptr, 0, nullptr, 1, &barrier);
     ++vk.stats.legacy_barriers;
 }
+
+VkImageMemoryBarrier vk_color_image_barrier(VkImage image, VkImageLayout old_layout, VkImageLayout new_layout,
+                                            VkAccessFlags source_access, VkAccessFlags destination_access) {
+    return {.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER,
+            .srcAccessMask = source_access,
+            .dstAccessMask = destination_access,
+            .oldLayout = old_layout,
+            .newLayout = new_layout,
+            .srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
+            .dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED,
+            .image = image,
+            .subresourceRange = kColorImageBaseRange};
+}

@@ -133,3 +133,10 @@ void vk_destroy_host_buffer(vk_staging_buffer& buffer);
 /// none.
 void vk_change_image_layout(VkCommandBuffer command_buffer, VkImage image, VkImageAspectFlags aspect,
                             VkImageLayout old_layout, VkImageLayout new_layout, VkPipelineStageFlags source_stage);
+
+/// The first level and layer of a colour image.
+constexpr VkImageSubresourceRange kColorImageBaseRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+
+/// A barrier on the base of a colour image between two layouts, with the accesses its caller names, on one queue.
+VkImageMemoryBarrier vk_color_image_barrier(VkImage image, VkImageLayout old_layout, VkImageLayout new_layout,
+                                            VkAccessFlags source_access, VkAccessFlags destination_access);
