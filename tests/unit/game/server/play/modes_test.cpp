@@ -289,6 +289,32 @@ TEST_F(Domination, ADrainedPointChangesHandsWholeAndCreditsEveryTaker) {
     EXPECT_EQ(helper.client->statAssists, 1);
 }
 
+/// With and without the neutral flag.
+class DominationDefence : public Domination, public testing::WithParamInterface<bool> {};
+
+TEST_P(DominationDefence, ADefenderOnAPointDrainedToTheMiddleWinsItsHoldBack) {
+    engine.Set("g_domNeutralFlag", GetParam() ? "1" : "0");
+    GameEntity& point = Point(-700, kTeamRed);
+    GameEntity& attacker = Player({50, 0, 0}, 100, kTeamBlue);
+    RunPoint(140);
+    ASSERT_EQ(point.health, 0);
+    ASSERT_EQ(point.state.modelindex2, kTeamRed);
+    Kill(attacker);
+    GameEntity& defender = Player({-50, 0, 0}, 100, kTeamRed);
+    RunPoint(1);
+    EXPECT_EQ(point.health, -5);
+    EXPECT_EQ(point.state.modelindex2, kTeamRed);
+    EXPECT_EQ(LastTeamSound(), -1);
+    RunPoint(199);
+    EXPECT_EQ(point.health, -1000);
+    EXPECT_EQ(point.state.modelindex2, kTeamRed);
+    EXPECT_EQ(defender.client->statCaptures, 0);
+    EXPECT_EQ(defender.client->Score(), 0);
+    EXPECT_EQ(attacker.client->statCaptures, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(NeutralFlag, DominationDefence, testing::Bool());
+
 /// A red player frozen at the origin, with two team-mates who can come and go.
 class FreezeTag : public Rounds {
 protected:
