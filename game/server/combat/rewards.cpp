@@ -92,7 +92,10 @@ bool IsCombo(const GameClient& victim, const GameEntity& attacker) {
            int64_t{victim.lastHurtTime} - victim.prevHurtTime < kComboMsec;
 }
 
-bool IsInOpenAir(const GameEntity& player) { return G_IsAirborne(*player.client) && player.liquidDepth == kLiquidDry; }
+/// Off the ground and out of liquid. Flight does not count: a flyer standing on the floor is no air shot.
+bool IsInOpenAir(const GameEntity& player) {
+    return player.client->ps.groundEntityNum == kEntityNone && player.liquidDepth == kLiquidDry;
+}
 
 bool IsHighInTheAir(const GameEntity& player) {
     const Vec3 origin = player.client->ps.origin;
