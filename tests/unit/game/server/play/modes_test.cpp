@@ -362,6 +362,22 @@ TEST_F(FreezeTag, WhoBeganTheThawKeepsTheCreditWhileNear) {
     EXPECT_EQ(first->client->Score(), 0);
 }
 
+TEST_F(FreezeTag, AThawerFrozenBesideTheBodyLeavesTheCreditToWhoeverGoesOn) {
+    MoveTo(*second, {50, 0, 0});
+    Thaw(1000);
+    ASSERT_EQ(frozen->client->thawRemaining, 1000);
+    second->health = 0;
+    second->client->ps.pm_type = kPlayerFrozen;
+    G_FreezePlayer(*second, MOD_ROCKET);
+    MoveTo(*first, {-50, 0, 0});
+    Thaw(1000);
+    EXPECT_FALSE(G_IsFrozen(*frozen));
+    EXPECT_EQ(first->client->Score(), 2);
+    EXPECT_EQ(first->client->statAssists, 1);
+    EXPECT_EQ(second->client->Score(), 0);
+    EXPECT_EQ(second->client->statAssists, 0);
+}
+
 TEST_F(FreezeTag, AThawLeftAloneRunsBackAndWhoeverEndsItIsCredited) {
     MoveTo(*second, {50, 0, 0});
     Thaw(1000);
