@@ -119,6 +119,32 @@ INSTANTIATE_TEST_SUITE_P(
                         {100, 100}, {150}, false, true, kTeamRed, "(^1200^7 hp vs ^4150^7 hp)", kTeamSoundRedWinsRound},
                     RoundOutcome{{100, 100}, {150}, false, false, kTeamFree, nullptr, kTeamSoundRoundDraw}));
 
+TEST_F(Rounds, RoundMedalsGoForMoreThanHalfTheShotsAndForAWinUnhurt) {
+    const struct {
+        int shots, hits, damageTaken;
+        bool accuracy, perfect;
+    } cases[] = {{2, 1, 0, false, true}, {100, 51, 0, true, true}, {0, 0, 10, false, false}, {3, 3, 1, true, false}};
+    Open(kGameClanArena);
+    std::vector<GameEntity*> winners;
+    for (size_t i = 0; i < std::size(cases); ++i) winners.push_back(&Fighter(kTeamRed));
+    GameEntity& loser = Fighter(kTeamBlue, 0);
+    G_RoundSetState(kRoundInProgress);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        GameClient& client = *winners[i]->client;
+        client.shotsFired += cases[i].shots;
+        client.accuracyHits += cases[i].hits;
+        client.statDamageTaken += cases[i].damageTaken;
+    }
+    loser.client->ps.pm_type = kPlayerDead;
+    G_RoundSetState(kRoundOver);
+    ASSERT_EQ(level.lastRoundWinner, kTeamRed);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(winners[i]->client->medalCounts[kMedalAccuracy], cases[i].accuracy) << i;
+        EXPECT_EQ(winners[i]->client->medalCounts[kMedalPerfect], cases[i].perfect) << i;
+    }
+    EXPECT_EQ(loser.client->medalCounts[kMedalPerfect], 0);
+}
+
 TEST_F(Rounds, WithoutACountdownTheRoundStartsInTheCallThatBeganIt) {
     engine.Set("g_roundWarmupDelay", "0");
     Open(kGameClanArena);
