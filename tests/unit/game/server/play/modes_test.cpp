@@ -9,6 +9,7 @@
 #include "game/server/modes/round_machine.h"
 #include "game/server/modes/teams.h"
 #include "game/server/settings/cvars.h"
+#include "game/server/stats/achievements.h"
 #include "tests/unit/game/server/play/arena.h"
 
 namespace {
@@ -313,6 +314,46 @@ TEST_F(Domination, ADrainedPointChangesHandsWholeAndCreditsEveryTaker) {
     EXPECT_EQ(capturer.client->statCaptures, 1);
     EXPECT_EQ(helper.client->Score(), 15);
     EXPECT_EQ(helper.client->statAssists, 1);
+}
+
+TEST_F(Domination, EachIntervalPaysTheOwnersAndAnnouncesOnlyANewLeader) {
+    GameEntity& point = Point(1000, kTeamBlue);
+    Fighter(kTeamRed);  // Neither side forfeits.
+    Fighter(kTeamBlue);
+    level.teamScores[kTeamRed] = 10;
+    level.teamScores[kTeamBlue] = 9;
+    constexpr int kIntervalFrames = 5000 / kFrameMsec;
+    RunPoint(kIntervalFrames);
+    EXPECT_EQ(level.teamScores[kTeamBlue], 10);
+    EXPECT_EQ(LastTeamSound(), -1);
+    RunPoint(kIntervalFrames);
+    EXPECT_EQ(level.teamScores[kTeamBlue], 11);
+    EXPECT_EQ(LastTeamSound(), kTeamSoundBlueTookLead);
+    EXPECT_EQ(level.teamScores[kTeamRed], 10);
+    EXPECT_EQ(point.state.modelindex2, kTeamBlue);
+}
+
+TEST_F(Domination, HoldingThreePointsForHalfAMinuteIsAnAchievement) {
+    std::string points;
+    for (const int x : {0, 1000, 2000}) {
+        points += B_FormatTemp("{ \"classname\" \"team_dom_point\" \"origin\" \"%d 3000 0\" \"count\" \"100\" }\n", x);
+    }
+    Open(kGameDomination, points);
+    GameEntity& holder = Fighter(kTeamRed);
+    GameEntity& other = Fighter(kTeamBlue);
+    Run(kFrameMsec);
+    for (GameEntity* point : level.domPoints) {
+        if (point) point->state.modelindex2 = kTeamRed;
+    }
+    constexpr int kIntervalMsec = 5000;
+    Run(5 * kIntervalMsec);
+    EXPECT_EQ(holder.client->domHoldSeconds, 25);
+    EXPECT_TRUE(engine.achievements.empty());
+    Run(kIntervalMsec);
+    EXPECT_EQ(holder.client->domHoldSeconds, 30);
+    EXPECT_EQ(other.client->domHoldSeconds, 0);
+    EXPECT_THAT(engine.achievements, testing::ElementsAre(std::pair(holder.Number(), int{kAchievementDominationHold})));
+    EXPECT_EQ(level.teamScores[kTeamRed], 18);
 }
 
 /// With and without the neutral flag.
