@@ -39,6 +39,31 @@ protected:
     }
 };
 
+TEST_F(Rewards, UnderQuadHogOnlyAKillWithTheQuadScores) {
+    const struct {
+        GameType type;
+        const char* quadHog;
+        bool attackerHasQuad, victimHasQuad;
+        int score;
+    } cases[] = {
+        {kGameFreeForAll, "0", false, false, 1}, {kGameFreeForAll, "1", false, false, 0},
+        {kGameFreeForAll, "1", true, false, 1},  {kGameFreeForAll, "1", false, true, 1},
+        {kGameFreeForAll, "2", true, false, 0},  {kGameTeamDeathmatch, "1", false, false, 1},
+    };
+    for (const auto& c : cases) {
+        Play(c.type);
+        engine.Set("g_quadHog", c.quadHog);
+        attacker.client->ps.persistant[kPersistScore] = 0;
+        attacker.client->currentTeam = kTeamRed;
+        victim.client->currentTeam = kTeamBlue;
+        attacker.client->ps.powerups[kPowerupQuad] = c.attackerHasQuad ? kPowerupForever : 0;
+        victim.client->ps.powerups[kPowerupQuad] = c.victimHasQuad ? kPowerupForever : 0;
+        Kill(victim, attacker, MOD_ROCKET);
+        EXPECT_EQ(attacker.client->Score(), c.score)
+            << c.type << " g_quadHog " << c.quadHog << " " << c.attackerHasQuad << c.victimHasQuad;
+    }
+}
+
 TEST_F(Rewards, MedalsGoByHowAndWhereTheVictimDied) {
     constexpr int kNow = FakeEngine::kStartTime;
     const struct {
