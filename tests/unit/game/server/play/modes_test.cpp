@@ -5,6 +5,7 @@
 #include "game/server/entities/search.h"
 #include "game/server/match/ranks.h"
 
+#include "game/server/modes/domination.h"
 #include "game/server/modes/freeze_tag.h"
 #include "game/server/modes/round_machine.h"
 #include "game/server/modes/teams.h"
@@ -354,6 +355,34 @@ TEST_F(Domination, HoldingThreePointsForHalfAMinuteIsAnAchievement) {
     EXPECT_EQ(other.client->domHoldSeconds, 0);
     EXPECT_THAT(engine.achievements, testing::ElementsAre(std::pair(holder.Number(), int{kAchievementDominationHold})));
     EXPECT_EQ(level.teamScores[kTeamRed], 18);
+}
+
+TEST_F(Domination, APlayerRespawnsNearAnOwnedPointOnlyWhenItHasTwoClearSpots) {
+    std::string map;
+    const auto addPoint = [&](int x, const char* target, int spots) {
+        map += B_FormatTemp(R"({ "classname" "team_dom_point" "origin" "%d 3000 0" "count" "100" "target" "%s" })"
+                            "\n",
+                            x, target);
+        for (int i = 1; i <= spots; ++i) {
+            map += B_FormatTemp(R"({ "classname" "info_player_deathmatch" "targetname" "%s" "origin" "%d 3200 0" })"
+                                "\n",
+                                target, x + 200 * i);
+        }
+    };
+    addPoint(0, "HILL", 2);
+    addPoint(2000, "lone", 1);
+    Open(kGameDomination, map);
+    GameEntity& player = Fighter(kTeamRed);
+    Run(kFrameMsec);
+    EXPECT_FALSE(G_DomSelectSpawn(player)) << "nothing owned";
+    level.domPoints[1]->state.modelindex2 = kTeamRed;
+    EXPECT_FALSE(G_DomSelectSpawn(player)) << "a single spot";
+    level.domPoints[0]->state.modelindex2 = kTeamRed;
+    level.domPoints[1]->state.modelindex2 = kTeamBlue;
+    const std::optional<SpawnPlace> place = G_DomSelectSpawn(player);
+    ASSERT_TRUE(place);
+    EXPECT_STRCASEEQ(place->spot->targetname, "hill");
+    EXPECT_EQ(place->origin, place->spot->state.origin + kVecUp * 9);
 }
 
 /// With and without the neutral flag.
