@@ -36,11 +36,12 @@ int ReportedTotal(const GameClient& client, Medal medal) {
     return client.medalCounts[medal == kMedalQuadGod ? kMedalPerforated : medal];
 }
 
+/// Quad Hog is played in Free For All only; elsewhere the setting leaves the score alone.
 void ScoreKill(GameEntity& victim, GameEntity& attacker) {
     const Vec3 origin = victim.currentOrigin;
-    if (g_quadHog.integer) {
+    if (G_QuadHogActive()) {
         const bool involvesHog = attacker.client->HasPowerup(kPowerupQuad) || victim.client->HasPowerup(kPowerupQuad);
-        if (g_quadHog.integer == 1 && G_QuadHogActive() && involvesHog) G_AddScore(attacker, origin, 1);
+        if (g_quadHog.integer == 1 && involvesHog) G_AddScore(attacker, origin, 1);
         return;
     }
     G_AddScore(attacker, origin, G_IsInfected(*victim.client) ? g_rrInfectedZombieFragBonus.integer : 1);
@@ -92,7 +93,10 @@ bool IsCombo(const GameClient& victim, const GameEntity& attacker) {
            int64_t{victim.lastHurtTime} - victim.prevHurtTime < kComboMsec;
 }
 
-bool IsInOpenAir(const GameEntity& player) { return G_IsAirborne(*player.client) && player.liquidDepth == kLiquidDry; }
+/// Off the ground and out of liquid. Flight does not count: a flyer standing on the floor is no air shot.
+bool IsInOpenAir(const GameEntity& player) {
+    return player.client->ps.groundEntityNum == kEntityNone && player.liquidDepth == kLiquidDry;
+}
 
 bool IsHighInTheAir(const GameEntity& player) {
     const Vec3 origin = player.client->ps.origin;

@@ -123,10 +123,16 @@ void CapturePoint(GameEntity& point, const Occupants& occupants) {
     }
 }
 
-/// Whether the owner's hold is down to less than a step. A crowd can push it past the middle in one frame.
-bool HoldIsSpent(const GameEntity& point, int step) {
+/// Whether this frame's change takes the point from its owner: the change runs against the owner (a contest runs
+/// against whoever holds the point) while the owner's hold is down to less than a step. A crowd can push the value
+/// past the middle in one frame; the owner then loses the point on the next push against it. A defender who steps
+/// onto a point drained to the middle only wins its hold back.
+bool TakesPointFromOwner(const GameEntity& point, int step, int64_t change, bool isContested) {
     const Team owner = OwnerOf(point);
-    return owner != kTeamFree && (owner == kTeamRed ? -point.health : point.health) < step;
+    if (owner == kTeamFree) return false;
+    const int towardOwner = owner == kTeamRed ? -1 : 1;
+    const bool runsAgainstOwner = isContested || change * towardOwner < 0;
+    return runsAgainstOwner && point.health * towardOwner < step;
 }
 
 void G_DomPointFrame(GameEntity& point) {
@@ -138,14 +144,14 @@ void G_DomPointFrame(GameEntity& point) {
     const int towardMiddle = (point.health < 0) - (point.health > 0);
     const int64_t change = isContested ? towardMiddle * PushOf(2, step)
                                        : PushOf(occupants.blue.size(), step) - PushOf(occupants.red.size(), step);
-    const bool wasSpent = HoldIsSpent(point, step);
+    const bool takesFromOwner = TakesPointFromOwner(point, step, change, isContested);
     point.health = std::clamp(G_Saturated(point.health + change), -kFullValue, kFullValue);
     // Clients see where the push has brought the value; a change of hands shows from the next frame on.
     point.state.generic1 = std::abs(point.health) / kValuePerPercent;
     point.state.eventParm = point.health > 0 ? kTeamBlue : kTeamRed;
     point.state.weapon = StatusOf(point, occupants);
     if (change == 0) return;
-    if (wasSpent || (isContested && point.health == 0)) LosePoint(point);
+    if (takesFromOwner || (isContested && point.health == 0)) LosePoint(point);
     if (std::abs(point.health) == kFullValue && OwnerOf(point) == kTeamFree) CapturePoint(point, occupants);
 }
 

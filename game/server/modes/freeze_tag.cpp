@@ -65,16 +65,18 @@ bool KeepsThawing(const GameClient& frozen, int number) {
     return frozen.beingThawed && G_IsClientSlot(frozen.thawerEntity) && number == frozen.thawerEntity;
 }
 
-/// The one who began the thaw keeps the credit while it stays near.
+/// The one who began the thaw keeps the credit while it stays near and can still thaw: a team-mate who has been
+/// frozen beside the body leaves the credit to whoever goes on with the work.
 GameEntity* FindThawer(const GameEntity& frozen) {
     GameEntity* able = nullptr;
     GameEntity* earlier = nullptr;
     for (const int number : G_EntitiesAround(frozen.currentOrigin, g_freezeThawRadius.value)) {
         GameEntity& candidate = gameEntities[number];
-        if (!able && CanThaw(candidate, frozen)) able = &candidate;
+        if (!CanThaw(candidate, frozen)) continue;
+        if (!able) able = &candidate;
         if (KeepsThawing(*frozen.client, number)) earlier = &candidate;
     }
-    return able && earlier ? earlier : able;
+    return earlier ? earlier : able;
 }
 
 void ThawBy(GameEntity& player, const GameEntity& thawer, int msec) {

@@ -5,10 +5,12 @@
 #include "game/server/entities/search.h"
 #include "game/server/match/ranks.h"
 
+#include "game/server/modes/domination.h"
 #include "game/server/modes/freeze_tag.h"
 #include "game/server/modes/round_machine.h"
 #include "game/server/modes/teams.h"
 #include "game/server/settings/cvars.h"
+#include "game/server/stats/achievements.h"
 #include "tests/unit/game/server/play/arena.h"
 
 namespace {
@@ -118,6 +120,32 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundOutcome{
                         {100, 100}, {150}, false, true, kTeamRed, "(^1200^7 hp vs ^4150^7 hp)", kTeamSoundRedWinsRound},
                     RoundOutcome{{100, 100}, {150}, false, false, kTeamFree, nullptr, kTeamSoundRoundDraw}));
+
+TEST_F(Rounds, RoundMedalsGoForMoreThanHalfTheShotsAndForAWinUnhurt) {
+    const struct {
+        int shots, hits, damageTaken;
+        bool accuracy, perfect;
+    } cases[] = {{2, 1, 0, false, true}, {100, 51, 0, true, true}, {0, 0, 10, false, false}, {3, 3, 1, true, false}};
+    Open(kGameClanArena);
+    std::vector<GameEntity*> winners;
+    for (size_t i = 0; i < std::size(cases); ++i) winners.push_back(&Fighter(kTeamRed));
+    GameEntity& loser = Fighter(kTeamBlue, 0);
+    G_RoundSetState(kRoundInProgress);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        GameClient& client = *winners[i]->client;
+        client.shotsFired += cases[i].shots;
+        client.accuracyHits += cases[i].hits;
+        client.statDamageTaken += cases[i].damageTaken;
+    }
+    loser.client->ps.pm_type = kPlayerDead;
+    G_RoundSetState(kRoundOver);
+    ASSERT_EQ(level.lastRoundWinner, kTeamRed);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(winners[i]->client->medalCounts[kMedalAccuracy], cases[i].accuracy) << i;
+        EXPECT_EQ(winners[i]->client->medalCounts[kMedalPerfect], cases[i].perfect) << i;
+    }
+    EXPECT_EQ(loser.client->medalCounts[kMedalPerfect], 0);
+}
 
 TEST_F(Rounds, WithoutACountdownTheRoundStartsInTheCallThatBeganIt) {
     engine.Set("g_roundWarmupDelay", "0");
@@ -289,6 +317,100 @@ TEST_F(Domination, ADrainedPointChangesHandsWholeAndCreditsEveryTaker) {
     EXPECT_EQ(helper.client->statAssists, 1);
 }
 
+TEST_F(Domination, EachIntervalPaysTheOwnersAndAnnouncesOnlyANewLeader) {
+    GameEntity& point = Point(1000, kTeamBlue);
+    Fighter(kTeamRed);  // Neither side forfeits.
+    Fighter(kTeamBlue);
+    level.teamScores[kTeamRed] = 10;
+    level.teamScores[kTeamBlue] = 9;
+    constexpr int kIntervalFrames = 5000 / kFrameMsec;
+    RunPoint(kIntervalFrames);
+    EXPECT_EQ(level.teamScores[kTeamBlue], 10);
+    EXPECT_EQ(LastTeamSound(), -1);
+    RunPoint(kIntervalFrames);
+    EXPECT_EQ(level.teamScores[kTeamBlue], 11);
+    EXPECT_EQ(LastTeamSound(), kTeamSoundBlueTookLead);
+    EXPECT_EQ(level.teamScores[kTeamRed], 10);
+    EXPECT_EQ(point.state.modelindex2, kTeamBlue);
+}
+
+TEST_F(Domination, HoldingThreePointsForHalfAMinuteIsAnAchievement) {
+    std::string points;
+    for (const int x : {0, 1000, 2000}) {
+        points += B_FormatTemp("{ \"classname\" \"team_dom_point\" \"origin\" \"%d 3000 0\" \"count\" \"100\" }\n", x);
+    }
+    Open(kGameDomination, points);
+    GameEntity& holder = Fighter(kTeamRed);
+    GameEntity& other = Fighter(kTeamBlue);
+    Run(kFrameMsec);
+    for (GameEntity* point : level.domPoints) {
+        if (point) point->state.modelindex2 = kTeamRed;
+    }
+    constexpr int kIntervalMsec = 5000;
+    Run(5 * kIntervalMsec);
+    EXPECT_EQ(holder.client->domHoldSeconds, 25);
+    EXPECT_TRUE(engine.achievements.empty());
+    Run(kIntervalMsec);
+    EXPECT_EQ(holder.client->domHoldSeconds, 30);
+    EXPECT_EQ(other.client->domHoldSeconds, 0);
+    EXPECT_THAT(engine.achievements, testing::ElementsAre(std::pair(holder.Number(), int{kAchievementDominationHold})));
+    EXPECT_EQ(level.teamScores[kTeamRed], 18);
+}
+
+TEST_F(Domination, APlayerRespawnsNearAnOwnedPointOnlyWhenItHasTwoClearSpots) {
+    std::string map;
+    const auto addPoint = [&](int x, const char* target, int spots) {
+        map += B_FormatTemp(R"({ "classname" "team_dom_point" "origin" "%d 3000 0" "count" "100" "target" "%s" })"
+                            "\n",
+                            x, target);
+        for (int i = 1; i <= spots; ++i) {
+            map += B_FormatTemp(R"({ "classname" "info_player_deathmatch" "targetname" "%s" "origin" "%d 3200 0" })"
+                                "\n",
+                                target, x + 200 * i);
+        }
+    };
+    addPoint(0, "HILL", 2);
+    addPoint(2000, "lone", 1);
+    Open(kGameDomination, map);
+    GameEntity& player = Fighter(kTeamRed);
+    Run(kFrameMsec);
+    EXPECT_FALSE(G_DomSelectSpawn(player)) << "nothing owned";
+    level.domPoints[1]->state.modelindex2 = kTeamRed;
+    EXPECT_FALSE(G_DomSelectSpawn(player)) << "a single spot";
+    level.domPoints[0]->state.modelindex2 = kTeamRed;
+    level.domPoints[1]->state.modelindex2 = kTeamBlue;
+    const std::optional<SpawnPlace> place = G_DomSelectSpawn(player);
+    ASSERT_TRUE(place);
+    EXPECT_STRCASEEQ(place->spot->targetname, "hill");
+    EXPECT_EQ(place->origin, place->spot->state.origin + kVecUp * 9);
+}
+
+/// With and without the neutral flag.
+class DominationDefence : public Domination, public testing::WithParamInterface<bool> {};
+
+TEST_P(DominationDefence, ADefenderOnAPointDrainedToTheMiddleWinsItsHoldBack) {
+    engine.Set("g_domNeutralFlag", GetParam() ? "1" : "0");
+    GameEntity& point = Point(-700, kTeamRed);
+    GameEntity& attacker = Player({50, 0, 0}, 100, kTeamBlue);
+    RunPoint(140);
+    ASSERT_EQ(point.health, 0);
+    ASSERT_EQ(point.state.modelindex2, kTeamRed);
+    Kill(attacker);
+    GameEntity& defender = Player({-50, 0, 0}, 100, kTeamRed);
+    RunPoint(1);
+    EXPECT_EQ(point.health, -5);
+    EXPECT_EQ(point.state.modelindex2, kTeamRed);
+    EXPECT_EQ(LastTeamSound(), -1);
+    RunPoint(199);
+    EXPECT_EQ(point.health, -1000);
+    EXPECT_EQ(point.state.modelindex2, kTeamRed);
+    EXPECT_EQ(defender.client->statCaptures, 0);
+    EXPECT_EQ(defender.client->Score(), 0);
+    EXPECT_EQ(attacker.client->statCaptures, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(NeutralFlag, DominationDefence, testing::Bool());
+
 /// A red player frozen at the origin, with two team-mates who can come and go.
 class FreezeTag : public Rounds {
 protected:
@@ -334,6 +456,22 @@ TEST_F(FreezeTag, WhoBeganTheThawKeepsTheCreditWhileNear) {
     EXPECT_EQ(second->client->Score(), 2);
     EXPECT_EQ(second->client->statAssists, 1);
     EXPECT_EQ(first->client->Score(), 0);
+}
+
+TEST_F(FreezeTag, AThawerFrozenBesideTheBodyLeavesTheCreditToWhoeverGoesOn) {
+    MoveTo(*second, {50, 0, 0});
+    Thaw(1000);
+    ASSERT_EQ(frozen->client->thawRemaining, 1000);
+    second->health = 0;
+    second->client->ps.pm_type = kPlayerFrozen;
+    G_FreezePlayer(*second, MOD_ROCKET);
+    MoveTo(*first, {-50, 0, 0});
+    Thaw(1000);
+    EXPECT_FALSE(G_IsFrozen(*frozen));
+    EXPECT_EQ(first->client->Score(), 2);
+    EXPECT_EQ(first->client->statAssists, 1);
+    EXPECT_EQ(second->client->Score(), 0);
+    EXPECT_EQ(second->client->statAssists, 0);
 }
 
 TEST_F(FreezeTag, AThawLeftAloneRunsBackAndWhoeverEndsItIsCredited) {
