@@ -208,33 +208,44 @@ TEST_F(Shaders, AStageThatSwallowsItsBracesEndsTheText) {
     EXPECT_THAT(TakePrinted(), HasSubstr("WARNING: no matching '}' found\n"));
 }
 
-TEST_F(Shaders, HostileScriptsGiveShadersAndNoCrash) {
+TEST_F(Shaders, HostileScriptsGiveWorkingOrDefaultShaders) {
     const std::string huge(3000, 'x');
-    const std::string texts[] = {
-        "test\n{\n{ map " + huge + "\n}\n}\n",
-        "test\n{\nskyParms " + huge + " 0 " + huge + "\n}\n",
-        "test\n{\nb3map_lightImage " + huge + "\n{ map a }\n}\n",
-        "test\n{\n{ map *lightmap99999999999999999999\n}\n}\n",
-        "test\n{\n{ animMap 1e39 a a\ntcMod stretch noise 1e39 -1e39 nan inf\n}\n}\n",
-        "test\n{\n{ map a\n}\n}\n" + std::string("\0\0{\n", 4),
-        "test\n{\n{ map a /* the comment does not end\n",
-        "test\n{\n\"{ map a }\n}\n",
-        huge + "\n{\n{ map a }\n}\n",
-        std::string(200, '{') + std::string(200, '}'),
+    const struct {
+        std::string text;
+        bool fails;
+        size_t stages;
+    } scripts[] = {
+        {"test\n{\n{ map " + huge + "\n}\n}\n", true, 0},
+        {"test\n{\nskyParms " + huge + " 0 " + huge + "\n}\n", false, 0},
+        {"test\n{\nb3map_lightImage " + huge + "\n{ map a }\n}\n", false, 1},
+        {"test\n{\n{ map *lightmap99999999999999999999\n}\n}\n", false, 1},
+        {"test\n{\n{ animMap 1e39 a a\ntcMod stretch noise 1e39 -1e39 nan inf\n}\n}\n", false, 1},
+        {"test\n{\n{ map a\n}\n}\n" + std::string("\0\0{\n", 4), false, 1},
+        {"test\n{\n{ map a /* the comment does not end\n", true, 0},
+        {"test\n{\n\"{ map a }\n}\n", true, 0},
+        {huge + "\n{\n{ map a }\n}\n", true, 0},
+        {std::string(200, '{') + std::string(200, '}'), true, 0},
     };
-    const std::string conditions[] = {
-        "if ( \"" + huge + "\" == $" + huge + " )\n{ map a }",
-        "if ( $vid_width >= 99999999999999999999 && ( ) )\n{ map a }",
-        "if ( 1 ) if ( 0 ) elif ( 1 ) else else\n{ map a }",
-    };
-    for (const std::string& text : texts) {
+    for (const auto& script : scripts) {
+        SCOPED_TRACE(script.text.substr(0, 40));
         files.clear();
         AddImage("a.tga");
-        AddFile("scripts/test.shader", text);
+        AddFile("scripts/test.shader", script.text);
         Restart();
-        EXPECT_NE(R_FindOrLoadShader("test", 0, true), nullptr);
+        const Shader& shader = Find("test", 0);
+        EXPECT_EQ(shader.isDefault, script.fails);
+        EXPECT_EQ(shader.explicitlyDefined, !script.fails);
+        EXPECT_EQ(shader.stages.size(), script.stages);
     }
-    for (const std::string& body : conditions) EXPECT_NE(&Parse(body, ".shaderx"), nullptr);
+    const std::pair<std::string, bool> conditions[] = {
+        {"if ( \"" + huge + "\" == $" + huge + " )\n{ map a }", true},
+        {"if ( $vid_width >= 99999999999999999999 && ( ) )\n{ map a }", true},
+        {"if ( 1 ) if ( 0 ) elif ( 1 ) else else\n{ map a }", false},
+    };
+    for (const auto& [body, fails] : conditions) {
+        SCOPED_TRACE(body.substr(0, 40));
+        EXPECT_EQ(Parse(body, ".shaderx").isDefault, fails);
+    }
     TakePrinted();
 }
 
