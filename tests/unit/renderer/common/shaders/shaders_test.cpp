@@ -262,6 +262,37 @@ TEST_F(Shaders, AScriptThatCannotBeReadIsSkippedAndPathsKeepEveryCharacter) {
     EXPECT_EQ(ImageOf(good.stages[0]), path);
 }
 
+TEST_F(Shaders, TwoKnownBrokenRetailScriptsAreMendedAndNoOtherFile) {
+    // A file of that name and size, with the piece of text that identifies it, has known stretches commented out.
+    // What they hold here would drop the whole file: an unclosed brace, or a name without a body.
+    const auto retailFile = [](size_t size, size_t evidenceAt, const std::string& evidence,
+                               std::initializer_list<size_t> stretchStarts) {
+        std::string text = "good\n{\n{ map a }\n}\n" + std::string(size, ' ');
+        text.resize(size);
+        const std::string unclosed = "broken\n{\n";
+        for (const size_t start : stretchStarts) text.replace(start + 4, unclosed.size(), unclosed);
+        text.replace(evidenceAt, evidence.size(), evidence);
+        return text;
+    };
+    const std::string sky = retailFile(35910, 15678, "\tcloudparms ", {10199, 15529});
+    const std::string sfx = retailFile(116073, 93457, "textures/sfx/xfinalfog\r\n", {});
+    std::string otherSky = sky;
+    otherSky[15679] = 'C';
+    const struct {
+        const char* name;
+        const std::string& text;
+        bool mended;
+    } cases[] = {{"sky", sky, true}, {"sfx", sfx, true}, {"sky", otherSky, false}, {"other", sky, false}};
+    for (const auto& [name, text, mended] : cases) {
+        files.clear();
+        AddImage("a.tga");
+        AddFile(std::string("scripts/") + name + ".shader", text);
+        Restart();
+        EXPECT_EQ(Find("good").isDefault, !mended) << name;
+    }
+    TakePrinted();
+}
+
 TEST_F(Shaders, SkyAndFogNeedNoStages) {
     const Shader& sky = Parse("b3map_sun 2 1 0 100 90 0\nskyParms box 0 -");
     EXPECT_EQ(sky.sort, kSortSky);
