@@ -11,11 +11,8 @@ constexpr uint32_t kBlendOverByAlpha = GLS_SRCBLEND_ONE | GLS_DSTBLEND_SRC_ALPHA
 constexpr uint32_t kCutOutState = GLS_ATEST_GE_80 | GLS_DEPTHMASK_TRUE;
 
 bool R_CoordModifiersAreStatic(const ShaderPass& stage) {
-    return std::ranges::none_of(stage.bundles[0].modifiers, [](const CoordModifier& modifier) {
-        using enum CoordModifierKind;
-        return modifier.kind == kTurbulent || modifier.kind == kScroll || modifier.kind == kStretch ||
-               modifier.kind == kRotate || modifier.kind == kEntityTranslate;
-    });
+    return std::ranges::all_of(stage.bundles[0].modifiers,
+                               [](const CoordModifier& modifier) { return R_CoordModifierIsStatic(modifier.kind); });
 }
 
 /// Whether a stage looks like an effect that is laid over the one chosen so far.

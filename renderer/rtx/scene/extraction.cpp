@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 
 #include "renderer/common/engine/services.h"
 #include "renderer/common/models/iqm.h"
@@ -151,10 +150,8 @@ void ReportWorld(const vk_rt_geometry& geometry, const WorldCounts& counts) {
 const Shader* MeshShader(const refEntity& entity, const MeshSurface& mesh, bool md3) {
     if (entity.customShader) return R_GetShaderByHandle(entity.customShader);
     if (entity.customSkin > 0 && R_IsCustomSkin(entity.customSkin)) {
-        for (const SkinSurface& surface : R_SkinForHandle(entity.customSkin).surfaces) {
-            if (!std::strcmp(surface.name, mesh.name)) return surface.shader ? surface.shader : DefaultShader();
-        }
-        return DefaultShader();
+        const Shader* shader = R_SkinForHandle(entity.customSkin).ShaderFor(mesh.name);
+        return shader ? shader : DefaultShader();
     }
     if (!mesh.shaders.empty()) {
         const size_t choice = md3 ? size_t(std::max(entity.skinNumber, 0)) % mesh.shaders.size() : 0;

@@ -3,6 +3,7 @@
 
 #include "renderer/common/models/iqm.h"
 #include "renderer/common/models/model.h"
+#include "renderer/common/models/skin.h"
 #include "renderer/common/scene/scene_entity.h"
 #include "renderer/common/shaders/registry.h"
 #include "renderer/common/shaders/shader.h"
@@ -211,6 +212,18 @@ TEST_F(RtExtraction, MdrModelsAreTracedAsTheirBoxWhereTheyStand) {
         EXPECT_STREQ(geometry.materials[0].name, builtinShaders.missing->name);
         EXPECT_THAT(traced[0], IsNear(Placed(placement, mins)));
         EXPECT_THAT(traced[6], IsNear(Placed(placement, maxs)));
+    }
+}
+
+TEST_F(RtExtraction, ModelsAreTracedWithTheShadersOfTheirSkins) {
+    R_InitSkinTable();
+    AddFile("two.skin", "body,textures/red\nhead,textures/blue\n");
+    refEntity entity = EntityAt({}, kRefModel, Register("m.md3", MakeMd3()));
+    // A skin made from a shader's name puts that shader on every surface.
+    for (const auto& [skin, shader] : {std::pair{"textures/green", "textures/green"}, {"two.skin", "textures/red"}}) {
+        entity.customSkin = RE_RegisterSkin(skin);
+        ASSERT_FALSE(Traced(entity).empty()) << skin;
+        EXPECT_STREQ(geometry.materials[0].name, shader) << skin;
     }
 }
 

@@ -208,33 +208,44 @@ TEST_F(Shaders, AStageThatSwallowsItsBracesEndsTheText) {
     EXPECT_THAT(TakePrinted(), HasSubstr("WARNING: no matching '}' found\n"));
 }
 
-TEST_F(Shaders, HostileScriptsGiveShadersAndNoCrash) {
+TEST_F(Shaders, HostileScriptsGiveWorkingOrDefaultShaders) {
     const std::string huge(3000, 'x');
-    const std::string texts[] = {
-        "test\n{\n{ map " + huge + "\n}\n}\n",
-        "test\n{\nskyParms " + huge + " 0 " + huge + "\n}\n",
-        "test\n{\nb3map_lightImage " + huge + "\n{ map a }\n}\n",
-        "test\n{\n{ map *lightmap99999999999999999999\n}\n}\n",
-        "test\n{\n{ animMap 1e39 a a\ntcMod stretch noise 1e39 -1e39 nan inf\n}\n}\n",
-        "test\n{\n{ map a\n}\n}\n" + std::string("\0\0{\n", 4),
-        "test\n{\n{ map a /* the comment does not end\n",
-        "test\n{\n\"{ map a }\n}\n",
-        huge + "\n{\n{ map a }\n}\n",
-        std::string(200, '{') + std::string(200, '}'),
+    const struct {
+        std::string text;
+        bool fails;
+        size_t stages;
+    } scripts[] = {
+        {"test\n{\n{ map " + huge + "\n}\n}\n", true, 0},
+        {"test\n{\nskyParms " + huge + " 0 " + huge + "\n}\n", false, 0},
+        {"test\n{\nb3map_lightImage " + huge + "\n{ map a }\n}\n", false, 1},
+        {"test\n{\n{ map *lightmap99999999999999999999\n}\n}\n", false, 1},
+        {"test\n{\n{ animMap 1e39 a a\ntcMod stretch noise 1e39 -1e39 nan inf\n}\n}\n", false, 1},
+        {"test\n{\n{ map a\n}\n}\n" + std::string("\0\0{\n", 4), false, 1},
+        {"test\n{\n{ map a /* the comment does not end\n", true, 0},
+        {"test\n{\n\"{ map a }\n}\n", true, 0},
+        {huge + "\n{\n{ map a }\n}\n", true, 0},
+        {std::string(200, '{') + std::string(200, '}'), true, 0},
     };
-    const std::string conditions[] = {
-        "if ( \"" + huge + "\" == $" + huge + " )\n{ map a }",
-        "if ( $vid_width >= 99999999999999999999 && ( ) )\n{ map a }",
-        "if ( 1 ) if ( 0 ) elif ( 1 ) else else\n{ map a }",
-    };
-    for (const std::string& text : texts) {
+    for (const auto& script : scripts) {
+        SCOPED_TRACE(script.text.substr(0, 40));
         files.clear();
         AddImage("a.tga");
-        AddFile("scripts/test.shader", text);
+        AddFile("scripts/test.shader", script.text);
         Restart();
-        EXPECT_NE(R_FindOrLoadShader("test", 0, true), nullptr);
+        const Shader& shader = Find("test", 0);
+        EXPECT_EQ(shader.isDefault, script.fails);
+        EXPECT_EQ(shader.explicitlyDefined, !script.fails);
+        EXPECT_EQ(shader.stages.size(), script.stages);
     }
-    for (const std::string& body : conditions) EXPECT_NE(&Parse(body, ".shaderx"), nullptr);
+    const std::pair<std::string, bool> conditions[] = {
+        {"if ( \"" + huge + "\" == $" + huge + " )\n{ map a }", true},
+        {"if ( $vid_width >= 99999999999999999999 && ( ) )\n{ map a }", true},
+        {"if ( 1 ) if ( 0 ) elif ( 1 ) else else\n{ map a }", false},
+    };
+    for (const auto& [body, fails] : conditions) {
+        SCOPED_TRACE(body.substr(0, 40));
+        EXPECT_EQ(Parse(body, ".shaderx").isDefault, fails);
+    }
     TakePrinted();
 }
 
@@ -249,6 +260,37 @@ TEST_F(Shaders, AScriptThatCannotBeReadIsSkippedAndPathsKeepEveryCharacter) {
     const Shader& good = Find("good");
     ASSERT_FALSE(good.isDefault);
     EXPECT_EQ(ImageOf(good.stages[0]), path);
+}
+
+TEST_F(Shaders, TwoKnownBrokenRetailScriptsAreMendedAndNoOtherFile) {
+    // A file of that name and size, with the piece of text that identifies it, has known stretches commented out.
+    // What they hold here would drop the whole file: an unclosed brace, or a name without a body.
+    const auto retailFile = [](size_t size, size_t evidenceAt, const std::string& evidence,
+                               std::initializer_list<size_t> stretchStarts) {
+        std::string text = "good\n{\n{ map a }\n}\n" + std::string(size, ' ');
+        text.resize(size);
+        const std::string unclosed = "broken\n{\n";
+        for (const size_t start : stretchStarts) text.replace(start + 4, unclosed.size(), unclosed);
+        text.replace(evidenceAt, evidence.size(), evidence);
+        return text;
+    };
+    const std::string sky = retailFile(35910, 15678, "\tcloudparms ", {10199, 15529});
+    const std::string sfx = retailFile(116073, 93457, "textures/sfx/xfinalfog\r\n", {});
+    std::string otherSky = sky;
+    otherSky[15679] = 'C';
+    const struct {
+        const char* name;
+        const std::string& text;
+        bool mended;
+    } cases[] = {{"sky", sky, true}, {"sfx", sfx, true}, {"sky", otherSky, false}, {"other", sky, false}};
+    for (const auto& [name, text, mended] : cases) {
+        files.clear();
+        AddImage("a.tga");
+        AddFile(std::string("scripts/") + name + ".shader", text);
+        Restart();
+        EXPECT_EQ(Find("good").isDefault, !mended) << name;
+    }
+    TakePrinted();
 }
 
 TEST_F(Shaders, SkyAndFogNeedNoStages) {
