@@ -47,9 +47,10 @@ protected:
         return shown;
     }
 
-    void Step(int ownerDraw, int key = kKeyMouse1) {
+    /// Whether the owner draw used the key.
+    bool Step(int ownerDraw, int key = kKeyMouse1) {
         float special = 0;
-        UI_HandleOwnerDrawKey(ownerDraw, 0, special, key);
+        return UI_HandleOwnerDrawKey(ownerDraw, 0, special, key);
     }
 };
 
@@ -114,7 +115,8 @@ TEST_F(Ui, EveryOwnerDrawShowsItsContent) {
     EXPECT_EQ(Paint(kUiPicture).size(), 1u);
 }
 
-TEST_F(Ui, OwnerDrawsSurviveWithoutDataAndWithWildCvars) {
+// Only guards against crashes and reads outside the tables: nothing here is asserted.
+TEST_F(Ui, CrashGuard_OwnerDrawsWithoutDataAndWithWildCvars) {
     disk.files.clear();
     for (const char* value : {"-2147483648", "2147483647", "-1", "13"}) {
         StartWithItems("");
@@ -130,6 +132,82 @@ TEST_F(Ui, OwnerDrawsSurviveWithoutDataAndWithWildCvars) {
             Step(ownerDraw, ownerDraw % 2 ? kKeyMouse1 : kKeyMouse2);
         }
     }
+}
+
+TEST_F(Ui, OwnerDrawKeysStepTheirSettingsAndSayWhetherTheMenuMayStillUseTheKey) {
+    StartWithItems("");
+    struct Case {
+        int ownerDraw;
+        const char* cvar;
+        const char* before;
+        int key;
+        const char* after;
+        bool used;
+    };
+    const Case cases[] = {
+        {kUiHandicap, "handicap", "100", kKeyMouse1, "5", true},
+        {kUiHandicap, "handicap", "5", kKeyMouse2, "100", true},
+        {kUiHandicap, "handicap", "77", kKeyEnter, "82", true},
+        {kUiHandicap, "handicap", "300", kKeyPadEnter, "5", true},
+        {kUiHandicap, "handicap", "-40", kKeyMouse2, "100", true},
+        {kUiSoloGameType, "ui_gametype", "1", kKeyMouse1, "3", true},
+        {kUiSoloGameType, "ui_gametype", "3", kKeyMouse2, "1", true},
+        {kUiSoloGameType, "ui_gametype", "12", kKeyMouse1, "1", true},
+        {kUiSoloGameType, "ui_gametype", "1", kKeyMouse2, "12", true},
+        {kUiNetGameType, "ui_netGametype", "0", kKeyMouse2, "12", true},
+        {kUiNetGameType, "ui_netGametype", "12", kKeyMouse1, "0", true},
+        {kUiJoinGameType, "ui_joinGametype", "12", kKeyMouse1, "0", true},
+        {kUiSkill, "g_spSkill", "5", kKeyMouse1, "1", true},
+        {kUiSkill, "g_spSkill", "1", kKeyMouse2, "5", true},
+        {kUiBrowserSource, "ui_netSource", "0", kKeyMouse1, "2", false},
+        {kUiBrowserSource, "ui_netSource", "2", kKeyMouse2, "0", false},
+        {kUiBrowserSource, "ui_netSource", "0", kKeyMouse2, "3", false},
+        {kUiBrowserSource, "ui_netSource", "3", kKeyMouse1, "0", false},
+        {kUiCrosshair, "cg_drawCrosshair", "29", kKeyMouse1, "0", true},
+        {kUiCrosshair, "cg_drawCrosshair", "0", kKeyMouse2, "29", true},
+        {kUiCrosshairColour, "cg_crosshairColor", "26", kKeyMouse1, "1", true},
+        {kUiCrosshairColour, "cg_crosshairColor", "1", kKeyMouse2, "26", true},
+        {kUiTeamName, "ui_teamName", "Vodrels", kKeyMouse1, "Kelmirs", true},
+        {kUiRedTeamName, "ui_redTeam", "Kelmirs", kKeyMouse2, "Vodrels", true},
+        {kUiBlueTeamName, "ui_blueTeam", "nobody", kKeyMouse1, "Vodrels", true},
+        // Two characters can fill a slot of a team game, after the closed slot and the human.
+        {kUiFirstBlueSlot, "ui_blueteam1", "3", kKeyMouse1, "0", false},
+        {kUiFirstRedSlot + 4, "ui_redteam5", "0", kKeyMouse2, "3", false},
+        // The own team is passed over.
+        {kUiOpponentName, "ui_opponentName", "Vodrels", kKeyMouse1, "Vodrels", false},
+        {kUiMotd, "ui_netSource", "0", kKeyMouse1, "0", false},
+    };
+    SetCvar("ui_teamName", "Kelmirs");
+    for (const Case& c : cases) {
+        SetCvar(c.cvar, c.before);
+        Frame();
+        EXPECT_EQ(Step(c.ownerDraw, c.key), c.used) << c.ownerDraw << " " << c.before;
+        EXPECT_EQ(Cvar(c.cvar), c.after) << c.ownerDraw << " " << c.before;
+    }
+
+    const auto colour = [&](int key) {
+        Step(kUiEffectColour, key);
+        return Cvar("color1");
+    };
+    EXPECT_EQ(colour(kKeyMouse2), "7");
+    EXPECT_EQ(colour(kKeyMouse1), "4");
+    EXPECT_EQ(colour(kKeyMouse1), "6");
+    EXPECT_FALSE(Step(kUiBotTeam));
+    EXPECT_TRUE(Step(kUiBotSkill, kKeyMouse2));
+    EXPECT_THAT(Paint(kUiBotSkill), Contains("Merciless"));
+
+    // Any other key is left to the menu and changes nothing.
+    SetCvar("handicap", "50");
+    SetCvar("ui_netSource", "0");
+    Frame();
+    for (const int key : {int{kKeyEscape}, int{kKeyMouse3}, int{'a'}, int{kKeyUpArrow}}) {
+        for (const int ownerDraw : {int{kUiHandicap}, int{kUiBrowserSource}, int{kUiEffectColour}}) {
+            EXPECT_FALSE(Step(ownerDraw, key)) << ownerDraw << " " << key;
+        }
+    }
+    EXPECT_EQ(Cvar("handicap"), "50");
+    EXPECT_EQ(Cvar("ui_netSource"), "0");
+    EXPECT_EQ(Cvar("color1"), "6");
 }
 
 TEST_F(Ui, TheSampleMenusLoadAndTheirPagesOpen) {
