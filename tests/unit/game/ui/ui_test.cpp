@@ -18,6 +18,7 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsSupersetOf;
+using testing::Not;
 
 namespace {
 
@@ -641,6 +642,43 @@ TEST_F(Ui, ConsoleCommandsAnswerWhetherTheyTookTheLine) {
     }
     EXPECT_THAT(remapped, ElementsAre("a b 0.5"));
     EXPECT_EQ(Cvar("sv_killserver"), "1") << "ui_test prepares the post-game screen";
+}
+
+TEST_F(Ui, ConsoleCommandsOpenReportAndRunTheLoadedMenus) {
+    StartWithItems("itemDef { name Go type 1 action { setcvar went 1 } } itemDef { name quiet type 1 }");
+    SetCvar("developer", "1");
+
+    printed.clear();
+    Command({"listPlayerModels"});
+    EXPECT_EQ(printed, "ann\nann/red\n");
+
+    printed.clear();
+    Command({"ui_openmenu", "main"});
+    EXPECT_EQ(printed, "UI: opened main (2 items)\n");
+    EXPECT_EQ(keyCatcher & kKeyCatchUi, kKeyCatchUi);
+
+    printed.clear();
+    executed.clear();
+    Command({"ui_menuaction", "main", "GO", "then.cfg"});
+    EXPECT_EQ(Cvar("went"), "1");
+    EXPECT_EQ(printed, "UI: action main/Go\n");
+    EXPECT_EQ(executed, "exec then.cfg\n");
+    printed.clear();
+    Command({"ui_menuaction", "main", "quiet", ""});
+    EXPECT_EQ(printed, "UI: unavailable menu action\n") << "an item without an action";
+
+    printed.clear();
+    Command({"ui_report", "main"});
+    EXPECT_THAT(printed, HasSubstr("Memory/String Pool Info\n----------------\nString Pool is "));
+    EXPECT_THAT(printed, HasSubstr(" bytes out of 393216 used.\nMemory Pool is "));
+    EXPECT_THAT(printed, HasSubstr(" bytes out of 4194304 used.\nUI: menu main items=2 catcher=2\n"));
+    EXPECT_THAT(printed, HasSubstr("UI: item Go type=1 owner=0 flags="));
+    SetCvar("developer", "0");
+    printed.clear();
+    Command({"ui_report", "main"});
+    EXPECT_THAT(printed, Not(HasSubstr("UI: menu")));
+    Command({"ui_menuaction", "main", "Go", ""});
+    EXPECT_THAT(printed, Not(HasSubstr("UI: action"))) << "only for developers";
 }
 
 TEST_F(Ui, SettingsFollowTheirRules) {
