@@ -211,6 +211,28 @@ TEST_F(Ui, OwnerDrawKeysStepTheirSettingsAndSayWhetherTheMenuMayStillUseTheKey) 
     EXPECT_EQ(Cvar("color1"), "6");
 }
 
+TEST_F(Ui, ATeamLeaderStepsThroughTheTeamMatesAndThenTheWholeTeam) {
+    configStrings = {{kConfigServerInfo, "\\sv_maxclients\\16"},
+                     {kConfigPlayers, "\\n\\Me\\t\\1\\tl\\1"},
+                     {kConfigPlayers + 5, "\\n\\Bo\\t\\1"},
+                     {kConfigPlayers + 9, "\\n\\Cy\\t\\2"}};
+    StartWithItems("");
+    SetCvar("cg_selectedPlayer", "1");
+    const std::pair<int, const char*> steps[] = {
+        {kKeyMouse1, "Everyone"}, {kKeyMouse1, "Me"}, {kKeyMouse2, "Everyone"}, {kKeyMouse2, "Bo"}};
+    for (const auto& [key, name] : steps) {
+        EXPECT_FALSE(Step(kUiOrderedPlayer, key));
+        EXPECT_EQ(Cvar("cg_selectedPlayerName"), name);
+    }
+    EXPECT_EQ(Cvar("cg_selectedPlayer"), "1");
+
+    // Anyone else only ever orders themselves about.
+    configStrings[kConfigPlayers] = "\\n\\Me\\t\\1";
+    Step(kUiOrderedPlayer);
+    EXPECT_EQ(Cvar("cg_selectedPlayer"), "0");
+    EXPECT_EQ(Cvar("cg_selectedPlayerName"), "Me");
+}
+
 TEST_F(Ui, TheSampleMenusLoadAndTheirPagesOpen) {
     StartWithItems("");
     for (const auto& [path, bytes] : datagen::FileSet::FromFolder(ZARN_DATA_DIR "/pak"))
