@@ -3,6 +3,7 @@
 #include "abi/common/keys.h"
 #include "abi/game/configstrings.h"
 #include "abi/game/game_type.h"
+#include "base/text/text.h"
 #include "game/shared/animation.h"
 #include "game/ui/browser/server_list.h"
 #include "game/ui/content/maps.h"
@@ -856,6 +857,54 @@ TEST_F(Ui, TheConnectScreenEstimatesADownload) {
     ui->DrawConnectScreen(false);
     EXPECT_THAT(DrawnTexts(), IsSupersetOf({"Connecting to far", "a.pk3 (10%)", "(10.00 MB of 100.00 MB copied)",
                                             "1 min 30 sec", "1024 KB/Sec"}));
+}
+
+TEST_F(Ui, TheConnectScreenSaysWhatTheClientWaitsFor) {
+    StartWithItems("");
+    struct Case {
+        ClientConnectionState state;
+        const char* server;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {CONN_CONNECTING, "far", {"Connecting to far", "Awaiting connection...3", "Press ESC to cancel"}},
+        {CONN_CHALLENGING, "far", {"Connecting to far", "Awaiting challenge...3", "Press ESC to cancel"}},
+        {CONN_CONNECTED, "far", {"Connecting to far", "Awaiting gamestate...", "Press ESC to cancel"}},
+        // A listen server starts without a state line.
+        {CONN_CONNECTED, "LocalHost", {"Starting up...", "Press ESC to cancel"}},
+        {CONN_LOADING, "far", {"Connecting to far"}},
+    };
+    for (const Case& c : cases) {
+        client = {.state = c.state, .connectPacketCount = 3};
+        B_strncpyz(client.serverName, c.server);
+        texts.clear();
+        ui->DrawConnectScreen(false);
+        EXPECT_EQ(DrawnTexts(), c.shown) << c.state << " " << c.server;
+    }
+    texts.clear();
+    ui->DrawConnectScreen(true);
+    EXPECT_THAT(DrawnTexts(), ElementsAre()) << "an overlay draws nothing";
+
+    // While a file comes, its progress takes the place of the state line and of the way out.
+    client = {.state = CONN_CONNECTED, .serverName = "far"};
+    SetCvar("cl_downloadName", "a.pk3");
+    SetCvar("cl_downloadTime", std::to_string(time - 10000));
+    const std::pair<const char*, std::vector<std::string>> downloads[] = {
+        {"2048", {"a.pk3", "(2 KB of 0 bytes copied)", "estimating"}},
+        {"10240", {"a.pk3", "(10 KB copied)", "estimating", "1024 bytes/Sec"}},
+    };
+    for (const auto& [count, shown] : downloads) {
+        SetCvar("cl_downloadCount", count);
+        texts.clear();
+        ui->DrawConnectScreen(false);
+        EXPECT_THAT(DrawnTexts(), IsSupersetOf(shown)) << count;
+        EXPECT_THAT(DrawnTexts(), Not(Contains("Press ESC to cancel"))) << count;
+        EXPECT_THAT(DrawnTexts(), Not(Contains("Awaiting gamestate..."))) << count;
+    }
+
+    texts.clear();
+    ui->DrawAdvertisementWait(nullptr);
+    EXPECT_THAT(DrawnTexts(), ElementsAre("Waiting on Advertisement", "Press ESC to cancel"));
 }
 
 TEST_F(Ui, TheConnectScreenShowsARefusalWithoutItsLineEnds) {
