@@ -519,7 +519,51 @@ TEST_F(Ui, StartsAnyGameTypeWithItsMapAndBots) {
     EXPECT_THAT(Column(kUiFeederNetMaps), ElementsAre("Two"));
     Run("uiScript StartServer");
     EXPECT_EQ(Cvar("g_gametype"), "12");
-    EXPECT_EQ(executed, "wait ; wait ; map two rr\naddbot ann 2.000000 Red\n");
+    EXPECT_EQ(executed, "wait ; wait ; map two rr\naddbot \"ann\" 2.000000 Red\n");
+}
+
+TEST_F(Ui, AServerMakesRoomForItsSlotsAndFillsOnlyTheBotSlots) {
+    StartWithItems("");
+    struct Case {
+        const char* netGameType;
+        std::vector<std::pair<const char*, const char*>> slots;
+        const char* maxClients;
+        const char* maxClientsAfter;
+        const char* bots;
+    };
+    const Case cases[] = {
+        // Every slot closed: room for the default number of players.
+        {"3", {}, "4", "8", ""},
+        {"3", {}, "12", "12", ""},
+        // Each slot that is not closed counts; a human is no bot; in a team game the characters play.
+        {"3",
+         {{"ui_blueteam1", "1"}, {"ui_redteam2", "2"}, {"ui_blueteam3", "0"}},
+         "2",
+         "3",
+         "addbot \"ann\" 2.000000 Red\n"},
+        // Names are quoted: the words of a name with a blank would be taken for the skill and the team.
+        {"0",
+         {{"ui_blueteam1", "2"}, {"ui_redteam1", "3"}},
+         "2",
+         "2",
+         "addbot \"Ada\" 2.000000 \naddbot \"Bo x\" 2.000000 \n"},
+    };
+    for (const Case& c : cases) {
+        for (const char* team : {"ui_blueteam", "ui_redteam"}) {
+            for (int slot = 1; slot <= 5; ++slot) SetCvar(team + std::to_string(slot), "-1");
+        }
+        for (const auto& [slot, value] : c.slots) SetCvar(slot, value);
+        SetCvar("ui_netGametype", c.netGameType);
+        SetCvar("ui_actualNetGametype", c.netGameType);
+        SetCvar("sv_maxClients", c.maxClients);
+        Frame();
+        executed.clear();
+        Run("uiScript StartServer");
+        EXPECT_EQ(Cvar("sv_maxClients"), c.maxClientsAfter) << c.bots;
+        EXPECT_THAT(executed,
+                    testing::EndsWith(std::string(" one ") + (c.netGameType[0] == '3' ? "tdm" : "ffa") + "\n" + c.bots))
+            << c.bots;
+    }
 }
 
 TEST_F(Ui, EachMapListOffersTheMapsOfItsGameType) {
@@ -584,6 +628,20 @@ TEST_F(Ui, NamesFromOthersNeverStartACommand) {
     Run("uiScript voiceOrders \"tell %i\"");
     EXPECT_EQ(executed, "put 5 b\ntell Al%s go %n%s\n");
     EXPECT_EQ(keyCatcher, 0);
+}
+
+TEST_F(Ui, NamesWithBlanksStayWholeInTheCommandsThatUseThem) {
+    configStrings = {{kConfigServerInfo, "\\sv_maxclients\\8"},
+                     {kConfigPlayers, "\\n\\Me\\t\\1"},
+                     {kConfigPlayers + 4, "\\n\\Big Bob\\t\\2"},
+                     {kConfigPlayers + 6, "\\n\\Big\\t\\2"}};
+    disk.files["video/my clip.roq"] = "x";
+    StartWithItems("");
+    UI_FeederSelectRow(kUiFeederPlayers, 1);
+    Run("uiScript voteKick ; uiScript LoadMovies");
+    UI_FeederSelectRow(kUiFeederMovies, 0);
+    Run("uiScript playMovie");
+    EXPECT_EQ(executed, "callvote kick \"Big Bob\"\ncinematic \"MY CLIP.roq\" 2\n");
 }
 
 TEST_F(Ui, TheBrowserFiltersSortsAndJoins) {
