@@ -90,7 +90,8 @@ void UI_VoteForGameType() {
 
 void UI_VoteToKick() {
     const ListedPlayer* player = SelectedPlayer();
-    if (player && UI_IsSafeInCommand(player->name)) UI_Executef("callvote kick %s\n", player->name);
+    // Quoted: a name with a blank must never be taken for the name of another player, its first word.
+    if (player && UI_IsSafeInCommand(player->name)) UI_Executef("callvote kick \"%s\"\n", player->name);
 }
 
 bool UI_RunPlayerCommand(std::string_view name) {

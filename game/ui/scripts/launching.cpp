@@ -40,7 +40,8 @@ void AddBotOfSlot(TeamSlot slot) {
     if (slot.Value() < TeamSlot::kFirstBot) return;
     const char* name = UI_SlotBotName(slot.Value() - TeamSlot::kFirstBot);
     const char* team = IsTeamGame(ui_actualNetGametype.integer) ? UI_TeamWord(slot.team) : "";
-    if (IsUsableName(name)) UI_Executef("addbot %s %f %s\n", name, UI_SysCvarFloat("g_spSkill"), team);
+    // Quoted: a blank in a name would make its words the skill and the team.
+    if (IsUsableName(name)) UI_Executef("addbot \"%s\" %f %s\n", name, UI_SysCvarFloat("g_spSkill"), team);
 }
 
 void Connect(const char* address) {
@@ -101,7 +102,7 @@ void UI_RunSoloDemo() {
 void UI_PlayMovie() {
     UI_StopPreviewCinematic(uiFileLists.moviePreview);
     const char* const* movie = uiFileLists.movies.Selection();
-    if (movie && IsUsableName(*movie)) UI_Executef("cinematic %s.roq 2\n", *movie);
+    if (movie && IsUsableName(*movie)) UI_Executef("cinematic \"%s.roq\" 2\n", *movie);
 }
 
 void UI_RunMod() {

@@ -3,6 +3,7 @@
 #include "abi/common/keys.h"
 #include "abi/game/configstrings.h"
 #include "abi/game/game_type.h"
+#include "base/text/text.h"
 #include "game/shared/animation.h"
 #include "game/ui/browser/server_list.h"
 #include "game/ui/content/maps.h"
@@ -18,6 +19,7 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsSupersetOf;
+using testing::Not;
 
 namespace {
 
@@ -47,9 +49,10 @@ protected:
         return shown;
     }
 
-    void Step(int ownerDraw, int key = kKeyMouse1) {
+    /// Whether the owner draw used the key.
+    bool Step(int ownerDraw, int key = kKeyMouse1) {
         float special = 0;
-        UI_HandleOwnerDrawKey(ownerDraw, 0, special, key);
+        return UI_HandleOwnerDrawKey(ownerDraw, 0, special, key);
     }
 };
 
@@ -114,7 +117,8 @@ TEST_F(Ui, EveryOwnerDrawShowsItsContent) {
     EXPECT_EQ(Paint(kUiPicture).size(), 1u);
 }
 
-TEST_F(Ui, OwnerDrawsSurviveWithoutDataAndWithWildCvars) {
+// Only guards against crashes and reads outside the tables: nothing here is asserted.
+TEST_F(Ui, CrashGuard_OwnerDrawsWithoutDataAndWithWildCvars) {
     disk.files.clear();
     for (const char* value : {"-2147483648", "2147483647", "-1", "13"}) {
         StartWithItems("");
@@ -130,6 +134,104 @@ TEST_F(Ui, OwnerDrawsSurviveWithoutDataAndWithWildCvars) {
             Step(ownerDraw, ownerDraw % 2 ? kKeyMouse1 : kKeyMouse2);
         }
     }
+}
+
+TEST_F(Ui, OwnerDrawKeysStepTheirSettingsAndSayWhetherTheMenuMayStillUseTheKey) {
+    StartWithItems("");
+    struct Case {
+        int ownerDraw;
+        const char* cvar;
+        const char* before;
+        int key;
+        const char* after;
+        bool used;
+    };
+    const Case cases[] = {
+        {kUiHandicap, "handicap", "100", kKeyMouse1, "5", true},
+        {kUiHandicap, "handicap", "5", kKeyMouse2, "100", true},
+        {kUiHandicap, "handicap", "77", kKeyEnter, "82", true},
+        {kUiHandicap, "handicap", "300", kKeyPadEnter, "5", true},
+        {kUiHandicap, "handicap", "-40", kKeyMouse2, "100", true},
+        {kUiSoloGameType, "ui_gametype", "1", kKeyMouse1, "3", true},
+        {kUiSoloGameType, "ui_gametype", "3", kKeyMouse2, "1", true},
+        {kUiSoloGameType, "ui_gametype", "12", kKeyMouse1, "1", true},
+        {kUiSoloGameType, "ui_gametype", "1", kKeyMouse2, "12", true},
+        {kUiNetGameType, "ui_netGametype", "0", kKeyMouse2, "12", true},
+        {kUiNetGameType, "ui_netGametype", "12", kKeyMouse1, "0", true},
+        {kUiJoinGameType, "ui_joinGametype", "12", kKeyMouse1, "0", true},
+        {kUiSkill, "g_spSkill", "5", kKeyMouse1, "1", true},
+        {kUiSkill, "g_spSkill", "1", kKeyMouse2, "5", true},
+        {kUiBrowserSource, "ui_netSource", "0", kKeyMouse1, "2", false},
+        {kUiBrowserSource, "ui_netSource", "2", kKeyMouse2, "0", false},
+        {kUiBrowserSource, "ui_netSource", "0", kKeyMouse2, "3", false},
+        {kUiBrowserSource, "ui_netSource", "3", kKeyMouse1, "0", false},
+        {kUiCrosshair, "cg_drawCrosshair", "29", kKeyMouse1, "0", true},
+        {kUiCrosshair, "cg_drawCrosshair", "0", kKeyMouse2, "29", true},
+        {kUiCrosshairColour, "cg_crosshairColor", "26", kKeyMouse1, "1", true},
+        {kUiCrosshairColour, "cg_crosshairColor", "1", kKeyMouse2, "26", true},
+        {kUiTeamName, "ui_teamName", "Vodrels", kKeyMouse1, "Kelmirs", true},
+        {kUiRedTeamName, "ui_redTeam", "Kelmirs", kKeyMouse2, "Vodrels", true},
+        {kUiBlueTeamName, "ui_blueTeam", "nobody", kKeyMouse1, "Vodrels", true},
+        // Two characters can fill a slot of a team game, after the closed slot and the human.
+        {kUiFirstBlueSlot, "ui_blueteam1", "3", kKeyMouse1, "0", false},
+        {kUiFirstRedSlot + 4, "ui_redteam5", "0", kKeyMouse2, "3", false},
+        // The own team is passed over.
+        {kUiOpponentName, "ui_opponentName", "Vodrels", kKeyMouse1, "Vodrels", false},
+        {kUiMotd, "ui_netSource", "0", kKeyMouse1, "0", false},
+    };
+    SetCvar("ui_teamName", "Kelmirs");
+    for (const Case& c : cases) {
+        SetCvar(c.cvar, c.before);
+        Frame();
+        EXPECT_EQ(Step(c.ownerDraw, c.key), c.used) << c.ownerDraw << " " << c.before;
+        EXPECT_EQ(Cvar(c.cvar), c.after) << c.ownerDraw << " " << c.before;
+    }
+
+    const auto colour = [&](int key) {
+        Step(kUiEffectColour, key);
+        return Cvar("color1");
+    };
+    EXPECT_EQ(colour(kKeyMouse2), "7");
+    EXPECT_EQ(colour(kKeyMouse1), "4");
+    EXPECT_EQ(colour(kKeyMouse1), "6");
+    EXPECT_FALSE(Step(kUiBotTeam));
+    EXPECT_TRUE(Step(kUiBotSkill, kKeyMouse2));
+    EXPECT_THAT(Paint(kUiBotSkill), Contains("Merciless"));
+
+    // Any other key is left to the menu and changes nothing.
+    SetCvar("handicap", "50");
+    SetCvar("ui_netSource", "0");
+    Frame();
+    for (const int key : {int{kKeyEscape}, int{kKeyMouse3}, int{'a'}, int{kKeyUpArrow}}) {
+        for (const int ownerDraw : {int{kUiHandicap}, int{kUiBrowserSource}, int{kUiEffectColour}}) {
+            EXPECT_FALSE(Step(ownerDraw, key)) << ownerDraw << " " << key;
+        }
+    }
+    EXPECT_EQ(Cvar("handicap"), "50");
+    EXPECT_EQ(Cvar("ui_netSource"), "0");
+    EXPECT_EQ(Cvar("color1"), "6");
+}
+
+TEST_F(Ui, ATeamLeaderStepsThroughTheTeamMatesAndThenTheWholeTeam) {
+    configStrings = {{kConfigServerInfo, "\\sv_maxclients\\16"},
+                     {kConfigPlayers, "\\n\\Me\\t\\1\\tl\\1"},
+                     {kConfigPlayers + 5, "\\n\\Bo\\t\\1"},
+                     {kConfigPlayers + 9, "\\n\\Cy\\t\\2"}};
+    StartWithItems("");
+    SetCvar("cg_selectedPlayer", "1");
+    const std::pair<int, const char*> steps[] = {
+        {kKeyMouse1, "Everyone"}, {kKeyMouse1, "Me"}, {kKeyMouse2, "Everyone"}, {kKeyMouse2, "Bo"}};
+    for (const auto& [key, name] : steps) {
+        EXPECT_FALSE(Step(kUiOrderedPlayer, key));
+        EXPECT_EQ(Cvar("cg_selectedPlayerName"), name);
+    }
+    EXPECT_EQ(Cvar("cg_selectedPlayer"), "1");
+
+    // Anyone else only ever orders themselves about.
+    configStrings[kConfigPlayers] = "\\n\\Me\\t\\1";
+    Step(kUiOrderedPlayer);
+    EXPECT_EQ(Cvar("cg_selectedPlayer"), "0");
+    EXPECT_EQ(Cvar("cg_selectedPlayerName"), "Me");
 }
 
 TEST_F(Ui, TheSampleMenusLoadAndTheirPagesOpen) {
@@ -417,7 +519,51 @@ TEST_F(Ui, StartsAnyGameTypeWithItsMapAndBots) {
     EXPECT_THAT(Column(kUiFeederNetMaps), ElementsAre("Two"));
     Run("uiScript StartServer");
     EXPECT_EQ(Cvar("g_gametype"), "12");
-    EXPECT_EQ(executed, "wait ; wait ; map two rr\naddbot ann 2.000000 Red\n");
+    EXPECT_EQ(executed, "wait ; wait ; map two rr\naddbot \"ann\" 2.000000 Red\n");
+}
+
+TEST_F(Ui, AServerMakesRoomForItsSlotsAndFillsOnlyTheBotSlots) {
+    StartWithItems("");
+    struct Case {
+        const char* netGameType;
+        std::vector<std::pair<const char*, const char*>> slots;
+        const char* maxClients;
+        const char* maxClientsAfter;
+        const char* bots;
+    };
+    const Case cases[] = {
+        // Every slot closed: room for the default number of players.
+        {"3", {}, "4", "8", ""},
+        {"3", {}, "12", "12", ""},
+        // Each slot that is not closed counts; a human is no bot; in a team game the characters play.
+        {"3",
+         {{"ui_blueteam1", "1"}, {"ui_redteam2", "2"}, {"ui_blueteam3", "0"}},
+         "2",
+         "3",
+         "addbot \"ann\" 2.000000 Red\n"},
+        // Names are quoted: the words of a name with a blank would be taken for the skill and the team.
+        {"0",
+         {{"ui_blueteam1", "2"}, {"ui_redteam1", "3"}},
+         "2",
+         "2",
+         "addbot \"Ada\" 2.000000 \naddbot \"Bo x\" 2.000000 \n"},
+    };
+    for (const Case& c : cases) {
+        for (const char* team : {"ui_blueteam", "ui_redteam"}) {
+            for (int slot = 1; slot <= 5; ++slot) SetCvar(team + std::to_string(slot), "-1");
+        }
+        for (const auto& [slot, value] : c.slots) SetCvar(slot, value);
+        SetCvar("ui_netGametype", c.netGameType);
+        SetCvar("ui_actualNetGametype", c.netGameType);
+        SetCvar("sv_maxClients", c.maxClients);
+        Frame();
+        executed.clear();
+        Run("uiScript StartServer");
+        EXPECT_EQ(Cvar("sv_maxClients"), c.maxClientsAfter) << c.bots;
+        EXPECT_THAT(executed,
+                    testing::EndsWith(std::string(" one ") + (c.netGameType[0] == '3' ? "tdm" : "ffa") + "\n" + c.bots))
+            << c.bots;
+    }
 }
 
 TEST_F(Ui, EachMapListOffersTheMapsOfItsGameType) {
@@ -482,6 +628,20 @@ TEST_F(Ui, NamesFromOthersNeverStartACommand) {
     Run("uiScript voiceOrders \"tell %i\"");
     EXPECT_EQ(executed, "put 5 b\ntell Al%s go %n%s\n");
     EXPECT_EQ(keyCatcher, 0);
+}
+
+TEST_F(Ui, NamesWithBlanksStayWholeInTheCommandsThatUseThem) {
+    configStrings = {{kConfigServerInfo, "\\sv_maxclients\\8"},
+                     {kConfigPlayers, "\\n\\Me\\t\\1"},
+                     {kConfigPlayers + 4, "\\n\\Big Bob\\t\\2"},
+                     {kConfigPlayers + 6, "\\n\\Big\\t\\2"}};
+    disk.files["video/my clip.roq"] = "x";
+    StartWithItems("");
+    UI_FeederSelectRow(kUiFeederPlayers, 1);
+    Run("uiScript voteKick ; uiScript LoadMovies");
+    UI_FeederSelectRow(kUiFeederMovies, 0);
+    Run("uiScript playMovie");
+    EXPECT_EQ(executed, "callvote kick \"Big Bob\"\ncinematic \"MY CLIP.roq\" 2\n");
 }
 
 TEST_F(Ui, TheBrowserFiltersSortsAndJoins) {
@@ -563,6 +723,43 @@ TEST_F(Ui, ConsoleCommandsAnswerWhetherTheyTookTheLine) {
     }
     EXPECT_THAT(remapped, ElementsAre("a b 0.5"));
     EXPECT_EQ(Cvar("sv_killserver"), "1") << "ui_test prepares the post-game screen";
+}
+
+TEST_F(Ui, ConsoleCommandsOpenReportAndRunTheLoadedMenus) {
+    StartWithItems("itemDef { name Go type 1 action { setcvar went 1 } } itemDef { name quiet type 1 }");
+    SetCvar("developer", "1");
+
+    printed.clear();
+    Command({"listPlayerModels"});
+    EXPECT_EQ(printed, "ann\nann/red\n");
+
+    printed.clear();
+    Command({"ui_openmenu", "main"});
+    EXPECT_EQ(printed, "UI: opened main (2 items)\n");
+    EXPECT_EQ(keyCatcher & kKeyCatchUi, kKeyCatchUi);
+
+    printed.clear();
+    executed.clear();
+    Command({"ui_menuaction", "main", "GO", "then.cfg"});
+    EXPECT_EQ(Cvar("went"), "1");
+    EXPECT_EQ(printed, "UI: action main/Go\n");
+    EXPECT_EQ(executed, "exec then.cfg\n");
+    printed.clear();
+    Command({"ui_menuaction", "main", "quiet", ""});
+    EXPECT_EQ(printed, "UI: unavailable menu action\n") << "an item without an action";
+
+    printed.clear();
+    Command({"ui_report", "main"});
+    EXPECT_THAT(printed, HasSubstr("Memory/String Pool Info\n----------------\nString Pool is "));
+    EXPECT_THAT(printed, HasSubstr(" bytes out of 393216 used.\nMemory Pool is "));
+    EXPECT_THAT(printed, HasSubstr(" bytes out of 4194304 used.\nUI: menu main items=2 catcher=2\n"));
+    EXPECT_THAT(printed, HasSubstr("UI: item Go type=1 owner=0 flags="));
+    SetCvar("developer", "0");
+    printed.clear();
+    Command({"ui_report", "main"});
+    EXPECT_THAT(printed, Not(HasSubstr("UI: menu")));
+    Command({"ui_menuaction", "main", "Go", ""});
+    EXPECT_THAT(printed, Not(HasSubstr("UI: action"))) << "only for developers";
 }
 
 TEST_F(Ui, SettingsFollowTheirRules) {
@@ -718,6 +915,54 @@ TEST_F(Ui, TheConnectScreenEstimatesADownload) {
     ui->DrawConnectScreen(false);
     EXPECT_THAT(DrawnTexts(), IsSupersetOf({"Connecting to far", "a.pk3 (10%)", "(10.00 MB of 100.00 MB copied)",
                                             "1 min 30 sec", "1024 KB/Sec"}));
+}
+
+TEST_F(Ui, TheConnectScreenSaysWhatTheClientWaitsFor) {
+    StartWithItems("");
+    struct Case {
+        ClientConnectionState state;
+        const char* server;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {CONN_CONNECTING, "far", {"Connecting to far", "Awaiting connection...3", "Press ESC to cancel"}},
+        {CONN_CHALLENGING, "far", {"Connecting to far", "Awaiting challenge...3", "Press ESC to cancel"}},
+        {CONN_CONNECTED, "far", {"Connecting to far", "Awaiting gamestate...", "Press ESC to cancel"}},
+        // A listen server starts without a state line.
+        {CONN_CONNECTED, "LocalHost", {"Starting up...", "Press ESC to cancel"}},
+        {CONN_LOADING, "far", {"Connecting to far"}},
+    };
+    for (const Case& c : cases) {
+        client = {.state = c.state, .connectPacketCount = 3};
+        B_strncpyz(client.serverName, c.server);
+        texts.clear();
+        ui->DrawConnectScreen(false);
+        EXPECT_EQ(DrawnTexts(), c.shown) << c.state << " " << c.server;
+    }
+    texts.clear();
+    ui->DrawConnectScreen(true);
+    EXPECT_THAT(DrawnTexts(), ElementsAre()) << "an overlay draws nothing";
+
+    // While a file comes, its progress takes the place of the state line and of the way out.
+    client = {.state = CONN_CONNECTED, .serverName = "far"};
+    SetCvar("cl_downloadName", "a.pk3");
+    SetCvar("cl_downloadTime", std::to_string(time - 10000));
+    const std::pair<const char*, std::vector<std::string>> downloads[] = {
+        {"2048", {"a.pk3", "(2 KB of 0 bytes copied)", "estimating"}},
+        {"10240", {"a.pk3", "(10 KB copied)", "estimating", "1024 bytes/Sec"}},
+    };
+    for (const auto& [count, shown] : downloads) {
+        SetCvar("cl_downloadCount", count);
+        texts.clear();
+        ui->DrawConnectScreen(false);
+        EXPECT_THAT(DrawnTexts(), IsSupersetOf(shown)) << count;
+        EXPECT_THAT(DrawnTexts(), Not(Contains("Press ESC to cancel"))) << count;
+        EXPECT_THAT(DrawnTexts(), Not(Contains("Awaiting gamestate..."))) << count;
+    }
+
+    texts.clear();
+    ui->DrawAdvertisementWait(nullptr);
+    EXPECT_THAT(DrawnTexts(), ElementsAre("Waiting on Advertisement", "Press ESC to cancel"));
 }
 
 TEST_F(Ui, TheConnectScreenShowsARefusalWithoutItsLineEnds) {

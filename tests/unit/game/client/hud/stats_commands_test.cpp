@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/client/hud/stats/stats.h"
 #include "game/client/state/state.h"
@@ -186,20 +188,96 @@ TEST_F(StatsCommands, KeepBothDuelPlayersToTheEnd) {
     }
 }
 
-TEST_F(StatsCommands, SurviveRandomCommands) {
-    Start(kGameCaptureTheFlag);
-    const char* names[] = {"tinfo",      "acc",       "tdmstats",  "ctfstats",    "castats",
-                           "scores_ad",  "scores",    "smscores",  "scores_duel", "scores_race",
-                           "scores_ctf", "scores_ca", "scores_rr", "scores_ft"};
-    uint32_t seed = 7;
-    const auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
-    for (int n = 0; n < 300; ++n) {
-        std::string line = names[next() % std::size(names)];
-        const int count = static_cast<int>(next() % 60);
-        for (int i = 0; i < count; ++i) line += " " + std::to_string(static_cast<int>(next() % 80) - 10);
-        Send(line);
-        ASSERT_LE(cg.scores.rows.size(), 64u);
+/// The raw bytes of everything that the statistics commands store.
+std::string StoredByCommands() {
+    std::string bytes;
+    const auto add = [&](const auto& value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    for (const ScoreRow& row : cg.scores.rows) add(row);
+    add(cg.scores.rows.size());
+    add(cg.scores.redScore);
+    add(cg.scores.blueScore);
+    add(cg.scores.teamStats);
+    for (const int member : cg.teamMembers) add(member);
+    add(cg.teamMembers.size());
+    add(cg.accuracy);
+    add(cg.attackDefend);
+    add(cg.duel.records);
+    for (const ClientInfo& client : cgs.clients) add(static_cast<const PlayerStatus&>(client));
+    return bytes;
+}
+
+bool AllDifferent(std::vector<int> numbers) {
+    std::sort(numbers.begin(), numbers.end());
+    return std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end();
+}
+
+/// What the checks of every command promise of what they let through.
+void ExpectStoredValuesInRange(const std::string& line) {
+    std::vector<int> rowClients;
+    for (const ScoreRow& row : cg.scores.rows) {
+        EXPECT_TRUE(IsClientNumber(row.client)) << line;
+        EXPECT_TRUE(B_InRange(row.team, kTeamCount)) << line;
+        EXPECT_TRUE(B_InRange(row.bestWeapon, kWeaponCount)) << line;
+        EXPECT_TRUE(row.perfect == 0 || row.perfect == 1) << line;
+        rowClients.push_back(row.client);
     }
+    EXPECT_TRUE(AllDifferent(rowClients)) << line;
+    for (const int member : cg.teamMembers) {
+        EXPECT_TRUE(IsClientNumber(member)) << line;
+        EXPECT_TRUE(B_InRange(cgs.clients[member].location, kMaxLocations)) << line;
+        EXPECT_TRUE(B_InRange(cgs.clients[member].weapon, kWeaponCount)) << line;
+    }
+    EXPECT_TRUE(AllDifferent({cg.teamMembers.begin(), cg.teamMembers.end()})) << line;
+}
+
+TEST_F(StatsCommands, ARejectedCommandChangesNothingAndAnAcceptedOneOnlyValidValues) {
+    Start(kGameCaptureTheFlag);
+    struct Form {
+        const char* name;
+        int header;     ///< Values ahead of the row count, or of everything when there are no rows.
+        int afterRows;  ///< Values between the row count and the rows.
+        int width;      ///< Of a row; 0 for a command without a row count.
+    };
+    const Form forms[] = {
+        {"tinfo", 0, 0, 6},        {"acc", 15, 0, 0},        {"tdmstats", 12, 0, 0},    {"ctfstats", 13, 0, 0},
+        {"castats", 33, 0, 0},     {"scores_ad", 22, 0, 0},  {"scores", 0, 2, 18},      {"smscores", 0, 2, 8},
+        {"scores_duel", 0, 0, 91}, {"scores_race", 0, 0, 4}, {"scores_ctf", 34, 2, 17}, {"scores_ca", 0, 2, 16},
+        {"scores_rr", 0, 2, 19},   {"scores_ft", 28, 2, 17},
+    };
+    const char* wild[] = {"64", "-1", "15", "4", "2147483648", "1x", "", "+", "2.5"};
+    uint32_t seed = 7;
+    const auto next = [&](uint32_t below) { return ((seed = seed * 1664525u + 1013904223u) >> 8 & 0xffffu) % below; };
+    int accepted = 0, rejected = 0;
+    for (int n = 0; n < 3000; ++n) {
+        const Form& form = forms[next(std::size(forms))];
+        std::vector<std::string> values;
+        for (int i = 0; i < form.header; ++i) values.push_back(std::to_string(next(4)));
+        if (form.width) {
+            const int rows = static_cast<int>(next(3));
+            values.push_back(std::to_string(rows));
+            for (int i = 0; i < form.afterRows; ++i) values.push_back(std::to_string(next(4)));
+            for (int i = 0; i < rows * form.width; ++i) values.push_back(std::to_string(next(4)));
+        }
+        // Spoil one in two lines: a value too many, one too few, or one that no check lets through.
+        const uint32_t spoil = values.empty() ? 0 : next(6);
+        const size_t at = values.empty() ? 0 : next(static_cast<uint32_t>(values.size()));
+        if (spoil == 1) values.push_back("0");
+        if (spoil == 2) values.erase(values.begin() + static_cast<ptrdiff_t>(at));
+        if (spoil == 3) values[at] = wild[next(std::size(wild))];
+        std::string line = form.name;
+        for (const std::string& value : values) line += " " + (value.empty() ? std::string("\"\"") : value);
+
+        const std::string before = StoredByCommands();
+        if (Send(line)) {
+            ++accepted;
+            ExpectStoredValuesInRange(line);
+        } else {
+            ++rejected;
+            ASSERT_EQ(StoredByCommands(), before) << line;
+        }
+    }
+    EXPECT_GT(accepted, 100);
+    EXPECT_GT(rejected, 100);
 }
 
 }  // namespace
