@@ -142,6 +142,9 @@ private:
         return split;
     }
 
+    /// Projected lights are never more than a surface's own mask names.
+    static uint32_t ProjectedMask(WalkLights lights) { return static_cast<uint32_t>(lights); }
+
     void R_WalkWorldNode(const WorldNode* node, uint32_t sides, WalkLights lights) {
         for (; node->visibleStamp == stamp_ && NarrowFrustum(node->bounds, sides); node = node->back) {
             lights = R_FilterLights(lights, [&](int i) { return reaches_[i].Overlaps(node->bounds); });
@@ -189,9 +192,6 @@ private:
     const CullSwitches switches_;
     const bool perPixel_ = R_DlightMode() != kDlightsProjected;
     const std::span<DynamicLight> lights_ = perPixel_ ? frontEnd.view.lights : frontEnd.scene.lights;
-    /// Projected lights are never more than a surface's mask names.
-    static uint32_t ProjectedMask(WalkLights lights) { return static_cast<uint32_t>(lights); }
-
     /// Of each light the walk carries, in the world's space.
     std::array<Bounds, kMaxDynamicLights> reaches_;
 };
