@@ -19,7 +19,7 @@ bool HasNan(Vec3 v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.
 
 /// A map without fog volumes leaves the polygon's bounds unwanted.
 int FogOfPolygon(std::span<const PolyVertex> vertices) {
-    if (!world || world->fogs.size() <= 1) return 0;
+    if (R_FogVolumeCount(world) == 0) return 0;
     Bounds bounds = Bounds::Empty();
     for (const PolyVertex& vertex : vertices) bounds.Include(vertex.position);
     return R_FogForBounds(bounds);

@@ -62,7 +62,7 @@ void R_AddLitSurface(const WorldSurface& surface, DynamicLight& light, const Bou
     QueueLitPass(surface, light, reach);
 }
 
-void R_AddSurfaceLitPasses(WorldSurface& surface, uint32_t mask, std::span<const Bounds> reaches) {
+void R_AddSurfaceLitPasses(WorldSurface& surface, uint64_t mask, std::span<const Bounds> reaches) {
     for (uint64_t fresh = surface.litBy.Claim(frontEnd.viewCount, mask); fresh; fresh &= fresh - 1) {
         const int index = std::countr_zero(fresh);
         QueueLitPass(surface, frontEnd.view.lights[index], reaches[index]);

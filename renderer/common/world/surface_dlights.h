@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <concepts>
+#include <cstdint>
+#include <limits>
 
 #include "renderer/common/lights/dynamic_light.h"
 #include "renderer/common/world/world_surface.h"
@@ -9,17 +12,20 @@
 // Which dynamic lights reach the surfaces of the world and of brush models. The lights are in the surface's space.
 
 /// Keeps those bits of a mask whose index passes the test.
-template <typename Test>
-uint32_t R_FilterLights(uint32_t mask, Test keep) {
-    for (uint32_t rest = mask; rest; rest &= rest - 1) {
+template <std::unsigned_integral Mask, typename Test>
+Mask R_FilterLights(Mask mask, Test keep) {
+    for (Mask rest = mask; rest; rest &= rest - 1) {
         const int index = std::countr_zero(rest);
-        if (!keep(index)) mask &= ~(1u << index);
+        if (!keep(index)) mask &= ~(Mask{1} << index);
     }
     return mask;
 }
 
-/// A mask of as many lights as have bits.
-constexpr uint32_t R_AllLights(size_t count) { return count >= kMaxMaskedLights ? ~0u : (1u << count) - 1; }
+/// A mask of as many lights as it has bits for.
+template <std::unsigned_integral Mask = uint32_t>
+constexpr Mask R_AllLights(size_t count) {
+    return count >= std::numeric_limits<Mask>::digits ? ~Mask{0} : (Mask{1} << count) - 1;
+}
 
 // Walks of the tree ask these of thousands of nodes and surfaces a view, so they are built into them.
 
@@ -53,5 +59,5 @@ inline bool R_TakesLitPassesInView(const SurfaceSight& sight, int viewCount) {
     return sight.takesLitPasses && sight.queuedInView == viewCount;
 }
 /// The same as R_AddLitSurface, for a surface that takes lit passes in this view, and for those of the view's lights in
-/// `mask` that have not met it yet. `reaches` holds the reach of each light that a mask can name.
-void R_AddSurfaceLitPasses(WorldSurface& surface, uint32_t mask, std::span<const Bounds> reaches);
+/// `mask` that have not met it yet. `reaches` holds the reach of each of the view's lights.
+void R_AddSurfaceLitPasses(WorldSurface& surface, uint64_t mask, std::span<const Bounds> reaches);

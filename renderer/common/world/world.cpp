@@ -40,6 +40,8 @@ constexpr struct {
 /// A load that fails counts too: its images, shaders and models are still registered.
 bool loadAttempted;
 bool loading;
+/// While it is loaded, before it becomes current.
+const WorldMap* mapBeingBuilt;
 const uint8_t* externalVisibility;
 
 BspFile ReadMapFile(const char* path) {
@@ -130,9 +132,13 @@ void LoadVisibility(WorldMap& map, const BspFile& file) {
 
 WorldMap& BuildWorld(const char* path, BspFile file) {
     loading = true;
-    const ScopeExit done([] { loading = false; });
+    const ScopeExit done([] {
+        loading = false;
+        mapBeingBuilt = nullptr;
+    });
 
     WorldMap& map = R_HunkNew<WorldMap>();
+    mapBeingBuilt = &map;
     B_strncpyz(map.name, path);
     B_CopyStripExtension(B_FileNamePart(path), map.baseName);
     MendKnownTypo(map.baseName, file.shaders);
@@ -154,6 +160,8 @@ WorldMap& BuildWorld(const char* path, BspFile file) {
 }  // namespace
 
 bool R_WorldIsLoading() { return loading; }
+
+const WorldMap* R_WorldOfNewShaders() { return mapBeingBuilt ? mapBeingBuilt : world; }
 
 namespace {
 bool rayTracedRules = false;

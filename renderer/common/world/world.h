@@ -81,6 +81,10 @@ extern WorldMap* world;
 
 /// Whether RE_LoadWorldMap is at work: images and shaders that are made meanwhile belong to the map.
 bool R_WorldIsLoading();
+/// The map that a shader finished now is drawn in: the one being loaded, else the current one; null for neither.
+const WorldMap* R_WorldOfNewShaders();
+/// The map's fog volumes; its first slot, which stands for no fog, is not one.
+inline size_t R_FogVolumeCount(const WorldMap* map) { return map && map->fogs.size() > 1 ? map->fogs.size() - 1 : 0; }
 void R_ForgetWorld();
 
 /// The first fog that a box touches, or that the box around a sphere reaches into; 0 for none.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "base/prefetch.h"
 
@@ -23,6 +24,12 @@ constexpr size_t kGeometryFetchedAhead = kSightsFetchedAhead / 2;
 constexpr uint32_t kAllFrustumSides = (1u << kFrustumSideCount) - 1;
 /// Inside out, so that the first leaf replaces it, yet small enough to give a usable far distance when there is none.
 constexpr Bounds kNothingVisible = {Splat(99999), Splat(-99999)};
+
+/// A bit for each light the walk carries. A view drawn per pixel keeps as many lights as a frame can hold; projected
+/// lights are cut to what a surface's own mask can name before they reach the walk.
+using WalkLights = uint64_t;
+static_assert(std::numeric_limits<WalkLights>::digits >= kMaxDynamicLights);
+static_assert(std::numeric_limits<decltype(WorldGeometry::dlightBits)>::digits >= kMaxMaskedLights);
 
 /// The switches that culling reads for every surface, read once for a walk or a brush model.
 struct CullSwitches {
@@ -96,9 +103,9 @@ public:
     void Run() {
         R_DlightsToEntitySpace(lights_, frontEnd.view.world);
         if (!perPixel_) R_PackDlightsForGpu(lights_);
-        const size_t masked = std::min<size_t>(lights_.size(), kMaxMaskedLights);
-        for (size_t i = 0; i < masked; ++i) reaches_[i] = R_LightReach(lights_[i]);
-        const uint32_t visibleLights = R_FilterLights(R_AllLights(lights_.size()), [&](int i) {
+        const size_t carried = std::min(lights_.size(), reaches_.size());
+        for (size_t i = 0; i < carried; ++i) reaches_[i] = R_LightReach(lights_[i]);
+        const WalkLights visibleLights = R_FilterLights(R_AllLights<WalkLights>(carried), [&](int i) {
             const bool visible = R_CullDynamicLight(lights_[i]) != kCullOutside;
             ++(visible ? frontEnd.counters.lightsVisible : frontEnd.counters.lightsCulled);
             return visible;
@@ -119,23 +126,26 @@ private:
     }
 
     struct SplitLights {
-        uint32_t inFront = 0;
-        uint32_t behind = 0;
+        WalkLights inFront = 0;
+        WalkLights behind = 0;
     };
 
     /// Each light is placed against the plane once, for both sides.
-    SplitLights LightsOnSides(uint32_t mask, const ClipPlane& plane) const {
+    SplitLights LightsOnSides(WalkLights mask, const ClipPlane& plane) const {
         SplitLights split;
-        for (uint32_t rest = mask; rest; rest &= rest - 1) {
+        for (WalkLights rest = mask; rest; rest &= rest - 1) {
             const int index = std::countr_zero(rest);
             const BoxSide sides = R_LightSides(lights_[index], plane);
-            if (sides & kBoxInFront) split.inFront |= 1u << index;
-            if (sides & kBoxBehind) split.behind |= 1u << index;
+            if (sides & kBoxInFront) split.inFront |= WalkLights{1} << index;
+            if (sides & kBoxBehind) split.behind |= WalkLights{1} << index;
         }
         return split;
     }
 
-    void R_WalkWorldNode(const WorldNode* node, uint32_t sides, uint32_t lights) {
+    /// Projected lights are never more than a surface's own mask names.
+    static uint32_t ProjectedMask(WalkLights lights) { return static_cast<uint32_t>(lights); }
+
+    void R_WalkWorldNode(const WorldNode* node, uint32_t sides, WalkLights lights) {
         for (; node->visibleStamp == stamp_ && NarrowFrustum(node->bounds, sides); node = node->back) {
             lights = R_FilterLights(lights, [&](int i) { return reaches_[i].Overlaps(node->bounds); });
             if (node->IsLeaf()) return AddLeaf(*node, lights);
@@ -145,7 +155,7 @@ private:
         }
     }
 
-    void AddLeaf(const WorldNode& leaf, uint32_t lights) const {
+    void AddLeaf(const WorldNode& leaf, WalkLights lights) const {
         ++frontEnd.counters.leaves;
         frontEnd.view.visibleBounds.Include(leaf.bounds);
         // A leaf's surfaces lie scattered through their records, and each would otherwise be waited for in turn.
@@ -158,7 +168,7 @@ private:
             if (lit && i + kGeometryFetchedAhead < surfaces.size())
                 PrefetchLitGeometry(*surfaces[i + kGeometryFetchedAhead]);
             WorldSurface& surface = *surfaces[i];
-            const SurfaceSight& sight = R_AddWorldSurface(surface, perPixel_ ? 0 : lights, switches);
+            const SurfaceSight& sight = R_AddWorldSurface(surface, perPixel_ ? 0 : ProjectedMask(lights), switches);
             if (lit && R_TakesLitPassesInView(sight, frontEnd.viewCount))
                 R_AddSurfaceLitPasses(surface, lights, reaches_);
         }
@@ -182,8 +192,8 @@ private:
     const CullSwitches switches_;
     const bool perPixel_ = R_DlightMode() != kDlightsProjected;
     const std::span<DynamicLight> lights_ = perPixel_ ? frontEnd.view.lights : frontEnd.scene.lights;
-    /// Those of the lights that a mask can name, in the world's space.
-    std::array<Bounds, kMaxMaskedLights> reaches_;
+    /// Of each light the walk carries, in the world's space.
+    std::array<Bounds, kMaxDynamicLights> reaches_;
 };
 
 uint32_t R_MarkBrushModelDlights(SceneEntity& entity, const BrushModel& model) {

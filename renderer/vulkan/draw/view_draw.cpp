@@ -157,8 +157,10 @@ void FinishView(bool outlined, vk_surface_subset subset) {
     backEnd.frame.viewDrawn = true;
 
     if (!backEnd.scene.HasWorld()) return;
-    // Motion blur runs once a frame, over the scene's own view.
-    if (vk.pass_kind == kPassMain && !backEnd.scene.drawsScreenMap) vk_draw_motion_blur();
+    // Motion blur runs once a frame, over the scene's own view: not over the screen map's, nor over a mirror's or a
+    // portal's, which are drawn before it and would take the frame's blur from it.
+    const bool scenes_own_view = !backEnd.scene.drawsScreenMap && !backEnd.view.IsThroughPortal();
+    if (vk.pass_kind == kPassMain && scenes_own_view) vk_draw_motion_blur();
     R_KeepShadowsForReport();
     R_NoteScreenshotCamera({backEnd.view.origin, backEnd.view.axis});
 }

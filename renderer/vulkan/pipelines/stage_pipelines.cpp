@@ -10,7 +10,7 @@
 
 namespace {
 
-size_t WorldFogVolumes() { return world ? world->fogs.size() : 0; }
+size_t WorldFogVolumes() { return R_FogVolumeCount(R_WorldOfNewShaders()); }
 
 /// The words every stage of the shader shares.
 vk_pipeline_def StageTemplate(const Shader& shader) {

@@ -104,6 +104,7 @@ BuiltinShaders builtinShaders;
 Shader* R_FindOrLoadShader(const char* name, int lightmap, bool) {
     Shader& shader = rig->ShaderNamed(name);
     shader.lightmapIndex = lightmap;
+    if (rig->shaderAskedFor) rig->shaderAskedFor(shader);
     return &shader;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 
 #include "abi/world/bsp_file.h"
 #include "renderer/common/models/model.h"
@@ -46,6 +47,8 @@ public:
     std::vector<OcclusionQueryRecord> queries;
     std::vector<int> capturedFaces;
     std::vector<std::string> remaps;  ///< "old>new"
+    /// Told of each shader that the renderer asks for by name, as it asks.
+    std::function<void(const Shader&)> shaderAskedFor;
 };
 
 /// 640 by 480 with a field of view of 90 degrees across.

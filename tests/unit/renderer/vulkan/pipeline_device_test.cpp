@@ -52,6 +52,7 @@ const vk_backend_hooks& vk_hooks() {
     return hooks;
 }
 WorldMap* world;
+const WorldMap* R_WorldOfNewShaders() { return world; }
 LightmapSet lightmaps;
 DisplayState display;
 CvarRecord *r_dither, *r_presentBits, *r_device, *r_hdrDisplay, *r_hdrDisplayPaperWhite, *r_hdrDisplayMaxLuminance,
@@ -548,53 +549,78 @@ TEST_F(VulkanPipelineDevice, StandardSetRegistersInTableOrder) {
 
 namespace {
 
-TEST_F(VulkanPipelineDevice, StagesGetTheirPipelinesAndFogTwins) {
+/// A shader of a depth-writing first stage and a later additive one whose coordinates reflect the environment,
+/// finished in a map whose fog table has `fog_slots` entries, the first of them standing for no fog. The first stage
+/// fades with fog by `first_adjust`.
+struct FinishedTwoStageShader {
     std::array<ShaderPass, 2> stages{};
     std::array<BackendPass, 2> passes{};
     BackendShader backend;
     Shader shader;
-    shader.stages = stages;
-    shader.backend = &backend;
-    shader.fogPass = FogPass::kDepthEqual;
-    for (size_t i = 0; i < stages.size(); ++i) {
-        stages[i].backend = &passes[i];
-        stages[i].colors[0].colorSource = ColourSource::kVertex;
+
+    explicit FinishedTwoStageShader(size_t fog_slots, FogAdjust first_adjust = FogAdjust::kNone) {
+        shader.stages = stages;
+        shader.backend = &backend;
+        shader.fogPass = FogPass::kDepthEqual;
+        for (size_t i = 0; i < stages.size(); ++i) {
+            stages[i].backend = &passes[i];
+            stages[i].colors[0].colorSource = ColourSource::kVertex;
+        }
+        stages[0].stateBits = 0x100;
+        stages[1].stateBits = 0x22;
+        stages[0].depthFragment = true;
+        stages[0].fogAdjust = first_adjust;
+        stages[1].bundles[0].coordSource = CoordSource::kEnvironment;
+
+        std::vector<WorldFog> fogs(fog_slots);
+        WorldMap map;
+        map.fogs = fogs;
+        world = &map;
+        vk.max_bound_descriptor_sets = 8;
+        vk_select_stage_pipelines(shader);
+        world = nullptr;
     }
-    stages[0].stateBits = 0x100;
-    stages[1].stateBits = 0x22;
-    stages[0].depthFragment = true;
-    stages[1].bundles[0].coordSource = CoordSource::kEnvironment;
+};
 
-    std::array<WorldFog, 1> fogs{};
-    WorldMap map;
-    map.fogs = fogs;
-    world = &map;
-    vk.max_bound_descriptor_sets = 8;
-    vk_select_stage_pipelines(shader);
-    world = nullptr;
-
-    EXPECT_TRUE(backend.fog_blended);
-    EXPECT_EQ(backend.tess_needs, kTessPositions | kTessNormalsAndEye);
+TEST_F(VulkanPipelineDevice, StagesGetTheirPipelinesAndFogTwins) {
+    FinishedTwoStageShader f(2);
+    EXPECT_TRUE(f.backend.fog_blended);
+    EXPECT_EQ(f.backend.tess_needs, kTessPositions | kTessNormalsAndEye);
     vk_pipeline_def plain{}, fogged{}, mirrored{};
-    vk_get_pipeline_def(passes[1].pipelines[kStagePipelineNormal], plain);
-    vk_get_pipeline_def(passes[1].pipelines[kStagePipelineFog], fogged);
-    vk_get_pipeline_def(passes[1].pipelines[kStagePipelineMirrored], mirrored);
+    vk_get_pipeline_def(f.passes[1].pipelines[kStagePipelineNormal], plain);
+    vk_get_pipeline_def(f.passes[1].pipelines[kStagePipelineFog], fogged);
+    vk_get_pipeline_def(f.passes[1].pipelines[kStagePipelineMirrored], mirrored);
     EXPECT_EQ(plain.shader_type, 11u);  // the environment twin of the single texture
-    EXPECT_EQ(passes[1].attribute_mask, 0x202u);
+    EXPECT_EQ(f.passes[1].attribute_mask, 0x202u);
     EXPECT_EQ(plain.allow_discard, 0u);  // the first stage writes depth
     EXPECT_EQ(fogged.fog_variant, 1u);
     // The later additive stage fades with the fog.
     EXPECT_EQ(fogged.acff, vk_fog_adjust::kModulateRgba);
-    EXPECT_EQ(stages[1].fogAdjust, FogAdjust::kNone);
+    EXPECT_EQ(f.stages[1].fogAdjust, FogAdjust::kNone);
     EXPECT_EQ(mirrored.mirror, 1u);
     vk_pipeline_def depth{};
-    vk_get_pipeline_def(passes[0].pipelines[kStagePipelineDepthFragment], depth);
+    vk_get_pipeline_def(f.passes[0].pipelines[kStagePipelineDepthFragment], depth);
     EXPECT_EQ(depth.shader_type, kShaderDepthFragment);
     // Built at once: the plain and depth-pass pipelines of the scene pass; the others wait.
-    EXPECT_TRUE(vk.pipelines[passes[1].pipelines[kStagePipelineNormal]].variants[kPassMain]);
-    EXPECT_TRUE(vk.pipelines[passes[0].pipelines[kStagePipelineDepthFragment]].variants[kPassMain]);
-    EXPECT_FALSE(vk.pipelines[passes[1].pipelines[kStagePipelineMirroredFog]].variants[kPassMain]);
+    EXPECT_TRUE(vk.pipelines[f.passes[1].pipelines[kStagePipelineNormal]].variants[kPassMain]);
+    EXPECT_TRUE(vk.pipelines[f.passes[0].pipelines[kStagePipelineDepthFragment]].variants[kPassMain]);
+    EXPECT_FALSE(vk.pipelines[f.passes[1].pipelines[kStagePipelineMirroredFog]].variants[kPassMain]);
     vk_warm_pipelines(false);
+}
+
+TEST_F(VulkanPipelineDevice, AMapWithoutFogVolumesRegistersNoFogPipelines) {
+    // A map without fog loads only the slot that stands for no fog; before any map there is no table at all.
+    for (const size_t fog_slots : {size_t(0), size_t(1)}) {
+        FinishedTwoStageShader f(fog_slots, FogAdjust::kColor);
+        EXPECT_FALSE(f.backend.fog_blended) << fog_slots;
+        for (const BackendPass& pass : f.passes) {
+            EXPECT_EQ(pass.pipelines[kStagePipelineFog], 0u) << fog_slots;
+            EXPECT_EQ(pass.pipelines[kStagePipelineMirroredFog], 0u) << fog_slots;
+        }
+        // The stages keep their own fog fades: the additive one is given none, the first keeps its own.
+        EXPECT_EQ(f.stages[0].fogAdjust, FogAdjust::kColor) << fog_slots;
+        EXPECT_EQ(f.stages[1].fogAdjust, FogAdjust::kNone) << fog_slots;
+    }
 }
 
 }  // namespace

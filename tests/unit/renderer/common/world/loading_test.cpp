@@ -67,6 +67,26 @@ TEST_F(MapLoading, FogTakesItsShapeFromItsBrushAndItsLookFromItsShader) {
     EXPECT_EQ(fog.surface.DistanceTo({0, 0, 1}), 5);
 }
 
+TEST_F(MapLoading, TheMapsShadersAreMadeKnowingItsFogVolumes) {
+    map.AddFloor("floor", {}, 10);
+    map.AddFog("fog", {{-1, -2, -3}, {4, 5, 6}});
+    std::vector<size_t> seen;
+    shaderAskedFor = [&](const Shader& shader) {
+        if (std::string_view(shader.name) == "floor") seen.push_back(R_FogVolumeCount(R_WorldOfNewShaders()));
+    };
+    Load();
+    shaderAskedFor = nullptr;
+
+    EXPECT_EQ(seen, std::vector<size_t>{1});
+    EXPECT_EQ(R_WorldOfNewShaders(), world);
+    // The slot that stands for no fog is not a volume.
+    EXPECT_EQ(world->fogs.size(), 2u);
+    EXPECT_EQ(R_FogVolumeCount(world), 1u);
+    R_ForgetWorld();
+    EXPECT_EQ(R_WorldOfNewShaders(), nullptr);
+    EXPECT_EQ(R_FogVolumeCount(R_WorldOfNewShaders()), 0u);
+}
+
 TEST_F(MapLoading, ASurfaceFindsItsLightmapInAnAtlas) {
     display.config.maxTextureSize = 512;
     for (uint8_t i = 0; i < 11; ++i) map.lightmaps.insert(map.lightmaps.end(), kBspLightmapBytes, i);

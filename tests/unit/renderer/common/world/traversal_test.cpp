@@ -175,6 +175,24 @@ TEST_F(Traversal, EachPerPixelLightListsOnlyTheSurfacesWithinItsOwnReach) {
     EXPECT_EQ(frontEnd.counters.litSurfacesCulled, 2);
 }
 
+TEST_F(Traversal, PerPixelLightsPastTheThirtySecondLightTheWorld) {
+    const int west = map.AddFloor("floor", {-500, 0, 0}, 50);
+    const int east = map.AddFloor("floor", {500, 0, 0}, 50);
+    Load();
+    constexpr int kLights = 40;
+    for (int i = 0; i < kLights - 2; ++i) RE_AddDynamicLight({0, 0, 600}, 50, 1, 1, 1);
+    RE_AddDynamicLight({-500, 0, 10}, 100, 1, 1, 1);
+    RE_AddDynamicLight({500, 0, 10}, 100, 1, 1, 1);
+    const QueuedView& view = Render(CameraAt(kWestEye));
+
+    ASSERT_EQ(view.view.lights.size(), size_t(kLights));
+    for (const auto& [light, surface] : {std::pair{kLights - 2, west}, std::pair{kLights - 1, east}}) {
+        const LitSurface* lit = view.view.lights[light].firstSurface;
+        ASSERT_TRUE(lit) << "light " << light;
+        EXPECT_EQ(lit->surface, world->surfaces[surface].data);
+    }
+}
+
 TEST_F(Traversal, ADecalIsCutToItsPolygonOnSurfacesThatFaceIt) {
     map.AddFloor("floor", {}, 100);
     map.AddFloor("clean", {}, 100);
