@@ -1,4 +1,5 @@
 #include "base/math/angles.h"
+#include "game/server/clients/touching.h"
 #include "game/server/entities/search.h"
 #include "game/server/items/pickup.h"
 #include "tests/unit/game/server/play/arena.h"
@@ -206,3 +207,32 @@ TEST_F(Trains, ABrokenPathSaysWhereItEnds) {
         EXPECT_TRUE(engine.Printed(message)) << message;
     }
 }
+
+namespace {
+
+class SpectatorPass : public Arena, public testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+TEST_P(SpectatorPass, ComesOutBeyondAClosedDoorAndThroughAKeyDoorOnceASecond) {
+    const bool needsKey = GetParam();
+    SpawnMap(R"({ "classname" "func_door" "model" "*1" "spawnflags" ")" + std::to_string(needsKey ? 0x10 : 0) + "\" }");
+    Run(100);
+    GameEntity& spectator = Player({-60, 0, 0}, 100, kTeamSpectator);
+    playerState& view = spectator.client->ps;
+    view.pm_type = kPlayerSpectator;
+    // The door is a 64-unit cube at the origin, so its field reaches 120 units further along x, to 154.
+    constexpr float kBeyond = 154 + 1;
+
+    G_TouchNearby(spectator);
+    EXPECT_EQ(view.origin.x, kBeyond);
+    view.origin = {-60, 0, 0};
+    G_TouchNearby(spectator);
+    EXPECT_EQ(view.origin.x, needsKey ? -60 : kBeyond);
+    Run(1000 + kFrameMsec);
+    view.origin = {-60, 0, 0};
+    G_TouchNearby(spectator);
+    EXPECT_EQ(view.origin.x, kBeyond);
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, SpectatorPass, testing::Bool());
