@@ -163,6 +163,68 @@ TEST_F(MoverPushes, ARiderThatCannotGoUndoesTheWholePushAndTurnsTheDoorBack) {
     EXPECT_EQ(door.moverState, kMoverAtPos1);
 }
 
+TEST_F(MoverPushes, ABobbingMoverCrushesWhatItCannotLiftAndKeepsGoing) {
+    SpawnMap(R"({ "classname" "func_bobbing" "model" "*1" "height" "32" "speed" "4" })");
+    const GameEntity& bobber = *G_FirstOfClass("func_bobbing");
+    const GameEntity& rider = Rider(0, bobber);
+    // Half a unit above the rider's head.
+    engine.world.blocks.push_back({.bounds = {{-15, -15, kAboveTheTop + 32.5f}, {15, 15, 200}}});
+    Run(3000);
+    EXPECT_LE(rider.health, 0);
+    EXPECT_EQ(rider.client->lastHurtMod, MOD_CRUSH);
+    EXPECT_EQ(bobber.state.pos.trTime, 0) << "a mover that is held back starts its path later";
+}
+
+TEST_F(MoverPushes, WhatADoorCannotPushAsideIsRemovedWithAPop) {
+    SpawnMap(R"({ "classname" "func_door" "model" "*1" "targetname" "d" "speed" "56" })");
+    GameEntity& door = *G_FirstOfClass("func_door");
+    Run(100);
+    GameEntity& item = G_Spawn();
+    item.state.eType = ET_ITEM;
+    item.mins = Splat(-8);
+    item.maxs = Splat(8);
+    G_PlaceEntityAt(item, {41, 0, 0});
+    G_SysWorldLink(item);
+    // The door slides along x, and the item has a wall half a unit behind it.
+    engine.world.blocks.push_back({.bounds = {{49.5f, -100, -100}, {100, 100, 100}}});
+
+    G_UseEntity(door, nullptr, nullptr);
+    Run(50 + kFrameMsec);
+    EXPECT_FALSE(item.inUse);
+    bool popped = false;
+    for (const GameEntity& entity : G_EntitiesInUse(kMaxClients)) {
+        popped |= entity.state.eType == ET_EVENT_BASE + int{EV_ITEM_POP} && entity.state.pos.trBase == Vec3{41, 0, 0};
+    }
+    EXPECT_TRUE(popped);
+    Run(kFrameMsec);
+    EXPECT_GT(door.currentOrigin.x, 1) << "and the door goes on";
+}
+
+TEST_F(MoverPushes, AMineOnALiftRidesItAndOneInItsWayGoesOff) {
+    SpawnMap(kRisingDoor);
+    GameEntity& lift = *G_FirstOfClass("func_door");
+    Run(100);
+    const auto stickMine = [&](Vec3 point, Vec3 normal, GameEntity& surface) -> GameEntity& {
+        GameEntity& mine = G_FireMine(G_Spawn(), point, kVecUp);
+        G_PlaceEntityAt(mine, point);
+        mine.travelDir = normal;
+        mine.enemy = &surface;
+        mine.mins = (normal - Splat(1)) * 4;
+        mine.maxs = (normal + Splat(1)) * 4;
+        G_SysWorldLink(mine);
+        return mine;
+    };
+    const GameEntity& riding = stickMine({0, 0, 33}, kVecUp, lift);
+    // On a wall that faces the lift's way up, above its top.
+    const GameEntity& inTheWay = stickMine({20, 0, 60}, {-1, 0, 0}, G_WorldEntity());
+
+    G_UseEntity(lift, nullptr, nullptr);
+    Run(50 + 1000);
+    EXPECT_EQ(riding.state.eType, ET_MISSILE);
+    EXPECT_NEAR(riding.state.pos.trBase.z, 33 + 56, 1e-3f);
+    EXPECT_EQ(inTheWay.state.eType, ET_GENERAL);
+}
+
 namespace {
 
 using Trains = Arena;
