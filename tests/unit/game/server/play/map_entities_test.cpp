@@ -298,3 +298,26 @@ TEST_P(SpectatorPass, ComesOutBeyondAClosedDoorAndThroughAKeyDoorOnceASecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Doors, SpectatorPass, testing::Bool());
+
+TEST_F(Trains, ATrainThatAPlayerBlocksHurtsItAndWaitsWithoutTurningBack) {
+    SpawnMap(R"({ "classname" "func_train" "model" "*1" "target" "a" }
+                { "classname" "path_corner" "targetname" "a" "target" "b" "origin" "0 0 0" }
+                { "classname" "path_corner" "targetname" "b" "target" "a" "origin" "200 0 0" })");
+    const GameEntity& train = *G_FirstOfClass("func_train");
+    Run(100);
+    GameEntity& player = Player({70, 0, 0});
+    // Half a unit behind the player.
+    engine.world.blocks.push_back({.bounds = {{85.5f, -100, -100}, {100, 100, 100}}});
+    Run(1000);
+    EXPECT_LT(train.currentOrigin.x, 25);
+    EXPECT_LT(player.health, 100 - 2 * 20);
+    EXPECT_EQ(train.moverState, kMoverToPos2);
+
+    G_SysWorldUnlink(player);
+    float farthest = 0;
+    for (int elapsed = 0; elapsed < 2000; elapsed += kFrameMsec) {
+        Run(kFrameMsec);
+        farthest = std::max(farthest, train.currentOrigin.x);
+    }
+    EXPECT_EQ(farthest, 200) << "it goes on to the corner it was making for";
+}
