@@ -299,6 +299,58 @@ TEST_P(SpectatorPass, ComesOutBeyondAClosedDoorAndThroughAKeyDoorOnceASecond) {
 
 INSTANTIATE_TEST_SUITE_P(Doors, SpectatorPass, testing::Bool());
 
+namespace {
+
+struct KeyCase {
+    int doorFlags;
+    int keys;
+    bool opens;
+};
+
+class KeyDoor : public Arena, public testing::WithParamInterface<KeyCase> {};
+
+}  // namespace
+
+TEST_P(KeyDoor, OpensOnlyForItsKeyOrTheMasterKey) {
+    const KeyCase& key = GetParam();
+    SpawnMap(R"({ "classname" "func_door" "model" "*1" "spawnflags" ")" + std::to_string(key.doorFlags) + "\" }");
+    const GameEntity& door = *G_FirstOfClass("func_door");
+    Run(100);
+    GameEntity& player = Player({-60, 0, 0});
+    player.client->ps.stats[kStatKeys] = key.keys;
+    G_TouchNearby(player);
+    EXPECT_EQ(door.moverState, key.opens ? kMoverToPos2 : kMoverAtPos1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, KeyDoor,
+                         testing::Values(KeyCase{0x10, kDoorKeySilver, true}, KeyCase{0x10, kDoorKeyMaster, true},
+                                         KeyCase{0x10, kDoorKeyGold, false}, KeyCase{0x10, 0, false},
+                                         KeyCase{0x20, kDoorKeyGold, true}, KeyCase{0x20, kDoorKeyMaster, true},
+                                         KeyCase{0x20, kDoorKeySilver, false}, KeyCase{0, 0, true}));
+
+TEST_F(MapEntities, APlatformRisesUnderItsRiderAndComesDownASecondAfterItIsLeft) {
+    SpawnMap(R"({ "classname" "func_plat" "model" "*1" })");
+    const GameEntity& platform = *G_FirstOfClass("func_plat");
+    Run(100);
+    // The cube rests 56 units low, its own height less the lip; the rider stands half a unit above it.
+    GameEntity& rider = Player({0, 0, -56 + 32 + 24.5f});
+    rider.state.groundEntityNum = platform.Number();
+    G_TouchNearby(rider);
+    EXPECT_EQ(platform.moverState, kMoverToPos2);
+
+    const int standsOn[] = {platform.Number()};
+    for (int elapsed = 0; elapsed < 2000; elapsed += kFrameMsec) {
+        Run(kFrameMsec);
+        G_TouchBumped(rider, standsOn);
+    }
+    EXPECT_EQ(platform.moverState, kMoverAtPos2);
+    EXPECT_NEAR(rider.client->ps.origin.z, 32 + 24.5f, 1e-3f);
+    Run(1000 - kFrameMsec);
+    EXPECT_EQ(platform.moverState, kMoverAtPos2);
+    Run(kFrameMsec);
+    EXPECT_EQ(platform.moverState, kMoverToPos1);
+}
+
 TEST_F(Trains, ATrainThatAPlayerBlocksHurtsItAndWaitsWithoutTurningBack) {
     SpawnMap(R"({ "classname" "func_train" "model" "*1" "target" "a" }
                 { "classname" "path_corner" "targetname" "a" "target" "b" "origin" "0 0 0" }
