@@ -9,22 +9,12 @@
 
 namespace {
 
-/// What the targets here pass their uses on to: a line on every screen.
-constexpr char kFiredTarget[] = R"({ "classname" "target_print" "targetname" "t" "message" "fired" })";
-
 class Targets : public Arena {
 protected:
     GameEntity& SpawnTarget(const char* classname, const std::string& keys) {
         SpawnMap("{ \"classname\" \"" + std::string(classname) + "\" \"targetname\" \"use\" " + keys + " }\n" +
                  kFiredTarget);
         return *G_FirstOfClass(classname);
-    }
-
-    /// As the first player's screen shows them.
-    int Firings() const {
-        return static_cast<int>(std::ranges::count_if(engine.commands, [](const FakeEngine::Command& command) {
-            return command.client == 0 && command.text.find("fired") != std::string::npos;
-        }));
     }
 };
 

@@ -7,14 +7,6 @@ namespace {
 
 class Teleports : public Arena {
 protected:
-    static int EventsOf(EntityEvent event) {
-        int count = 0;
-        for (const GameEntity& entity : G_EntitiesInUse(kMaxClients)) {
-            count += entity.state.eType == ET_EVENT_BASE + int{event};
-        }
-        return count;
-    }
-
     /// A portal pair dropped by the player: its exit where it stands now, its entrance where it is sent next.
     void DropPortals(GameEntity& player, Vec3 entrance) {
         G_DropPortalDestination(player);
@@ -41,8 +33,8 @@ TEST_P(Teleport, AKeepsItsBodyOutOfOtherPlayersButASpectatorPassesUnseen) {
 
     G_TeleportPlayer(traveller, {500, 0, 0}, std::nullopt);
     EXPECT_EQ(traveller.client->ps.origin, (Vec3{500, 0, 1}));
-    EXPECT_EQ(EventsOf(EV_PLAYER_TELEPORT_OUT), spectates ? 0 : 1);
-    EXPECT_EQ(EventsOf(EV_PLAYER_TELEPORT_IN), spectates ? 0 : 1);
+    EXPECT_EQ(EventEntities(EV_PLAYER_TELEPORT_OUT), spectates ? 0 : 1);
+    EXPECT_EQ(EventEntities(EV_PLAYER_TELEPORT_IN), spectates ? 0 : 1);
     EXPECT_EQ(bystander.health > 0, spectates);
     EXPECT_EQ(traveller.linked, !spectates);
 }

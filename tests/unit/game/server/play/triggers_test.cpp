@@ -1,14 +1,9 @@
-#include <algorithm>
-
 #include "base/text/format.h"
 #include "game/server/clients/touching.h"
 #include "game/server/entities/search.h"
 #include "tests/unit/game/server/play/arena.h"
 
 namespace {
-
-/// What each trigger here sets off: a line on every screen.
-constexpr char kFiredTarget[] = R"({ "classname" "target_print" "targetname" "t" "message" "fired" })";
 
 /// Every brush model of the test world is a cube of 64 units at the origin, so a player there stands inside it.
 class Triggers : public Arena {
@@ -20,26 +15,12 @@ protected:
         return *G_FirstOfClass(classname);
     }
 
-    static int EventsOf(EntityEvent event) {
-        int count = 0;
-        for (const GameEntity& entity : G_EntitiesInUse(kMaxClients))
-            count += entity.state.eType == ET_EVENT_BASE + int{event};
-        return count;
-    }
-
     /// Lets time pass while the players walk about in whatever they stand in.
     void Touch(std::initializer_list<GameEntity*> players, int msec) {
         for (int elapsed = 0; elapsed < msec; elapsed += kFrameMsec) {
             Run(kFrameMsec);
             for (GameEntity* player : players) G_TouchNearby(*player);
         }
-    }
-
-    /// As the first player's screen shows them.
-    int Firings() const {
-        return static_cast<int>(std::ranges::count_if(engine.commands, [](const FakeEngine::Command& command) {
-            return command.client == 0 && command.text.find("fired") != std::string::npos;
-        }));
     }
 };
 
@@ -111,7 +92,7 @@ TEST_P(HurtCadence, HurtsEachPlayerOnceAFrameOrOnceASecond) {
     EXPECT_EQ(first.health, 1000 - hurt.damage);
     EXPECT_EQ(second.health, 1000 - hurt.damage);
     const bool silent = hurt.spawnflags & 0x4;
-    EXPECT_EQ(EventsOf(EV_GENERAL_SOUND), silent ? 0 : 2 * hurt.damage);
+    EXPECT_EQ(EventEntities(EV_GENERAL_SOUND), silent ? 0 : 2 * hurt.damage);
 }
 
 // At 40 server frames a second a frame lasts 25 ms.
