@@ -141,4 +141,27 @@ TEST_F(Triggers, ATimerThatStartsOnTicksFromTheStart) {
     EXPECT_EQ(Firings(), 2);
 }
 
+TEST_F(Triggers, AJumpPadThrowsAPlayerToTheTopOfAnArcAtItsTargetUnlessTheHookHoldsIt) {
+    SpawnMap(R"({ "classname" "trigger_push" "model" "*1" "target" "top" }
+                { "classname" "target_position" "targetname" "top" "origin" "100 0 200" })");
+    GameEntity& thrown = Player(kVecZero);
+    GameEntity& hooked = Player({8, 0, 0});
+    hooked.client->hookEntity = &G_Spawn();
+    Touch({&thrown, &hooked}, kFrameMsec);
+    // 200 units up at a gravity of 800 take the square root of half a second to fall.
+    EXPECT_EQ(thrown.client->ps.velocity, (Vec3{141, 0, 565}));
+    EXPECT_EQ(hooked.client->ps.velocity, kVecZero);
+}
+
+TEST_F(Triggers, ATeleporterForSpectatorsTakesNobodyElse) {
+    SpawnMap(R"({ "classname" "trigger_teleport" "model" "*1" "target" "out" "spawnflags" "1" }
+                { "classname" "misc_teleporter_dest" "targetname" "out" "origin" "500 0 0" })");
+    GameEntity& player = Player(kVecZero);
+    GameEntity& spectator = Player({8, 0, 0}, 100, kTeamSpectator);
+    spectator.client->ps.pm_type = kPlayerSpectator;
+    Touch({&player, &spectator}, kFrameMsec);
+    EXPECT_EQ(player.client->ps.origin, kVecZero);
+    EXPECT_EQ(spectator.client->ps.origin, (Vec3{500, 0, 1}));
+}
+
 }  // namespace
