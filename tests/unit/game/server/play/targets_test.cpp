@@ -113,4 +113,26 @@ TEST_F(Targets, OnlySixtyThreeLocationsAreNumbered) {
     EXPECT_EQ(numbers[63], 0);
 }
 
+TEST_F(Targets, ALaserFollowsTheCentreOfWhatItAimsAtAndHurtsWhatItMeets) {
+    SpawnMap(R"({ "classname" "target_laser" "origin" "0 -500 0" "target" "aim" "spawnflags" "1" "dmg" "3" }
+                { "classname" "func_train" "model" "*1" "targetname" "aim" "target" "a" }
+                { "classname" "path_corner" "targetname" "a" "target" "b" "origin" "0 0 0" }
+                { "classname" "path_corner" "targetname" "b" "target" "a" "origin" "400 0 0" })");
+    const GameEntity& laser = *G_FirstOfClass("target_laser");
+    Run(100 + 1000);
+    // The train has come 100 units along; the laser's last look at it was 100 ms ago at most.
+    EXPECT_GT(laser.travelDir.x, 0.1f);
+    EXPECT_NEAR(laser.travelDir.z, 0, 1e-3f);
+
+    GameEntity& player = Player({0, -300, 0});
+    Run(200);
+    EXPECT_EQ(player.health, 100) << "the beam passes beside";
+    // 200 units along the beam's way in y; the beam turns by less than the player's width in a pulse.
+    player.client->ps.origin = {laser.travelDir.x / laser.travelDir.y * 200, -300, 0};
+    G_PlaceEntityAt(player, player.client->ps.origin);
+    G_SysWorldLink(player);
+    Run(100);
+    EXPECT_EQ(player.health, 100 - 3);
+}
+
 }  // namespace
