@@ -217,4 +217,38 @@ TEST_F(Weapons, AMineCanStickToItsOwnShooterOnlyOnceItHasLeftTheShootersBox) {
     EXPECT_EQ(mine.count, 1);
 }
 
+TEST_F(Weapons, RailHitsCarryTowardsTheNextImpressiveUntilARailHitsNobody) {
+    GameEntity& first = Player({200, 0, 0}, 1000);
+    GameEntity& second = Player({400, 0, 0}, 1000);
+    GameClient& client = *shooter.client;
+    client.railHitCount = 1;
+    Fire(kWeaponRailgun);
+    EXPECT_EQ(client.ps.persistant[kPersistImpressives], 1);
+    EXPECT_EQ(client.railHitCount, 1);
+    EXPECT_EQ(client.weaponHits[kWeaponRailgun], 1) << "one hit for each rail";
+
+    G_SysWorldUnlink(first);
+    G_SysWorldUnlink(second);
+    Fire(kWeaponRailgun);
+    EXPECT_EQ(client.railHitCount, 0);
+    EXPECT_EQ(client.weaponHits[kWeaponRailgun], 1);
+    EXPECT_EQ(client.ps.persistant[kPersistImpressives], 1);
+}
+
+TEST_F(Weapons, LightningUnderWaterEmptiesTheGunIntoTheWaterAndDoesNothingWhenItIsEmpty) {
+    engine.Set("g_lightningDischarge", "1");
+    engine.world.blocks.push_back({.bounds = {{-500, -500, -500}, {500, 500, 500}}, .contents = kContentsWater});
+    // A charge of ten reaches 6 x 10 + 16 units: the swimmer's box is within that, and out of the beam's way.
+    GameEntity& swimmer = Player({40, 60, 0});
+    swimmer.liquidDepth = kLiquidOverHead;
+    int32_t& ammo = shooter.client->ps.ammo[kWeaponLightning];
+    for (const int loaded : {0, 9}) {
+        ammo = loaded;
+        Fire(kWeaponLightning);
+        EXPECT_EQ(ammo, 0);
+        EXPECT_EQ(EventEntities(EV_LIGHTNING_DISCHARGE), loaded ? 1 : 0);
+        EXPECT_EQ(swimmer.health < 100, loaded != 0) << loaded;
+    }
+}
+
 }  // namespace
