@@ -11,7 +11,8 @@ namespace {
 constexpr Vec3 kTouchReach = {40, 40, 52};
 
 bool ServesSpectators(const GameEntity& trigger) {
-    return trigger.state.eType == ET_TELEPORT_TRIGGER || trigger.touchAction == G_TouchDoorTrigger;
+    return trigger.state.eType == ET_TELEPORT_TRIGGER || trigger.touchAction == G_TouchDoorTrigger ||
+           trigger.touchAction == G_TouchKeyDoorTrigger;
 }
 
 bool IsInContact(const GameEntity& player, const GameEntity& trigger) {

@@ -68,8 +68,9 @@ void UsePrint(GameEntity& self, GameEntity*, GameEntity* activator) {
 
 void PulseLaser(GameEntity& laser) {
     const Vec3 origin = laser.state.origin;
+    // It follows a target that moves, as a shooter does.
     if (const GameEntity* aim = laser.enemy) {
-        laser.travelDir = Normalized(aim->state.origin + Bounds{aim->mins, aim->maxs}.Center() - origin);
+        laser.travelDir = Normalized(aim->currentOrigin + Bounds{aim->mins, aim->maxs}.Center() - origin);
     }
     const TraceResult beam = G_SysSweepPoint(origin, origin + laser.travelDir * kLaserRange, laser.Number(), kMaskShot);
     G_ApplyDamage(gameEntities[beam.entityNum], {.inflictor = &laser,

@@ -73,10 +73,13 @@ void ToggleHurt(GameEntity& trigger, GameEntity*, GameEntity*) {
     }
 }
 
+/// Each player in the field keeps its own cadence, so that nobody is spared while another stands in it too.
 void TouchHurt(GameEntity& trigger, GameEntity& other) {
-    if (!other.takeDamage || trigger.timestamp > level.levelTime) return;
+    if (!other.takeDamage || !other.client) return;
+    int& allowedAt = trigger.hurtAllowedAt[other.Number()];
+    if (allowedAt > level.levelTime) return;
     const int frameMsec = sv_fps.integer > 0 ? G_ServerFrameMsec() : kFallbackFrameMsec;
-    trigger.timestamp = G_LevelTimePlus(trigger.spawnflags & kHurtSlowly ? kMsecPerSecond : frameMsec);
+    allowedAt = G_LevelTimePlus(trigger.spawnflags & kHurtSlowly ? kMsecPerSecond : frameMsec);
     if (!(trigger.spawnflags & kHurtSilently)) G_EntitySound(other, trigger.noiseSound);
     G_ApplyDamage(other, {.inflictor = &trigger,
                           .attacker = &trigger,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "abi/game/configstrings.h"
+#include "abi/game/limits.h"
 #include "base/fixed_vector.h"
 #include "base/math/vec3.h"
 #include "game/server/entities/actions.h"
@@ -27,6 +28,8 @@ struct MoverFields {
 /// The part of a GameEntity that triggers and targets use.
 struct TriggerFields {
     int noiseSound;
+    /// Of a trigger_hurt: by client slot, the time before which it spares that player.
+    int hurtAllowedAt[kMaxClients];
     int pushSoundAt;       ///< No push sound is played on this entity before this time.
     const char* cvarName;  ///< Of a target_cvar.
     float cvarValue;

@@ -1,10 +1,14 @@
 #include <gmock/gmock.h>
 
+#include <set>
+#include <vector>
+
 #include "abi/game/configstrings.h"
 #include "base/text/format.h"
 #include "game/server/entities/config_index.h"
 #include "game/server/entities/entity_pool.h"
 #include "game/server/entities/events.h"
+#include "game/server/entities/placement.h"
 #include "game/server/entities/search.h"
 #include "game/server/entities/spawn.h"
 #include "game/server/entities/spawn_keys.h"
@@ -69,6 +73,40 @@ TEST_F(Entities, TargetsThatAllUseEachOtherComeToAnEnd) {
     for (int i = 0; i < 20; ++i) Relay("all", "all");
     G_UseEntity(gameEntities[kMaxClients], nullptr, nullptr);
     EXPECT_TRUE(engine.Printed("endless chain"));
+}
+
+TEST_F(Entities, AnEntityThatTargetsItselfIsWarnedOfAndItsOtherTargetsStillRun) {
+    GameEntity& self = Relay("loop", "loop");
+    GameEntity& other = Relay("loop", nullptr);
+    G_FireTargets(self, nullptr);
+    EXPECT_TRUE(engine.Printed("WARNING: Entity used itself.\n"));
+    EXPECT_EQ(self.count, 0);
+    EXPECT_EQ(other.count, 1);
+}
+
+TEST_F(Entities, ARandomTargetIsOneOfTheFirst32ThatBearTheName) {
+    std::vector<const GameEntity*> named;
+    for (int i = 0; i < 40; ++i) {
+        GameEntity& entity = G_Spawn();
+        entity.targetname = "many";
+        named.push_back(&entity);
+    }
+    std::set<const GameEntity*> picked;
+    for (int draw = 0; draw < 1000; ++draw) picked.insert(G_PickTarget("many"));
+    EXPECT_EQ(picked.size(), 32u);
+    EXPECT_FALSE(picked.contains(named[32]));
+    EXPECT_EQ(G_PickTarget("none"), nullptr);
+    EXPECT_TRUE(engine.Printed("G_PickTarget: target none not found\n"));
+}
+
+TEST_F(Entities, MapAnglesOfMinusOneAndMinusTwoMeanUpAndDown) {
+    const std::pair<Vec3, Vec3> cases[] = {
+        {{0, -1, 0}, {0, 0, 1}}, {{0, -2, 0}, {0, 0, -1}}, {{0, 90, 0}, {0, 1, 0}}, {{0, 0, 0}, {1, 0, 0}}};
+    for (auto [angles, direction] : cases) {
+        const Vec3 found = G_AnglesToMoveDir(angles);
+        EXPECT_NEAR(Distance(found, direction), 0, 1e-6f) << angles.y;
+        EXPECT_EQ(angles, kVecZero);
+    }
 }
 
 TEST_F(Entities, TeamsChainBehindTheirFirstMember) {

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "game/server/clients/vitals.h"
 #include "game/server/combat/death.h"
 #include "game/server/entities/entity_pool.h"
@@ -67,6 +69,25 @@ protected:
                 }
             }
         }
+    }
+
+    /// The event entities of one kind that have not been freed.
+    static int EventEntities(EntityEvent event) {
+        int count = 0;
+        for (const GameEntity& entity : G_EntitiesInUse(kMaxClients)) {
+            count += entity.state.eType == ET_EVENT_BASE + int{event};
+        }
+        return count;
+    }
+
+    /// A target named "t" that shows every use of it on the screens, as Firings() counts them.
+    static constexpr char kFiredTarget[] = R"({ "classname" "target_print" "targetname" "t" "message" "fired" })";
+
+    /// The uses of kFiredTarget, as the first player's screen shows them.
+    int Firings() const {
+        return static_cast<int>(std::ranges::count_if(engine.commands, [](const FakeEngine::Command& command) {
+            return command.client == 0 && command.text.find("fired") != std::string::npos;
+        }));
     }
 
     FakeEngine engine;

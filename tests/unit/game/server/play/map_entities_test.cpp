@@ -1,4 +1,5 @@
 #include "base/math/angles.h"
+#include "game/server/clients/touching.h"
 #include "game/server/entities/search.h"
 #include "game/server/items/pickup.h"
 #include "tests/unit/game/server/play/arena.h"
@@ -162,6 +163,68 @@ TEST_F(MoverPushes, ARiderThatCannotGoUndoesTheWholePushAndTurnsTheDoorBack) {
     EXPECT_EQ(door.moverState, kMoverAtPos1);
 }
 
+TEST_F(MoverPushes, ABobbingMoverCrushesWhatItCannotLiftAndKeepsGoing) {
+    SpawnMap(R"({ "classname" "func_bobbing" "model" "*1" "height" "32" "speed" "4" })");
+    const GameEntity& bobber = *G_FirstOfClass("func_bobbing");
+    const GameEntity& rider = Rider(0, bobber);
+    // Half a unit above the rider's head.
+    engine.world.blocks.push_back({.bounds = {{-15, -15, kAboveTheTop + 32.5f}, {15, 15, 200}}});
+    Run(3000);
+    EXPECT_LE(rider.health, 0);
+    EXPECT_EQ(rider.client->lastHurtMod, MOD_CRUSH);
+    EXPECT_EQ(bobber.state.pos.trTime, 0) << "a mover that is held back starts its path later";
+}
+
+TEST_F(MoverPushes, WhatADoorCannotPushAsideIsRemovedWithAPop) {
+    SpawnMap(R"({ "classname" "func_door" "model" "*1" "targetname" "d" "speed" "56" })");
+    GameEntity& door = *G_FirstOfClass("func_door");
+    Run(100);
+    GameEntity& item = G_Spawn();
+    item.state.eType = ET_ITEM;
+    item.mins = Splat(-8);
+    item.maxs = Splat(8);
+    G_PlaceEntityAt(item, {41, 0, 0});
+    G_SysWorldLink(item);
+    // The door slides along x, and the item has a wall half a unit behind it.
+    engine.world.blocks.push_back({.bounds = {{49.5f, -100, -100}, {100, 100, 100}}});
+
+    G_UseEntity(door, nullptr, nullptr);
+    Run(50 + kFrameMsec);
+    EXPECT_FALSE(item.inUse);
+    bool popped = false;
+    for (const GameEntity& entity : G_EntitiesInUse(kMaxClients)) {
+        popped |= entity.state.eType == ET_EVENT_BASE + int{EV_ITEM_POP} && entity.state.pos.trBase == Vec3{41, 0, 0};
+    }
+    EXPECT_TRUE(popped);
+    Run(kFrameMsec);
+    EXPECT_GT(door.currentOrigin.x, 1) << "and the door goes on";
+}
+
+TEST_F(MoverPushes, AMineOnALiftRidesItAndOneInItsWayGoesOff) {
+    SpawnMap(kRisingDoor);
+    GameEntity& lift = *G_FirstOfClass("func_door");
+    Run(100);
+    const auto stickMine = [&](Vec3 point, Vec3 normal, GameEntity& surface) -> GameEntity& {
+        GameEntity& mine = G_FireMine(G_Spawn(), point, kVecUp);
+        G_PlaceEntityAt(mine, point);
+        mine.travelDir = normal;
+        mine.enemy = &surface;
+        mine.mins = (normal - Splat(1)) * 4;
+        mine.maxs = (normal + Splat(1)) * 4;
+        G_SysWorldLink(mine);
+        return mine;
+    };
+    const GameEntity& riding = stickMine({0, 0, 33}, kVecUp, lift);
+    // On a wall that faces the lift's way up, above its top.
+    const GameEntity& inTheWay = stickMine({20, 0, 60}, {-1, 0, 0}, G_WorldEntity());
+
+    G_UseEntity(lift, nullptr, nullptr);
+    Run(50 + 1000);
+    EXPECT_EQ(riding.state.eType, ET_MISSILE);
+    EXPECT_NEAR(riding.state.pos.trBase.z, 33 + 56, 1e-3f);
+    EXPECT_EQ(inTheWay.state.eType, ET_GENERAL);
+}
+
 namespace {
 
 using Trains = Arena;
@@ -205,4 +268,108 @@ TEST_F(Trains, ABrokenPathSaysWhereItEnds) {
           "path_corner with no targetname at (1 2 3)\n"}) {
         EXPECT_TRUE(engine.Printed(message)) << message;
     }
+}
+
+namespace {
+
+class SpectatorPass : public Arena, public testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+TEST_P(SpectatorPass, ComesOutBeyondAClosedDoorAndThroughAKeyDoorOnceASecond) {
+    const bool needsKey = GetParam();
+    SpawnMap(R"({ "classname" "func_door" "model" "*1" "spawnflags" ")" + std::to_string(needsKey ? 0x10 : 0) + "\" }");
+    Run(100);
+    GameEntity& spectator = Player({-60, 0, 0}, 100, kTeamSpectator);
+    playerState& view = spectator.client->ps;
+    view.pm_type = kPlayerSpectator;
+    // The door is a 64-unit cube at the origin, so its field reaches 120 units further along x, to 154.
+    constexpr float kBeyond = 154 + 1;
+
+    G_TouchNearby(spectator);
+    EXPECT_EQ(view.origin.x, kBeyond);
+    view.origin = {-60, 0, 0};
+    G_TouchNearby(spectator);
+    EXPECT_EQ(view.origin.x, needsKey ? -60 : kBeyond);
+    Run(1000 + kFrameMsec);
+    view.origin = {-60, 0, 0};
+    G_TouchNearby(spectator);
+    EXPECT_EQ(view.origin.x, kBeyond);
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, SpectatorPass, testing::Bool());
+
+namespace {
+
+struct KeyCase {
+    int doorFlags;
+    int keys;
+    bool opens;
+};
+
+class KeyDoor : public Arena, public testing::WithParamInterface<KeyCase> {};
+
+}  // namespace
+
+TEST_P(KeyDoor, OpensOnlyForItsKeyOrTheMasterKey) {
+    const KeyCase& key = GetParam();
+    SpawnMap(R"({ "classname" "func_door" "model" "*1" "spawnflags" ")" + std::to_string(key.doorFlags) + "\" }");
+    const GameEntity& door = *G_FirstOfClass("func_door");
+    Run(100);
+    GameEntity& player = Player({-60, 0, 0});
+    player.client->ps.stats[kStatKeys] = key.keys;
+    G_TouchNearby(player);
+    EXPECT_EQ(door.moverState, key.opens ? kMoverToPos2 : kMoverAtPos1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, KeyDoor,
+                         testing::Values(KeyCase{0x10, kDoorKeySilver, true}, KeyCase{0x10, kDoorKeyMaster, true},
+                                         KeyCase{0x10, kDoorKeyGold, false}, KeyCase{0x10, 0, false},
+                                         KeyCase{0x20, kDoorKeyGold, true}, KeyCase{0x20, kDoorKeyMaster, true},
+                                         KeyCase{0x20, kDoorKeySilver, false}, KeyCase{0, 0, true}));
+
+TEST_F(MapEntities, APlatformRisesUnderItsRiderAndComesDownASecondAfterItIsLeft) {
+    SpawnMap(R"({ "classname" "func_plat" "model" "*1" })");
+    const GameEntity& platform = *G_FirstOfClass("func_plat");
+    Run(100);
+    // The cube rests 56 units low, its own height less the lip; the rider stands half a unit above it.
+    GameEntity& rider = Player({0, 0, -56 + 32 + 24.5f});
+    rider.state.groundEntityNum = platform.Number();
+    G_TouchNearby(rider);
+    EXPECT_EQ(platform.moverState, kMoverToPos2);
+
+    const int standsOn[] = {platform.Number()};
+    for (int elapsed = 0; elapsed < 2000; elapsed += kFrameMsec) {
+        Run(kFrameMsec);
+        G_TouchBumped(rider, standsOn);
+    }
+    EXPECT_EQ(platform.moverState, kMoverAtPos2);
+    EXPECT_NEAR(rider.client->ps.origin.z, 32 + 24.5f, 1e-3f);
+    Run(1000 - kFrameMsec);
+    EXPECT_EQ(platform.moverState, kMoverAtPos2);
+    Run(kFrameMsec);
+    EXPECT_EQ(platform.moverState, kMoverToPos1);
+}
+
+TEST_F(Trains, ATrainThatAPlayerBlocksHurtsItAndWaitsWithoutTurningBack) {
+    SpawnMap(R"({ "classname" "func_train" "model" "*1" "target" "a" }
+                { "classname" "path_corner" "targetname" "a" "target" "b" "origin" "0 0 0" }
+                { "classname" "path_corner" "targetname" "b" "target" "a" "origin" "200 0 0" })");
+    const GameEntity& train = *G_FirstOfClass("func_train");
+    Run(100);
+    GameEntity& player = Player({70, 0, 0});
+    // Half a unit behind the player.
+    engine.world.blocks.push_back({.bounds = {{85.5f, -100, -100}, {100, 100, 100}}});
+    Run(1000);
+    EXPECT_LT(train.currentOrigin.x, 25);
+    EXPECT_LT(player.health, 100 - 2 * 20);
+    EXPECT_EQ(train.moverState, kMoverToPos2);
+
+    G_SysWorldUnlink(player);
+    float farthest = 0;
+    for (int elapsed = 0; elapsed < 2000; elapsed += kFrameMsec) {
+        Run(kFrameMsec);
+        farthest = std::max(farthest, train.currentOrigin.x);
+    }
+    EXPECT_EQ(farthest, 200) << "it goes on to the corner it was making for";
 }

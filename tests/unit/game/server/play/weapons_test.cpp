@@ -145,4 +145,110 @@ TEST_F(Weapons, BulletsScatterWithinTheirSpread) {
     }
 }
 
+TEST_F(Weapons, AGrenadeBouncesLowerEachTimeAndComesToRestAUnitAboveTheFloor) {
+    engine.Set("g_velocity_gl", "100");
+    engine.world.blocks.push_back({.bounds = {{-500, -500, -100}, {500, 500, 0}}});
+    const GameEntity& grenade = G_FireGrenade(G_Spawn(), {300.7f, 0, 2}, -kVecUp);
+    Run(1000);
+    ASSERT_EQ(grenade.state.eType, ET_MISSILE);
+    EXPECT_EQ(grenade.state.pos.trType, kTrajectoryStationary);
+    EXPECT_EQ(grenade.state.pos.trBase, (Vec3{300, 0, 1}));
+    Run(1500);
+    EXPECT_EQ(grenade.state.eType, ET_GENERAL) << "it still explodes when its time is up";
+}
+
+TEST_F(Weapons, ABouncingNailBouncesOnceAndAnyOtherNailNever) {
+    engine.Set("g_nailcount", "1");
+    engine.Set("g_nailspread", "0");
+    // A nail flies at 1000 to 2800 units a second, so it meets the wall ahead within 100 ms, and the one behind it
+    // only after that.
+    engine.world.blocks.push_back({.bounds = {{50, -500, -500}, {100, 500, 500}}});
+    engine.world.blocks.push_back({.bounds = {{-700, -500, -500}, {-600, 500, 500}}});
+    for (const char* percentage : {"100", "0"}) {
+        engine.Set("g_nailbouncepercentage", percentage);
+        Fire(kWeaponNailgun);
+        GameEntity& nail = *G_FirstOfClass("nail");
+        const bool bounces = percentage[0] == '1';
+        Run(kFrameMsec * 4);
+        EXPECT_EQ(nail.state.eType, bounces ? ET_MISSILE : ET_GENERAL) << percentage;
+        EXPECT_EQ(nail.bouncesSoFar, bounces ? 1 : 0) << percentage;
+        Run(2000);
+        EXPECT_EQ(nail.state.eType, ET_GENERAL) << percentage;
+        G_ReleaseEntity(nail);
+    }
+}
+
+TEST_F(Weapons, ARocketUnderAThinFloorBlastsThroughItOnlyWhenTheServerSaysSo) {
+    engine.world.blocks.push_back({.bounds = {{-500, -500, 100}, {500, 500, 120}}});
+    for (const char* through : {"0", "1"}) {
+        engine.Set("g_forceDmgThroughSurface", through);
+        GameEntity& above = Player({0, 0, 120 + 25}, 1000);
+        GameEntity& rocket = G_FireRocket(G_Spawn(), {0, 0, 50}, kVecUp);
+        Run(100);
+        const bool passes = through[0] == '1';
+        EXPECT_EQ(EventNumber(rocket.state.event), passes ? EV_MISSILE_MISS_DMGTHROUGH : EV_MISSILE_MISS);
+        EXPECT_EQ(above.health < 1000, passes) << through;
+        G_ReleaseEntity(above);
+    }
+}
+
+TEST_F(Weapons, ASecondMineOnACarrierFeedsTheFirstAndGoes) {
+    GameEntity& target = Player({60, 0, 0});
+    Fire(kWeaponProxLauncher);
+    Run(100);
+    Fire(kWeaponProxLauncher);
+    Run(100);
+    int mines = 0;
+    for (const GameEntity& mine : G_EntitiesOfClass(kMineClass)) {
+        ++mines;
+        EXPECT_EQ(mine.areaDamage, 200);
+        EXPECT_EQ(mine.areaRadius, 225);
+        EXPECT_EQ(target.activator, &mine);
+    }
+    EXPECT_EQ(mines, 1);
+}
+
+TEST_F(Weapons, AMineCanStickToItsOwnShooterOnlyOnceItHasLeftTheShootersBox) {
+    // From a frame ahead, at 700 units a second, it is 35 units along after one frame and 17.5 more after each.
+    const GameEntity& mine = G_FireMine(shooter, {-40, 0, 0}, {1, 0, 0});
+    Run(kFrameMsec * 2);
+    EXPECT_EQ(mine.count, 0) << "at 12.5, still inside the shooter's box";
+    Run(kFrameMsec);
+    EXPECT_EQ(mine.count, 1);
+}
+
+TEST_F(Weapons, RailHitsCarryTowardsTheNextImpressiveUntilARailHitsNobody) {
+    GameEntity& first = Player({200, 0, 0}, 1000);
+    GameEntity& second = Player({400, 0, 0}, 1000);
+    GameClient& client = *shooter.client;
+    client.railHitCount = 1;
+    Fire(kWeaponRailgun);
+    EXPECT_EQ(client.ps.persistant[kPersistImpressives], 1);
+    EXPECT_EQ(client.railHitCount, 1);
+    EXPECT_EQ(client.weaponHits[kWeaponRailgun], 1) << "one hit for each rail";
+
+    G_SysWorldUnlink(first);
+    G_SysWorldUnlink(second);
+    Fire(kWeaponRailgun);
+    EXPECT_EQ(client.railHitCount, 0);
+    EXPECT_EQ(client.weaponHits[kWeaponRailgun], 1);
+    EXPECT_EQ(client.ps.persistant[kPersistImpressives], 1);
+}
+
+TEST_F(Weapons, LightningUnderWaterEmptiesTheGunIntoTheWaterAndDoesNothingWhenItIsEmpty) {
+    engine.Set("g_lightningDischarge", "1");
+    engine.world.blocks.push_back({.bounds = {{-500, -500, -500}, {500, 500, 500}}, .contents = kContentsWater});
+    // A charge of ten reaches 6 x 10 + 16 units: the swimmer's box is within that, and out of the beam's way.
+    GameEntity& swimmer = Player({40, 60, 0});
+    swimmer.liquidDepth = kLiquidOverHead;
+    int32_t& ammo = shooter.client->ps.ammo[kWeaponLightning];
+    for (const int loaded : {0, 9}) {
+        ammo = loaded;
+        Fire(kWeaponLightning);
+        EXPECT_EQ(ammo, 0);
+        EXPECT_EQ(EventEntities(EV_LIGHTNING_DISCHARGE), loaded ? 1 : 0);
+        EXPECT_EQ(swimmer.health < 100, loaded != 0) << loaded;
+    }
+}
+
 }  // namespace
