@@ -111,6 +111,23 @@ TEST(Demo, ADamagedFileEndsPlayback) {
                 Optional(HasSubstr("invalid demo message length 32769")));
 }
 
+TEST(Demo, TheIndicatorSettingAndItsOlderAliasStayEqual) {
+    TestClient client;
+    EXPECT_EQ(CL_RecordingIndicatorMode(), kIndicatorCompact);
+
+    client.Run("set cl_drawRecording 0");
+    EXPECT_EQ(CL_RecordingIndicatorMode(), kIndicatorHidden);
+    EXPECT_STREQ(Cvar_TextOf("cl_demoRecordMessage"), "0");
+
+    client.Run("set cl_demoRecordMessage 1");
+    EXPECT_EQ(CL_RecordingIndicatorMode(), kIndicatorDetailed);
+    EXPECT_STREQ(Cvar_TextOf("cl_drawRecording"), "1");
+
+    client.Run("set cl_demoRecordMessage 0; set cl_drawRecording 2");
+    EXPECT_EQ(CL_RecordingIndicatorMode(), kIndicatorHidden) << "when both changed, cl_demoRecordMessage wins";
+    EXPECT_STREQ(Cvar_TextOf("cl_drawRecording"), "0");
+}
+
 /// Raw bits, as the demos of the oldest protocols hold them.
 void AddOldRecord(ByteWriter& file, int32_t sequence, void (*write)(msg_t&)) {
     ServerMessage message;
