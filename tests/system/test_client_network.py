@@ -241,6 +241,8 @@ def test_restarts_map_changes_drops_and_reconnects_can_each_be_repeated(start_en
 
 #: The shortest time-out that cl_timeout takes, in seconds.
 SHORTEST_TIMEOUT = 5
+#: The server's last packet may have left a few snapshots before the server was stopped, in seconds.
+LAST_PACKET_MARGIN = 0.2
 
 
 def test_a_server_that_falls_silent_times_the_client_out(start_engine, start_client, tmp_path):
@@ -253,7 +255,7 @@ def test_a_server_that_falls_silent_times_the_client_out(start_engine, start_cli
     try:
         started = time.monotonic()
         client.expect(r"^Server connection timed out\.$", timeout=SHORTEST_TIMEOUT * 6)
-        assert time.monotonic() - started >= SHORTEST_TIMEOUT
+        assert time.monotonic() - started >= SHORTEST_TIMEOUT - LAST_PACKET_MARGIN
         assert "state: 1\n" in client.run("clientinfo")
     finally:
         os.kill(server.process.pid, signal.SIGCONT)
