@@ -50,10 +50,9 @@ void CL_Configstrings_f() {
 
 /// The console is logged, so the join password that the user info carries to the server stays out of it.
 void PrintUserInfo() {
-    constexpr std::string_view kPrivateValue = "<private>";
     std::string_view info = Cvar_BuildInfo(kCvarUserInfo);
     for (InfoPair pair; Info_TakePair(info, pair);) {
-        const std::string_view value = Cvar_IsSecret(pair.key) ? kPrivateValue : pair.value;
+        const std::string_view value = Cvar_IsSecret(pair.key) ? std::string_view(kCvarSecretShown) : pair.value;
         Com_ConsolePrintf("%-20.*s %.*s\n", ZARN_VIEW_ARGS(pair.key), ZARN_VIEW_ARGS(value));
     }
 }
