@@ -69,7 +69,7 @@ PROGRAM_ENTRY = "main"
 #: nearly every wait of the main thread stopped in the C library, short of the driver that had called it, and the
 #: driver's share came out at 22 % against 34 % in the profiles before and after), its share cannot be trusted. A
 #: profile counts when at least this part of the main thread's stacks over the timed frames can be attributed; in a
-#: whole one, some 97 % of its samples and all its waits reach the entry.
+#: whole one, some 94 % of its samples and all its waits reach the entry.
 ATTRIBUTED_PART = 0.9
 #: How many profiles are tried for a figure before it is given up as unmeasurable.
 PROFILE_ATTEMPTS = 3
