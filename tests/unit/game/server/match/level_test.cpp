@@ -42,6 +42,13 @@ TEST_F(Level, StartsInWarmupAndRestartsIntoTheMatch) {
     EXPECT_EQ(engine.Cvar("g_restarted"), "0");
 }
 
+TEST_F(Level, AMapThatStartsCustomisedSaysSoInTheCvarAndTheConfigstring) {
+    engine.Set("g_instaGib", "1");
+    Start("");
+    EXPECT_EQ(engine.Cvar("g_customSettings"), std::to_string(1 << 17));
+    EXPECT_EQ(engine.configstrings[kConfigCustomSettings], engine.Cvar("g_customSettings"));
+}
+
 TEST_F(Level, FiltersKeepAnEntityToItsGameTypes) {
     const struct {
         const char* keys;
