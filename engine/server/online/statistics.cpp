@@ -88,8 +88,8 @@ void SV_ForgetMatchStatistics() {
 }
 
 void SV_GenerateGuidText(char* buffer, int size) {
-    const std::span<char> out(buffer,
-                              static_cast<size_t>(size > 0 && size <= kMaxMatchGuidChars ? size : kMaxMatchGuidChars));
+    if (!buffer || size <= 0) return;
+    const std::span<char> out(buffer, static_cast<size_t>(std::min(size, kMaxMatchGuidChars)));
     if (Lockstep_IsActive()) return Lockstep_PinnedGuidText(out);
 
     // All is chance but the digits that mark it as a random identifier.
