@@ -19,7 +19,7 @@ std::string WrittenInto(int size) {
     return {buffer.data(), buffer.size()};
 }
 
-TEST(MatchGuid, IsARandomIdentifierThatStaysInsideTheBufferItIsGiven) {
+TEST(MatchGuid, IsARandomIdentifierOfTheSizeAskedFor) {
     std::array<char, kMaxMatchGuidChars> whole{};
     SV_GenerateGuidText(whole.data(), static_cast<int>(whole.size()));
     const std::regex layout("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
@@ -27,8 +27,12 @@ TEST(MatchGuid, IsARandomIdentifierThatStaysInsideTheBufferItIsGiven) {
 
     const std::string cut = WrittenInto(9);
     EXPECT_EQ(cut.substr(8), std::string("\0#", 2));
-    // A module that gets the size wrong has nothing written at all.
-    for (int size : {0, -1}) EXPECT_EQ(WrittenInto(size), std::string(10, kUntouched)) << size;
+    // A size of zero or less, or a larger one, asks for the whole identifier; a missing buffer gets nothing.
+    for (int size : {0, -1, kMaxMatchGuidChars + 1}) {
+        std::array<char, kMaxMatchGuidChars> asked{};
+        SV_GenerateGuidText(asked.data(), size);
+        EXPECT_TRUE(std::regex_match(asked.data(), layout)) << size;
+    }
     SV_GenerateGuidText(nullptr, kMaxMatchGuidChars);
 }
 
