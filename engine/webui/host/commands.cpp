@@ -158,8 +158,10 @@ void CL_WebHost_DumpSurface_f() {
         pixel[1] = in[1];
         pixel[2] = in[0];
     }
-    FS_WriteFile(kCaptureFile, file.get(), static_cast<int>(bytes));
-    Com_ConsolePrintf("Wrote screenshots/webui-surface.tga\n");
+    // A write that fails has said so already.
+    if (FS_WriteFile(kCaptureFile, file.get(), static_cast<int>(bytes))) {
+        Com_ConsolePrintf("Wrote screenshots/webui-surface.tga\n");
+    }
 }
 
 /// What web_status asks the page: a name, and a script that gives it as an integer.

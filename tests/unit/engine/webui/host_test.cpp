@@ -596,6 +596,16 @@ TEST_F(WebHost, DumpsTheSurfaceAsATopFirstPicture) {
     EXPECT_EQ((*file)[20], 10);
 }
 
+TEST_F(WebHost, ACaptureThatCannotBeWrittenIsNotReportedAsWritten) {
+    ShowPage();
+    backend.live.surfaceDirty = true;
+    CL_WebHost_CompositeSurface();
+    core.AddFile("screenshots", "a file where the folder would be");
+    core.TakeOutput();
+    Cmd_ExecuteLine("web_dumpSurface");
+    EXPECT_EQ(core.TakeOutput(), "Failed to open screenshots/webui-surface.tga\n");
+}
+
 TEST_F(WebHost, ViewCommandsSayWhyTheyDidNothing) {
     core.Run("set developer 1");
     EXPECT_EQ(core.Run("web_clearCache"),
