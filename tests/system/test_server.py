@@ -316,7 +316,8 @@ def test_only_referenced_paks_are_downloaded(start_server, connect):
 
     used = pak({"maps/proving.ent": '{ "overridden" "1" }', "filler": random.Random(1).randbytes(60000)})
     server = start_server({"used.pk3": used, "unused.pk3": pak({"secret": "x"}), "server.cfg": "x"})
-    assert "init 0 overridden" in server.output
+    # The map answers queries as soon as it runs, which may be before the module's first words have been read.
+    wait_until(lambda: "init 0 overridden" in server.output, "the module's start with the pak's entities")
 
     client = connect(server, download="baseb3/used.pk3", loss=20, duplicate=20)
     assert f"file {len(used)} crc {zlib.crc32(used)}" in client.output
@@ -362,7 +363,7 @@ def test_steam_accounts_are_confirmed_before_the_game_sees_them(start_server, co
     account = 76561197960265729
     server = start_server(game="probe_game", command="map", sv_serverType=2, com_steamApi="/nowhere/api.so",
                           com_steamProvider=NATIVE.testbin / "puppet_steam.so")
-    assert "logon proving" in server.output
+    wait_until(lambda: "logon proving" in server.output, "the game server's logon")
     with Stranger(server.port) as stranger:
         assert stranger.ask("a query of its own") == "answer"
 
