@@ -92,8 +92,11 @@ void CopyDepthImage() {
                            VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0);
 }
 
-/// Makes this frame's scene depth readable, once; by the resolve at the end of the scene pass, else by a copy.
+/// Makes this frame's scene depth readable, once; by the resolve at the end of the scene pass, else by a copy. Only
+/// the frame's primary view fills it: a portal or mirror view drawn before it would leave its own depth for the
+/// main view's readers.
 void FillDepthTexture() {
+    if (!RB_IsPrimaryFullView()) return;
     if (ResolvesDepthInPass()) {
         if (vk.depth_texture_filled || vk_current_render_pass() != vk.render_pass.main) return;
         vk_end_render_pass();
@@ -323,6 +326,18 @@ void vk_draw_post_quad(VkPipeline pipeline, std::initializer_list<VkDescriptorSe
                        constants);
     vk.stats.push_size += size;
     vkCmdDraw(vk.cmd->command_buffer, kQuadVertices, 1, 0, 0);
+}
+
+bool RB_IsPrimaryFullView() {
+    const ViewSetup& view = backEnd.view;
+    if (!WorldView() || view.IsThroughPortal() || view.IsMirrored() || view.stereoFrame != kStereoCenter) return false;
+    const PixelRect& area = view.viewport;
+    return area.x == 0 && area.y == 0 && uint32_t(area.width) == RenderWidth() &&
+           uint32_t(area.height) == RenderHeight();
+}
+
+void vk_forget_scene_depth_copy() {
+    if (vk.pass_kind == kPassMain) vk.depth_texture_filled = false;
 }
 
 void vk_forget_scene_draw_state() {
