@@ -262,6 +262,9 @@ struct vk_backend_hooks {
     bool (*analytic_fog)();
     /// Null, or whether authored colour images are stored as sRGB and sampled as linear light.
     bool (*stores_srgb_textures)();
+    /// Null, or whether the scene may be colour graded beyond what linear light asks: r_colorGrade then counts only
+    /// where it holds.
+    bool (*scene_gradable)();
 };
 
 /// Looks up the optional device entry points of the enabled capabilities, and turns off those that lack one.
