@@ -83,6 +83,8 @@ struct vk_scene_depth_rules {
     const char* compositor_name;
     /// Draws the fog overlay after the view's surfaces.
     void (*draw_global_fog)();
+    /// Only the frame's primary full-size view fills the copy; otherwise each view fills it for its own readers.
+    bool copy_for_primary_view_only;
 };
 
 /// The semaphores a frame submission waits on and signals beyond the acquired image's own.

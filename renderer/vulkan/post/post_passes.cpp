@@ -92,11 +92,13 @@ void CopyDepthImage() {
                            VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0);
 }
 
-/// Makes this frame's scene depth readable, once; by the resolve at the end of the scene pass, else by a copy. Only
-/// the frame's primary view fills it: a portal or mirror view drawn before it would leave its own depth for the
-/// main view's readers.
+/// The view being drawn may fill the readable depth. Each view's depth is cleared as it begins, and the mark with
+/// it, so that a portal or mirror view drawn first never leaves its own depth for the main view's readers.
+bool ViewFillsDepth() { return !vk_hooks().scene_depth.copy_for_primary_view_only || RB_IsPrimaryFullView(); }
+
+/// Makes the view's scene depth readable, once; by the resolve at the end of the scene pass, else by a copy.
 void FillDepthTexture() {
-    if (!RB_IsPrimaryFullView()) return;
+    if (!ViewFillsDepth()) return;
     if (ResolvesDepthInPass()) {
         if (vk.depth_texture_filled || vk_current_render_pass() != vk.render_pass.main) return;
         vk_end_render_pass();
