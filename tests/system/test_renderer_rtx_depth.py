@@ -75,3 +75,35 @@ def test_gfxinfo_tells_the_formats_and_the_post_gamma_without_the_display_detail
     assert "post gamma: domain scene-linear, shader enabled, r_gamma " in report, report
     assert re.search(r"(?m)^tone map: \w+, exposure [\d.]+ *$", report) and "bloom: threshold " in report
     assert "output backend" not in report and "display HDR" not in report
+
+
+#: Across the gallery, with its mirror in the middle of the view and the floor, the ceiling and the side walls around.
+GALLERY_TO_MIRROR = ((-200, -1056, 88), (0, 180, 0))
+#: Left of, right of and below the mirror: what only the main view draws.
+BESIDE_THE_MIRROR = [(0, 0, 38, 100), (62, 0, 100, 100), (0, 62, 100, 100)]
+#: Inside the mirror's frame: what only the mirror's view draws.
+IN_THE_MIRROR = (43, 42, 56, 58)
+
+
+@pytest.mark.parametrize("module", ["glx", "vk", "rtx"])
+def test_a_mirror_drawn_first_leaves_the_main_view_its_own_depth(start_renderer, vulkan_environment, module):
+    # The world outline reads the scene depth. The mirror's view is drawn before the main one: were its depth the one
+    # the main view read, the mirrored room's edges would be outlined across the whole picture.
+    def picture(noportals=0, outline=1):
+        renderer = start_renderer("proving", module=module, files=effects.SCRIPTS,
+                                  environment=vulkan_environment if module == "rtx" else None,
+                                  cvars={**PLAIN, "r_celShadingWorld": outline, "r_noportals": noportals})
+        renderer.view(*GALLERY_TO_MIRROR)
+        renderer.add("entity", **effects.MIRROR_MARKER)
+        return renderer.shot()
+
+    mirrored, banned = picture(), picture(noportals=2)
+    assert changed_share(mirrored, banned) > 0.01, "the mirror is not in view"
+    for area in BESIDE_THE_MIRROR:
+        assert changed_share(mirrored, banned, area) < 0.005, area
+    # The mirror's view reads a depth of its own too; the ray-traced module keeps the depth for its primary view only.
+    outlined_mirror = changed_share(mirrored, picture(outline=0), IN_THE_MIRROR)
+    if module == "rtx":
+        assert outlined_mirror == 0
+    else:
+        assert outlined_mirror > 0.1

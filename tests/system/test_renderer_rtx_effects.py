@@ -3,9 +3,10 @@ its own: the same pictures as the effect tests, drawn by renderer_host on the sy
 
 import pytest
 
+from harness.renderer import changed_share
 import test_renderer_effects as effects
 from test_renderer_base import PLAIN
-from test_renderer_rtx import SPINE_CHECKS
+from test_renderer_rtx import DIFFERING_SHARE, PICTURE_TOLERANCE, SPINE_CHECKS
 
 
 #: The effects are measured in the Vulkan renderer's final colours: this module's scene-linear final pass puts them
@@ -27,3 +28,17 @@ def start(start_renderer, vulkan_environment):
 ], ids=["depth-fade", "mirror", "portal"])
 def test_effect_as_the_vulkan_renderer_draws_it(start, effect):
     effect(start)
+
+
+def test_without_the_off_screen_chain_the_resumed_scene_pass_takes_the_main_pass_pipelines(start_renderer,
+                                                                                           vulkan_environment):
+    # The shadow atlases interrupt the scene pass, which then goes on in the resumed pass; this module builds one
+    # pipeline for both, so the two passes must be compatible. The layer's report of an incompatible pass ends the
+    # test as the renderer closes.
+    pictures = []
+    for module in ("vk", "rtx"):
+        renderer = start_renderer("proving", module=module, environment=vulkan_environment, files=effects.SCRIPTS,
+                                  cvars={"r_fbo": 0, **SPINE_CHECKS})
+        renderer.view(*effects.YARD)
+        pictures.append(renderer.shot())
+    assert changed_share(*pictures, tolerance=PICTURE_TOLERANCE) < DIFFERING_SHARE

@@ -406,3 +406,17 @@ def test_a_new_map_after_a_traced_one_then_a_rebuild_and_a_restart_keep_the_laye
     for name, picture in pictures.items():
         save(picture, tmp_path, name.replace(" ", "-"))
         assert brightness(picture, WHOLE_VIEW) > 20, name
+
+
+
+#: A view that the tracer leaves to raster is said at this debug level, at most once every 128 frames for each reason.
+SKIP_LINES = {"rtx_rt_debug_as_stats": 2, "developer": 1}
+WITHOUT_THE_CHAIN = "RTX RT: skipping dispatch because r_fbo is disabled"
+
+
+def test_a_view_left_to_raster_says_why(start_engine, tracing_environment):
+    match = Match(start_engine, tracing_environment, "proving", {**TRACING, **SKIP_LINES, "r_fbo": 0})
+    match.shot()
+    match.shot(frames=2 * SETTLE_FRAMES)
+    # Once for the first frames, and again for each 128 frames after it: not every frame.
+    assert 1 <= match.finish().count(WITHOUT_THE_CHAIN) <= 3

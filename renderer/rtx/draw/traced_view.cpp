@@ -20,7 +20,11 @@ constexpr int kRequireTrace = 1;
 
 }  // namespace
 
-bool rtx_view_is_traced() { return vk_rt_view_wants_trace(); }
+bool rtx_view_is_traced() {
+    if (vk_rt_view_wants_trace()) return true;
+    vk_rt_note_declined_view();
+    return false;
+}
 
 bool rtx_surface_is_traced(const DrawSurface& surface) {
     const SortKeyFields fields = R_UnpackSortKey(surface.key);

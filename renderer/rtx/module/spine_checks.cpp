@@ -1,10 +1,12 @@
 #include "renderer/rtx/module/spine_checks.h"
 
 #include "renderer/common/engine/services.h"
+#include "renderer/common/settings/cvars.h"
 #include "renderer/rtx/draw/depth_fade.h"
 #include "renderer/rtx/draw/portal_views.h"
 #include "renderer/rtx/draw/traced_view.h"
 #include "renderer/rtx/module/level_release.h"
+#include "renderer/rtx/post/post_rules.h"
 #include "renderer/rtx/raytrace/dispatch.h"
 #include "renderer/rtx/raytrace/pipeline.h"
 #include "renderer/rtx/resources/depth_targets.h"
@@ -24,6 +26,7 @@
 #include "renderer/rtx/spine/pass_markers.h"
 #include "renderer/rtx/spine/submission_chain.h"
 #include "renderer/rtx/spine/upload_stream.h"
+#include "renderer/vulkan/core/vk.h"
 
 namespace {
 
@@ -172,6 +175,7 @@ vk_backend_hooks ModuleHooks() {
     hooks.forget_instance = rtx_forget_instance_version;
     hooks.view_is_traced = rtx_view_is_traced;
     hooks.stores_srgb_textures = rtx_stores_srgb_textures;
+    hooks.scene_gradable = [] { return rtx_scene_gradable(r_fbo && r_fbo->integer, vk.color_format); };
     hooks.surface_is_traced = rtx_surface_is_traced;
     hooks.trace_view = rtx_trace_view;
     hooks.begin_view = rtx_begin_view;

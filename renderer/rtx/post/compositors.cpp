@@ -51,14 +51,6 @@ void MoveSceneDepth(VkImageLayout from, VkImageLayout to) {
 
 }  // namespace
 
-bool RB_IsPrimaryFullView() {
-    const ViewSetup& view = backEnd.view;
-    if (!backEnd.scene.HasWorld() || view.IsThroughPortal() || view.IsMirrored()) return false;
-    if (view.stereoFrame != kStereoCenter) return false;
-    const PixelRect& area = view.viewport;
-    return area.x == 0 && area.y == 0 && uint32_t(area.width) == VideoWidth() && uint32_t(area.height) == VideoHeight();
-}
-
 void rtx_draw_global_fog() {
     if (!FogPassReady()) return;
     rtx_fog_constants constants{};

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int kMaxColorGradeMode = 3;
+constexpr VkFormat kGradedSceneFormat = VK_FORMAT_R16G16B16A16_SFLOAT;
 constexpr float kMinExposure = 0.1f;
 constexpr float kMaxExposure = 8.0f;
 
@@ -24,10 +24,7 @@ float Exposure(const rtx_fog_view& view) {
 
 }  // namespace
 
-int vk_color_grade_mode(bool fbo, int hdr, bool half_float_scene, int color_grade) {
-    if (!fbo || hdr <= 0 || !half_float_scene) return 0;
-    return std::clamp(color_grade, 0, kMaxColorGradeMode);
-}
+bool rtx_scene_gradable(bool fbo, VkFormat scene_format) { return fbo && scene_format == kGradedSceneFormat; }
 
 float rtx_srgb_to_linear(float value) {
     if (value <= 0.0f) return 0.0f;

@@ -3,11 +3,13 @@
 #include <array>
 
 #include "renderer/common/world/global_fog.h"
+#include "renderer/vulkan/api/vulkan.h"
 
-// What the mid-frame passes compute before they draw: the colour-grade mode and the global fog overlay's constants.
+// What the mid-frame passes compute before they draw: whether the scene may be graded and the global fog overlay's
+// constants.
 
-/// r_colorGrade clamped to 0..3, only for a half-float scene with high dynamic range; 0 otherwise.
-int vk_color_grade_mode(bool fbo, int hdr, bool half_float_scene, int color_grade);
+/// The scene is graded only with r_fbo on and drawn into half floats; r_hdr and r_colorGrade decide the rest.
+bool rtx_scene_gradable(bool fbo, VkFormat scene_format);
 
 /// A colour component from sRGB to linear light, 0..1.
 float rtx_srgb_to_linear(float value);

@@ -123,6 +123,12 @@ bool Initialize() {
     return true;
 }
 
+/// Tracing is on, the device and the frame's commands exist, and the tracer's state is set up.
+bool TracerReady() {
+    if (rtx_device.active_mode != kRtModePipeline || !vk.active || !vk.cmd || !vk.cmd->command_buffer) return false;
+    return Initialize();
+}
+
 /// The declined views, each with its own message.
 bool ViewDeclined() {
     if (!world) return !Skip();
@@ -431,10 +437,12 @@ bool vk_rt_diag_due(int64_t* last_print_frame) {
     return true;
 }
 
+void vk_rt_note_declined_view() {
+    if (TracerReady()) ViewDeclined();
+}
+
 bool vk_rt_dispatch(std::span<const vk_rt_proxy_light> proxies) {
-    if (rtx_device.active_mode != kRtModePipeline || !vk.active || !vk.cmd || !vk.cmd->command_buffer) return false;
-    if (!Initialize()) return false;
-    if (ViewDeclined()) return false;
+    if (!TracerReady() || ViewDeclined()) return false;
 
     ReadGpuTimings();
     vk_rt_update_adaptive_scale();

@@ -12,6 +12,10 @@
 /// Whether the view being drawn is the one primary view of the frame that the tracer may draw.
 bool vk_rt_view_wants_trace();
 
+/// Counts the view being drawn, which the tracer leaves to raster, as skipped, and says why at the debug level that
+/// asks for it.
+void vk_rt_note_declined_view();
+
 /// Traces the view being drawn; true when the traced image was composed into the scene colour. `proxies` are the
 /// scene's selected surface-light proxies, best first.
 bool vk_rt_dispatch(std::span<const vk_rt_proxy_light> proxies);

@@ -30,5 +30,6 @@ vk_scene_depth_rules rtx_scene_depth_rules() {
             .copy_name = "liquid depth snapshot",
             .copy_descriptor_name = "liquid depth descriptor",
             .compositor_name = "RTX",
-            .draw_global_fog = rtx_draw_global_fog};
+            .draw_global_fog = rtx_draw_global_fog,
+            .copy_for_primary_view_only = true};
 }

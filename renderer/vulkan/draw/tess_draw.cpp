@@ -15,6 +15,8 @@
 #include "renderer/vulkan/draw/draw_rules.h"
 #include "renderer/vulkan/draw/shader_records.h"
 #include "renderer/vulkan/module/hooks.h"
+#include "renderer/vulkan/post/post_pipelines.h"
+#include "renderer/vulkan/post/post_rules.h"
 #include "renderer/vulkan/resources/kept_meshes.h"
 
 vk_batch_state vk_batch;
@@ -381,8 +383,7 @@ VkDescriptorSet R_ImageDescriptor(Image* image) {
 }
 
 void vk_bind_color_grade_lut() {
-    constexpr int kGradeLutFrom = 2;
-    Image* table = r_hdr->integer > 0 && r_colorGrade->integer >= kGradeLutFrom ? vk_color_grade_lut() : nullptr;
+    Image* table = vk_grade_uses_lut(vk_active_color_grade_mode()) ? vk_color_grade_lut() : nullptr;
     if (!table) table = builtinImages.white;
     VkDescriptorSet lut = table ? vk_image_descriptor(*table) : VK_NULL_HANDLE;
     if (!lut) lut = vk.color_descriptor;

@@ -85,8 +85,10 @@ void BeginView() {
     const uint32_t flags = backEnd.view.flags;
     if (vk_hooks().clear_depth_every_view) {
         vk_clear_depth_if_written(true);
+        vk_forget_scene_depth_copy();
     } else if (flags & kViewClearsDepth) {
         vk_clear_depth_if_written(flags & kViewClearsStencil);
+        vk_forget_scene_depth_copy();
     }
     backEnd.hyperspace = backEnd.scene.flags & kSceneHyperspace;
     if (backEnd.hyperspace) DrawHyperspace();

@@ -83,6 +83,8 @@ struct vk_scene_depth_rules {
     const char* compositor_name;
     /// Draws the fog overlay after the view's surfaces.
     void (*draw_global_fog)();
+    /// Only the frame's primary full-size view fills the copy; otherwise each view fills it for its own readers.
+    bool copy_for_primary_view_only;
 };
 
 /// The semaphores a frame submission waits on and signals beyond the acquired image's own.
@@ -262,6 +264,9 @@ struct vk_backend_hooks {
     bool (*analytic_fog)();
     /// Null, or whether authored colour images are stored as sRGB and sampled as linear light.
     bool (*stores_srgb_textures)();
+    /// Null, or whether the scene may be colour graded beyond what linear light asks: r_colorGrade then counts only
+    /// where it holds.
+    bool (*scene_gradable)();
 };
 
 /// Looks up the optional device entry points of the enabled capabilities, and turns off those that lack one.

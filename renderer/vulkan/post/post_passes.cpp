@@ -92,8 +92,13 @@ void CopyDepthImage() {
                            VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0);
 }
 
-/// Makes this frame's scene depth readable, once; by the resolve at the end of the scene pass, else by a copy.
+/// The view being drawn may fill the readable depth. Each view's depth is cleared as it begins, and the mark with
+/// it, so that a portal or mirror view drawn first never leaves its own depth for the main view's readers.
+bool ViewFillsDepth() { return !vk_hooks().scene_depth.copy_for_primary_view_only || RB_IsPrimaryFullView(); }
+
+/// Makes the view's scene depth readable, once; by the resolve at the end of the scene pass, else by a copy.
 void FillDepthTexture() {
+    if (!ViewFillsDepth()) return;
     if (ResolvesDepthInPass()) {
         if (vk.depth_texture_filled || vk_current_render_pass() != vk.render_pass.main) return;
         vk_end_render_pass();
@@ -323,6 +328,18 @@ void vk_draw_post_quad(VkPipeline pipeline, std::initializer_list<VkDescriptorSe
                        constants);
     vk.stats.push_size += size;
     vkCmdDraw(vk.cmd->command_buffer, kQuadVertices, 1, 0, 0);
+}
+
+bool RB_IsPrimaryFullView() {
+    const ViewSetup& view = backEnd.view;
+    if (!WorldView() || view.IsThroughPortal() || view.IsMirrored() || view.stereoFrame != kStereoCenter) return false;
+    const PixelRect& area = view.viewport;
+    return area.x == 0 && area.y == 0 && uint32_t(area.width) == RenderWidth() &&
+           uint32_t(area.height) == RenderHeight();
+}
+
+void vk_forget_scene_depth_copy() {
+    if (vk.pass_kind == kPassMain) vk.depth_texture_filled = false;
 }
 
 void vk_forget_scene_draw_state() {

@@ -16,7 +16,12 @@ struct vk_post_pass_marks {
 extern vk_post_pass_marks vk_post_marks;
 void vk_reset_post_pass_marks();
 
+/// The view being drawn is the frame's primary full-size view: a world view, not seen through a portal or a mirror,
+/// the first stereo frame, covering exactly the video size from its origin.
+bool RB_IsPrimaryFullView();
 void vk_copy_scene_depth();
+/// A view's depth was cleared in the scene pass: the readable depth holds an earlier view's, and is not filled.
+void vk_forget_scene_depth_copy();
 void vk_draw_world_cel_outline();
 void vk_draw_global_fog();
 void vk_draw_underwater_view();

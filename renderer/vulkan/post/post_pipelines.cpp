@@ -15,6 +15,7 @@
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/device/swapchain.h"
+#include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/module/settings.h"
 #include "renderer/vulkan/post/post_rules.h"
 
@@ -201,6 +202,8 @@ vk_matrix3 WhiteBalance() {
     return rows;
 }
 
+bool SceneGradable() { return !vk_hooks().scene_gradable || vk_hooks().scene_gradable(); }
+
 vk_post_settings ReadSettings() {
     constexpr float kDefaultLutScale = 4, kDefaultCrtAmount = 1, kDefaultScanlines = 0.55f, kDefaultMask = 0.35f;
     constexpr float kDefaultCurvature = 0.01f, kDefaultChromatic = 1.35f;
@@ -222,6 +225,7 @@ vk_post_settings ReadSettings() {
                           .exposure = r_tonemapExposure->value,
                           .soft_knee = r_bloom_soft_knee->value,
                           .color_grade = r_colorGrade->integer,
+                          .scene_gradable = SceneGradable(),
                           .lift = r_colorGradeLift->text,
                           .grade_gamma = r_colorGradeGamma->text,
                           .gain = r_colorGradeGain->text,
@@ -365,6 +369,14 @@ void vk_destroy_post_pipelines() {
     }
     for (VkPipeline& pipeline : p.menu_blur_pipeline) destroy(pipeline);
     for (VkPipeline& pipeline : p.blur_pipeline) destroy(pipeline);
+}
+
+int vk_active_color_grade_mode() {
+    vk_post_settings settings{};
+    settings.scene_linear = r_hdr->integer > 0;
+    settings.color_grade = r_colorGrade->integer;
+    settings.scene_gradable = SceneGradable();
+    return vk_color_grade_mode(settings);
 }
 
 Image* vk_color_grade_lut() {

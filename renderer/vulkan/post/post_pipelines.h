@@ -54,6 +54,8 @@ struct vk_post_pipeline_record {
     vk_post_pipelines post;
 };
 
+/// The grading mode of the settings in use, as vk_color_grade_mode gives it.
+int vk_active_color_grade_mode();
 /// The colour-grade table of r_colorGrade, or null when there is none.
 Image* vk_color_grade_lut();
 

@@ -164,7 +164,7 @@ std::optional<vk_channel_maxima> vk_format_channel_maxima(VkFormat format) {
 }
 
 int vk_color_grade_mode(const vk_post_settings& settings) {
-    if (!settings.scene_linear) return kGradeOff;
+    if (!settings.scene_linear || !settings.scene_gradable) return kGradeOff;
     if (settings.color_grade < kGradeOff) return kGradeOff;
     return settings.color_grade > kGradeBoth ? kGradeBoth : settings.color_grade;
 }

@@ -48,6 +48,9 @@ struct vk_post_settings {
     float exposure;
     float soft_knee;
     int color_grade;
+    /// What a module asks of the scene beyond linear light before it grades it (its chain, its colour format) holds;
+    /// this module asks nothing more.
+    bool scene_gradable = true;
     std::string_view lift, grade_gamma, gain;
     /// Of the grade's white points, as R_WhiteBalanceMatrix gives it.
     vk_matrix3 white_balance;
@@ -62,7 +65,7 @@ struct vk_post_settings {
     float crt_chromatic;
 };
 
-/// r_colorGrade as the programs use it: 0 without linear light, else 0..3.
+/// r_colorGrade as the programs and the grade's table use it: 0 without linear light or a gradable scene, else 0..3.
 int vk_color_grade_mode(const vk_post_settings& settings);
 /// The grade uses lift, gamma, gain and the white balance.
 bool vk_grade_balances(int mode);

@@ -198,7 +198,10 @@ void CreateShadowAtlasPass() {
 }
 
 void CreateScenePasses(const PassFlags& flags, const vk_dependency_set& scene) {
-    const PassShape shape = SceneShape(flags, scene);
+    PassShape shape = SceneShape(flags, scene);
+    // Where the main pass's pipelines also draw in the resumed pass, the two passes must be compatible, which asks for
+    // the same dependencies: the main pass takes those of the resumed one.
+    if (!vk_hooks().main_load_variant) shape.dependencies = LoadShape(shape, flags).dependencies;
     if (flags.depth_sample_resolve) {
         const PassDescription desc(shape);
         const VkAttachmentReference depthResolveRef = {3, kDepthLayout};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "renderer/vulkan/post/post_rules.h"
+
 namespace {
 
 GlobalFogSettings Fog() {
@@ -56,16 +58,31 @@ TEST(GlobalFogConstants, NothingToDraw) {
     EXPECT_FLOAT_EQ(constants[3], 1.0f);
 }
 
-TEST(PostRules, SrgbCurveAndColourGradeMode) {
+TEST(PostRules, SrgbCurve) {
     EXPECT_FLOAT_EQ(rtx_srgb_to_linear(-1.0f), 0.0f);
     EXPECT_FLOAT_EQ(rtx_srgb_to_linear(0.04045f), 0.04045f / 12.92f);
     EXPECT_NEAR(rtx_srgb_to_linear(0.5f), 0.21404f, 1e-5f);
     EXPECT_FLOAT_EQ(rtx_srgb_to_linear(2.0f), 1.0f);
-    EXPECT_EQ(vk_color_grade_mode(true, 1, true, 7), 3);
-    EXPECT_EQ(vk_color_grade_mode(true, 1, true, -2), 0);
-    EXPECT_EQ(vk_color_grade_mode(true, 1, false, 2), 0);
-    EXPECT_EQ(vk_color_grade_mode(true, 0, true, 2), 0);
-    EXPECT_EQ(vk_color_grade_mode(false, 1, true, 2), 0);
+}
+
+// The grade that the programs and the table binding use, with this module's condition on the scene.
+TEST(PostRules, ColourGradeModeAsksForTheChainAndAHalfFloatScene) {
+    struct Case {
+        bool fbo;
+        VkFormat scene;
+        int hdr;
+        int setting;
+        int mode;
+    };
+    constexpr VkFormat kHalf = VK_FORMAT_R16G16B16A16_SFLOAT, kByte = VK_FORMAT_R8G8B8A8_UNORM;
+    for (const Case& c : {Case{true, kHalf, 1, 7, 3}, Case{true, kHalf, 1, 2, 2}, Case{true, kHalf, 1, -2, 0},
+                          Case{true, kByte, 1, 2, 0}, Case{true, kHalf, 0, 2, 0}, Case{false, kHalf, 1, 2, 0}}) {
+        vk_post_settings settings{};
+        settings.scene_linear = c.hdr > 0;
+        settings.color_grade = c.setting;
+        settings.scene_gradable = rtx_scene_gradable(c.fbo, c.scene);
+        EXPECT_EQ(vk_color_grade_mode(settings), c.mode) << c.fbo << " " << c.scene << " " << c.hdr << " " << c.setting;
+    }
 }
 
 }  // namespace
