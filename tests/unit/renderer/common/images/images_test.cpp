@@ -252,6 +252,57 @@ TEST_F(Images, PngPicturesOfEveryLayoutDecode) {
     EXPECT_TRUE(decode(interlaced.File(std::string("\0\x7F", 2))));
 }
 
+/// A BMP of 24 bits a pixel whose rows are `rowSize` bytes apart.
+std::string BmpFile(int width, int height, const std::string& rows) {
+    ByteWriter out;
+    out.Text("BM");
+    out.U32(static_cast<uint32_t>(54 + rows.size()));
+    for (const uint32_t field : {0u, 54u, 40u}) out.U32(field);
+    out.U32(static_cast<uint32_t>(width));
+    out.U32(static_cast<uint32_t>(height));
+    out.U16(1);
+    out.U16(24);
+    out.Zeros(54 - out.Size());
+    out.Text(rows);
+    return std::string(AsText(out.Data()));
+}
+
+TEST_F(Images, BmpRowsArePaddedOrPackedAsTheFileSizeShows) {
+    // Two rows of three pixels, blue, green and red bytes; the first row of the file is the bottom one.
+    const std::string bottom = "\x01\x02\x03\x04\x05\x06\x07\x08\x09";
+    const std::string top = "\x11\x12\x13\x14\x15\x16\x17\x18\x19";
+    for (const std::string& padding : {std::string(), std::string(3, '\0')}) {
+        AddFile("t.bmp", BmpFile(3, 2, bottom + padding + top + padding));
+        const DecodedImage image = LoadBMP("t.bmp");
+        ASSERT_TRUE(image) << padding.size();
+        EXPECT_EQ(image.pixels[0], (ByteColor{0x13, 0x12, 0x11, 255})) << padding.size();
+        EXPECT_EQ(image.pixels[5], (ByteColor{0x09, 0x08, 0x07, 255})) << padding.size();
+    }
+    AddFile("flipped.bmp", BmpFile(3, -2, bottom + top));
+    EXPECT_EQ(LoadBMP("flipped.bmp").pixels[0], (ByteColor{0x03, 0x02, 0x01, 255}));
+}
+
+/// An odd width is stored with one more byte a row, which the header counts and which is no pixel.
+TEST_F(Images, PcxRowsOfAnOddWidthSkipTheirPadding) {
+    ByteWriter pcx;
+    pcx.Text("\x0A\x05\x01\x08");
+    pcx.Zeros(4);
+    pcx.U16(2);  // Three pixels wide.
+    pcx.U16(1);  // Two rows.
+    pcx.Zeros(65 - pcx.Size());
+    pcx.U8(1);
+    pcx.U16(4);
+    pcx.Zeros(128 - pcx.Size());
+    pcx.Text(std::string_view("\x01\x02\x03\xC1\x00\x04\x05\x06\x00", 9));
+    pcx.U8(12);
+    for (int i = 0; i < 768; ++i) pcx.U8(static_cast<uint8_t>(i / 3 * 10));
+    AddFile("t.pcx", pcx.Data());
+    const DecodedImage image = R_LoadPCXImage("t.pcx");
+    ASSERT_TRUE(image);
+    const uint8_t expected[] = {10, 20, 30, 40, 50, 60};
+    for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(image.pixels[i].r, expected[i]) << i;
+}
+
 TEST(Inflate, TellsWhatIsWrongWithAStream) {
     using enum InflateStatus;
     const std::pair<std::vector<uint8_t>, InflateStatus> cases[] = {
