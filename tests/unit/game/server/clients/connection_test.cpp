@@ -87,6 +87,14 @@ TEST_F(Connection, ArrivalAndDepartureAreAnnouncedAndReported) {
     EXPECT_EQ(DocumentTypes(), (std::vector<std::string>{"PLAYER_CONNECT", "PLAYER_DISCONNECT"}));
 }
 
+TEST_F(Connection, NobodyIsToldOfArrivalsInTheFirstFiveSecondsOfALevel) {
+    engine.userinfos[0] = "\\name\\Alice\\ip\\localhost\\color1\\4";
+    level.levelTime = 5000;
+    ASSERT_STREQ(ClientConnect(0, true, false), nullptr);
+    EXPECT_TRUE(engine.Sent("priv 3"));
+    EXPECT_FALSE(engine.Sent("connected"));
+}
+
 TEST_F(Connection, ADeformedUserinfoIsShownWithoutItsPasswordAndLeavesNoPlayerBehind) {
     GameClient& client = engine.AddPlayer(kTeamFree);
     engine.userinfos[0] = "\\ip\\1.2.3.4:27960\\password\\hunter2";
