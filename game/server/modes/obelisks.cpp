@@ -96,7 +96,8 @@ void G_SkullDelivery(GameEntity& body, GameEntity& player) {
     if (skulls >= kSkullsForAchievement) G_GrantAchievement(player, kAchievementSkullHaul);
     G_TeamGesture(team);
     G_AddToTeamScore(team, skulls);
-    G_CaptureSound(OwnerOf(body), body.state.pos.trBase, player);
+    // The clients hear a capture by the team that brought the skulls, as for a flag.
+    G_CaptureSound(team, body.state.pos.trBase, player);
 }
 
 Vec3 FloorBelow(GameEntity& body, const GameEntity& drawn) {

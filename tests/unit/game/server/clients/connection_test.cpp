@@ -5,6 +5,7 @@
 #include <string>
 
 #include "abi/game/configstrings.h"
+#include "game/server/clients/duel_queue.h"
 #include "game/server/clients/extension_handshake.h"
 #include "game/server/clients/team_change.h"
 #include "game/server/clients/think.h"
@@ -84,6 +85,14 @@ TEST_F(Connection, ArrivalAndDepartureAreAnnouncedAndReported) {
     EXPECT_EQ(PlayerConfigstring(0), "");
     EXPECT_EQ(gameClients[0].connectionState, kClientFree);
     EXPECT_EQ(DocumentTypes(), (std::vector<std::string>{"PLAYER_CONNECT", "PLAYER_DISCONNECT"}));
+}
+
+TEST_F(Connection, NobodyIsToldOfArrivalsInTheFirstFiveSecondsOfALevel) {
+    engine.userinfos[0] = "\\name\\Alice\\ip\\localhost\\color1\\4";
+    level.levelTime = 5000;
+    ASSERT_STREQ(ClientConnect(0, true, false), nullptr);
+    EXPECT_TRUE(engine.Sent("priv 3"));
+    EXPECT_FALSE(engine.Sent("connected"));
 }
 
 TEST_F(Connection, ADeformedUserinfoIsShownWithoutItsPasswordAndLeavesNoPlayerBehind) {
@@ -185,6 +194,35 @@ TEST_F(Connection, WeaponTimeStartsWhenThePlayerDoes) {
     EXPECT_THAT(engine.documents[0].json,
                 HasSubstr(R"("MACHINEGUN":{"D":0,"DG":0,"DR":0,"H":0,"K":0,"P":0,"S":0,"T":3})"));
     EXPECT_THAT(engine.documents[0].json, HasSubstr(R"("PLAY_TIME":3,)"));
+}
+
+/// Spectators queue for a Duel in the order they began to watch, and see their places in their configstrings.
+TEST_F(Connection, TheDuelQueueGoesByJoinTimeAndShowsThePlaces) {
+    engine.Set("g_gametype", "1");
+    GameClient& late = engine.AddPlayer(kTeamSpectator);
+    GameClient& early = engine.AddPlayer(kTeamSpectator);
+    GameClient& watcher = engine.AddPlayer(kTeamSpectator);
+    late.queueJoinTime = 300;
+    early.queueJoinTime = 100;
+    watcher.queueJoinTime = 50;
+    watcher.spectatorOnly = true;
+
+    ClientUserinfoChanged(late.Number());
+    EXPECT_EQ(early.queuePosition, 1);
+    EXPECT_EQ(late.queuePosition, 2);
+    EXPECT_EQ(watcher.queuePosition, 0);
+    EXPECT_EQ(G_NextDuelChallenger(), &early);
+
+    G_RefreshDuelQueue();
+    EXPECT_THAT(PlayerConfigstring(early.Number()), HasSubstr("\\tt\\1\\tl\\0\\rp\\0\\p\\0\\so\\0\\pq\\1\\"));
+    EXPECT_THAT(PlayerConfigstring(late.Number()), HasSubstr("\\pq\\2\\"));
+    EXPECT_FALSE(engine.configstrings.contains(kConfigPlayers + watcher.Number()));
+    EXPECT_FALSE(early.queueChanged || late.queueChanged);
+
+    // Nothing moved, so nothing is published again.
+    engine.configstrings.clear();
+    G_RefreshDuelQueue();
+    EXPECT_TRUE(engine.configstrings.empty());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "game/server/clients/following.h"
 #include "game/server/clients/team_change.h"
 #include "game/server/match/ranks.h"
+#include "game/server/modes/locations.h"
+#include "game/server/modes/teams.h"
 #include "tests/unit/game/server/play/arena.h"
 
 namespace {
@@ -93,6 +95,46 @@ TEST_F(Teams, AFollowerCyclesPastOtherFollowersAndWarnsOfARankedTarget) {
     G_StopFollowing(watcher);
     EXPECT_EQ(watcher.client->specMode, kSpectateFree);
     EXPECT_EQ(watcher.client->ps.clientNum, watcher.Number());
+}
+
+TEST_F(Teams, ANewPlayerJoinsTheSmallerTeamOrElseTheOneBehind) {
+    const struct {
+        int red, blue, redScore, blueScore;
+        Team chosen;
+    } cases[] = {
+        {1, 2, 9, 0, kTeamRed},  {2, 1, 0, 9, kTeamBlue}, {1, 1, 3, 5, kTeamRed},
+        {1, 1, 5, 3, kTeamBlue}, {1, 1, 4, 4, kTeamBlue},
+    };
+    std::vector<GameClient*> players;
+    for (int i = 0; i < 3; ++i) players.push_back(&engine.AddPlayer(kTeamSpectator));
+    for (const auto& test : cases) {
+        for (int i = 0; i < 3; ++i) {
+            players[i]->currentTeam = i < test.red ? kTeamRed : i < test.red + test.blue ? kTeamBlue : kTeamSpectator;
+        }
+        level.teamScores[kTeamRed] = test.redScore;
+        level.teamScores[kTeamBlue] = test.blueScore;
+        EXPECT_EQ(G_TeamForNewPlayer(-1), test.chosen) << test.red << test.blue << test.redScore << test.blueScore;
+    }
+}
+
+/// Every team member hears of at most eight living team-mates, its own team's only.
+TEST_F(Teams, TeamInfoNamesTheFirstEightTeamMatesInSlotOrder) {
+    level.maxClients = 16;
+    for (GameClient& client : G_ClientSlots()) client.Entity().client = &client;
+    for (int i = 0; i < 10; ++i) engine.AddPlayer(kTeamRed);
+    gameClients[2].ps.pm_type = kPlayerSpectator;
+    engine.AddPlayer(kTeamBlue);
+    engine.commands.clear();
+    level.teamInfoTime = level.levelTime;
+    G_SendTeamInfo();
+    EXPECT_EQ(level.teamInfoTime, -1);
+
+    std::map<int, std::string> sent;
+    for (const FakeEngine::Command& command : engine.commands) sent[command.client] = command.text;
+    EXPECT_EQ(sent[0], "tinfo 8  0 1 3 4 5 6 7 8");
+    EXPECT_EQ(sent[9], sent[0]);
+    EXPECT_EQ(sent[10], "tinfo 1  10");
+    EXPECT_EQ(sent.size(), 11u);
 }
 
 }  // namespace
