@@ -9,6 +9,7 @@
 #include "game/server/commands/client_commands.h"
 #include "game/server/commands/privileged.h"
 #include "game/server/level/level.h"
+#include "game/server/match/match_clock.h"
 #include "tests/unit/game/server/support/fake_engine.h"
 
 namespace {
@@ -217,6 +218,21 @@ TEST_F(Privileged, TheConsoleAndPlayersShareAPause) {
     engine.commands.clear();
     RunFromConsole({"timein"});
     EXPECT_TRUE(engine.commands.empty());
+}
+
+TEST_F(Privileged, ATimeoutCalledDuringAPauseLengthensThePauseAsAWhole) {
+    GameClient& red = gameClients[kRed];
+    constexpr int kQuadLeft = 30000;
+    red.ps.powerups[kPowerupQuad] = level.levelTime + kQuadLeft;
+    RunFromConsole({"pause"});
+    const int start = level.timeoutStart;
+    level.levelTime += 10000;
+    RunFromConsole({"timeout"});
+    EXPECT_EQ(engine.configstrings[kConfigPauseStart], std::to_string(start));
+
+    level.levelTime = level.timeoutEnd;
+    G_CheckTimeoutEnd();
+    EXPECT_EQ(red.ps.powerups[kPowerupQuad] - level.levelTime, kQuadLeft);
 }
 
 TEST_F(Privileged, EachTeamHasItsTimeouts) {

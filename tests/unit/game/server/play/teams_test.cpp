@@ -70,6 +70,18 @@ TEST_F(Teams, AfterTheWarmUpTheGameChoosesTheSideAndSpectatingCostsNoDelay) {
     EXPECT_THAT(Ask(mover, ""), testing::ElementsAre("print \"Blue Team\n\""));
 }
 
+TEST_F(Teams, OnlyAPlayerWithABodyDiesOnLeavingItsTeam) {
+    engine.Set("dedicated", "1");
+    GameEntity& waiting = PlayerOn(kTeamRed);
+    waiting.client->ps.pm_type = kPlayerSpectator;
+    Ask(waiting, "s");
+    EXPECT_EQ(waiting.client->currentTeam, kTeamSpectator);
+    EXPECT_FALSE(engine.Printed("Kill:"));
+
+    Ask(PlayerOn(kTeamBlue), "s");
+    EXPECT_TRUE(engine.Printed("Kill:"));
+}
+
 TEST_F(Teams, AFollowerCyclesPastOtherFollowersAndWarnsOfARankedTarget) {
     GameEntity& watcher = PlayerOn(kTeamSpectator);
     GameEntity& other = PlayerOn(kTeamSpectator);
