@@ -2,6 +2,7 @@
 
 #include "game/server/clients/following.h"
 #include "game/server/clients/team_change.h"
+#include "game/server/commands/client_commands.h"
 #include "game/server/match/ranks.h"
 #include "tests/unit/game/server/play/arena.h"
 
@@ -80,6 +81,35 @@ TEST_F(Teams, OnlyAPlayerWithABodyDiesOnLeavingItsTeam) {
 
     Ask(PlayerOn(kTeamBlue), "s");
     EXPECT_TRUE(engine.Printed("Kill:"));
+}
+
+TEST_F(Teams, ASpectatorFollowsByWhatAPlayerHoldsOrByName) {
+    GameEntity& watcher = PlayerOn(kTeamSpectator);
+    watcher.client->ps.pm_type = kPlayerSpectator;
+    watcher.client->specMode = kSpectateFree;
+    const GameEntity& red = PlayerOn(kTeamRed);
+    GameEntity& blue = PlayerOn(kTeamBlue);
+    const auto run = [&](std::vector<std::string> words) {
+        engine.arguments = std::move(words);
+        G_ClientCommand(watcher.Number());
+    };
+
+    run({"spec", "pu"});
+    EXPECT_EQ(watcher.client->specMode, kSpectateFree);
+    blue.client->ps.powerups[kPowerupHaste] = level.levelTime + 1000;
+    run({"spec", "pu"});
+    EXPECT_EQ(watcher.client->specMode, kSpectateFollow);
+    EXPECT_EQ(watcher.client->specTarget, blue.Number());
+    run({"spec", "r"});
+    EXPECT_EQ(watcher.client->specTarget, red.Number());
+    run({"spec"});
+    EXPECT_TRUE(engine.Printed("SPEC command error: Not enough arguments...\n"));
+
+    run({"follow", "player2"});
+    EXPECT_EQ(watcher.client->specTarget, blue.Number());
+    run({"follow", "nobody"});
+    EXPECT_TRUE(engine.Sent("print \"User nobody is not on the server\n\""));
+    EXPECT_EQ(watcher.client->specTarget, blue.Number());
 }
 
 TEST_F(Teams, AFollowerCyclesPastOtherFollowersAndWarnsOfARankedTarget) {
