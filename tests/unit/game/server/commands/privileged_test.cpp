@@ -132,6 +132,17 @@ TEST_F(Privileged, ArgumentsAreCheckedBeforeAnythingHappens) {
     EXPECT_EQ(G_AccessLevelOfAccount(kFirstAccount + kModerator), kPrivilegeModerator);
 }
 
+TEST_F(Privileged, ADuelTakesAThirdPlayerOnlyWhileItWaits) {
+    engine.Set("g_gametype", "1");
+    level.nonSpectatorCount = 2;
+    EXPECT_EQ(Reply(kModerator, {"put", "4", "f"}), Print("A maximum of two players are allowed in the match.\n"));
+    EXPECT_EQ(gameClients[kSpectator].currentTeam, kTeamSpectator);
+    level.warmupStamp = kWarmupWaiting;
+    EXPECT_EQ(Reply(kModerator, {"put", "4", "f"}),
+              Print("The match cannot begin until only two players are in the match.\n"));
+    EXPECT_EQ(gameClients[kSpectator].currentTeam, kTeamFree);
+}
+
 TEST_F(Privileged, TeamLocksAnnounceOnlyWhatChanged) {
     Run(kModerator, {"lock"});
     EXPECT_TRUE(engine.Sent("The RED team is now locked\n"));

@@ -322,6 +322,17 @@ TEST_F(Votes, ANewCallFirstCarriesOutAPassedVoteThatIsDue) {
     EXPECT_STREQ(level.voteCommandText, "map_restart \"\"");
 }
 
+TEST_F(Votes, ATeamSizeThatATeamHasOutgrownMeanwhileIsNotSet) {
+    Run(*caller, {"callvote", "teamsize", "3"});
+    ASSERT_NE(level.voteStartedAt, 0);
+    Run(gameClients[1], {"vote", "yes"});
+    Pass(1);
+    engine.AddPlayer(kTeamRed);
+    Pass(3001);
+    EXPECT_TRUE(engine.Sent("print \"^1Red Team has more than 3 players.\n\""));
+    EXPECT_EQ(engine.commandBuffer, "");
+}
+
 TEST_F(Votes, TheIntermissionVoteChoosesAMap) {
     engine.Set("nextmaps", R"(\map_0\dock\title_0\Dock\map_1\default\title_1\Same\map_2\\title_2\None)");
     G_StartMapVote();
