@@ -112,6 +112,23 @@ TEST_F(Teams, ASpectatorFollowsByWhatAPlayerHoldsOrByName) {
     EXPECT_EQ(watcher.client->specTarget, blue.Number());
 }
 
+TEST_F(Teams, APlayerWaitingToComeBackMayFollowOnlyItsOwnTeam) {
+    GameEntity& waiting = PlayerOn(kTeamRed);
+    waiting.client->ps.pm_type = kPlayerSpectator;
+    const GameEntity& enemy = PlayerOn(kTeamBlue);
+    const GameEntity& mate = PlayerOn(kTeamRed);
+    for (const GameEntity* target : {&enemy, &mate}) {
+        engine.arguments = {"follow", std::to_string(target->Number())};
+        G_ClientCommand(waiting.Number());
+    }
+    EXPECT_EQ(waiting.client->currentTeam, kTeamRed);
+    EXPECT_EQ(waiting.client->specMode, kSpectateFollow);
+    EXPECT_EQ(waiting.client->specTarget, mate.Number());
+    engine.arguments = {"follow", std::to_string(enemy.Number())};
+    G_ClientCommand(waiting.Number());
+    EXPECT_EQ(waiting.client->specTarget, mate.Number());
+}
+
 TEST_F(Teams, AFollowerCyclesPastOtherFollowersAndWarnsOfARankedTarget) {
     GameEntity& watcher = PlayerOn(kTeamSpectator);
     GameEntity& other = PlayerOn(kTeamSpectator);
