@@ -111,6 +111,17 @@ TEST_F(ClientCommands, ReadyUpWaitsForEnoughPlayers) {
     EXPECT_FALSE(watcher.exitReady);
 }
 
+TEST_F(ClientCommands, WithInfectionPlayersMayReadyUpAllOnOneSide) {
+    engine.Set("g_gametype", "12");
+    engine.Set("g_rrInfected", "1");
+    level.warmupStamp = kWarmupWaiting;
+    GameClient& player = engine.AddPlayer(kTeamBlue);
+    engine.AddPlayer(kTeamBlue);
+    engine.AddPlayer(kTeamBlue);
+    EXPECT_THAT(Run(player, {"readyup"}), IsEmpty());
+    EXPECT_TRUE(player.exitReady);
+}
+
 TEST_F(ClientCommands, OnlyTheLosersMayForfeit) {
     engine.Set("g_gametype", "1");
     GameClient& leader = engine.AddPlayer(kTeamFree, 5);
