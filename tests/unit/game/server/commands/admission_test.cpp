@@ -73,6 +73,24 @@ TEST(AccessList, BansComeAndGoWithoutTouchingPrivileges) {
     EXPECT_EQ(engine.files["access.txt"], "1|ban\r\n3|admin\r\n7|mod\r\n");
 }
 
+TEST(AccessList, AReloadGivesPlayersTheirLevelsAndAMissingFileKeepsTheList) {
+    FakeEngine engine;
+    GameClient& player = engine.AddPlayer(kTeamFree);
+    player.Entity().client = &player;
+    engine.accounts[player.Number()] = 5;
+    engine.files["access.txt"] = "5|mod\n";
+    G_ReloadAccessList();
+    EXPECT_EQ(player.privilegeLevel, kPrivilegeModerator);
+
+    G_AccessSet(6, kPrivilegeBanned, true);
+    engine.files.erase("access.txt");
+    G_ReloadAccessList();
+    EXPECT_TRUE(engine.Printed("^1file not found: access.txt\n"));
+    EXPECT_EQ(player.privilegeLevel, kPrivilegeModerator);
+    EXPECT_EQ(G_AccessLevelOfAccount(6), kPrivilegeBanned);
+    G_SaveAccessList();
+}
+
 TEST(AccessList, DoesNotOverwriteAFileThatItCouldNotRead) {
     FakeEngine engine;
     engine.files["access.txt"] = std::string(2'000'000, '#');

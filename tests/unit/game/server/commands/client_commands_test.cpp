@@ -34,6 +34,8 @@ protected:
 TEST_F(ClientCommands, WordsAreAnsweredByPhaseAndState) {
     GameClient& player = engine.AddPlayer(kTeamFree);
     player.Entity().health = 100;
+    // Where the player is now, not where its entity was last placed.
+    player.ps.origin = {10, -20, 30};
     const struct {
         std::vector<std::string> words;
         std::vector<std::string> duringMatch;
@@ -47,6 +49,7 @@ TEST_F(ClientCommands, WordsAreAnsweredByPhaseAndState) {
         {{"pstats"}, {"pstats  0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"}, {"pstats  0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"}},
         {{"forfeit"}, {Print("Forfeit is not available in Free For All.\n")}, {}},
         {{"setviewpos", "1"}, {Print("Cheats are not enabled on this server.\n")}, {}},
+        {{"where"}, {Print("(10 -20 30)\n")}, {}},
     };
     engine.Set("g_allowKill", "0");
     for (const auto& test : cases) {
@@ -106,6 +109,17 @@ TEST_F(ClientCommands, ReadyUpWaitsForEnoughPlayers) {
     watcher.ps.pm_flags |= kMoveFollowing;
     EXPECT_THAT(Run(watcher, {"readyup"}), IsEmpty());
     EXPECT_FALSE(watcher.exitReady);
+}
+
+TEST_F(ClientCommands, WithInfectionPlayersMayReadyUpAllOnOneSide) {
+    engine.Set("g_gametype", "12");
+    engine.Set("g_rrInfected", "1");
+    level.warmupStamp = kWarmupWaiting;
+    GameClient& player = engine.AddPlayer(kTeamBlue);
+    engine.AddPlayer(kTeamBlue);
+    engine.AddPlayer(kTeamBlue);
+    EXPECT_THAT(Run(player, {"readyup"}), IsEmpty());
+    EXPECT_TRUE(player.exitReady);
 }
 
 TEST_F(ClientCommands, OnlyTheLosersMayForfeit) {

@@ -9,6 +9,7 @@
 #include "game/server/commands/client_commands.h"
 #include "game/server/commands/privileged.h"
 #include "game/server/level/level.h"
+#include "game/server/match/match_clock.h"
 #include "tests/unit/game/server/support/fake_engine.h"
 
 namespace {
@@ -131,6 +132,17 @@ TEST_F(Privileged, ArgumentsAreCheckedBeforeAnythingHappens) {
     EXPECT_EQ(G_AccessLevelOfAccount(kFirstAccount + kModerator), kPrivilegeModerator);
 }
 
+TEST_F(Privileged, ADuelTakesAThirdPlayerOnlyWhileItWaits) {
+    engine.Set("g_gametype", "1");
+    level.nonSpectatorCount = 2;
+    EXPECT_EQ(Reply(kModerator, {"put", "4", "f"}), Print("A maximum of two players are allowed in the match.\n"));
+    EXPECT_EQ(gameClients[kSpectator].currentTeam, kTeamSpectator);
+    level.warmupStamp = kWarmupWaiting;
+    EXPECT_EQ(Reply(kModerator, {"put", "4", "f"}),
+              Print("The match cannot begin until only two players are in the match.\n"));
+    EXPECT_EQ(gameClients[kSpectator].currentTeam, kTeamFree);
+}
+
 TEST_F(Privileged, TeamLocksAnnounceOnlyWhatChanged) {
     Run(kModerator, {"lock"});
     EXPECT_TRUE(engine.Sent("The RED team is now locked\n"));
@@ -217,6 +229,21 @@ TEST_F(Privileged, TheConsoleAndPlayersShareAPause) {
     engine.commands.clear();
     RunFromConsole({"timein"});
     EXPECT_TRUE(engine.commands.empty());
+}
+
+TEST_F(Privileged, ATimeoutCalledDuringAPauseLengthensThePauseAsAWhole) {
+    GameClient& red = gameClients[kRed];
+    constexpr int kQuadLeft = 30000;
+    red.ps.powerups[kPowerupQuad] = level.levelTime + kQuadLeft;
+    RunFromConsole({"pause"});
+    const int start = level.timeoutStart;
+    level.levelTime += 10000;
+    RunFromConsole({"timeout"});
+    EXPECT_EQ(engine.configstrings[kConfigPauseStart], std::to_string(start));
+
+    level.levelTime = level.timeoutEnd;
+    G_CheckTimeoutEnd();
+    EXPECT_EQ(red.ps.powerups[kPowerupQuad] - level.levelTime, kQuadLeft);
 }
 
 TEST_F(Privileged, EachTeamHasItsTimeouts) {

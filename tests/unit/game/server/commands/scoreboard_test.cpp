@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <string>
+
 #include "tests/unit/game/server/support/fake_engine.h"
 
 namespace {
@@ -49,6 +52,50 @@ TEST_F(Scoreboard, AFullServerGetsAShorterBoardThatFits) {
         EXPECT_THAT(board, StartsWith(word));
         EXPECT_LT(board.size(), 1023u);
     }
+}
+
+TEST_F(Scoreboard, TheIntermissionAddsALineOfStatisticsForEachPlayer) {
+    Add(kTeamRed, 1);
+    Add(kTeamBlue, 2);
+    GameClient& watcher = Add(kTeamSpectator, 0);
+    level.intermissionStartedAt = level.levelTime;
+    const struct {
+        GameType type;
+        const char* board;
+        const char* lineWord;  ///< Null for a type without the lines.
+        size_t numbers;        ///< After the word and the place.
+    } cases[] = {
+        {kGameTeamDeathmatch, "scores_tdm ", "tdmstats", 11}, {kGameFreezeTag, "scores_ft ", "tdmstats", 11},
+        {kGameClanArena, "scores_ca ", "castats", 32},        {kGameCaptureTheFlag, "scores_ctf ", "ctfstats", 12},
+        {kGameFreeForAll, "scores_ffa ", nullptr, 0},         {kGameRedRover, "scores_rr ", nullptr, 0},
+    };
+    for (const auto& test : cases) {
+        engine.commands.clear();
+        engine.Set("g_gametype", std::to_string(test.type));
+        G_SendScoreboard(watcher.Entity());
+        ASSERT_EQ(engine.commands.size(), test.lineWord ? 4u : 1u) << test.board;
+        EXPECT_THAT(engine.commands[0].text, StartsWith(test.board));
+        for (size_t place = 0; test.lineWord && place < 3; ++place) {
+            const std::string& line = engine.commands[place + 1].text;
+            EXPECT_THAT(line, StartsWith(std::string(test.lineWord) + " " + std::to_string(place) + " "));
+            EXPECT_EQ(static_cast<size_t>(std::ranges::count(line, ' ')), test.numbers + 1) << line;
+        }
+    }
+}
+
+TEST_F(Scoreboard, TheSmallBoardCanBeForcedAndAFollowerSeesItsPlayersAccuracy) {
+    GameClient& player = Add(kTeamFree, 4);
+    GameClient& follower = Add(kTeamSpectator, 0);
+    engine.Set("g_forceSmallScoreboardMessage", "1");
+    EXPECT_THAT(BoardFor(follower, kGameDuel), StartsWith("smscores 2 0 0 "));
+
+    player.weaponShots[kWeaponRailgun] = 4;
+    player.weaponHits[kWeaponRailgun] = 1;
+    follower.specMode = kSpectateFollow;
+    follower.ps.pm_type = kPlayerSpectator;
+    follower.ps.clientNum = player.Number();
+    G_SendAccuracy(follower.Entity(), "acc");
+    EXPECT_EQ(engine.commands.back().text, "acc  0 0 0 0 0 0 25 0 0 0 0 0 0 0 0");
 }
 
 TEST_F(Scoreboard, OpponentsDoNotSeeEachOthersPickups) {

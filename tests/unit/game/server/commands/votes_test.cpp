@@ -308,6 +308,31 @@ TEST_F(Votes, SomeKindsAreCarriedOutByTheGame) {
     EXPECT_EQ(engine.Cvar("g_weaponRespawn"), "7");
 }
 
+TEST_F(Votes, ANewCallFirstCarriesOutAPassedVoteThatIsDue) {
+    Run(*caller, {"callvote", "cointoss"});
+    Run(gameClients[1], {"vote", "yes"});
+    Pass(1);
+    ASSERT_NE(level.voteExecuteAt, 0);
+    // The call comes in before the frame that would carry out the coin toss.
+    level.levelTime = level.voteExecuteAt;
+    Run(*caller, {"callvote", "map_restart"});
+    EXPECT_TRUE(engine.Sent("^3The coin is: ^5"));
+    EXPECT_EQ(engine.commandBuffer, "");
+    EXPECT_EQ(level.voteExecuteAt, 0);
+    EXPECT_STREQ(level.voteCommandText, "map_restart \"\"");
+}
+
+TEST_F(Votes, ATeamSizeThatATeamHasOutgrownMeanwhileIsNotSet) {
+    Run(*caller, {"callvote", "teamsize", "3"});
+    ASSERT_NE(level.voteStartedAt, 0);
+    Run(gameClients[1], {"vote", "yes"});
+    Pass(1);
+    engine.AddPlayer(kTeamRed);
+    Pass(3001);
+    EXPECT_TRUE(engine.Sent("print \"^1Red Team has more than 3 players.\n\""));
+    EXPECT_EQ(engine.commandBuffer, "");
+}
+
 TEST_F(Votes, TheIntermissionVoteChoosesAMap) {
     engine.Set("nextmaps", R"(\map_0\dock\title_0\Dock\map_1\default\title_1\Same\map_2\\title_2\None)");
     G_StartMapVote();

@@ -2,6 +2,7 @@
 
 #include "game/server/clients/following.h"
 #include "game/server/clients/team_change.h"
+#include "game/server/commands/client_commands.h"
 #include "game/server/match/ranks.h"
 #include "game/server/modes/locations.h"
 #include "game/server/modes/teams.h"
@@ -70,6 +71,64 @@ TEST_F(Teams, AfterTheWarmUpTheGameChoosesTheSideAndSpectatingCostsNoDelay) {
     Ask(mover, "r");
     EXPECT_EQ(mover.client->currentTeam, kTeamBlue);
     EXPECT_THAT(Ask(mover, ""), testing::ElementsAre("print \"Blue Team\n\""));
+}
+
+TEST_F(Teams, OnlyAPlayerWithABodyDiesOnLeavingItsTeam) {
+    engine.Set("dedicated", "1");
+    GameEntity& waiting = PlayerOn(kTeamRed);
+    waiting.client->ps.pm_type = kPlayerSpectator;
+    Ask(waiting, "s");
+    EXPECT_EQ(waiting.client->currentTeam, kTeamSpectator);
+    EXPECT_FALSE(engine.Printed("Kill:"));
+
+    Ask(PlayerOn(kTeamBlue), "s");
+    EXPECT_TRUE(engine.Printed("Kill:"));
+}
+
+TEST_F(Teams, ASpectatorFollowsByWhatAPlayerHoldsOrByName) {
+    GameEntity& watcher = PlayerOn(kTeamSpectator);
+    watcher.client->ps.pm_type = kPlayerSpectator;
+    watcher.client->specMode = kSpectateFree;
+    const GameEntity& red = PlayerOn(kTeamRed);
+    GameEntity& blue = PlayerOn(kTeamBlue);
+    const auto run = [&](std::vector<std::string> words) {
+        engine.arguments = std::move(words);
+        G_ClientCommand(watcher.Number());
+    };
+
+    run({"spec", "pu"});
+    EXPECT_EQ(watcher.client->specMode, kSpectateFree);
+    blue.client->ps.powerups[kPowerupHaste] = level.levelTime + 1000;
+    run({"spec", "pu"});
+    EXPECT_EQ(watcher.client->specMode, kSpectateFollow);
+    EXPECT_EQ(watcher.client->specTarget, blue.Number());
+    run({"spec", "r"});
+    EXPECT_EQ(watcher.client->specTarget, red.Number());
+    run({"spec"});
+    EXPECT_TRUE(engine.Printed("SPEC command error: Not enough arguments...\n"));
+
+    run({"follow", "player2"});
+    EXPECT_EQ(watcher.client->specTarget, blue.Number());
+    run({"follow", "nobody"});
+    EXPECT_TRUE(engine.Sent("print \"User nobody is not on the server\n\""));
+    EXPECT_EQ(watcher.client->specTarget, blue.Number());
+}
+
+TEST_F(Teams, APlayerWaitingToComeBackMayFollowOnlyItsOwnTeam) {
+    GameEntity& waiting = PlayerOn(kTeamRed);
+    waiting.client->ps.pm_type = kPlayerSpectator;
+    const GameEntity& enemy = PlayerOn(kTeamBlue);
+    const GameEntity& mate = PlayerOn(kTeamRed);
+    for (const GameEntity* target : {&enemy, &mate}) {
+        engine.arguments = {"follow", std::to_string(target->Number())};
+        G_ClientCommand(waiting.Number());
+    }
+    EXPECT_EQ(waiting.client->currentTeam, kTeamRed);
+    EXPECT_EQ(waiting.client->specMode, kSpectateFollow);
+    EXPECT_EQ(waiting.client->specTarget, mate.Number());
+    engine.arguments = {"follow", std::to_string(enemy.Number())};
+    G_ClientCommand(waiting.Number());
+    EXPECT_EQ(waiting.client->specTarget, mate.Number());
 }
 
 TEST_F(Teams, AFollowerCyclesPastOtherFollowersAndWarnsOfARankedTarget) {

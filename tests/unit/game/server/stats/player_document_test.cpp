@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "game/server/match/ranks.h"
 #include "game/server/module/extensions.h"
@@ -88,6 +89,87 @@ TEST_F(PlayerDocuments, AccuracyOfThreeFifthsEarnsItsAchievement) {
     client.weaponHits[kWeaponLightning] = 1;
     G_StatsPlayerStats(client, false, false);
     EXPECT_THAT(engine.achievements, testing::ElementsAre(std::pair(0, int{kAchievementAccuracy})));
+}
+
+TEST_F(PlayerDocuments, AKillEarnsTheAchievementsOfItsCircumstances) {
+    using Setup = void (*)(GameClient & killer, GameClient & victim);
+    const struct {
+        const char* circumstance;
+        MeansOfDeath means;
+        Setup setup;
+        std::vector<int> earned;
+    } cases[] = {
+        {"a fifteenth rail kill",
+         MOD_RAILGUN,
+         [](GameClient& k, GameClient&) { k.statWeaponKills[kWeaponRailgun] = 15; },
+         {kAchievementRailKills}},
+        {"a fourteenth rail kill",
+         MOD_RAILGUN,
+         [](GameClient& k, GameClient&) { k.statWeaponKills[kWeaponRailgun] = 14; },
+         {}},
+        {"a kill from the air",
+         MOD_ROCKET,
+         [](GameClient& k, GameClient&) { k.ps.groundEntityNum = kEntityNone; },
+         {kAchievementKillFromAir}},
+        {"a kill on the last point of health",
+         MOD_ROCKET,
+         [](GameClient& k, GameClient&) { k.Entity().health = 1; },
+         {kAchievementKillOnLastHealth}},
+        {"a bare kill of a quad carrier",
+         MOD_ROCKET,
+         [](GameClient&, GameClient& v) { v.ps.powerups[kPowerupQuad] = level.levelTime + 1000; },
+         {kAchievementQuadKilledBare}},
+        {"a quad kill of a quad carrier",
+         MOD_ROCKET,
+         [](GameClient& k, GameClient& v) {
+             k.ps.powerups[kPowerupQuad] = v.ps.powerups[kPowerupQuad] = level.levelTime + 1000;
+         },
+         {}},
+        {"a fifth gauntlet kill",
+         MOD_GAUNTLET,
+         [](GameClient& k, GameClient&) { k.statWeaponKills[kWeaponGauntlet] = 5; },
+         {kAchievementGauntletKills}},
+        {"a kill of a flyer",
+         MOD_SHOTGUN,
+         [](GameClient&, GameClient& v) { v.ps.powerups[kPowerupFlight] = 1; },
+         {kAchievementAerialKill}},
+        {"a gauntlet kill between two in the air",
+         MOD_GAUNTLET,
+         [](GameClient& k, GameClient& v) { k.ps.groundEntityNum = v.ps.groundEntityNum = kEntityNone; },
+         {kAchievementKillFromAir, kAchievementAerialKill}},
+        {"a gauntlet kill of a quad carrier",
+         MOD_GAUNTLET,
+         [](GameClient&, GameClient& v) { v.ps.powerups[kPowerupQuad] = level.levelTime + 1000; },
+         {kAchievementQuadKilledBare, kAchievementQuadGauntleted}},
+        {"a rocket into the air",
+         MOD_ROCKET,
+         [](GameClient&, GameClient& v) { v.ps.groundEntityNum = kEntityNone; },
+         {kAchievementAirRocket}},
+        {"a rail on the last point of health",
+         MOD_RAILGUN,
+         [](GameClient&, GameClient& v) { v.statLastHealth = 1; },
+         {kAchievementRailOnLastHealth}},
+    };
+    GameClient& killer = engine.AddPlayer(kTeamFree);
+    GameClient& victim = engine.AddPlayer(kTeamFree);
+    killer.Entity().client = &killer;
+    victim.Entity().client = &victim;
+    for (const auto& test : cases) {
+        for (GameClient* client : {&killer, &victim}) {
+            client->Clear<MatchStatistics>();
+            client->ps = {};
+            client->Entity().health = 100;
+        }
+        test.setup(killer, victim);
+        engine.achievements.clear();
+        G_CheckKillAchievements(victim.Entity(), killer.Entity(), test.means);
+        std::vector<int> earned;
+        for (const auto& [client, achievement] : engine.achievements) {
+            EXPECT_EQ(client, killer.Number()) << test.circumstance;
+            earned.push_back(achievement);
+        }
+        EXPECT_EQ(earned, test.earned) << test.circumstance;
+    }
 }
 
 TEST_F(PlayerDocuments, KillsAreToldFromBothSides) {
