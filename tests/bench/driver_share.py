@@ -8,6 +8,8 @@ thread spends preempted by other programs is the machine's, and counts for neith
 
 import contextlib
 import dataclasses
+import functools
+import os
 import pathlib
 import re
 import shutil
@@ -34,8 +36,10 @@ PERF_RECORD = ["perf", "record", "--quiet", "--event", f"cpu-clock/period={SAMPL
 PERF_SCRIPT = ["perf", "script", "--fields", "comm,pid,tid,time,event,ip,sym,dso", "--show-switch-events",
                "--no-inline"]
 PROFILE_FILE = "timedemo.perf"
-#: The first word that makes this file run a program with perf attached to its main thread.
+#: The first word that makes this file run a program with perf attached to its main thread, and the word before the
+#: processor that the program is held to.
 ATTACH = "--attach"
+ON_PROCESSOR = "--processor"
 #: perf's exit codes once it has written the whole profile: it ends by the interrupt it is sent, or on its own when the
 #: thread it follows has ended first.
 PERF_FINISHED = (0, -signal.SIGINT)
@@ -59,11 +63,14 @@ LOADING = frozenset({"CL_ParseGamestate"})
 ENDING = frozenset({"CL_LeaveServer", "CL_OpenMainMenu", "Com_QuitCommand"})
 #: The program's entry, which each stack of its main thread reaches when perf has unwound it all the way.
 PROGRAM_ENTRY = "main"
-#: Now and then perf unwinds none of a profile's stacks through one library: once, nearly every wait of the main
-#: thread stopped in the C library, short of the driver that had called it, and the driver's share came out at 22 %
-#: against 34 % in the profiles before and after. A profile counts when at least this part of the main thread's stacks
-#: over the timed frames reach the program's entry; in a whole one, some 95 % of its samples and all its waits do.
-UNWOUND_PART = 0.9
+#: A stack that stops short of the program's entry can still be attributed when what perf did unwind of it settles
+#: whose it is: one that stops inside the driver's own code is the driver's, whatever called it. One that stops in the
+#: C library may have been called by the driver or by the client, and is nobody's: when a profile has many of them (once,
+#: nearly every wait of the main thread stopped in the C library, short of the driver that had called it, and the
+#: driver's share came out at 22 % against 34 % in the profiles before and after), its share cannot be trusted. A
+#: profile counts when at least this part of the main thread's stacks over the timed frames can be attributed; in a
+#: whole one, some 94 % of its samples and all its waits reach the entry.
+ATTRIBUTED_PART = 0.9
 #: How many profiles are tried for a figure before it is given up as unmeasurable.
 PROFILE_ATTEMPTS = 3
 
@@ -106,22 +113,31 @@ class Pinned(Target):
 class Profiled(Pinned):
     """The build, with each program run under perf, which writes its profile to a file. A driver that draws on threads
     of its own, as lavapipe does, would fill the profile with their stacks: then perf follows the main thread alone.
-    On a pinned build perf itself is left free to move, so that its work does not take the program's processor."""
+
+    A program held to one processor is held there by the runner that starts it, before the program's own code runs, and
+    perf attaches to it then, following its main thread. Started under perf through taskset, the profile would hold
+    two images of the C library, taskset's and the program's: perf looks up the program's call frames in the C library
+    from the lowest of them, and whenever taskset's lay lower, no stack of the program unwound past the C library.
+    perf itself is left free to move, so that its work does not take the program's processor."""
 
     profile: pathlib.Path = None
     main_thread_only: bool = False
 
     def command(self, program):
-        if self.main_thread_only:
-            return [sys.executable, __file__, ATTACH, str(self.profile), *super().command(program)]
-        return [*PERF_RECORD, "--output", str(self.profile), "--", *super().command(program)]
+        free = Target.command(self, program)
+        if self.main_thread_only or self.processor is not None:
+            held = [] if self.processor is None else [ON_PROCESSOR, str(self.processor)]
+            return [sys.executable, __file__, ATTACH, str(self.profile), *held, *free]
+        return [*PERF_RECORD, "--output", str(self.profile), "--", *free]
 
 
-def run_attached(profile, command):
+def run_attached(profile, command, processor=None):
     """Runs the command with perf following its first thread, which the program's own threads are not, and returns
-    its exit code. The program keeps the standard streams. When perf stops on its own, as it does when the disk fills
-    up, the profile is incomplete: that is said on the standard error, and the code is not 0 then."""
-    with subprocess.Popen(command) as program:
+    its exit code; the program and all its threads run on the processor alone when one is given. The program keeps
+    the standard streams. When perf stops on its own, as it does when the disk fills up, the profile is incomplete:
+    that is said on the standard error, and the code is not 0 then."""
+    hold = None if processor is None else functools.partial(os.sched_setaffinity, 0, {processor})
+    with subprocess.Popen(command, preexec_fn=hold) as program:
         with subprocess.Popen([*PERF_RECORD, "--tid", str(program.pid), "--output", profile]) as perf:
             code = program.wait()
             perf.send_signal(signal.SIGINT)
@@ -129,6 +145,15 @@ def run_attached(profile, command):
         return code
     print(f"{PERF_FAILED} {perf.returncode}", file=sys.stderr)
     return code or PERF_FAILED_CODE
+
+
+def attached_main(words):
+    """The attached run's words: the profile, the processor when one follows ON_PROCESSOR, and the command."""
+    profile, *command = words
+    processor = None
+    if command[:1] == [ON_PROCESSOR]:
+        processor, command = int(command[1]), command[2:]
+    return run_attached(profile, command, processor)
 
 
 @dataclasses.dataclass(frozen=True)
@@ -163,10 +188,25 @@ class ThreadTime:
 
 
 @dataclasses.dataclass(frozen=True)
+class Unwinding:
+    """How far perf unwound the main thread's stacks over the timed frames, samples and waits alike."""
+
+    stacks: int
+    #: Of them, those that reach the program's entry, and those that can be attributed: these, and the ones that stop
+    #: short where their owner is already known.
+    to_entry: int
+    attributed: int
+
+    unwound_part = property(lambda self: self.to_entry / max(self.stacks, 1))
+    attributed_part = property(lambda self: self.attributed / max(self.stacks, 1))
+
+
+@dataclasses.dataclass(frozen=True)
 class DriverShare:
     """The main thread over the timed frames of a profiled timedemo."""
 
     time: ThreadTime
+    unwinding: Unwinding = None
 
     samples = property(lambda self: self.time.samples)
     driver_samples = property(lambda self: self.time.claimed_samples)
@@ -243,8 +283,10 @@ def main_thread(records):
     return max(samples, key=samples.get)
 
 
-def timed_frames(records):
-    """The main thread's records between the end of the demo's loading and the client leaving the demo."""
+def timed_frames(records, attributable):
+    """The main thread's records between the end of the demo's loading and the client leaving the demo, and how far
+    perf unwound their stacks; attributable(record) tells whether a stack that stops short of the program's entry still
+    has a known owner."""
     main = main_thread(records)
     thread = [record for record in records if record.tid == main]
     loaded = [index for index, record in enumerate(thread) if record.symbols & LOADING]
@@ -254,16 +296,19 @@ def timed_frames(records):
     end = next((index for index, record in enumerate(frames) if record.symbols & ENDING), None)
     if end is None:
         raise Unmeasurable("the profile shows no end of the demo")
-    require_unwound(frames[:end])
-    return frames[:end]
+    return frames[:end], require_attributed(frames[:end], attributable)
 
 
-def require_unwound(records):
-    """Raises NotUnwound when too few of the records' stacks, samples and waits alike, reach the program's entry."""
+def require_attributed(records, attributable):
+    """The Unwinding of the records' stacks. Raises NotUnwound when too few of them can be attributed."""
     stacks = [record for record in records if PROCESSOR_SAMPLE.match(record.what) or SWITCH_SAMPLE.match(record.what)]
-    unwound = sum(1 for record in stacks if PROGRAM_ENTRY in record.symbols) / max(len(stacks), 1)
-    if unwound < UNWOUND_PART:
-        raise NotUnwound(f"perf unwound only {unwound:.0%} of the main thread's stacks to {PROGRAM_ENTRY}")
+    unwound = [PROGRAM_ENTRY in record.symbols for record in stacks]
+    attributed = sum(1 for record, whole in zip(stacks, unwound) if whole or attributable(record))
+    unwinding = Unwinding(len(stacks), sum(unwound), attributed)
+    if unwinding.attributed_part < ATTRIBUTED_PART:
+        raise NotUnwound(f"perf unwound only {unwinding.attributed_part:.0%} of the main thread's stacks far enough to "
+                         f"tell whose they are ({unwinding.unwound_part:.0%} to {PROGRAM_ENTRY})")
+    return unwinding
 
 
 def thread_time(records, claims):
@@ -293,7 +338,13 @@ def thread_time(records, claims):
 
 def measure_share(records):
     """The driver's part of the main thread's time over the timed frames."""
-    return DriverShare(thread_time(timed_frames(list(records)), lambda record: record.in_driver))
+    frames, unwinding = timed_frames(list(records), in_driver)
+    return DriverShare(thread_time(frames, in_driver), unwinding)
+
+
+def in_driver(record):
+    """Whether the stack holds a frame of the driver: what perf could not unwind above it is the driver's caller."""
+    return record.in_driver
 
 
 def read_profile(profile, parse_lines=parse):
@@ -336,4 +387,4 @@ def profile_timedemo(play, folder, main_thread_only=False, processor=None):
 
 
 if __name__ == "__main__" and sys.argv[1:2] == [ATTACH]:
-    sys.exit(run_attached(sys.argv[2], sys.argv[3:]))
+    sys.exit(attached_main(sys.argv[2:]))

@@ -2,7 +2,8 @@
 
 A sample belongs to the module when the innermost frame of its stack that lies outside the C and C++ run-time
 libraries lies in the module: what the module copies with memcpy is its work, what the driver copies is the driver's.
-Only the main thread's samples of the timed frames count, as in driver_share.
+Only the main thread's samples of the timed frames count, as in driver_share; a stack that perf did not unwind to
+the program's entry still has its owner when it reaches a library outside the run time.
 """
 
 import dataclasses
@@ -42,7 +43,7 @@ def parse(lines):
 
 def module_ms(samples, module):
     """Milliseconds of the module's own code over the timed frames."""
-    frames = driver_share.timed_frames(samples)
+    frames, _ = driver_share.timed_frames(samples, lambda sample: bool(sample.owner))
     own = sum(1 for sample in frames if PROCESSOR_SAMPLE.match(sample.what) and sample.owner == module)
     if not any(PROCESSOR_SAMPLE.match(sample.what) for sample in frames):
         raise Unmeasurable("the profile holds no samples of the timed frames")

@@ -446,6 +446,10 @@ def driver_rows(opengl, opengl_free, vulkan, waiting, held):
                lambda frame: frame.driver.driver_blocked_seconds * SECONDS_TO_MS),
               ("profiled playback: of its frames' time, sampled or blocked", "%",
                lambda frame: frame.driver.accounted * PERCENT),
+              (f"profiled playback: of the main thread's stacks, unwound to {driver_share.PROGRAM_ENTRY}", "%",
+               lambda frame: frame.driver.unwinding.unwound_part * PERCENT),
+              ("profiled playback: of them, unwound to it or into the driver", "%",
+               lambda frame: frame.driver.unwinding.attributed_part * PERCENT),
               ("the driver's share of that frame", "%", lambda frame: frame.driver.share * PERCENT)]
     for what, unit, measure in counts:
         row(what, figure_of(opengl, measure), unit, vulkan=figure_of(vulkan, measure))

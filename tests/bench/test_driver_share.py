@@ -1,6 +1,9 @@
 """The driver's share of a profiled timedemo, read from perf script's lines."""
 
+import os
+import re
 import subprocess
+import sys
 
 import pytest
 
@@ -83,13 +86,24 @@ def test_a_profile_without_its_landmarks_is_unmeasurable(missing, reason):
         share_of([text for text in TIMEDEMO if text is not missing])
 
 
+def cut_short(replacements):
+    """TIMEDEMO with some of its events replaced."""
+    return [replacements.get(text, text) for text in TIMEDEMO]
+
+
 def test_a_profile_whose_stacks_stop_short_of_the_entry_is_not_unwound():
-    # Two of the five stacks of the timed frames stop short.
-    unwound_waits = [wait(4.0, 4.5, AWAITING_UNWOUND) if text == wait(4.0, 4.5, AWAITING_X) else
-                     wait(5.0, 5.25, AWAITING_UNWOUND) if text == wait(5.0, 5.25, AWAITING_MIXER) else text
-                     for text in TIMEDEMO]
-    with pytest.raises(driver_share.NotUnwound, match="unwound only 60% of the main thread's stacks"):
-        share_of(unwound_waits)
+    # Two of the five stacks of the timed frames stop in the C library, where either side may have called it.
+    with pytest.raises(driver_share.NotUnwound, match="unwound only 60% of the main thread's stacks far enough"):
+        share_of(cut_short({wait(4.0, 4.5, AWAITING_X): wait(4.0, 4.5, AWAITING_UNWOUND),
+                            wait(5.0, 5.25, AWAITING_MIXER): wait(5.0, 5.25, AWAITING_UNWOUND)}))
+
+
+def test_a_stack_that_stops_inside_the_driver_is_the_drivers():
+    # A sample and a wait stop in the driver's own code, short of the client that called it.
+    driver = share_of(cut_short({event(MAIN, 2.0, PROCESSOR, DRAWING): event(MAIN, 2.0, PROCESSOR, DRAWING[:2]),
+                                 wait(4.0, 4.5, AWAITING_X): wait(4.0, 4.5, AWAITING_X[:4])}))
+    assert driver.unwinding == driver_share.Unwinding(stacks=5, to_entry=3, attributed=5)
+    assert driver.share == pytest.approx(share_of(TIMEDEMO).share)
 
 
 @pytest.mark.parametrize("unwound, plays, figure", [
@@ -141,6 +155,22 @@ def test_knows_the_libraries_of_both_drivers(library, is_driver):
     assert bool(driver_share.DRIVER_LIBRARY.search(library.rsplit("/", 1)[-1])) == is_driver
 
 
+def test_a_program_held_to_a_processor_runs_there_with_one_image_of_the_c_library_in_its_profile(tmp_path, capfd):
+    if refusal := driver_share.perf_refusal():
+        pytest.skip(refusal)
+    processor = max(os.sched_getaffinity(0))
+    profile = tmp_path / driver_share.PROFILE_FILE
+    program = [sys.executable, "-c", "import os, time; print(sorted(os.sched_getaffinity(0))); time.sleep(1)"]
+    assert driver_share.attached_main([str(profile), driver_share.ON_PROCESSOR, str(processor), *program]) == 0
+    assert capfd.readouterr().out.strip() == f"[{processor}]"
+    mappings = subprocess.run(["perf", "script", "--input", str(profile), "--show-mmap-events"], check=True,
+                              capture_output=True, text=True).stdout
+    # perf looks up the call frames of a library from the lowest of its images: a second one would mislead it.
+    assert len(C_LIBRARY_CODE.findall(mappings)) == 1
+
+
+#: A mapping of the C library's code, as perf's script shows it.
+C_LIBRARY_CODE = re.compile(r"PERF_RECORD_MMAP2? .* r-xp .*/libc\.so\.6$", re.M)
 #: Programs that outlive perf's start, so that perf has begun (or failed) before it is interrupted.
 SUCCEEDS = ["sleep", "1"]
 FAILS = ["sh", "-c", "sleep 1; exit 1"]

@@ -62,6 +62,11 @@ def perf_words(command):
     return command[command.index("--") + 1:]
 
 
+def attached_words(command):
+    """What the runner that attaches perf is given after the profile's path."""
+    return command[command.index(driver_share.ATTACH) + 2:]
+
+
 @pytest.mark.parametrize("times, shortest", [
     ({3: 1.6, 7: 1.2, 10: 1.1, 12: 2.3}, 10),
     # Processor 0 is held like any other, not taken for a playback free to move.
@@ -75,9 +80,10 @@ def test_each_processor_plays_once_and_the_shortest_gives_the_figure_and_hosts_t
     assert played.timed == [(processor, program_words(processor)) for processor in sorted(times)]
     assert (frame.frame_ms, frame.processor, frame.profiled_ms) == (times[shortest], shortest, PROFILED_MS)
     assert frame.without_driver_ms() == pytest.approx(times[shortest] * (1 - SHARE.share))
-    # perf itself moves freely; the client it starts is held to the processor.
+    # perf itself moves freely; the client that the runner starts is held to the processor, without taskset's own
+    # image before it in the profile.
     [profiled] = played.profiled
-    assert profiled[0] == "perf" and perf_words(profiled) == program_words(shortest)
+    assert attached_words(profiled) == [driver_share.ON_PROCESSOR, str(shortest), *program_words(None)]
 
 
 def test_playbacks_free_to_move_are_not_pinned_and_neither_is_their_profile(tmp_path, playbacks):

@@ -227,6 +227,17 @@ SOUND_BACK_ENDS = {
 QUIT_FRAMES = 20
 
 
+def test_clientinfo_shows_the_user_info_but_keeps_the_join_password_private(start_engine, display):
+    client = start_engine("zarn", environment=display.environment,
+                          cvars={**CLIENT, "name": "Tester", "password": "hunter2"})
+    shown = client.run("clientinfo")
+    assert "name                 Tester\n" in shown, shown
+    assert "password             <private>\n" in shown, shown
+    client.quit()
+    assert "hunter2" not in client.output
+    assert "hunter2" not in (client.files / "bconsole.log").read_text(errors="replace")
+
+
 @pytest.mark.parametrize("renderer", ["glx", "vk", "rtx"])
 def test_quit_after_a_restart_leaves_nothing_live(start_engine, display, renderer):
     # A renderer's driver is loaded again on the restart; what either load kept must be reachable or freed at the leak

@@ -4,6 +4,8 @@ damaged or hostile."""
 import contextlib
 import http.server
 import io
+import os
+import signal
 import threading
 import time
 import zipfile
@@ -235,3 +237,25 @@ def test_restarts_map_changes_drops_and_reconnects_can_each_be_repeated(start_en
         client.send("reconnect")
         client.expect(LEVEL_LOADED)
         server.expect(r"^ClientBegin: 0")
+
+
+#: The shortest time-out that cl_timeout takes, in seconds.
+SHORTEST_TIMEOUT = 5
+#: The server's last packet may have left a few snapshots before the server was stopped, in seconds.
+LAST_PACKET_MARGIN = 0.2
+
+
+def test_a_server_that_falls_silent_times_the_client_out(start_engine, start_client, tmp_path):
+    server = start_engine("zarn_ded", "map atrium ffa", home=tmp_path / "server")
+    client = start_client(f"connect 127.0.0.1:{server.port}", cl_timeout=SHORTEST_TIMEOUT)
+    # The load is one long frame, which is no time-out as long as the server answers soon after it.
+    wait_until(lambda: "state: 8" in client.run("clientinfo"), "the client in the game")
+
+    os.kill(server.process.pid, signal.SIGSTOP)
+    try:
+        started = time.monotonic()
+        client.expect(r"^Server connection timed out\.$", timeout=SHORTEST_TIMEOUT * 6)
+        assert time.monotonic() - started >= SHORTEST_TIMEOUT - LAST_PACKET_MARGIN
+        assert "state: 1\n" in client.run("clientinfo")
+    finally:
+        os.kill(server.process.pid, signal.SIGCONT)

@@ -122,7 +122,7 @@ std::optional<PopupGeometry> Con_PopupGeometry() {
 std::optional<std::string_view> Con_PopupValue(const std::string& name) {
     const CvarRecord* cvar = Cvar_Find(name);
     if (!cvar) return std::nullopt;
-    if (Cvar_IsSecret(name)) return "<private>";
+    if (Cvar_IsSecret(name)) return kCvarSecretShown;
     return *cvar->text ? cvar->text : "\"\"";
 }
 

@@ -24,7 +24,6 @@ struct DemoRecording {
 
 struct DemoPlayback {
     FileHandle file;
-    int oldProtocol;  ///< 43 to 48 for a "dm3" demo, else 0.
     bool firstFrameSkipped;
 
     int timedemoFrames;

@@ -1,12 +1,12 @@
 #include <string>
 
+#include "base/text/numbers.h"
 #include "base/text/path.h"
 #include "base/text/text.h"
 #include "engine/client/client.h"
 #include "engine/client/console/console.h"
 #include "engine/client/demo/demo.h"
 #include "engine/client/demo/demo_files.h"
-#include "engine/client/demo/old_demos.h"
 #include "engine/client/download/background_download.h"
 #include "engine/client/net/server_message.h"
 #include "engine/client/state/client_static.h"
@@ -53,10 +53,23 @@ void CL_NextDemo() {
     if (clCvars.quitOnDemoCompleted->integer && !demo.playing) Cbuf_AddText("quit\n");
 }
 
+/// The protocols of the "dm3" demos, which name theirs in the server info of their first message.
+constexpr int kFirstOldProtocol = 43;
+constexpr int kLastOldProtocol = 48;
+
+int CL_DetectOldDemoProtocol(ByteSpan firstMessage) {
+    constexpr std::string_view kKey = "protocol\\";
+    const std::string_view text = AsText(firstMessage);
+    for (size_t at = text.find(kKey); at != std::string_view::npos; at = text.find(kKey, at + 1)) {
+        const auto protocol = static_cast<int>(B_ParseUnsignedDecimal(text.substr(at + kKey.size(), 2)).value_or(0));
+        if (protocol >= kFirstOldProtocol && protocol <= kLastOldProtocol) return protocol;
+    }
+    return kFirstOldProtocol;
+}
+
 int ProtocolOfOldDemo(FileHandle file) {
     uint8_t message[kMaxMessageBytes];
     const DemoRecord first = CL_ReadDemoRecord(file, message);
-    FS_Seek(file, 0, kSeekStart);
     return CL_DetectOldDemoProtocol(
         ByteSpan(message).first(first.status == DemoRecord::Status::kMessage ? first.length : 0));
 }
@@ -67,7 +80,6 @@ void OpenForPlayback(const DemoFileName& name) {
 
     demo.playing = true;
     demo.playback = {.file = file};
-    if (CL_IsOldDemoExtension(B_ExtensionOf(name.path))) demo.playback.oldProtocol = ProtocolOfOldDemo(file);
     clConnection.legacyProtocol = name.protocol <= kProtocolLegacy;
     // The texts are stored as they arrived, so the flavour that alters none reads those of every protocol.
     clConnection.channel.flavour = kFlavourRetail;

@@ -48,12 +48,21 @@ void CL_Configstrings_f() {
     }
 }
 
+/// The console is logged, so the join password that the user info carries to the server stays out of it.
+void PrintUserInfo() {
+    std::string_view info = Cvar_BuildInfo(kCvarUserInfo);
+    for (InfoPair pair; Info_TakePair(info, pair);) {
+        const std::string_view value = Cvar_IsSecret(pair.key) ? std::string_view(kCvarSecretShown) : pair.value;
+        Com_ConsolePrintf("%-20.*s %.*s\n", ZARN_VIEW_ARGS(pair.key), ZARN_VIEW_ARGS(value));
+    }
+}
+
 void CL_Clientinfo_f() {
     Com_ConsolePrintf("--------- Client Information ---------\n");
     Com_ConsolePrintf("state: %i\n", clStatic.state);
     Com_ConsolePrintf("Server: %s\n", clStatic.serverName);
     Com_ConsolePrintf("User info settings:\n");
-    Info_PrintPairs(Cvar_BuildInfo(kCvarUserInfo));
+    PrintUserInfo();
     Com_ConsolePrintf("--------------------------------------\n");
 }
 

@@ -7,7 +7,6 @@
 #include "base/text/text.h"
 #include "engine/client/console/console.h"
 #include "engine/client/demo/demo.h"
-#include "engine/client/demo/old_demos.h"
 #include "engine/client/download/pak_downloads.h"
 #include "engine/client/net/game_directory.h"
 #include "engine/client/net/server_commands.h"
@@ -19,6 +18,7 @@
 #include "engine/common/cmd/args.h"
 #include "engine/common/cvar/cvar.h"
 #include "engine/common/error.h"
+#include "engine/common/net/delta.h"
 #include "engine/common/net/message.h"
 #include "engine/webui/webui.h"
 
@@ -46,27 +46,20 @@ bool AppendConfigstring(GameStateRecord& state, int index, std::string_view text
 }
 
 void ParseConfigstring(msg_t& msg) {
-    int index = MSG_ReadInt16(msg);
+    const int index = MSG_ReadInt16(msg);
     if (!B_InRange(index, kMaxConfigstrings))
         Com_RaiseError(kErrorDrop, "%s: configstring > MAX_CONFIGSTRINGS", kParser);
     const std::string_view text = MSG_ReadInfoText(msg, clConnection.channel.flavour);
 
-    if (CL_OldDemoNeedsConversion()) index = CL_TranslateOldConfigstringIndex(index);
-    if (index < 0) return;
     if (!AppendConfigstring(clActive.gameState, index, text)) {
         Com_RaiseError(kErrorDrop, "%s: MAX_GAMESTATE_CHARS exceeded: %i", kParser, SizeWith(clActive.gameState, text));
-    }
-
-    if (index == kConfigServerInfo && CL_PlayingOldDemo()) {
-        const int protocol = Info_IntForKey(text, "protocol");
-        if (CL_IsOldDemoProtocol(protocol)) clConnection.demo.playback.oldProtocol = protocol;
     }
 }
 
 void ParseBaseline(msg_t& msg) {
     const int number = MSG_ReadEntityNumber(msg);
     if (!IsEntityNumber(number)) Com_RaiseError(kErrorDrop, "%s: end of message", kParser);
-    CL_ReadDeltaEntity(msg, entityState{}, clActive.baselines[number], number);
+    MSG_ReadEntityDelta(msg, entityState{}, clActive.baselines[number], number);
     // A removal makes no sense as a baseline, and could not be written into a demo.
     clActive.baselinePresent[number] = clActive.baselines[number].number != kEntityNone;
 }
@@ -74,7 +67,7 @@ void ParseBaseline(msg_t& msg) {
 void ParseEntries(msg_t& msg) {
     for (;;) {
         const int opcode = MSG_ReadUInt8(msg);
-        if (opcode == svc_EOF || (opcode == svc_bad && CL_PlayingOldDemo())) return;
+        if (opcode == svc_EOF) return;
         if (opcode == svc_configstring) {
             ParseConfigstring(msg);
         } else if (opcode == svc_baseline) {
@@ -115,7 +108,7 @@ void CL_ParseGamestate(msg_t& msg) {
     clConnection.serverCommands.sequence = MSG_ReadInt32(msg);
     ParseEntries(msg);
     clConnection.lastMessage.gameState = true;
-    if (!CL_PlayingOldDemo()) ParseClientIdentity(msg);
+    ParseClientIdentity(msg);
 
     const std::string previousDir = Cvar_TextOf("fs_game");
     NoteDownloadSettings();

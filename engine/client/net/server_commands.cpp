@@ -8,7 +8,6 @@
 #include "base/text/text.h"
 #include "engine/client/client.h"
 #include "engine/client/console/console.h"
-#include "engine/client/demo/old_demos.h"
 #include "engine/client/download/http_redirect.h"
 #include "engine/client/modules/cgame.h"
 #include "engine/client/net/game_state.h"
@@ -127,7 +126,7 @@ void CL_ParseCommandString(msg_t& msg) {
     command.key = MSG_TextKey(received, kTextKeyChars, flavour);
     B_strncpyz(command.text, received);
     B_ReplaceChar('%', '.', command.text);
-    command.suppressed = CL_OldDemoNeedsConversion() && !CL_TranslateOldCommand(command.text);
+    command.suppressed = false;
 
     if (NobodyRunsCommands() && ObeyIfDisconnect(command.text)) return;
     clConnection.lastMessage.newCommand = true;

@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "engine/client/demo/old_demos.h"
 #include "engine/client/download/in_band_download.h"
 #include "engine/client/net/game_state.h"
 #include "engine/client/net/server_commands.h"
@@ -77,22 +76,12 @@ void CL_ParseServerMessage(msg_t& msg) {
     ShowMessageStart(msg);
     clConnection.lastMessage = {};
 
-    const bool oldDemo = CL_PlayingOldDemo();
-    if (oldDemo) {
-        MSG_UseRawBits(msg);
-    } else {
-        MSG_BeginHuffmanReading(msg);
-    }
-    if (!CL_OldDemoNeedsConversion())
-        clConnection.reliable.acknowledge = CL_ValidateReliableAcknowledge(MSG_ReadInt32(msg));
+    MSG_BeginHuffmanReading(msg);
+    clConnection.reliable.acknowledge = CL_ValidateReliableAcknowledge(MSG_ReadInt32(msg));
 
     // A command may end the connection, and the rest of the message is void then.
     while (clStatic.state >= CONN_CONNECTED) {
         if (MSG_ReadFailed(msg)) Com_RaiseError(kErrorDrop, "%s: read past end of server message", __func__);
-        if (oldDemo) {
-            MSG_SeekByte(msg, msg.readPosition);
-            if (msg.readPosition == msg.size) return;
-        }
         const int opcode = MSG_ReadUInt8(msg);
         ShowOpcode(msg, opcode);
         if (!ParseCommand(msg, opcode)) return;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/client/demo/old_demos.h"
 #include "engine/client/net/server_message.h"
 #include "engine/client/net/view_angle_debug.h"
 #include "engine/client/state/active.h"
@@ -42,7 +41,7 @@ public:
         const entityState* old = NextOld();
         const bool known = old && old->number == number;
         Show(known ? "delta" : "baseline", number);
-        CL_ReadDeltaEntity(msg_, known ? *old : clActive.baselines[number], NewSlot(), number);
+        MSG_ReadEntityDelta(msg_, known ? *old : clActive.baselines[number], NewSlot(), number);
         Commit();
         if (known) ++oldIndex_;
     }
@@ -124,16 +123,6 @@ void ReadAreaMask(msg_t& msg, ClientSnapshot& snapshot) {
     MSG_ReadBlock(msg, std::span(snapshot.areaMask).first(snapshot.areaMaskBytes));
 }
 
-void CL_ReadPlayerDelta(msg_t& msg, const ClientSnapshot* base, ClientSnapshot& snapshot) {
-    MSG_ReadPlayerDelta(msg, base ? &base->rawPlayer : nullptr, snapshot.rawPlayer);
-    if (CL_OldDemoNeedsConversion()) {
-        snapshot.player = CL_ConvertOldPlayerState(snapshot.rawPlayer, base ? &base->rawPlayer : nullptr,
-                                                   base ? &base->player : nullptr);
-    } else {
-        snapshot.player = snapshot.rawPlayer;
-    }
-}
-
 /// The slots of the messages that brought no valid snapshot still hold those of a round before.
 void InvalidateSkippedSlots(int32_t messageNum) {
     const int skipped = std::min(MessagesBetween(messageNum, clActive.snapshot.messageNum), kSnapshotSlots) - 1;
@@ -166,17 +155,10 @@ void AcceptSnapshot(ClientSnapshot& snapshot) {
 
 }  // namespace
 
-void CL_ReadDeltaEntity(msg_t& msg, const entityState& from, entityState& to, int number) {
-    if (!CL_OldDemoNeedsConversion()) return MSG_ReadEntityDelta(msg, from, to, number);
-    MSG_ReadEntityDelta(msg, CL_RevertToOldEntity(from), to, number);
-    to = CL_ConvertOldEntity(to);
-}
-
 void CL_ParseSnapshot(msg_t& msg) {
     ClientSnapshot snapshot{};
     snapshot.serverCommandSequence = clConnection.serverCommands.sequence;
     snapshot.messageNum = clConnection.serverMessageSequence;
-    if (CL_OldDemoNeedsConversion()) snapshot.commandNumber = MSG_ReadInt32(msg);
     snapshot.serverTime = MSG_ReadInt32(msg);
     comCvars.clientPaused->modified = false;
 
@@ -184,7 +166,7 @@ void CL_ParseSnapshot(msg_t& msg) {
     snapshot.flags = MSG_ReadUInt8(msg);
     ReadAreaMask(msg, snapshot);
     CL_ShowNet(msg, "playerstate");
-    CL_ReadPlayerDelta(msg, base, snapshot);
+    MSG_ReadPlayerDelta(msg, base ? &base->player : nullptr, snapshot.player);
     CL_ShowNet(msg, "packet entities");
     CL_ParsePacketEntities(msg, base, snapshot);
 

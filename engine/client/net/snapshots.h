@@ -1,13 +1,10 @@
 #pragma once
 
 struct ClientSnapshot;
-struct entityState;
 struct msg_t;
 
 /// Decodes a snapshot and, when its base was still there, makes it the current one.
 void CL_ParseSnapshot(msg_t& msg);
-/// Reads what follows an entity's number, with the conversions of an old demo.
-void CL_ReadDeltaEntity(msg_t& msg, const entityState& from, entityState& to, int number);
 
 /// The stored snapshot of a message; null when there was none, or it has been overwritten. A message that has not
 /// arrived yet is a drop error.

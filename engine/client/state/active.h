@@ -22,9 +22,7 @@ struct ClientSnapshot {
     int ping;
     int areaMaskBytes;
     std::array<uint8_t, kMaxAreaMaskBytes> areaMask;
-    int32_t commandNumber;  ///< Only the oldest demos carry one.
     playerState player;
-    playerState rawPlayer;  ///< The base of the next delta: `player` before an old demo's conversions.
     int entityCount;
     uint32_t parseEntitiesNum;  ///< Where its entities begin in the ring.
     int32_t serverCommandSequence;

@@ -131,6 +131,8 @@ void Cvar_ClearGroupModified(CvarGroup group, bool members);
 std::span<CvarRecord* const> Cvar_All();
 /// Whether the value of a cvar of this name must stay out of logs and histories.
 bool Cvar_IsSecret(std::string_view name);
+/// What is shown in place of the value of such a cvar.
+constexpr const char* kCvarSecretShown = "<private>";
 
 void Cvar_Init();
 /// Forgets every cvar; no pointer to one may be used afterwards.

@@ -26,7 +26,7 @@ constexpr FlagLetter kFlagLetters[] = {
 };
 
 const char* Shown(const CvarRecord& cvar, const char* text) {
-    return *text && Cvar_IsSecret(cvar.name) ? "<private>" : text;
+    return *text && Cvar_IsSecret(cvar.name) ? kCvarSecretShown : text;
 }
 
 void PrintCvar(const CvarRecord& cvar) {

@@ -88,6 +88,8 @@ void SV_ForgetMatchStatistics() {
 }
 
 void SV_GenerateGuidText(char* buffer, int size) {
+    // A module may leave the size to the service: zero or less asks for the whole identifier.
+    if (!buffer) return;
     const std::span<char> out(buffer,
                               static_cast<size_t>(size > 0 && size <= kMaxMatchGuidChars ? size : kMaxMatchGuidChars));
     if (Lockstep_IsActive()) return Lockstep_PinnedGuidText(out);

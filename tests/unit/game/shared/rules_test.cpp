@@ -165,6 +165,78 @@ TEST(Pickup, FlagsForARedPlayer) {
     }
 }
 
+TEST(Pickup, AmmoHealthWeaponsRunesAndHoldablesByTheirLimits) {
+    using Setup = void (*)(playerState&);
+    const struct {
+        const char* item;
+        Setup setup;
+        bool allowed;
+        PickupRules rules = {.weaponRespawn = 5};
+        bool dropped = false;
+    } cases[] = {
+        {"ammo_shells", [](playerState& p) { p.ammo[kWeaponShotgun] = 24; }, true},
+        {"ammo_shells", [](playerState& p) { p.ammo[kWeaponShotgun] = 150; }, false},
+        {"ammo_shells", [](playerState& p) { p.ammo[kWeaponShotgun] = 150; }, true, {.gameType = kGameDomination}},
+        {"ammo_pack", [](playerState& p) { p.stats[kStatWeapons] = WeaponBit(kWeaponGauntlet); }, false},
+        {"ammo_pack",
+         [](playerState& p) {
+             p.stats[kStatWeapons] = WeaponBit(kWeaponGauntlet) | WeaponBit(kWeaponMachineGun);
+             p.ammo[kWeaponMachineGun] = 149;
+         },
+         true},
+        // With weapons that stay on the map, one that is held and loaded is left for others.
+        {"weapon_shotgun",
+         [](playerState& p) {
+             p.stats[kStatWeapons] = WeaponBit(kWeaponShotgun);
+             p.ammo[kWeaponShotgun] = 3;
+         },
+         false,
+         {.weaponRespawn = 0}},
+        {"weapon_shotgun",
+         [](playerState& p) { p.stats[kStatWeapons] = WeaponBit(kWeaponShotgun); },
+         true,
+         {.weaponRespawn = 0}},
+        {"weapon_shotgun",
+         [](playerState& p) {
+             p.stats[kStatWeapons] = WeaponBit(kWeaponShotgun);
+             p.ammo[kWeaponShotgun] = 3;
+         },
+         true,
+         {.weaponRespawn = 0},
+         true},
+        {"weapon_shotgun", [](playerState& p) { p.pm_flags = kMoveNoWeaponPickup; }, false},
+        {"item_health_small", [](playerState& p) { p.stats[kStatHealth] = 199; }, true},
+        {"item_health_small", [](playerState& p) { p.stats[kStatHealth] = 200; }, false},
+        {"item_health", [](playerState& p) { p.stats[kStatHealth] = 99; }, true},
+        {"item_health", [](playerState& p) { p.stats[kStatHealth] = 100; }, false},
+        {"item_health_mega", [](playerState& p) { p.stats[kStatHealth] = 150; }, true},
+        {"holdable_medkit", [](playerState& p) { p.stats[kStatHoldable] = 27; }, false},
+        {"holdable_medkit", [](playerState&) {}, true},
+        {"item_scout", [](playerState& p) { p.stats[kStatRune] = kRuneGuard; }, false},
+        {"item_key_gold", [](playerState& p) { p.stats[kStatHealth] = 999; }, true},
+    };
+    for (const auto& test : cases) {
+        playerState player = {.clientNum = 5};
+        player.stats[kStatHealth] = player.stats[kStatMaxHealth] = 100;
+        test.setup(player);
+        EXPECT_EQ(BG_CanItemBeGrabbed(test.rules, Item(test.item, test.dropped), player, 5000), test.allowed)
+            << test.item << " " << &test - cases;
+    }
+}
+
+TEST(Pickup, RunesMayBeKeptForOneTeam) {
+    for (auto [restriction, team, allowed] : {std::tuple{kRuneForRed, kTeamRed, true},
+                                              {kRuneForRed, kTeamBlue, false},
+                                              {kRuneForBlue, kTeamRed, false},
+                                              {kRuneForBlue, kTeamBlue, true}}) {
+        playerState player{};
+        player.persistant[kPersistTeam] = team;
+        entityState rune = Item("item_doubler");
+        rune.generic1 = restriction;
+        EXPECT_EQ(BG_CanItemBeGrabbed({}, rune, player, 0), allowed) << restriction << " " << team;
+    }
+}
+
 TEST(Pickup, DropperWaitsASecondAndTheReachIsLopsided) {
     playerState player = {.clientNum = 5};
     EXPECT_FALSE(BG_CanItemBeGrabbed({}, Item("item_quad", true), player, 999));

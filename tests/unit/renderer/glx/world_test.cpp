@@ -7,6 +7,7 @@
 
 #include "base/text/text.h"
 #include "renderer/glx/core/capabilities.h"
+#include "renderer/glx/diagnostics/reports.h"
 #include "renderer/glx/hooks.h"
 #include "renderer/glx/world/component.h"
 #include "renderer/glx/world/world.h"
@@ -295,6 +296,34 @@ TEST_F(GLxWorld, ListingsShowPacketsByNumberAndHeat) {
     const std::string hot = engine.TakePrinted();
     EXPECT_NE(hot.find("showing 2 of 2 hot packets from 3 stored\n    #1 heat 60: packet 3 wall"), std::string::npos);
     EXPECT_NE(hot.find("    #2 heat 16: packet 2 wall"), std::string::npos);
+}
+
+TEST_F(GLxWorld, TheCommandPicksItsListingByWordAndClampsTheNumber) {
+    AddPackets(3);
+    glxWorld.table.packets[0].usage.drawFull = 1;
+    glxWorld.table.packets[2].usage.drawFull = 1;
+    struct Case {
+        std::vector<std::string> commandLine;
+        const char* heading;
+    };
+    const Case cases[] = {
+        {{"glxstaticworld"}, "  static world packet list: showing 3 of 3\n"},
+        {{"glxstaticworld", "2"}, "  static world packet list: showing 2 of 3\n"},
+        {{"glxstaticworld", "-5"}, "  static world packet list: showing 0 of 3\n"},
+        {{"glxstaticworld", "HOT", "1"}, "  static world hot packets: showing 1 of 2 hot packets from 3 stored\n"},
+        {{"glxstaticworld", "top"}, "  static world hot packets: showing 2 of 2 hot packets from 3 stored\n"},
+        {{"glxstaticworld", "Cmds", "200"}, "  static world indirect command list: showing 3 of 3 commands\n"},
+        {{"glxstaticworld", "commands", "1"}, "  static world indirect command list: showing 1 of 3 commands\n"},
+        {{"glxstaticworld", "mdi"}, "  static world MDI diagnostics\n"},
+        {{"glxstaticworld", "SPANS"}, "  static world MDI diagnostics\n"},
+    };
+    for (const Case& c : cases) {
+        engine.TakePrinted();
+        engine.RunCommand(GLX_StaticWorldCommand, c.commandLine);
+        const std::string printed = engine.TakePrinted();
+        EXPECT_NE(printed.find("  static world cache:"), std::string::npos) << c.commandLine.back();
+        EXPECT_NE(printed.find(c.heading), std::string::npos) << c.commandLine.back() << "\n" << printed;
+    }
 }
 
 }  // namespace

@@ -5,13 +5,11 @@
 #include "base/bytes/byte_writer.h"
 #include "base/text/text.h"
 #include "engine/client/client.h"
-#include "engine/client/demo/old_demos.h"
 #include "engine/client/modules/cgame_time.h"
 #include "engine/client/state/active.h"
 #include "engine/client/state/client_static.h"
 #include "engine/client/state/connection.h"
 #include "engine/common/cvar/cvar.h"
-#include "engine/common/net/delta.h"
 #include "tests/support/client/test_client.h"
 
 using testing::ElementsAre;
@@ -113,7 +111,24 @@ TEST(Demo, ADamagedFileEndsPlayback) {
                 Optional(HasSubstr("invalid demo message length 32769")));
 }
 
-/// Raw bits, with each command at a whole byte, and no acknowledge.
+TEST(Demo, TheIndicatorSettingAndItsOlderAliasStayEqual) {
+    TestClient client;
+    EXPECT_EQ(CL_RecordingIndicatorMode(), kIndicatorCompact);
+
+    client.Run("set cl_drawRecording 0");
+    EXPECT_EQ(CL_RecordingIndicatorMode(), kIndicatorHidden);
+    EXPECT_STREQ(Cvar_TextOf("cl_demoRecordMessage"), "0");
+
+    client.Run("set cl_demoRecordMessage 1");
+    EXPECT_EQ(CL_RecordingIndicatorMode(), kIndicatorDetailed);
+    EXPECT_STREQ(Cvar_TextOf("cl_drawRecording"), "1");
+
+    client.Run("set cl_demoRecordMessage 0; set cl_drawRecording 2");
+    EXPECT_EQ(CL_RecordingIndicatorMode(), kIndicatorHidden) << "when both changed, cl_demoRecordMessage wins";
+    EXPECT_STREQ(Cvar_TextOf("cl_drawRecording"), "0");
+}
+
+/// Raw bits, as the demos of the oldest protocols hold them.
 void AddOldRecord(ByteWriter& file, int32_t sequence, void (*write)(msg_t&)) {
     ServerMessage message;
     MSG_UseRawBits(message.msg);
@@ -123,18 +138,7 @@ void AddOldRecord(ByteWriter& file, int32_t sequence, void (*write)(msg_t&)) {
     file.Bytes(MSG_Bytes(message.msg));
 }
 
-void WriteOldSnapshot(msg_t& msg, int baseDistance, const entityState* from, const entityState& to) {
-    MSG_WriteUInt8(msg, svc_snapshot);
-    for (const int32_t commandNumberThenTime : {0, 1000 + baseDistance}) MSG_WriteInt32(msg, commandNumberThenTime);
-    for (const int byte : {baseDistance, 0, 0}) MSG_WriteUInt8(msg, byte);
-    const playerState player = {.externalEvent = 0x100 | 63};
-    MSG_WritePlayerDelta(msg, from ? &player : nullptr, player);
-    MSG_WriteDeltaEntity(msg, from, &to, true);
-    MSG_WriteBits(msg, kEntityNone, kEntityNumberBits);
-}
-
 TEST(OldDemo, IsRefusedForItsFieldTables) {
-    static constexpr entityState kEvent = {.number = 3, .eType = 12 + 51, .event = 0x200 | 47};
     ByteWriter file;
     AddOldRecord(file, 1, [](msg_t& msg) {
         MSG_WriteUInt8(msg, svc_gamestate);
@@ -144,7 +148,6 @@ TEST(OldDemo, IsRefusedForItsFieldTables) {
         MSG_WriteBigString(msg, "\\protocol\\44", kFlavourLegacy);
         MSG_WriteUInt8(msg, 0);
     });
-    AddOldRecord(file, 2, [](msg_t& msg) { WriteOldSnapshot(msg, 0, nullptr, kEvent); });
 
     TestClient client;
     client.AddFile("demos/old.dm3", file.Data());
@@ -153,36 +156,6 @@ TEST(OldDemo, IsRefusedForItsFieldTables) {
                           "read"));
     EXPECT_FALSE(clConnection.demo.playing);
     EXPECT_EQ(clStatic.state, CONN_DISCONNECTED);
-}
-
-TEST(OldDemo, CommandsAreRewritten) {
-    const std::pair<const char*, const char*> kCases[] = {
-        {"cs 13 \"a b\"", "cs 21 \"a b\""},
-        {"bcs0 700 x", "bcs0 636 x"},
-        {"cs 671 x", nullptr},
-        {"scores 1 7 8 a b c d e f", "scores 1 7 8 a b c d e f 0 0 0 0 0 0 0 0"},
-        {"scores 2 7 8 a b c d e f", "scores 2 7 8 a b c d e f"},
-        {"print 13", "print 13"},
-    };
-    TestCore core;
-    for (const auto& [before, after] : kCases) {
-        char command[kMaxReliableCommandChars];
-        B_strncpyz(command, before);
-        EXPECT_STREQ(CL_TranslateOldCommand(command) ? command : nullptr, after);
-    }
-}
-
-TEST(OldDemo, StatisticsMoveAndARewardBecomesAToggle) {
-    const playerState before = {.persistant = {1, 2, 3, 4, 5, 0, 0, 8, 9, 10, 11, 12}};
-    playerState rewarded = before;
-    rewarded.persistant[5] = 1;
-    rewarded.persistant[6] = 3;
-
-    const playerState first = CL_ConvertOldPlayerState(before, nullptr, nullptr);
-    EXPECT_THAT(first.persistant, ElementsAre(1, 2, 3, 4, 5, 0, 8, 0, 9, 10, 11, 0, 0, 12, 0, 0));
-    const playerState second = CL_ConvertOldPlayerState(rewarded, &before, &first);
-    EXPECT_EQ(second.persistant[5], 1);
-    EXPECT_EQ(CL_ConvertOldPlayerState(rewarded, &rewarded, &second).persistant[5], 1);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "abi/common/module.h"
 #include "abi/game/configstrings.h"
 #include "game/server/module/extensions.h"
 #include "game/server/module/print.h"
 #include "game/server/settings/cvars.h"
+#include "game/server/settings/setting_table.h"
 #include "tests/unit/game/server/support/fake_engine.h"
 
 namespace {
@@ -81,6 +84,15 @@ TEST_F(Settings, PrintedTextCannotLeaveItsQuotes) {
     G_SendPrint(0, "%2000s", "");
     EXPECT_EQ(engine.commands[0].text, "print \"a' 'b\"");
     EXPECT_EQ(engine.commands[1].text.back(), '"');
+}
+
+TEST(SettingTable, TheServerPasswordIsNeverUserInfo) {
+    // A host's client would hand it to every other server it joins.
+    const auto rows = G_SettingRows();
+    const auto row =
+        std::ranges::find_if(rows, [](const SettingRow& r) { return std::string_view(r.name) == "g_password"; });
+    ASSERT_NE(row, rows.end());
+    EXPECT_EQ(row->flags & kCvarUserInfo, 0u);
 }
 
 }  // namespace

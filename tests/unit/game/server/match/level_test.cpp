@@ -5,6 +5,7 @@
 #include "game/server/entities/events.h"
 #include "game/server/entities/search.h"
 #include "game/server/module/exports.h"
+#include "game/shared/items/items.h"
 #include "tests/unit/game/server/support/fake_engine.h"
 
 namespace {
@@ -39,6 +40,13 @@ TEST_F(Level, StartsInWarmupAndRestartsIntoTheMatch) {
     Start("");
     EXPECT_EQ(engine.Cvar("g_gameState"), "IN_PROGRESS");
     EXPECT_EQ(engine.Cvar("g_restarted"), "0");
+}
+
+TEST_F(Level, AMapThatStartsCustomisedSaysSoInTheCvarAndTheConfigstring) {
+    engine.Set("g_instaGib", "1");
+    Start("");
+    EXPECT_EQ(engine.Cvar("g_customSettings"), std::to_string(1 << 17));
+    EXPECT_EQ(engine.configstrings[kConfigCustomSettings], engine.Cvar("g_customSettings"));
 }
 
 TEST_F(Level, FiltersKeepAnEntityToItsGameTypes) {
@@ -109,6 +117,73 @@ TEST_F(Level, VoiceStaysInsideATeamDuringTheMatch) {
     engine.Set("g_allTalk", "1");
     EXPECT_FALSE(game.QueryVoiceBlocked(0, 2));
     EXPECT_TRUE(game.QueryVoiceBlocked(0, 0));
+}
+
+TEST_F(Level, TheEngineLearnsWhoSeesWhomAndWhoAreEnemies) {
+    engine.AddPlayer(kTeamFree, 7);
+    engine.AddPlayer(kTeamFree);
+    const struct {
+        GameType type;
+        Team viewer, player;
+        const char* infected;
+        bool visible, enemies;
+    } cases[] = {
+        {kGameFreeForAll, kTeamFree, kTeamFree, "0", false, true},
+        {kGameFreeForAll, kTeamSpectator, kTeamFree, "0", true, false},
+        {kGameFreeForAll, kTeamSpectator, kTeamSpectator, "0", true, false},
+        {kGameTeamDeathmatch, kTeamRed, kTeamRed, "0", true, false},
+        {kGameTeamDeathmatch, kTeamRed, kTeamBlue, "0", false, true},
+        {kGameRedRover, kTeamRed, kTeamBlue, "0", false, true},
+        {kGameRedRover, kTeamRed, kTeamBlue, "1", true, true},
+    };
+    for (const auto& test : cases) {
+        engine.Set("g_gametype", std::to_string(test.type));
+        engine.Set("g_rrInfected", test.infected);
+        gameClients[0].currentTeam = test.viewer;
+        gameClients[1].currentTeam = test.player;
+        EXPECT_EQ(game.QueryPlayerVisible(0, 1), test.visible) << test.type << " " << test.viewer;
+        EXPECT_EQ(game.QueryEnemies(0, 1), test.enemies) << test.type << " " << test.viewer;
+    }
+    EXPECT_FALSE(game.QueryEnemies(0, 0));
+    EXPECT_FALSE(game.QueryPlayerVisible(0, kMaxClients));
+
+    gameClients[1].privilegeLevel = kPrivilegeAdmin;
+    const std::pair<int, int> scores[] = {{0, 7}, {kMaxClients - 1, 0}, {kMaxGameEntities, 0}};
+    for (auto [number, score] : scores) EXPECT_EQ(game.QueryScore(number), score) << number;
+    EXPECT_EQ(std::pair(game.QueryIsAdmin(0), game.QueryIsAdmin(1)), std::pair(0, 1));
+}
+
+TEST_F(Level, ObjectivesAndThawTicksAreSentAsTheModeWants) {
+    GameEntity& flag = G_Spawn();
+    flag.item = BG_ItemByClassname("team_CTF_redflag");
+    GameEntity& quad = G_Spawn();
+    quad.item = BG_ItemByClassname("item_quad");
+    engine.Set("g_itemTimers", "0");
+    const struct {
+        GameType type;
+        const char* quadHog;
+        bool flagSent, quadSent;
+    } cases[] = {{kGameCaptureTheFlag, "1", true, false},
+                 {kGameTeamDeathmatch, "0", false, false},
+                 {kGameFreeForAll, "1", false, true}};
+    for (const auto& test : cases) {
+        engine.Set("g_gametype", std::to_string(test.type));
+        engine.Set("g_quadHog", test.quadHog);
+        EXPECT_EQ(game.QueryObjective(flag.Number()), test.flagSent) << test.type;
+        EXPECT_EQ(game.QueryObjective(quad.Number()), test.quadSent) << test.type;
+    }
+    engine.Set("g_itemTimers", "1");
+    EXPECT_TRUE(game.QueryObjective(quad.Number()));
+
+    // A thaw tick is only for the thawing team's eyes.
+    engine.Set("g_gametype", std::to_string(kGameFreezeTag));
+    for (Team team : {kTeamRed, kTeamRed, kTeamBlue}) engine.AddPlayer(team).Entity().linked = true;
+    GameEntity& tick = G_SpawnEventEntity(kVecZero, EV_THAW_TICK);
+    tick.ownerNum = 0;
+    EXPECT_EQ(std::pair(game.QueryHideFromViewer(1, tick.Number()), game.QueryHideFromViewer(2, tick.Number())),
+              std::pair(0, 1));
+    engine.Set("g_freezeThawTick", "2");
+    EXPECT_FALSE(game.QueryHideFromViewer(2, tick.Number()));
 }
 
 }  // namespace

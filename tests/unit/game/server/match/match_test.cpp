@@ -284,6 +284,38 @@ TEST_F(Match, EqualLeadersOfTheMapVoteShareTheChance) {
     }
 }
 
+TEST_F(Match, DuelDemosAreNamedForTheirPointOfViewAndEndInAScreenshot) {
+    Play(kGameDuel);
+    engine.Set("mapname", "yard");
+    AddPlayers({1, 0});
+    engine.AddPlayer(kTeamSpectator);
+    for (GameClient& client : G_PresentClients()) client.autoAction = kAutoRecordDemo | kAutoScreenshot;
+    const auto sentTo = [&](int client, const std::string& text) {
+        return std::ranges::any_of(engine.commands, [&](const FakeEngine::Command& command) {
+            return command.client == client && command.text == text;
+        });
+    };
+    constexpr char kWhen[] = "-yard-2027_01_15-08_00_00\"\n";
+    G_SetWarmupTime(level.levelTime + 10000);
+    EXPECT_TRUE(sentTo(0, std::string("record \"Player0(POV)-vs-Player1") + kWhen));
+    EXPECT_TRUE(sentTo(1, std::string("record \"Player1(POV)-vs-Player0") + kWhen));
+    EXPECT_TRUE(sentTo(2, std::string("record \"Player0-vs-Player1") + kWhen));
+
+    engine.commands.clear();
+    G_SetWarmupTime(kWarmupWaiting);
+    EXPECT_TRUE(sentTo(2, "stoprecord"));
+    G_SetWarmupTime(kWarmupOver);
+    level.intermissionStartedAt = level.levelTime;
+    engine.commands.clear();
+    for (int msec : {4000, 1, 1000}) {
+        level.levelTime += msec;
+        G_UpdateAutoRecord();
+    }
+    EXPECT_EQ(engine.commands.size(), 6u);
+    EXPECT_TRUE(sentTo(0, "stoprecord"));
+    EXPECT_TRUE(sentTo(1, std::string("screenshot \"Player1(POV)-vs-Player0") + kWhen));
+}
+
 TEST(RecordNames, DropWhatAFileNameCannotHold) {
     char name[kMaxPlayerName];
     G_CleanNameForFile("^1A/B: C^", name);

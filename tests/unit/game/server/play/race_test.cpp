@@ -51,6 +51,15 @@ protected:
         }
         return count;
     }
+
+    const entityState& NewestEvent(EntityEvent event) const {
+        const entityState* newest = nullptr;
+        for (const GameEntity& entity : G_EntitiesInUse(kMaxClients)) {
+            if (entity.state.eType == ET_EVENT_BASE + int{event}) newest = &entity.state;
+        }
+        if (!newest) throw std::logic_error("no such event");
+        return *newest;
+    }
 };
 
 TEST_F(Race, ARunRecordsItsTimeAndAnnouncesAPersonalBest) {
@@ -82,6 +91,27 @@ TEST_F(Race, ARunRecordsItsTimeAndAnnouncesAPersonalBest) {
     EXPECT_EQ(player.client->Score(), 61000);
     EXPECT_EQ(player.client->raceLastTime, 69999);
     EXPECT_TRUE(engine.Sent(B_FormatTemp("%s^7 finished the race in 1:09.999", player.client->playerName)));
+}
+
+TEST_F(Race, ACheckpointTellsHowFarTheRunIsFromTheBestSplit) {
+    GameEntity& player = Racer();
+    Touch("", player, 0);
+    Touch("middle", player, 30000);
+    const entityState& first = NewestEvent(EV_RACE_CHECKPOINT);
+    EXPECT_EQ(first.clientNum, player.Number());
+    EXPECT_EQ(first.time, 0);
+    EXPECT_EQ(first.generic1, 0);
+    EXPECT_EQ(first.otherEntityNum, 1);
+    EXPECT_EQ(first.otherEntityNum2, Point("end").Number());
+    Touch("end", player, 65000);
+
+    Touch("", player, 0);
+    Touch("middle", player, 31500);
+    const entityState& second = NewestEvent(EV_RACE_CHECKPOINT);
+    EXPECT_EQ(second.time, 1500);
+    EXPECT_EQ(second.generic1, 1);
+    Touch("end", player, 64000);
+    EXPECT_EQ(NewestEvent(EV_RACE_FINISH).time, 64000);
 }
 
 TEST_F(Race, PointsOutOfOrderOrDuringTheCountdownDoNothing) {
