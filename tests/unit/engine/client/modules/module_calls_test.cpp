@@ -1,6 +1,5 @@
 #include <array>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -20,6 +19,7 @@
 #include "engine/client/video/renderer.h"
 #include "engine/client/video/screen_layout.h"
 #include "engine/common/cvar/cvar.h"
+#include "engine/common/module/vm.h"
 #include "tests/support/core/test_core.h"
 
 using testing::HasSubstr;
@@ -28,25 +28,16 @@ using testing::Optional;
 
 namespace {
 
-template <typename Value>
-intptr_t Word(Value value) {
-    if constexpr (std::is_pointer_v<Value>) {
-        return reinterpret_cast<intptr_t>(value);
-    } else {
-        return static_cast<intptr_t>(value);
-    }
-}
-
 /// A legacy module's system call: the number, then one word for each argument.
 template <typename... Arguments>
 intptr_t CGameCall(int number, Arguments... arguments) {
-    std::array<intptr_t, 16> words = {number, Word(arguments)...};
+    std::array<intptr_t, 16> words = {number, VM_ToWord(arguments)...};
     return CL_CGameSystemCall(words.data());
 }
 
 template <typename... Arguments>
 intptr_t UICall(int number, Arguments... arguments) {
-    std::array<intptr_t, 16> words = {number, Word(arguments)...};
+    std::array<intptr_t, 16> words = {number, VM_ToWord(arguments)...};
     return CL_UISystemCall(words.data());
 }
 
@@ -123,11 +114,11 @@ TEST_F(ModuleCalls, UnknownNumbersAreDropErrorsAndMemoryCallsReturnTheirDestinat
     }
 
     char buffer[8] = "abcdefg";
-    EXPECT_EQ(CGameCall(100, buffer, 'x', 3), Word(buffer));
+    EXPECT_EQ(CGameCall(100, buffer, 'x', 3), VM_ToWord(buffer));
     EXPECT_STREQ(buffer, "xxxdefg");
-    EXPECT_EQ(UICall(101, buffer + 1, "12", 2), Word(buffer + 1));
+    EXPECT_EQ(UICall(101, buffer + 1, "12", 2), VM_ToWord(buffer + 1));
     EXPECT_STREQ(buffer, "x12defg");
-    EXPECT_EQ(CGameCall(102, buffer, "q", 4), Word(buffer));
+    EXPECT_EQ(CGameCall(102, buffer, "q", 4), VM_ToWord(buffer));
     EXPECT_EQ(std::string(buffer, sizeof buffer), std::string("q\0\0\0efg\0", sizeof buffer));
 }
 
