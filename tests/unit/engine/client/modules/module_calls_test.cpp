@@ -9,18 +9,22 @@
 #include "abi/common/exec_mode.h"
 #include "abi/common/keys.h"
 #include "abi/common/module.h"
+#include "engine/client/effects/liquid_ripples.h"
 #include "engine/client/effects/player_highlight.h"
 #include "engine/client/input/input.h"
 #include "engine/client/input/keys.h"
 #include "engine/client/modules/cgame_imports.h"
 #include "engine/client/modules/ui_imports.h"
 #include "engine/client/state/active.h"
+#include "engine/client/state/client_static.h"
 #include "engine/client/state/cvars.h"
 #include "engine/client/video/renderer.h"
 #include "engine/client/video/screen_layout.h"
+#include "engine/common/collision/collision.h"
 #include "engine/common/cvar/cvar.h"
 #include "engine/common/module/vm.h"
 #include "tests/support/core/test_core.h"
+#include "tests/support/maps/test_maps.h"
 
 using testing::HasSubstr;
 using testing::Not;
@@ -244,6 +248,74 @@ TEST_F(Highlights, OnlyPartsAwayFromTheLocalPlayerAndOfTheLivingAreLit) {
     ASSERT_EQ(outlined.size(), 2u);
     EXPECT_EQ(outlined[1].customShader, SceneRecorder::kOutlineShader);
     EXPECT_FLOAT_EQ(outlined[1].shaderTexCoord.x, 1.01f);
+}
+
+/// A pool whose surface lies at the height of 64, in a room of air.
+class Ripples : public ModuleCalls {
+protected:
+    static constexpr float kSurface = 64;
+    static constexpr int kSwimmer = 3;
+    static constexpr int kSwimmers = 16;
+
+    Ripples() {
+        CM_ResetMapState();
+        CM_LoadMapFromMemory("pool", datagen::WriteBsp(BuildTestMap(R"(
+            include maps/parts.inc
+            room [-1024 -1024 -256] [1024 1024 512] ashlar
+            box [-512 -512 -256] [512 512 64] water
+        )")
+                                                           .file));
+        Run("set r_liquid 1; set r_liquidRipples 1");
+        made.clear();
+        clRenderer.RE_AddLiquidRipple = [](const LiquidRipple* ripple) { made.push_back(*ripple); };
+        ClientSnapshot& snapshot = clActive.snapshot;
+        snapshot.valid = true;
+        snapshot.messageNum = 10;
+        snapshot.player.clientNum = 0;
+        snapshot.entityCount = kSwimmers;
+        for (int i = 0; i < snapshot.entityCount; ++i)
+            clActive.ParsedEntity(static_cast<uint32_t>(i)) = {.number = kSwimmer + i, .eType = ET_PLAYER};
+    }
+    ~Ripples() override {
+        CL_ResetRippleState();
+        CM_ResetMapState();
+    }
+
+    /// The client game reports where an entity is at this server time, in a client frame of its own.
+    void Follow(int entity, Vec3 origin, int serverTime) {
+        ++clStatic.frameCount;
+        clActive.serverTime = serverTime;
+        CL_UpdateEntityRipples(entity, origin);
+    }
+
+    static inline std::vector<LiquidRipple> made;
+};
+
+TEST_F(Ripples, APlayerMakesOneAtTheSurfaceAndNoneAfterAJump) {
+    Follow(kSwimmer, {0, 0, kSurface + 6}, 1000);
+    Follow(kSwimmer, {0, 0, kSurface - 4}, 1016);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_NEAR(made[0].origin.z, kSurface, 0.5f);
+    EXPECT_FLOAT_EQ(made[0].amplitude, 56);
+    EXPECT_FLOAT_EQ(made[0].radius, 1.1f);
+    EXPECT_EQ(made[0].time, 1016);
+
+    // Out again, but after a pause too long to have travelled the way.
+    Follow(kSwimmer, {0, 0, kSurface + 6}, 1616);
+    EXPECT_EQ(made.size(), 1u);
+
+    // Switched off for a frame, the trackers forget: the next dive only starts one.
+    Run("set r_liquidRipples 0");
+    Follow(kSwimmer, {0, 0, kSurface + 6}, 1624);
+    Run("set r_liquidRipples 1");
+    Follow(kSwimmer, {0, 0, kSurface - 4}, 1632);
+    EXPECT_EQ(made.size(), 1u);
+}
+
+TEST_F(Ripples, NoMoreThanEightLeaveAtOneTime) {
+    for (int i = 0; i < kSwimmers; ++i) Follow(kSwimmer + i, {i * 16.0f, 0, kSurface + 6}, 1000);
+    for (int i = 0; i < kSwimmers; ++i) Follow(kSwimmer + i, {i * 16.0f, 0, kSurface - 4}, 1016);
+    EXPECT_EQ(made.size(), 8u);
 }
 
 }  // namespace
