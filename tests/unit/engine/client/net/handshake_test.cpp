@@ -13,6 +13,7 @@
 #include "tests/support/client/test_client.h"
 
 using testing::HasSubstr;
+using testing::Optional;
 
 namespace {
 
@@ -123,6 +124,33 @@ TEST(CommandPacket, KeepsToThePacketRateOfARemoteServer) {
     clActive.input.commandNumber += 40;
     CL_WritePacket(0);
     EXPECT_THAT(client.TakeOutput(), HasSubstr("MAX_PACKET_USERCMDS"));
+}
+
+TEST(CommandPacket, RepeatsTheCommandsOfTheLastPacketDupPacketsAndRefusesAnOverfullWindow) {
+    TestClient client;
+    client.EnterGame();
+    clConnection.channel.remoteAddress = kServer;
+    Cvar_Store("cl_showSend", "1");
+    const auto send = [&] {
+        ++clActive.input.commandNumber;
+        client.TakeOutput();
+        CL_WritePacket(0);
+        const std::string output = client.TakeOutput();
+        return output.substr(0, output.find(')') + 1);
+    };
+    Cvar_Store("cl_packetdup", "0");
+    send();
+    EXPECT_EQ(send(), "(1)");
+    Cvar_Store("cl_packetdup", "2");
+    EXPECT_EQ(send(), "(3)");
+    EXPECT_EQ(send(), "(3)");
+
+    ReliableCommandRing& reliable = clConnection.reliable;
+    reliable.sequence = reliable.acknowledge + kReliableCommandSlots;
+    EXPECT_EQ(RaisedError([] { CL_WritePacket(0); }), std::nullopt);
+    reliable.sequence = reliable.acknowledge + kReliableCommandSlots + 1;
+    EXPECT_THAT(RaisedError([] { CL_WritePacket(0); }), Optional(HasSubstr("invalid reliable acknowledgement window")));
+    reliable.sequence = reliable.acknowledge;
 }
 
 }  // namespace
