@@ -4,6 +4,8 @@
 #include <array>
 #include <functional>
 
+#include "abi/game/events.h"
+#include "abi/game/powerups.h"
 #include "base/math/angles.h"
 #include "game/client/prediction/player_transition.h"
 #include "game/client/prediction/saved_states.h"
@@ -248,6 +250,35 @@ TEST_F(Prediction, KnowsJumpPadsAndTeleporters) {
     engine.player.origin.z = 200;
     Play(64, {});
     EXPECT_TRUE(cg.scene.flags & kSceneHyperspace);
+}
+
+TEST(PredictedFallDamage, ArmourTakesTwoThirdsRoundedUpAndTheBattleSuitAll) {
+    struct Case {
+        int event;
+        int armour;
+        bool battleSuit;
+        int expectedArmour;
+        int expectedHealth;
+    } const cases[] = {
+        {EV_FALL_FAR, 20, false, 13, 97},     // 10 points: ceil(6.6) = 7 absorbed
+        {EV_FALL_MEDIUM, 20, false, 16, 99},  // 5 points: ceil(3.3) = 4 absorbed
+        {EV_FALL_FAR, 2, false, 0, 92},       // the armour absorbs no more than it has
+        {EV_FALL_FAR, 20, true, 20, 100},
+    };
+    FakeClientEngine engine;
+    engine.Start();
+    for (const Case& test : cases) {
+        CG_ListenToPredictedEvents();
+        cg.predicted = cg.snap->player;
+        cg.predicted.stats[kStatHealth] = 100;
+        cg.predicted.stats[kStatArmor] = test.armour;
+        cg.predicted.powerups[kPowerupBattleSuit] = test.battleSuit ? cg.time + 10000 : 0;
+        BG_PushPlayerEvent(test.event, 0, cg.predicted);
+        EXPECT_EQ(cg.predicted.stats[kStatArmor], test.expectedArmour) << test.event << " " << test.armour;
+        EXPECT_EQ(cg.predicted.stats[kStatHealth], test.expectedHealth) << test.event << " " << test.armour;
+        const int damage = test.event == EV_FALL_FAR ? 10 : 5;
+        EXPECT_EQ(cg.predicted.damageCount, test.battleSuit ? 0 : damage);
+    }
 }
 
 TEST(PredictionOff, BlendsSnapshotsButTurnsWithTheMouse) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/client/module/engine_calls.h"
 #include "game/client/settings/cvars.h"
 #include "game/client/startup/display_context.h"
 #include "game/client/startup/score_feeders.h"
@@ -81,6 +82,24 @@ TEST(ClientGameExports, IdentifyPlayers) {
     ASSERT_TRUE(engine.module.PlayerIdentity(3, &identity));
     EXPECT_EQ(identity.steamId, 0u);
     for (const int nobody : {-1, 4, kMaxClients}) EXPECT_FALSE(engine.module.PlayerIdentity(nobody, &identity));
+}
+
+TEST(EngineCalls, ProjectOnlyWhatLiesAheadOfTheView) {
+    FakeClientEngine engine;
+    engine.Start();
+    const Vec3 eye = cg.scene.viewOrigin;
+    const Vec3 ahead = eye + cg.scene.viewAxis[kAxisForward] * 100;
+    const std::optional<Vec2> onScreen = CG_SysProjectToScreen(ahead);
+    ASSERT_TRUE(onScreen);
+    EXPECT_NEAR(onScreen->x, static_cast<float>(cg.scene.width) / 2, 0.01);
+    const std::optional<Vec2> unit = CG_SysProjectToUnit(ahead);
+    ASSERT_TRUE(unit);
+    EXPECT_NEAR(unit->x, 0.5, 0.001);
+    EXPECT_NEAR(unit->y, 0.5, 0.001);
+
+    const Vec3 behind = eye - cg.scene.viewAxis[kAxisForward] * 100;
+    EXPECT_FALSE(CG_SysProjectToScreen(behind));
+    EXPECT_FALSE(CG_SysProjectToUnit(behind));
 }
 
 TEST(ScoreFeeders, ListEachTeamOnThePlainBoard) {

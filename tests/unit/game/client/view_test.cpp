@@ -2,6 +2,7 @@
 
 #include "abi/game/powerups.h"
 #include "base/math/angles.h"
+#include "game/client/startup/display_context.h"
 #include "game/client/state/state.h"
 #include "game/client/view/feedback.h"
 #include "game/client/view/view.h"
@@ -64,6 +65,29 @@ TEST(View, FiltersAnglesAcrossTheWrap) {
     EXPECT_FLOAT_EQ(cg.viewAngles[kYaw], -179);
 }
 
+TEST(Cursor, PointsAtWhatTheHudDrawsThereOnAnyScreen) {
+    struct Case {
+        int width, height;
+        int x, y;
+        int expectedX, expectedY;
+    } const cases[] = {
+        {640, 480, 320, 240, 320, 240},     {1920, 1080, 240, 0, 0, 0},     // 16:9: bars at the sides
+        {1920, 1080, 1680, 1080, 640, 480}, {1280, 1024, 640, 32, 320, 0},  // 5:4: bars above and below
+        {1280, 1024, 640, 992, 320, 480},
+    };
+    for (const Case& test : cases) {
+        FakeClientEngine engine;
+        engine.videoWidth = test.width;
+        engine.videoHeight = test.height;
+        engine.Start();
+        cg.scoreboard.shown = true;
+        engine.module.CursorEvent(test.x, test.y);
+        const DisplayContext& context = CG_DisplayContext();
+        EXPECT_EQ((std::array{context.cursorX, context.cursorY}), (std::array{test.expectedX, test.expectedY}))
+            << test.width << "x" << test.height << " at " << test.x << "," << test.y;
+    }
+}
+
 TEST(DamageFeedback, PointsAtTheAttackerInItsColour) {
     FakeClientEngine engine(kGameTeamDeathmatch);
     engine.SetClient(2, "Friend", kTeamRed);
@@ -90,6 +114,21 @@ TEST(DamageFeedback, PointsAtTheAttackerInItsColour) {
     EXPECT_EQ(cg.damage.colour, 0x00FF00C8u);
     hit(0, 0);
     EXPECT_EQ(cg.damage.colour, 0x00FF00C8u);
+}
+
+TEST(DamageFeedback, KicksTheViewNoFurtherThanTheKickScaleAllows) {
+    FakeClientEngine engine;
+    engine.SetCvar("cg_kickScale", "0.25");
+    engine.Start();
+    engine.player.damageYaw = engine.player.damagePitch = 255;
+    engine.player.damageCount = 50;
+    ++engine.player.damageEvent;
+    engine.Step();
+    // A hit without direction kicks the view up by the whole kick of 10 degrees, scaled.
+    for (const float expected : {-1.25f, -2.5f, -2.1875f, 0.0f}) {
+        engine.Step(expected == 0 ? 400 : 50);
+        EXPECT_FLOAT_EQ(cg.viewAngles[kPitch], expected);
+    }
 }
 
 TEST(Warnings, SoundForAmmunitionPowerupsAndTheConnection) {
