@@ -57,9 +57,10 @@ void DrawAttacker(float y) {
     const WidescreenScope right(kWidescreenRight);
     CG_DrawHead(kHeadX, y, kHeadSize, kHeadSize, attacker, {0, 180, 0}, &colour);
     const char* name = Info_ValueForKey(CG_PlayerConfigString(attacker), "n");
+    // Measured in the font it is drawn with, so that it ends under the head's right side.
     CG_SelectHudFont(kHudFontSans);
-    CG_DrawStyledText(CG_AlignedX(kAttackerNameRight, name, kAttackerNameScale, 2), y + kHeadSize + kAttackerNameGap,
-                      kAttackerNameScale, kColorWhite, name, kHudTextPlain);
+    const float nameX = kAttackerNameRight - static_cast<float>(CG_WidthOfText(name, kAttackerNameScale));
+    CG_DrawStyledText(nameX, y + kHeadSize + kAttackerNameGap, kAttackerNameScale, kColorWhite, name, kHudTextPlain);
     CG_SelectHudFont(kHudFontNormal);
 }
 

@@ -16,6 +16,7 @@
 #include "game/client/hud/menu_services.h"
 #include "game/client/hud/owner_draws/item_text.h"
 #include "game/client/hud/owner_draws/owner_draws.h"
+#include "game/client/hud/panels/panels.h"
 #include "game/client/hud/text.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/overlays/frag_feed.h"
@@ -298,13 +299,11 @@ void DrawRowStat(const OwnerDrawCall& call) {
 }
 
 void DrawRowTeamPicture(const OwnerDrawCall& call) {
-    constexpr Vec3 kColours[kTeamCount] = {{1, 0.8f, 0.2f}, {1, 0.2f, 0.1f}, {0.2f, 0.4f, 1}, {0.75f, 0.75f, 0.75f}};
     const ScoreRow* row = SelectedRow();
     if (!row && cg.scores.rows.empty()) return;
     const int team = (row ? *row : cg.scores.rows[0]).team;
-    const Vec3 rgb = B_InRange(team, kTeamCount) ? kColours[team] : Vec3{1, 1, 1};
-    CG_DrawColouredIcon(call.rect.x, call.rect.y, call.rect.w, call.rect.h, Color::FromRgb(rgb, call.colour.a),
-                        call.shader);
+    CG_DrawColouredIcon(call.rect.x, call.rect.y, call.rect.w, call.rect.h,
+                        CG_TeamOverlayColour(team).WithAlpha(call.colour.a), call.shader);
 }
 
 void DrawFollowedName(const OwnerDrawCall& call) {

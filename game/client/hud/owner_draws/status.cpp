@@ -5,6 +5,7 @@
 #include "game/client/hud/drawing.h"
 #include "game/client/hud/owner_draws/item_text.h"
 #include "game/client/hud/owner_draws/owner_draws.h"
+#include "game/client/hud/panels/panels.h"
 #include "game/client/hud/text.h"
 #include "game/client/hud/text/kept_text.h"
 #include "game/client/module/engine_calls.h"
@@ -140,10 +141,7 @@ int CG_CurrentWeaponAmmo() {
 }
 
 Color CG_TeamColour(float alpha) {
-    constexpr Vec3 kTeamColours[kTeamCount] = {
-        {1, 0.8f, 0.2f}, {1, 0.2f, 0.1f}, {0.2f, 0.4f, 1}, {0.75f, 0.75f, 0.75f}};
-    const int team = cg.snap ? CG_ViewedTeam() : kTeamFree;
-    return Color::FromRgb(B_InRange(team, kTeamCount) ? kTeamColours[team] : Vec3{1, 1, 1}, alpha);
+    return CG_TeamOverlayColour(cg.snap ? CG_ViewedTeam() : kTeamFree).WithAlpha(alpha);
 }
 
 Color CG_ColourForHealth(int health, int armor) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/client/hud/text.h"
 #include "game/client/hud/text/screen.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/state/state.h"
@@ -36,9 +37,11 @@ HudEngine::HudEngine(int videoWidth, int videoHeight) {
     imports_.DrawRetailText = [](float x, float y, const char* text, int, float size, int, float*, int force) {
         engine->texts.push_back({text, x, y, size, force != 0, drawColour});
     };
-    imports_.MeasureRetailText = [](const char* text, const char*, int, float size, int limit, TextBounds* bounds) {
+    imports_.MeasureRetailText = [](const char* text, const char*, int font, float size, int limit,
+                                    TextBounds* bounds) {
         const size_t count = limit > 0 ? std::min(std::strlen(text), static_cast<size_t>(limit)) : std::strlen(text);
-        const float width = static_cast<float>(count) * size / 2;
+        const float glyphWidth = font == kHudFontNormal ? size / 2 : size / 4;
+        const float width = static_cast<float>(count) * glyphWidth;
         if (bounds) *bounds = {0, 0, width, size, size};
         return TextExtent{width, size};
     };

@@ -8,7 +8,7 @@
 #include "base/math/color.h"
 
 /// Just enough of an engine for the HUD's own pieces: it records what is drawn and sent, and measures every glyph of
-/// the scalable fonts as `size` / 2 pixels wide and `size` pixels tall.
+/// the normal scalable font as `size` / 2 pixels wide, those of the others as `size` / 4, and all `size` pixels tall.
 class HudEngine {
 public:
     struct Picture {

@@ -204,4 +204,40 @@ TEST(OwnerDrawTable, DuelPanelComparesTheTwoPlayers) {
     EXPECT_FLOAT_EQ(accuracyAlpha(172 + kSecond), 0.8f);
 }
 
+TEST(OwnerDrawTable, TeamPicturesTakeTheirTeamsColourAndAnyOtherTeamIsWhite) {
+    FakeClientEngine engine(kGameCaptureTheFlag);
+    engine.Start();
+    struct Case {
+        int team;
+        Color colour;
+    };
+    constexpr Case kCases[] = {{kTeamFree, {1, 0.8f, 0.2f, 0.5f}},
+                               {kTeamRed, {1, 0.2f, 0.1f, 0.5f}},
+                               {kTeamBlue, {0.2f, 0.4f, 1, 0.5f}},
+                               {kTeamSpectator, {0.75f, 0.75f, 0.75f, 0.5f}},
+                               {7, {1, 1, 1, 0.5f}}};
+    const auto drawnColour = [&](int ownerDraw) {
+        engine.record = {};
+        CG_DrawOwnerItem({.rect = {10, 20, 60, 20}, .ownerDraw = ownerDraw, .colour = {1, 1, 1, 0.5f}, .shader = 1});
+        EXPECT_EQ(engine.record.pictures.size(), 1u) << ownerDraw;
+        return engine.record.pictures.empty() ? Color{} : engine.record.pictures.back().colour;
+    };
+    for (const Case& c : kCases) {
+        // 92: the selected score row's team.
+        cg.scores.rows.clear();
+        cg.scores.rows.push_back(ScoreRow{.team = c.team});
+        cg.scores.selectedRow = 0;
+        const Color row = drawnColour(92);
+        // 99: the viewed player's team.
+        cg.snap->player.persistant[kPersistTeam] = c.team;
+        const Color viewed = drawnColour(99);
+        for (const Color& drawn : {row, viewed}) {
+            EXPECT_FLOAT_EQ(drawn.r, c.colour.r) << c.team;
+            EXPECT_FLOAT_EQ(drawn.g, c.colour.g) << c.team;
+            EXPECT_FLOAT_EQ(drawn.b, c.colour.b) << c.team;
+            EXPECT_FLOAT_EQ(drawn.a, c.colour.a) << c.team;
+        }
+    }
+}
+
 }  // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <string>
 
 #include "game/client/hud/commands/commands.h"
 #include "game/client/hud/drawing.h"
+#include "game/client/hud/frame/frame.h"
 #include "game/client/hud/panels.h"
 #include "game/client/hud/text.h"
 #include "game/client/hud/text/bitmap_font.h"
@@ -185,6 +187,29 @@ TEST(FullscreenPicture, CropsAWidePictureToANarrowScreen) {
     CG_DrawFullscreenPicture(1);
     EXPECT_NEAR(engine.pictures[1].s0, 0, 1e-4);
     EXPECT_FLOAT_EQ(engine.pictures[1].width, 1920);
+}
+
+TEST(CornerInfo, TheAttackersNameEndsUnderTheHeadInItsOwnFont) {
+    HudEngine engine;
+    SnapshotRecord snapshot{};
+    cg.snap = &snapshot;
+    cg.time = 20000;
+    cg.attackerTime = cg.time - 100;
+    cg.predicted.stats[kStatHealth] = 100;
+    constexpr int kAttacker = 3;
+    cg.predicted.persistant[kPersistLastAttacker] = kAttacker;
+    SetTestConfigstring(kConfigPlayers + kAttacker, "n\\Visor");
+    cg_drawAttacker.integer = 1;
+
+    CG_DrawCornerInfo(kStereoCenter);
+    const auto name = std::ranges::find(engine.texts, std::string("Visor"), &HudEngine::Text::text);
+    ASSERT_NE(name, engine.texts.end());
+    // The name is drawn in the narrower font, and measured in it: it ends at 630 on a 640 x 480 window.
+    EXPECT_NEAR(name->x + 5 * name->size / 4, 630, 1);
+
+    cg_drawAttacker.integer = 0;
+    cg.snap = nullptr;
+    cg.time = 0;
 }
 
 }  // namespace
