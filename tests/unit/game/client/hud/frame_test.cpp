@@ -219,6 +219,24 @@ std::string OrderAfterFourSteps(int enemyFlagStatus) {
     return engine.record.consoleText;
 }
 
+TEST_F(TeamHudFrame, AnOrderStartsAfreshFromATaskThatIsNoOrder) {
+    engine.Start();
+    cgs.clients[0].leader = true;
+    cg.teamMembers.clear();
+    cg.teamMembers.push_back(0);
+    cg.teamMembers.push_back(2);
+    for (const int task : {-5, 0, 7, 40}) {
+        cgs.clients[2].task = task;
+        engine.SetCvar("cg_currentSelectedPlayer", "0");
+        engine.Step();
+        Run("nextTeamMember");
+        Run("nextOrder");
+        engine.record = {};
+        engine.Step(3100);
+        EXPECT_EQ(engine.record.consoleText, "cmd vtell 2 offense\n+button7; wait; -button7") << task;
+    }
+}
+
 TEST(TeamOrders, SkipFetchingAHomeFlagAndEscortingNobody) {
     EXPECT_EQ(OrderAfterFourSteps(1), "cmd vsay_team followflagcarrier\n");
     EXPECT_EQ(OrderAfterFourSteps(0), "cmd vsay_team camp\n");
