@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "abi/common/keys.h"
 #include "game/menu/pools.h"
 #include "tests/support/ui/ui_rig.h"
@@ -225,6 +227,13 @@ TEST_F(Menu, ListsScrollSelectAndAnswerDoubleClicks) {
     Press(kKeyHome);
     Frame(1000);
     EXPECT_EQ(firstRow, 0);
+
+    // At the end of the list the thumb stops a unit short of the second arrow.
+    Press(kKeyEnd);
+    Frame();
+    const auto thumb = std::ranges::find(pictures, "ui/assets/scrollbar_thumb.tga", &Picture::shader);
+    ASSERT_NE(thumb, pictures.end());
+    EXPECT_EQ(thumb->rect.y, 84 - 34);
 }
 
 TEST_F(Menu, AClickOutsideGoesToTheMenuUnderIt) {
