@@ -236,6 +236,20 @@ TEST_F(Menu, ListsScrollSelectAndAnswerDoubleClicks) {
     EXPECT_EQ(thumb->rect.y, 84 - 34);
 }
 
+TEST_F(Menu, AModelStandsInItsFrameOnAWideScreen) {
+    video = {.videoWidth = 1920, .videoHeight = 1080};  // 2.25 pixels a unit, and 240 pixels of margin on the left.
+    StartWithItems("itemDef { type 7 asset_model models/a.md3 rect 100 50 100 80 visible 1 }");
+    ASSERT_FALSE(scenes.empty());
+    const SceneDef& view = scenes.back();
+    EXPECT_EQ(view.x, 467);  // (100 + 1) x 2.25 + 240
+    EXPECT_EQ(view.y, 114);  // (50 + 1) x 2.25
+    EXPECT_EQ(view.width, 220);
+    EXPECT_EQ(view.height, 175);
+    // Without fields of view of its own, the model takes its size in pixels.
+    EXPECT_FLOAT_EQ(view.fovX, 220.5f);
+    EXPECT_FLOAT_EQ(view.fovY, 175.5f);
+}
+
 TEST_F(Menu, AClickOutsideGoesToTheMenuUnderIt) {
     Start(R"(menuDef { name bar rect 0 0 640 40 itemDef { type 1 rect 0 0 50 40 visible 1 action { exec hit } } }
              menuDef { name main rect 0 100 100 100 onClose { exec left } })");
