@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <array>
 
 #include "abi/common/keys.h"
 #include "game/menu/pools.h"
@@ -72,6 +73,26 @@ TEST_F(Menu, ScriptsThatOpenAndCloseEachOtherEnd) {
     EXPECT_EQ(executed, "once ; ");
     Run("close main");
     EXPECT_FALSE(Menus_LookupName("main")->HasAny(kWindowVisible));
+}
+
+TEST_F(Menu, ScriptCommandsTakeWhatTheyAreGivenAndNeedAllThatTheyMove) {
+    StartWithItems(R"(itemDef { name b type 1 rect 0 0 50 20 visible 1 backcolor 1 1 1 1
+                                action { setitemcolor t forecolor 1 0 0 ; setcolor backcolor 0.5 -0.25 ; exec one } }
+                      itemDef { name t group g text hi rect 0 100 50 20 visible 1 forecolor 0 1 0 1 })");
+    Click(5, 5);
+    // A colour takes the numbers there are, a minus sign with them; a colour for other items needs all four. Either
+    // way the next command still runs.
+    const Color& back = Item("b").backColor;
+    EXPECT_EQ((std::array{back.r, back.g, back.b, back.a}), (std::array{0.5f, -0.25f, 1.0f, 1.0f}));
+    EXPECT_TRUE(Item("b").HasAny(kWindowBackColorScripted));
+    EXPECT_EQ(Item("t").foreColor.g, 1);
+    EXPECT_EQ(executed, "one ; ");
+
+    Run("setitemcolor G bordercolor 1 0 0 1 ; orbit t 10 20 100 100 ; orbit t 10 20 100 100 50");
+    EXPECT_EQ(Item("t").borderColor.r, 1);
+    EXPECT_TRUE(Item("t").HasAll(kWindowOrbiting | kWindowVisible));
+    EXPECT_EQ(Item("t").rect.x, 10);
+    EXPECT_EQ(Item("t").stepInterval, 50);
 }
 
 TEST_F(Menu, TransitionsStepToNegativeTargetsAndFadesHide) {
