@@ -95,6 +95,27 @@ TEST_F(Menu, ScriptCommandsTakeWhatTheyAreGivenAndNeedAllThatTheyMove) {
     EXPECT_EQ(Item("t").stepInterval, 50);
 }
 
+TEST_F(Menu, MenusOpenByNameToggleAndTakeTheFocusFromTheOthers) {
+    Start(R"(menuDef { name main itemDef { name a visible 1 } itemDef { name b visible 1 onFocus { exec focused } } }
+             menuDef { name side } menuDef { name side onClose { exec closed } }
+             menuDef { name yes } menuDef { name no onOpen { exec opened } })");
+    const std::span<MenuRecord> menus = Menus_All();
+    EXPECT_EQ(Menus_ShowByName("SIDE"), &menus[2]);
+    EXPECT_TRUE(menus[1].HasAll(kWindowVisible | kWindowFocused));
+    EXPECT_TRUE(menus[2].HasAll(kWindowVisible | kWindowFocused));
+    EXPECT_TRUE(menus[0].HasAny(kWindowVisible));
+    EXPECT_FALSE(menus[0].HasAny(kWindowFocused));
+
+    executed.clear();
+    Run("close side ; toggle no ; toggle no ; conditionalopen flag yes no ; setfocus B");
+    EXPECT_FALSE(menus[1].HasAny(kWindowVisible));  // The first of the name, which has nothing to say on closing.
+    EXPECT_TRUE(menus[2].HasAny(kWindowVisible));
+    EXPECT_FALSE(menus[3].HasAny(kWindowVisible));
+    EXPECT_TRUE(menus[4].HasAny(kWindowVisible));
+    EXPECT_TRUE(Item("b").HasAny(kWindowFocused));
+    EXPECT_EQ(executed, "opened ; opened ; focused ; ");
+}
+
 TEST_F(Menu, TransitionsStepToNegativeTargetsAndFadesHide) {
     StartWithItems(R"(fadeAmount 0.5 onOpen { transition box 0 0 10 10 -40 0 10 10 5 4 }
                       itemDef { name box } itemDef { name note group notes text hi visible 1 })");
