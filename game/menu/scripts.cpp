@@ -41,10 +41,22 @@ bool TakeNumber(TextCursor& script, Number (*convert)(std::string_view, size_t*)
     return true;
 }
 
+/// A colour may be cut short, so a word that is no number ends it and is left for the command after it.
+bool TakeChannel(TextCursor& script, float& channel) {
+    const TextCursor before = script;
+    float value = 0;
+    if (Script_TakeFloat(script, value) && B_ParseDouble(script.token)) {
+        channel = value;
+        return true;
+    }
+    script = before;
+    return false;
+}
+
 /// Reads as many channels as there are numbers, and tells whether that was all four.
 bool TakeColour(TextCursor& script, Color& colour) {
-    return Script_TakeFloat(script, colour.r) && Script_TakeFloat(script, colour.g) &&
-           Script_TakeFloat(script, colour.b) && Script_TakeFloat(script, colour.a);
+    return TakeChannel(script, colour.r) && TakeChannel(script, colour.g) && TakeChannel(script, colour.b) &&
+           TakeChannel(script, colour.a);
 }
 
 template <typename Action>

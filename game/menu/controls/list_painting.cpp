@@ -20,7 +20,9 @@ float ListBox_ThumbDrawnAt(const ListLayout& layout) {
     const float travelled = held - layout.TrackStart();
     const bool follows =
         menuInteraction.capture.item == &layout.item && travelled >= 0 && travelled <= layout.TrackLength();
-    return std::min(follows ? held : layout.ThumbAt(), layout.TrackStart() + layout.TrackLength());
+    // At its far end the thumb stays a unit clear of the second arrow.
+    const float farthest = layout.start + layout.size - 2 * kScrollBarSize - 2;
+    return std::min(follows ? held : layout.ThumbAt(), farthest);
 }
 
 void DrawScrollBar(const ListLayout& layout) {

@@ -131,7 +131,9 @@ void CG_NextOrder() {
     const int self = cg.clientNum;
     if (!cgs.clients[self].leader && SelectedMember() != self) return;
     const int team = cgs.clients[self].team;
-    int order = orders.order >= kLastOrder ? kFirstOrder : orders.order + 1;
+    // The order starts from the member's task, which any player may set to any number.
+    const bool listed = orders.order >= kFirstOrder && orders.order < kLastOrder;
+    int order = listed ? orders.order + 1 : kFirstOrder;
     if (order == kTaskRetrieve && !OrderMakesSense(kTaskRetrieve, team)) order = kTaskEscort;
     if (order == kTaskEscort && !OrderMakesSense(kTaskEscort, team)) order = kTaskCamp;
     orders.order = order;

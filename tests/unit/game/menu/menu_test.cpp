@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
+
 #include "abi/common/keys.h"
 #include "game/menu/pools.h"
 #include "tests/support/ui/ui_rig.h"
@@ -70,6 +73,47 @@ TEST_F(Menu, ScriptsThatOpenAndCloseEachOtherEnd) {
     EXPECT_EQ(executed, "once ; ");
     Run("close main");
     EXPECT_FALSE(Menus_LookupName("main")->HasAny(kWindowVisible));
+}
+
+TEST_F(Menu, ScriptCommandsTakeWhatTheyAreGivenAndNeedAllThatTheyMove) {
+    StartWithItems(R"(itemDef { name b type 1 rect 0 0 50 20 visible 1 backcolor 1 1 1 1
+                                action { setitemcolor t forecolor 1 0 0 ; setcolor backcolor 0.5 -0.25 ; exec one } }
+                      itemDef { name t group g text hi rect 0 100 50 20 visible 1 forecolor 0 1 0 1 })");
+    Click(5, 5);
+    // A colour takes the numbers there are, a minus sign with them; a colour for other items needs all four. Either
+    // way the next command still runs.
+    const Color& back = Item("b").backColor;
+    EXPECT_EQ((std::array{back.r, back.g, back.b, back.a}), (std::array{0.5f, -0.25f, 1.0f, 1.0f}));
+    EXPECT_TRUE(Item("b").HasAny(kWindowBackColorScripted));
+    EXPECT_EQ(Item("t").foreColor.g, 1);
+    EXPECT_EQ(executed, "one ; ");
+
+    Run("setitemcolor G bordercolor 1 0 0 1 ; orbit t 10 20 100 100 ; orbit t 10 20 100 100 50");
+    EXPECT_EQ(Item("t").borderColor.r, 1);
+    EXPECT_TRUE(Item("t").HasAll(kWindowOrbiting | kWindowVisible));
+    EXPECT_EQ(Item("t").rect.x, 10);
+    EXPECT_EQ(Item("t").stepInterval, 50);
+}
+
+TEST_F(Menu, MenusOpenByNameToggleAndTakeTheFocusFromTheOthers) {
+    Start(R"(menuDef { name main itemDef { name a visible 1 } itemDef { name b visible 1 onFocus { exec focused } } }
+             menuDef { name side } menuDef { name side onClose { exec closed } }
+             menuDef { name yes } menuDef { name no onOpen { exec opened } })");
+    const std::span<MenuRecord> menus = Menus_All();
+    EXPECT_EQ(Menus_ShowByName("SIDE"), &menus[2]);
+    EXPECT_TRUE(menus[1].HasAll(kWindowVisible | kWindowFocused));
+    EXPECT_TRUE(menus[2].HasAll(kWindowVisible | kWindowFocused));
+    EXPECT_TRUE(menus[0].HasAny(kWindowVisible));
+    EXPECT_FALSE(menus[0].HasAny(kWindowFocused));
+
+    executed.clear();
+    Run("close side ; toggle no ; toggle no ; conditionalopen flag yes no ; setfocus B");
+    EXPECT_FALSE(menus[1].HasAny(kWindowVisible));  // The first of the name, which has nothing to say on closing.
+    EXPECT_TRUE(menus[2].HasAny(kWindowVisible));
+    EXPECT_FALSE(menus[3].HasAny(kWindowVisible));
+    EXPECT_TRUE(menus[4].HasAny(kWindowVisible));
+    EXPECT_TRUE(Item("b").HasAny(kWindowFocused));
+    EXPECT_EQ(executed, "opened ; opened ; focused ; ");
 }
 
 TEST_F(Menu, TransitionsStepToNegativeTargetsAndFadesHide) {
@@ -225,6 +269,27 @@ TEST_F(Menu, ListsScrollSelectAndAnswerDoubleClicks) {
     Press(kKeyHome);
     Frame(1000);
     EXPECT_EQ(firstRow, 0);
+
+    // At the end of the list the thumb stops a unit short of the second arrow.
+    Press(kKeyEnd);
+    Frame();
+    const auto thumb = std::ranges::find(pictures, "ui/assets/scrollbar_thumb.tga", &Picture::shader);
+    ASSERT_NE(thumb, pictures.end());
+    EXPECT_EQ(thumb->rect.y, 84 - 34);
+}
+
+TEST_F(Menu, AModelStandsInItsFrameOnAWideScreen) {
+    video = {.videoWidth = 1920, .videoHeight = 1080};  // 2.25 pixels a unit, and 240 pixels of margin on the left.
+    StartWithItems("itemDef { type 7 asset_model models/a.md3 rect 100 50 100 80 visible 1 }");
+    ASSERT_FALSE(scenes.empty());
+    const SceneDef& view = scenes.back();
+    EXPECT_EQ(view.x, 467);  // (100 + 1) x 2.25 + 240
+    EXPECT_EQ(view.y, 114);  // (50 + 1) x 2.25
+    EXPECT_EQ(view.width, 220);
+    EXPECT_EQ(view.height, 175);
+    // Without fields of view of its own, the model takes its size in pixels.
+    EXPECT_FLOAT_EQ(view.fovX, 220.5f);
+    EXPECT_FLOAT_EQ(view.fovY, 175.5f);
 }
 
 TEST_F(Menu, AClickOutsideGoesToTheMenuUnderIt) {

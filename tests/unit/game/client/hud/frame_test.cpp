@@ -8,6 +8,7 @@
 #include "game/client/hud/commands/commands.h"
 #include "game/client/hud/text/bitmap_font.h"
 #include "game/client/state/state.h"
+#include "game/shared/team_tasks.h"
 #include "tests/support/client_game/fake_client_engine.h"
 
 namespace {
@@ -217,6 +218,49 @@ std::string OrderAfterFourSteps(int enemyFlagStatus) {
     EXPECT_EQ(engine.record.consoleText, "");  // Not before the player has stopped choosing.
     engine.Step(1100);
     return engine.record.consoleText;
+}
+
+TEST_F(TeamHudFrame, AnOrderIsAnsweredAndItsTaskTakenOnlyInTime) {
+    engine.Start();
+    const auto answer = [&](const char* command) {
+        engine.record = {};
+        Run(command);
+        return engine.record.consoleText;
+    };
+    cg.receivedOrder = {.deadline = cg.time + 5000, .task = kTaskDefense, .leader = 3};
+    EXPECT_EQ(answer("confirmOrder"), "cmd vtell 3 yes\n+button5; wait; -button5");
+    EXPECT_EQ(Sent(), std::vector<std::string>{"teamtask 2\n"});
+    EXPECT_EQ(answer("confirmOrder"), "cmd vtell 3 yes\n+button5; wait; -button5");
+    EXPECT_TRUE(Sent().empty());  // Once answered, the order is spent.
+
+    cg.receivedOrder.deadline = cg.time + 5000;
+    EXPECT_EQ(answer("denyOrder"), "cmd vtell 3 no\n+button6; wait; -button6");
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(cg.receivedOrder.deadline, 0);
+
+    // In a flag game the attacker goes for the flag.
+    EXPECT_EQ(answer("taskOffense"), "cmd vsay_team ongetflag\n");
+    EXPECT_EQ(Sent(), std::vector<std::string>{"teamtask 1\n"});
+    EXPECT_EQ(answer("taskEscort"), "cmd vsay_team onfollowcarrier\n");
+    EXPECT_EQ(Sent(), std::vector<std::string>{"teamtask 6\n"});
+}
+
+TEST_F(TeamHudFrame, AnOrderStartsAfreshFromATaskThatIsNoOrder) {
+    engine.Start();
+    cgs.clients[0].leader = true;
+    cg.teamMembers.clear();
+    cg.teamMembers.push_back(0);
+    cg.teamMembers.push_back(2);
+    for (const int task : {-5, 0, 7, 40}) {
+        cgs.clients[2].task = task;
+        engine.SetCvar("cg_currentSelectedPlayer", "0");
+        engine.Step();
+        Run("nextTeamMember");
+        Run("nextOrder");
+        engine.record = {};
+        engine.Step(3100);
+        EXPECT_EQ(engine.record.consoleText, "cmd vtell 2 offense\n+button7; wait; -button7") << task;
+    }
 }
 
 TEST(TeamOrders, SkipFetchingAHomeFlagAndEscortingNobody) {
