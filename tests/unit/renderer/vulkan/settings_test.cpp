@@ -121,7 +121,7 @@ TEST(VulkanSettings, WithholdsWhatThisModuleDoesNotOffer) {
           &r_bloom_filter_size, &r_bloom_reflection, &r_screenshotCaptureMode}) {
         EXPECT_TRUE(Changed(record).options & cvar_row::kWithheld) << Changed(record).name;
     }
-    // The client draws both eyes when it reads r_anaglyphMode set; a withheld 0 here would refuse those frames.
+    // The client draws both eyes when it reads r_anaglyphMode set; the module sees the value the client sees.
     const std::span<const CvarRow> rows = vk_changed_rows();
     EXPECT_EQ(std::ranges::count(rows, &r_anaglyphMode, &CvarRow::record), 0);
 }
