@@ -18,9 +18,9 @@ PICTURE_TOLERANCE = 32
 DIFFERING_SHARE = 0.02
 
 
-def match_picture(start_engine, environment, renderer, map_name):
+def match_picture(start_engine, environment, renderer, map_name, cvars=None):
     client = start_engine("zarn", f"devmap {map_name} ffa", environment=environment,
-                          cvars={"cl_renderer": renderer, "r_fullscreen": 0})
+                          cvars={"cl_renderer": renderer, "r_fullscreen": 0, **(cvars or {})})
     # The picture is written at the end of the frame after the command.
     client.send(f"wait {SETTLE_FRAMES}; screenshot")
     path = client.expect(r"(?m)^Wrote (\S+) *$", timeout=FIRST_PICTURE_TIMEOUT)
@@ -40,6 +40,14 @@ def test_a_match_draws_as_with_opengl_and_without_a_validation_message(start_eng
     opengl, _ = match_picture(start_engine, opengl_environment, "glx", "atrium")
     assert brightness(vulkan, WHOLE_VIEW) > 20
     assert changed_share(vulkan, opengl, WHOLE_VIEW, PICTURE_TOLERANCE) < DIFFERING_SHARE
+
+
+def test_a_player_with_an_anaglyph_mode_set_plays_on(start_engine, vulkan_environment):
+    """The client draws a field for each eye while r_anaglyphMode names a mode, as its profile may keep from the
+    OpenGL module; this module masks no colours, and draws the two fields one over the other."""
+    picture, output = match_picture(start_engine, vulkan_environment, "vk", "atrium", {"r_anaglyphMode": 1})
+    assert "Stereo is disabled" not in output
+    assert brightness(picture, WHOLE_VIEW) > 20
 
 
 #: With com_speeds 1 each frame shows what its parts took, in ms, the renderer's back end last: on the software

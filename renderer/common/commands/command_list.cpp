@@ -72,6 +72,14 @@ void RequireNoEye(StereoFrame eye) {
     if (eye != kStereoCenter) R_Fatal("RE_BeginFrame: Stereo is disabled, but stereoFrame was %i", eye);
 }
 
+/// The client draws a field for each eye whenever this names a mode, whatever the renderer can do with them.
+constexpr const char* kAnaglyphCvarName = "r_anaglyphMode";
+
+/// A back end whose passes clear masks no colours, but the client sends it both eyes all the same: it draws each in
+/// full, the second over the first, rather than refuse the frame. The client's own value is asked for, which a
+/// module that does not offer the setting still sees.
+bool ClientDrawsBothEyes() { return services.GetCvarInteger(kAnaglyphCvarName) != kAnaglyphOff; }
+
 DrawBuffer ChooseDrawBuffer(StereoFrame eye) {
     if (!display.config.stereo) {
         return B_SameTextNoCase(r_drawBuffer->text, "GL_FRONT") ? DrawBuffer::kFront : DrawBuffer::kBack;
@@ -169,7 +177,7 @@ void RE_BeginFrame(StereoFrame eye) {
     const DrawBuffer buffer = ChooseDrawBuffer(eye);
     if (auto* command = Queue<DrawBufferCommand>()) command->buffer = buffer;
     if (Backend_Traits().clearsInRenderPasses) {
-        if (!display.config.stereo) RequireNoEye(eye);
+        if (!display.config.stereo && !ClientDrawsBothEyes()) RequireNoEye(eye);
         return;
     }
 

@@ -127,10 +127,12 @@ const RowChange kRowChanges[] = {
 
 constexpr const char* kFlaresAsTheyAre = "0";
 
-/// The OpenGL module's cvars that this one does not offer.
+/// The OpenGL module's cvars that this one does not offer. Its screenshots are always SDR, so it has no capture
+/// mode to choose. r_anaglyphMode stays offered: the client draws both eyes while it is set, and the module must see
+/// the same value, or a cube-map capture would be let through in a stereo frame.
 CvarRecord** const kNotOffered[] = {
     &r_hdrBloomFormat,   &r_framebufferSRGB,   &r_flareSceneLinear, &r_bloom_passes,
-    &r_bloom_blend_base, &r_bloom_filter_size, &r_bloom_reflection,
+    &r_bloom_blend_base, &r_bloom_filter_size, &r_bloom_reflection, &r_screenshotCaptureMode,
 };
 
 }  // namespace

@@ -227,9 +227,7 @@ bool DrawsDepthOnly(const vk_pipeline_def& def, vk_pass_kind variant) {
 
 VkPipeline create_pipeline(const vk_pipeline_def& def, vk_pass_kind variant, vk_pipeline_index index) {
     if (def.shader_type > kLastShaderType) R_Drop("create_pipeline: unknown shader type %i\n", int(def.shader_type));
-    uint32_t state_bits = def.state_bits;
-    // The depth pass of a depth-fragment stage always writes depth.
-    if (def.shader_type == kShaderDepthFragment) state_bits |= kStateDepthWrite;
+    const uint32_t state_bits = vk_pipeline_state_bits(def);
     const VkSampleCountFlagBits samples = VariantSamples(variant);
 
     PipelineState s{};

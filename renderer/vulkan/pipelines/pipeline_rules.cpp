@@ -279,6 +279,10 @@ VkCompareOp vk_depth_compare(uint32_t state_bits, vk_pass_kind variant) {
     return variant == kPassCsmShadow ? VK_COMPARE_OP_LESS_OR_EQUAL : VK_COMPARE_OP_GREATER_OR_EQUAL;
 }
 
+uint32_t vk_pipeline_state_bits(const vk_pipeline_def& def) {
+    return def.shader_type == kShaderDepthFragment ? def.state_bits | kStateDepthWrite : def.state_bits;
+}
+
 vk_pass_kind vk_pipeline_variant(vk_pass_kind kind, bool main_load_pass_open) {
     return kind == kPassMain && main_load_pass_open ? kPassMainLoad : kind;
 }

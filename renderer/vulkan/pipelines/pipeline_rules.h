@@ -105,5 +105,9 @@ VkPrimitiveTopology vk_topology(vk_primitives primitives);
 VkColorComponentFlags vk_color_write_mask(const vk_pipeline_def& def);
 /// The depth compare of a scene or shadow pass.
 VkCompareOp vk_depth_compare(uint32_t state_bits, vk_pass_kind variant);
+
+/// The state bits that a definition's pipeline is built with: the depth pass of a depth-fragment stage always
+/// writes depth, whatever its stage asks for.
+uint32_t vk_pipeline_state_bits(const vk_pipeline_def& def);
 /// The variant that a pipeline is built for while `kind` is open.
 vk_pass_kind vk_pipeline_variant(vk_pass_kind kind, bool main_load_pass_open);

@@ -85,7 +85,7 @@ void vk_set_pipeline(vk_pipeline_index index) {
         vk.cmd->bound_pipeline = pipeline;
     }
     if (vk_is_shadow_pass(vk.pass_kind)) ApplyShadowBias(vk.pass_kind);
-    if (vk.pipelines[index].def.state_bits & kStateDepthWrite) vk_depth_written = true;
+    if (vk_pipeline_state_bits(vk.pipelines[index].def) & kStateDepthWrite) vk_depth_written = true;
 }
 
 void vk_release_pipelines(bool clear_definitions) {

@@ -48,8 +48,12 @@ TEST_F(CommandList, ABackEndWhosePassesClearQueuesOnlyTheDrawBuffer) {
     engine.SetCvar("r_anaglyphMode", "1").modified = true;
     engine.SetCvar("r_fastsky", "1");
     RE_BeginFrame(kStereoCenter);
+    // With an anaglyph mode set the client draws a field for each eye: the frame takes both, without masks.
+    RE_BeginFrame(kStereoLeft);
+    RE_BeginFrame(kStereoRight);
     R_FlushRenderCommands();
-    EXPECT_THAT(testBackend.executed, ElementsAre(CMD_DRAW_BUFFER));
+    EXPECT_THAT(testBackend.executed, ElementsAre(CMD_DRAW_BUFFER, CMD_DRAW_BUFFER, CMD_DRAW_BUFFER));
+    engine.SetCvar("r_anaglyphMode", "0");
     EXPECT_EQ(ErrorOf([] { RE_BeginFrame(kStereoLeft); }), "RE_BeginFrame: Stereo is disabled, but stereoFrame was 1");
 }
 

@@ -430,6 +430,46 @@ TEST_F(VulkanPipelineDevice, RegistrationFindsEqualDefinitionsAndRefusesBadBlend
     }
 }
 
+/// The depth clears skip a pass whose bound pipelines wrote no depth; the depth pass of a depth-fragment stage
+/// writes depth whatever its stage's bits say.
+TEST_F(VulkanPipelineDevice, BindingAPipelineThatWritesDepthMarksTheDepthWritten) {
+    const VkCommandPoolCreateInfo pool_info = {.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO,
+                                               .queueFamilyIndex = 0};
+    VkCommandPool pool = VK_NULL_HANDLE;
+    VK_CHECK(vkCreateCommandPool(vk.device, &pool_info, nullptr, &pool));
+    const VkCommandBufferAllocateInfo buffer_info = {.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO,
+                                                     .commandPool = pool,
+                                                     .level = VK_COMMAND_BUFFER_LEVEL_PRIMARY,
+                                                     .commandBufferCount = 1};
+    vk_frame& frame = vk.tess[0];
+    VK_CHECK(vkAllocateCommandBuffers(vk.device, &buffer_info, &frame.command_buffer));
+    const VkCommandBufferBeginInfo begin = {.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+    VK_CHECK(vkBeginCommandBuffer(frame.command_buffer, &begin));
+    vk.cmd = &frame;
+
+    struct Case {
+        vk_pipeline_def def;
+        bool writes_depth;
+    };
+    const Case cases[] = {
+        {Def(kShaderSingleTexture, 0x65), false},
+        {Def(kShaderSingleTexture, 0x100), true},
+        // An alpha-blended stage's depth-fragment pass.
+        {Def(kShaderDepthFragment, 0x65), true},
+    };
+    for (const Case& c : cases) {
+        vk_depth_written = false;
+        vk_set_pipeline(alloc_pipeline(0, c.def, false));
+        EXPECT_EQ(vk_depth_written, c.writes_depth) << c.def.shader_type << " " << c.def.state_bits;
+    }
+
+    VK_CHECK(vkEndCommandBuffer(frame.command_buffer));
+    vkDestroyCommandPool(vk.device, pool, nullptr);
+    frame = {};
+    vk.cmd = nullptr;
+    vk_depth_written = false;
+}
+
 TEST_F(VulkanPipelineDevice, WarmUpBuildsWhatIsMissingOnce) {
     alloc_pipeline(0, Def(kShaderSingleTexture, 0x13), false);
     vk_warm_pipelines(false);

@@ -116,13 +116,14 @@ TEST(VulkanSettings, TheCvarsThatStartUpAndTheFrameReadHaveThisModulesDefaults) 
 }
 
 TEST(VulkanSettings, WithholdsWhatThisModuleDoesNotOffer) {
-    for (CvarRecord** record : {&r_hdrBloomFormat, &r_framebufferSRGB, &r_flareSceneLinear, &r_bloom_passes,
-                                &r_bloom_blend_base, &r_bloom_filter_size, &r_bloom_reflection}) {
+    for (CvarRecord** record :
+         {&r_hdrBloomFormat, &r_framebufferSRGB, &r_flareSceneLinear, &r_bloom_passes, &r_bloom_blend_base,
+          &r_bloom_filter_size, &r_bloom_reflection, &r_screenshotCaptureMode}) {
         EXPECT_TRUE(Changed(record).options & cvar_row::kWithheld) << Changed(record).name;
     }
+    // The client draws both eyes when it reads r_anaglyphMode set; the module sees the value the client sees.
     const std::span<const CvarRow> rows = vk_changed_rows();
     EXPECT_EQ(std::ranges::count(rows, &r_anaglyphMode, &CvarRow::record), 0);
-    EXPECT_EQ(std::ranges::count(rows, &r_screenshotCaptureMode, &CvarRow::record), 0);
 }
 
 TEST(VulkanSettings, OwnRowsWatchTheirGroup) {
