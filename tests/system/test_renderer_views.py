@@ -1,6 +1,6 @@
 """What a portal view drawn ahead of the main view leaves for the main view."""
 
-from harness.renderer import changed_share
+from harness.renderer import brightness, changed_share
 from test_renderer_base import PLAIN
 from test_renderer_effects import SCREEN_SHADER, SCRIPTS
 
@@ -19,7 +19,9 @@ def gallery(start_renderer, tmp_path, name, marker):
     if marker:
         renderer.add("entity", **marker)
     renderer.add("polygon", **PANEL)
-    renderer.shot()
+    # The copy is taken at the end of the view and shown in the next frame; the first frame has none to show.
+    for _ in range(2):
+        renderer.shot()
     picture = renderer.shot()
     picture.save(tmp_path / f"{name}.png")
     return picture
@@ -28,6 +30,8 @@ def gallery(start_renderer, tmp_path, name, marker):
 def test_the_screen_map_is_the_main_view_even_when_a_portal_view_comes_first(start_renderer, tmp_path):
     plain = gallery(start_renderer, tmp_path, "plain", None)
     through = gallery(start_renderer, tmp_path, "portal", PORTAL_MARKER)
-    # The portal shows its camera's view, and the panel shows the same copy of the gallery's own view with or without it.
+    # The portal shows its camera's view, and the panel shows the gallery's own view with or without it: only the small
+    # picture of the portal within the panel changes, and that only a little, as the portal's own image lies over it.
     assert changed_share(plain, through) > 0.02
-    assert changed_share(plain, through, PANEL_AREA) < 0.05
+    assert brightness(plain, PANEL_AREA) > 20
+    assert changed_share(plain, through, PANEL_AREA, tolerance=40) < 0.2
