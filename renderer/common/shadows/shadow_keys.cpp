@@ -150,6 +150,7 @@ std::optional<uint32_t> R_HashSunShadowCasters(const SunShadowPlan& plan, std::s
     hash.Add(static_cast<int>(plan.filter));
     hash.Add(plan.casterDepthBias);
     hash.Add(plan.casterSlopeBias);
+    hash.Add(plan.casterNormalBias);
     for (const SunCascade& cascade : plan.cascades) AddCascade(hash, cascade);
     for (const DrawSurface& entry : surfaces) {
         const SortKeyFields fields = R_UnpackSortKey(entry.key);

@@ -12,12 +12,19 @@ namespace {
 constexpr int kLargestSmallBatch = 512;
 constexpr int kSmallestLargeBatch = 2000;
 
+/// Until the frame's first scene is drawn: its portal, mirror and screen-map views come before its own view, and
+/// share its number.
+bool DrawingFirstScene() {
+    constexpr int kFirstScene = 1;
+    return !backEnd.frame.viewDrawn || (backEnd.view.sceneNumber == kFirstScene && !backEnd.projection2D);
+}
+
 bool HiddenForDebugging() {
     if (r_skipSmallBatches->integer && tess.indexCount <= kLargestSmallBatch) return true;
     if (r_skipLargeBatches->integer && tess.indexCount >= kSmallestLargeBatch) return true;
     const float sort = tess.shader->sort;
     return r_debugSort->integer && sort > static_cast<float>(r_debugSort->integer) &&
-           B_FloatToInt(sort) != r_debugSortExcept->integer && !backEnd.frame.viewDrawn;
+           B_FloatToInt(sort) != r_debugSortExcept->integer && DrawingFirstScene();
 }
 
 void CountBatch() {

@@ -90,7 +90,9 @@ void FinishView(bool outlined) {
     RB_DrawFlarePass();
     if (backEnd.scene.litSurfaceCount > 0) RB_DrawPerPixelDlights();
 
-    if (!backEnd.frame.viewDrawn && backEnd.view.sceneNumber == kMainScene && R_AnyShaderSamplesScreen()) {
+    // The portal and mirror views of the frame's first scene are drawn ahead of it: the copy is of the scene's own
+    // view, which comes last.
+    if (backEnd.view.sceneNumber == kMainScene && !backEnd.view.IsThroughPortal() && R_AnyShaderSamplesScreen()) {
         RB_InterruptView(RB_CopyScreenMap);
     }
     if (!outlined && RB_CelShadingWorldEnabled()) RB_InterruptView(RB_WorldCelOutline);

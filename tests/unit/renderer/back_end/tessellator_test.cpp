@@ -84,21 +84,25 @@ TEST_F(Tessellation, DebugFiltersHideBatchesBySizeAndSort) {
         int indexCount;
         float sort;
         bool afterFirstView;
+        int sceneNumber;
         bool drawn;
     };
     constexpr Case kCases[] = {
-        {"r_skipSmallBatches", 512, kSortOpaque, false, false},
-        {"r_skipSmallBatches", 513, kSortOpaque, false, true},
-        {"r_skipLargeBatches", 2000, kSortOpaque, false, false},
-        {"r_skipLargeBatches", 1999, kSortOpaque, false, true},
-        {"r_debugSort", 3, 5, false, false},
-        {"r_debugSort", 3, 5, true, true},
-        {"r_debugSort", 3, 3, false, true},
+        {"r_skipSmallBatches", 512, kSortOpaque, false, 1, false},
+        {"r_skipSmallBatches", 513, kSortOpaque, false, 1, true},
+        {"r_skipLargeBatches", 2000, kSortOpaque, false, 1, false},
+        {"r_skipLargeBatches", 1999, kSortOpaque, false, 1, true},
+        {"r_debugSort", 3, 5, false, 1, false},
+        {"r_debugSort", 3, 5, true, 2, true},
+        {"r_debugSort", 3, 3, false, 1, true},
+        // The first scene's own view, after a portal view of it was drawn.
+        {"r_debugSort", 3, 5, true, 1, false},
     };
     for (const Case& test : kCases) {
         engine.SetCvar(test.cvar, test.cvar == std::string("r_debugSort") ? "3" : "1");
         shader.sort = test.sort;
         backEnd.frame.viewDrawn = test.afterFirstView;
+        backEnd.view.sceneNumber = test.sceneNumber;
         testBackend = {};
         R_BeginTessSurface(shader, 0);
         tess.vertexCount = 3;
@@ -110,6 +114,17 @@ TEST_F(Tessellation, DebugFiltersHideBatchesBySizeAndSort) {
         engine.SetCvar(test.cvar, "0");
     }
     engine.SetCvar("r_debugSort", "3");
+    shader.sort = 5;
+    backEnd.frame.viewDrawn = true;
+    backEnd.view.sceneNumber = 1;
+    backEnd.projection2D = true;
+    testBackend = {};
+    R_BeginTessSurface(shader, 0);
+    AddTriangle();
+    RB_EndSurface();
+    EXPECT_EQ(testBackend.batches.size(), 1u) << "pictures over the first scene are drawn";
+    backEnd.projection2D = false;
+
     engine.SetCvar("r_debugSortExcept", "5");
     shader.sort = 5;
     backEnd.frame.viewDrawn = false;

@@ -97,6 +97,18 @@ TEST_F(ShadowPasses, AnUnchangedSunAtlasIsDrawnOnceAndThenKept) {
     EXPECT_EQ(atlas.tiles.size(), size_t{2 * kCascades});
 }
 
+TEST_F(ShadowPasses, EveryCasterOffsetShapesTheSunAtlas) {
+    SetCvar("r_csmShadows", "1");
+    const TestShadowAtlas& atlas = testBackend.Atlas(ShadowAtlasKind::kSun);
+    DrawFrame();
+    int passes = atlas.passes;
+    for (const char* bias : {"r_csmCasterDepthBias", "r_csmCasterSlopeBias", "r_csmCasterNormalBias"}) {
+        SetCvar(bias, "2");
+        DrawFrame();
+        EXPECT_EQ(atlas.passes, ++passes) << bias << " moves the casters, and the atlas is drawn again";
+    }
+}
+
 TEST_F(ShadowPasses, APlanWithoutAKindDrawsNoneOfItsMaps) {
     DrawFrame(AddShadowingLight);
     ASSERT_EQ(testBackend.Atlas(ShadowAtlasKind::kDlight).passes, 1);
