@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <thread>
 #include <utility>
 
@@ -692,6 +693,35 @@ TEST_F(Voices, TheFiltersOfAFrameShareOneErrorCheck) {
     EXPECT_EQ(device.al.alGetError(), AL_NO_ERROR);
     EXPECT_NEAR(sendGainHeld(*OneShotOf(5)), OneShotOf(5)->mix.tone.send.gain, kShapeTolerance);
     EXPECT_NEAR(sendGainHeld(*OneShotOf(7)), OneShotOf(7)->mix.tone.send.gain, kShapeTolerance);
+}
+
+/// The last reverb send that each source was given: slot, send number, filter.
+std::map<ALuint, std::array<ALint, 3>> sendsGiven;
+
+TEST_F(Voices, ASendAtFullStrengthStillReachesTheReverb) {
+    if (!device.effects.ReverbSlot()) GTEST_SKIP() << "the runtime has no reverb";
+    realSource3i = std::exchange(device.al.alSource3i, [](ALuint source, ALenum name, ALint x, ALint y, ALint z) {
+        if (name == AL_AUXILIARY_SEND_FILTER) sendsGiven[source] = {x, y, z};
+        realSource3i(source, name, x, y, z);
+    });
+    // A hall without damping, heard from across it: all of the sound goes to the reverb, and unfiltered.
+    EnvironmentState hall;
+    hall.sendGain = 1;
+    hall.directHF = hall.wetLF = hall.wetHF = 1;
+    PlaceListener();
+    OpenALVoice voice;
+    voice.sample = &tone;
+    voice.entity = 5;
+    voice.Acquire(device, sources.takeFreeSource());
+    voice.updateVoice(device, sources, SceneIn(hall), {1024, 0, 0});
+
+    ASSERT_TRUE(voice.mix.positional);
+    EXPECT_EQ(voice.mix.wetGain, 1);
+    EXPECT_EQ(voice.mix.tone.send.kind, FilterKind::kNone) << "a send that cuts nothing needs no filter";
+    ASSERT_TRUE(sendsGiven.contains(voice.Source()));
+    EXPECT_EQ(sendsGiven[voice.Source()][0], static_cast<ALint>(device.effects.ReverbSlot())) << "but is a send";
+    EXPECT_EQ(sendsGiven[voice.Source()][2], AL_FILTER_NULL);
+    voice.release(device, sources);
 }
 
 TEST_F(Voices, AnIdleStreamIsToldOnlyANewGain) {
