@@ -58,7 +58,11 @@ constexpr CvarRow kOutputRows[] = {
     {ZARN_CVAR(r_hdrBloomFormat), "0", kSaved, Integers("0", "3"), kWatched | kNeverLatched, kDescribedByPipeline},
     {ZARN_CVAR(r_srgbTextures), "1", kSavedLatched, kSwitch, kWatched, kDescribedByPipeline},
     {ZARN_CVAR(r_framebufferSRGB), "1", kSaved, kSwitch, kWatched, kDescribedByPipeline},
-    {ZARN_CVAR(r_outputBackend), "0", kSaved, Integers("0", "5"), kWatched | kNeverLatched, kDescribedByPipeline},
+    // Registered after the colour pipeline's own row, so this is the description that the console shows.
+    {ZARN_CVAR(r_outputBackend), "0", kSaved, Integers("0", "5"), kWatched | kNeverLatched,
+     "Final display output backend: 0 auto, 1 SDR sRGB, 2 Windows scRGB, 3 HDR10 PQ, 4 macOS EDR, 5 Linux "
+     "experimental HDR telemetry/prototype. Non-SDR output requires r_hdr 1 and platform support. Applies "
+     "immediately."},
     {ZARN_CVAR(r_outputAllowExperimentalLinuxHDR), "0", kSaved, kSwitch, kWatched | kNeverLatched,
      kDescribedByPipeline},
     {ZARN_CVAR(r_tonemap), "0", kSaved, Integers("0", "2"), kWatched, kDescribedByPipeline},
