@@ -71,7 +71,8 @@ void GLX_SetProjectedLightSources(std::span<const PackedLight> lights) {
     std::array<GLXProjectedDlightRecord, kMaxDynamicLights> records;
     const size_t count = std::min(lights.size(), records.size());
     std::ranges::transform(lights.first(count), records.begin(), RecordOf);
-    GLX_DlightSetProjectedSources(std::span(records).first(count));
+    // The packets' lists point into the record list, which new sources empty.
+    if (GLX_DlightSetProjectedSources(std::span(records).first(count))) frame.packets = {};
 }
 
 GLxLightRange GLX_BuildProjectedList(uint32_t mask) {

@@ -8,6 +8,7 @@
 #include "renderer/glx/draws/projected_lights.h"
 #include "renderer/glx/ir/executor.h"
 #include "renderer/glx/lights/component.h"
+#include "renderer/glx/lights/dlight_programs.h"
 #include "renderer/glx/lights/projected_mdi.h"
 #include "renderer/glx/stream/buffer_bindings.h"
 #include "renderer/glx/timing/gpu_timing.h"
@@ -96,18 +97,16 @@ void CountOwner(const GLxDrawRecord& draw) {
     if (draw.owner != GLxOwner::kNone) GLX_StatsCountDraw(draw.count, static_cast<int>(draw.owner));
 }
 
-bool ProgramsUsable() {
-    return Set(r_glxDlightProgram) && GLX_DlightProgramsReady() && glxCaps.productTier >= GLxTier::kGL2X;
-}
-
 bool LightsUploadable(std::span<const GLXProjectedDlightRecord> records, size_t wanted) {
     return records.size() == wanted && std::ranges::all_of(records, &GLXProjectedDlightRecord::Valid);
 }
 
 /// Binds and hands over the draw's lights where the programs can take them. False when the draw must be refused.
 bool PrepareLights(const GLxDrawRecord& draw, GLxLightUpload& upload) {
-    const GLxLightBinding binding = {
-        .pass = draw.pass, .role = draw.role, .lights = draw.lights, .programUsable = ProgramsUsable()};
+    const GLxLightBinding binding = {.pass = draw.pass,
+                                     .role = draw.role,
+                                     .lights = draw.lights,
+                                     .programUsable = GLX_DlightProgramUsable(glxCaps.productTier)};
     const bool guarded = Set(r_glxDlightProjectedProgram) && binding.Valid();
     if (binding.programUsable && binding.Valid() && GLX_IrAcceptsUpload(draw.upload)) {
         if (Set(r_glxDlightProjectedProgram)) {

@@ -34,16 +34,19 @@ bool SameSources(std::span<const GLXProjectedDlightRecord> records) {
 
 }  // namespace
 
-void GLX_DlightSetProjectedSources(std::span<const GLXProjectedDlightRecord> records) {
+bool GLX_DlightSetProjectedSources(std::span<const GLXProjectedDlightRecord> records) {
     GLX_Add(figures.calls, 1);
-    if (records.empty()) return;
+    if (records.empty()) return false;
     const size_t kept = std::min(records.size(), sources.records.size());
     GLX_Add(figures.dropped, static_cast<int64_t>(records.size() - kept));
     const auto used = records.first(kept);
     const auto invalid = std::ranges::count_if(used, [](const auto& record) { return !record.Valid(); });
     GLX_Add(figures.invalid, invalid);
     GLX_Add(figures.dropped, invalid);
-    if (SameSources(used)) return GLX_Add(figures.unchanged, 1);
+    if (SameSources(used)) {
+        GLX_Add(figures.unchanged, 1);
+        return false;
+    }
 
     GLX_Add(figures.resets, 1);
     list.length = 0;
@@ -52,6 +55,7 @@ void GLX_DlightSetProjectedSources(std::span<const GLXProjectedDlightRecord> rec
     for (size_t index = 0; index < kept; ++index) sources.valid[index] = used[index].Valid();
     sources.count = static_cast<int>(kept);
     GLX_Add(figures.stored, static_cast<int64_t>(kept) - invalid);
+    return true;
 }
 
 GLxProjectedDlightRun GLX_DlightAppendProjectedRun(uint32_t lightMask) {

@@ -36,7 +36,8 @@ struct GLxProjectedSourceFigures {
 
 /// Only the first 32 records are kept. An invalid one keeps its place, so that masks still name the right lights,
 /// but is never copied into a run.
-void GLX_DlightSetProjectedSources(std::span<const GLXProjectedDlightRecord> records);
+/// True when the sources changed, which empties the record list.
+bool GLX_DlightSetProjectedSources(std::span<const GLXProjectedDlightRecord> records);
 GLxProjectedDlightRun GLX_DlightAppendProjectedRun(uint32_t lightMask);
 int GLX_DlightProjectedSourceCount();
 /// The records of the list; empty for a range that the list does not hold.

@@ -64,13 +64,17 @@ bool GLX_RecordStageDraw(GLxStageKind kind, const GLxStageDescription& stage, in
     return GLX_IrSubmitMaterialPlan(GLX_MaterialPlanOfStage(stage));
 }
 
-GLxMaterialVerdict GLX_MaterialJudgeStage(const GLxStageDescription& stage, GLxTier tier) {
+GLxMaterialVerdict GLX_MaterialJudgePlan(const GLxMaterialPlan& plan, GLxTier tier, GLxMaterialKey& key) {
     GLxMaterialVerdict verdict;
-    GLxMaterialKey key;
-    verdict.built = GLX_MaterialLanguageFromBlock(GLX_MaterialPlanOfStage(stage), key, verdict.reasons);
+    verdict.built = GLX_MaterialLanguageFromBlock(plan, key, verdict.reasons);
     if (tier > GLxTier::kGL46) {
         verdict.reasons |= kGLxReasonFeatureSet;
         verdict.built = false;
     }
     return verdict;
+}
+
+GLxMaterialVerdict GLX_MaterialJudgeStage(const GLxStageDescription& stage, GLxTier tier) {
+    GLxMaterialKey key;
+    return GLX_MaterialJudgePlan(GLX_MaterialPlanOfStage(stage), tier, key);
 }

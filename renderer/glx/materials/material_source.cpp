@@ -157,15 +157,6 @@ bool AppendDefines(GlslText& text, const GLxMaterialKey& key) {
     return true;
 }
 
-/// The definitions into a buffer of their own size, then into the source.
-bool AppendDefineBlock(GlslText& source, const GLxMaterialKey& key) {
-    std::array<char, kGLxMaterialDefinesSize> block;
-    GlslText defines(block);
-    if (!AppendDefines(defines, key)) return false;
-    source.Append(defines.View());
-    return source.Fits();
-}
-
 /// A function whose body is chosen by a definition, with a branch for each of its values; all branches agree.
 void AppendChain(GlslText& text, const char* signature, const char* define, int last, const char* statement) {
     text.AppendFormat("%s\n{\n", signature);
@@ -253,6 +244,18 @@ bool GLX_MaterialDefines(const GLxMaterialKey& key, std::span<char> buffer) {
     GlslText text(buffer.first(std::min(buffer.size(), kGLxMaterialDefinesSize)));
     return AppendDefines(text, key);
 }
+
+namespace {
+
+/// The definitions into a buffer of their own size, then into the source.
+bool AppendDefineBlock(GlslText& source, const GLxMaterialKey& key) {
+    std::array<char, kGLxMaterialDefinesSize> block;
+    if (!GLX_MaterialDefines(key, block)) return false;
+    source.Append(block.data());
+    return source.Fits();
+}
+
+}  // namespace
 
 bool GLX_MaterialVertexSource(const GLxMaterialKey& key, std::span<char> buffer) {
     if (!Usable(buffer)) return false;

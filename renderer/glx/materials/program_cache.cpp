@@ -295,9 +295,7 @@ bool GLX_MaterialBindStage(const GLxMaterialPlan& plan) {
         return false;
     }
     GLxMaterialKey key;
-    uint32_t reasons = 0;
-    GLX_MaterialLanguageFromBlock(plan, key, reasons);
-    if (state.tier > GLxTier::kGL46) reasons |= kGLxReasonFeatureSet;
+    const uint32_t reasons = GLX_MaterialJudgePlan(plan, state.tier, key).reasons;
     if (reasons) {
         GLX_Add(counts.unsupportedPlans, 1);
         GLX_Add(counts.unsupported, 1);

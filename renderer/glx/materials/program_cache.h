@@ -1,5 +1,6 @@
 #pragma once
 
+#include "renderer/glx/materials/component.h"
 #include "renderer/glx/materials/stage_language.h"
 
 // The material programs as the hooks and the light programs use them.
@@ -10,3 +11,6 @@ bool GLX_MaterialBindStage(const GLxMaterialPlan& plan);
 void GLX_MaterialUnbind();
 /// The last plan and its hash are forgotten.
 void GLX_MaterialForgetParameters();
+
+/// Whether a stage has a language on a tier; a tier past the newest has no feature set for any.
+GLxMaterialVerdict GLX_MaterialJudgePlan(const GLxMaterialPlan& plan, GLxTier tier, GLxMaterialKey& key);

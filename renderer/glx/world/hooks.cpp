@@ -10,6 +10,7 @@
 #include "renderer/glx/hooks.h"
 #include "renderer/glx/ir/executor.h"
 #include "renderer/glx/lights/component.h"
+#include "renderer/glx/lights/dlight_programs.h"
 #include "renderer/glx/timing/gpu_timing.h"
 #include "renderer/glx/world/component.h"
 #include "renderer/glx/world/world.h"
@@ -68,10 +69,6 @@ GLxWorldPacketRecord PacketRecord(int number, const GLxStaticWorldPacket& packet
             .lights = lights,
             .plan = {.validity = GLxMaterialPlan::kFilled},
             .upload = {.source = GLxUploadSource::kStaticBuffer, .capacity = bytes, .used = bytes}};
-}
-
-bool ProgramsUsable() {
-    return GLX_DlightProgramWanted() && GLX_DlightProgramsReady() && glxCaps.productTier >= GLxTier::kGL2X;
 }
 
 }  // namespace
@@ -136,7 +133,7 @@ bool GLX_DrawStaticRangeWithLights(const GLxStaticRuns& runs, size_t run) {
                                      .packet = packet,
                                      .role = GLxDrawRole::kGeneric,
                                      .lights = lights,
-                                     .programUsable = ProgramsUsable()};
+                                     .programUsable = GLX_DlightProgramUsable(glxCaps.productTier)};
     GLxLightUpload upload;
     if (lights.count > 0) {
         upload = binding.programUsable && binding.Valid() ? GLX_DlightUploadProjected(binding)

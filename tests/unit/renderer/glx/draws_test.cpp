@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "renderer/glx/draws/draws.h"
+#include "renderer/glx/draws/projected_lights.h"
 #include "renderer/glx/ir/executor.h"
 #include "renderer/glx/lights/component.h"
 #include "renderer/glx/lights/projected_mdi.h"
 #include "renderer/glx/stream/component.h"
 #include "renderer/glx/timing/timing_state.h"
 #include "renderer/glx/world/component.h"
+#include "renderer/glx/world/world.h"
 #include "tests/support/renderer/fake_engine.h"
 #include "tests/unit/renderer/glx/fake_buffers.h"
 #include "tests/unit/renderer/glx/fake_glsl.h"
@@ -84,6 +86,31 @@ TEST_F(GLxDraws, GuardedProjectedLightsFallBackWithoutPrograms) {
     EXPECT_FALSE(drawLit(0x1));
     EXPECT_EQ(GLX_IrCounters().projectedDynamicLights, 1u);
     GLX_ResetProjectedFrame();
+}
+
+// Each view sends its own lights; a packet noted under the lights of an earlier view must not keep them.
+TEST_F(GLxDraws, NewLightSourcesForgetThePacketsLitByTheOldOnes) {
+    InstallFakeBuffers();
+    GLX_StaticWorldRegisterCvars();
+    GLX_StaticWorldInit(true, true);
+    ASSERT_EQ(GLX_StaticWorldAddPacket({.surfaces = 2, .firstItem = 1, .itemCount = 2}), 0);
+    const PackedLight first[] = {{.origin = {1, 0, 0}, .radius = 100, .color = {1, 1, 1}},
+                                 {.origin = {2, 0, 0}, .radius = 100, .color = {1, 1, 1}}};
+    const PackedLight second[] = {{.origin = {5, 0, 0}, .radius = 100, .color = {1, 1, 1}},
+                                  {.origin = {6, 0, 0}, .radius = 100, .color = {1, 1, 1}}};
+    GLX_SetProjectedLightSources(first);
+    GLX_NoteSurfaceProjectedLights(1, 0x1);
+    ASSERT_EQ(GLX_PacketProjectedLights(0).count, 1);
+
+    GLX_SetProjectedLightSources(second);
+    EXPECT_EQ(GLX_PacketProjectedLights(0).count, 0);
+    GLX_NoteSurfaceProjectedLights(2, 0x2);
+    const auto records = GLX_ProjectedLightRecords(GLX_PacketProjectedLights(0));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].origin[0], 6);
+    GLX_ResetProjectedFrame();
+    GLX_StaticWorldShutdown();
+    glx = {};
 }
 
 /// Lit draws from the stream on a context that draws indirectly, with four lights that need the storage buffer.

@@ -127,6 +127,18 @@ TEST_F(GLxExecutor, AcceptedDrawsAreCountedByRoleAndPass) {
               std::string::npos);
 }
 
+// The programmable tier refuses persistent data, so its stream count follows the draws fed from stream slices.
+TEST_F(GLxExecutor, ProgrammableTierCountsDrawsFromTheStream) {
+    GLX_IrReset(GLxTier::kGL2X);
+    ASSERT_TRUE(GLX_IrSubmitDynamicDraw(Draw(kStreamSlice)));
+    ASSERT_TRUE(GLX_IrSubmitDynamicDraw(Draw({})));
+    EXPECT_FALSE(GLX_IrSubmitDynamicDraw(Draw(kPersistent)));
+    const GLxIrCounters& counted = GLX_IrCounters();
+    EXPECT_EQ(counted.gl2x.draws, 2u);
+    EXPECT_EQ(counted.gl2x.streamUploadDraws, 1u);
+    EXPECT_EQ(counted.unsupported.advancedUploads, 1u);
+}
+
 TEST(GLxLightRange, StaysInsideTheArena) {
     struct Case {
         GLxLightRange range;
