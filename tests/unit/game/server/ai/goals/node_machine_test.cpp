@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "game/server/ai/bot_brain.h"
+#include "tests/unit/game/server/ai/goals/bot_world.h"
+
+namespace {
+
+/// A bot in slot 1 fighting the player in slot 0, who lies dead.
+class FightNodeTest : public testing::Test {
+protected:
+    static constexpr int kBotSlot = 1;
+    static constexpr int kEnemySlot = 0;
+    static constexpr float kLongDead = 1.5f;
+
+    void SetUp() override {
+        BotState& bot = world.bot;
+        bot.client = bot.entityNum = kBotSlot;
+        world.AddPlayer(kBotSlot, {200, 0, 0});
+        world.AddPlayer(kEnemySlot, kVecZero);
+        gameClients[kEnemySlot].ps.pm_type = kPlayerDead;
+        bot.enemy = kEnemySlot;
+        bot.aiNode = BotNodeBattleFight;
+        bot.enemyDeathTime = floatTime - kLongDead;
+        world.killChatFires = true;
+    }
+
+    BotWorld world;
+};
+
+TEST_F(FightNodeTest, AnEnemyDeadForASecondEndsTheFightWithAKillChatOnlyForTheBotsOwnKill) {
+    struct Case {
+        const char* what;
+        int lastKilledPlayer;
+        float killedEnemyTime;  ///< Seconds before now, or 0 for no kill since the state was cleared.
+        BotNodeRoutine next;
+    };
+    const Case cases[] = {
+        {"the bot's own kill", kEnemySlot, 1.6f, BotNodeStand},
+        {"someone else's kill of the bot's last victim", 5, 1.6f, BotNodeSeekLongTermGoal},
+        // Client 0 is a player, not "nobody": a bot that has killed no one yet did not kill it.
+        {"no kill yet", kEnemySlot, 0, BotNodeSeekLongTermGoal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BotState& bot = world.bot;
+        bot.aiNode = BotNodeBattleFight;
+        bot.enemyDeathTime = floatTime - kLongDead;
+        bot.ltgTime = floatTime + 10;
+        bot.lastKilledPlayer = c.lastKilledPlayer;
+        bot.killedEnemyTime = c.killedEnemyTime ? floatTime - c.killedEnemyTime : 0;
+
+        EXPECT_FALSE(BotNodeBattleFight(bot));
+        EXPECT_EQ(bot.aiNode, c.next);
+        EXPECT_EQ(bot.enemyDeathTime, 0);
+        if (c.next == BotNodeStand) {
+            EXPECT_FLOAT_EQ(bot.standTime, floatTime + BotChatDelay(bot));
+        } else {
+            EXPECT_EQ(bot.ltgTime, 0);
+        }
+    }
+}
+
+}  // namespace
