@@ -61,3 +61,44 @@ TEST_F(FightNodeTest, AnEnemyDeadForASecondEndsTheFightWithAKillChatOnlyForTheBo
 }
 
 }  // namespace
+
+TEST(SeekNearbyGoalNode, ANearbyGoalThatIsGoneIsPoppedAndTheNextLookFollowsSoon) {
+    BotWorld world;
+    static int pops;
+    pops = 0;
+    world.engine.imports.BotGoalPop = [](int) { ++pops; };
+    BotState& bot = world.bot;
+    bot.aiNode = BotNodeSeekNearbyGoal;
+    bot.nbgTime = floatTime + 10;
+    bot.ltgType = kLtgDefendKeyArea;
+
+    EXPECT_FALSE(BotNodeSeekNearbyGoal(bot));
+    EXPECT_EQ(pops, 1);
+    EXPECT_EQ(bot.aiNode, BotNodeSeekLongTermGoal);
+    EXPECT_FLOAT_EQ(bot.checkTime, floatTime + 0.05f);
+    // Entering a node other than respawn ends an order's long-term goal.
+    EXPECT_EQ(bot.ltgType, kLtgNone);
+}
+
+TEST(BattleRetreatNode, WithNoWayOutTheBotFightsAndDoesNotRetreatUntilTheFightIsEnteredAgain) {
+    BotWorld world;
+    world.AddPlayer(1, {300, 0, 0});
+    // The library has no item to roam for.
+    GameImportTable& imports = world.engine.imports;
+    imports.BotGoalPop = [](int) {};
+    imports.BotPickLongTermItem = [](int, const Vec3&, const int*, int) { return 0; };
+    imports.BotAvoidGoalsReset = [](int) {};
+    imports.BotAvoidReachReset = [](int) {};
+    imports.BotAvoidReachResetLast = [](int) {};
+    BotState& bot = world.bot;
+    bot.enemy = 1;
+    bot.enemyVisibleTime = floatTime;
+    bot.aiNode = BotNodeBattleRetreat;
+
+    EXPECT_FALSE(BotNodeBattleRetreat(bot));
+    EXPECT_EQ(bot.aiNode, BotNodeBattleFight);
+    EXPECT_TRUE(bot.flags & kBotNoRetreat);
+
+    BotEnterBattleFight(bot, "test");
+    EXPECT_FALSE(bot.flags & kBotNoRetreat);
+}
