@@ -102,3 +102,27 @@ TEST(BattleRetreatNode, WithNoWayOutTheBotFightsAndDoesNotRetreatUntilTheFightIs
     BotEnterBattleFight(bot, "test");
     EXPECT_FALSE(bot.flags & kBotNoRetreat);
 }
+
+TEST(InstaGibNode, HuntsThePlayerItCanReachHoweverFarAway) {
+    BotWorld world;
+    world.engine.Set("g_instaGib", "1");
+    constexpr Vec3 kFarAway = {20000, 0, 0};
+    world.AddPlayer(1, kFarAway);
+    static GoalRecord pushed;
+    pushed = {};
+    GameImportTable& imports = world.engine.imports;
+    imports.BotGoalStackClear = [](int) {};
+    imports.BotGoalPush = [](int, const GoalRecord& goal) { pushed = goal; };
+    imports.BotMoveStateInit = [](int, const BotMoveInit&) {};
+    imports.BotMoveTowardGoal = [](BotMoveResult& result, int, const GoalRecord*, int) { result = {}; };
+    imports.BotMoveViewTarget = [](int, const GoalRecord*, int, float, Vec3&) { return 0; };
+    BotState& bot = world.bot;
+    bot.aiNode = BotNodeInstaGib;
+    // The way ahead was looked at just now.
+    bot.predictObstaclesGoalArea = 1;
+    bot.predictObstaclesTime = floatTime;
+
+    BotNodeInstaGib(bot);
+    EXPECT_EQ(pushed.entity, 1);
+    EXPECT_EQ(pushed.origin, kFarAway);
+}
