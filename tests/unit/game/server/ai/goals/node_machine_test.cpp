@@ -126,3 +126,33 @@ TEST(InstaGibNode, HuntsThePlayerItCanReachHoweverFarAway) {
     EXPECT_EQ(pushed.entity, 1);
     EXPECT_EQ(pushed.origin, kFarAway);
 }
+
+TEST(NodeLifeChecks, AFightingBotThatWatchesSitsOutOrDiesLeavesAtOnceForThatNode) {
+    struct Case {
+        PlayerMoveType moveType;
+        BotNodeRoutine next;
+    };
+    const Case cases[] = {
+        {kPlayerSpectator, BotNodeObserver},
+        {kPlayerIntermission, BotNodeIntermission},
+        {kPlayerDead, BotNodeRespawn},
+    };
+    for (const Case& c : cases) {
+        BotWorld world;
+        GameImportTable& imports = world.engine.imports;
+        imports.BotMoveStateReset = [](int) {};
+        imports.BotGoalStateReset = [](int) {};
+        imports.BotWeaponStateReset = []() {};
+        imports.BotAvoidGoalsReset = [](int) {};
+        imports.BotAvoidReachReset = [](int) {};
+        BotState& bot = world.bot;
+        SCOPED_TRACE(c.moveType);
+        bot.curPs.pm_type = c.moveType;
+        bot.enemy = 1;
+        bot.aiNode = BotNodeBattleFight;
+
+        // The switch is not the think's work: the new node runs next in the same think.
+        EXPECT_FALSE(BotNodeBattleFight(bot));
+        EXPECT_EQ(bot.aiNode, c.next);
+    }
+}
