@@ -201,7 +201,7 @@ void TaskPreference(BotState& bot, const ChatMatch& match) {
     char name[kBotNameSize];
     BotTellChat(bot, sender, "keepinmind", {ClientShortName(sender, name, sizeof(name))});
     BotVoiceToClient(bot, sender, "yes");
-    G_SysBotInputAction(bot.client, kBotGestureYes);
+    G_SysBotInputAction(bot.client, BOTACT_AFFIRMATIVE);
 }
 
 void AttackEnemyBase(BotState& bot, const ChatMatch& match) {
@@ -228,7 +228,7 @@ void Suicide(BotState& bot, const ChatMatch& match) {
     if (!BotOrderAddressed(bot, match)) return;
     BotClientCommand(bot, "kill");
     BotVoiceToClient(bot, Sender(match), "taunt");
-    G_SysBotInputAction(bot.client, kBotGestureYes);
+    G_SysBotInputAction(bot.client, BOTACT_AFFIRMATIVE);
 }
 
 /// A flag taken, captured or returned.

@@ -383,7 +383,7 @@ void BotDeclineOrder(BotState& bot) {
     if (!bot.ordered || bot.orderTime == 0 || bot.orderTime <= floatTime - kFreshOrderSeconds) return;
     // A task the bot gave itself is dropped without a word: there is nobody to refuse.
     if (bot.decisionMaker != bot.client) {
-        G_SysBotInputAction(bot.client, kBotActionNegative);
+        G_SysBotInputAction(bot.client, BOTACT_NEGATIVE);
         BotVoiceOrder(bot, bot.decisionMaker, "no");
     }
     bot.orderTime = 0;

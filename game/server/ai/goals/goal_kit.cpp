@@ -54,7 +54,7 @@ void BotTellTeam(BotState& bot, const char* chatType, std::initializer_list<cons
 
 void BotAcceptOrder(BotState& bot) {
     BotVoiceToClient(bot, bot.decisionMaker, "yes");
-    G_SysBotInputAction(bot.client, kBotActionAffirmative);
+    G_SysBotInputAction(bot.client, BOTACT_AFFIRMATIVE);
 }
 
 EngineText BotItemName(int number) { return FetchEngineText(G_SysBotGoalLabel, number); }

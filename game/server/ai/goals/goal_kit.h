@@ -10,10 +10,6 @@
 
 // Small pieces that the goal, activate and combat code of the bots share.
 
-/// The action bits of the two gestures, which become their own buttons.
-constexpr int32_t kBotActionAffirmative = 0x100000;
-constexpr int32_t kBotActionNegative = 0x200000;
-
 /// Half the side of the box of a goal that stands for a point.
 constexpr float kPointGoalHalfSize = 8;
 

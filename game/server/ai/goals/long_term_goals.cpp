@@ -103,13 +103,13 @@ bool KeepCompany(BotState& bot, int travelFlags, const AreaEntityInfo& mate) {
     ChooseCrouching(bot);
     if (bot.arriveTime < floatTime - kArrivalLookSeconds) {
         if (bot.arriveTime == 0) {
-            G_SysBotInputAction(bot.client, kBotActionAffirmative);
+            G_SysBotInputAction(bot.client, BOTACT_AFFIRMATIVE);
             BotTell(bot, bot.teammate, "accompany_arrive", {BotShortName(bot.teammate).text});
             bot.arriveTime = floatTime;
         } else if (bot.attackCrouchTime > floatTime) {
             G_SysBotInputCrouch(bot.client);
         } else if (BotRandom() < bot.thinkTime * kArrivalGestureChance) {
-            G_SysBotInputAction(bot.client, kBotActionAffirmative);
+            G_SysBotInputAction(bot.client, BOTACT_AFFIRMATIVE);
         }
     }
     if (bot.arriveTime > floatTime - kArrivalLookSeconds) {

@@ -30,13 +30,17 @@ bool EnemyIsTeamMate(const BotState& bot) {
     return IsTeamGame(BotGameType()) && IsClientNumber(bot.enemy) && BotOnSameTeam(bot, bot.enemy);
 }
 
+/// The last kill is recorded by client number, and client 0 is a real player: a bot that has killed nobody since its
+/// state was cleared has no kill time either.
+bool KilledTheEnemy(const BotState& bot) { return bot.killedEnemyTime != 0 && bot.lastKilledPlayer == bot.enemy; }
+
 /// True after leaving because the enemy has been dead for a while.
 bool LeftAfterEnemyDeath(BotState& bot, const AreaEntityInfo& enemy) {
     if (bot.enemyDeathTime == 0 && EntityDead(enemy)) bot.enemyDeathTime = floatTime;
     if (bot.enemyDeathTime == 0 || bot.enemyDeathTime >= floatTime - kEnemyDeathWait) return false;
     bot.enemyDeathTime = 0;
     if (bot.enemySuicide) BotChatOnEnemySuicide(bot);
-    if (bot.lastKilledPlayer == bot.enemy && BotChatOnKill(bot)) {
+    if (KilledTheEnemy(bot) && BotChatOnKill(bot)) {
         bot.standTime = floatTime + BotChatDelay(bot);
         BotEnterStand(bot, "battle fight: enemy dead");
     } else {

@@ -126,6 +126,9 @@ void BotDeathmatchAI(BotState& bot) {
         CompleteSetup(bot);
     }
     bot.flags &= ~kBotIdealViewSet;
+    // What the bot hears gathers over all the events of one think; a later event must not make it forget an earlier
+    // one.
+    bot.heardClients = 0;
     if (!BotInIntermission(bot)) SenseWorld(bot);
     BotCheckConsoleMessages(bot);
     if (!BotInIntermission(bot) && !BotSpectating(bot)) BotTeamThink(bot);

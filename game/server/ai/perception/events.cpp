@@ -130,7 +130,6 @@ void BotProcessEvents(BotState& bot, const entityState& state) {
     const int eventTime = gameEntities[state.number].eventStartedAt;
     if (handledTime == eventTime) return;
     handledTime = eventTime;
-    bot.heardClients = 0;
 
     const int event = EventOf(state);
     if (IsHeardEvent(event)) {

@@ -11,9 +11,6 @@ constexpr float kShortOrderSeconds = 120;
 /// The distance that an accompanying bot keeps from its team mate.
 constexpr float kAccompanyFormationDist = 112;
 
-/// The action bit of the bot's gesture of assent.
-constexpr int32_t kBotGestureYes = 0x100000;
-
 /// A fraction from 0 to 1.
 float BotRandom();
 /// The bot takes the task from the one who decided it; its announcement falls due within two seconds.

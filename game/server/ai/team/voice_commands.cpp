@@ -136,7 +136,7 @@ void KeepInMind(BotState& bot, int speaker, int wanted, int dropped) {
     char name[kBotNameSize];
     BotTellChat(bot, speaker, "keepinmind", {ClientShortName(speaker, name, sizeof(name))});
     BotVoiceToClient(bot, speaker, "yes");
-    G_SysBotInputAction(bot.client, kBotGestureYes);
+    G_SysBotInputAction(bot.client, BOTACT_AFFIRMATIVE);
 }
 
 void BotVoiceWantOnDefense(BotState& bot, int speaker, int) {

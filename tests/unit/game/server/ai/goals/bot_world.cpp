@@ -119,7 +119,7 @@ STAND_IN bool BotChatOnExit(BotState&) { return false; }
 STAND_IN bool BotChatOnHitNoKill(BotState&) { return false; }
 STAND_IN bool BotChatOnHitSurvived(BotState&) { return false; }
 STAND_IN bool BotChatOnHitWhileTalking(BotState&) { return false; }
-STAND_IN bool BotChatOnKill(BotState&) { return false; }
+STAND_IN bool BotChatOnKill(BotState&) { return World().killChatFires; }
 STAND_IN bool BotChatOnLevelEnd(BotState&) { return false; }
 STAND_IN bool BotChatOnLevelStart(BotState&) { return false; }
 STAND_IN bool BotChatRandom(BotState&) { return false; }

@@ -33,6 +33,9 @@ public:
     /// The weapon numbers that the library was asked about.
     std::vector<int> weaponQueries;
 
+    /// Whether the kill chat fires, where the chat events are stood in for.
+    bool killChatFires = false;
+
     // What the bot did.
     int uses = 0;
     int attacks = 0;

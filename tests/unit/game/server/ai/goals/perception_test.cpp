@@ -30,6 +30,10 @@ TEST(BotEvents, EachEventIsReadOnceAndTeamSoundsSetTheFlags) {
     BotProcessEvents(bot, EventOf(0, EV_GLOBAL_TEAM_SOUND, kTeamSoundBlueFlagTaken, 600));
     EXPECT_EQ(bot.blueFlagStatus, kBotFlagTaken);
     EXPECT_TRUE(bot.flagStatusChanged);
+    // What was heard earlier in the think is kept through the events that follow, and more is added.
+    EXPECT_EQ(bot.heardClients, 1 << 3);
+    BotProcessEvents(bot, EventOf(5, EV_FIRE_WEAPON, 0, 650));
+    EXPECT_EQ(bot.heardClients, (1 << 3) | (1 << 5));
 
     // The same event again, at the same time, changes nothing: not even what the bot heard.
     bot.heardClients = 1 << 3;
@@ -43,6 +47,17 @@ TEST(BotEvents, EachEventIsReadOnceAndTeamSoundsSetTheFlags) {
     BotProcessEvents(bot, EventOf(0, EV_GLOBAL_TEAM_SOUND, kTeamSoundBlueCaptured, 800));
     EXPECT_EQ(bot.redFlagStatus, kBotFlagAtStand);
     EXPECT_EQ(bot.blueFlagStatus, kBotFlagAtStand);
+}
+
+TEST(BotEvents, WhatWasHeardLastsOneThink) {
+    BotWorld world;
+    BotState& bot = world.bot;
+    bot.curPs.pm_type = kPlayerIntermission;
+    bot.aiNode = BotNodeIntermission;
+    bot.heardClients = 1 << 3;
+
+    BotDeathmatchAI(bot);
+    EXPECT_EQ(bot.heardClients, 0);
 }
 
 TEST(BotEvents, AnObituaryCountsDeathsKillsAndSuicides) {
