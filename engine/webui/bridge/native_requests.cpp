@@ -197,6 +197,7 @@ bool IsCommandBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 void RunCommand(std::string_view line) {
     if (line.empty()) return;
     const auto start = std::find_if_not(line.begin(), line.end(), IsCommandBlank);
+    if (start == line.end()) return;
     const auto end = std::find_if(start, line.end(), [](char c) { return IsCommandBlank(c) || c == ';'; });
     const std::string_view word(start, end);
     const bool leaves = std::any_of(std::begin(kLeavingCommands), std::end(kLeavingCommands),
