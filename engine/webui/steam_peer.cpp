@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "abi/game/configstrings.h"
-#include "base/text/numbers.h"
 #include "engine/common/print.h"
 #include "engine/platform/steam/host.h"
 #include "engine/platform/steam/operations.h"
 #include "engine/sound/sound.h"
+#include "engine/webui/bridge/native_requests.h"
 #include "engine/webui/bridge/page_bridge.h"
 #include "engine/webui/bridge/page_events.h"
 #include "engine/webui/steam/steam_data.h"
@@ -40,8 +40,6 @@ constexpr uint32_t kMaxRelayBytes = 1 + kMaxVoiceBytes;
 constexpr uint32_t kMaxPcmBytes = 32768;
 constexpr uint32_t kVoiceRate = 22050;
 
-constexpr size_t kMaxSteamIdDigits = 20;
-
 /// The game server whose session has been accepted, and one that asked before its identity was known; 0 for none.
 struct Peers {
     uint64_t active = 0;
@@ -55,15 +53,11 @@ struct PacketBuffers {
     std::vector<uint8_t> pcm;
 } buffers;
 
-std::optional<uint64_t> ParseSteamId(std::string_view text) {
-    if (text.size() > kMaxSteamIdDigits) return std::nullopt;
-    const std::optional<uint64_t> id = B_ParseUInt64(text);
-    return id && *id != 0 ? id : std::nullopt;
-}
-
 /// The Steam identity of the game server, while in a game on a server that has one.
 std::optional<uint64_t> ServerIdentity() {
-    return CL_InGame() ? ParseSteamId(CL_GameStateText(kConfigServerSteamId)) : std::nullopt;
+    uint64_t server = 0;
+    if (!CL_InGame() || !CL_WebHost_ParseSteamId(CL_GameStateText(kConfigServerSteamId), server)) return std::nullopt;
+    return server;
 }
 
 bool Accept(uint64_t peer) { return SteamProvider_AcceptP2PSession(kSteamP2PClient, peer) == ZARN_STEAM_OK; }

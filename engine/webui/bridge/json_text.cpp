@@ -13,8 +13,6 @@ namespace {
 /// The scratch of one whole piece, and of one bounded piece, with their terminators.
 constexpr size_t kWholePieceBytes = 1536;
 constexpr size_t kBoundedPieceBytes = 4096;
-/// Where a key and a value of a member are escaped.
-constexpr size_t kPairPartBytes = 2048;
 
 /// The UTF-8 line and paragraph separators, which end a line inside a script's string.
 constexpr unsigned char kSeparatorLead = 0xE2;
@@ -189,14 +187,4 @@ void CL_WebHost_JsonAppendf(char* dst, size_t size, const char* format, ...) {
     va_start(args, format);
     AppendPiece(dst, size, kBoundedPieceBytes, false, &fitted, format, args);
     va_end(args);
-}
-
-void CL_WebHost_JsonAppendPair(char* dst, size_t size, const char* key, const char* value, bool* first) {
-    if (!dst || size == 0 || !key || !*key || !first) return;
-    char escapedKey[kPairPartBytes];
-    char escapedValue[kPairPartBytes];
-    CL_WebHost_JsonEscape(key, escapedKey, sizeof(escapedKey));
-    CL_WebHost_JsonEscape(value, escapedValue, sizeof(escapedValue));
-    CL_WebHost_JsonAppendf(dst, size, "%s\"%s\":\"%s\"", *first ? "" : ",", escapedKey, escapedValue);
-    *first = false;
 }

@@ -22,8 +22,6 @@ size_t CL_WebHost_WriteJsonParseLiteral(std::string_view jsonText, char* dst);
 bool CL_WebHost_JsonAppendWhole(char* dst, size_t size, const char* format, ...) ZARN_PRINTF(3, 4);
 /// Appends what fits of the formatted piece.
 void CL_WebHost_JsonAppendf(char* dst, size_t size, const char* format, ...) ZARN_PRINTF(3, 4);
-/// Appends `"key":"value"`, after a comma unless `*first`, and then clears `*first`.
-void CL_WebHost_JsonAppendPair(char* dst, size_t size, const char* key, const char* value, bool* first);
 
 /// A cleared buffer for a script or a list that the page is given, or null when the memory cannot be had: these are
 /// large, and running short of memory fails only the delivery that wanted one.

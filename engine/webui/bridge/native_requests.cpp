@@ -191,15 +191,15 @@ bool HasWritableExtension(std::string_view path) {
 
 // The kinds.
 
+/// A byte that the command line's tokenizer treats as a blank: a space or any control byte.
+bool IsCommandBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
 void RunCommand(std::string_view line) {
     if (line.empty()) return;
-    const size_t start = line.find_first_not_of(" \t\r\n\v\f");
-    if (start == std::string_view::npos) return;
-    std::string_view word = line.substr(start);
-    const size_t end = std::find_if(word.begin(), word.end(),
-                                    [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == ';'; }) -
-                       word.begin();
-    word = word.substr(0, end);
+    const auto start = std::find_if_not(line.begin(), line.end(), IsCommandBlank);
+    if (start == line.end()) return;
+    const auto end = std::find_if(start, line.end(), [](char c) { return IsCommandBlank(c) || c == ';'; });
+    const std::string_view word(start, end);
     const bool leaves = std::any_of(std::begin(kLeavingCommands), std::end(kLeavingCommands),
                                     [&](const char* command) { return B_SameTextNoCase(word, command); });
     if (leaves) CL_WebHost_ForcePauseBrowser();

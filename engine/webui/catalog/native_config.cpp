@@ -461,6 +461,8 @@ constexpr size_t kDemoNameEscapedBytes = 128;
 constexpr int kDefaultDemoProtocol = 91;
 /// A list text this short, with its terminator, holds no entry: "[]" or "{}".
 constexpr int kEmptyListBytes = 3;
+/// A size this small, with its terminator, is no list text at all: the rotation could not write one.
+constexpr int kNoListBytes = 2;
 constexpr char kAvatarBase[] = "asset://steam/avatar/";
 
 /// The account that the server knows the player by, else the one signed in to Steam.
@@ -653,11 +655,11 @@ bool CL_WebHost_StartBackend() {
 
 namespace {
 
-/// A list from the rotation data: its size with the terminator, then the list. Sets `*refused`, when given, for a
-/// list whose buffer could not be had.
-std::unique_ptr<char[]> RotationList(int (*sizeOf)(), bool (*write)(char*, int), bool* refused) {
+/// A list from the rotation data: its size with the terminator, then the list; none for a size of `noList` bytes or
+/// fewer. Sets `*refused`, when given, for a list whose buffer could not be had.
+std::unique_ptr<char[]> RotationList(int (*sizeOf)(), bool (*write)(char*, int), int noList, bool* refused) {
     const int size = sizeOf();
-    if (size <= kEmptyListBytes) return nullptr;  // The rotation's sizes count the terminator.
+    if (size <= noList) return nullptr;
     std::unique_ptr<char[]> list = CL_WebHost_NewText(static_cast<size_t>(size));
     if (!list) {
         if (refused) *refused = true;
@@ -670,11 +672,13 @@ std::unique_ptr<char[]> RotationList(int (*sizeOf)(), bool (*write)(char*, int),
 }  // namespace
 
 std::unique_ptr<char[]> CL_WebHost_FactoryListJson(bool* refused) {
-    return RotationList(Rotation_FactoryListJsonSize, Rotation_FactoryListJson, refused);
+    // An empty catalogue is a list too: the page then offers no factory, not its own placeholder.
+    return RotationList(Rotation_FactoryListJsonSize, Rotation_FactoryListJson, kNoListBytes, refused);
 }
 
 std::unique_ptr<char[]> CL_WebHost_MapListJson() {
-    if (auto list = RotationList(Rotation_MapListJsonSize, Rotation_MapListJson, nullptr)) return list;
+    // An empty map pool is no list: the maps folder then speaks for it.
+    if (auto list = RotationList(Rotation_MapListJsonSize, Rotation_MapListJson, kEmptyListBytes, nullptr)) return list;
     std::unique_ptr<char[]> list(new (std::nothrow) char[kMapListFallbackBytes]());
     if (!list) return nullptr;
     CL_WebHost_ScanMapListJson(list.get(), kMapListFallbackBytes);

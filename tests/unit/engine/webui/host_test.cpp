@@ -709,6 +709,19 @@ TEST_F(WebHost, RawEventsNeedAPlainName) {
     EXPECT_EQ(backend.ScriptsWith("window.EnginePublish('web.ugc.results',d)"), 1);
 }
 
+TEST_F(WebHost, AnEmptyFactoryCatalogueEmptiesThePageFactories) {
+    // No factory file: the rotation's catalogue is empty, and the page must not keep offering its placeholder.
+    Rotation_EnsureLoaded();
+    Rotation_ReloadAll();
+    ASSERT_EQ(Rotation_FactoryListJsonSize(), 3);
+    ShowPage();
+    CL_WebHost_Frame();
+    ASSERT_TRUE(state.page.delivery.bridgeInjected);
+    EXPECT_EQ(backend.ScriptsWith("__blr_set_native_factories(JSON.parse('{}'));"), 1);
+    EXPECT_TRUE(state.page.delivery.factoriesDelivered);
+    EXPECT_GE(backend.ScriptsWith("__blr_commit_native_factories&&"), 1);
+}
+
 TEST_F(WebHost, DeliversLargeFactoriesInPieces) {
     ShowPage();
     const std::string value = "{\"id\":\"" + std::string(5000, 'f') + "\"}";

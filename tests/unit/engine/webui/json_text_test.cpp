@@ -96,13 +96,6 @@ TEST(JsonText, AppendWholeRefusesWhatDoesNotFitOrWasCut) {
     const std::string piece(2000, 'x');
     EXPECT_FALSE(CL_WebHost_JsonAppendWhole(big.data(), big.size(), "%s", piece.c_str()));
     EXPECT_EQ(big[0], '\0');
-
-    char pairs[64] = "";
-    bool first = true;
-    CL_WebHost_JsonAppendPair(pairs, sizeof(pairs), "k\"ey", "v", &first);
-    CL_WebHost_JsonAppendPair(pairs, sizeof(pairs), "n", nullptr, &first);
-    CL_WebHost_JsonAppendPair(pairs, sizeof(pairs), "", "skipped", &first);
-    EXPECT_STREQ(pairs, "\"k\\\"ey\":\"v\",\"n\":\"\"");
 }
 
 TEST(JsonText, SplitsTheTopLevelOfAList) {

@@ -164,6 +164,12 @@ TEST_F(NativeRequests, AGameCommandPausesThePageFirst) {
     EXPECT_FALSE(CL_WebHost_State().page.view.visible);
 }
 
+TEST_F(NativeRequests, AGameCommandAfterControlBytesStillPausesThePage) {
+    // The tokenizer skips every byte up to a space, so this line starts a map as surely as a plain one.
+    Dispatch("cmd\n\x01\x02map q3dm1");
+    EXPECT_FALSE(CL_WebHost_State().page.view.visible);
+}
+
 TEST_F(NativeRequests, AnswersWhatSteamCannotDo) {
     Dispatch("social.saylobby\n");
     EXPECT_EQ(backend.ScriptsWith("bz.unsupported"), 1);
