@@ -55,9 +55,10 @@ std::optional<RaceMarker> CG_ClassifyRaceMarker(const entityState& state) {
     return std::nullopt;
 }
 
-SkinHandle BaseSkinUnder(ModelHandle marker) {
-    if (marker == cgs.media.raceFinishModel) return cgs.media.raceBaseRedSkin;
-    const bool due = marker == cgs.media.raceCheckpointModel && !CG_IsFreeSpectator();
+/// Chosen by the point's own model, which the server gives it, and not by the one that shows the run.
+SkinHandle BaseSkinUnder(ModelHandle pointModel) {
+    if (pointModel == cgs.media.raceFinishModel) return cgs.media.raceBaseRedSkin;
+    const bool due = pointModel == cgs.media.raceCheckpointModel && !CG_IsFreeSpectator();
     return due ? cgs.media.raceBaseBlueSkin : cgs.media.raceBaseNeutralSkin;
 }
 
@@ -69,7 +70,7 @@ bool CG_DrawRaceMarkerEntity(const ClientEntity& entity) {
     if (!marker) return false;
     if (!(state.generic1 & kMarkerWithoutBase) && cgs.media.raceBaseModel) {
         refEntity base = CG_ModelAt(cgs.media.raceBaseModel, entity.drawOrigin - kVecUp * kBaseDepth, kIdentityAxis);
-        base.customSkin = BaseSkinUnder(marker->model);
+        base.customSkin = BaseSkinUnder(CG_GameModel(state.modelindex));
         CG_SysAddEntity(base);
     }
     if (marker->hidden) return true;

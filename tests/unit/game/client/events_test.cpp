@@ -349,6 +349,26 @@ TEST(Race, KeepsTheClockAndTheBestTime) {
     }
 }
 
+TEST(Race, MarksTheNextCheckpointForRunnersOnly) {
+    constexpr int kPoint = 100;
+    for (const bool freeSpectator : {false, true}) {
+        FakeClientEngine engine(kGameRace);
+        engine.SetConfigstring(kConfigModels + 1, "models/flag3/d_flag3.md3");
+        engine.entities = {{.number = kPoint, .eType = ET_GENERAL, .pos = {.trBase = kAhead}, .modelindex = 1}};
+        if (freeSpectator) engine.player.eFlags |= kEntitySpectator;
+        engine.Start();
+        engine.SendEvent(EV_RACE_START, {.otherEntityNum2 = kPoint, .powerups = UINT16_MAX});
+        engine.record = {};
+        engine.Step();
+        // The base keeps the colour of the point that the server placed.
+        EXPECT_TRUE(engine.Drew("domntrl")) << freeSpectator;
+        EXPECT_FALSE(engine.Drew("domblue")) << freeSpectator;
+        EXPECT_EQ(engine.Drew("b_flag3"), !freeSpectator);
+        EXPECT_EQ(engine.Drew("d_flag3"), freeSpectator);
+        EXPECT_EQ(engine.Drew("gfx/2d/race/checkpoint"), !freeSpectator);
+    }
+}
+
 TEST(NameTags, ShowTeammatesButOnlyThePowerupsOfOpponents) {
     FakeClientEngine engine(kGameTeamDeathmatch);
     engine.SetClient(2, "^1A very long name that goes on", kTeamRed);
