@@ -93,6 +93,18 @@ def test_global_fog_thickens_with_distance(start):
     assert distance_to_haze(fogged, FAR) < distance_to_haze(clear, FAR)
 
 
+@pytest.mark.vulkan_open("the Vulkan module's fog and outline passes cover the whole picture for every world view")
+@pytest.mark.parametrize("effect", [{"r_globalFog": 1}, {"r_celShadingWorld": 1, "r_celShadingWorldAlpha": 0.5}],
+                         ids=["fog", "half-dark outlines"])
+def test_a_small_world_view_drawn_over_the_main_one_leaves_the_main_one_as_it_was(start, effect):
+    renderer = yard(start, **effect)
+    alone = renderer.shot()
+    renderer.add("inset", origin=(0, 0, 200), angles=(90, 0, 0), flags=0, area=(70, 0, 30, 30))
+    with_inset = renderer.shot()
+    assert changed_share(alone, with_inset, (0, 40, 60, 100)) == 0
+    assert changed_share(alone, with_inset, (75, 5, 95, 25)) > 0.5
+
+
 def test_the_underwater_view_shows_only_under_water(start):
     renderer = yard(start, r_underwater=1)
     dry = renderer.shot()
