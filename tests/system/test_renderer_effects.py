@@ -21,7 +21,9 @@ POOL_MIDDLE, SLIME = (40, 45, 60, 60), (92, 28, 100, 40)
 SHEET = {"shader": "faded", "color": (0, 0.8, 0), "points": (0, -60, -20, 0, 60, -20, 160, 60, 60, 160, -60, 60)}
 SHEET_VIEW = ((-100, 0, 100), (30, 0, 0))
 SCRIPTS = {**FILES, "scripts/fade.shader": "faded { cull none \n b3map_depthFade 24 0 \n"
-                                            "{ map $whiteimage \n rgbGen vertex \n blendFunc add } }"}
+                                            "{ map $whiteimage \n rgbGen vertex \n blendFunc add } }",
+           # Sorted before the world's opaque surfaces, and lit by dynamic lights.
+           "scripts/early.shader": "early { sort 2.5 \n { map textures/advert.tga } }"}
 
 
 @pytest.fixture
@@ -89,6 +91,18 @@ def test_global_fog_thickens_with_distance(start):
 
     assert changed_share(clear, fogged, FAR) > changed_share(clear, fogged, NEAR)
     assert distance_to_haze(fogged, FAR) < distance_to_haze(clear, FAR)
+
+
+@pytest.mark.vulkan_open("the Vulkan module's fog and outline passes cover the whole picture for every world view")
+@pytest.mark.parametrize("effect", [{"r_globalFog": 1}, {"r_celShadingWorld": 1, "r_celShadingWorldAlpha": 0.5}],
+                         ids=["fog", "half-dark outlines"])
+def test_a_small_world_view_drawn_over_the_main_one_leaves_the_main_one_as_it_was(start, effect):
+    renderer = yard(start, **effect)
+    alone = renderer.shot()
+    renderer.add("inset", origin=(0, 0, 200), angles=(90, 0, 0), flags=0, area=(70, 0, 30, 30))
+    with_inset = renderer.shot()
+    assert changed_share(alone, with_inset, (0, 40, 60, 100)) == 0
+    assert changed_share(alone, with_inset, (75, 5, 95, 25)) > 0.5
 
 
 def test_the_underwater_view_shows_only_under_water(start):
@@ -199,6 +213,25 @@ def test_a_shadow_map_darkens_what_a_model_hides_from_the_light(start, kind):
     assert dark > 6 and light < 2
     assert changed_share(cube, shadowed_cube, SKY) == 0
     # Beside the cube itself, the cube's own shadow darkens the floor.
+    cast = outside(changes(shadowed, shadowed_cube), changes(plain, cube))
+    assert mean(cast)[0] / 255 > 0.001
+    assert sum(ImageStat.Stat(shadowed_cube, cast).mean) < sum(ImageStat.Stat(shadowed, cast).mean) - 15
+
+
+def test_a_model_lit_before_the_world_leaves_the_world_its_shadow(start):
+    """Only the world samples a light's shadow. A model that the light reaches, drawn before the world, must not
+    leave the floor unshadowed."""
+    _, cvars, view, origin, light = SHADOW_KINDS["dynamic-light"]
+    pictures = {}
+    for on in [0, 1]:
+        renderer = start(**{**cvars, "r_dlightMode": 2}, r_dlightShadows=on)
+        renderer.view(*view)
+        renderer.add("light", **light)
+        renderer.add("entity", model="cube.md3", origin=(-100, -200, 48), shader="early")
+        empty = renderer.shot()
+        renderer.add("entity", model="cube.md3", origin=origin, color=(0, 0, 1))
+        pictures[on] = empty, renderer.shot()
+    (plain, cube), (shadowed, shadowed_cube) = pictures[0], pictures[1]
     cast = outside(changes(shadowed, shadowed_cube), changes(plain, cube))
     assert mean(cast)[0] / 255 > 0.001
     assert sum(ImageStat.Stat(shadowed_cube, cast).mean) < sum(ImageStat.Stat(shadowed, cast).mean) - 15

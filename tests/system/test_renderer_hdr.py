@@ -163,6 +163,22 @@ def test_the_framebuffers_that_outlive_a_change_of_level_are_ready_at_once(start
     assert "FBO lifecycle: 2 init attempts, 2 ready, 0 failed, 0 disabled, 0 shutdowns" in report
 
 
+@pytest.mark.parametrize("bloom", [0, 1])
+def test_auto_exposure_adapts_one_step_a_frame_with_or_without_bloom(start_renderer, bloom):
+    """Bloom and the last pass share the frame's exposure: it is measured once a frame, however many passes ask."""
+    renderer = start_renderer("proving", cvars={**PLAIN, **SCENE_LINEAR, "r_glxAutoExposure": 1, "r_bloom": bloom},
+                              files=FILES)
+    renderer.view(*YARD)
+
+    def measured():
+        found = re.search(r"frames (\d+) histogram/(\d+) simple", renderer.run("glxpostprocess"))
+        return int(found[1]) + int(found[2])
+
+    before = measured()
+    renderer.run("frames 10 0")
+    assert measured() - before == 10
+
+
 def test_vulkan_presents_sdr_through_a_surface_without_hdr_formats(start_renderer):
     renderer = start_renderer("proving", cvars={**PLAIN, **HDR_DISPLAY, **SCENE_LINEAR, "r_outputBackend": HDR10},
                               files=FILES, module="vk")

@@ -20,12 +20,14 @@ constexpr float kNarrowestSpot = 5;
 constexpr float kWidestSpot = 170;
 constexpr float kOverbrightScale = 2;
 
-/// The last light that was looked up, in one view of one frame.
+/// The last light that was looked up, in one view of one frame, for the world or for a model: only the world samples
+/// the shadows, and a model lit before the world must not leave the world without them.
 struct ShadowLookup {
     const DynamicLight* light = nullptr;
     int frameCount = -1;
     int viewCount = -1;
     uint32_t generation = 0;
+    bool forWorld = false;
     bool shadowed = false;
     DlightShadowVectors vectors{};
 } lookup;
@@ -138,9 +140,10 @@ bool R_SpotShadowParams(const DynamicLight& light, const SpotShadowRecord& recor
 
 bool R_DlightShadowParams(const DynamicLight& light, DlightShadowVectors& out) {
     const ShadowPlan& plan = backEnd.shadows;
-    const ShadowLookup key = {&light, backEnd.view.frameCount, plan.viewCount, CubeAtlasGeneration()};
+    const ShadowLookup key = {&light, backEnd.view.frameCount, plan.viewCount, CubeAtlasGeneration(),
+                              backEnd.DrawsWorldEntity()};
     if (lookup.light == key.light && lookup.frameCount == key.frameCount && lookup.viewCount == key.viewCount &&
-        lookup.generation == key.generation) {
+        lookup.generation == key.generation && lookup.forWorld == key.forWorld) {
         out = lookup.vectors;
         return lookup.shadowed;
     }

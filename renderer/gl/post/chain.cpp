@@ -199,6 +199,17 @@ void R_NotePostFboState() {
 
 PixelRect R_RenderArea() { return {0, 0, display.config.videoWidth, display.config.videoHeight}; }
 
+PixelRect R_ViewAreaInRender() {
+    const PixelRect& viewport = backEnd.view.viewport;
+    const PixelRect render = R_RenderArea();
+    const int64_t x0 = std::max(viewport.x, 0), y0 = std::max(viewport.y, 0);
+    const int64_t x1 = std::min(static_cast<int64_t>(viewport.x) + viewport.width, static_cast<int64_t>(render.width));
+    const int64_t y1 =
+        std::min(static_cast<int64_t>(viewport.y) + viewport.height, static_cast<int64_t>(render.height));
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+}
+
 bool R_CapturePending() { return R_AnyCapturePending(); }
 
 void R_InitPostProcessing() {

@@ -71,6 +71,8 @@ inline FramebufferRecord& PostRecord(int slot) { return postChain.records[static
 inline FramebufferRecord& CurrentSceneRecord() { return PostRecord(postChain.sceneIndex); }
 /// The render size, with the origin at the bottom left.
 PixelRect R_RenderArea();
+/// The current view's viewport within the render size; empty when nothing of it is left.
+PixelRect R_ViewAreaInRender();
 
 /// The full-screen quad of the 2D projection over the render size.
 void RB_DrawFullscreenQuad(int width, int height);

@@ -104,15 +104,20 @@ bool CanComposite() {
     return CurrentSceneRecord().color && PostRecord(current == kSlotScene ? kSlotOutput : kSlotScene);
 }
 
-/// Draws the effect over the scene with the bound program's parameters set by `setParameters`.
+/// Draws the effect over the view with the bound program's parameters set by `setParameters`. Only the view's own
+/// rectangle is touched: a smaller view drawn over another leaves the other's picture as it was.
 template <typename Setup>
 void Composite(ArbProgram program, bool withDepth, Setup setParameters) {
     const int current = postChain.sceneIndex;
     FramebufferRecord& source = PostRecord(current);
     FramebufferRecord& target = PostRecord(current == kSlotScene ? kSlotOutput : kSlotScene);
+    const PixelRect area = R_ViewAreaInRender();
     {
         const Scoped2D projection;
+        // The scene becomes the target: it takes what lies beside the view as it is.
+        if (current != kSlotScene) FBO_Blit(source, target, GL_NEAREST);
         FBO_Bind(target);
+        GL_Scissor(area);
         RB_SetCopyState();
         GL_BindUnitTexture(kColorUnit, source.color);
         GL_BindUnitTexture(kDepthUnit, withDepth ? static_cast<GLuint>(postChain.sceneDepth) : 0);
@@ -123,7 +128,7 @@ void Composite(ArbProgram program, bool withDepth, Setup setParameters) {
         RB_DisableARBPrograms();
         GL_BindUnitTexture(kDepthUnit, 0);
         GL_SelectTexture(0);
-        if (current == kSlotScene) FBO_Blit(target, source, GL_NEAREST);
+        if (current == kSlotScene) FBO_Blit(target.framebuffer, area, source.framebuffer, area, GL_NEAREST);
         FBO_Bind(PostRecord(kSlotScene));
         postChain.sceneIndex = kSlotScene;
     }
@@ -289,6 +294,7 @@ void RB_WorldCelOutline() {
     const PixelRect render = R_RenderArea();
     const Scoped2D projection;
     FBO_BindScene();
+    GL_Scissor(R_ViewAreaInRender());
     GL_SetCullMode(CullType::kTwoSided);
     GL_State(GLS_DEPTHTEST_DISABLE | kBlendAlpha);
     GL_BindUnitTexture(0, postChain.sceneDepth);

@@ -47,8 +47,10 @@ bool R_SceneLinear() {
            (r_tonemap->integer > 0 || r_colorGrade->integer > 0 || r_outputBackend->integer >= kFirstWideOutput);
 }
 
+/// Once a frame: the passes of one frame share one exposure, and auto exposure adapts by one step a frame.
 void R_UpdateExposure() {
     PostChainState& chain = postChain;
+    if (chain.exposureFrame == renderer.frameCount) return;
     chain.exposureFrame = renderer.frameCount;
     const float base = R_SceneLinear() ? ManualExposure() : 1;
     int width = 0, height = 0;

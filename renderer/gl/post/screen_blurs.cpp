@@ -127,18 +127,6 @@ bool EnsureMotionBlurBuffer() {
     return false;
 }
 
-/// The view's viewport within the render size; empty when nothing of it is left.
-PixelRect BlurArea() {
-    const PixelRect& viewport = backEnd.view.viewport;
-    const PixelRect render = R_RenderArea();
-    const int64_t x0 = std::max(viewport.x, 0), y0 = std::max(viewport.y, 0);
-    const int64_t x1 = std::min(static_cast<int64_t>(viewport.x) + viewport.width, static_cast<int64_t>(render.width));
-    const int64_t y1 =
-        std::min(static_cast<int64_t>(viewport.y) + viewport.height, static_cast<int64_t>(render.height));
-    if (x1 <= x0 || y1 <= y0) return {};
-    return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
-}
-
 void DrawMotionBlur(const Vec2& velocity, const PixelRect& area) {
     const PixelRect render = R_RenderArea();
     const auto width = static_cast<float>(render.width);
@@ -238,7 +226,7 @@ void RB_MotionBlur() {
     if (!EnsureMotionBlurBuffer()) return;
     FBO_ResolvePendingMultisample();
     RB_Ensure2D();
-    const PixelRect area = BlurArea();
+    const PixelRect area = R_ViewAreaInRender();
     if (render.width <= 0 || render.height <= 0 || area.width <= 0 || area.height <= 0) return;
     DrawMotionBlur(velocity, area);
 }
