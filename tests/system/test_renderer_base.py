@@ -10,6 +10,8 @@ from harness.renderer import brightness, changed_share, changes, mean
 from test_renderer_rtx import ray_tracing_driver
 
 NO_WORLD = 0x1
+#: The entity flag of the view weapon: drawn in the nearest part of the depth range.
+DEPTH_HACK = 0x8
 MIDDLE = (48, 48, 52, 52)
 #: Effects that would blur what these tests look at.
 PLAIN = {"r_bloom": 0, "r_csmShadows": 0, "r_staticLights": 0, "r_surfaceLightProxies": 0}
@@ -192,6 +194,18 @@ def test_a_flare_shows_until_something_hides_its_lamp(start_each, cvars):
     renderer.add("entity", model="cube.md3", origin=(362, -958, 128), color=(0, 0, 0))
     renderer.run("frames 3 100")
     assert brightness(renderer.shot(), (56, 48, 59, 52)) < 3
+
+
+def test_a_flare_shines_over_the_view_weapon_beside_its_lamp(start_each):
+    renderer = start_each("proving", r_flares=1, r_fbo=0)
+    renderer.view((340, -1100, 128), (0, 90, 0))
+    # Drawn in the weapon's depth range, just right of the lamp: the flare's glow reaches over it.
+    renderer.add("entity", model="cube.md3", origin=(376, -1000, 128), color=(0, 0, 0), flags=DEPTH_HACK)
+    renderer.run("frames 3 100")
+    beside_lamp = (58, 38, 66, 62)
+    flared = renderer.shot()
+    renderer.set(r_flares=0)
+    assert brightness(flared, beside_lamp) > brightness(renderer.shot(), beside_lamp) + 3
 
 
 def test_sky_and_its_replacements(start_each, renderer_module):

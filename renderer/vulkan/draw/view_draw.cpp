@@ -95,16 +95,17 @@ void BeginView() {
     backEnd.skyDrawn = false;
 }
 
-/// Flares are drawn in window pixels from the bottom left, over the finished view.
+/// Flares are drawn in window pixels from the bottom left, over the finished view. Their quads lie on the near plane,
+/// in front of everything in the depth buffer: whether a flare is hidden, its probe has decided already.
 void DrawFlarePass() {
-    constexpr float kFlareDepthReach = 99999;
+    constexpr float kQuadOnNearPlane = 0, kFarPlane = 1;
     constexpr Matrix4 kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     if (!r_flares->integer || vk.pass_kind == kPassScreenMap || backEnd.hyperspace) return;
     RB_MakeEntityCurrent(kWorldEntityNumber, backEnd.scene.seconds);
     if (!RB_TestFlares()) return;
     const auto [x, y, width, height] = backEnd.view.viewport;
     Backend_LoadProjection(
-        R_OrthoMatrix(float(x), float(x + width), float(y), float(y + height), -kFlareDepthReach, kFlareDepthReach));
+        R_OrthoMatrix(float(x), float(x + width), float(y), float(y + height), kQuadOnNearPlane, kFarPlane));
     Backend_LoadModelView(kIdentity);
     RB_DrawFlares();
     Backend_LoadProjection(backEnd.view.projection);
