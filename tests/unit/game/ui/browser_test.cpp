@@ -226,6 +226,23 @@ TEST_F(Browser, TheSearchStopsAskingOnceItsListIsFull) {
     }
 }
 
+TEST_F(Browser, EveryMatchingPlayerWithAPingListsItsServerAndThePanelPutsKnownSettingsFirst) {
+    AddServer("two", 5, "",
+              "\\zz\\1\\fraglimit\\20\\version\\v\\mapname\\m\\sv_hostname\\Two\\g_gametype\\4\\\\"
+              "3 40 \"^1TAR\"\\0 9 \"startar\"\\1 7 \"Bo\"\\");
+    // A line without its ping is shown, but nobody is looked for in it.
+    AddServer("noping", 5, "", "\\sv_hostname\\y\\\\3  \"Tar\"\\");
+    SetCvar("ui_findPlayer", "^2tar");
+    StartWithItems("onOpen { uiScript RefreshServers }");
+    Run("uiScript FindPlayer");
+    Frame(30);
+    EXPECT_THAT(Column(kUiFeederFoundServers), ElementsAre("two", "two", "2 servers found with player tar"));
+    EXPECT_THAT(Column(kUiFeederServerStatus), ElementsAre("Name", "Address", "Game type", "Map", "version",
+                                                           "fraglimit", "zz", "", "num", "0", "1", "2"));
+    EXPECT_THAT(Column(kUiFeederServerStatus, 3), ElementsAre("Two", "two:1", "4", "m", "v", "20", "1", "", "name",
+                                                              "\"^1TAR\"", "\"startar\"", "\"Bo\""));
+}
+
 TEST_F(Browser, ScriptCommandsTakeHostileArgumentsAsText) {
     configStrings = {{kConfigServerInfo, "\\sv_maxclients\\8"},
                      {kConfigPlayers, "\\n\\Me\\t\\1\\tl\\1"},
