@@ -50,6 +50,8 @@ void ShowProgress() { B_Format(search.progress, "searching %d/%d...", search.nex
 
 void NoteMatches(const NamedServer& server, const ServerStatusRecord& status) {
     for (const ServerStatusRecord::Line& player : status.PlayerLines()) {
+        // Only the lines that carry a ping are searched.
+        if (player[ServerStatusRecord::kPing].empty()) continue;
         char name[kQuotedNameSize];
         B_strncpyz(name, player[ServerStatusRecord::kValue]);
         if (B_FindNoCase(B_StripColors(name), search.wanted) == std::string_view::npos) continue;

@@ -9,6 +9,7 @@
 #include "game/ui/module/feeders.h"
 #include "game/ui/owner_draws/owner_draws.h"
 #include "game/ui/preview/player_preview.h"
+#include "game/ui/screen/text.h"
 #include "tests/support/ui/ui_rig.h"
 
 using testing::Contains;
@@ -226,6 +227,23 @@ TEST_F(Browser, TheSearchStopsAskingOnceItsListIsFull) {
     }
 }
 
+TEST_F(Browser, EveryMatchingPlayerWithAPingListsItsServerAndThePanelPutsKnownSettingsFirst) {
+    AddServer("two", 5, "",
+              "\\zz\\1\\fraglimit\\20\\version\\v\\mapname\\m\\sv_hostname\\Two\\g_gametype\\4\\\\"
+              "3 40 \"^1TAR\"\\0 9 \"startar\"\\1 7 \"Bo\"\\");
+    // A line without its ping is shown, but nobody is looked for in it.
+    AddServer("noping", 5, "", "\\sv_hostname\\y\\\\3  \"Tar\"\\");
+    SetCvar("ui_findPlayer", "^2tar");
+    StartWithItems("onOpen { uiScript RefreshServers }");
+    Run("uiScript FindPlayer");
+    Frame(30);
+    EXPECT_THAT(Column(kUiFeederFoundServers), ElementsAre("two", "two", "2 servers found with player tar"));
+    EXPECT_THAT(Column(kUiFeederServerStatus), ElementsAre("Name", "Address", "Game type", "Map", "version",
+                                                           "fraglimit", "zz", "", "num", "0", "1", "2"));
+    EXPECT_THAT(Column(kUiFeederServerStatus, 3), ElementsAre("Two", "two:1", "4", "m", "v", "20", "1", "", "name",
+                                                              "\"^1TAR\"", "\"startar\"", "\"Bo\""));
+}
+
 TEST_F(Browser, ScriptCommandsTakeHostileArgumentsAsText) {
     configStrings = {{kConfigServerInfo, "\\sv_maxclients\\8"},
                      {kConfigPlayers, "\\n\\Me\\t\\1\\tl\\1"},
@@ -279,6 +297,35 @@ TEST_F(Browser, RunnableNamesFromFilesMustBePlain) {
     UI_FeederSelectRow(kUiFeederMovies, 0);
     Run("uiScript playMovie");
     EXPECT_EQ(executed, "demo \"fine\"\n");
+}
+
+TEST_F(Browser, TheMessageOfTheDayScrollsLeftAndItsBeginningFollowsFromTheRightEdge) {
+    StartWithItems("");
+    B_strncpyz(uiBrowser.motd, "abc");
+    using Shown = std::vector<std::pair<std::string, float>>;
+    std::vector<Shown> frames;
+    for (int frame = 0; frame < 6; ++frame) {
+        Frame();
+        UI_DrawOwnerItem({.rect = {0, 100, 200, 200}, .ownerDraw = kUiMotd, .scale = 0.25f});
+        Shown& shown = frames.emplace_back();
+        for (const Text& text : texts) shown.emplace_back(text.text, text.x);
+    }
+    // Starting at the left edge, the first character goes at once and the rest moves one character's width less
+    // one; then two units a step, until the next character reaches the edge. The beginning follows from the right
+    // edge, 198, and is drawn once it fits inside.
+    using Pair = std::pair<std::string, float>;
+    EXPECT_THAT(frames, ElementsAre(ElementsAre(Pair("bc", 8)), ElementsAre(Pair("bc", 6)), ElementsAre(Pair("bc", 4)),
+                                    ElementsAre(Pair("bc", 2)), ElementsAre(Pair("c", 9)),
+                                    ElementsAre(Pair("c", 7), Pair("a", 190))));
+}
+
+TEST_F(Browser, AClippedTextDrawsWhatEndsInsideItsRightEdge) {
+    StartWithItems("");
+    EXPECT_FALSE(UI_PaintTextClipped(100, 80, 10, 0.25f, kColorWhite, "abcdef"));
+    EXPECT_TRUE(UI_PaintTextClipped(104, 80, 30, 0.25f, kColorWhite, "abc"));
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "ab");
+    EXPECT_EQ(texts[1].text, "abc");
 }
 
 TEST_F(Browser, TheRendererPanelShowsAtMostSixtyFourExtensions) {

@@ -811,6 +811,60 @@ TEST_F(Ui, ColourSlidersSetTheClientGamesColours) {
     EXPECT_EQ(Cvar("cg_screenDamage"), "0x008000ff");
 }
 
+TEST_F(Ui, AForcedModelIsBrightByItsSkinOrByAModelWithoutASkin) {
+    StartWithItems("");
+    struct Case {
+        const char* model;
+        const char* skin;
+        const char* bright;
+    };
+    const Case cases[] = {
+        {"ann", "bright", "1"}, {"ann/Bright", "", "1"}, {"bright", "red", "0"}, {"ann", "", "0"}, {"", "", "0"},
+    };
+    for (const Case& test : cases) {
+        SetCvar("cg_forceEnemyModel", test.model);
+        SetCvar("cg_forceEnemySkin", test.skin);
+        Run("uiScript enemyModelChanged");
+        EXPECT_EQ(Cvar("ui_forceEnemyModelBright"), test.bright) << test.model << " with " << test.skin;
+    }
+    SetCvar("cg_forceTeamSkin", "BRIGHTgreen");
+    Run("uiScript teamModelChanged");
+    EXPECT_EQ(Cvar("ui_forceTeamModelBright"), "1");
+    EXPECT_EQ(Cvar("ui_forceEnemyModelBright"), "0");
+}
+
+TEST_F(Ui, MatchStateFlagsShowTheirItemsOnlyInTheirState) {
+    StartWithItems("");
+    struct Case {
+        OwnerDrawFlags flag;
+        const char* cvar;
+        const char* value;
+        bool shown;
+    };
+    const Case cases[] = {
+        {kUiShowFreeForAll, "g_gametype", "0", true},
+        {kUiShowFreeForAll, "g_gametype", "3", false},
+        {kUiShowNotFreeForAll, "g_gametype", "0", false},
+        {kUiShowNotFreeForAll, "g_gametype", "3", true},
+        {kUiShowLoadout, "cg_loadout", "1", true},
+        {kUiShowLoadout, "cg_loadout", "2", false},
+        {kUiShowNoLoadout, "cg_loadout", "1", false},
+        {kUiShowNoLoadout, "cg_loadout", "0", true},
+        {kUiShowNotIntermission, "ui_intermission", "1", false},
+        {kUiShowNotIntermission, "ui_intermission", "0", true},
+        {kUiShowWarmup, "ui_warmup", "-1", true},
+        {kUiShowWarmup, "ui_warmup", "0", false},
+        {kUiShowNotWarmup, "ui_warmup", "-1", false},
+        {kUiShowNotWarmup, "ui_warmup", "0", true},
+    };
+    for (const Case& test : cases) {
+        SetCvar(test.cvar, test.value);
+        Frame();
+        EXPECT_EQ(UI_IsOwnerDrawShown(test.flag), test.shown)
+            << test.flag << " with " << test.cvar << " " << test.value;
+    }
+}
+
 TEST_F(Ui, TheSummaryListsWhatDiffers) {
     configStrings = {
         {kConfigServerInfo, "\\g_gametype\\3\\timelimit\\0\\mercylimit\\0\\g_gravity\\400\\g_quadDamageFactor\\3"},
