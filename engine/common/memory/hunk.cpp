@@ -1,6 +1,7 @@
 #include "engine/common/memory/hunk.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +73,8 @@ void RewindToMarks() {
 
 void* Hunk_Alloc(size_t size, HunkPreference preference) {
     if (!hunk.base) Com_RaiseError(kErrorFatal, "Hunk_Alloc: Hunk memory system not initialized");
+    // A caller's negative count arrives here wrapped around; say so rather than report a huge request.
+    if (static_cast<ptrdiff_t>(size) < 0) Com_RaiseError(kErrorDrop, "Hunk_Alloc: bad size %i", static_cast<int>(size));
     const size_t rounded = B_AlignUp(size, kAlignment);
     if (size > Room() || rounded > Room())
         Com_RaiseError(kErrorDrop, "Hunk_Alloc failed on %zu", std::max(size, rounded));

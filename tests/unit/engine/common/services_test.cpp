@@ -60,6 +60,11 @@ TEST(Memory, TheHunkRewindsToItsMarkAndRefusesTooMuch) {
     void* temporary = Hunk_AllocateTempMemory(1000);
     EXPECT_THAT(*RaisedError([&] { Hunk_Alloc(room, kHunkAny); }), HasSubstr("Hunk_Alloc failed on"));
     EXPECT_TRUE(RaisedError([] { Hunk_AllocArray<int>(SIZE_MAX / 2); }));
+    constexpr int kNegativeCount = -5;
+    EXPECT_THAT(*RaisedError([] { Hunk_Alloc(static_cast<size_t>(kNegativeCount), kHunkLow); }),
+                HasSubstr("Hunk_Alloc: bad size -5"));
+    // A request for nothing marks the current place and takes no room.
+    EXPECT_EQ(Hunk_Alloc(0, kHunkLow), Hunk_Alloc(0, kHunkLow));
     Hunk_FreeTempMemory(temporary);
     EXPECT_EQ(Hunk_FreeSpace(), room);
 }
