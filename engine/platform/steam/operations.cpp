@@ -319,15 +319,6 @@ int32_t SteamProvider_ResetAllStats(bool achievementsToo) {
     return Call(ZARN_STEAM_CAP_STATS_STORE, &Table::resetAllStats, achievementsToo);
 }
 
-int32_t SteamProvider_ReadRetailJson(const void* value, char* text, uint32_t capacity, uint32_t* length) {
-    if (!Clear(length) || !value || capacity < kMinTextCapacity || !Clear(text)) return ZARN_STEAM_BAD_ARGUMENT;
-    if (!SteamProvider_HasCapabilities(ZARN_STEAM_CAP_RETAIL_JSON)) return ZARN_STEAM_UNAVAILABLE;
-    int32_t result = Call(ZARN_STEAM_CAP_RETAIL_JSON, &Table::readRetailJson, value, text, capacity, length);
-    if (result == ZARN_STEAM_OK && (*length >= capacity || text[*length])) result = ZARN_STEAM_FAILED;
-    if (result != ZARN_STEAM_OK) Clear(text, length);
-    return result;
-}
-
 // Peer to peer
 
 int32_t SteamProvider_SendP2PPacket(int32_t kind, uint64_t steamId, const void* data, uint32_t size, uint32_t sendType,

@@ -84,8 +84,6 @@ int32_t SteamProvider_GetUserStatInt(uint64_t steamId, const char* name, int32_t
 int32_t SteamProvider_GetUserAchievement(uint64_t steamId, const char* name, uint32_t* achieved, uint32_t* unlockTime);
 int32_t SteamProvider_GetAchievementDisplayAttribute(const char* name, const char* key, char* text, uint32_t capacity);
 int32_t SteamProvider_ResetAllStats(bool achievementsToo);
-/// The text is terminated on success and empty otherwise. Never ZARN_STEAM_UNSUPPORTED.
-int32_t SteamProvider_ReadRetailJson(const void* value, char* text, uint32_t capacity, uint32_t* length);
 
 // Peer to peer. The kind is a ZarnSteamP2PKind.
 int32_t SteamProvider_SendP2PPacket(int32_t kind, uint64_t steamId, const void* data, uint32_t size, uint32_t sendType,

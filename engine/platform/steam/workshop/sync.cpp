@@ -108,7 +108,10 @@ void Workshop_ScheduleSync(bool restartAllowed, int delay) {
     scheduled = request;
 }
 
-void Workshop_HoldSync() { scheduled = {After(kPeriodicCheckMsec), /*restartAllowed=*/true, /*periodic=*/true}; }
+/// A sync that was asked for in the meantime, for instance by an event during the last one, goes first.
+void Workshop_HoldSync() {
+    if (!scheduled) scheduled = {After(kPeriodicCheckMsec), /*restartAllowed=*/true, /*periodic=*/true};
+}
 
 }  // namespace
 
@@ -128,7 +131,10 @@ void Workshop_RunDueSync(int now) {
     if (Workshop_ConnectionIsDownloading()) return;
 
     const SyncResult result = Workshop_SyncSubscriptions(scheduled->restartAllowed);
-    if (result == SyncResult::kComplete) Workshop_HoldSync();
+    if (result == SyncResult::kComplete) {
+        scheduled.reset();
+        Workshop_HoldSync();
+    }
     if (result == SyncResult::kFailed && scheduled) scheduled->deadline = After(kRetryAfterFailureMsec);
 }
 

@@ -94,7 +94,9 @@ DWORD WINAPI WasapiFeeder::SNDDMA_WasapiThread(void* feeder) {
 void WasapiFeeder::Run() {
     const ProAudioScope priority;
     if (priority.Complaint()) complaints_.push_back(priority.Complaint());
-    running_ = StartPlayback();
+    // Set before the device is touched, so that a device that goes away meanwhile still ends the thread.
+    running_ = true;
+    if (!StartPlayback()) running_ = false;
     SetEvent(startedEvent_.get());
 
     while (running_ && WaitForSingleObject(BufferEvent(), INFINITE) == WAIT_OBJECT_0 && running_) FeedOnce();

@@ -97,16 +97,9 @@ TEST_F(SteamHost, ChecksArgumentsFirstAndDistrustsTexts) {
     EXPECT_EQ(SteamProvider_SendP2PPacket(3, 1, "", 1, 0, 0), ZARN_STEAM_UNAVAILABLE);
 
     steam->items[1].folder = "long";
-    steam->table.readRetailJson = [](const void*, char* out, uint32_t capacity, uint32_t* length) -> int32_t {
-        std::fill_n(out, capacity, '1');
-        *length = capacity;
-        return ZARN_STEAM_OK;
-    };
     SteamProvider_Startup(kSteamModeGameServer);
     char text[4];
     EXPECT_EQ(SteamProvider_GetItemInstallInfo(1, text, sizeof(text), nullptr, nullptr), ZARN_STEAM_FAILED);
-    EXPECT_STREQ(text, "");
-    EXPECT_EQ(SteamProvider_ReadRetailJson(&size, text, sizeof(text), &size), ZARN_STEAM_FAILED);
     EXPECT_STREQ(text, "");
 }
 

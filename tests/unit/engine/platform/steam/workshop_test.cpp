@@ -1,4 +1,5 @@
 #include <fstream>
+#include <utility>
 
 #include "engine/common/files/files.h"
 #include "tests/unit/engine/platform/steam/steam_fixture.h"
@@ -53,6 +54,27 @@ TEST_F(Workshop, MountsSubscribedItemsAsTheyArrive) {
     AddItem(4, kReady);
     RunFrameAfter(30000);
     EXPECT_TRUE(IsMounted(4));
+}
+
+FakeSteam* eventfulSteam = nullptr;
+decltype(ZarnSteamProvider::getSubscribedItems) listSubscribed = nullptr;
+
+/// Lists the items, and tells of a new one while it is at it.
+int32_t ListAndAnnounce(uint64_t* ids, uint32_t capacity, uint32_t* count) {
+    const int32_t result = listSubscribed(ids, capacity, count);
+    eventfulSteam->Send(ZARN_STEAM_EVENT_ITEM_INSTALLED, ZARN_STEAM_OK, 2);
+    return result;
+}
+
+TEST_F(Workshop, AnEventDuringTheFirstSyncIsNotPutOffByThePeriodicCheck) {
+    AddItem(1, kReady);
+    eventfulSteam = steam;
+    listSubscribed = std::exchange(steam->table.getSubscribedItems, ListAndAnnounce);
+    Start();
+    steam->table.getSubscribedItems = listSubscribed;
+    AddItem(2, kReady);
+    RunFrameAfter(1);
+    EXPECT_TRUE(IsMounted(2));
 }
 
 TEST_F(Workshop, MountsTheFirst256) {
