@@ -116,4 +116,33 @@ TEST(RtxStartUpBlock, AStartThatKeepsTheWindowLeavesTheStartUpSettingsAlone) {
     vk_set_hooks(vk_default_hooks());
 }
 
+std::set<std::string> commands;
+
+std::set<std::string> CommandsOf(const vk_backend_hooks& hooks) {
+    RefImport table{};
+    table.Cvar_Get = CvarGet;
+    table.SetCvarForced = [](const char*, const char*) {};
+    table.SetCvarValidation = [](CvarRecord*, const char*, const char*, CvarValidation) {};
+    table.SetCvarHelpText = [](CvarRecord*, const char*) {};
+    table.SetCvarGroup = [](CvarRecord*, CvarGroup) {};
+    table.GetCvarString = [](const char*) { return ""; };
+    table.Cmd_AddCommand = [](const char* name, void (*)()) { commands.insert(name); };
+    R_AttachEngine(table);
+    vk_set_hooks(hooks);
+    commands.clear();
+    R_RegisterCvarsAndCommands();
+    vk_set_hooks(vk_default_hooks());
+    return commands;
+}
+
+TEST(RtxStartUpBlock, TheTracerOffersItsCommandsButNoTestLights) {
+    const std::set<std::string> expected = {
+        "imagelist",           "shaderlist",    "skinlist",       "modellist",     "screenshot",
+        "screenshotPNG",       "screenshotTGA", "screenshotJPEG", "screenshotBMP", "gfxinfo",
+        "r_staticLightReload", "advertlist",    "vkinfo",
+    };
+    EXPECT_EQ(CommandsOf(rtx_backend_hooks()), expected);
+    EXPECT_TRUE(CommandsOf(vk_default_hooks()).contains("r_dlightTest"));
+}
+
 }  // namespace
