@@ -34,7 +34,10 @@ std::set<std::string> Registered(int window_width) {
     return registered;
 }
 
-TEST(RtxStartUpBlock, AStartThatKeepsTheWindowLeavesTheStartUpSettingsAlone) {
+std::set<std::string> commands;
+
+/// An engine that keeps the cvars it is asked for and notes the commands added.
+void AttachRecordingEngine() {
     RefImport table{};
     table.Cvar_Get = CvarGet;
     table.SetCvarForced = [](const char*, const char*) {};
@@ -42,8 +45,12 @@ TEST(RtxStartUpBlock, AStartThatKeepsTheWindowLeavesTheStartUpSettingsAlone) {
     table.SetCvarHelpText = [](CvarRecord*, const char*) {};
     table.SetCvarGroup = [](CvarRecord*, CvarGroup) {};
     table.GetCvarString = [](const char*) { return ""; };
-    table.Cmd_AddCommand = [](const char*, void (*)()) {};
+    table.Cmd_AddCommand = [](const char* name, void (*)()) { commands.insert(name); };
     R_AttachEngine(table);
+}
+
+TEST(RtxStartUpBlock, AStartThatKeepsTheWindowLeavesTheStartUpSettingsAlone) {
+    AttachRecordingEngine();
     vk_set_hooks(rtx_backend_hooks());
 
     const std::set<std::string> first = Registered(0);
@@ -116,18 +123,8 @@ TEST(RtxStartUpBlock, AStartThatKeepsTheWindowLeavesTheStartUpSettingsAlone) {
     vk_set_hooks(vk_default_hooks());
 }
 
-std::set<std::string> commands;
-
 std::set<std::string> CommandsOf(const vk_backend_hooks& hooks) {
-    RefImport table{};
-    table.Cvar_Get = CvarGet;
-    table.SetCvarForced = [](const char*, const char*) {};
-    table.SetCvarValidation = [](CvarRecord*, const char*, const char*, CvarValidation) {};
-    table.SetCvarHelpText = [](CvarRecord*, const char*) {};
-    table.SetCvarGroup = [](CvarRecord*, CvarGroup) {};
-    table.GetCvarString = [](const char*) { return ""; };
-    table.Cmd_AddCommand = [](const char* name, void (*)()) { commands.insert(name); };
-    R_AttachEngine(table);
+    AttachRecordingEngine();
     vk_set_hooks(hooks);
     commands.clear();
     R_RegisterCvarsAndCommands();
