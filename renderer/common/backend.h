@@ -55,6 +55,8 @@ const char* Backend_Name();
 void R_Init();
 /// Rows that replace those of the same name in the table of cvars.
 std::span<const CvarRow> Backend_ChangedCvars();
+/// Whether the module offers the test lights of the command "r_dlightTest".
+bool Backend_OffersTestLights();
 /// Adds the module's own commands and cvars.
 void Backend_RegisterSettings();
 /// The command "gfxinfo".

@@ -15,6 +15,7 @@ namespace {
 struct ConsoleCommand {
     const char* name;
     void (*handler)();
+    bool testLights = false;  ///< Offered only by a module with test lights.
 };
 
 constexpr ConsoleCommand kCommands[] = {
@@ -29,17 +30,23 @@ constexpr ConsoleCommand kCommands[] = {
     {"screenshotJPEG", R_ScreenshotCommand},
     {"screenshotBMP", R_ScreenshotCommand},
     {"gfxinfo", R_GfxInfoCommand},
-    {"r_dlightTest", R_DlightTest_f},
+    {"r_dlightTest", R_DlightTest_f, true},
     {"r_staticLightReload", R_StaticLightReload_f},
 };
+
+bool Offered(const ConsoleCommand& command) { return !command.testLights || Backend_OffersTestLights(); }
 
 }  // namespace
 
 void R_RegisterCvarsAndCommands() {
-    for (const auto& [name, handler] : kCommands) services.Cmd_AddCommand(name, handler);
+    for (const ConsoleCommand& command : kCommands) {
+        if (Offered(command)) services.Cmd_AddCommand(command.name, command.handler);
+    }
     R_RegisterCommonCvars();
 }
 
 void R_RemoveCommands() {
-    for (const ConsoleCommand& command : kCommands) services.RemoveCommand(command.name);
+    for (const ConsoleCommand& command : kCommands) {
+        if (Offered(command)) services.RemoveCommand(command.name);
+    }
 }

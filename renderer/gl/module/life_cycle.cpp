@@ -139,6 +139,7 @@ BackendTraits Backend_Traits() {
 const char* Backend_Name() { return "glx"; }
 
 std::span<const CvarRow> Backend_ChangedCvars() { return {}; }
+bool Backend_OffersTestLights() { return true; }
 
 void Backend_RegisterSettings() { GLX_Register(); }
 

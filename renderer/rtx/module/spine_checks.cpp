@@ -146,6 +146,7 @@ vk_backend_hooks ModuleHooks() {
     hooks.note_passes_end = RB_FrameGraphEnd;
     hooks.register_settings = rtx_register_settings;
     hooks.changed_settings = rtx_changed_rows;
+    hooks.offers_test_lights = false;
     hooks.vk_info = rtx_vk_info;
     hooks.gfx_info = rtx_gfx_info;
     hooks.gamma_info = rtx_gamma_info;

@@ -27,7 +27,6 @@ constexpr float kDefaultEffectRadiusScale = 1.2f;
 constexpr float kMinEffectRadiusScale = 0.1f, kMaxEffectRadiusScale = 4;
 constexpr float kRtRadiansPerDegree = 3.14159265358979f / 180;
 constexpr float kRadiansPerNormalStep = 2 * 3.14159265358979f / 255;
-constexpr int kMaxMd3Lod = 2;
 
 /// The quad of sprites and beams: two triangles over its four corners.
 constexpr uint32_t kQuadIndices[] = {0, 1, 3, 3, 1, 2};

@@ -74,6 +74,7 @@ constexpr vk_backend_hooks kPlainHooks = {
     .note_passes_end = [](bool) {},
     .register_settings = [] {},
     .changed_settings = vk_changed_rows,
+    .offers_test_lights = true,
     .vk_info = R_VkInfo_f,
     .create_module_objects = [] {},
     .destroy_module_objects = [] {},

@@ -230,6 +230,8 @@ struct vk_backend_hooks {
     void (*register_settings)();
     /// The shared settings that the module registers with rows of its own, or does not offer.
     std::span<const CvarRow> (*changed_settings)();
+    /// Whether the command "r_dlightTest" is offered.
+    bool offers_test_lights;
     /// The command "vkinfo".
     void (*vk_info)();
     /// The module's own device objects: made after the shader modules, destroyed once the device is idle.

@@ -7,6 +7,7 @@
 #include "renderer/vulkan/module/hooks.h"
 
 std::span<const CvarRow> Backend_ChangedCvars() { return vk_hooks().changed_settings(); }
+bool Backend_OffersTestLights() { return vk_hooks().offers_test_lights; }
 
 void Backend_RegisterSettings() {
     R_RegisterCvars(vk_settings_rows());

@@ -16,6 +16,7 @@ BackendTraits Backend_Traits() { return testBackend.traits; }
 const char* Backend_Name() { return "test"; }
 
 std::span<const CvarRow> Backend_ChangedCvars() { return {}; }
+bool Backend_OffersTestLights() { return true; }
 void Backend_RegisterSettings() {}
 
 void Backend_BeginImages() { testBackend.textures.clear(); }

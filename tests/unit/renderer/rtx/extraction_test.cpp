@@ -146,6 +146,47 @@ TEST_F(RtExtraction, TheInstanceBudgetFollowsThePreset) {
     EXPECT_EQ(vk_rt_instance_budget(0.5f), 768u);
 }
 
+TEST_F(RtExtraction, TheEffectModeAndTheMarksSettingChooseTheEffects) {
+    // The shaders of two world surfaces serve the polygons.
+    map.AddFloor("marks/burn", {}, 8);
+    map.AddFloor("effects/smoke", {}, 8);
+    map.models[0].surfaces = {0, static_cast<int>(map.surfaces.size())};
+    Load();
+    Shader& burn = *world->models[0].surfaces[0].shader;
+    Shader& smoke = *world->models[0].surfaces[1].shader;
+    burn.sort = kSortDecal;
+    smoke.sort = kSortBlend;
+    const ShaderHandle decal = burn.index, plain = smoke.index;
+    std::vector<SceneEntity> entities(2);
+    static_cast<refEntity&>(entities[0]) = EntityAt({50, 0, 0}, kRefSprite);
+    static_cast<refEntity&>(entities[1]) = EntityAt({0, 0, 0}, kRefBeam);
+    entities[1].oldOrigin = {100, 0, 0};
+    const PolyVertex corners[3] = {{{0, 0, 0}, {0, 0}, {}}, {{10, 0, 0}, {1, 0}, {}}, {{0, 10, 0}, {0, 1}, {}}};
+    std::vector<ScenePoly> polygons(2);
+    for (ScenePoly& polygon : polygons) polygon.kind = SK_POLYGON, polygon.vertices = corners;
+    polygons[0].shader = decal;
+    polygons[1].shader = plain;
+    const vk_rt_dynamic_scene scene{
+        .entities = entities, .polygons = polygons, .hasPolygonList = true, .view = {{}, kIdentityAxis}};
+
+    struct Case {
+        const char* effects;
+        const char* marks;
+        int expected;  ///< Sprites and beams, then polygons.
+    };
+    constexpr Case kCases[] = {
+        {"0", "1", 1},                 // only the decal
+        {"0", "0", 0}, {"1", "1", 3},  // the sprite, the beam and the decal
+        {"1", "0", 2}, {"2", "0", 4},  // every polygon
+    };
+    for (const Case& c : kCases) {
+        SetCvar("rtx_rt_dynamic_effects", c.effects);
+        SetCvar("rtx_rt_marks_enable", c.marks);
+        ASSERT_TRUE(vk_rt_extract_dynamic(geometry, scene, 1));
+        EXPECT_EQ(geometry.effectCount, c.expected) << "effects " << c.effects << ", marks " << c.marks;
+    }
+}
+
 TEST_F(RtExtraction, SkeletalModelsAreTracedInTheirPoseWhereTheyStand) {
     const ModelHandle iqm = Register("m.iqm", MakeIqm());
     ASSERT_EQ(R_ModelForHandle(iqm).kind, ModelKind::kIqm);

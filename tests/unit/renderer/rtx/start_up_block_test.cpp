@@ -34,7 +34,10 @@ std::set<std::string> Registered(int window_width) {
     return registered;
 }
 
-TEST(RtxStartUpBlock, AStartThatKeepsTheWindowLeavesTheStartUpSettingsAlone) {
+std::set<std::string> commands;
+
+/// An engine that keeps the cvars it is asked for and notes the commands added.
+void AttachRecordingEngine() {
     RefImport table{};
     table.Cvar_Get = CvarGet;
     table.SetCvarForced = [](const char*, const char*) {};
@@ -42,8 +45,12 @@ TEST(RtxStartUpBlock, AStartThatKeepsTheWindowLeavesTheStartUpSettingsAlone) {
     table.SetCvarHelpText = [](CvarRecord*, const char*) {};
     table.SetCvarGroup = [](CvarRecord*, CvarGroup) {};
     table.GetCvarString = [](const char*) { return ""; };
-    table.Cmd_AddCommand = [](const char*, void (*)()) {};
+    table.Cmd_AddCommand = [](const char* name, void (*)()) { commands.insert(name); };
     R_AttachEngine(table);
+}
+
+TEST(RtxStartUpBlock, AStartThatKeepsTheWindowLeavesTheStartUpSettingsAlone) {
+    AttachRecordingEngine();
     vk_set_hooks(rtx_backend_hooks());
 
     const std::set<std::string> first = Registered(0);
@@ -114,6 +121,25 @@ TEST(RtxStartUpBlock, AStartThatKeepsTheWindowLeavesTheStartUpSettingsAlone) {
 
     display.config.videoWidth = 0;
     vk_set_hooks(vk_default_hooks());
+}
+
+std::set<std::string> CommandsOf(const vk_backend_hooks& hooks) {
+    AttachRecordingEngine();
+    vk_set_hooks(hooks);
+    commands.clear();
+    R_RegisterCvarsAndCommands();
+    vk_set_hooks(vk_default_hooks());
+    return commands;
+}
+
+TEST(RtxStartUpBlock, TheTracerOffersItsCommandsButNoTestLights) {
+    const std::set<std::string> expected = {
+        "imagelist",           "shaderlist",    "skinlist",       "modellist",     "screenshot",
+        "screenshotPNG",       "screenshotTGA", "screenshotJPEG", "screenshotBMP", "gfxinfo",
+        "r_staticLightReload", "advertlist",    "vkinfo",
+    };
+    EXPECT_EQ(CommandsOf(rtx_backend_hooks()), expected);
+    EXPECT_TRUE(CommandsOf(vk_default_hooks()).contains("r_dlightTest"));
 }
 
 }  // namespace
