@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "base/text/text.h"
 #include "game/server/ai/bot_brain.h"
 #include "game/server/ai/chat/chat_contexts.h"
 #include "game/server/ai/chat/client_names.h"
+#include "game/server/ai/team/task_preferences.h"
 #include "tests/unit/game/server/ai/fake_bot_library.h"
 
 namespace {
@@ -87,6 +89,18 @@ TEST_F(TypedOrders, AnEnemyCannotOrderLeadOrSpendWaypoints) {
     EXPECT_STREQ(bot.checkpoints->name, "here");
     EXPECT_FLOAT_EQ(bot.checkpoints->goal.origin.z, 30.5f);
     BotReleaseWaypoints(bot.checkpoints);
+}
+
+TEST_F(TypedOrders, TheLeaderKeepsInMindOnlyATeamMatesTaskPreference) {
+    B_strncpyz(bot.teamLeader, "Player1");
+    Order("Player2", "I will defend", kMsgTaskPreference, kSubTaskDefence, {});
+    EXPECT_EQ(BotTaskPreference(2), 0);
+    EXPECT_TRUE(library.chats.empty());
+
+    Order("Player0", "I will defend", kMsgTaskPreference, kSubTaskDefence, {});
+    EXPECT_EQ(BotTaskPreference(0), kTaskPrefersDefence);
+    ASSERT_FALSE(library.chats.empty());
+    EXPECT_EQ(library.chats.back().type, "keepinmind");
 }
 
 TEST_F(TypedOrders, UnknownNamesChangeNothing) {
