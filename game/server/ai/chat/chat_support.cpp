@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "abi/game/player_state.h"
 #include "base/text/text.h"
 #include "game/server/ai/bot_brain.h"
@@ -91,14 +93,9 @@ const char* BotPickOpponentName(const BotState& bot) {
         if (client != bot.client && BotSlotIsActivePlayer(client) && !BotOnSameTeam(bot, client))
             opponents[count++] = client;
     }
-    int pick = 0;
-    int countdown = static_cast<int>(BotRandom() * static_cast<float>(count));
-    for (int i = 0; i < count; ++i) {
-        if (--countdown <= 1) {
-            pick = opponents[i];
-            break;
-        }
-    }
+    // Each opponent is as likely as the next; slot 0 when there is nobody to name.
+    const int drawn = static_cast<int>(BotRandom() * static_cast<float>(count));
+    const int pick = count ? opponents[std::min(drawn, count - 1)] : 0;
     return ShortNameInto(pick, name);
 }
 

@@ -194,7 +194,8 @@ int ChangedPreference(int preference, int subtype) {
 }
 
 void TaskPreference(BotState& bot, const ChatMatch& match) {
-    if (!BotIsTeamLeader(bot)) return;
+    // The leader plans for its own team: what an enemy wants is none of its business.
+    if (!BotIsTeamLeader(bot) || !SenderIsTeammate(bot, match)) return;
     const int sender = Sender(match);
     if (sender < 0) return;
     BotSetTaskPreference(sender, ChangedPreference(BotTaskPreference(sender), match.subtype));

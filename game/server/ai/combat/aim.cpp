@@ -264,11 +264,12 @@ void BotAimEnemy(BotState& bot) {
         AimAtObject(bot, enemy);
         return;
     }
-    AimTraits traits = TraitsFor(bot);
-    if (traits.skill > kPatientAimSkill) {
+    // Whether a bot takes its time is its nature as a marksman, whatever gun it holds.
+    if (BotTraitShare(bot, kTraitAimSkill) > kPatientAimSkill) {
         const float wait = BotTraitShare(bot, kTraitReactionTime) * 0.5f;
         if (bot.enemySightTime > floatTime - wait || bot.teleportTime > floatTime - wait) return;
     }
+    AimTraits traits = TraitsFor(bot);
     WeaponInfo weapon;
     if (!BotHeldWeaponDetails(bot, weapon)) {
         bot.weaponNum = kWeaponMachineGun;

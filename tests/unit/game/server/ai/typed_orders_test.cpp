@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
+#include "base/text/text.h"
 #include "game/server/ai/bot_brain.h"
 #include "game/server/ai/chat/chat_contexts.h"
+#include "game/server/ai/chat/chat_events.h"
 #include "game/server/ai/chat/client_names.h"
+#include "game/server/ai/team/task_preferences.h"
 #include "tests/unit/game/server/ai/fake_bot_library.h"
 
 namespace {
@@ -89,6 +93,18 @@ TEST_F(TypedOrders, AnEnemyCannotOrderLeadOrSpendWaypoints) {
     BotReleaseWaypoints(bot.checkpoints);
 }
 
+TEST_F(TypedOrders, TheLeaderKeepsInMindOnlyATeamMatesTaskPreference) {
+    B_strncpyz(bot.teamLeader, "Player1");
+    Order("Player2", "I will defend", kMsgTaskPreference, kSubTaskDefence, {});
+    EXPECT_EQ(BotTaskPreference(2), 0);
+    EXPECT_TRUE(library.chats.empty());
+
+    Order("Player0", "I will defend", kMsgTaskPreference, kSubTaskDefence, {});
+    EXPECT_EQ(BotTaskPreference(0), kTaskPrefersDefence);
+    ASSERT_FALSE(library.chats.empty());
+    EXPECT_EQ(library.chats.back().type, "keepinmind");
+}
+
 TEST_F(TypedOrders, UnknownNamesChangeNothing) {
     Order("Nobody", "entered the game", kMsgEnteredGame, 0, {});
     Order("Player0", "Nobody stops leading", kMsgStopTeamLeader, 0, {{kVarTeammate, "Nobody"}});
@@ -125,6 +141,16 @@ TEST_F(TypedOrders, VoiceOrdersComeOnlyFromTeamMatesAndNeverToEveryone) {
     ASSERT_FALSE(library.commands.empty());
     EXPECT_EQ(library.commands.back(), "votell 0 yes");
     EXPECT_EQ(library.chats.back().type, "keepinmind");
+}
+
+struct ChatNames : TypedOrders {
+    ChatNames() : TypedOrders(kGameFreeForAll) { library.AddPlayer(kTeamFree); }
+};
+
+TEST_F(ChatNames, EveryOpponentMayBeNamed) {
+    std::set<std::string> named;
+    for (int i = 0; i < 300; ++i) named.insert(BotPickOpponentName(bot));
+    EXPECT_EQ(named, (std::set<std::string>{"Player0", "Player2", "Player3"}));
 }
 
 struct TeamLeaders : TypedOrders {

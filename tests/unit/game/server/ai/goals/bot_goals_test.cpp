@@ -394,4 +394,29 @@ TEST(BotAim, AnEnemySeenOnceStillGivesAFiniteAim) {
     EXPECT_NEAR(world.bot.idealViewAngles[kYaw], B_VecToYaw(Vec3{300, 40, 0}), 1);
 }
 
+TEST(BotAim, OnlyAGenerallySkilledMarksmanWaitsBeforeAiming) {
+    struct Case {
+        float generalSkill;
+        float rocketSkill;
+        bool aims;
+    };
+    for (const Case& c : {Case{1, 0.5f, false}, Case{0.5f, 1, true}}) {
+        BotWorld world;
+        world.AddPlayer(1, {300, 40, 0});
+        world.bot.enemy = 1;
+        world.bot.enemySightTime = floatTime;
+        world.bot.weaponNum = kWeaponRocketLauncher;
+        world.weapon.valid = 1;
+        world.weapon.speed = 900;
+        world.traits[kTraitReactionTime] = 1;
+        world.traits[kTraitAimSkill] = c.generalSkill;
+        world.traits[kTraitRocketLauncherSkill] = c.rocketSkill;
+        world.traits[kTraitRocketLauncherAccuracy] = 1;
+        const Vec3 untouched = {1, 2, 3};
+        world.bot.idealViewAngles = untouched;
+        BotAimEnemy(world.bot);
+        EXPECT_EQ(world.bot.idealViewAngles != untouched, c.aims) << "general skill " << c.generalSkill;
+    }
+}
+
 }  // namespace
