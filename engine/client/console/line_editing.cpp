@@ -47,6 +47,7 @@ int EditLine_CharacterStep(const EditLine& line, int position, int direction) {
 }
 
 int EditLine_WordStep(const EditLine& line, int position, int direction) {
+    const int start = position;
     const auto skip = [&](bool blanks) {
         if (direction < 0) {
             while (position > 0 && (line.text[position - 1] == ' ') == blanks) --position;
@@ -57,7 +58,8 @@ int EditLine_WordStep(const EditLine& line, int position, int direction) {
     skip(true);
     skip(false);
     if (direction > 0) skip(true);
-    return position == 0 && EditLine_IsCommand(line) ? 1 : position;
+    // A step that arrives at the start of a command stops after its slash, but one from the start stays there.
+    return position == 0 && start > 0 && EditLine_IsCommand(line) ? 1 : position;
 }
 
 TextRange EditLine_View(const EditLine& line) {

@@ -258,6 +258,8 @@ TEST_F(Console, EditingKeysLeaveTheLineAsExpected) {
          "E",
          "echo Etat"},
         {"/map q3dm1", {{kKeyLeftArrow, {kKeyCtrl}}, {kKeyLeftArrow, {kKeyCtrl}}}, "x", "/xmap q3dm1"},
+        // From the very start there is nowhere further left to go.
+        {"/map q3dm1", {{kKeyHome}, {kKeyLeftArrow, {kKeyCtrl}}}, "x", "x/map q3dm1"},
         {"ab cd", {{kKeyRightArrow, {kKeyCtrl}}, {kKeyLeftArrow, {kKeyCtrl}}}, "x", "ab xcd"},
         {"ab cd", {{kKeyHome, {kKeyShift}}}, "x", "x"},
         {"ab cd", {{kKeyLeftArrow, {kKeyShift}}, {kKeyLeftArrow, {kKeyShift}}, {kKeyLeftArrow}}, "x", "ab xcd"},
