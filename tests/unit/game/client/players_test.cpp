@@ -5,6 +5,7 @@
 #include "abi/game/powerups.h"
 #include "abi/game/weapons.h"
 #include "game/client/effects/local_entity.h"
+#include "game/client/players/body_motion.h"
 #include "game/client/prediction/collision.h"
 #include "game/client/state/state.h"
 #include "game/shared/animation.h"
@@ -113,6 +114,60 @@ TEST(ClientInfo, LowMemoryKeepsTheBorrowedModelForGood) {
     EXPECT_TRUE(engine.Printed("Memory is low. Using deferred model.\n"));
     EXPECT_FALSE(cgs.clients[2].deferred);
     EXPECT_EQ(cgs.clients[2].legsModelHandle, ModelHandle(engine, kDefaultPlayerModel, "lower"));
+}
+
+/// The animation file of the second model, with `lines` of the 31 animations. The torso's gesture plays backwards at a
+/// rate of 0, the legs' crouched walk at 15 a second; the rest step 10 frames apart at 20 a second.
+std::string AnimationLines(int lines) {
+    std::string text = "footsteps mech\n";
+    for (int i = 0; i < lines; ++i) {
+        if (i == kTorsoGesture) {
+            text += "60 -5 0 0\n";
+        } else if (i == kLegsCrouchWalk) {
+            text += "130 10 0 15\n";
+        } else {
+            text += std::to_string(i * 10) + " 10 0 20\n";
+        }
+    }
+    return text;
+}
+
+TEST(ClientInfo, AnimationFileMayLeaveOutOnlyTheTeamGestures) {
+    for (const int lines : {int{kTorsoGetFlag}, kTorsoGetFlag - 1}) {
+        SCOPED_TRACE(lines);
+        FakeClientEngine engine;
+        AddModel(engine, kOtherModel, {"default"});
+        engine.files["models/players/veskar/animation.cfg"] = AnimationLines(lines);
+        engine.Start();
+        engine.SetClient(2, "Cy", kTeamFree, "\\model\\veskar");
+        engine.Step();
+        const ClientInfo& client = cgs.clients[2];
+        if (lines < kTorsoGetFlag) {
+            EXPECT_TRUE(engine.Printed("Error parsing animation file: models/players/veskar/animation.cfg\n"));
+            EXPECT_EQ(client.legsModelHandle, ModelHandle(engine, kDefaultPlayerModel, "lower"));
+            continue;
+        }
+        ASSERT_EQ(client.legsModelHandle, ModelHandle(engine, kOtherModel, "lower"));
+        EXPECT_EQ(client.footsteps, kFootstepsMech);
+        const Animation& gesture = client.animations[kTorsoGesture];
+        EXPECT_EQ(gesture.frameCount, 5);
+        EXPECT_TRUE(gesture.reversed);
+        EXPECT_EQ(gesture.frameTime, 1000);
+        for (int missing = kTorsoGetFlag; missing < kAnimationsInFile; ++missing) {
+            const Animation& copy = client.animations[missing];
+            EXPECT_EQ(copy.firstFrame, gesture.firstFrame);
+            EXPECT_EQ(copy.frameCount, gesture.frameCount);
+            EXPECT_EQ(copy.initialFrameTime, gesture.initialFrameTime);
+            EXPECT_FALSE(copy.reversed);
+        }
+        // The legs' model does not hold the torso's frames, which the file counts before the legs'.
+        const Animation& crouch = client.animations[kLegsCrouchWalk];
+        EXPECT_EQ(crouch.firstFrame, gesture.firstFrame);
+        EXPECT_EQ(crouch.frameTime, 66);
+        EXPECT_EQ(client.animations[kLegsTurn].firstFrame, kLegsTurn * 10 - (130 - 60));
+        EXPECT_EQ(client.animations[kLegsCrouchWalkBack].firstFrame, crouch.firstFrame);
+        EXPECT_TRUE(client.animations[kLegsCrouchWalkBack].reversed);
+    }
 }
 
 TEST(LocalEntities, EntityThatSpawnsOthersFromAFullPoolIsNotRecycledUnderItself) {
@@ -259,3 +314,61 @@ TEST(NameTags, OpponentShowsOnlyItsPowerups) {
 }
 
 }  // namespace
+
+TEST(PlayerAnimation, FramesStayWithinTheAnimationAndEndAsItSays) {
+    constexpr int kFirst = 100, kFrames = 5, kFrameTime = 50;
+    struct Case {
+        const char* what;
+        int loopFrames;
+        bool reversed;
+        std::vector<int> lastFrames;  ///< Those that it keeps showing after its first run.
+    };
+    const Case cases[] = {
+        {"stops on the last", 0, false, {kFirst + kFrames - 1}},
+        {"backwards stops on the first", 0, true, {kFirst}},
+        {"repeats its last two", 2, false, {kFirst + 3, kFirst + 4}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        FakeClientEngine engine;
+        engine.Start();
+        PlayerModel model{};
+        model.animations[kTorsoGesture] = {kFirst, kFrames, test.loopFrames, kFrameTime, kFrameTime, test.reversed};
+        LerpFrame lerp{.previousFrameTime = cg.time, .frameTime = cg.time};
+        const int start = cg.time;
+        for (cg.time = start; cg.time < start + 20 * kFrameTime; cg.time += 10) {
+            CG_AdvanceLerpFrame(model, lerp, kTorsoGesture, 1);
+            ASSERT_GE(lerp.frame, kFirst);
+            ASSERT_LT(lerp.frame, kFirst + kFrames);
+            ASSERT_GE(lerp.backFraction, 0);
+            ASSERT_LE(lerp.backFraction, 1);
+            const bool settled = cg.time >= start + 2 * kFrames * kFrameTime;
+            if (settled) {
+                EXPECT_NE(std::ranges::find(test.lastFrames, lerp.frame), test.lastFrames.end()) << lerp.frame;
+            }
+        }
+        if (test.loopFrames == 0) {
+            EXPECT_EQ(lerp.frameTime, cg.time - 10);  // it keeps up with the clock
+        }
+    }
+}
+
+TEST(PlayerAnimation, SettingsAndBadNumbers) {
+    FakeClientEngine engine;
+    engine.Start();
+    PlayerModel model{};
+    model.animations[kTorsoGesture] = {100, 5, 0, 50, 50, false};
+    LerpFrame lerp{.frameTime = cg.time};
+    EXPECT_THROW(CG_AdvanceLerpFrame(model, lerp, kAnimationCount, 1), ClientGameError);
+    EXPECT_THROW(CG_AdvanceLerpFrame(model, lerp, -1, 1), ClientGameError);
+    // The toggle bit only restarts it.
+    EXPECT_NO_THROW(CG_AdvanceLerpFrame(model, lerp, kTorsoGesture | kAnimationToggle, 1));
+    EXPECT_EQ(lerp.frame, 100);
+
+    engine.SetCvar("cg_animspeed", "0");
+    engine.Step();
+    CG_AdvanceLerpFrame(model, lerp, kTorsoGesture, 1);
+    EXPECT_EQ(lerp.frame, 0);
+    EXPECT_EQ(lerp.previousFrame, 0);
+    EXPECT_EQ(lerp.backFraction, 0);
+}
