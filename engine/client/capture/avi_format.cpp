@@ -144,10 +144,14 @@ size_t AviFormat::AudioBytesPerFrame() const {
 }
 
 AviAudioIntake CL_PlanAVIAudioIntake(const AviFormat& format, size_t waiting, size_t size) {
-    AviAudioIntake intake = {.writeWaitingFirst = waiting >= format.AudioBytesPerFrame(), .kept = size};
-    if (waiting + size > kAviAudioBufferBytes) {
-        // The room beside what was waiting, in whole samples, or the rest of the stream would be out of step.
-        const size_t room = kAviAudioBufferBytes - std::min(waiting, kAviAudioBufferBytes);
+    // At a low frame rate a frame's worth is more than the buffer holds, so a full buffer goes out as well:
+    // else it would never be written and all later sound would be cut off.
+    const bool full = waiting > 0 && waiting + size > kAviAudioBufferBytes;
+    AviAudioIntake intake = {.writeWaitingFirst = waiting >= format.AudioBytesPerFrame() || full, .kept = size};
+    const size_t stillWaiting = intake.writeWaitingFirst ? 0 : waiting;
+    if (stillWaiting + size > kAviAudioBufferBytes) {
+        // The room that is left, in whole samples, or the rest of the stream would be out of step.
+        const size_t room = kAviAudioBufferBytes - stillWaiting;
         intake.truncated = true;
         intake.kept = room - room % format.AudioBlockSize();
     }

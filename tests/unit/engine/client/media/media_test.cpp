@@ -37,7 +37,9 @@ TEST(AviAudio, WaitingSoundGoesOutBeforeNewSoundAndTheBufferNeverOverflows) {
     const AviFormat shorts = {4, 4, 25, true, true, MixerFormat{22050, 2, 16, false}};
     const AviFormat floats = {4, 4, 30, true, true, MixerFormat{48000, 2, 32, true}};
     EXPECT_EQ(shorts.AudioBytesPerFrame(), 3528u);
+    const AviFormat slowFloats = {4, 4, 8, true, true, MixerFormat{48000, 2, 32, true}};
     EXPECT_EQ(floats.AudioBytesPerFrame(), 12800u);
+    EXPECT_GT(slowFloats.AudioBytesPerFrame(), kAviAudioBufferBytes);
     struct Case {
         const AviFormat& format;
         size_t waiting, size;
@@ -46,10 +48,15 @@ TEST(AviAudio, WaitingSoundGoesOutBeforeNewSoundAndTheBufferNeverOverflows) {
         {shorts, 0, 1000, {false, false, 1000}},
         {shorts, 3527, 100, {false, false, 100}},
         {shorts, 3528, 100, {true, false, 100}},
-        // The cut is made beside what was waiting, even when that goes out first.
-        {shorts, 44000, 400, {true, true, 100}},
-        {shorts, 44100, 4, {true, true, 0}},
-        {floats, 2000, 42900, {false, true, 42096}},
+        // Sound that does not fit beside what waits sends that out first, and is cut only when it is more than
+        // the buffer holds on its own.
+        {shorts, 44000, 400, {true, false, 400}},
+        {shorts, 44100, 4, {true, false, 4}},
+        {floats, 2000, 42900, {true, false, 42900}},
+        {shorts, 0, 50000, {false, true, 44100}},
+        {floats, 100, 50000, {true, true, 44096}},
+        // Eight frames a second ask for more than the buffer holds: a full buffer still goes out.
+        {slowFloats, 40000, 8000, {true, false, 8000}},
     };
     for (const Case& test : cases) {
         const AviAudioIntake intake = CL_PlanAVIAudioIntake(test.format, test.waiting, test.size);
