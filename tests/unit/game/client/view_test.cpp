@@ -131,6 +131,34 @@ TEST(DamageFeedback, KicksTheViewNoFurtherThanTheKickScaleAllows) {
     }
 }
 
+TEST(DamageFeedback, KickStrengthAndScreenDirectionOfAHit) {
+    FakeClientEngine engine;
+    engine.Start();
+    cg.scene.viewAxis = kIdentityAxis;
+    const struct {
+        const char* what;
+        int health, damage, yawByte, pitchByte;
+        float value, x, y, kickPitch, kickRoll;
+    } cases[] = {
+        {"strong hit, healthy", 100, 50, 255, 255, 10, 0, 0, -10, 0},
+        {"weak hit, frail", 20, 2, 255, 255, 5, 0, 0, -5, 0},
+        {"no health", 0, 7, 255, 255, 7, 0, 0, -7, 0},
+        // From behind and to the right: the side is as far as the screen goes.
+        {"from behind", 100, 20, 32, 0, 8, 1, 0, 5.639f, -5.674f},
+        {"from ahead and below", 100, 10, 128, 32, 5, -0.0123f, 1, -3.524f, 0.0434f},
+    };
+    for (const auto& c : cases) {
+        cg.snap->player.stats[kStatHealth] = c.health;
+        CG_ReactToDamage(c.yawByte, c.pitchByte, c.damage);
+        EXPECT_FLOAT_EQ(cg.damage.value, c.value) << c.what;
+        EXPECT_NEAR(cg.damage.x, c.x, 1e-3f) << c.what;
+        EXPECT_NEAR(cg.damage.y, c.y, 1e-3f) << c.what;
+        EXPECT_NEAR(cg.damage.kickPitch, c.kickPitch, 1e-3f) << c.what;
+        EXPECT_NEAR(cg.damage.kickRoll, c.kickRoll, 1e-3f) << c.what;
+        EXPECT_EQ(cg.damage.time, cg.snap->serverTime) << c.what;
+    }
+}
+
 TEST(Warnings, SoundForAmmunitionPowerupsAndTheConnection) {
     FakeClientEngine engine;
     engine.Start();
