@@ -179,3 +179,44 @@ TEST(Warnings, SoundForAmmunitionPowerupsAndTheConnection) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The view weapon's gun as the last frame drew it.
+std::vector<refEntity> ViewGunParts(FakeClientEngine& engine) {
+    engine.record = {};
+    engine.Step();
+    std::vector<refEntity> parts;
+    for (const refEntity& entity : engine.record.entities) {
+        if (entity.renderfx & kRenderOwnViewOnly && entity.reType == kRefModel) parts.push_back(entity);
+    }
+    return parts;
+}
+
+TEST(ViewWeapon, WideAndNarrowViewsMoveTheGunAndTheGhostStyleReplacesIt) {
+    FakeClientEngine engine;
+    engine.player.weapon = kWeaponRocketLauncher;
+    engine.Start();
+    const auto gunOffset = [&](const char* fov) {
+        engine.SetCvar("cg_fov", fov);
+        const std::vector<refEntity> parts = ViewGunParts(engine);
+        EXPECT_FALSE(parts.empty()) << fov;
+        return parts.empty() ? Vec3{} : B_VecRotate(parts[0].origin - cg.scene.viewOrigin, cg.scene.viewAxis);
+    };
+    const Vec3 standard = gunOffset("90");
+    const Vec3 wide = gunOffset("110") - standard;
+    const Vec3 narrow = gunOffset("70") - standard;
+    EXPECT_NEAR(wide.z, -4, 0.05f);
+    EXPECT_NEAR(wide.x, 0, 0.05f);
+    EXPECT_NEAR(narrow.x, 4, 0.05f);
+    EXPECT_NEAR(narrow.z, 0, 0.05f);
+
+    engine.SetCvar("cg_fov", "90");
+    engine.SetCvar("cg_drawGun", "3");
+    const std::vector<refEntity> ghost = ViewGunParts(engine);
+    // The gun and its barrel, each once and with the ghost shader only.
+    ASSERT_EQ(ghost.size(), 2u);
+    for (const refEntity& part : ghost) EXPECT_EQ(engine.NameOf(part.customShader), "ghostWeaponShader");
+}
+
+}  // namespace
