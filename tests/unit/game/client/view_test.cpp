@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "abi/game/powerups.h"
 #include "base/math/angles.h"
 #include "game/client/startup/display_context.h"
@@ -217,6 +219,27 @@ TEST(ViewWeapon, WideAndNarrowViewsMoveTheGunAndTheGhostStyleReplacesIt) {
     // The gun and its barrel, each once and with the ghost shader only.
     ASSERT_EQ(ghost.size(), 2u);
     for (const refEntity& part : ghost) EXPECT_EQ(engine.NameOf(part.customShader), "ghostWeaponShader");
+}
+
+TEST(HeldWeapon, AChaingunThatStopsWindsDownOnceAndItsBarrelCoasts) {
+    FakeClientEngine engine;
+    entityState gunner = {.number = 1, .eType = ET_PLAYER, .pos = {.trBase = {200, 0, 24}}, .clientNum = 1};
+    gunner.weapon = kWeaponChaingun;
+    gunner.eFlags = kEntityFiring;
+    engine.entities = {gunner};
+    engine.Start();
+    const auto windDowns = [&] {
+        return std::ranges::count_if(engine.record.sounds, [](const FakeClientEngine::Sound& sound) {
+            return sound.name.ends_with("wvulwind.wav") && sound.entity == 1 && sound.channel == kChannelWeapon;
+        });
+    };
+    engine.record = {};
+    engine.Step();
+    EXPECT_EQ(windDowns(), 0) << "while it fires";
+    engine.entities[0].eFlags = 0;
+    engine.record = {};
+    for (int frame = 0; frame < 5; ++frame) engine.Step();
+    EXPECT_EQ(windDowns(), 1);
 }
 
 }  // namespace
