@@ -221,7 +221,7 @@ TEST(ViewWeapon, WideAndNarrowViewsMoveTheGunAndTheGhostStyleReplacesIt) {
     for (const refEntity& part : ghost) EXPECT_EQ(engine.NameOf(part.customShader), "ghostWeaponShader");
 }
 
-TEST(HeldWeapon, AChaingunThatStopsWindsDownOnceAndItsBarrelCoasts) {
+TEST(HeldWeapon, AChaingunThatStopsFiringWindsDownOnce) {
     FakeClientEngine engine;
     entityState gunner = {.number = 1, .eType = ET_PLAYER, .pos = {.trBase = {200, 0, 24}}, .clientNum = 1};
     gunner.weapon = kWeaponChaingun;
