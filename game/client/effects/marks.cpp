@@ -107,7 +107,9 @@ bool AgeAndDraw(MarkPoly& poly) {
 
     float brightness = UINT8_MAX;
     if (poly.shader == cgs.media.plasmaMark) {
-        brightness = B_ClampFloat(0, UINT8_MAX, kPlasmaGlow * (1 - static_cast<float>(age) / kPlasmaGlowTime));
+        // Whole steps, so that the glow stands at exactly its full level until the moment it starts to fall.
+        const auto glow = static_cast<int>(kPlasmaGlow - kPlasmaGlow * static_cast<float>(age) / kPlasmaGlowTime);
+        brightness = static_cast<float>(std::clamp<int>(glow, 0, UINT8_MAX));
     }
     if (remaining < kFadeTime) {
         const uint8_t fade = static_cast<uint8_t>(remaining * UINT8_MAX / kFadeTime);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <optional>
+#include <tuple>
 
 #include "game/client/effects/marks.h"
 #include "game/client/state/state.h"
@@ -119,6 +121,67 @@ TEST_F(Marks, MarksLeaveWhenTheirTimeIsUpWhateverTheOrderTheyWereMadeIn) {
     for (int id = 600; id < 900; ++id, ++cg.time) Impact(id, 1);
     EXPECT_EQ(Drawn().size(), kPoolSize);
     EXPECT_EQ(Drawn(), Expected());
+}
+
+}  // namespace
+
+namespace {
+
+/// One mark made at `made`, and the first vertex of what is drawn of it at `now`; none when nothing is drawn.
+std::optional<ByteColor> DrawnColourOf(FakeClientEngine& engine, ImpactMark mark, int made, int now) {
+    CG_ResetMarkPool();
+    fragmentsPerImpact = 1;
+    cg.time = made;
+    engine.record.polygons.clear();
+    CG_ImpactMark(mark);
+    cg.time = now;
+    CG_DrawMarkPolys();
+    if (engine.record.polygons.empty()) return std::nullopt;
+    return engine.record.polygons.back().vertices.front().color;
+}
+
+TEST_F(Marks, PlasmaGlowsOutAndEveryMarkFadesInItsLastSecond) {
+    const ImpactMark plain = {.shader = 1, .direction = {0, 0, 1}, .radius = 4, .life = MarkLife::kFadesColour};
+    ImpactMark plasma = plain;
+    plasma.shader = cgs.media.plasmaMark;
+    ImpactMark seeThrough = plain;
+    seeThrough.life = MarkLife::kFadesAlpha;
+    constexpr int kMade = 30000;
+    const struct {
+        const char* what;
+        const ImpactMark& mark;
+        int age;
+        ByteColor colour;
+    } cases[] = {
+        {"plasma, new", plasma, 0, {255, 255, 255, 255}},
+        {"plasma, dimming", plasma, 2000, {150, 150, 150, 255}},
+        {"plasma, burnt out", plasma, 3000, {0, 0, 0, 255}},
+        // A plasma mark that went dark does not light up again as it fades.
+        {"plasma, last second", plasma, kLifetime - 500, {0, 0, 0, 255}},
+        {"plain, before the fade", plain, kLifetime - 1000, {255, 255, 255, 255}},
+        {"plain, last second", plain, kLifetime - 500, {127, 127, 127, 255}},
+        {"alpha, last second", seeThrough, kLifetime - 500, {255, 255, 255, 127}},
+        {"plain, at its end", plain, kLifetime, {0, 0, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        const std::optional<ByteColor> drawn = DrawnColourOf(engine, c.mark, kMade, kMade + c.age);
+        ASSERT_TRUE(drawn) << c.what;
+        EXPECT_EQ(std::tie(drawn->r, drawn->g, drawn->b, drawn->a),
+                  std::tie(c.colour.r, c.colour.g, c.colour.b, c.colour.a))
+            << c.what;
+    }
+    EXPECT_FALSE(DrawnColourOf(engine, plain, kMade, kMade + kLifetime + 1)) << "a mark past its time";
+}
+
+TEST_F(Marks, WithoutALifetimeOnlyTheOneFrameMarksAreMade) {
+    engine.SetCvar("cg_impactMarkTime", "0");
+    engine.Step();
+    ImpactMark mark = {.shader = 1, .direction = {0, 0, 1}, .radius = 4, .life = MarkLife::kFadesColour};
+    EXPECT_FALSE(DrawnColourOf(engine, mark, 1000, 1000));
+    mark.life = MarkLife::kOneFrame;
+    engine.record.polygons.clear();
+    CG_ImpactMark(mark);
+    EXPECT_EQ(engine.record.polygons.size(), 1u);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "abi/game/powerups.h"
 #include "base/math/angles.h"
 #include "game/client/startup/display_context.h"
@@ -131,6 +133,34 @@ TEST(DamageFeedback, KicksTheViewNoFurtherThanTheKickScaleAllows) {
     }
 }
 
+TEST(DamageFeedback, KickStrengthAndScreenDirectionOfAHit) {
+    FakeClientEngine engine;
+    engine.Start();
+    cg.scene.viewAxis = kIdentityAxis;
+    const struct {
+        const char* what;
+        int health, damage, yawByte, pitchByte;
+        float value, x, y, kickPitch, kickRoll;
+    } cases[] = {
+        {"strong hit, healthy", 100, 50, 255, 255, 10, 0, 0, -10, 0},
+        {"weak hit, frail", 20, 2, 255, 255, 5, 0, 0, -5, 0},
+        {"no health", 0, 7, 255, 255, 7, 0, 0, -7, 0},
+        // From behind and to the right: the side is as far as the screen goes.
+        {"from behind", 100, 20, 32, 0, 8, 1, 0, 5.639f, -5.674f},
+        {"from ahead and below", 100, 10, 128, 32, 5, -0.0123f, 1, -3.524f, 0.0434f},
+    };
+    for (const auto& c : cases) {
+        cg.snap->player.stats[kStatHealth] = c.health;
+        CG_ReactToDamage(c.yawByte, c.pitchByte, c.damage);
+        EXPECT_FLOAT_EQ(cg.damage.value, c.value) << c.what;
+        EXPECT_NEAR(cg.damage.x, c.x, 1e-3f) << c.what;
+        EXPECT_NEAR(cg.damage.y, c.y, 1e-3f) << c.what;
+        EXPECT_NEAR(cg.damage.kickPitch, c.kickPitch, 1e-3f) << c.what;
+        EXPECT_NEAR(cg.damage.kickRoll, c.kickRoll, 1e-3f) << c.what;
+        EXPECT_EQ(cg.damage.time, cg.snap->serverTime) << c.what;
+    }
+}
+
 TEST(Warnings, SoundForAmmunitionPowerupsAndTheConnection) {
     FakeClientEngine engine;
     engine.Start();
@@ -148,6 +178,68 @@ TEST(Warnings, SoundForAmmunitionPowerupsAndTheConnection) {
         engine.DrawFrame(engine.time + 8);
     }
     EXPECT_TRUE(CG_ConnectionInterrupted());
+}
+
+}  // namespace
+
+namespace {
+
+/// The view weapon's gun as the last frame drew it.
+std::vector<refEntity> ViewGunParts(FakeClientEngine& engine) {
+    engine.record = {};
+    engine.Step();
+    std::vector<refEntity> parts;
+    for (const refEntity& entity : engine.record.entities) {
+        if (entity.renderfx & kRenderOwnViewOnly && entity.reType == kRefModel) parts.push_back(entity);
+    }
+    return parts;
+}
+
+TEST(ViewWeapon, WideAndNarrowViewsMoveTheGunAndTheGhostStyleReplacesIt) {
+    FakeClientEngine engine;
+    engine.player.weapon = kWeaponRocketLauncher;
+    engine.Start();
+    const auto gunOffset = [&](const char* fov) {
+        engine.SetCvar("cg_fov", fov);
+        const std::vector<refEntity> parts = ViewGunParts(engine);
+        EXPECT_FALSE(parts.empty()) << fov;
+        return parts.empty() ? Vec3{} : B_VecRotate(parts[0].origin - cg.scene.viewOrigin, cg.scene.viewAxis);
+    };
+    const Vec3 standard = gunOffset("90");
+    const Vec3 wide = gunOffset("110") - standard;
+    const Vec3 narrow = gunOffset("70") - standard;
+    EXPECT_NEAR(wide.z, -4, 0.05f);
+    EXPECT_NEAR(wide.x, 0, 0.05f);
+    EXPECT_NEAR(narrow.x, 4, 0.05f);
+    EXPECT_NEAR(narrow.z, 0, 0.05f);
+
+    engine.SetCvar("cg_fov", "90");
+    engine.SetCvar("cg_drawGun", "3");
+    const std::vector<refEntity> ghost = ViewGunParts(engine);
+    // The gun and its barrel, each once and with the ghost shader only.
+    ASSERT_EQ(ghost.size(), 2u);
+    for (const refEntity& part : ghost) EXPECT_EQ(engine.NameOf(part.customShader), "ghostWeaponShader");
+}
+
+TEST(HeldWeapon, AChaingunThatStopsFiringWindsDownOnce) {
+    FakeClientEngine engine;
+    entityState gunner = {.number = 1, .eType = ET_PLAYER, .pos = {.trBase = {200, 0, 24}}, .clientNum = 1};
+    gunner.weapon = kWeaponChaingun;
+    gunner.eFlags = kEntityFiring;
+    engine.entities = {gunner};
+    engine.Start();
+    const auto windDowns = [&] {
+        return std::ranges::count_if(engine.record.sounds, [](const FakeClientEngine::Sound& sound) {
+            return sound.name.ends_with("wvulwind.wav") && sound.entity == 1 && sound.channel == kChannelWeapon;
+        });
+    };
+    engine.record = {};
+    engine.Step();
+    EXPECT_EQ(windDowns(), 0) << "while it fires";
+    engine.entities[0].eFlags = 0;
+    engine.record = {};
+    for (int frame = 0; frame < 5; ++frame) engine.Step();
+    EXPECT_EQ(windDowns(), 1);
 }
 
 }  // namespace
