@@ -36,6 +36,10 @@ constexpr uint32_t kFallbackExecutorReject = 0x400;
 
 constexpr int kTextureClasses = 4;
 
+/// The two bloom modes that the report counts apart; other values of the mode are counted in neither.
+constexpr int kBloomMode1 = 1;
+constexpr int kBloomMode2 = 2;
+
 struct PlanRecord {
     bool owned;
     uint32_t nodes, nodesTotal, outputs, outputsTotal, executableNodes, executableNodesTotal, executableOutputs,
@@ -266,7 +270,8 @@ void GLX_NoteBloomState(const GLxBloomPassReport& report) {
         case GLxBloomPassKind::kWindow:
             ++c.bloomRendered;
             ++(report.kind == GLxBloomPassKind::kWindow ? c.bloomFinalPasses : c.bloomPrefinal);
-            ++(report.mode == 1 ? c.bloomMode1 : c.bloomMode2);
+            if (report.mode == kBloomMode1) ++c.bloomMode1;
+            if (report.mode == kBloomMode2) ++c.bloomMode2;
             if (report.reflection != 0) ++c.reflections;
             break;
         case GLxBloomPassKind::kCreateFailed: ++c.bloomFailures; break;
