@@ -247,4 +247,15 @@ TEST(PostChain, BloomPassesCountOnlyTheirOwnMode) {
     EXPECT_EQ(after2 - mode2, 1);
 }
 
+TEST(PostChain, ColourAuditNamesTheLastOutputAsTheFinalEncode) {
+    FakeEngine engine;
+    GLX_PostRegisterCvars();
+    GLX_NotePostPass(GLxPostOutputKind::kStraightToWindow);
+    engine.TakePrinted();
+    GLX_PostPrintStatus();
+    const std::string printed = engine.TakePrinted();
+    EXPECT_NE(printed.find("final-encode gamma-direct,"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("last output gamma-direct\n"), std::string::npos);
+}
+
 }  // namespace
