@@ -10,6 +10,7 @@
 #include "renderer/glx/post/component.h"
 #include "renderer/glx/post/plans.h"
 #include "renderer/glx/post/post_hooks.h"
+#include "renderer/glx/post/shader_cache.h"
 #include "renderer/glx/post/shader_source.h"
 #include "tests/support/renderer/fake_engine.h"
 
@@ -256,6 +257,24 @@ TEST(PostChain, ColourAuditNamesTheLastOutputAsTheFinalEncode) {
     const std::string printed = engine.TakePrinted();
     EXPECT_NE(printed.find("final-encode gamma-direct,"), std::string::npos) << printed;
     EXPECT_NE(printed.find("last output gamma-direct\n"), std::string::npos);
+}
+
+TEST(PostShader, PlansAreCountedWhileTheCacheIsOff) {
+    FakeEngine engine;
+    GLX_PostRegisterCvars();
+    const auto validPlans = [&engine] {
+        engine.TakePrinted();
+        GLX_PostShaderPrintStatus();
+        const std::string printed = engine.TakePrinted();
+        int valid = -1;
+        const size_t at = printed.find("plans ");
+        if (at != std::string::npos) std::sscanf(printed.c_str() + at, "plans %d valid", &valid);
+        return valid;
+    };
+    ASSERT_FALSE(GLX_PostShaderCacheActive());
+    const int before = validPlans();
+    GLX_PostShaderNotePlan(GLX_BuildPostPlan(GLxOutputDescription{}, false, true));
+    EXPECT_EQ(validPlans() - before, 1);
 }
 
 }  // namespace
