@@ -696,7 +696,7 @@ float GLX_ColorResolveFrameExposure(float manualExposure, std::span<const Vec4> 
 
 void GLX_ColorResetFrameExposure(float exposure) { GLX_ColorResetExposure(color.exposure, exposure); }
 
-void GLX_ColorPrintReport() {
+void GLX_ColorPrintReport(const char* lastOutput) {
     const GLxOutputDescription& d = color.description;
     const GLxExposureState& e = color.exposure;
     const DisplayOutputInfo& display = color.display;
@@ -741,7 +741,7 @@ void GLX_ColorPrintReport() {
             GLX_YesNo(c.decodeInForce), GLX_YesNo(r_srgbTextures->integer), GLX_YesNo(c.decodeAvailable),
             GLX_YesNo(c.framebufferSrgb), GLX_YesNo(r_framebufferSRGB->integer), GLX_YesNo(c.framebufferSrgbAvailable),
             kCaptureNames[0], captureName, kCaptureHdrAware, GLX_YesNo(color.capture == CaptureRequest::kSdr),
-            GLX_YesNo(c.targetFloat), c.shaderEncode ? "shader-srgb" : "none", GLX_YesNo(c.valid),
+            GLX_YesNo(c.targetFloat), c.shaderEncode ? "shader-srgb" : lastOutput, GLX_YesNo(c.valid),
             GLX_YesNo(c.consistent), c.stale);
     R_Print("  capture policy: request %s, selected %s, hdr-aware %s, supported %s, SDR frames %u, HDR requests %u, "
             "unsupported requests %u\n",

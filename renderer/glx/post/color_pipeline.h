@@ -71,7 +71,8 @@ struct GLxColorChainFacts {
 };
 void GLX_ColorUpdateContract(const GLxColorChainFacts& facts);
 void GLX_ColorPrintFrame(uint32_t frame, uint32_t internalFormat, uint32_t format, uint32_t type);
-void GLX_ColorPrintReport();
+/// The colour lines of the parity report; the final encode names the last output unless the shader encodes sRGB.
+void GLX_ColorPrintReport(const char* lastOutput);
 /// The display and audit lines of the per-frame report.
 void GLX_ColorPrintFrameDisplay();
 void GLX_ColorPrintFrameAudit();

@@ -36,6 +36,10 @@ constexpr uint32_t kFallbackExecutorReject = 0x400;
 
 constexpr int kTextureClasses = 4;
 
+/// The two bloom modes that the report counts apart; other values of the mode are counted in neither.
+constexpr int kBloomMode1 = 1;
+constexpr int kBloomMode2 = 2;
+
 struct PlanRecord {
     bool owned;
     uint32_t nodes, nodesTotal, outputs, outputsTotal, executableNodes, executableNodesTotal, executableOutputs,
@@ -179,7 +183,7 @@ void CountFrameFeatures(const GLxPostFrameReport& f, const GLxOutputDescription&
     }
 }
 
-const char* FinalEncode() {
+const char* LastOutputName() {
     if (post.lastOutput != GLxPostOutputKind::kNone) return GLX_NameIn(kOutputNames, post.lastOutput);
     return "none";
 }
@@ -266,7 +270,8 @@ void GLX_NoteBloomState(const GLxBloomPassReport& report) {
         case GLxBloomPassKind::kWindow:
             ++c.bloomRendered;
             ++(report.kind == GLxBloomPassKind::kWindow ? c.bloomFinalPasses : c.bloomPrefinal);
-            ++(report.mode == 1 ? c.bloomMode1 : c.bloomMode2);
+            if (report.mode == kBloomMode1) ++c.bloomMode1;
+            if (report.mode == kBloomMode2) ++c.bloomMode2;
             if (report.reflection != 0) ++c.reflections;
             break;
         case GLxBloomPassKind::kCreateFailed: ++c.bloomFailures; break;
@@ -474,7 +479,7 @@ void GLX_PostPrintStatus() {
         "window %s, greyscale %.2f\n",
         GLX_YesNo(d.sceneLinearRunning), d.precisionResolved, f.renderScale, f.bloom, GLX_YesNo(f.multisample),
         GLX_YesNo(f.supersample), GLX_YesNo(f.scaleActive), post.frame.greyscale);
-    GLX_ColorPrintReport();
+    GLX_ColorPrintReport(LastOutputName());
     R_Print("  texture audit: srgb %u decode %u, linear %u decode %u, data %u decode %u, unknown %u decode %u, "
             "missing-srgb-decode %u, unexpected-decode %u\n",
             post.textures[1], post.decoded[1], post.textures[2], post.decoded[2], post.textures[3], post.decoded[3],
@@ -515,7 +520,7 @@ void GLX_PostPrintStatus() {
             GLX_NameIn(kBloomPassNames, b.kind), b.requestedPasses, b.levels, b.blendBase, b.filterSize, b.textureUnits,
             b.threshold, b.thresholdMode, post.softKnee, b.modulate, b.intensity, b.reflection);
     R_Print("  copies/blits: screen-map copies %u, MSAA blits %u (%u depth), SSAA blits %u, last output %s\n",
-            c.screenMapCopies, c.msaaBlits, c.msaaDepthBlits, c.ssaaBlits, FinalEncode());
+            c.screenMapCopies, c.msaaBlits, c.msaaDepthBlits, c.ssaaBlits, LastOutputName());
 }
 
 void GLX_PostPrintFramePlans() {

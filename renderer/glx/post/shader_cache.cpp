@@ -564,6 +564,7 @@ void GLX_PostShaderNotePlan(const GLxPostPlan& plan) {
         GLX_PostShaderEnsure(plan);
         return;
     }
+    ++(plan.descriptionValid ? cache.counts.plansValid : cache.counts.plansInvalid);
     cache.lastPlanValid = plan.descriptionValid;
     cache.lastFeatures = plan.features;
     cache.lastPlanHash = plan.hash;

@@ -2,11 +2,17 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
 
 #include "renderer/glx/post/color_pipeline.h"
+#include "renderer/glx/post/component.h"
 #include "renderer/glx/post/plans.h"
+#include "renderer/glx/post/post_hooks.h"
+#include "renderer/glx/post/shader_cache.h"
 #include "renderer/glx/post/shader_source.h"
+#include "tests/support/renderer/fake_engine.h"
 
 namespace {
 
@@ -217,6 +223,58 @@ TEST(DisplayState, ValidationAndChangeDetection) {
     hdr.hdrEnabled = 1;
     EXPECT_NE(GLX_DisplayHash(hdr), GLX_DisplayHash(valid));
     EXPECT_EQ(GLX_DisplayChanges(valid, hdr), 0x8u);
+}
+
+/// The two bloom-mode counters of the parity report, as printed.
+std::pair<int, int> BloomModeCounts(FakeEngine& engine) {
+    engine.TakePrinted();
+    GLX_PostPrintStatus();
+    const std::string printed = engine.TakePrinted();
+    int mode1 = -1, mode2 = -1;
+    const size_t at = printed.find("mode1 ");
+    if (at != std::string::npos) std::sscanf(printed.c_str() + at, "mode1 %d, mode2 %d", &mode1, &mode2);
+    return {mode1, mode2};
+}
+
+TEST(PostChain, BloomPassesCountOnlyTheirOwnMode) {
+    FakeEngine engine;
+    GLX_PostRegisterCvars();
+    const auto [mode1, mode2] = BloomModeCounts(engine);
+    for (const int mode : {1, 2, 3, -1}) {
+        GLX_NoteBloomState({.kind = GLxBloomPassKind::kOffscreen, .mode = mode});
+    }
+    const auto [after1, after2] = BloomModeCounts(engine);
+    EXPECT_EQ(after1 - mode1, 1);
+    EXPECT_EQ(after2 - mode2, 1);
+}
+
+TEST(PostChain, ColourAuditNamesTheLastOutputAsTheFinalEncode) {
+    FakeEngine engine;
+    GLX_PostRegisterCvars();
+    GLX_NotePostPass(GLxPostOutputKind::kStraightToWindow);
+    engine.TakePrinted();
+    GLX_PostPrintStatus();
+    const std::string printed = engine.TakePrinted();
+    EXPECT_NE(printed.find("final-encode gamma-direct,"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("last output gamma-direct\n"), std::string::npos);
+}
+
+TEST(PostShader, PlansAreCountedWhileTheCacheIsOff) {
+    FakeEngine engine;
+    GLX_PostRegisterCvars();
+    const auto validPlans = [&engine] {
+        engine.TakePrinted();
+        GLX_PostShaderPrintStatus();
+        const std::string printed = engine.TakePrinted();
+        int valid = -1;
+        const size_t at = printed.find("plans ");
+        if (at != std::string::npos) std::sscanf(printed.c_str() + at, "plans %d valid", &valid);
+        return valid;
+    };
+    ASSERT_FALSE(GLX_PostShaderCacheActive());
+    const int before = validPlans();
+    GLX_PostShaderNotePlan(GLX_BuildPostPlan(GLxOutputDescription{}, false, true));
+    EXPECT_EQ(validPlans() - before, 1);
 }
 
 }  // namespace
