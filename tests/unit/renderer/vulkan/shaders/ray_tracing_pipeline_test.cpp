@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,9 @@ constexpr uint32_t kMasked = 0x1;
 constexpr uint32_t kEmissive = 0x2;
 constexpr uint32_t kAlphaLt128 = 0x100;
 constexpr uint32_t kOccluderOnly = 0x800;
+// Flags of a light.
+constexpr uint32_t kCastsShadows = 0x1;
+constexpr uint32_t kShadowOnly = 0x2;
 // Flags of the temporal block's modes.w.
 constexpr uint32_t kSceneLinear = 0x20;
 
@@ -202,6 +206,14 @@ struct Material {
     int32_t textureInfo[4];
 };
 static_assert(sizeof(Material) == kMaterialBytes);
+
+struct Light {
+    float positionRadius[4];
+    float colorType[4];
+    float directionSoftness[4];
+    uint32_t metadata[4];
+};
+static_assert(sizeof(Light) == kLightBytes);
 
 // One triangle across the middle of the view, five units ahead, and everything else the dispatch binds.
 struct TraceScene {
@@ -485,8 +497,10 @@ struct TraceScene {
     }
 
     // Traces the view and returns the centre pixel's colour.
-    std::array<float, 4> Trace(const PushConstants& push, const Material& material, uint32_t flags) {
+    std::array<float, 4> Trace(const PushConstants& push, const Material& material, uint32_t flags,
+                               const Light& light = {}) {
         std::memcpy(materials.mapped, &material, sizeof material);
+        std::memcpy(lights.mapped, &light, sizeof light);
         WriteTemporal(flags);
         auto trace = DeviceFunction<PFN_vkCmdTraceRaysKHR>(device, "vkCmdTraceRaysKHR");
         vulkan.Submit([&](VkCommandBuffer commands) {
@@ -593,6 +607,64 @@ TEST(RayTracingPipeline, TracesTheTriangleAndTheSky) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             std::array<float, 4> pixel = scene.Trace(c.push, c.material, c.flags);
+            for (size_t channel = 0; channel < 4; ++channel)
+                EXPECT_NEAR(pixel[channel], c.expected[channel], kHalfTolerance) << "channel " << channel;
+        }
+    }
+    for (const std::string& message : vulkan.messages) ADD_FAILURE() << message;
+}
+
+TEST(RayTracingPipeline, LightsTheHitFromTheLightsThatReachIt) {
+    TestVulkan vulkan(TestVulkan::Kind::RayTracing);
+    if (!vulkan.device) GTEST_SKIP() << vulkan.missing;
+    {
+        TraceScene scene(vulkan);
+        PushConstants lit;
+        lit.lightCount = 1;
+        PushConstants counted = lit;
+        counted.debugMode = 7;
+        const float albedo[3] = {0.25f, 0.5f, 0.75f};
+        const float roughness = 0.5f;
+        const Material plain = {
+            {albedo[0], albedo[1], albedo[2], 1}, {0, 0, 0, 0}, {roughness, 0, 0.5f, 0}, {0, 0, 0, 0}, {-1, 0, 0, 0}};
+        // The centre ray meets the triangle at the origin, where it faces the camera along -x.
+        const auto point = [](float x, float reach, uint32_t flags = 0) {
+            return Light{{x, 0, 0, reach}, {1, 1, 1, 0}, {0, 0, 0, 0}, {flags, 0, 0, 0}};
+        };
+        const Light ahead = point(-1, 4);
+
+        // The light one unit in front of the surface, on its normal: half the light after the falloff, and the
+        // highlight's peak of a dielectric.
+        const float distance = 1, reach = 4;
+        const float falloff = std::pow(1 - distance / reach, 2.0f) / (1 + 2 * distance * distance / (reach * reach));
+        const float a = roughness * roughness;
+        const float dielectric = 0.04f;
+        const float specular = dielectric / (std::numbers::pi_v<float> * a * a) / 4;
+        std::array<float, 4> shaded{0, 0, 0, 1};
+        for (size_t c = 0; c < 3; ++c)
+            shaded[c] = ((1 - dielectric) * albedo[c] / std::numbers::pi_v<float> + specular) * falloff;
+
+        struct Case {
+            const char* what;
+            PushConstants push;
+            Light light;
+            uint32_t flags;
+            std::array<float, 4> expected;
+        };
+        const std::array<float, 4> none = {0, 0, 1, 1}, all = {1, 0, 0, 1};
+        const Case cases[] = {
+            {"a point light within its reach counts", counted, ahead, 0, all},
+            {"a point light exactly its reach away does not", counted, point(-1, distance), 0, none},
+            {"a light behind the surface does not", counted, point(1, reach), 0, none},
+            {"a light that only casts shadows does not", counted, point(-1, reach, kCastsShadows | kShadowOnly), 0,
+             none},
+            {"a point light lights the surface with its falloff, diffuse and specular", lit, ahead, kSceneLinear,
+             shaded},
+        };
+        constexpr float kHalfTolerance = 2e-3f;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            std::array<float, 4> pixel = scene.Trace(c.push, plain, c.flags, c.light);
             for (size_t channel = 0; channel < 4; ++channel)
                 EXPECT_NEAR(pixel[channel], c.expected[channel], kHalfTolerance) << "channel " << channel;
         }
