@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -552,6 +553,26 @@ struct TraceScene {
     }
 };
 
+// One trace of the scene and the centre pixel it should give.
+struct TraceCase {
+    const char* what;
+    PushConstants push;
+    Material material;
+    uint32_t flags;
+    std::array<float, 4> expected;
+    Light light{};
+};
+
+void ExpectTraces(TraceScene& scene, std::span<const TraceCase> cases) {
+    constexpr float kHalfTolerance = 2e-3f;
+    for (const TraceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::array<float, 4> pixel = scene.Trace(c.push, c.material, c.flags, c.light);
+        for (size_t channel = 0; channel < 4; ++channel)
+            EXPECT_NEAR(pixel[channel], c.expected[channel], kHalfTolerance) << "channel " << channel;
+    }
+}
+
 TEST(RayTracingPipeline, TracesTheTriangleAndTheSky) {
     TestVulkan vulkan(TestVulkan::Kind::RayTracing);
     if (!vulkan.device) GTEST_SKIP() << vulkan.missing;
@@ -580,14 +601,7 @@ TEST(RayTracingPipeline, TracesTheTriangleAndTheSky) {
         glowing.emissiveColorScale[3] = 0.5f;
         const std::array<float, 4> sky = {LinearToSrgb(0.2f), LinearToSrgb(0.4f), LinearToSrgb(0.6f), 1};
 
-        struct Case {
-            const char* what;
-            PushConstants push;
-            Material material;
-            uint32_t flags;
-            std::array<float, 4> expected;
-        };
-        const Case cases[] = {
+        const TraceCase cases[] = {
             {"the albedo view shows the triangle's colour", albedo, plain, 0, {0.25f, 0.5f, 0.75f, 1}},
             {"with no lights the light-count view is cold", lightCount, plain, 0, {0, 0, 1, 1}},
             {"a masked texel below the cutoff lets the ray through to the sun", sun, with(kMasked, 0.25f), 0, sky},
@@ -603,13 +617,7 @@ TEST(RayTracingPipeline, TracesTheTriangleAndTheSky) {
              kSceneLinear,
              {0.15f, 0.3f, 0.45f, 1}},
         };
-        constexpr float kHalfTolerance = 2e-3f;
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.what);
-            std::array<float, 4> pixel = scene.Trace(c.push, c.material, c.flags);
-            for (size_t channel = 0; channel < 4; ++channel)
-                EXPECT_NEAR(pixel[channel], c.expected[channel], kHalfTolerance) << "channel " << channel;
-        }
+        ExpectTraces(scene, cases);
     }
     for (const std::string& message : vulkan.messages) ADD_FAILURE() << message;
 }
@@ -644,30 +652,17 @@ TEST(RayTracingPipeline, LightsTheHitFromTheLightsThatReachIt) {
         for (size_t c = 0; c < 3; ++c)
             shaded[c] = ((1 - dielectric) * albedo[c] / std::numbers::pi_v<float> + specular) * falloff;
 
-        struct Case {
-            const char* what;
-            PushConstants push;
-            Light light;
-            uint32_t flags;
-            std::array<float, 4> expected;
-        };
         const std::array<float, 4> none = {0, 0, 1, 1}, all = {1, 0, 0, 1};
-        const Case cases[] = {
-            {"a point light within its reach counts", counted, ahead, 0, all},
-            {"a point light exactly its reach away does not", counted, point(-1, distance), 0, none},
-            {"a light behind the surface does not", counted, point(1, reach), 0, none},
-            {"a light that only casts shadows does not", counted, point(-1, reach, kCastsShadows | kShadowOnly), 0,
-             none},
-            {"a point light lights the surface with its falloff, diffuse and specular", lit, ahead, kSceneLinear,
-             shaded},
+        const TraceCase cases[] = {
+            {"a point light within its reach counts", counted, plain, 0, all, ahead},
+            {"a point light exactly its reach away does not", counted, plain, 0, none, point(-1, distance)},
+            {"a light behind the surface does not", counted, plain, 0, none, point(1, reach)},
+            {"a light that only casts shadows does not", counted, plain, 0, none,
+             point(-1, reach, kCastsShadows | kShadowOnly)},
+            {"a point light lights the surface with its falloff, diffuse and specular", lit, plain, kSceneLinear,
+             shaded, ahead},
         };
-        constexpr float kHalfTolerance = 2e-3f;
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.what);
-            std::array<float, 4> pixel = scene.Trace(c.push, plain, c.flags, c.light);
-            for (size_t channel = 0; channel < 4; ++channel)
-                EXPECT_NEAR(pixel[channel], c.expected[channel], kHalfTolerance) << "channel " << channel;
-        }
+        ExpectTraces(scene, cases);
     }
     for (const std::string& message : vulkan.messages) ADD_FAILURE() << message;
 }
