@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,8 @@ constexpr size_t kVertexBytes = 64;
 constexpr size_t kMaterialBytes = 80;
 constexpr size_t kLightBytes = 64;
 constexpr size_t kTemporalBytes = 176;
+constexpr uint32_t kSceneTriangles = 2;
+constexpr uint32_t kSceneVertices = 3 * kSceneTriangles;
 constexpr VkBufferUsageFlags kShaderBuffer = VK_BUFFER_USAGE_STORAGE_BUFFER_BIT |
                                              VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT |
                                              VK_BUFFER_USAGE_ACCELERATION_STRUCTURE_BUILD_INPUT_READ_ONLY_BIT_KHR;
@@ -155,7 +159,11 @@ constexpr VkBufferUsageFlags kShaderBuffer = VK_BUFFER_USAGE_STORAGE_BUFFER_BIT 
 constexpr uint32_t kMasked = 0x1;
 constexpr uint32_t kEmissive = 0x2;
 constexpr uint32_t kAlphaLt128 = 0x100;
+constexpr uint32_t kParticle = 0x40;
 constexpr uint32_t kOccluderOnly = 0x800;
+// Flags of a light.
+constexpr uint32_t kCastsShadows = 0x1;
+constexpr uint32_t kShadowOnly = 0x2;
 // Flags of the temporal block's modes.w.
 constexpr uint32_t kSceneLinear = 0x20;
 
@@ -180,7 +188,7 @@ struct PushConstants {
     uint32_t frameIndex = 1;
     uint32_t activeInstances = 1;
     uint32_t lightCount = 0;
-    uint32_t worldMaterialCount = 1;
+    uint32_t worldMaterialCount = kSceneTriangles;
     uint32_t dynamicMaterialCount = 1;
     int32_t shadowMode = 0;
     float shadowSoftness = 0;
@@ -203,7 +211,16 @@ struct Material {
 };
 static_assert(sizeof(Material) == kMaterialBytes);
 
-// One triangle across the middle of the view, five units ahead, and everything else the dispatch binds.
+struct Light {
+    float positionRadius[4];
+    float colorType[4];
+    float directionSoftness[4];
+    uint32_t metadata[4];
+};
+static_assert(sizeof(Light) == kLightBytes);
+
+// One triangle across the middle of the view, five units ahead, a screen half a unit in front of it that only
+// shadow rays may see, and everything else the dispatch binds.
 struct TraceScene {
     using Buffer = TestVulkan::Buffer;
     TestVulkan& vulkan;
@@ -219,12 +236,12 @@ struct TraceScene {
     VkStridedDeviceAddressRegionKHR raygenRegion{}, missRegion{}, hitRegion{}, callableRegion{};
 
     explicit TraceScene(TestVulkan& vulkan_) : vulkan(vulkan_), device(vulkan_.device), pipeline(vulkan_.device) {
-        vertices = vulkan.CreateBuffer(3 * kVertexBytes, kShaderBuffer);
-        indices = vulkan.CreateBuffer(3 * sizeof(uint32_t), kShaderBuffer);
-        materials = vulkan.CreateBuffer(kMaterialBytes, kShaderBuffer);
+        vertices = vulkan.CreateBuffer(kSceneVertices * kVertexBytes, kShaderBuffer);
+        indices = vulkan.CreateBuffer(kSceneVertices * sizeof(uint32_t), kShaderBuffer);
+        materials = vulkan.CreateBuffer(kSceneTriangles * kMaterialBytes, kShaderBuffer);
         lights = vulkan.CreateBuffer(kLightBytes, kShaderBuffer);
         temporal = vulkan.CreateBuffer(kTemporalBytes, kShaderBuffer);
-        WriteTriangle();
+        WriteTriangles();
         WriteTemporal();
         BuildStructures();
         for (TestVulkan::Image& image : images)
@@ -253,12 +270,14 @@ struct TraceScene {
         }
     }
 
-    void WriteTriangle() {
-        const float corners[3][3] = {{0, -2, -1}, {0, 2, -1}, {0, 0, 2}};
-        for (int v = 0; v < 3; ++v) {
+    // The surface is triangle 0 with material 0, the screen triangle 1 with material 1.
+    void WriteTriangles() {
+        const float corners[kSceneVertices][3] = {{0, -2, -1},     {0, 2, -1},     {0, 0, 2},
+                                                  {-0.5f, -1, -1}, {-0.5f, 1, -1}, {-0.5f, 0, 1}};
+        for (uint32_t v = 0; v < kSceneVertices; ++v) {
             float record[16] = {corners[v][0], corners[v][1], corners[v][2], 1, -1, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0.5f};
             std::memcpy(static_cast<char*>(vertices.mapped) + v * kVertexBytes, record, sizeof record);
-            const uint32_t white = 0xFFFFFFFF, material = 0;
+            const uint32_t white = 0xFFFFFFFF, material = v / 3;
             std::memcpy(static_cast<char*>(vertices.mapped) + v * kVertexBytes + 56, &white, 4);
             std::memcpy(static_cast<char*>(vertices.mapped) + v * kVertexBytes + 60, &material, 4);
             static_cast<uint32_t*>(indices.mapped)[v] = v;
@@ -292,10 +311,11 @@ struct TraceScene {
         triangles.vertexFormat = VK_FORMAT_R32G32B32_SFLOAT;
         triangles.vertexData.deviceAddress = vertices.address;
         triangles.vertexStride = kVertexBytes;
-        triangles.maxVertex = 2;
+        triangles.maxVertex = kSceneVertices - 1;
         triangles.indexType = VK_INDEX_TYPE_UINT32;
         triangles.indexData.deviceAddress = indices.address;
-        blas = Build(VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR, triangle, blasStorage, sizes, create, build);
+        blas = Build(VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR, triangle, kSceneTriangles, blasStorage, sizes,
+                     create, build);
 
         instances = vulkan.CreateBuffer(sizeof(VkAccelerationStructureInstanceKHR), kShaderBuffer);
         VkAccelerationStructureInstanceKHR instance{};
@@ -310,12 +330,12 @@ struct TraceScene {
         top.geometryType = VK_GEOMETRY_TYPE_INSTANCES_KHR;
         top.geometry.instances.sType = VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_GEOMETRY_INSTANCES_DATA_KHR;
         top.geometry.instances.data.deviceAddress = instances.address;
-        tlas = Build(VK_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL_KHR, top, tlasStorage, sizes, create, build);
+        tlas = Build(VK_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL_KHR, top, 1, tlasStorage, sizes, create, build);
     }
 
     VkAccelerationStructureKHR Build(VkAccelerationStructureTypeKHR type,
-                                     const VkAccelerationStructureGeometryKHR& geometry, Buffer& storage,
-                                     PFN_vkGetAccelerationStructureBuildSizesKHR sizes,
+                                     const VkAccelerationStructureGeometryKHR& geometry, uint32_t primitives,
+                                     Buffer& storage, PFN_vkGetAccelerationStructureBuildSizesKHR sizes,
                                      PFN_vkCreateAccelerationStructureKHR create,
                                      PFN_vkCmdBuildAccelerationStructuresKHR build) {
         VkAccelerationStructureBuildGeometryInfoKHR info{
@@ -324,7 +344,6 @@ struct TraceScene {
         info.mode = VK_BUILD_ACCELERATION_STRUCTURE_MODE_BUILD_KHR;
         info.geometryCount = 1;
         info.pGeometries = &geometry;
-        const uint32_t primitives = 1;
         VkAccelerationStructureBuildSizesInfoKHR needs{VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_SIZES_INFO_KHR};
         sizes(device, VK_ACCELERATION_STRUCTURE_BUILD_TYPE_DEVICE_KHR, &info, &primitives, &needs);
         storage = vulkan.CreateBuffer(
@@ -485,8 +504,13 @@ struct TraceScene {
     }
 
     // Traces the view and returns the centre pixel's colour.
-    std::array<float, 4> Trace(const PushConstants& push, const Material& material, uint32_t flags) {
-        std::memcpy(materials.mapped, &material, sizeof material);
+    std::array<float, 4> Trace(const PushConstants& push, const Material& material, uint32_t flags,
+                               const Light& light = {}, uint32_t screenFlags = kOccluderOnly) {
+        Material screen = material;
+        screen.metadata[0] = screenFlags;
+        const Material table[kSceneTriangles] = {material, screen};
+        std::memcpy(materials.mapped, table, sizeof table);
+        std::memcpy(lights.mapped, &light, sizeof light);
         WriteTemporal(flags);
         auto trace = DeviceFunction<PFN_vkCmdTraceRaysKHR>(device, "vkCmdTraceRaysKHR");
         vulkan.Submit([&](VkCommandBuffer commands) {
@@ -538,6 +562,27 @@ struct TraceScene {
     }
 };
 
+// One trace of the scene and the centre pixel it should give.
+struct TraceCase {
+    const char* what;
+    PushConstants push;
+    Material material;
+    uint32_t flags;
+    std::array<float, 4> expected;
+    Light light{};
+    uint32_t screenFlags = kOccluderOnly;
+};
+
+void ExpectTraces(TraceScene& scene, std::span<const TraceCase> cases) {
+    constexpr float kHalfTolerance = 2e-3f;
+    for (const TraceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::array<float, 4> pixel = scene.Trace(c.push, c.material, c.flags, c.light, c.screenFlags);
+        for (size_t channel = 0; channel < 4; ++channel)
+            EXPECT_NEAR(pixel[channel], c.expected[channel], kHalfTolerance) << "channel " << channel;
+    }
+}
+
 TEST(RayTracingPipeline, TracesTheTriangleAndTheSky) {
     TestVulkan vulkan(TestVulkan::Kind::RayTracing);
     if (!vulkan.device) GTEST_SKIP() << vulkan.missing;
@@ -566,14 +611,7 @@ TEST(RayTracingPipeline, TracesTheTriangleAndTheSky) {
         glowing.emissiveColorScale[3] = 0.5f;
         const std::array<float, 4> sky = {LinearToSrgb(0.2f), LinearToSrgb(0.4f), LinearToSrgb(0.6f), 1};
 
-        struct Case {
-            const char* what;
-            PushConstants push;
-            Material material;
-            uint32_t flags;
-            std::array<float, 4> expected;
-        };
-        const Case cases[] = {
+        const TraceCase cases[] = {
             {"the albedo view shows the triangle's colour", albedo, plain, 0, {0.25f, 0.5f, 0.75f, 1}},
             {"with no lights the light-count view is cold", lightCount, plain, 0, {0, 0, 1, 1}},
             {"a masked texel below the cutoff lets the ray through to the sun", sun, with(kMasked, 0.25f), 0, sky},
@@ -589,13 +627,58 @@ TEST(RayTracingPipeline, TracesTheTriangleAndTheSky) {
              kSceneLinear,
              {0.15f, 0.3f, 0.45f, 1}},
         };
-        constexpr float kHalfTolerance = 2e-3f;
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.what);
-            std::array<float, 4> pixel = scene.Trace(c.push, c.material, c.flags);
-            for (size_t channel = 0; channel < 4; ++channel)
-                EXPECT_NEAR(pixel[channel], c.expected[channel], kHalfTolerance) << "channel " << channel;
-        }
+        ExpectTraces(scene, cases);
+    }
+    for (const std::string& message : vulkan.messages) ADD_FAILURE() << message;
+}
+
+TEST(RayTracingPipeline, LightsTheHitFromTheLightsThatReachIt) {
+    TestVulkan vulkan(TestVulkan::Kind::RayTracing);
+    if (!vulkan.device) GTEST_SKIP() << vulkan.missing;
+    {
+        TraceScene scene(vulkan);
+        PushConstants lit;
+        lit.lightCount = 1;
+        PushConstants counted = lit;
+        counted.debugMode = 7;
+        PushConstants shadowed = counted;
+        shadowed.shadowMode = 1;
+        const float albedo[3] = {0.25f, 0.5f, 0.75f};
+        const float roughness = 0.5f;
+        const Material plain = {
+            {albedo[0], albedo[1], albedo[2], 1}, {0, 0, 0, 0}, {roughness, 0, 0.5f, 0}, {0, 0, 0, 0}, {-1, 0, 0, 0}};
+        // The centre ray meets the triangle at the origin, where it faces the camera along -x.
+        const auto point = [](float x, float reach, uint32_t flags = 0) {
+            return Light{{x, 0, 0, reach}, {1, 1, 1, 0}, {0, 0, 0, 0}, {flags, 0, 0, 0}};
+        };
+        const Light ahead = point(-1, 4);
+        const Light casting = point(-1, 4, kCastsShadows);
+
+        // The light one unit in front of the surface, on its normal: half the light after the falloff, and the
+        // highlight's peak of a dielectric.
+        const float distance = 1, reach = 4;
+        const float falloff = std::pow(1 - distance / reach, 2.0f) / (1 + 2 * distance * distance / (reach * reach));
+        const float a = roughness * roughness;
+        const float dielectric = 0.04f;
+        const float specular = dielectric / (std::numbers::pi_v<float> * a * a) / 4;
+        std::array<float, 4> shaded{0, 0, 0, 1};
+        for (size_t c = 0; c < 3; ++c)
+            shaded[c] = ((1 - dielectric) * albedo[c] / std::numbers::pi_v<float> + specular) * falloff;
+
+        const std::array<float, 4> none = {0, 0, 1, 1}, all = {1, 0, 0, 1};
+        const TraceCase cases[] = {
+            {"a point light within its reach counts", counted, plain, 0, all, ahead},
+            {"a point light exactly its reach away does not", counted, plain, 0, none, point(-1, distance)},
+            {"a light behind the surface does not", counted, plain, 0, none, point(1, reach)},
+            {"a light that only casts shadows does not", counted, plain, 0, none,
+             point(-1, reach, kCastsShadows | kShadowOnly)},
+            {"a point light lights the surface with its falloff, diffuse and specular", lit, plain, kSceneLinear,
+             shaded, ahead},
+            {"an occluder-only screen shadows a light behind it", shadowed, plain, 0, none, casting},
+            {"a particle screen casts no shadow", shadowed, plain, 0, all, casting, kParticle | kOccluderOnly},
+            {"without shadow rays the screen blocks nothing", counted, plain, 0, all, casting},
+        };
+        ExpectTraces(scene, cases);
     }
     for (const std::string& message : vulkan.messages) ADD_FAILURE() << message;
 }
