@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/client/client.h"
 #include "engine/client/video/video_cvars.h"
 #include "engine/client/video/window_restore.h"
 #include "engine/common/error.h"
@@ -142,7 +143,8 @@ void WIN_Show() {
 
 void WIN_RestoreDisplay() {
     GLW_RestoreGamma();
-    if (WIN_Exists() && windowState.fullscreen) ShowWindow(mainWindow.handle, SW_HIDE);
+    if (WIN_HidesWindowAfterCrash(WIN_Exists(), windowState.fullscreen, CL_IsRunning()))
+        ShowWindow(mainWindow.handle, SW_HIDE);
 }
 
 PixelSize WIN_ClientSize() {
