@@ -60,10 +60,12 @@ UINT DpiOf(HMONITOR monitor) {
 RECT ChooseRectangle(PixelSize client, DWORD style, bool fullscreen) {
     const PixelSize outer = GLW_OuterSize(client, style, GLW_CurrentMonitor().handle);
     const auto placedAt = [&](int x, int y) { return RECT{x, y, x + outer.width, y + outer.height}; };
+    // A full-screen window covers the monitor whose mode was changed for it, which a second choice from the
+    // window's larger rectangle could miss.
+    if (fullscreen) return placedAt(GLW_CurrentMonitor().rectangle.left, GLW_CurrentMonitor().rectangle.top);
     const RECT wanted = placedAt(clVideoCvars.xPos->integer, clVideoCvars.yPos->integer);
     GLW_UpdateCurrentMonitor(wanted);
-    const RECT& monitor = GLW_CurrentMonitor().rectangle;
-    return fullscreen ? placedAt(monitor.left, monitor.top) : GLW_ClampToWorkArea(wanted);
+    return GLW_ClampToWorkArea(wanted);
 }
 
 void PrintPlacement(const char* what, const RECT& place) {
