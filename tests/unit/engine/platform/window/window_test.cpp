@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/window/activity.h"
+#include "engine/platform/window/clipboard.h"
 #include "engine/platform/window/modes.h"
 
 namespace {
@@ -47,6 +48,22 @@ TEST(PixelFormatRanking, ColourComesFirstThenDepthThenStencil) {
     };
     for (const Case& test : kCases)
         EXPECT_EQ(GLW_IsBetterFormat(test.candidate, test.best, test.request), test.better) << test.what;
+}
+
+TEST(Clipboard, PastesTheFirstLineOnly) {
+    struct Case {
+        std::string_view text, pasted;
+    };
+    constexpr Case kCases[] = {
+        {"one\ntwo", "one"},
+        {"one\r\ntwo", "one"},
+        {"one\btwo", "one"},
+        {"one line", "one line"},
+        {"\n\rafter\nmore", "\n\rafter"},  // breaks before any text do not end it
+        {"\n\n", "\n\n"},
+        {"", ""},
+    };
+    for (const auto& [text, pasted] : kCases) EXPECT_EQ(WIN_FirstClipboardLine(text), pasted) << text;
 }
 
 }  // namespace
