@@ -32,3 +32,9 @@ void WIN_ToggleFullscreen();
 void WIN_ResetInputState(bool resync);
 /// A capture that reads the window itself needs it to stay on the screen.
 bool WIN_MayMinimize();
+
+/// After a crash, a full-screen window would cover the system console that shows the error. A running client shows
+/// the error itself, in the window.
+constexpr bool WIN_HidesWindowAfterCrash(bool windowExists, bool fullscreen, bool clientRunning) {
+    return windowExists && fullscreen && !clientRunning;
+}

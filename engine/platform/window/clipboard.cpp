@@ -3,10 +3,12 @@
 #include "engine/common/memory/zone.h"
 #include "engine/platform/window/native.h"
 
-char* WIN_GetClipboardText() {
+std::string_view WIN_FirstClipboardLine(std::string_view text) {
     constexpr std::string_view kBreaks = "\n\r\b";
+    return text.substr(0, text.find_first_of(kBreaks, text.find_first_not_of(kBreaks)));
+}
+
+char* WIN_GetClipboardText() {
     const std::optional<std::string> text = WIN_ReadClipboard();
-    if (!text) return nullptr;
-    return Z_CopyText(
-        std::string_view(*text).substr(0, text->find_first_of(kBreaks, text->find_first_not_of(kBreaks))));
+    return text ? Z_CopyText(WIN_FirstClipboardLine(*text)) : nullptr;
 }

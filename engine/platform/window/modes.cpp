@@ -134,6 +134,17 @@ void GLW_RecordDepths(const BufferDepths& depths) {
     rendererConfig->stencilBits = depths.stencil;
 }
 
+bool GLW_IsBetterFormat(const BufferDepths& candidate, const BufferDepths& best, const BufferDepths& request) {
+    const auto improves = [&](int BufferDepths::*bits, bool moreIsBetter) {
+        return best.*bits != request.*bits &&
+               (candidate.*bits == request.*bits || (moreIsBetter && candidate.*bits > best.*bits));
+    };
+    // A buffer decides only when the ones before it are alike, so a better depth never buys a worse colour.
+    if (candidate.color != best.color) return improves(&BufferDepths::color, true);
+    if (candidate.depth != best.depth) return improves(&BufferDepths::depth, true);
+    return improves(&BufferDepths::stencil, request.stencil > 0);
+}
+
 bool GLW_WantsStereo() { return stereoEnabled->integer != 0; }
 
 bool GLW_WantsDebugContext() {

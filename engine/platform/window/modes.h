@@ -21,6 +21,10 @@ struct BufferDepths {
 /// What the cvars ask for at a colour depth.
 BufferDepths GLW_WantedDepths(int colorBits, bool vulkan);
 void GLW_RecordDepths(const BufferDepths& depths);
+/// Whether a pixel format with the candidate's buffers serves the request better than the best one so far. Colour
+/// counts first, then depth, then stencil: exactly the bits asked for are best, and failing that, more are better.
+/// Stencil bits beyond the request count only when stencil was asked for.
+bool GLW_IsBetterFormat(const BufferDepths& candidate, const BufferDepths& best, const BufferDepths& request);
 
 bool GLW_WantsStereo();
 bool GLW_WantsDebugContext();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/text/text.h"
+#include "engine/client/client.h"
 #include "engine/client/video/video_cvars.h"
 #include "engine/client/video/window_restore.h"
 #include "engine/common/frame/startup_args.h"
@@ -164,7 +165,7 @@ void WIN_MinimizeWindow() { SDL_MinimizeWindow(window); }
 
 void WIN_RestoreDisplay() {
     GLW_RestoreGamma();
-    if (windowState.fullscreen) SDL_HideWindow(window);
+    if (WIN_HidesWindowAfterCrash(WIN_Exists(), windowState.fullscreen, CL_IsRunning())) SDL_HideWindow(window);
 }
 
 PixelSize WIN_ClientSize() {

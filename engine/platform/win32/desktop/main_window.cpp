@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/client/client.h"
 #include "engine/client/video/video_cvars.h"
 #include "engine/client/video/window_restore.h"
 #include "engine/common/error.h"
@@ -59,10 +60,16 @@ UINT DpiOf(HMONITOR monitor) {
 RECT ChooseRectangle(PixelSize client, DWORD style, bool fullscreen) {
     const PixelSize outer = GLW_OuterSize(client, style, GLW_CurrentMonitor().handle);
     const auto placedAt = [&](int x, int y) { return RECT{x, y, x + outer.width, y + outer.height}; };
+    if (fullscreen) {
+        // The window covers the monitor whose mode was changed for it, which a second choice from the window's
+        // larger rectangle could miss.
+        GLW_RefreshCurrentMonitor();
+        const RECT& monitor = GLW_CurrentMonitor().rectangle;
+        return placedAt(monitor.left, monitor.top);
+    }
     const RECT wanted = placedAt(clVideoCvars.xPos->integer, clVideoCvars.yPos->integer);
     GLW_UpdateCurrentMonitor(wanted);
-    const RECT& monitor = GLW_CurrentMonitor().rectangle;
-    return fullscreen ? placedAt(monitor.left, monitor.top) : GLW_ClampToWorkArea(wanted);
+    return GLW_ClampToWorkArea(wanted);
 }
 
 void PrintPlacement(const char* what, const RECT& place) {
@@ -142,7 +149,8 @@ void WIN_Show() {
 
 void WIN_RestoreDisplay() {
     GLW_RestoreGamma();
-    if (WIN_Exists() && windowState.fullscreen) ShowWindow(mainWindow.handle, SW_HIDE);
+    if (WIN_HidesWindowAfterCrash(WIN_Exists(), windowState.fullscreen, CL_IsRunning()))
+        ShowWindow(mainWindow.handle, SW_HIDE);
 }
 
 PixelSize WIN_ClientSize() {

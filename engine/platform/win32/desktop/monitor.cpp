@@ -21,8 +21,7 @@ Monitor PrimaryDesktop() {
     return desktop;
 }
 
-Monitor MonitorNear(const RECT& rectangle) {
-    const HMONITOR handle = MonitorFromRect(&rectangle, MONITOR_DEFAULTTONEAREST);
+Monitor MonitorOf(HMONITOR handle) {
     MONITORINFOEXA info = {{sizeof(info)}};
     DEVMODEA mode = {.dmSize = sizeof(mode)};
     if (!GetMonitorInfoA(handle, &info) || !EnumDisplaySettingsA(info.szDevice, ENUM_CURRENT_SETTINGS, &mode))
@@ -47,12 +46,8 @@ bool OnDisplay(const char* display, auto call) {
     return succeeded;
 }
 
-}  // namespace
-
-const Monitor& GLW_CurrentMonitor() { return current; }
-
-void GLW_UpdateCurrentMonitor(const RECT& rectangle) {
-    const Monitor found = MonitorNear(rectangle);
+void TakeMonitor(HMONITOR handle) {
+    const Monitor found = MonitorOf(handle);
     const bool changed = found.handle != current.handle || !EqualRect(&found.rectangle, &current.rectangle);
     const bool hadGamma = changed && GLW_RestoreGamma();
     current = found;
@@ -62,6 +57,16 @@ void GLW_UpdateCurrentMonitor(const RECT& rectangle) {
                       static_cast<int>(found.rectangle.left), static_cast<int>(found.rectangle.top), found.device);
     if (hadGamma) GLW_RefreshGamma();
 }
+
+}  // namespace
+
+const Monitor& GLW_CurrentMonitor() { return current; }
+
+void GLW_UpdateCurrentMonitor(const RECT& rectangle) {
+    TakeMonitor(MonitorFromRect(&rectangle, MONITOR_DEFAULTTONEAREST));
+}
+
+void GLW_RefreshCurrentMonitor() { TakeMonitor(current.handle); }
 
 RECT GLW_WorkAreaNear(const RECT& rectangle) {
     MONITORINFO info = {sizeof(info)};

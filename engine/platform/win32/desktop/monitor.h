@@ -18,6 +18,8 @@ struct Monitor {
 const Monitor& GLW_CurrentMonitor();
 /// Chooses the one nearest to the rectangle.
 void GLW_UpdateCurrentMonitor(const RECT& rectangle);
+/// Reads the current monitor again, after a change of its mode has changed its size or its place.
+void GLW_RefreshCurrentMonitor();
 RECT GLW_WorkAreaNear(const RECT& rectangle);
 /// The rectangle, moved into the work area nearest to it.
 RECT GLW_ClampToWorkArea(const RECT& rectangle);

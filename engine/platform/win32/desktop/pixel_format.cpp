@@ -40,22 +40,14 @@ bool Qualifies(int number, const Format& format, const Format& request) {
     return false;
 }
 
-/// Exactly the bits that were asked for are best; failing that, more are better.
-bool IsBetter(const Format& candidate, const Format& best, const Format& request) {
-    const auto improves = [&](BYTE Format::*bits, bool moreIsBetter) {
-        return best.*bits != request.*bits &&
-               (candidate.*bits == request.*bits || (moreIsBetter && candidate.*bits > best.*bits));
-    };
-    return improves(&Format::cColorBits, true) || improves(&Format::cDepthBits, true) ||
-           improves(&Format::cStencilBits, request.cStencilBits > 0);
-}
+BufferDepths DepthsOf(const Format& format) { return {format.cColorBits, format.cDepthBits, format.cStencilBits}; }
 
 /// Formats count from 1.
 int BestFormat(const std::vector<Format>& formats, const Format& request) {
     int best = 0;
     for (int number = 1; number < std::ssize(formats); ++number) {
         if (Qualifies(number, formats[number], request) &&
-            (best == 0 || IsBetter(formats[number], formats[best], request)))
+            (best == 0 || GLW_IsBetterFormat(DepthsOf(formats[number]), DepthsOf(formats[best]), DepthsOf(request))))
             best = number;
     }
     return best;

@@ -74,6 +74,7 @@ LONG WINAPI Sys_ExceptionFilter(EXCEPTION_POINTERS* pointers) {
     if (GetCurrentThreadId() != mainThread) {
         // Only the main thread has a frame to give up, and only it may touch the console window.
         Sys_WriteStdHandle(StdHandle::kError, description);
+        Sys_WriteStdHandle(StdHandle::kError, "\n");
         return EXCEPTION_CONTINUE_SEARCH;
     }
     if (exception.ExceptionFlags & EXCEPTION_NONCONTINUABLE) RaiseCrashError();
