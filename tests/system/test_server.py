@@ -117,6 +117,15 @@ def test_clients_and_bots_outlast_restarts_and_map_changes(start_server, connect
     assert server.wait() == 0
 
 
+def test_the_kill_cvar_ends_the_level_at_the_next_frame(start_server, connect):
+    server = start_server()
+    client = connect(server)
+    server.run("sv_killserver 1")
+    client.expect('^command disconnect "Server was killed"')
+    assert "not running" in server.run("status")
+    assert server.run("sv_killserver").startswith('"sv_killserver" is "0^7"')
+
+
 def test_a_snapshot_holds_what_is_seen_and_what_the_send_flags_say(start_server, connect):
     server = start_server()
     first, second = connect(server), connect(server)

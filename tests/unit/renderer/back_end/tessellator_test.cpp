@@ -436,6 +436,41 @@ TEST_F(Tessellation, RailRingsFollowTheSegmentLength) {
     EXPECT_EQ(rings(100).first, 99);
 }
 
+TEST_F(Tessellation, SpritesRailCoresAndBoltsFaceTheViewer) {
+    backEnd.view.axis = kIdentityAxis;
+    backEnd.view.origin = {50, 0, 50};
+    SceneEntity shape{};
+    shape.shaderColor = {200, 101, 43, 255};
+    backEnd.entity = &shape;
+    const auto tessellate = [&] {
+        tess.Empty();
+        RB_TessSurface({SK_ENTITY});
+    };
+
+    shape.reType = kRefSprite;
+    shape.radius = 10;
+    tessellate();
+    EXPECT_EQ(tess.xyz[0], (Vec4{0, 10, 10, 1})) << "left and up of the view";
+    backEnd.view.flags = kViewMirrored;
+    tessellate();
+    EXPECT_EQ(tess.xyz[0], (Vec4{0, -10, 10, 1})) << "a mirror turns the picture over";
+    backEnd.view.flags = 0;
+
+    shape.reType = kRefRailCore;
+    shape.oldOrigin = {0, 0, 0};
+    shape.origin = {100.5f, 0, 0};
+    tessellate();
+    ASSERT_EQ(tess.vertexCount, 4);
+    EXPECT_TRUE(SameBytes(tess.vertexColors[0], ByteColor{50, 25, 10, 255})) << "its start a quarter as bright";
+    for (int i = 1; i < 4; ++i) EXPECT_TRUE(SameBytes(tess.vertexColors[i], shape.shaderColor)) << i;
+    EXPECT_FLOAT_EQ(tess.texCoords0[2].x, 100.0f / 256) << "the whole length";
+    EXPECT_FLOAT_EQ(B_AbsFloat(tess.xyz[0].y), 6) << "r_railCoreWidth across the line";
+
+    shape.reType = kRefLightning;
+    tessellate();
+    EXPECT_EQ(tess.vertexCount, 16) << "four blades";
+}
+
 TEST_F(Tessellation, CoordinateModifiers) {
     using Kind = CoordModifierKind;
     const struct {
