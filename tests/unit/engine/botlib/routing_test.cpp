@@ -207,6 +207,13 @@ TEST_F(Routing, CachesSurviveInAFile) {
     EXPECT_EQ(TimeAcross(), time);
     EXPECT_EQ(AAS_RouteSearchCount(RouteCacheType::kArea) + AAS_RouteSearchCount(RouteCacheType::kPortal), 0);
 
+    // The budget is kept by the queries, so a file is read whole even when it holds more, and saved again whole.
+    BotLib_VarSet("max_routingcache", "0");
+    EXPECT_EQ(reload(saved), bytes);
+    AAS_SaveRouteCacheFile();
+    EXPECT_EQ(host.files["maps/grid.rcd"].size(), saved.size());
+    BotLib_VarSet("max_routingcache", "12288");
+
     EXPECT_EQ(reload(saved.substr(0, saved.size() - 1)), 0);
     EXPECT_EQ(reload("CREM" + saved.substr(4)), 0);
     EXPECT_THAT(host.TakePrinted(), HasSubstr("maps/grid.rcd is not a route cache dump"));
