@@ -97,9 +97,9 @@ BotPtr<AasRouteCache> AAS_ReadCacheRecord(PieceReader& file, RouteCacheType type
     return entries.Ok() ? std::move(cache) : nullptr;
 }
 
-/// Stops early, with success, once the caches have filled the budget: more would only be evicted.
+/// Reads every record, even past the budget: the next query evicts what is too much, oldest first.
 bool ReadRecords(PieceReader& file, RouteCacheType type, int count) {
-    for (int i = 0; i < count && AAS_RouteCacheBytes() <= AAS_RouteCacheBudget(); ++i) {
+    for (int i = 0; i < count; ++i) {
         BotPtr<AasRouteCache> cache = AAS_ReadCacheRecord(file, type);
         if (!cache) return false;
         AAS_AddRouteCache(std::move(cache));

@@ -106,7 +106,6 @@ void AAS_DropPortalCaches() {
 }
 
 int AAS_RouteCacheBytes() { return store->bytes; }
-int AAS_RouteCacheBudget() { return store->budget; }
 
 BotVector<const AasRouteCache*> AAS_ListRouteCaches(RouteCacheType type) {
     BotVector<const AasRouteCache*> list;

@@ -55,6 +55,5 @@ void AAS_DropClusterCaches(int cluster);
 void AAS_DropPortalCaches();
 
 int AAS_RouteCacheBytes();
-int AAS_RouteCacheBudget();
 /// By goal area, and for one goal the last added first.
 BotVector<const AasRouteCache*> AAS_ListRouteCaches(RouteCacheType type);

@@ -12,14 +12,17 @@ namespace {
 /// The time of the goal itself, since 0 means that there is no way.
 constexpr int kTimeAtGoal = 1;
 
-/// A portal (or the goal) whose time has improved, which the portals of the cluster beyond it have yet to learn.
+/// An area (or a portal) whose time has improved, which the areas (or portals) leading into it have yet to learn.
 struct AasRouteUpdate {
     int cluster;
     int area;
     int elapsed;  ///< From the area to the goal; a portal's crossing is included.
+    /// The link by which an area of an area cache is left toward the goal; null at the goal and for portals.
+    const AasReachability* exit = nullptr;
 };
 
-/// First in, first out, with one slot for each portal. A slot that is still waiting keeps its place.
+/// First in, first out, with one slot for each area or portal. A slot that is still waiting keeps its place and
+/// takes the newer update.
 class UpdateQueue {
 public:
     void Allocate(int slotCount) { slots_ = BotArray<Slot>::FromZone(slotCount); }
@@ -52,62 +55,9 @@ private:
     Slot* last_ = nullptr;
 };
 
-/// The time from the start of each link to the goal of the area cache being filled. An area's entry is the best of
-/// its links, but the links keep their own times while the search runs: which link a route leaves an area by depends
-/// on where it came in.
-class LinkTimes {
-public:
-    void Allocate(int linkCount) {
-        times_ = BotArray<uint16_t>::FromZone(linkCount);
-        fills_ = BotArray<uint32_t>::FromZone(linkCount);
-        ring_ = BotArray<int>::FromZone(linkCount);
-        waiting_ = BotArray<bool>::FromZone(linkCount);
-    }
-
-    /// Forgets the times of the previous fill.
-    void Restart() {
-        if (++fill_ == 0) {
-            std::fill(fills_.begin(), fills_.end(), 0);
-            fill_ = 1;
-        }
-        first_ = count_ = 0;
-    }
-
-    /// Stores the time when it is the link's first or a better one, and queues the link.
-    bool Improve(int link, int time) {
-        const uint16_t capped = AAS_CapTravelTime(time);
-        if (fills_[link] == fill_ && times_[link] <= capped) return false;
-        fills_[link] = fill_;
-        times_[link] = capped;
-        if (!std::exchange(waiting_[link], true)) ring_[(first_ + count_++) % ring_.size()] = link;
-        return true;
-    }
-
-    uint16_t TimeOf(int link) const { return times_[link]; }
-
-    std::optional<int> Take() {
-        if (count_ == 0) return std::nullopt;
-        const int link = ring_[first_];
-        first_ = (first_ + 1) % ring_.size();
-        --count_;
-        waiting_[link] = false;
-        return link;
-    }
-
-private:
-    BotArray<uint16_t> times_;
-    BotArray<uint32_t> fills_;  ///< Which fill a time belongs to.
-    BotArray<int> ring_;        ///< The queue; a link waits in it at most once.
-    BotArray<bool> waiting_;
-    uint32_t fill_ = 0;
-    int first_ = 0;
-    int count_ = 0;
-};
-
 struct RouteSearch {
-    LinkTimes linkTimes;
-    BotArray<int> sourceOfLink;  ///< The area that each link leaves from.
-    UpdateQueue portalQueue;     ///< Its last slot is for the goal.
+    UpdateQueue areaQueue;    ///< One slot for each cluster area number.
+    UpdateQueue portalQueue;  ///< Its last slot is for the goal.
     int areaSearches = 0;
     int portalSearches = 0;
 };
@@ -122,21 +72,23 @@ bool Improve(uint16_t& best, int time) {
     return true;
 }
 
-/// Offers the time from `area` to the goal, when it is left by `exit` (or reached, for the goal itself), to the links
-/// of the cluster that lead into it.
-void SpreadInto(AasRouteCache& cache, int area, int time, const AasReachability* exit) {
+/// Offers the time from an area to the goal to the areas of the cluster whose links lead into it. An area keeps only
+/// its best way on, so the areas behind it learn the time of leaving it by that one link.
+void SpreadInto(AasRouteCache& cache, const AasRouteUpdate& from) {
     const int forbidden = ~cache.key.travelFlags;
-    if (AAS_AreaHasFlag(area, AAS_AREAFLAG_DISABLED) || AAS_AreaTravelFlagsOf(area) & forbidden) return;
+    if (AAS_AreaHasFlag(from.area, AAS_AREAFLAG_DISABLED) || AAS_AreaTravelFlagsOf(from.area) & forbidden) return;
 
-    for (const AasReverseLink& link : AAS_LinksInto(area)) {
-        if (link.travelFlags & forbidden || link.sourceArea == cache.key.goalArea) continue;
+    for (const AasReverseLink& link : AAS_LinksInto(from.area)) {
+        if (link.travelFlags & forbidden) continue;
         const int index = AAS_ClusterLocalIndex(cache.key.cluster, link.sourceArea);
         if (index == kNotInCluster) continue;
 
-        const int crossing = exit ? AAS_TravelTimeInArea(area, link.end, exit->start) : 0;
+        const int crossing = from.exit ? AAS_TravelTimeInArea(from.area, link.end, from.exit->start) : 0;
+        if (!Improve(cache.times[index], from.elapsed + crossing + link.travelTime)) continue;
+        cache.firstLinks[index] = link.position;
         const int number = aasWorld->areaSettings[link.sourceArea].firstReachability + link.position;
-        if (!search->linkTimes.Improve(number, time + crossing + link.travelTime)) continue;
-        if (Improve(cache.times[index], search->linkTimes.TimeOf(number))) cache.firstLinks[index] = link.position;
+        search->areaQueue.Put(
+            index, {cache.key.cluster, link.sourceArea, cache.times[index], &aasWorld->reachabilities[number]});
     }
 }
 
@@ -145,13 +97,9 @@ void FillAreaCache(AasRouteCache& cache) {
     const int goalIndex = AAS_ClusterLocalIndex(cache.key.cluster, cache.key.goalArea);
     if (goalIndex == kNotInCluster) return;
 
-    LinkTimes& links = search->linkTimes;
-    links.Restart();
     cache.times[goalIndex] = kTimeAtGoal;
-    SpreadInto(cache, cache.key.goalArea, kTimeAtGoal, nullptr);
-    while (const std::optional<int> link = links.Take()) {
-        SpreadInto(cache, search->sourceOfLink[*link], links.TimeOf(*link), &aasWorld->reachabilities[*link]);
-    }
+    search->areaQueue.Put(goalIndex, {cache.key.cluster, cache.key.goalArea, kTimeAtGoal});
+    while (const auto update = search->areaQueue.Take()) SpreadInto(cache, *update);
 }
 
 int ClusterBeyond(const AasPortal& portal, int cluster) {
@@ -198,13 +146,11 @@ const AasRouteCache& CacheFor(const RouteCacheKey& key, void (*fill)(AasRouteCac
 
 void AAS_SetupRouteSearch() {
     search.Reset();
-    search->linkTimes.Allocate(aasWorld->reachabilities.size());
-    search->sourceOfLink = BotArray<int>::FromZone(aasWorld->reachabilities.size());
-    for (int area = 1; area < aasWorld->areas.size(); ++area) {
-        const AasAreaSettings& settings = aasWorld->areaSettings[area];
-        for (int i = 0; i < settings.reachabilityCount; ++i)
-            search->sourceOfLink[settings.firstReachability + i] = area;
+    int largestCluster = 0;
+    for (const AasCluster& cluster : aasWorld->clusters) {
+        largestCluster = std::max(largestCluster, cluster.reachabilityAreaCount);
     }
+    search->areaQueue.Allocate(largestCluster);
     search->portalQueue.Allocate(aasWorld->portals.size() + 1);
 }
 

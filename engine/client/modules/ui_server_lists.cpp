@@ -16,9 +16,11 @@ std::span<BrowserServerEntry> SlotsOf(int source) {
     return list ? list->slots : std::span<BrowserServerEntry>();
 }
 
+/// Null past the list's entries: the slots there hold nothing, or what a removal moved down.
 BrowserServerEntry* EntryAt(int source, int index) {
-    const std::span<BrowserServerEntry> slots = SlotsOf(source);
-    return B_InRange(index, std::ssize(slots)) ? &slots[index] : nullptr;
+    const ServerList* list = CL_BrowserSourceView(source);
+    const std::span<BrowserServerEntry> entries = list ? list->Entries() : std::span<BrowserServerEntry>();
+    return B_InRange(index, std::ssize(entries)) ? &entries[index] : nullptr;
 }
 
 int CompareNumbers(int a, int b) { return (a > b) - (a < b); }

@@ -280,6 +280,11 @@ TEST_F(Chat, TidiesWhatPlayersType) {
     EXPECT_STREQ(text, "RL the rocket launcher, girl");
     BotChat_ApplySynonyms(text, sizeof(text), kPlainContext);
     EXPECT_STREQ(text, "rocket launcher the rocket launcher, girl");
+
+    // What a player types reaches the chat lines only through this, so it can carry no escapes of its own.
+    char escaped[] = "a\1v0\1b";
+    BotChat_CollapseSpaces(escaped);
+    EXPECT_STREQ(escaped, "a v0 b");
 }
 
 TEST_F(Chat, ConsoleLinesShareOnePool) {

@@ -114,6 +114,28 @@ TEST_F(Routing, IsExactInsideACluster) {
     }
 }
 
+TEST_F(Routing, AnAreaIsLeftByItsBestLinkWhereverItIsEntered) {
+    // The area beside the goal is best left straight into the goal. The link from the next area lands far from where
+    // that way starts, and right where a longer way round starts, but the area's table knows only its best way.
+    constexpr int kGoal = GridWorld::Area(0, 0);
+    constexpr int kBeside = GridWorld::Area(1, 0);
+    constexpr int kRoundAbout = GridWorld::Area(1, 1);
+    constexpr int kNext = GridWorld::Area(2, 0);
+    constexpr Vec3 kFarLanding = GridWorld::kCellSize * Vec3{1, 3, 0};
+    const GridWorld world([&](int from, AasReachability& link) {
+        if (from == kNext && link.area == kBeside) link.end = kFarLanding;
+        if (from == kBeside && link.area == kRoundAbout) link.start = kFarLanding;
+        return !(from == kNext && link.area == GridWorld::Area(2, 1));
+    });
+    const int beside = AAS_GoalTravelTime(kBeside, nullptr, kGoal, kWalking);
+    EXPECT_EQ(beside, 1 + 10);
+    const int crossing = AAS_TravelTimeInArea(kBeside, kFarLanding, aasWorld->areas[kBeside].center);
+    EXPECT_EQ(AAS_GoalTravelTime(kNext, nullptr, kGoal, kWalking), beside + crossing + 10);
+    const auto route = AAS_AreaTravelTimeToGoalArea(kBeside, nullptr, kGoal, kWalking);
+    ASSERT_TRUE(route);
+    EXPECT_EQ(AAS_ReachabilityRecord(route->reachability).area, kGoal);
+}
+
 TEST_F(Routing, FromAPortalLeavesByOneOfItsOwnLinksOrFindsNoWay) {
     // The last wall leads only into the last cluster, which has no other way out.
     const GridWorld world([](int from, AasReachability& link) {
@@ -184,6 +206,13 @@ TEST_F(Routing, CachesSurviveInAFile) {
     EXPECT_EQ(reload(saved), bytes);
     EXPECT_EQ(TimeAcross(), time);
     EXPECT_EQ(AAS_RouteSearchCount(RouteCacheType::kArea) + AAS_RouteSearchCount(RouteCacheType::kPortal), 0);
+
+    // The budget is kept by the queries, so a file is read whole even when it holds more, and saved again whole.
+    BotLib_VarSet("max_routingcache", "0");
+    EXPECT_EQ(reload(saved), bytes);
+    AAS_SaveRouteCacheFile();
+    EXPECT_EQ(host.files["maps/grid.rcd"].size(), saved.size());
+    BotLib_VarSet("max_routingcache", "12288");
 
     EXPECT_EQ(reload(saved.substr(0, saved.size() - 1)), 0);
     EXPECT_EQ(reload("CREM" + saved.substr(4)), 0);

@@ -1,7 +1,8 @@
-// The rules for links and clusters, each on a hall with one thing in it.
+// The rules for links and clusters, each on a hall with one thing in it, and what is placed before the links exist.
 
 #include <gmock/gmock.h>
 
+#include "engine/botlib/goals/level_items.h"
 #include "engine/botlib/library.h"
 #include "engine/botlib/reach/link_heap.h"
 #include "engine/botlib/reach/reachability.h"
@@ -157,6 +158,30 @@ TEST(Links, AreStoredWhenTheHeapRunsOut) {
     EXPECT_THAT(printed, HasSubstr("AAS_MAX_REACHABILITYSIZE"));
     EXPECT_EQ(printed.find("AAS_MAX_REACH"), printed.rfind("AAS_MAX_REACH"));
     EXPECT_EQ(AAS_AreaReachability(1), 65536);
+}
+
+TEST(LevelItems, ArePlacedBeforeTheLinksExist) {
+    // A map whose area file has no links gets them over the first frames; its items are placed at the load all the
+    // same, since nothing collects them again, and where they would be placed once the links exist.
+    NavigatedMap world("entity item_armor [100 100 0]\n");
+    world.host.files["botfiles/items.c"] =
+        R"(iteminfo "item_armor" { name "Armor" modelindex 3 respawntime 25 mins {-15,-15,-15} maxs {15,15,15} })";
+    ASSERT_EQ(BotGoal_SetupItems(), kBotLibOk);
+    const auto goalAreas = [] {
+        std::vector<int> areas;
+        for (const LevelItem& item : BotGoal_LevelItems()) areas.push_back(item.goalArea);
+        return areas;
+    };
+    ASSERT_EQ(BotLoadMap("test"), kBotLibOk);
+    ASSERT_FALSE(AAS_DataReady());
+    const std::vector<int> atLoad = goalAreas();
+    ASSERT_EQ(atLoad.size(), 1u);
+    EXPECT_NE(atLoad[0], 0);
+
+    while (!AAS_DataReady()) BotStartFrame(0);
+    EXPECT_GT(AAS_AreaReachability(atLoad[0]), 0);
+    BotGoal_InitLevelItems();
+    EXPECT_EQ(goalAreas(), atLoad);
 }
 
 TEST(Clusters, MeetOnlyInDoorwaysThatHaveNoWayRound) {

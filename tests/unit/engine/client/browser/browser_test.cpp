@@ -116,6 +116,9 @@ TEST_F(Browser, FavouritesAreAddedSortedAndRemoved) {
     CL_UIImport_RemoveServer(kSourceFavorites, "10.0.0.0");
     EXPECT_EQ(CL_UIImport_ServerCount(kSourceFavorites), kMaxOtherServers - 1);
     EXPECT_EQ(InfoOf(kSourceFavorites, 126, "addr"), "10.0.0.127:27960");
+    // The slot that the last one left is no entry.
+    EXPECT_EQ(InfoOf(kSourceFavorites, 127, "addr"), "");
+    EXPECT_EQ(CL_UIImport_ServerPing(kSourceFavorites, 127), -1);
 }
 
 TEST_F(Browser, TheCacheKeepsFavouritesAndADamagedOneLoadsEmpty) {
