@@ -35,25 +35,49 @@ AudioZoneFault ReadProperties(ByteReader& reader, AudioZone& zone) {
     return kNone;
 }
 
-AudioZoneFault ReadPortal(ByteReader& reader, const AudioZoneFile& file, AudioZonePortal& portal) {
+/// Reads a portal's numbers. A listing stops at one that is not finite, as at one cut short; the engine reads on, so
+/// that a file cut short is told from one that holds a bad value.
+class PortalNumbers {
+public:
+    PortalNumbers(ByteReader& reader, ZoneValues values) : reader_(reader), values_(values) {}
+
+    float Read() {
+        if (values_ == ZoneValues::kAsStored) return AudioZone_ReadFloat(reader_);
+        const float value = reader_.F32();
+        allFinite_ = allFinite_ && B_IsFinite(value);
+        return value;
+    }
+    Vec3 ReadVec3() { return {Read(), Read(), Read()}; }
+    bool AllFinite() const { return allFinite_; }
+
+private:
+    ByteReader& reader_;
+    ZoneValues values_;
+    bool allFinite_ = true;
+};
+
+AudioZoneFault ReadPortal(ByteReader& reader, ZoneValues values, const AudioZoneFile& file, AudioZonePortal& portal) {
+    PortalNumbers numbers(reader, values);
     portal.targetZone = reader.U32();
-    portal.bounds = ReadBounds(reader);
-    portal.openness = AudioZone_ReadFloat(reader);
+    portal.bounds = {numbers.ReadVec3(), numbers.ReadVec3()};
+    portal.openness = numbers.Read();
     if (!reader.Ok()) return kShortPortal;
     if (file.version >= kZoneVersionTuning) {
-        portal.blendDistance = AudioZone_ReadFloat(reader);
-        portal.minimumBlend = AudioZone_ReadFloat(reader);
-        portal.maximumBlend = AudioZone_ReadFloat(reader);
+        portal.blendDistance = numbers.Read();
+        portal.minimumBlend = numbers.Read();
+        portal.maximumBlend = numbers.Read();
         portal.blendCurve = BlendCurve{reader.U8()};
         if (!reader.Ok()) return kShortTuning;
     }
     if (portal.targetZone >= file.zones.size()) return kPortalTarget;
+    if (!numbers.AllFinite()) return kPortalValue;
     if (portal.blendCurve >= kBlendCurveNames.size()) return kPortalCurve;
     AudioZone_NormalizePortal(portal);
     return kNone;
 }
 
-AudioZoneFault ReadMetadataAndPortals(ByteReader& reader, const AudioZoneFile& file, AudioZone& zone) {
+AudioZoneFault ReadMetadataAndPortals(ByteReader& reader, ZoneValues values, const AudioZoneFile& file,
+                                      AudioZone& zone) {
     zone.material = MaterialClass{reader.U8()};
     zone.flags = reader.U8();
     const size_t portalCount = reader.U16();
@@ -63,7 +87,7 @@ AudioZoneFault ReadMetadataAndPortals(ByteReader& reader, const AudioZoneFile& f
 
     zone.portals.resize(portalCount);
     for (AudioZonePortal& portal : zone.portals) {
-        if (const AudioZoneFault fault = ReadPortal(reader, file, portal); fault != kNone) return fault;
+        if (const AudioZoneFault fault = ReadPortal(reader, values, file, portal); fault != kNone) return fault;
     }
     return kNone;
 }
@@ -81,7 +105,8 @@ AudioZoneFault ReadZone(ByteReader& reader, ZoneValues values, const AudioZoneFi
     if (const AudioZoneFault fault = ReadProperties(reader, zone); fault != kNone) return fault;
     if (values == ZoneValues::kAsHeard && AudioZone_IsFlat(zone.bounds)) return kFlatZone;
     if (file.version >= kZoneVersionPortals) {
-        if (const AudioZoneFault fault = ReadMetadataAndPortals(reader, file, zone); fault != kNone) return fault;
+        if (const AudioZoneFault fault = ReadMetadataAndPortals(reader, values, file, zone); fault != kNone)
+            return fault;
     }
     if (values == ZoneValues::kAsHeard) BringIntoRange(zone);
     return kNone;
@@ -106,6 +131,7 @@ std::string Describe(AudioZoneFault fault, uint32_t version) {
         case kShortPortal: return "truncated zone portal record";
         case kShortTuning: return "truncated zone portal tuning";
         case kPortalTarget:
+        case kPortalValue:
         case kPortalCurve: return "invalid zone portal record";
         case kTrailingBytes: return "trailing bytes";
     }

@@ -33,6 +33,7 @@ enum class AudioZoneFault {
     kShortTuning,
     kPortalTarget,
     kPortalCurve,
+    kPortalValue,  ///< A portal number that is not finite; a listing counts it as a field it could not read.
     kTrailingBytes,
 };
 

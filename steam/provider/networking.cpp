@@ -32,11 +32,13 @@ int32_t providerMapVoiceResult(int32_t code) {
     }
 }
 
-/// What a voice call answers; a size beyond the buffer that Steam was given is a failure, and nothing is reported.
+/// What a voice call answers. Only a delivery reports a size, and one beyond the buffer that Steam was given is a
+/// failure. A buffer that is too small reports none: Steam may say there how much it needs, but the host polls again.
 int32_t VoiceAnswer(int32_t code, uint32_t written, uint32_t capacity, uint32_t& outSize) {
+    if (code != kSteamVoiceOk) return providerMapVoiceResult(code);
     if (written > capacity) return ZARN_STEAM_FAILED;
-    if (code == kSteamVoiceOk) outSize = written;
-    return providerMapVoiceResult(code);
+    outSize = written;
+    return ZARN_STEAM_OK;
 }
 
 SteamUserInterface* User() { return Provider().user; }

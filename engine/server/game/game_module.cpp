@@ -1,5 +1,6 @@
 #include "engine/server/game/game_module.h"
 
+#include <cstring>
 #include <utility>
 
 #include "base/scope_exit.h"
@@ -19,6 +20,9 @@
 #include "engine/services/lockstep/lockstep.h"
 
 namespace {
+
+/// How many entries of a native module's export table are looked at to find where the module lies.
+constexpr size_t kModuleAddressEntries = 8;
 
 /// An array of the module's records, which begin with what the engine knows.
 struct RecordArray {
@@ -51,7 +55,7 @@ bool HasAllQueries(const GameExportTable* exports) {
 void SV_InitGameModule(bool restart) {
     entityText = TextCursor(SV_EntityText());
     const GameExportTable* exports = game.instance->Exports<GameExportTable>();
-    if (Lockstep_IsActive() && exports) Lockstep_HookModuleRand(reinterpret_cast<const void*>(exports->Shutdown));
+    if (Lockstep_IsActive() && exports) Lockstep_HookModuleRand(SV_GameModuleAddress(*exports));
 
     SV_CallGame(kGameInit, server.gameTime, Lockstep_IsActive() ? Lockstep_NextPinnedValue() : Com_CurrentTime(),
                 restart);
@@ -66,6 +70,15 @@ void Unload() {
 }
 
 }  // namespace
+
+const void* SV_GameModuleAddress(const GameExportTable& exports) {
+    const void* entries[kModuleAddressEntries];
+    static_assert(sizeof(exports) >= sizeof(entries));
+    std::memcpy(entries, &exports, sizeof(entries));
+    for (const void* entry : entries)
+        if (entry) return entry;
+    return nullptr;
+}
 
 vm_instance_t* SV_GameModule() { return game.instance; }
 

@@ -9,6 +9,7 @@
 #include "engine/server/level_view.h"
 
 struct vm_instance_t;
+struct GameExportTable;
 
 // The server's side of the game module.
 
@@ -25,6 +26,9 @@ intptr_t SV_CallGame(GameEntry entry, int first = 0, int second = 0, int third =
 bool SV_InsideGameCall();
 /// An address that the module returned, as the engine can use it.
 void* SV_GameToHostPointer(intptr_t address);
+/// An address inside a native module's code: the first entry that it filled among the first of its table. Null when
+/// it filled none of them.
+const void* SV_GameModuleAddress(const GameExportTable& exports);
 
 /// The next token of the map's entities. False once they are used up.
 bool SV_NextEntityToken(std::span<char> out);

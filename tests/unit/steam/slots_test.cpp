@@ -237,9 +237,12 @@ TEST_F(SteamSlots, CheckPacketsAndVoice) {
         *written = 0;
         return int32_t{kSteamVoiceNoData};
     };
-    steam.api.SteamAPI_ISteamUser_DecompressVoice = [](SteamUserInterface*, const void*, uint32_t, void*, uint32_t,
-                                                       uint32_t*,
-                                                       uint32_t) { return int32_t{kSteamVoiceBufferTooSmall}; };
+    // A buffer that is too small may come back with the size that Steam would need.
+    steam.api.SteamAPI_ISteamUser_DecompressVoice = [](SteamUserInterface*, const void*, uint32_t, void*,
+                                                       uint32_t capacity, uint32_t* written, uint32_t) {
+        *written = capacity + 1;
+        return int32_t{kSteamVoiceBufferTooSmall};
+    };
     Start();
 
     const std::vector<char> packet(0x100001);
@@ -262,6 +265,7 @@ TEST_F(SteamSlots, CheckPacketsAndVoice) {
     EXPECT_EQ(zs::decompressVoice(voice, 1, voice, sizeof(voice), &size, 8000), ZARN_STEAM_BAD_ARGUMENT);
     EXPECT_EQ(zs::decompressVoice(voice, 1, voice, sizeof(voice), &size, 11025), ZARN_STEAM_BUFFER_TOO_SMALL);
     EXPECT_EQ(zs::decompressVoice(voice, 1, voice, sizeof(voice), &size, 48000), ZARN_STEAM_BUFFER_TOO_SMALL);
+    EXPECT_EQ(size, 0u);
 }
 
 TEST_F(SteamSlots, AnswerEachPacketSlotByItsOwnExport) {

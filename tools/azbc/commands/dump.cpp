@@ -12,7 +12,8 @@ std::string Describe(AudioZoneFault fault, uint32_t version) {
     using enum AudioZoneFault;
     switch (fault) {
         case kNone:
-        case kFlatZone: break;
+        case kFlatZone:
+        case kPortalValue: break;
         case kTooLarge: return kTooLargeText;
         case kShortHeader:
         case kMagic: return "bad audio-zone magic";

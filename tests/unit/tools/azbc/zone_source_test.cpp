@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "abi/sound/audio_zone_file.h"
 #include "tools/azbc/messages.h"
 #include "tools/azbc/text/words.h"
@@ -91,6 +93,24 @@ TEST(ZoneFile, RefusesEveryShorterOrLongerFile) {
     bytes.push_back(0);
     EXPECT_FALSE(AudioZone_ParseFile(bytes, file, error));
     EXPECT_EQ(error, "trailing bytes");
+}
+
+TEST(ZoneFile, TellsABadPortalNumberFromAPortalCutShort) {
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        for (float AudioZonePortal::*field : {&AudioZonePortal::openness, &AudioZonePortal::blendDistance}) {
+            std::vector<ZoneRecord> zones = parseAudioZonesText(kTwoRooms);
+            zones[1].portals[0].*field = bad;
+            std::vector<uint8_t> bytes = writeAzb(zones);
+            AudioZoneFile file;
+            std::string error;
+            EXPECT_FALSE(AudioZone_ParseFile(bytes, file, error));
+            EXPECT_EQ(error, "invalid zone portal record");
+            // Cut short as well, the file is told as cut short.
+            bytes.pop_back();
+            EXPECT_FALSE(AudioZone_ParseFile(bytes, file, error));
+            EXPECT_EQ(error, "truncated zone portal tuning");
+        }
+    }
 }
 
 TEST(ZoneFile, IsClampedForTheEngineButNotForAListing) {
