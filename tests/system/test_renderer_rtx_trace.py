@@ -376,6 +376,26 @@ def test_a_mirror_shows_its_view(start_engine, tracing_environment, tmp_path, mo
         assert changed_share(seen[i], banned[i], area, 24) > 0.5, i
 
 
+#: The gallery's animated posters, seen in the mirror, change between two pictures taken apart.
+ANIMATED_POSTERS_SHARE = 0.05
+
+
+def test_a_mirror_seen_again_after_the_texture_filter_changes_and_back_keeps_the_layer_quiet(
+        start_engine, tracing_environment, tmp_path):
+    # A traced view behind a mirror samples its copy of the scene through a set written once; the filter change must
+    # leave that set's sampler alive. The layer's report of a destroyed sampler fails the match's end.
+    match = Match(start_engine, tracing_environment, "proving", TRACING)
+    view, area = MIRROR_VIEWS[0]
+    match.shot()
+    before = match.shot(view)
+    match.shot(f"r_textureMode GL_NEAREST; {view}")
+    after = match.shot(f"r_textureMode GL_LINEAR_MIPMAP_LINEAR; {view}")
+    match.finish()
+    save(before, tmp_path, "mirror-before")
+    save(after, tmp_path, "mirror-after")
+    assert changed_share(before, after, area, 24) < ANIMATED_POSTERS_SHARE
+
+
 VK_ERROR_OUT_OF_DATE_KHR = -1000001004
 #: The file whose creation starts the fault layer's counting.
 ARMING_FILE = "fail-now"

@@ -34,6 +34,9 @@ vk_sampler_choice vk_describe_sampler(const vk_sampler_key& key, float anisotrop
 
 /// The key of a texture: its address mode, and the filter when it has levels.
 vk_sampler_key vk_texture_sampler_key(VkSamplerAddressMode address_mode, bool mipmapped, vk_texture_filter filter);
+/// Whether a sampler of this key was made for the texture filter, and goes when the filter changes. The others stay
+/// valid for the sets written with them once.
+constexpr bool vk_sampler_follows_filter(const vk_sampler_key& key) { return !key.max_lod_1 && !key.no_anisotropy; }
 VkSamplerAddressMode vk_address_mode(bool clamp_to_border, bool clamp_to_edge);
 
 /// Where an image goes among the chunks: the chunk's index (`count` for a new one) and the offset in it.

@@ -174,16 +174,32 @@ void AppendLevel(const PixelRect& area, const ByteColor* pixels) {
     }
 }
 
-/// Destroys the samplers of the old filter, and writes again every descriptor that used one of them.
+/// Destroys the samplers made for a texture filter; the cache keeps the others in their order.
+void DestroyFilterSamplers() {
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < vk.samplers_count; ++i) {
+        if (vk_sampler_follows_filter(vk.sampler_keys[i])) {
+            vkDestroySampler(vk.device, vk.samplers[i], nullptr);
+            continue;
+        }
+        vk.sampler_keys[kept] = vk.sampler_keys[i];
+        vk.samplers[kept] = vk.samplers[i];
+        ++kept;
+    }
+    for (uint32_t i = kept; i < vk.samplers_count; ++i) {
+        vk.sampler_keys[i] = {};
+        vk.samplers[i] = VK_NULL_HANDLE;
+    }
+    vk.samplers_count = kept;
+}
+
+/// Destroys the samplers of the old filter. Only mipmapped images used them, and each is written again as the filter
+/// reaches it; the sets that other code wrote once keep samplers that are still there.
 void ApplyFilterChange(const vk_texture_filter& filter) {
     vk_wait_device_idle();
-    vk_destroy_samplers();
+    DestroyFilterSamplers();
     appliedFilter = filter;
     vk_update_attachment_descriptors();
-    // Single-level images keep their own filter, but their samplers were destroyed with the rest.
-    for (Image* image : R_Images()) {
-        if (!(image->flags & kImageMipmapped)) vk_update_image_descriptor(*image, false);
-    }
 }
 
 constexpr float kNoAnisotropy = 1.0f;

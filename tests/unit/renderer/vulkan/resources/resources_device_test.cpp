@@ -2,9 +2,11 @@
 // back end on a real device, under the validation layer with synchronization checks. Any message fails the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -513,6 +515,27 @@ TEST_F(VulkanResources, TextureFilterChangesRebuildSamplersOnce) {
     EXPECT_EQ(vk_texture_of(plain).sampler.min_mode, vk_min_mode::kLinear);
     EXPECT_LE(vk.samplers_count, 4u);
     for (uint32_t i = 0; i < vk.samplers_count; ++i) EXPECT_TRUE(Exist(vk.samplers[i]));
+    Collect();
+}
+
+TEST_F(VulkanResources, TextureFilterChangeKeepsSamplersThatOtherSetsHold) {
+    StartTargets();
+    Image& wall = Upload("wall", 8, 8, kImageMipmapped, std::vector<ByteColor>(4, ByteColor{1, 1, 1, 255}));
+    // A set written once outside the texture code (a copy of the scene, say) keeps the sampler it was given.
+    constexpr vk_sampler_key kCopy = {VK_SAMPLER_ADDRESS_MODE_MIRRORED_REPEAT, vk_mag_filter::kNearest,
+                                      vk_min_mode::kNearest, 1, 1};
+    const VkSampler copy = vk_find_sampler(kCopy);
+
+    testFrontEnd.filter = {false, TextureFilter::Levels::kBlended};
+    Backend_SetTextureFilter(wall, testFrontEnd.filter);
+    const std::span<const vk_sampler_key> keys(vk.sampler_keys.data(), vk.samplers_count);
+    const auto kept = std::ranges::find(keys, kCopy);
+    ASSERT_NE(kept, keys.end());
+    EXPECT_EQ(vk.samplers[size_t(kept - keys.begin())], copy);
+    // Of the samplers that follow the filter, only the new one is left.
+    const auto filtered = [](const vk_sampler_key& key) { return !key.max_lod_1 && !key.no_anisotropy; };
+    ASSERT_EQ(std::ranges::count_if(keys, filtered), 1);
+    EXPECT_EQ(std::ranges::find_if(keys, filtered)->min_mode, vk_min_mode::kNearestMipLinear);
     Collect();
 }
 
