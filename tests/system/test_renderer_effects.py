@@ -93,7 +93,6 @@ def test_global_fog_thickens_with_distance(start):
     assert distance_to_haze(fogged, FAR) < distance_to_haze(clear, FAR)
 
 
-@pytest.mark.vulkan_open("the Vulkan module's fog and outline passes cover the whole picture for every world view")
 @pytest.mark.parametrize("effect", [{"r_globalFog": 1}, {"r_celShadingWorld": 1, "r_celShadingWorldAlpha": 0.5}],
                          ids=["fog", "half-dark outlines"])
 def test_a_small_world_view_drawn_over_the_main_one_leaves_the_main_one_as_it_was(start, effect):
