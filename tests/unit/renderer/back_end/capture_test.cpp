@@ -32,6 +32,8 @@ protected:
 };
 
 TEST_F(Capture, NamesFollowTheFormatAndNeverOverwrite) {
+    // A name too long for a path gives numbered names, never one name taken again and again.
+    const std::string tooLong(300, 'x');
     const struct {
         const char *format, *first, *second;
     } kCases[] = {
@@ -39,6 +41,7 @@ TEST_F(Capture, NamesFollowTheFormatAndNeverOverwrite) {
         {"{map}_{ITER:3}", "a_dm_6_000", "a_dm_6_001"},
         {"{bogus}{{cmd}.{type}", "{bogus}{screenshotTGA.tga", "{bogus}{screenshotTGA.tga-1"},
         {"../{time}", "shot-0", "shot-1"},
+        {tooLong.c_str(), "shot-2", "shot-3"},
     };
     for (const auto& [format, first, second] : kCases) {
         engine.SetCvar("r_screenshotNameFormat", format);
