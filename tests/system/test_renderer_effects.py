@@ -23,7 +23,8 @@ SHEET_VIEW = ((-100, 0, 100), (30, 0, 0))
 SCRIPTS = {**FILES, "scripts/fade.shader": "faded { cull none \n b3map_depthFade 24 0 \n"
                                             "{ map $whiteimage \n rgbGen vertex \n blendFunc add } }",
            # Sorted before the world's opaque surfaces, and lit by dynamic lights.
-           "scripts/early.shader": "early { sort 2.5 \n { map textures/advert.tga } }"}
+           "scripts/early.shader": "early { sort 2.5 \n { map textures/advert.tga } }",
+           "scripts/glow.shader": "glow { sort 9 \n cull none \n { map $whiteimage \n rgbGen vertex \n blendFunc add } }"}
 
 
 @pytest.fixture
@@ -93,7 +94,6 @@ def test_global_fog_thickens_with_distance(start):
     assert distance_to_haze(fogged, FAR) < distance_to_haze(clear, FAR)
 
 
-@pytest.mark.vulkan_open("the Vulkan module's fog and outline passes cover the whole picture for every world view")
 @pytest.mark.parametrize("effect", [{"r_globalFog": 1}, {"r_celShadingWorld": 1, "r_celShadingWorldAlpha": 0.5}],
                          ids=["fog", "half-dark outlines"])
 def test_a_small_world_view_drawn_over_the_main_one_leaves_the_main_one_as_it_was(start, effect):
@@ -216,6 +216,38 @@ def test_a_shadow_map_darkens_what_a_model_hides_from_the_light(start, kind):
     cast = outside(changes(shadowed, shadowed_cube), changes(plain, cube))
     assert mean(cast)[0] / 255 > 0.001
     assert sum(ImageStat.Stat(shadowed_cube, cast).mean) < sum(ImageStat.Stat(shadowed, cast).mean) - 15
+
+
+def test_the_sun_shadow_is_received_before_what_is_drawn_over_it(start):
+    """A glowing sheet over the floor, half in the cube's sun shadow: the shadow darkens the floor under the sheet, and
+    the glow it adds is the same in the shadow as out of it. There are no dynamic lights in the view."""
+    _, _, view, origin, _ = SHADOW_KINDS["sun"]
+    x, y, _ = origin
+    reach, height = 200, 2
+    corners = [(x - reach, y - reach), (x + reach, y - reach), (x + reach, y + reach), (x - reach, y + reach)]
+    sheet = {"shader": "glow", "color": (0, 0.3, 0), "points": [value for corner in corners for value in
+                                                                    (*corner, height)]}
+    pictures = {}
+    for on in [0, 1]:
+        renderer = start(r_csmShadows=on)
+        renderer.view(*view)
+        empty = renderer.shot()
+        renderer.add("entity", model="cube.md3", origin=origin, color=(0, 0, 1))
+        cube = renderer.shot()
+        renderer.add("polygon", **sheet)
+        pictures[on] = empty, cube, renderer.shot()
+    (plain, cube, _), (shadowed, shadowed_cube, glowing) = pictures[0], pictures[1]
+    cast = outside(changes(shadowed, shadowed_cube), changes(plain, cube))
+    under_sheet = changes(shadowed_cube, glowing)
+    in_shadow = ImageChops.multiply(cast, under_sheet)
+    in_light = outside(outside(under_sheet, cast), changes(plain, cube))
+    assert mean(in_shadow)[0] / 255 > 0.001 and mean(in_light)[0] / 255 > 0.01
+
+    def glow(area):
+        return ImageStat.Stat(glowing, area).mean[1] - ImageStat.Stat(shadowed_cube, area).mean[1]
+
+    assert glow(in_light) > 40
+    assert glow(in_shadow) == pytest.approx(glow(in_light), rel=0.1)
 
 
 def test_a_model_lit_before_the_world_leaves_the_world_its_shadow(start):

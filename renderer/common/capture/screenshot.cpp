@@ -38,8 +38,9 @@ struct ScreenshotRequests {
 } requests;
 
 CameraPose camera = {kVecZero, kIdentityAxis};
-/// Whether the renderer can capture cube maps; the screenshot command then offers them.
-bool cubeMapsOffered = true;
+/// The ray-traced renderer's form of the command: it cannot capture cube maps, and only its BMP form sends the word
+/// "clipboard" to the clipboard; the other formats take it as a file name.
+bool rayTracedForm = false;
 
 bool ArgumentIs(int index, const char* word) { return B_SameTextNoCase(services.ArgText(index), word); }
 
@@ -96,8 +97,8 @@ void RequestCubeMap(size_t format) {
 void RequestShot(size_t format) {
     const char* command = services.ArgText(0);
     if (services.ArgCount() > 2) {
-        return R_Print(cubeMapsOffered ? "usage: %s [silent|levelshot|cubemap [silent] [basename]|filename]\n"
-                                       : "usage: %s [silent|levelshot|filename]\n",
+        return R_Print(!rayTracedForm ? "usage: %s [silent|levelshot|cubemap [silent] [basename]|filename]\n"
+                                      : "usage: %s [silent|levelshot|filename]\n",
                        command);
     }
     std::optional<ShotRequest>& request = requests.shots[format];
@@ -109,7 +110,7 @@ void RequestShot(size_t format) {
     }
 
     const char* extension = kScreenshotFormats[format].extension;
-    const bool named = services.ArgCount() == 2 && !silent && !clipboard;
+    const bool named = services.ArgCount() == 2 && !silent && (!clipboard || rayTracedForm);
     const auto path =
         named ? R_NamedScreenshotPath(services.ArgText(1), extension) : R_NextScreenshotPath(command, extension);
     if (!path) return;
@@ -157,14 +158,14 @@ void R_ScreenshotCommand() {
     }
     if (ArgumentIs(1, "levelshot")) return RequestLevelshot();
     if (ArgumentIs(1, "cubemap")) {
-        if (cubeMapsOffered) return RequestCubeMap(FormatOfCommand());
+        if (!rayTracedForm) return RequestCubeMap(FormatOfCommand());
         return R_Warn("WARNING: screenshot cubemap capture is not yet available with the RTX renderer; no files "
                       "were written.\n");
     }
     RequestShot(FormatOfCommand());
 }
 
-void R_OfferCubeMapCaptures(bool offered) { cubeMapsOffered = offered; }
+void R_UseRayTracedScreenshotCommand(bool used) { rayTracedForm = used; }
 
 void RE_CaptureVideoFrame(int width, int height, uint8_t* captureBuffer, uint8_t* encodeBuffer, bool motionJpeg) {
     if (renderer.registered) requests.videoFrame = {width, height, captureBuffer, encodeBuffer, motionJpeg};

@@ -7,9 +7,9 @@
 
 /// The command "screenshot" and its four forms that name a format.
 void R_ScreenshotCommand();
-/// Whether "screenshot cubemap" is offered; the ray-traced renderer cannot capture cube maps. On unless a renderer
-/// turns it off.
-void R_OfferCubeMapCaptures(bool offered);
+/// The ray-traced renderer's form of the command: "screenshot cubemap" is refused, as that renderer cannot capture
+/// cube maps, and outside BMP the word "clipboard" is a file name. Off unless a renderer turns it on.
+void R_UseRayTracedScreenshotCommand(bool used);
 
 void RE_CaptureVideoFrame(int width, int height, uint8_t* captureBuffer, uint8_t* encodeBuffer, bool motionJpeg);
 

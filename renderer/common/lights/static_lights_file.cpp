@@ -126,7 +126,8 @@ private:
         const bool hadToken = !AtEnd();
         if (exhausted_) return false;
         B_NextOperatorToken(cursor_, true);
-        if (strict_ && ++tokensRead_ > kStrictTokenBudget) {
+        // Finding the end of the text spends nothing: a file of exactly the budget is read whole.
+        if (strict_ && ++tokensRead_ > kStrictTokenBudget && !AtEnd()) {
             exhausted_ = true;
             cursor_.token[0] = '\0';
         }

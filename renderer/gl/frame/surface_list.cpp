@@ -86,7 +86,7 @@ public:
             walk_.Add(entry, fields);
         }
         walk_.Suspend();
-        if (lightsDue_) ShadeSunReceivers();
+        if (receiversDue_) ShadeSunReceivers();
     }
 
     bool OutlinedWorld() const { return outlined_; }
@@ -117,8 +117,9 @@ private:
         if (firstAfterOpaque && backEnd.scene.HasWorld() && RB_DepthFadeAvailable() && AnyDrawn(rest, FadesByDepth)) {
             Run(RB_CopySceneDepthForFade);
         }
+        // The sun's shadow falls on the opaque surfaces before anything is drawn over them, lit or not.
+        if (translucent && std::exchange(receiversDue_, false)) Run([this] { ShadeSunReceivers(); });
         if (translucent && backEnd.scene.litSurfaceCount > 0 && std::exchange(lightsDue_, false)) {
-            Run([this] { ShadeSunReceivers(); });
             Run(RB_DrawPerPixelDlights);
         }
         if (firstAfterOpaque && RB_CelShadingWorldEnabled()) {
@@ -135,6 +136,7 @@ private:
     Surfaces surfaces_;
     SurfaceWalk walk_;
     bool pastOpaque_ = false;
+    bool receiversDue_ = true;
     bool lightsDue_ = true;
     bool outlined_ = false;
     bool liquidDepthDue_;

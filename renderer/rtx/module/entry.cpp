@@ -27,7 +27,7 @@ ZARN_EXPORT const RefExport* GetRefAPI(int version, const RefImport* table) {
     // This module reads the map's side files strictly.
     R_SetStrictSideFiles(true);
     R_UseRayTracedWorldRules(true);
-    R_OfferCubeMapCaptures(false);
+    R_UseRayTracedScreenshotCommand(true);
     R_ReportMissingShaderImages(true);
     // Each scene carries the surface-light proxies that the tracer lights with.
     R_SetSceneProxySelector(R_SelectSurfaceLightProxies);

@@ -59,8 +59,8 @@ void rtx_draw_global_fog() {
     vk_end_render_pass();
     MoveSceneDepth(kDepthAttachment, kDepthRead);
     vk_begin_render_pass(vk.render_pass.global_fog, vk.framebuffers.global_fog, false, VideoWidth(), VideoHeight());
-    vk_draw_post_quad(vk.post.global_fog_pipeline, {vk.depth_read_descriptor}, constants.data(),
-                      uint32_t(sizeof(constants)));
+    vk_draw_view_post_quad(vk.post.global_fog_pipeline, {vk.depth_read_descriptor}, constants.data(),
+                           uint32_t(sizeof(constants)));
     vk_end_render_pass();
     MoveSceneDepth(kDepthRead, kDepthAttachment);
     vk_resume_main_render_pass();

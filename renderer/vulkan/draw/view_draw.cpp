@@ -240,6 +240,16 @@ private:
         pass();
     }
 
+    /// The sun's shadow falls on the opaque surfaces before anything is drawn over them, lit or not.
+    void RunTranslucentBoundaryPasses() {
+        if (ShadesSunReceivers() && !receiversShaded_) Run([this] { ShadeSunReceivers(); });
+        // The surfaces a trace shades are lit by it, or after a failed trace by the draw-view command.
+        if (subset_ != vk_surface_subset::kTraced && RB_ViewHasLitSurfaces() && !lightsDrawn_) {
+            lightsDrawn_ = true;
+            Run([this] { RB_DynamicLightPass(subset_); });
+        }
+    }
+
     void RunPassesBefore(const Shader& shader) {
         const float sort = shader.sort;
         if (sort > kSortOpaque && !std::exchange(pastOpaque_, true) && vk.pass_kind == kPassMain &&
@@ -247,15 +257,7 @@ private:
             Run(vk_copy_scene_depth);
             depthCopied_ = true;
         }
-        // The surfaces a trace shades are lit by it, or after a failed trace by the draw-view command.
-        if (subset_ != vk_surface_subset::kTraced && RB_ViewHasLitSurfaces() && previousSort_ < kFirstTranslucentSort &&
-            sort >= kFirstTranslucentSort && !lightsDrawn_) {
-            lightsDrawn_ = true;
-            Run([this] {
-                if (ShadesSunReceivers() && !receiversShaded_) ShadeSunReceivers();
-                RB_DynamicLightPass(subset_);
-            });
-        }
+        if (previousSort_ < kFirstTranslucentSort && sort >= kFirstTranslucentSort) RunTranslucentBoundaryPasses();
         previousSort_ = sort;
         if (sort > kSortOpaque && !outlined_ && RB_CelShadingWorldEnabled()) {
             Run(vk_draw_world_cel_outline);

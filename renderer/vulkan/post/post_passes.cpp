@@ -21,6 +21,7 @@
 #include "renderer/vulkan/frame/frame_loop.h"
 #include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/post/post_rules.h"
+#include "renderer/vulkan/resources/draw_area.h"
 
 vk_post_pass_marks vk_post_marks;
 
@@ -65,6 +66,12 @@ template <typename Constants>
 void DrawQuad(VkPipeline pipeline, std::initializer_list<VkDescriptorSet> sets, const Constants& constants) {
     static_assert(sizeof(Constants) <= kPostPushSize);
     vk_draw_post_quad(pipeline, sets, &constants, sizeof(Constants));
+}
+
+template <typename Constants>
+void DrawViewQuad(VkPipeline pipeline, std::initializer_list<VkDescriptorSet> sets, const Constants& constants) {
+    static_assert(sizeof(Constants) <= kPostPushSize);
+    vk_draw_view_post_quad(pipeline, sets, &constants, sizeof(Constants));
 }
 
 void BeginTarget(VkRenderPass render_pass, VkFramebuffer framebuffer, uint32_t width, uint32_t height) {
@@ -330,6 +337,15 @@ void vk_draw_post_quad(VkPipeline pipeline, std::initializer_list<VkDescriptorSe
     vkCmdDraw(vk.cmd->command_buffer, kQuadVertices, 1, 0, 0);
 }
 
+void vk_draw_view_post_quad(VkPipeline pipeline, std::initializer_list<VkDescriptorSet> sets, const void* constants,
+                            uint32_t size) {
+    vk_rect area{};
+    vk_compute_scissor_rect(area);
+    const VkRect2D scissor = {{area.x, area.y}, {uint32_t(area.width), uint32_t(area.height)}};
+    vkCmdSetScissor(vk.cmd->command_buffer, 0, 1, &scissor);
+    vk_draw_post_quad(pipeline, sets, constants, size);
+}
+
 bool RB_IsPrimaryFullView() {
     const ViewSetup& view = backEnd.view;
     if (!WorldView() || view.IsThroughPortal() || view.IsMirrored() || view.stereoFrame != kStereoCenter) return false;
@@ -367,8 +383,8 @@ void vk_draw_world_cel_outline() {
     if (!vk.depth_texture_filled) FillDepthTexture();
     if (!vk.depth_texture_filled || vk.pass_kind != kPassMain) return;
     const float w = RenderWidth() ? float(RenderWidth()) : 1.0f, h = RenderHeight() ? float(RenderHeight()) : 1.0f;
-    DrawQuad(vk.post.cel_outline_pipeline, {vk.depth_fade_descriptor},
-             OutlineConstants{{outline.width / w, outline.width / h, outline.threshold, outline.alpha}});
+    DrawViewQuad(vk.post.cel_outline_pipeline, {vk.depth_fade_descriptor},
+                 OutlineConstants{{outline.width / w, outline.width / h, outline.threshold, outline.alpha}});
     ResetDrawState(kDescriptorSlotCount - 1);
 }
 
@@ -384,7 +400,7 @@ void vk_draw_global_fog() {
     const GlobalFogConstants constants = {{color[0], color[1], color[2], strength},
                                           {fog.start, fog.end, fog.density, float(fog.mode)},
                                           {near, far, fog.coversSky ? 1.0f : 0.0f, 1}};
-    DrawQuad(vk.post.global_fog_pipeline, {vk.depth_fade_descriptor}, constants);
+    DrawViewQuad(vk.post.global_fog_pipeline, {vk.depth_fade_descriptor}, constants);
     ResetDrawState(kDescriptorSlotCount - 1);
 }
 

@@ -35,5 +35,8 @@ void vk_end_csm_shadow_pass();
 /// Draws the screen-covering quad with a post-processing pipeline, its sets and `size` bytes of push constants.
 void vk_draw_post_quad(VkPipeline pipeline, std::initializer_list<VkDescriptorSet> sets, const void* constants,
                        uint32_t size);
+/// The same, over the area of the view being drawn only, with a pipeline whose scissor is set with each draw.
+void vk_draw_view_post_quad(VkPipeline pipeline, std::initializer_list<VkDescriptorSet> sets, const void* constants,
+                            uint32_t size);
 /// After a pass between scene draws: the next one binds its pipeline, sets, depth range and scissor again.
 void vk_forget_scene_draw_state();

@@ -33,6 +33,9 @@ struct PostKindInfo {
     PostBlend blend;
     /// A failure turns the feature off instead of stopping the renderer.
     bool optional;
+    /// Laid over one view: each draw sets the scissor to the view's area, so that an inset view leaves the rest of
+    /// the picture alone.
+    bool per_view = false;
 };
 
 using M = vk_shader_modules;
@@ -43,12 +46,12 @@ constexpr PostKindInfo kPostKinds[] = {
     {"bloom blend pipeline", &M::bloom_blend_frag, &R::post_bloom, true, PostBlend::kAdd, false},
     {"capture buffer pipeline", &M::gamma_frag, &R::capture, false, PostBlend::kNone, false},
     {"bloom blend cel-outline pipeline", &M::bloom_blend_frag, &R::post_bloom, true, PostBlend::kBrighten, false},
-    {"world cel depth-outline pipeline", &M::cel_outline_frag, &R::main_load, true, PostBlend::kAlpha, false},
+    {"world cel depth-outline pipeline", &M::cel_outline_frag, &R::main_load, true, PostBlend::kAlpha, false, true},
     {"motion blur scene pipeline", &M::motion_blur_frag, &R::motion_blur, false, PostBlend::kNone, false},
     {"motion blur scene copy pipeline", &M::motion_blur_frag, &R::main_load, true, PostBlend::kNone, false},
     {"cubemap capture pipeline", &M::gamma_frag, &R::capture, false, PostBlend::kNone, false},
     {"liquid scene snapshot pipeline", &M::liquid_copy_frag, &R::liquid_snapshot, false, PostBlend::kNone, false},
-    {"global fog overlay pipeline", &M::global_fog_frag, &R::main_load, true, PostBlend::kAlpha, true},
+    {"global fog overlay pipeline", &M::global_fog_frag, &R::main_load, true, PostBlend::kAlpha, true, true},
     {"underwater view scene pipeline", &M::underwater_frag, &R::underwater, false, PostBlend::kNone, true},
     {"underwater view scene copy pipeline", &M::underwater_frag, &R::main_load, true, PostBlend::kNone, true},
     {"menu soft focus halve pipeline", &M::menu_blur_frag, &R::menu_blur, false, PostBlend::kNone, false},
@@ -109,6 +112,8 @@ VkPipelineColorBlendAttachmentState BlendState(PostBlend blend) {
 
 /// What the full-screen pipelines have in common: the quad from the vertex index, a fixed viewport, no depth.
 struct FullScreenPipeline {
+    /// The scissor is set with each draw, else it is the viewport.
+    bool dynamic_scissor = false;
     VkShaderModule fragment;
     VkRenderPass render_pass;
     VkPipelineLayout layout;
@@ -156,6 +161,10 @@ VkResult BuildFullScreen(const FullScreenPipeline& p, VkPipeline* pipeline) {
         .sType = VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO,
         .attachmentCount = 1,
         .pAttachments = &p.blend};
+    constexpr VkDynamicState kScissorState = VK_DYNAMIC_STATE_SCISSOR;
+    const VkPipelineDynamicStateCreateInfo dynamic = {.sType = VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO,
+                                                      .dynamicStateCount = 1,
+                                                      .pDynamicStates = &kScissorState};
     const VkGraphicsPipelineCreateInfo create_info = {.sType = VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO,
                                                       .stageCount = 2,
                                                       .pStages = stages,
@@ -166,6 +175,7 @@ VkResult BuildFullScreen(const FullScreenPipeline& p, VkPipeline* pipeline) {
                                                       .pMultisampleState = &multisample,
                                                       .pDepthStencilState = &depth,
                                                       .pColorBlendState = &blend,
+                                                      .pDynamicState = p.dynamic_scissor ? &dynamic : nullptr,
                                                       .layout = p.layout,
                                                       .renderPass = p.render_pass,
                                                       .subpass = 0,
@@ -278,6 +288,7 @@ VkPipeline vk_create_post_pipeline(vk_post_kind kind, uint32_t width, uint32_t h
     // A fog overlay with a pass of its own draws there, over the single-sample scene colour.
     const bool own_fog_pass = kind == vk_post_kind::kGlobalFog && vk.render_pass.global_fog;
     const FullScreenPipeline p = {
+        .dynamic_scissor = info.per_view,
         .fragment = vk.modules.*info.fragment,
         .render_pass = own_fog_pass ? vk.render_pass.global_fog : vk.render_pass.*info.render_pass,
         .layout = blends ? vk.pipeline_layout_blend : vk.pipeline_layout_post_process,

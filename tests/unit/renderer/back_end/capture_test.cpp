@@ -32,6 +32,8 @@ protected:
 };
 
 TEST_F(Capture, NamesFollowTheFormatAndNeverOverwrite) {
+    // A name too long for a path gives numbered names, never one name taken again and again.
+    const std::string tooLong(300, 'x');
     const struct {
         const char *format, *first, *second;
     } kCases[] = {
@@ -39,6 +41,7 @@ TEST_F(Capture, NamesFollowTheFormatAndNeverOverwrite) {
         {"{map}_{ITER:3}", "a_dm_6_000", "a_dm_6_001"},
         {"{bogus}{{cmd}.{type}", "{bogus}{screenshotTGA.tga", "{bogus}{screenshotTGA.tga-1"},
         {"../{time}", "shot-0", "shot-1"},
+        {tooLong.c_str(), "shot-2", "shot-3"},
     };
     for (const auto& [format, first, second] : kCases) {
         engine.SetCvar("r_screenshotNameFormat", format);
@@ -56,14 +59,20 @@ TEST_F(Capture, ANameMustStayInsideTheFolder) {
     EXPECT_EQ(Shoot({"screenshotTGA", "a..b"}), "Wrote screenshots/a..b.tga\n");
 }
 
-TEST_F(Capture, ARendererWithoutCubeMapsRefusesThem) {
-    R_OfferCubeMapCaptures(false);
+TEST_F(Capture, TheRayTracedFormRefusesCubeMapsAndTakesClipboardAsANameOutsideBmp) {
+    R_UseRayTracedScreenshotCommand(true);
     EXPECT_EQ(Shoot({"screenshot", "cubemap"}), "WARNING: screenshot cubemap capture is not yet available with the RTX "
                                                 "renderer; no files were written.\n");
     EXPECT_EQ(Shoot({"screenshot", "a", "b"}), "usage: screenshot [silent|levelshot|filename]\n");
     EXPECT_TRUE(engine.files.empty());
-    R_OfferCubeMapCaptures(true);
+    EXPECT_EQ(Shoot({"screenshotPNG", "clipboard"}), "Wrote screenshots/clipboard.png\n");
+    services.SetClipboardImage = [](const uint8_t*, int) {};
+    EXPECT_EQ(Shoot({"screenshotBMP", "clipboard"}), "");
+    EXPECT_EQ(engine.files.count("screenshots/clipboard.bmp"), 0u);
+    R_UseRayTracedScreenshotCommand(false);
     EXPECT_THAT(Shoot({"screenshot", "a", "b"}), HasSubstr("cubemap [silent] [basename]"));
+    // The other renderers make a picture of a generated name of it.
+    EXPECT_EQ(Shoot({"screenshotPNG", "clipboard"}), "Wrote screenshots/shot-20261217-131400.png\n");
 }
 
 TEST_F(Capture, AFailedWriteIsNotReportedAsDone) {

@@ -223,6 +223,26 @@ TEST(DisplayState, ValidationAndChangeDetection) {
     hdr.hdrEnabled = 1;
     EXPECT_NE(GLX_DisplayHash(hdr), GLX_DisplayHash(valid));
     EXPECT_EQ(GLX_DisplayChanges(valid, hdr), 0x8u);
+
+    // Each field names its own kind of change; figures count as changed only as far as they are rounded.
+    const struct {
+        void (*change)(DisplayOutputInfo&);
+        uint32_t flags;
+    } kChanges[] = {
+        {[](DisplayOutputInfo& d) { d.valid = 0; }, 0x1},
+        {[](DisplayOutputInfo& d) { d.displayName[0] = 'x'; }, 0x2},
+        {[](DisplayOutputInfo& d) { d.nativeKind = kOutputHdr10Pq; }, 0x4},
+        {[](DisplayOutputInfo& d) { d.headroom += 0.01f; }, 0x10},
+        {[](DisplayOutputInfo& d) { d.peakNits += 0.1f; }, 0x20},
+        {[](DisplayOutputInfo& d) { d.iccPresent = d.iccValue = 1; }, 0x40},
+        {[](DisplayOutputInfo& d) { d.secondReservedFlag = 1; }, 0x80},
+        {[](DisplayOutputInfo& d) { d.peakNits += 0.01f; }, 0x2},
+    };
+    for (const auto& [change, flags] : kChanges) {
+        DisplayOutputInfo changed = valid;
+        change(changed);
+        EXPECT_EQ(GLX_DisplayChanges(valid, changed), flags);
+    }
 }
 
 /// The two bloom-mode counters of the parity report, as printed.

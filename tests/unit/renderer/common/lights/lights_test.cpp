@@ -259,6 +259,18 @@ TEST_F(Lights, TheStrictReaderRefusesWhatTheLenientOneForgives) {
         }
     }
 
+    // The reader's budget is 65536 tokens: 14 of them around an array of n zeros, which takes 2n - 1.
+    const auto withZeros = [](int count, const char* after) {
+        std::string zeros = "0";
+        for (int i = 1; i < count; ++i) zeros += ",0";
+        return R"({"version": 1, "lights": [], "x": [)" + zeros + after + "]}";
+    };
+    for (const auto& [text, loads] : {std::pair{withZeros(32761, ""), true}, {withZeros(32761, ","), false}}) {
+        AddFile("maps/test.lights.json", text);
+        R_LoadStaticMapLights(*world);
+        EXPECT_EQ(staticLights.parseFailed, !loads) << text.size();
+    }
+
     AddFile("maps/test.lights.json", std::string(R"({"version": 1, "lights": []})") + '\0' + " ");
     R_LoadStaticMapLights(*world);
     EXPECT_FALSE(staticLights.fileFound);
