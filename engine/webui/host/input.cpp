@@ -155,10 +155,12 @@ bool Capturing() { return CL_WebHost_State().page.keyCapture.active; }
 
 void SendCharacter(uint32_t unit) { CL_WebHost_SendKeyEvent(static_cast<int>(WebKeyEventType::kCharacter), unit, 0); }
 
+/// Rounded to the nearest page pixel, which is never past the page's last one: a page much smaller than the window
+/// would otherwise round the window's last pixels to one beyond it.
 int ToSurface(int position, int windowSize, int surfaceSize) {
     if (windowSize <= 0 || surfaceSize <= 0) return position;
-    return static_cast<int>(static_cast<double>(std::clamp(position, 0, windowSize - 1)) / windowSize * surfaceSize +
-                            0.5);
+    const double scaled = static_cast<double>(std::clamp(position, 0, windowSize - 1)) / windowSize * surfaceSize;
+    return std::min(static_cast<int>(scaled + 0.5), surfaceSize - 1);
 }
 
 /// While the page waits for a key, a keyboard press goes nowhere and the next release is the key it gets.

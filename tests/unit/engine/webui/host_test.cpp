@@ -645,6 +645,24 @@ TEST_F(WebHost, SendsCharactersAsUtf16Units) {
     EXPECT_EQ(backend.keys[2].type, WebKeyEventType::kCharacter);
 }
 
+TEST_F(WebHost, ThePointerLandsOnThePageEvenAtTheWindowsFarEdge) {
+    ShowPage();
+    // The window is 1280 x 720 and the page 64 x 32: the last column and row of the window are the page's last.
+    const std::array<std::array<int, 4>, 4> cases = {{
+        {640, 360, 32, 16},
+        {1279, 719, 63, 31},
+        {5000, 5000, 63, 31},
+        {-10, -10, 0, 0},
+    }};
+    for (const auto& [windowX, windowY, pageX, pageY] : cases) {
+        CL_WebHost_ForwardPointer(windowX, windowY);
+        int x, y;
+        ASSERT_TRUE(CL_WebHost_GetCursorPosition(x, y));
+        EXPECT_EQ(x, pageX) << windowX;
+        EXPECT_EQ(y, pageY) << windowY;
+    }
+}
+
 TEST_F(WebHost, AKeyCaptureTakesTheNextReleaseAndBlocksPausing) {
     ShowPage();
     state.page.keyCapture.active = true;
