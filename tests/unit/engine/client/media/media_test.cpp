@@ -148,6 +148,18 @@ TEST_F(Cinematic, MotionFromOutsideTheFrameIsIgnoredAndTheLastFrameHeld) {
     EXPECT_EQ(CIN_AdvanceCinematic(handle), kCinematicIdle);
 }
 
+TEST_F(Cinematic, AFileCutShortInItsLastChunkHoldsTheLastWholeFrame) {
+    Chunk(kRoqFrame, 0, {0, 0b10'10'00'00, 1, 1});
+    // The header promises a body of four bytes, and the file ends after two.
+    file.U16(kRoqFrame);
+    file.U32(4);
+    file.U16(0);
+    file.Bytes(std::vector<uint8_t>{0, 0b01'01'01'01});
+    const int handle = Play(kCinematicHoldAtEnd);
+    EXPECT_EQ(TopRowAt(handle, 5000), "##..##..");
+    EXPECT_EQ(CIN_AdvanceCinematic(handle), kCinematicIdle);
+}
+
 TEST_F(Cinematic, ABadFileGivesItsHandleBack) {
     Chunk(kRoqFrame, 0, {0, 0xFF});
     for (int attempt = 0; attempt < 2 * kMaxCinematics; ++attempt) {
