@@ -89,7 +89,8 @@ bool HandleChunk(CinematicRecord& video, const RoqChunkHeader& header, ByteSpan 
 
 /// The file has no more whole chunks: one that it cuts short is its end too.
 void ReachEndOfFile(CinematicRecord& video) {
-    if (!(video.flags & kCinematicHoldAtEnd)) return End(video);
+    // Holding a video that has shown nothing would keep a blank screen up for good.
+    if (!(video.flags & kCinematicHoldAtEnd) || !video.pixels) return End(video);
     video.status = kCinematicIdle;
 }
 

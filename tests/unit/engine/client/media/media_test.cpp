@@ -161,6 +161,10 @@ TEST_F(Cinematic, AFileCutShortInItsLastChunkHoldsTheLastWholeFrame) {
     EXPECT_EQ(CIN_AdvanceCinematic(handle), kCinematicIdle);
 }
 
+TEST_F(Cinematic, AVideoWithNoFrameToHoldEnds) {
+    EXPECT_EQ(CIN_AdvanceCinematic(Play(kCinematicHoldAtEnd)), kCinematicFinished);
+}
+
 TEST_F(Cinematic, WithoutInGameVideoAVideoUploadsTwoFramesAndFreezes) {
     Chunk(kRoqFrame, 0, {0, 0b10'10'00'00, 1, 0});
     Chunk(kRoqFrame, 0, {0, 0b01'11'11'10, 0x08, 0, 1, 0, 0, 1});
