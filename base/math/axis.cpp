@@ -28,8 +28,12 @@ void B_MakePerpendicular(Vec3& out, Vec3 direction) {
 }
 
 NormalBasis B_MakeNormalBasis(Vec3 normal) {
+    // The shuffled coordinates are nearly parallel to the normal around +-(1, 1, -1); what is left of them there is
+    // too little to give a direction.
+    constexpr float kLeastRejection = 0.01f;
     const Vec3 shuffled = {normal.z, -normal.x, normal.y};
-    const Vec3 first = Normalized(shuffled - normal * Dot(shuffled, normal));
+    Vec3 first = shuffled - normal * Dot(shuffled, normal);
+    if (B_VecNormalize(first) < kLeastRejection) B_MakePerpendicular(first, normal);
     return {first, Cross(first, normal)};
 }
 

@@ -238,6 +238,17 @@ def test_clientinfo_shows_the_user_info_but_keeps_the_join_password_private(star
     assert "hunter2" not in (client.files / "bconsole.log").read_text(errors="replace")
 
 
+def test_the_console_line_copies_to_the_clipboard_and_pastes_from_it(start_engine, display):
+    player = Player(start_engine, display, NATIVE, "zarn-clipboard", cvars={"con_completionPopup": 0})
+    player.wait_for_log(r"Common Initialization Complete", "the client to start")
+    player.keys("grave")
+    player.type("echo clip")
+    # The whole line is selected and copied; the paste goes in after it, once the selection is gone. Without the
+    # completion popup, which takes Home and End while it shows.
+    player.keys("shift+Home", "ctrl+c", "End", "ctrl+v", "Return")
+    player.wait_for_log(r"^clipecho clip$", "the pasted line to run")
+
+
 @pytest.mark.parametrize("renderer", ["glx", "vk", "rtx"])
 def test_quit_after_a_restart_leaves_nothing_live(start_engine, display, renderer):
     # A renderer's driver is loaded again on the restart; what either load kept must be reachable or freed at the leak

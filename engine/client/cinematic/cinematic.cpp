@@ -26,6 +26,7 @@ namespace {
 /// A video on a shader that has been out of sight for longer goes on where it stopped.
 constexpr int kPauseAfterMsec = 100;
 constexpr int kUploadsBeforeFreezing = 2;
+constexpr int kNeverFreezes = -1;
 
 std::array<CinematicRecord, kMaxCinematics> videos;
 int fullScreenHandle = kNoCinematic;
@@ -136,7 +137,10 @@ int CIN_PlayCinematic(const char* name, int x, int y, int width, int height, int
     Com_DeveloperPrintf("CIN_PlayCinematic( %s )\n", name);
     const int handle = HandleOf("");
     if (handle == kNoCinematic) Com_RaiseError(kErrorDrop, "CIN_HandleForVideo: none free");
-    CinematicRecord& video = videos[handle] = {.path = path, .flags = flags, .uploadsLeft = kUploadsBeforeFreezing};
+    // r_inGameVideo is read once, when the video opens: turning it off freezes the videos of the next map.
+    const bool freezes = !system && !clCvars.inGameVideo->integer;
+    CinematicRecord& video = videos[handle] = {
+        .path = path, .flags = flags, .uploadsLeft = freezes ? kUploadsBeforeFreezing : kNeverFreezes};
     if (!Open(video)) {
         Free(video);
         return kNoCinematic;
@@ -194,11 +198,7 @@ void CIN_DrawCinematicForUI(int handle) { CIN_DrawFrame(handle, clCvars.cinemati
 void CIN_UploadCurrentFrame(int handle) {
     CinematicRecord* video = Find(handle);
     if (!video || !video->pixels) return;
-    if (clCvars.inGameVideo->integer) {
-        video->uploadsLeft = kUploadsBeforeFreezing;
-    } else if (video->dirty && video->uploadsLeft > 0) {
-        --video->uploadsLeft;
-    }
+    if (video->dirty && video->uploadsLeft > 0) --video->uploadsLeft;
     HandOverFrame(*video, [&](int columns, int rows, const uint8_t* pixels, bool dirty) {
         clRenderer.RE_UploadCinematic(video->width, video->height, columns, rows, pixels, handle, dirty);
     });

@@ -87,14 +87,17 @@ bool HandleChunk(CinematicRecord& video, const RoqChunkHeader& header, ByteSpan 
     }
 }
 
+/// The file has no more whole chunks: one that it cuts short is its end too.
+void ReachEndOfFile(CinematicRecord& video) {
+    // Holding a video that has shown nothing would keep a blank screen up for good.
+    if (!(video.flags & kCinematicHoldAtEnd) || !video.pixels) return End(video);
+    video.status = kCinematicIdle;
+}
+
 /// Plays one chunk.
 void RoQInterrupt(CinematicRecord& video) {
     const std::optional<ByteSpan> headerBytes = Read(video, kRoqHeaderSize);
-    if (!headerBytes) {
-        if (!(video.flags & kCinematicHoldAtEnd)) return End(video);
-        video.status = kCinematicIdle;
-        return;
-    }
+    if (!headerBytes) return ReachEndOfFile(video);
     const RoqChunkHeader header = RoqChunkHeader::Read(*headerBytes);
     if (header.size > kRoqLargestChunk || header.type == kRoqMagic) {
         Com_DeveloperPrintf("roq_size>65536||roq_id==0x1084\n");
@@ -102,7 +105,8 @@ void RoQInterrupt(CinematicRecord& video) {
     }
     if (header.type == kRoqHang || header.type == kRoqPacket) return;
     const std::optional<ByteSpan> body = Read(video, header.size);
-    if (!body || !HandleChunk(video, header, *body)) End(video);
+    if (!body) return ReachEndOfFile(video);
+    if (!HandleChunk(video, header, *body)) End(video);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct CinematicRecord {
     bool reduced = false;
     const ByteColor* pixels = nullptr;  ///< Null before the first frame.
     bool dirty = false;                 ///< The renderer has not seen them.
-    int uploadsLeft = 0;                ///< Before it freezes, while r_inGameVideo is off.
+    int uploadsLeft = 0;                ///< Before it freezes, when r_inGameVideo was off; negative for never.
 };
 
 /// Opens the file anew. Its status becomes restarted, or finished when it is no video.

@@ -63,7 +63,7 @@ struct BoxLeaves {
 BoxLeaves CM_LeavesInBox(Vec3 mins, Vec3 maxs, std::span<int> leaves);
 
 int CM_ClusterCount();
-/// One bit for each cluster that can be seen from this one. An unknown cluster gets the first row.
+/// One bit for each cluster that can be seen from this one. A point outside every cluster sees everything.
 const uint8_t* CM_ClusterVisRow(int cluster);
 
 // Areas: the parts of a map that closed doors cut off from each other.

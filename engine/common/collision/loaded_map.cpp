@@ -45,10 +45,9 @@ int CM_LoadMapFromMemory(const char* name, ByteSpan bytes) {
 
     map.nodes = LinkNodes(file);
     map.areas = AreaGraph(AreaCount(file));
-    if (file.visibility.rows.empty()) {
-        file.visibility.clusterCount = file.LeafClusterCount();
-        map.allVisible.assign(B_AlignUp(std::max(file.visibility.clusterCount, 1), kAllVisibleRowAlignment), UINT8_MAX);
-    }
+    if (file.visibility.rows.empty()) file.visibility.clusterCount = file.LeafClusterCount();
+    // Also the answer for a point outside every cluster, so it is there whether or not the map has visibility.
+    map.allVisible.assign(B_AlignUp(std::max(file.visibility.clusterCount, 1), kAllVisibleRowAlignment), UINT8_MAX);
     map.visibility = std::move(file.visibility);
     map.leaves = std::move(file.leaves);
     map.entities = std::move(file.entities);

@@ -22,7 +22,7 @@ struct LoadedMap {
     std::vector<LeafTreeNode> nodes;
     std::vector<BspLeaf> leaves = {{.cluster = -1, .area = -1}};
     BspVisibility visibility;
-    /// The one row of a map without visibility.
+    /// The row of a map without visibility, and of a point outside every cluster.
     std::vector<uint8_t> allVisible = {UINT8_MAX};
     AreaGraph areas;
 

@@ -54,8 +54,8 @@ int CM_ClusterCount() { return CM_Map().visibility.clusterCount; }
 
 const uint8_t* CM_ClusterVisRow(int cluster) {
     const BspVisibility& visibility = CM_Map().visibility;
-    if (visibility.rows.empty()) return CM_Map().allVisible.data();
-    return &visibility.rows[B_InRange(cluster, visibility.clusterCount) ? cluster * visibility.rowBytes : 0];
+    if (visibility.rows.empty() || !B_InRange(cluster, visibility.clusterCount)) return CM_Map().allVisible.data();
+    return &visibility.rows[cluster * visibility.rowBytes];
 }
 
 void CM_SetAreaPortalOpen(int firstArea, int secondArea, bool open) {

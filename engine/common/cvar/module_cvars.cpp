@@ -1,5 +1,6 @@
 #include "engine/common/cvar/module_cvars.h"
 
+#include <cstring>
 #include <type_traits>
 
 #include "base/text/text.h"
@@ -21,6 +22,16 @@ void CopyOut(const Cvar& cvar, Handle& handle) {
     B_strncpyz(handle.text, cvar.text);
 }
 
+/// A module's copy holds only the start of a longer text; whoever reads it there should know.
+void WarnOfCutText(const Cvar& cvar) {
+    const size_t length = std::strlen(cvar.text);
+    if (length < kMaxCvarText) return;
+    // The text of a password is not for the log: its name says which it is.
+    const char* shown = Cvar_IsSecret(cvar.name) ? cvar.name : cvar.text;
+    Com_ConsolePrintf("^3Cvar_Update: src %s length %d exceeds MAX_CVAR_VALUE_STRING - truncate\n", shown,
+                      static_cast<int>(length));
+}
+
 /// Reads the cvar's record only once it has changed: its stamp tells.
 template <typename Handle>
 void Update(Handle* handle, CvarFlags hidden) {
@@ -30,7 +41,10 @@ void Update(Handle* handle, CvarFlags hidden) {
     if constexpr (std::is_same_v<Handle, ModuleCvarHandle>) {
         if (handle->flags != stamp->flags) handle->flags = stamp->flags;
     }
-    if (handle->modificationCount != stamp->modificationCount) CopyOut(*CvarTable_FromHandle(handle->handle), *handle);
+    if (handle->modificationCount == stamp->modificationCount) return;
+    const Cvar& cvar = *CvarTable_FromHandle(handle->handle);
+    WarnOfCutText(cvar);
+    CopyOut(cvar, *handle);
 }
 
 template <typename Handle>

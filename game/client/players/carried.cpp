@@ -89,7 +89,7 @@ void DrawKamikazeSkulls(const refEntity& torso, bool dead) {
     if (dead) return DrawOrbitingSkull(torso, Phase(cg.time, 7), kOrbitHeight + 8 * B_Sin(fast));
     DrawOrbitingSkull(torso, fast, 20 * B_Cos(fast));
     DrawOrbitingSkull(torso, fast + kPi, -30 * B_Sin(fast + kPi));
-    DrawOrbitingSkull(torso, -(Phase(cg.time, 3) + kPi / 2), 0);
+    DrawOrbitingSkull(torso, Phase(cg.time, 3) + kPi / 2, 0);
 }
 
 /// These effects are seen by their owner too.

@@ -52,6 +52,24 @@ TEST(Angles, AxesAreRightHandedAndRoundTrip) {
     EXPECT_LT(Distance(B_RotateAroundDirection(kVecUp, {1, 0, 2}, 90), {0, 1, 2}), 1e-6);
 }
 
+TEST(Angles, PerpendicularsAreUnitAndAtRightAnglesForEveryDirection) {
+    // (1, 1, -1) is the direction whose coordinates, shuffled and one negated, give the direction back.
+    const float third = 1 / std::sqrt(3.0f);
+    const Vec3 directions[] = {kVecUp, {0, -1, 0}, {0.6f, 0, 0.8f}, {third, third, -third}, {-third, -third, third}};
+    for (const Vec3 direction : directions) {
+        Vec3 perpendicular;
+        B_MakePerpendicular(perpendicular, direction);
+        EXPECT_NEAR(Length(perpendicular), 1, 1e-5) << direction.x;
+        EXPECT_NEAR(Dot(perpendicular, direction), 0, 1e-5) << direction.x;
+        const auto [first, second] = B_MakeNormalBasis(direction);
+        EXPECT_NEAR(Length(first), 1, 1e-5) << direction.x;
+        EXPECT_NEAR(Length(second), 1, 1e-5) << direction.x;
+        EXPECT_NEAR(Dot(first, direction), 0, 1e-5) << direction.x;
+        EXPECT_NEAR(Dot(second, direction), 0, 1e-5) << direction.x;
+        EXPECT_NEAR(Dot(first, second), 0, 1e-5) << direction.x;
+    }
+}
+
 TEST(Directions, EachIsItsOwnNearest) {
     for (int index = 0; index < kDirectionCount; ++index) EXPECT_EQ(B_DirectionIndex(B_DirFromByte(index)), index);
     EXPECT_EQ(B_DirectionIndex(kVecUp), 5);

@@ -189,6 +189,28 @@ TEST_F(Cvars, ModulesFollowTheirCvarsButSeeNoSecret) {
     EXPECT_THAT(Cvar_BuildInfo(kCvarServerInfo), Not(HasSubstr("hunter2")));
 }
 
+TEST_F(Cvars, AHandleTakesTheStartOfALongTextAndSaysSo) {
+    const std::string longText(kMaxCvarText + 4, 'x');
+    ModuleCvarHandle handle{};
+    Cvar_RegisterModuleVar(&handle, "long", "1", 0, kCvarPrivate);
+    Cvar_Store("long", longText.c_str());
+    core.TakeOutput();
+    Cvar_Update(&handle, kCvarPrivate);
+    EXPECT_EQ(handle.text, longText.substr(0, kMaxCvarText - 1));
+    EXPECT_THAT(core.TakeOutput(), HasSubstr("Cvar_Update: src " + longText + " length 260 exceeds"));
+
+    // Not repeated while the text stays, and never with a password's text.
+    Cvar_Update(&handle, kCvarPrivate);
+    EXPECT_EQ(core.TakeOutput(), "");
+    ModuleCvarHandle password{};
+    Cvar_RegisterModuleVar(&password, "g_password", "", 0, kCvarPrivate);
+    Cvar_Store("g_password", longText.c_str());
+    Cvar_Update(&password, kCvarPrivate);
+    const std::string warning = core.TakeOutput();
+    EXPECT_THAT(warning, HasSubstr("src g_password length 260"));
+    EXPECT_THAT(warning, Not(HasSubstr("xxx")));
+}
+
 TEST_F(Cvars, HandlesFollowTheirCvarsWhateverOrderTheyAreRefreshedIn) {
     constexpr int kCount = 12;
     std::vector<ModuleCvarHandle> handles(kCount);

@@ -313,6 +313,33 @@ TEST(NameTags, OpponentShowsOnlyItsPowerups) {
     EXPECT_FALSE(engine.Wrote("Bob"));
 }
 
+TEST(CarriedModels, KamikazeSkullsFaceTheWayTheyCircle) {
+    FakeClientEngine engine;
+    entityState carrier = {.number = 1, .eType = ET_PLAYER, .pos = {.trBase = {200, 0, 24}}, .clientNum = 1};
+    carrier.eFlags = kEntityKamikaze;
+    engine.entities = {carrier};
+    engine.Start();
+    const int skullModel = engine.HandleOf("models/powerups/kamikazi.md3");
+    const auto skulls = [&] {
+        engine.record = {};
+        engine.Step(20);
+        std::vector<refEntity> drawn;
+        std::ranges::copy_if(engine.record.entities, std::back_inserter(drawn),
+                             [&](const refEntity& entity) { return entity.model == skullModel; });
+        return drawn;
+    };
+    const std::vector<refEntity> before = skulls();
+    const std::vector<refEntity> after = skulls();
+    ASSERT_EQ(before.size(), 3u);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        Vec3 moved = after[i].origin - before[i].origin;
+        moved.z = 0;
+        ASSERT_GT(Length(moved), 0.1f) << i;
+        EXPECT_GT(Dot(Normalized(moved), before[i].axis[kAxisForward]), 0.5f) << "skull " << i;
+    }
+}
+
 }  // namespace
 
 TEST(PlayerAnimation, FramesStayWithinTheAnimationAndEndAsItSays) {

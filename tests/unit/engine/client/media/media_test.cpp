@@ -8,6 +8,7 @@
 #include "engine/client/state/cvars.h"
 #include "engine/client/video/jpeg.h"
 #include "engine/client/video/renderer.h"
+#include "engine/common/cvar/cvar.h"
 #include "engine/common/files/files.h"
 #include "engine/common/memory/zone.h"
 #include "tests/support/core/test_core.h"
@@ -146,6 +147,39 @@ TEST_F(Cinematic, MotionFromOutsideTheFrameIsIgnoredAndTheLastFrameHeld) {
     const int handle = Play(kCinematicHoldAtEnd);
     EXPECT_EQ(TopRowAt(handle, 5000), "##..##..");
     EXPECT_EQ(CIN_AdvanceCinematic(handle), kCinematicIdle);
+}
+
+TEST_F(Cinematic, AFileCutShortInItsLastChunkHoldsTheLastWholeFrame) {
+    Chunk(kRoqFrame, 0, {0, 0b10'10'00'00, 1, 1});
+    // The header promises a body of four bytes, and the file ends after two.
+    file.U16(kRoqFrame);
+    file.U32(4);
+    file.U16(0);
+    file.Bytes(std::vector<uint8_t>{0, 0b01'01'01'01});
+    const int handle = Play(kCinematicHoldAtEnd);
+    EXPECT_EQ(TopRowAt(handle, 5000), "##..##..");
+    EXPECT_EQ(CIN_AdvanceCinematic(handle), kCinematicIdle);
+}
+
+TEST_F(Cinematic, AVideoWithNoFrameToHoldEnds) {
+    EXPECT_EQ(CIN_AdvanceCinematic(Play(kCinematicHoldAtEnd)), kCinematicFinished);
+}
+
+TEST_F(Cinematic, WithoutInGameVideoAVideoUploadsTwoFramesAndFreezes) {
+    Chunk(kRoqFrame, 0, {0, 0b10'10'00'00, 1, 0});
+    Chunk(kRoqFrame, 0, {0, 0b01'11'11'10, 0x08, 0, 1, 0, 0, 1});
+    Chunk(kRoqFrame, 0, {0, 0b10'10'00'00, 1, 0});
+    // The setting counts when the video opens, and a later change leaves it as it was.
+    for (const bool inGameVideo : {false, true}) {
+        Cvar_Store("r_inGameVideo", inGameVideo ? "1" : "0");
+        clStatic.realTime = 1000;
+        const int handle = Play(kCinematicOnShader);
+        Cvar_Store("r_inGameVideo", inGameVideo ? "0" : "1");
+        EXPECT_EQ(TopRowAt(handle, 0), "##......");
+        EXPECT_EQ(TopRowAt(handle, 70), ".....##.");
+        EXPECT_EQ(TopRowAt(handle, 100), inGameVideo ? "##......" : ".....##.") << inGameVideo;
+        CIN_StopCinematic(handle);
+    }
 }
 
 TEST_F(Cinematic, ABadFileGivesItsHandleBack) {

@@ -144,6 +144,26 @@ TEST_F(Collision, AMapWithoutVisibilitySeesEverything) {
     EXPECT_EQ(CM_ClusterVisRow(-1)[0], 0xFF);
 }
 
+TEST_F(Collision, APointOutsideEveryClusterSeesEverything) {
+    // Each cluster sees only itself, so that no cluster's row can stand in for the answer.
+    BspFile file = File();
+    BspVisibility& visibility = file.visibility;
+    visibility.clusterCount = file.LeafClusterCount();
+    visibility.rowBytes = (visibility.clusterCount + 7) / 8;
+    visibility.rows.assign(static_cast<size_t>(visibility.clusterCount) * visibility.rowBytes, 0);
+    for (int cluster = 0; cluster < visibility.clusterCount; ++cluster) {
+        visibility.rows[cluster * visibility.rowBytes + cluster / 8] |= static_cast<uint8_t>(1 << cluster % 8);
+    }
+    CM_LoadMapFromMemory("cells", datagen::WriteBsp(file));
+    ASSERT_GT(CM_ClusterCount(), 1);
+
+    const auto sees = [](int from, int to) { return (CM_ClusterVisRow(from)[to / 8] >> to % 8 & 1) != 0; };
+    EXPECT_FALSE(sees(0, 1));
+    for (const int outside : {-1, CM_ClusterCount()}) {
+        for (int cluster = 0; cluster < CM_ClusterCount(); ++cluster) EXPECT_TRUE(sees(outside, cluster)) << outside;
+    }
+}
+
 TEST_F(Collision, AFailedLoadLeavesAnEmptyWorld) {
     EXPECT_ANY_THROW(CM_InlineModel(CM_InlineModelCount()));
     EXPECT_ANY_THROW(CM_LoadMapFromMemory("junk", AsBytes("junk")));

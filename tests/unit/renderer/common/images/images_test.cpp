@@ -2,6 +2,7 @@
 
 #include "base/bytes/byte_writer.h"
 #include "base/bytes/hash.h"
+#include "renderer/common/engine/services.h"
 #include "renderer/common/images/codecs/inflate.h"
 #include "renderer/common/images/color_tables.h"
 #include "renderer/common/images/image_file.h"
@@ -130,6 +131,24 @@ TEST_F(Images, LightIsScaledOnlyWhereTheDisplayDoesNot) {
     testBackend.traits.postChainActive = true;
     EXPECT_EQ(FirstTexel(Load(4, 4, kImageMipmapped, kDark)).r, 64);
     EXPECT_EQ(FirstTexel(*builtinImages.identityLight).r, 127);
+}
+
+TEST_F(Images, EveryPixelOfAScreenshotPassesTheGammaTableOnce) {
+    // Where the device's ramp brightens the display, the frame holds the darker texels, and the screenshot takes the
+    // table that the ramp holds; elsewhere the texels carry it already.
+    services.SetDeviceGamma = [](const uint8_t*, const uint8_t*, const uint8_t*) {};
+    SetCvar("r_gamma", "2");
+    constexpr ByteColor kDark = {32, 32, 32, 32};
+    constexpr uint8_t kDarkThroughGamma = 90;  // 255 x sqrt(32 / 255), rounded
+    for (const int deviceGamma : {0, 1}) {
+        display.config.deviceGamma = deviceGamma;
+        const uint8_t texel = FirstTexel(Load(4, 4, kImageMipmapped, kDark)).r;
+        std::array<uint8_t, 1> captured = {texel};
+        R_ApplySoftwareGamma(captured);
+        EXPECT_EQ(texel, deviceGamma ? kDark.r : kDarkThroughGamma) << deviceGamma;
+        EXPECT_EQ(captured[0], kDarkThroughGamma) << deviceGamma;
+    }
+    display.config.deviceGamma = 0;
 }
 
 TEST_F(Images, AreFoundByNameAndListed) {
