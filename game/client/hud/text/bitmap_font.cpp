@@ -59,7 +59,8 @@ bool ReadImageLine(TextCursor& cursor, FontDescription& description) {
     B_strncpyz(image.path, path);
     image.threshold = B_TextToInt(B_NextToken(cursor, false));
     ++description.imageCount;
-    B_SkipRestOfLine(cursor);
+    // A line that ends before its threshold has been left already; its threshold is 0.
+    if (cursor.kind != TokenKind::kEndOfLine) B_SkipRestOfLine(cursor);
     return true;
 }
 

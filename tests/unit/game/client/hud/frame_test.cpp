@@ -399,6 +399,13 @@ TEST_F(FontFile, GlyphsMayBeNamedByCharacterOrNumber) {
     EXPECT_EQ(std::memcmp(&a, &font.glyphs['B'], sizeof a), 0);
 }
 
+TEST_F(FontFile, AnImageLineWithoutAThresholdKeepsTheLineAfterIt) {
+    const BitmapFont font = Load("img gfx/a.tga\nfnt 64 64 8 8\n65 0 0 0 8 0 0\n");
+    ASSERT_EQ(font.imageCount, 1);
+    EXPECT_EQ(font.images[0].threshold, 0);
+    EXPECT_TRUE(engine.Printed("Font 'font.cfg' loaded with 1 chars and 1 images\n"));
+}
+
 TEST_F(FontFile, AFifthImageIsIgnoredAndBadFilesLoadNothing) {
     const BitmapFont five = Load("img gfx/a.tga 0\nimg gfx/b.tga 1\nimg gfx/c.tga 2\nimg gfx/d.tga 3\n"
                                  "img gfx/e.tga 4\nfnt 64 64 8 8\n");
