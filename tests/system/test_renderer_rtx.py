@@ -128,6 +128,8 @@ def test_raster_modes_draw_as_the_vulkan_renderer(start_engine, tracing_environm
 FALLBACK_WARNING = re.compile(r"Vulkan: requested rtx_rt_mode ray_tracing_pipeline is unavailable, missing: "
                               r"(.*); falling back to disabled mode\.")
 FALLBACK_GATE = "RTX capability gate: requested=ray_tracing_pipeline (2), active=disabled (0), require=0"
+#: This module's swapchain line names the mode, the image count and the extent, and nothing more.
+SWAPCHAIN_LINE = re.compile(r"^\.\.\.selected presentation mode: \w+, image count: \d+, extent: \d+x\d+$", re.M)
 
 
 def test_a_device_without_ray_tracing_falls_back_to_raster(start_engine, vulkan_environment):
@@ -138,6 +140,7 @@ def test_a_device_without_ray_tracing_falls_back_to_raster(start_engine, vulkan_
     assert missing, output[-3000:]
     assert "VK_KHR_acceleration_structure" in missing[1] and "VK_KHR_ray_tracing_pipeline" in missing[1]
     assert FALLBACK_GATE in output
+    assert SWAPCHAIN_LINE.search(output), output[-3000:]
     assert_clean(output)
     assert brightness(picture, WHOLE_VIEW) > 20
 

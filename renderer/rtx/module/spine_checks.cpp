@@ -117,6 +117,7 @@ vk_backend_hooks ModuleHooks() {
     hooks.reset_command_buffer = [](VkCommandBuffer command_buffer) { return vkResetCommandBuffer(command_buffer, 0); };
     hooks.memory_profile = false;
     hooks.warm_pipelines_after_restart = false;
+    hooks.swapchain_report_names_format = false;
     hooks.descriptor_pool = kDescriptorPool;
     hooks.staging_buffer_size = rtx_staging_buffer_size;
     hooks.staging_buffer_calls = {

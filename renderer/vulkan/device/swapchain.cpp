@@ -205,6 +205,18 @@ void ResetFramePools() {
     }
 }
 
+void ReportSwapchainChoice(VkPresentModeKHR mode, uint32_t imageCount, VkExtent2D extent, VkFormat format,
+                           VkColorSpaceKHR color_space) {
+    if (!vk_hooks().swapchain_report_names_format) {
+        R_Print("...selected presentation mode: %s, image count: %i, extent: %ux%u\n", vk_present_mode_name(mode),
+                int(imageCount), extent.width, extent.height);
+        return;
+    }
+    R_Print("...selected presentation mode: %s, image count: %i, extent: %ux%u, format: %s, %s%s\n",
+            vk_present_mode_name(mode), int(imageCount), extent.width, extent.height, vk_format_name(format),
+            vk_color_space_name(color_space), vk.hdr_active ? " (native HDR)" : "");
+}
+
 /// `format_chosen`: the restart has already asked the surface for its format.
 void CreateSurfaceObjects(bool format_chosen) {
     if (!format_chosen) vk_choose_surface_format(vk.physical_device, vk_surface);
@@ -286,11 +298,7 @@ void create_swapchain(VkPhysicalDevice physical_device, VkDevice device, VkSurfa
     const std::vector<VkPresentModeKHR> modes = PresentModes(physical_device, surface, report);
     const VkPresentModeKHR mode = vk_choose_present_mode(services.GetCvarInteger(kSwapIntervalCvar), modes);
     const uint32_t imageCount = vk_choose_image_count(capabilities, mode);
-    if (report) {
-        R_Print("...selected presentation mode: %s, image count: %i, extent: %ux%u, format: %s, %s%s\n",
-                vk_present_mode_name(mode), int(imageCount), extent.width, extent.height, vk_format_name(format),
-                vk_color_space_name(color_space), vk.hdr_active ? " (native HDR)" : "");
-    }
+    if (report) ReportSwapchainChoice(mode, imageCount, extent, format, color_space);
 
     const VkSwapchainCreateInfoKHR description = {
         .sType = VK_STRUCTURE_TYPE_SWAPCHAIN_CREATE_INFO_KHR,

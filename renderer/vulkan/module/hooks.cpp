@@ -37,6 +37,7 @@ constexpr vk_backend_hooks kPlainHooks = {
     .reset_command_buffer = nullptr,
     .memory_profile = true,
     .warm_pipelines_after_restart = true,
+    .swapchain_report_names_format = true,
     .descriptor_pool = {kDescriptorPoolSets, kDescriptorPoolSamplers, kDescriptorPoolUniformBuffers,
                         kDescriptorPoolStorageBuffers},
     .create_sync_objects = [] {},

@@ -169,6 +169,8 @@ struct vk_backend_hooks {
     bool memory_profile;
     /// A rebuilt swapchain builds at once the pipelines the frames will need; otherwise each is built at first use.
     bool warm_pipelines_after_restart;
+    /// The swapchain's start-up line names its format and colour space as well as its mode, count and extent.
+    bool swapchain_report_names_format;
     vk_descriptor_pool_sizes descriptor_pool;
     /// The module's own semaphores and fences beside the frames': made after them, destroyed before them.
     void (*create_sync_objects)();
