@@ -76,6 +76,16 @@ TEST_F(HudFrame, TheFirstScoresRequestOfAFreshServerIsSent) {
     EXPECT_EQ(std::ranges::count(Sent(), "score"), 1);
 }
 
+TEST_F(HudFrame, OnAFreshServerNobodyIsUnderTheCrosshairBeforeAnyoneWasSeenThere) {
+    engine.time = 300;
+    engine.Start();
+    engine.record = {};
+    Run("tell_target hello");
+    Run("tcmd 5");
+    EXPECT_TRUE(Sent().empty()) << Sent().front();
+    EXPECT_EQ(engine.record.consoleText, "");
+}
+
 TEST_F(HudFrame, AccuracyAndPlayerStatisticsShareOneRequestClock) {
     engine.Start();
     Run("+acc");
