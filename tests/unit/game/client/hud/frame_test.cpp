@@ -67,13 +67,14 @@ TEST_F(HudFrame, ScoresAreAskedForAtMostEveryTwoSeconds) {
     EXPECT_EQ(press(), 1);
 }
 
-TEST_F(HudFrame, TheFirstScoresRequestOfAFreshServerIsSent) {
+TEST_F(HudFrame, TheFirstScoresAndStatisticsRequestsOfAFreshServerAreSent) {
     // A server that has just started counts its time from nearly nothing.
     engine.time = 300;
     engine.Start();
     engine.record = {};
     Run("+scores");
-    EXPECT_EQ(std::ranges::count(Sent(), "score"), 1);
+    Run("+acc");
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"score", "acc"}));
 }
 
 TEST_F(HudFrame, OnAFreshServerNobodyIsUnderTheCrosshairBeforeAnyoneWasSeenThere) {
