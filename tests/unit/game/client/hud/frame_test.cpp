@@ -26,6 +26,13 @@ protected:
         engine.Step(milliseconds);
         return engine.record;
     }
+    /// A server that has just started counts its time from nearly nothing.
+    void StartOnAFreshServer() {
+        constexpr int kFreshServerTime = 300;
+        engine.time = kFreshServerTime;
+        engine.Start();
+        engine.record = {};
+    }
     bool WroteAt(const std::string& text, float y) const {
         return std::ranges::any_of(engine.record.texts, [&](const auto& t) { return t.text == text && t.y == y; });
     }
@@ -68,19 +75,14 @@ TEST_F(HudFrame, ScoresAreAskedForAtMostEveryTwoSeconds) {
 }
 
 TEST_F(HudFrame, TheFirstScoresAndStatisticsRequestsOfAFreshServerAreSent) {
-    // A server that has just started counts its time from nearly nothing.
-    engine.time = 300;
-    engine.Start();
-    engine.record = {};
+    StartOnAFreshServer();
     Run("+scores");
     Run("+acc");
     EXPECT_EQ(Sent(), (std::vector<std::string>{"score", "acc"}));
 }
 
 TEST_F(HudFrame, OnAFreshServerNobodyIsUnderTheCrosshairBeforeAnyoneWasSeenThere) {
-    engine.time = 300;
-    engine.Start();
-    engine.record = {};
+    StartOnAFreshServer();
     Run("tell_target hello");
     Run("tcmd 5");
     EXPECT_TRUE(Sent().empty()) << Sent().front();
