@@ -79,7 +79,11 @@ const CGameExportTable& CG_BindEngine(const CGameImportTable* imports) {
     return kExports;
 }
 
-int CG_CrosshairClient() { return cg.time - cg.crosshairClientTime > kCrosshairMemory ? -1 : cg.crosshairClient; }
+int CG_CrosshairClient() {
+    // A fresh server's clock starts near 0, so a time of 0 is "nobody seen yet", not a sighting just now.
+    const bool seen = cg.crosshairClientTime != 0 && cg.time - cg.crosshairClientTime <= kCrosshairMemory;
+    return seen ? cg.crosshairClient : -1;
+}
 
 int CG_LastAttackerClient() {
     return cg.snap && cg.attackerTime != 0 ? cg.snap->player.persistant[kPersistLastAttacker] : -1;

@@ -94,9 +94,11 @@ void CG_DrawFrame(int serverTime, StereoFrame stereo, bool demoPlayback) {
 
     BuildScene();
     PlaySounds(inLiquid);
-    // The second eye shows the same moment as the first.
-    if (stereo != kStereoRight) AdvanceClock();
-    FadeTimescale();
+    // The second eye shows the same moment as the first: the frame's time passes, and the timescale fades, once.
+    if (stereo != kStereoRight) {
+        AdvanceClock();
+        FadeTimescale();
+    }
     CG_AdvanceMenuClock();
     CG_DrawScreen2D(stereo);
 

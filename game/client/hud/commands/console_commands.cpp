@@ -35,6 +35,8 @@ constexpr int kViewSizeStep = 10;
 constexpr int kSinglePlayerBannerY = 144;
 
 struct CommandState {
+    /// A fresh server's clock starts near 0, so a request time of 0 cannot also stand for "never asked".
+    bool statsRequested;
     int statsRequestTime;
     bool accuracyShown;
     bool playerStatsShown;
@@ -134,7 +136,8 @@ bool WatchesNobody(const playerState& player) {
 bool StatsRequestDue() {
     if (cg.demoPlayback) return false;
     const int since = cg.time - commands.statsRequestTime;
-    if (since >= 0 && since <= kStatsRequestInterval) return false;
+    if (commands.statsRequested && since >= 0 && since <= kStatsRequestInterval) return false;
+    commands.statsRequested = true;
     commands.statsRequestTime = cg.time;
     return true;
 }

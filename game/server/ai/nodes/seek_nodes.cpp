@@ -24,6 +24,11 @@ constexpr LifeReasons kSeekNearbyLife = {"seek nbg: observer", "seek nbg: interm
 constexpr LifeReasons kActivateLife = {"active entity: observer", "activate entity: intermission",
                                        "activate entity: bot dead"};
 
+/// A level starts at time 0, and a kill time of 0 is no kill since the state was cleared, not a kill just now.
+bool JustKilled(const BotState& bot) {
+    return bot.killedEnemyTime != 0 && bot.killedEnemyTime > floatTime - kGestureAfterKillSeconds;
+}
+
 /// The range in which the seek node looks for items on the way.
 float NearbyRange(const BotState& bot) {
     switch (BotGameType()) {
@@ -91,8 +96,7 @@ bool BotNodeSeekLongTermGoal(BotState& bot) {
     }
     BotSetTravelFlags(bot);
     bot.enemy = -1;
-    if (bot.killedEnemyTime > floatTime - kGestureAfterKillSeconds && BG_RandomFraction() < bot.thinkTime)
-        G_SysBotInputGesture(bot.client);
+    if (JustKilled(bot) && BG_RandomFraction() < bot.thinkTime) G_SysBotInputGesture(bot.client);
     if (BotSeekEnemy(bot, -1)) {
         TakeOnEnemy(bot, BotEnterBattleRetreat, "seek ltg: found enemy");
         return false;

@@ -67,6 +67,23 @@ TEST(View, FiltersAnglesAcrossTheWrap) {
     EXPECT_FLOAT_EQ(cg.viewAngles[kYaw], -179);
 }
 
+TEST(View, TheTimescaleFadesAtItsOwnSpeedWhenEachEyeIsDrawn) {
+    constexpr int kFrameMsec = 100;
+    FakeClientEngine engine;
+    engine.Start();
+    engine.SetCvar("timescale", "0.5");
+    engine.SetCvar("cg_timescaleFadeEnd", "1");
+    engine.SetCvar("cg_timescaleFadeSpeed", "1");
+    // Each frame draws the left eye and then the right, both at the same moment.
+    for (int frame = 0; frame < 2; ++frame) {
+        engine.player.commandTime = engine.time += kFrameMsec;
+        engine.SendSnapshot(engine.time);
+        engine.module.DrawFrame(engine.time, kStereoLeft, false);
+        engine.module.DrawFrame(engine.time, kStereoRight, false);
+    }
+    EXPECT_NEAR(std::stof(engine.Cvar("timescale")), 0.7f, 1e-4f);
+}
+
 TEST(Cursor, PointsAtWhatTheHudDrawsThereOnAnyScreen) {
     struct Case {
         int width, height;

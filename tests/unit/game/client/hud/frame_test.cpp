@@ -26,6 +26,13 @@ protected:
         engine.Step(milliseconds);
         return engine.record;
     }
+    /// A server that has just started counts its time from nearly nothing.
+    void StartOnAFreshServer() {
+        constexpr int kFreshServerTime = 300;
+        engine.time = kFreshServerTime;
+        engine.Start();
+        engine.record = {};
+    }
     bool WroteAt(const std::string& text, float y) const {
         return std::ranges::any_of(engine.record.texts, [&](const auto& t) { return t.text == text && t.y == y; });
     }
@@ -67,13 +74,19 @@ TEST_F(HudFrame, ScoresAreAskedForAtMostEveryTwoSeconds) {
     EXPECT_EQ(press(), 1);
 }
 
-TEST_F(HudFrame, TheFirstScoresRequestOfAFreshServerIsSent) {
-    // A server that has just started counts its time from nearly nothing.
-    engine.time = 300;
-    engine.Start();
-    engine.record = {};
+TEST_F(HudFrame, TheFirstScoresAndStatisticsRequestsOfAFreshServerAreSent) {
+    StartOnAFreshServer();
     Run("+scores");
-    EXPECT_EQ(std::ranges::count(Sent(), "score"), 1);
+    Run("+acc");
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"score", "acc"}));
+}
+
+TEST_F(HudFrame, OnAFreshServerNobodyIsUnderTheCrosshairBeforeAnyoneWasSeenThere) {
+    StartOnAFreshServer();
+    Run("tell_target hello");
+    Run("tcmd 5");
+    EXPECT_TRUE(Sent().empty()) << Sent().front();
+    EXPECT_EQ(engine.record.consoleText, "");
 }
 
 TEST_F(HudFrame, AccuracyAndPlayerStatisticsShareOneRequestClock) {

@@ -156,3 +156,42 @@ TEST(NodeLifeChecks, AFightingBotThatWatchesSitsOutOrDiesLeavesAtOnceForThatNode
         EXPECT_EQ(bot.aiNode, c.next);
     }
 }
+
+TEST(SeekLongTermGoalNode, TheBotGesturesOnlyJustAfterAKillOfItsOwn) {
+    constexpr float kNoKill = -1;
+    struct Case {
+        const char* what;
+        float now;        ///< Level time in seconds; a level starts at 0.
+        float killedAgo;  ///< Seconds, or kNoKill for none since the state was cleared.
+        bool gestures;
+    };
+    const Case cases[] = {
+        {"a second after a kill", 100, 1, true},
+        {"long after a kill", 100, 5, false},
+        // A kill time of 0 is "no kill", not a kill at the start of the level.
+        {"no kill yet, early in the level", 1, kNoKill, false},
+    };
+    static int gestures;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BotWorld world;
+        gestures = 0;
+        GameImportTable& imports = world.engine.imports;
+        imports.BotInputGesture = [](int) { ++gestures; };
+        // The library has no item to roam for, so the node ends once it has looked for a goal.
+        imports.BotGoalPop = [](int) {};
+        imports.BotPickLongTermItem = [](int, const Vec3&, const int*, int) { return 0; };
+        imports.BotAvoidGoalsReset = [](int) {};
+        imports.BotAvoidReachReset = [](int) {};
+        floatTime = c.now;
+        BotState& bot = world.bot;
+        bot.aiNode = BotNodeSeekLongTermGoal;
+        bot.ltgTime = floatTime + 30;
+        // More than any draw, so that the gesture's chance is certain.
+        bot.thinkTime = 2;
+        bot.killedEnemyTime = c.killedAgo == kNoKill ? 0 : floatTime - c.killedAgo;
+
+        BotNodeSeekLongTermGoal(bot);
+        EXPECT_EQ(gestures > 0, c.gestures);
+    }
+}
