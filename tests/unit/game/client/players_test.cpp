@@ -68,6 +68,30 @@ TEST(ClientInfo, ForcedSkinThatNoModelHasFallsBackToTheDefaultSkin) {
     }
 }
 
+TEST(ClientInfo, AnotherViewedTeamMakesEnemiesOfTheOtherTeam) {
+    FakeClientEngine engine(kGameTeamDeathmatch);
+    AddModel(engine, kOtherModel, {"pm"});
+    engine.SetCvar("cg_enemyModel", kOtherModel);
+    engine.SetClient(2, "Cy", kTeamRed);
+    engine.player.persistant[kPersistTeam] = kTeamRed;
+    engine.Start();
+    // No configstring changes below: the records are made again because the viewed team changes.
+    const auto view = [&](int clientNum, Team team, int moveFlags) {
+        engine.player.clientNum = clientNum;
+        engine.player.persistant[kPersistTeam] = team;
+        engine.player.pm_flags = moveFlags;
+        engine.Step();
+    };
+    view(1, kTeamBlue, kMoveFollowing);
+    EXPECT_STREQ(cgs.clients[1].chosenModel, kDefaultPlayerModel);
+    EXPECT_STREQ(cgs.clients[2].chosenModel, kOtherModel);
+    EXPECT_EQ(cgs.clients[2].legsModelHandle, ModelHandle(engine, kOtherModel, "lower"));
+
+    view(0, kTeamRed, 0);
+    EXPECT_STREQ(cgs.clients[1].chosenModel, kOtherModel);
+    EXPECT_STREQ(cgs.clients[2].chosenModel, kDefaultPlayerModel);
+}
+
 TEST(ClientInfo, TwinsShareTheModelAndItsTraits) {
     FakeClientEngine engine;
     AddModel(engine, kOtherModel, {"default"}, "sex f\nfixedlegs\nfixedtorso\n");

@@ -42,6 +42,30 @@ TEST(View, ZoomsGraduallyAndWidensForTheScreen) {
     EXPECT_NEAR(cg.scene.fovY, 73.74, 0.01);
 }
 
+TEST(View, ZoomEndsAtTheIntermissionAndAtDeathWhenAskedTo) {
+    struct Case {
+        int moveType;
+        const char* zoomOutOnDeath;
+        bool staysZoomed;
+    } const cases[] = {
+        {kPlayerNormal, "1", true},        {kPlayerDead, "1", false},  {kPlayerFrozen, "1", false},
+        {kPlayerDead, "0", true},          {kPlayerFrozen, "0", true}, {kPlayerIntermission, "0", false},
+        {kPlayerIntermission, "1", false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.moveType << " with cg_zoomOutOnDeath " << test.zoomOutOnDeath);
+        FakeClientEngine engine;
+        engine.SetCvar("cg_zoomOutOnDeath", test.zoomOutOnDeath);
+        engine.Start();
+        CG_ZoomDown();
+        engine.Step();
+        ASSERT_TRUE(cg.zoomed);
+        engine.player.pm_type = test.moveType;
+        engine.Step();
+        EXPECT_EQ(cg.zoomed, test.staysZoomed);
+    }
+}
+
 TEST(View, KeepsTheThirdPersonCameraOutOfWalls) {
     for (const char* smart : {"0", "1"}) {
         FakeClientEngine engine;

@@ -1,6 +1,8 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "base/math/scalar.h"
 #include "renderer/common/models/iqm.h"
 #include "renderer/common/models/model.h"
 #include "renderer/common/models/skin.h"
@@ -207,15 +209,19 @@ TEST_F(RtExtraction, SkeletalModelsAreTracedInTheirPoseWhereTheyStand) {
             }
         }
     }
-    // Halfway between the frames the joint has turned half of its quarter turn: the corner lies on the arc.
-    refEntity entity = EntityAt({}, kRefModel, iqm);
-    entity.oldFrame = 0;
-    entity.frame = 1;
-    entity.backLerp = 0.5f;
-    const std::vector<Vec3> traced = Traced(entity);
-    ASSERT_FALSE(traced.empty());
-    EXPECT_NEAR(Length(Vec3{traced[0].x, traced[0].y, 0}), 4, 0.01f);
-    EXPECT_NEAR(traced[0].z, kTestRise / 2, 0.01f);
+    // Between the frames the joint has turned that share of its quarter turn, the back-lerp being the old frame's:
+    // the corner lies on the arc.
+    for (const float backLerp : {0.5f, 0.25f}) {
+        SCOPED_TRACE(testing::Message() << "back-lerp " << backLerp);
+        refEntity entity = EntityAt({}, kRefModel, iqm);
+        entity.oldFrame = 0;
+        entity.frame = 1;
+        entity.backLerp = backLerp;
+        const std::vector<Vec3> traced = Traced(entity);
+        ASSERT_FALSE(traced.empty());
+        const float turned = (1 - backLerp) * 90 * kRadiansPerDegree;
+        EXPECT_THAT(traced[0], IsNear(Vec3{4 * std::cos(turned), 4 * std::sin(turned), kTestRise * (1 - backLerp)}));
+    }
 }
 
 TEST_F(RtExtraction, AnIqmModelWithoutFramesIsTracedInItsBindPose) {
