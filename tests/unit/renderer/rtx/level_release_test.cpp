@@ -366,7 +366,8 @@ void FirstSwapchainLayouts() {
     r_fbo = kept;
 }
 
-class RtxOneShotSite : public RtxLevel, public testing::WithParamInterface<OneShotCase> {
+/// The module's resource routines on a driver that makes every object, drawing without the off-screen chain.
+class RtxResources : public RtxLevel {
 protected:
     void SetUp() override {
         RtxLevel::SetUp();
@@ -393,6 +394,14 @@ private:
     vk_backend_hooks hooks_{};
     CvarRecord off_{};
 };
+
+TEST_F(RtxResources, ASceneDepthThatNothingReadsAfterThePassIsTransient) {
+    // Without the chain, bloom, motion blur or a shadow atlas nothing resumes the scene pass or reads its depth.
+    vk_alloc_attachments();
+    EXPECT_EQ(vk.stats.attachment_transient_bytes, kImageBytes);
+}
+
+class RtxOneShotSite : public RtxResources, public testing::WithParamInterface<OneShotCase> {};
 
 // No upload context has a command buffer, so a submission through them would end the renderer; each one-shot
 // submission is made on a buffer of the module's pool, waited for by the queue going idle and then freed.
