@@ -15,6 +15,7 @@
 #include "renderer/rtx/spine/entry_points.h"
 #include "renderer/rtx/spine/upload_stream.h"
 #include "renderer/vulkan/api/entry_points.h"
+#include "renderer/vulkan/core/sizes.h"
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/device/swapchain.h"
 #include "renderer/vulkan/module/hooks.h"
@@ -399,6 +400,32 @@ TEST_F(RtxResources, ASceneDepthThatNothingReadsAfterThePassIsTransient) {
     // Without the chain, bloom, motion blur or a shadow atlas nothing resumes the scene pass or reads its depth.
     vk_alloc_attachments();
     EXPECT_EQ(vk.stats.attachment_transient_bytes, kImageBytes);
+}
+
+/// The usage of each multisampled colour image that the driver was asked for.
+std::vector<VkImageUsageFlags> multisampledUsages;
+constexpr VkSampleCountFlagBits kSceneSamples = VK_SAMPLE_COUNT_4_BIT;
+
+TEST_F(RtxResources, TheMultisampledColourIsKeptForTheResumedScenePass) {
+    // Each mid-frame pass ends the scene pass, which then goes on from what it had drawn: that must have been stored.
+    multisampledUsages.clear();
+    vkCreateImage = [](VkDevice, const VkImageCreateInfo* info, const VkAllocationCallbacks*, VkImage* made) {
+        if (info->samples == kSceneSamples && (info->usage & VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT)) {
+            multisampledUsages.push_back(info->usage);
+        }
+        *made = NewHandle<VkImage>();
+        return VK_SUCCESS;
+    };
+    CvarRecord on{.integer = 1}, off{};
+    r_fbo = &on;
+    r_underwater = &off;
+    vk.fbo = vk.msaa = true;
+    vk_raster_samples = kSceneSamples;
+    vk_alloc_attachments();
+    vk_raster_samples = VK_SAMPLE_COUNT_1_BIT;
+    r_underwater = nullptr;
+    ASSERT_EQ(multisampledUsages.size(), 1u);
+    EXPECT_FALSE(multisampledUsages[0] & VK_IMAGE_USAGE_TRANSIENT_ATTACHMENT_BIT);
 }
 
 class RtxOneShotSite : public RtxResources, public testing::WithParamInterface<OneShotCase> {};
