@@ -402,6 +402,21 @@ TEST_F(RtxResources, ASceneDepthThatNothingReadsAfterThePassIsTransient) {
     EXPECT_EQ(vk.stats.attachment_transient_bytes, kImageBytes);
 }
 
+TEST_F(RtxResources, AGeometryBufferThatCannotBeMappedNamesTheModulesMemory) {
+    vkMapMemory = [](VkDevice, VkDeviceMemory, VkDeviceSize, VkDeviceSize, VkMemoryMapFlags, void**) {
+        return VK_ERROR_MEMORY_MAP_FAILED;
+    };
+    std::string error;
+    try {
+        vk_create_geometry_buffers(kImageBytes);
+    } catch (const std::runtime_error& raised) {
+        error = raised.what();
+    }
+    EXPECT_EQ(error, "Vulkan: vkMapMemory( vk.device, vk.geometry_buffer_memory, 0, VK_WHOLE_SIZE, 0, &data ) returned "
+                     "VK_ERROR_MEMORY_MAP_FAILED");
+    vk_release_geometry_buffers();
+}
+
 /// The usage of each multisampled colour image that the driver was asked for.
 std::vector<VkImageUsageFlags> multisampledUsages;
 constexpr VkSampleCountFlagBits kSceneSamples = VK_SAMPLE_COUNT_4_BIT;
