@@ -64,7 +64,8 @@ void CopyThroughOwnStaging(VkBuffer destination, const uint8_t* data, VkDeviceSi
     vkGetBufferMemoryRequirements(vk.device, staging, &requirements);
     vk_allocation memory{};
     vk_allocate_memory(memory, requirements.size, vk_find_memory_type(requirements.memoryTypeBits, kHostShared),
-                       vk_memory_category::kStaging, nullptr, nullptr);
+                       vk_memory_category::kStaging, nullptr, nullptr,
+                       "vkAllocateMemory( vk.device, &alloc_info, NULL, &staging_buffer_memory )");
     VK_CHECK(vkBindBufferMemory(vk.device, staging, memory.memory, 0));
     void* mapped = nullptr;
     vk_check(vkMapMemory(vk.device, memory.memory, 0, VK_WHOLE_SIZE, 0, &mapped),

@@ -417,6 +417,25 @@ TEST_F(RtxResources, AGeometryBufferThatCannotBeMappedNamesTheModulesMemory) {
     vk_release_geometry_buffers();
 }
 
+TEST_F(RtxResources, AStaticWorldBufferWhoseStagingMemoryIsRefusedNamesIt) {
+    static int allocations;
+    allocations = 0;
+    // The world buffer's own memory comes first, then its staging buffer's.
+    vkAllocateMemory = [](VkDevice, const VkMemoryAllocateInfo*, const VkAllocationCallbacks*, VkDeviceMemory* made) {
+        *made = NewHandle<VkDeviceMemory>();
+        return ++allocations == 2 ? VK_ERROR_OUT_OF_DEVICE_MEMORY : VK_SUCCESS;
+    };
+    const uint8_t vertices[kImageBytes] = {};
+    std::string error;
+    try {
+        vk_alloc_vbo(vertices, int(sizeof(vertices)));
+    } catch (const std::runtime_error& raised) {
+        error = raised.what();
+    }
+    EXPECT_EQ(error, "Vulkan: vkAllocateMemory( vk.device, &alloc_info, NULL, &staging_buffer_memory ) returned "
+                     "VK_ERROR_OUT_OF_DEVICE_MEMORY");
+}
+
 /// The usage of each multisampled colour image that the driver was asked for.
 std::vector<VkImageUsageFlags> multisampledUsages;
 constexpr VkSampleCountFlagBits kSceneSamples = VK_SAMPLE_COUNT_4_BIT;
