@@ -55,8 +55,9 @@ void R_LoadStaticMapLights(const WorldMap& map) {
                       static_cast<int>(kLargestStrictLightsFile));
     }
     const AssetFile file(table.path);
-    if (file.Size() == 0) return;
+    // A file measured and then found empty or gone has changed too.
     if (strict && !StrictlyReadable(table.path, measured, file)) return;
+    if (file.Size() == 0) return;
 
     table.fileFound = true;
     if (!R_ParseStaticLightsJson(file.Text())) {

@@ -126,6 +126,12 @@ vk_backend_hooks ModuleHooks() {
         "vkBindBufferMemory(vk.device, vk_world.staging_buffer, vk_world.staging_buffer_memory, 0)",
         "vkMapMemory(vk.device, vk_world.staging_buffer_memory, 0, VK_WHOLE_SIZE, 0, &data)",
     };
+    hooks.geometry_buffer_calls = {
+        kGeometryBufferCreateCall,
+        "vkAllocateMemory( vk.device, &alloc_info, NULL, &vk.geometry_buffer_memory )",
+        kGeometryBufferBindCall,
+        "vkMapMemory( vk.device, vk.geometry_buffer_memory, 0, VK_WHOLE_SIZE, 0, &data )",
+    };
     hooks.next_image_chunk_size = rtx_next_image_chunk_size;
     hooks.place_image = rtx_place_image_in_chunks;
     hooks.image_chunk_name = "image memory chunk";

@@ -52,6 +52,9 @@ constexpr vk_backend_hooks kPlainHooks = {
                              "vkBindBufferMemory(vk.device, vk.staging_buffer.handle, "
                              "vk.staging_buffer.allocation.memory, 0)",
                              "vkMapMemory(vk.device, vk.staging_buffer.allocation.memory, 0, VK_WHOLE_SIZE, 0, &data)"},
+    .geometry_buffer_calls =
+        {kGeometryBufferCreateCall, kAllocateMemoryCall, kGeometryBufferBindCall,
+         "vkMapMemory( vk.device, vk.geometry_buffer_allocation.memory, 0, VK_WHOLE_SIZE, 0, &data )"},
     // A level that needed more than one chunk gets larger ones from then on.
     .next_image_chunk_size = [](uint32_t chunks_used, VkDeviceSize,
                                 VkDeviceSize current) { return chunks_used > 1 ? kLargeImageChunkSize : current; },

@@ -188,6 +188,8 @@ struct vk_backend_hooks {
     VkDeviceSize (*staging_buffer_size)(VkDeviceSize requested);
     /// How the staging buffer's fatal errors name the calls that make it.
     vk_host_buffer_calls staging_buffer_calls;
+    /// How the geometry buffers' fatal errors name the calls that make them.
+    vk_host_buffer_calls geometry_buffer_calls;
     /// The image memory chunks' size for the next level, from how many the released one used and how full the
     /// first was.
     VkDeviceSize (*next_image_chunk_size)(uint32_t chunks_used, VkDeviceSize first_chunk_used, VkDeviceSize current);

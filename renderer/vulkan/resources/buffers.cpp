@@ -64,7 +64,8 @@ void CopyThroughOwnStaging(VkBuffer destination, const uint8_t* data, VkDeviceSi
     vkGetBufferMemoryRequirements(vk.device, staging, &requirements);
     vk_allocation memory{};
     vk_allocate_memory(memory, requirements.size, vk_find_memory_type(requirements.memoryTypeBits, kHostShared),
-                       vk_memory_category::kStaging, nullptr, nullptr);
+                       vk_memory_category::kStaging, nullptr, nullptr,
+                       "vkAllocateMemory( vk.device, &alloc_info, NULL, &staging_buffer_memory )");
     VK_CHECK(vkBindBufferMemory(vk.device, staging, memory.memory, 0));
     void* mapped = nullptr;
     vk_check(vkMapMemory(vk.device, memory.memory, 0, VK_WHOLE_SIZE, 0, &mapped),
@@ -85,23 +86,23 @@ void CopyThroughOwnStaging(VkBuffer destination, const uint8_t* data, VkDeviceSi
 void vk_create_geometry_buffers(VkDeviceSize size) {
     constexpr VkBufferUsageFlags kUsage =
         VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_INDEX_BUFFER_BIT | VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT;
+    const vk_host_buffer_calls& calls = vk_hooks().geometry_buffer_calls;
     VkMemoryRequirements requirements{};
     for (vk_frame& frame : vk.tess) {
-        CreateBuffer(size, kUsage, &frame.vertex_buffer,
-                     "vkCreateBuffer( vk.device, &desc, NULL, &vk.tess[i].vertex_buffer )");
+        CreateBuffer(size, kUsage, &frame.vertex_buffer, calls.create);
         vkGetBufferMemoryRequirements(vk.device, frame.vertex_buffer, &requirements);
     }
     const VkDeviceSize each = vk_align_buffer(requirements.size, requirements.alignment);
     const uint32_t type = vk_find_memory_type(requirements.memoryTypeBits, kHostShared);
     vk_allocate_memory(vk.geometry_buffer_allocation, kFramesInFlight * each, type, vk_memory_category::kGeometry,
-                       "geometry buffer memory", nullptr);
+                       "geometry buffer memory", nullptr, calls.allocate);
     void* data = nullptr;
-    vk_check(vkMapMemory(vk.device, vk.geometry_buffer_allocation.memory, 0, VK_WHOLE_SIZE, 0, &data),
-             "vkMapMemory( vk.device, vk.geometry_buffer_allocation.memory, 0, VK_WHOLE_SIZE, 0, &data )");
+    vk_check(vkMapMemory(vk.device, vk.geometry_buffer_allocation.memory, 0, VK_WHOLE_SIZE, 0, &data), calls.map);
     for (int i = 0; i < kFramesInFlight; ++i) {
         vk_frame& frame = vk.tess[size_t(i)];
         const VkDeviceSize offset = VkDeviceSize(i) * each;
-        VK_CHECK(vkBindBufferMemory(vk.device, frame.vertex_buffer, vk.geometry_buffer_allocation.memory, offset));
+        vk_check(vkBindBufferMemory(vk.device, frame.vertex_buffer, vk.geometry_buffer_allocation.memory, offset),
+                 calls.bind);
         frame.geometry_ptr = static_cast<uint8_t*>(data) + offset;
         frame.vertex_buffer_offset = 0;
         frame.uniform_block_kept = false;

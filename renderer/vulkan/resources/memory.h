@@ -23,6 +23,11 @@ constexpr int kMemoryCategoryCount = 7;
 /// The call text that a failed allocation reports when its caller names none of its own.
 constexpr const char* kAllocateMemoryCall = "vkAllocateMemory( vk.device, &alloc_info, NULL, &allocation->memory )";
 
+/// The call texts of a geometry buffer's creation and binding, the same in every module.
+constexpr const char* kGeometryBufferCreateCall = "vkCreateBuffer( vk.device, &desc, NULL, &vk.tess[i].vertex_buffer )";
+constexpr const char* kGeometryBufferBindCall =
+    "vkBindBufferMemory(vk.device, frame.vertex_buffer, vk.geometry_buffer_allocation.memory, offset)";
+
 /// The texts of the calls that make a host buffer, as its fatal errors report them.
 struct vk_host_buffer_calls {
     const char* create;

@@ -454,8 +454,9 @@ void vk_create_depth_attachment(uint32_t width, uint32_t height, VkSampleCountFl
                                 VkImageView* view, bool transient_allowed) {
     VkImageUsageFlags usage = VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT;
     if (image == &vk.depth.image && SplitDepthReaders()) {
-        usage |= SceneDepthReads();
-        if (transient_allowed && !usage) usage |= VK_IMAGE_USAGE_TRANSIENT_ATTACHMENT_BIT;
+        const VkImageUsageFlags reads = SceneDepthReads();
+        usage |= reads;
+        if (transient_allowed && !reads) usage |= VK_IMAGE_USAGE_TRANSIENT_ATTACHMENT_BIT;
     } else if (image == &vk.depth.image && vk_depth_texture_supported()) {
         // The scene depth reaches the depth-sample image by the pass's resolve, or else by a copy.
         if (!(vk.msaa && vk.depth_resolve)) usage |= VK_IMAGE_USAGE_TRANSFER_SRC_BIT;

@@ -91,7 +91,9 @@ int FakeEngine::ReadFile(const char* path, void** buffer) {
     if (buffer) *buffer = nullptr;
     const auto found = files.find(path);
     if (found == files.end() || unreadable.contains(path)) return -1;
-    const std::string& contents = found->second;
+    const auto changed = buffer ? changedOnRead.find(path) : changedOnRead.end();
+    if (changed != changedOnRead.end() && !changed->second) return -1;
+    const std::string& contents = changed != changedOnRead.end() ? *changed->second : found->second;
     if (buffer) *buffer = std::memcpy(Allocate(contents.size() + 1), contents.data(), contents.size());
     return static_cast<int>(contents.size());
 }

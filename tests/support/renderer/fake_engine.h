@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,9 @@ public:
     std::map<std::string, std::string> files;
     /// Files that are listed but cannot be read, as a damaged member of a pak.
     std::set<std::string> unreadable;
+    /// What a read of a file gets when the file changed after its size was asked: other contents, or nothing at all
+    /// when it is gone.
+    std::map<std::string, std::optional<std::string>> changedOnRead;
     /// The console commands that the renderer has added and not removed, by name.
     std::map<std::string, void (*)()> commands;
     bool writesFail = false;

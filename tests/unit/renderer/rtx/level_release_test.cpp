@@ -15,6 +15,7 @@
 #include "renderer/rtx/spine/entry_points.h"
 #include "renderer/rtx/spine/upload_stream.h"
 #include "renderer/vulkan/api/entry_points.h"
+#include "renderer/vulkan/core/sizes.h"
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/device/swapchain.h"
 #include "renderer/vulkan/module/hooks.h"
@@ -366,7 +367,8 @@ void FirstSwapchainLayouts() {
     r_fbo = kept;
 }
 
-class RtxOneShotSite : public RtxLevel, public testing::WithParamInterface<OneShotCase> {
+/// The module's resource routines on a driver that makes every object, drawing without the off-screen chain.
+class RtxResources : public RtxLevel {
 protected:
     void SetUp() override {
         RtxLevel::SetUp();
@@ -393,6 +395,74 @@ private:
     vk_backend_hooks hooks_{};
     CvarRecord off_{};
 };
+
+TEST_F(RtxResources, ASceneDepthThatNothingReadsAfterThePassIsTransient) {
+    // Without the chain, bloom, motion blur or a shadow atlas nothing resumes the scene pass or reads its depth.
+    vk_alloc_attachments();
+    EXPECT_EQ(vk.stats.attachment_transient_bytes, kImageBytes);
+}
+
+TEST_F(RtxResources, AGeometryBufferThatCannotBeMappedNamesTheModulesMemory) {
+    vkMapMemory = [](VkDevice, VkDeviceMemory, VkDeviceSize, VkDeviceSize, VkMemoryMapFlags, void**) {
+        return VK_ERROR_MEMORY_MAP_FAILED;
+    };
+    std::string error;
+    try {
+        vk_create_geometry_buffers(kImageBytes);
+    } catch (const std::runtime_error& raised) {
+        error = raised.what();
+    }
+    EXPECT_EQ(error, "Vulkan: vkMapMemory( vk.device, vk.geometry_buffer_memory, 0, VK_WHOLE_SIZE, 0, &data ) returned "
+                     "VK_ERROR_MEMORY_MAP_FAILED");
+    vk_release_geometry_buffers();
+}
+
+TEST_F(RtxResources, AStaticWorldBufferWhoseStagingMemoryIsRefusedNamesIt) {
+    static int allocations;
+    allocations = 0;
+    // The world buffer's own memory comes first, then its staging buffer's.
+    vkAllocateMemory = [](VkDevice, const VkMemoryAllocateInfo*, const VkAllocationCallbacks*, VkDeviceMemory* made) {
+        *made = NewHandle<VkDeviceMemory>();
+        return ++allocations == 2 ? VK_ERROR_OUT_OF_DEVICE_MEMORY : VK_SUCCESS;
+    };
+    const uint8_t vertices[kImageBytes] = {};
+    std::string error;
+    try {
+        vk_alloc_vbo(vertices, int(sizeof(vertices)));
+    } catch (const std::runtime_error& raised) {
+        error = raised.what();
+    }
+    EXPECT_EQ(error, "Vulkan: vkAllocateMemory( vk.device, &alloc_info, NULL, &staging_buffer_memory ) returned "
+                     "VK_ERROR_OUT_OF_DEVICE_MEMORY");
+}
+
+/// The usage of each multisampled colour image that the driver was asked for.
+std::vector<VkImageUsageFlags> multisampledUsages;
+constexpr VkSampleCountFlagBits kSceneSamples = VK_SAMPLE_COUNT_4_BIT;
+
+TEST_F(RtxResources, TheMultisampledColourIsKeptForTheResumedScenePass) {
+    // Each mid-frame pass ends the scene pass, which then goes on from what it had drawn: that must have been stored.
+    multisampledUsages.clear();
+    vkCreateImage = [](VkDevice, const VkImageCreateInfo* info, const VkAllocationCallbacks*, VkImage* made) {
+        if (info->samples == kSceneSamples && (info->usage & VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT)) {
+            multisampledUsages.push_back(info->usage);
+        }
+        *made = NewHandle<VkImage>();
+        return VK_SUCCESS;
+    };
+    CvarRecord on{.integer = 1}, off{};
+    r_fbo = &on;
+    r_underwater = &off;
+    vk.fbo = vk.msaa = true;
+    vk_raster_samples = kSceneSamples;
+    vk_alloc_attachments();
+    vk_raster_samples = VK_SAMPLE_COUNT_1_BIT;
+    r_underwater = nullptr;
+    ASSERT_EQ(multisampledUsages.size(), 1u);
+    EXPECT_FALSE(multisampledUsages[0] & VK_IMAGE_USAGE_TRANSIENT_ATTACHMENT_BIT);
+}
+
+class RtxOneShotSite : public RtxResources, public testing::WithParamInterface<OneShotCase> {};
 
 // No upload context has a command buffer, so a submission through them would end the renderer; each one-shot
 // submission is made on a buffer of the module's pool, waited for by the queue going idle and then freed.

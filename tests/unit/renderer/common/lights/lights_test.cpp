@@ -1,7 +1,9 @@
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "base/math/trig.h"
+#include "base/text/format.h"
 #include "renderer/common/images/color_tables.h"
 #include "renderer/common/lights/entity_lighting.h"
 #include "renderer/common/lights/light_grid.h"
@@ -275,6 +277,21 @@ TEST_F(Lights, TheStrictReaderRefusesWhatTheLenientOneForgives) {
     R_LoadStaticMapLights(*world);
     EXPECT_FALSE(staticLights.fileFound);
     EXPECT_NE(TakePrinted().find("contains an embedded NUL byte"), std::string::npos);
+
+    // A file that changes between its measuring and its reading is refused, even when it is gone by then.
+    const std::string empty = R"({"version": 1, "lights": []})";
+    AddFile("maps/test.lights.json", empty);
+    for (const auto& [now, read] :
+         {std::pair{std::optional<std::string>(empty + " "), 29}, {std::string(), 0}, {std::nullopt, 0}}) {
+        changedOnRead["maps/test.lights.json"] = now;
+        R_LoadStaticMapLights(*world);
+        EXPECT_FALSE(staticLights.fileFound) << read;
+        EXPECT_NE(
+            TakePrinted().find(B_FormatTemp("changed or exceeded its limit while loading (28 to %i bytes)", read)),
+            std::string::npos)
+            << read;
+    }
+    changedOnRead.clear();
 
     AddFile("maps/test.lights.json", std::string(0x40001, ' '));
     R_LoadStaticMapLights(*world);
