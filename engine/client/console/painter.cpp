@@ -11,8 +11,11 @@
 
 namespace {
 
-/// The size at which a character of the retail monospaced face is one unit wide.
+/// The size, per pixel of a character's width, at which the console asks whether the renderer has the monospaced face.
 constexpr float kFontSizePerWidth = 2.1597f;
+/// The size at which a character of the monospaced face is measured: large enough that its advance is exact to a few
+/// thousandths, small enough to take little of the glyph atlas.
+constexpr float kMeasuringSize = 64;
 constexpr char kInsertCursorGlyph = 10;
 constexpr char kOverwriteCursorGlyph = 11;
 constexpr int kCursorBlinkBit = 256;
@@ -27,12 +30,25 @@ Color ColorAt(const EditLine& line, int position, Color color) {
     return color;
 }
 
+/// The size at which a character of the monospaced face is `width` pixels wide, so that TrueType text keeps to the
+/// console's columns as the glyph sheet does. A character's advance is what a second one adds to the text's extent.
+float SizeForCharacterWidth(float width, float fallback) {
+    TextBounds one = {}, two = {};
+    clRenderer.RE_MeasureTTFText("0", nullptr, kFaceMono, kMeasuringSize, kWholeText, &one);
+    clRenderer.RE_MeasureTTFText("00", nullptr, kFaceMono, kMeasuringSize, kWholeText, &two);
+    const float advance = (two.maxX - two.minX) - (one.maxX - one.minX);
+    return advance > 0 ? width * kMeasuringSize / advance : fallback;
+}
+
 }  // namespace
 
 ConsolePainter::ConsolePainter(ConsoleMetrics metrics, float fade)
-    : metrics_(metrics), fade_(fade), trueType_(SCR_HasTrueType(kFaceMono, FontSize())) {}
+    : metrics_(metrics),
+      fade_(fade),
+      trueType_(SCR_HasTrueType(kFaceMono, metrics.exactWidth * kFontSizePerWidth)),
+      fontSize_(trueType_ ? SizeForCharacterWidth(CharWidth(), metrics.exactWidth * kFontSizePerWidth) : 0) {}
 
-float ConsolePainter::FontSize() const { return metrics_.exactWidth * kFontSizePerWidth; }
+float ConsolePainter::FontSize() const { return fontSize_; }
 
 void ConsolePainter::SetColor(const Color& color) const {
     clRenderer.RE_SetDrawColor(color.WithAlpha(color.a * fade_).data());

@@ -38,6 +38,7 @@ private:
     ConsoleMetrics metrics_;
     float fade_;
     bool trueType_;
+    float fontSize_;
 };
 
 /// The colours that follow from con_lineColor.

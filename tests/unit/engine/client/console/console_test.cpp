@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "engine/client/console/console_cvars.h"
 #include "engine/client/console/console_input.h"
 #include "engine/client/console/geometry.h"
+#include "engine/client/console/painter.h"
 #include "engine/client/console/ranking.h"
 #include "engine/client/input/input.h"
 #include "engine/client/input/keys.h"
+#include "engine/client/screen/screen.h"
 #include "engine/client/state/client_static.h"
 #include "engine/client/state/cvars.h"
+#include "engine/client/video/renderer.h"
 #include "engine/client/video/renderer_imports.h"
 #include "engine/client/video/screen_layout.h"
 #include "engine/common/cvar/cvar.h"
@@ -349,6 +354,44 @@ TEST_F(Console, ALineThatSetsASecretIsNeitherRememberedNorLogged) {
     ASSERT_TRUE(log);
     EXPECT_NE(log->find("]\\echo hello"), std::string::npos);
     EXPECT_EQ(log->find("hunter"), std::string::npos);
+}
+
+/// A renderer with a monospaced face whose glyphs advance by a whole number of pixels, as the glyph atlas's do, and
+/// which remembers the size that it last drew at.
+struct MonospacedRenderer {
+    /// Of the sample's monospaced face, by its own line metrics.
+    static constexpr float kAdvancePerSize = 0.517f;
+    static inline float drawnSize = 0;
+
+    static float Advance(float size) { return std::round(kAdvancePerSize * size); }
+
+    MonospacedRenderer() {
+        SCR_MarkUninitialized();
+        clRenderer.RE_SetDrawColor = [](const float*) {};
+        clRenderer.RE_GetTTFMetrics = [](int, float size, float*, float*, float* height) {
+            *height = size;
+            return true;
+        };
+        clRenderer.RE_DrawTTFText = [](int, int, const char*, int, float size, int, float*, bool) { drawnSize = size; };
+        clRenderer.RE_MeasureTTFText = [](const char* text, const char* end, int, float size, int, TextBounds* bounds) {
+            const auto count = static_cast<float>(end ? end - text : static_cast<std::ptrdiff_t>(std::strlen(text)));
+            *bounds = {.minX = 0, .minY = -size, .maxX = count * Advance(size), .maxY = 0, .ascent = size};
+        };
+    }
+    ~MonospacedRenderer() {
+        clRenderer = {};
+        SCR_MarkUninitialized();
+    }
+};
+
+// The selection, the cursor and the right-aligned version and clock are placed by columns: the text must keep to them.
+TEST(ConsolePainter, TrueTypeCharactersAreOneColumnWide) {
+    const MonospacedRenderer renderer;
+    for (const float scale : {0.35f, 0.47f, 0.5f, 1.0f, 2.0f}) {
+        const ConsolePainter painter(ConsoleMetrics::AtScale(scale));
+        painter.Text({0, 0}, "Zarn", kColorWhite);
+        EXPECT_EQ(MonospacedRenderer::Advance(MonospacedRenderer::drawnSize), painter.CharWidth()) << scale;
+    }
 }
 
 }  // namespace
