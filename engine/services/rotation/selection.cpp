@@ -14,8 +14,9 @@ using namespace zarn::server::rotation;
 
 namespace {
 
-/// Any pak can bring a factory, so it gets no say over these.
-constexpr CvarFlags kOutOfFactoriesReach = kCvarPrivate | kCvarWriteProtected | kCvarProtected;
+/// Any pak can bring a factory, so it gets no say over these. Read-only cvars are the engine's and the game's own
+/// account of the server, such as sv_running, which would take the server off the network.
+constexpr CvarFlags kOutOfFactoriesReach = kCvarReadOnly | kCvarPrivate | kCvarWriteProtected | kCvarProtected;
 
 /// A cvar that the applied factory has set.
 struct PushedCvar {

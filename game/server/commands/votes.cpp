@@ -169,8 +169,9 @@ void G_MapVote(GameEntity& voter) {
         return G_PrintToClient(number, "Voting time has expired.");
     if (level.levelTime - client.mapVoteTime < kMapVoteIntervalMsec)
         return G_PrintToClient(number, "You may only vote once every 2 seconds.");
-    if (choice == client.mapVoteChoice) return G_PrintToClient(number, "You already voted for this arena.");
+    // Outside the slots first: a choice of none is not one that the client has made.
     if (choice < 1 || choice > kMapVoteSlots) return;
+    if (choice == client.mapVoteChoice) return G_PrintToClient(number, "You already voted for this arena.");
     const MapVoteSlot& slot = level.mapVoteSlots[choice - 1];
     if (slot.map[0] == '\0' || B_SameTextNoCase(slot.map, "default")) return;
 

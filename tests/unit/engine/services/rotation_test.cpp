@@ -15,7 +15,7 @@ protected:
     Rotation() {
         core.AddFile("scripts/factories.txt", R"([
             {"id": "a", "title": "A", "basegt": "ffa", "tags": ["", "x", "y"],
-             "cvars": {"LIMIT": 1, "limit": 2, "late": 3, "unused": 4, "secret": 5, "fs_homepath": "/", "z": null, "zz": 1}},
+             "cvars": {"LIMIT": 1, "limit": 2, "late": 3, "unused": 4, "secret": 5, "owned": 0, "fs_homepath": "/", "z": null, "zz": 1}},
             {"id": "b", "title": "B", "basegt": "duel", "cvars": {}},
             {"id": "_h", "title": "H", "basegt": "ctf", "cvars": {}}])");
         core.AddFile("scripts/arenas.txt", "{ map one longname One type ffa }");
@@ -37,13 +37,17 @@ protected:
 TEST_F(Rotation, AFactoryLeavesNothingBehindAndCannotReachGuardedCvars) {
     Cvar_Get("limit", "10", 0);
     Cvar_Get("secret", "kept", kCvarPrivate);
+    Cvar_Get("owned", "1", kCvarReadOnly);
     ASSERT_TRUE(Map("one", "a"));
     EXPECT_EQ(Cvar_Get("late", "30", 0)->integer, 3);
     EXPECT_EQ(Cvar_IntOf("limit"), 2);
     EXPECT_STREQ(Cvar_TextOf("secret"), "kept");
+    EXPECT_EQ(Cvar_IntOf("owned"), 1);
     EXPECT_EQ(Cvar_TextOf("fs_homepath"), core.Root());
     EXPECT_FALSE(Cvar_Find("zz"));
-    EXPECT_THAT(core.TakeOutput(), HasSubstr("factory a may not set secret"));
+    const std::string output = core.TakeOutput();
+    EXPECT_THAT(output, HasSubstr("factory a may not set secret"));
+    EXPECT_THAT(output, HasSubstr("factory a may not set owned"));
     char tags[16];
     Rotation_FactoryTagList(tags);
     EXPECT_STREQ(tags, "x,y");

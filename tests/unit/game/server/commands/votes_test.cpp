@@ -347,6 +347,8 @@ TEST_F(Votes, TheIntermissionVoteChoosesAMap) {
     level.levelTime += 2000;
     EXPECT_EQ(FirstReply(*caller, {"vote", "1"}), Print("You already voted for this arena."));
     for (const char* ignored : {"2", "3", "4", "x"}) EXPECT_EQ(FirstReply(*caller, {"vote", ignored}), "");
+    // Someone who has not voted yet is not told that a choice which is none was theirs.
+    for (const char* ignored : {"0", "no"}) EXPECT_EQ(FirstReply(gameClients[1], {"vote", ignored}), "");
     level.levelTime = level.voteStartedAt + 20000;
     EXPECT_EQ(FirstReply(gameClients[1], {"vote", "1"}), Print("Voting time has expired."));
     engine.Set("g_voteFlags", "2048");
