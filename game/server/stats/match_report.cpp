@@ -67,7 +67,8 @@ void G_AccumulateWeaponTime(GameEntity& player) {
 }
 
 void G_TrackLeadChange() {
-    if (level.lastLeadChangeTime == 0) {
+    if (!level.leadTracked) {
+        level.leadTracked = true;
         level.currentLeader = kNoLeader;
         level.lastLeadChangeTime = level.levelTime;
     } else if (const std::optional<int> leader = Leader(); leader && *leader != level.currentLeader) {

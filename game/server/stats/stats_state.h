@@ -80,6 +80,8 @@ struct LevelStatistics {
     char firstScorerName[kMaxPlayerName];
     char lastScorerName[kMaxPlayerName];
     char lastTeamScorerName[kMaxPlayerName];
+    bool leadTracked;  ///< Since the first ranking of the level; until then nobody leads.
+    /// From the level start, 0 for a lead taken at the start; before anyone leads, the level time of the first ranking.
     int lastLeadChangeTime;
     int currentLeader;  ///< A client number, a TeamRank in team games, or -1.
     bool matchReportSent;

@@ -34,4 +34,24 @@ TEST(MatchReport, FollowsTheLeadAndTheScorers) {
     EXPECT_THAT(json, HasSubstr(R"("TSCORE0":0,"TSCORE1":2})"));
 }
 
+TEST(MatchReport, ALeadTakenAtTheLevelStartStaysTheLastChange) {
+    FakeEngine engine;
+    G_ForgetExtensions();
+    G_ExtensionProbe();
+    engine.Set("g_gametype", "3");
+    engine.AddPlayer(kTeamBlue);
+
+    G_TrackLeadChange();
+    level.teamScores[kTeamBlue] = 1;
+    G_TrackLeadChange();
+    for (int later = 0; later < 2; ++later) {
+        level.levelTime += 4000;
+        G_TrackLeadChange();
+    }
+    G_StatsMatchReport(false, false, "Timelimit hit.");
+
+    ASSERT_EQ(engine.documents.size(), 1u);
+    EXPECT_THAT(engine.documents[0].json, HasSubstr(R"("LAST_LEAD_CHANGE_TIME":0,)"));
+}
+
 }  // namespace
