@@ -132,7 +132,7 @@ Image* R_FindImageFile(const char* name, uint32_t flags) {
 int R_FrameTextureTexels() {
     int64_t texels = 0;
     for (const Image* image : images) {
-        if (image->frameUsed == renderer.frameCount) texels += int64_t{image->uploadWidth} * image->uploadHeight;
+        if (image->frameUsed == renderer.frameCount) texels += int64_t{image->width} * image->height;
     }
     return static_cast<int>(std::min<int64_t>(texels, INT32_MAX));
 }

@@ -135,8 +135,14 @@ RefImport FakeEngine::Services() {
         return &cvar;
     };
     table.SetCvarForced = [](const char* name, const char* text) { engine->SetCvar(name, text); };
-    table.SetCvarValidation = [](CvarRecord* cvar, const char*, const char*, CvarValidation kind) {
+    table.SetCvarValidation = [](CvarRecord* cvar, const char* minimum, const char* maximum, CvarValidation kind) {
         cvar->validation = kind;
+        const auto stored = engine->cvars_.find(cvar->name);
+        if (stored == engine->cvars_.end()) return;
+        stored->second.minimum = minimum ? minimum : "";
+        stored->second.maximum = maximum ? maximum : "";
+        cvar->minimum = minimum ? stored->second.minimum.c_str() : nullptr;
+        cvar->maximum = maximum ? stored->second.maximum.c_str() : nullptr;
     };
     table.SetCvarHelpText = [](CvarRecord* cvar, const char* text) { cvar->description = text; };
     table.SetCvarGroup = [](CvarRecord* cvar, CvarGroup group) { cvar->group = group; };

@@ -59,6 +59,7 @@ private:
     struct Cvar {
         CvarRecord record{};
         std::string text;
+        std::string minimum, maximum;  ///< The bounds the record points at, when it has them.
     };
 
     RefImport Services();

@@ -64,6 +64,17 @@ TEST(Settings, ObsoleteSavedValuesAreRepairedOnceAndOthersAreLeftAlone) {
     }
 }
 
+TEST(Settings, TheFirstBloomPictureCanBeOnlyOneThatThePassesMake) {
+    for (const auto& [passes, last] : {std::pair("5", "4"), std::pair("2", "1")}) {
+        FakeEngine engine;
+        engine.SetCvar("r_bloom_passes", passes);
+        R_RegisterCommonCvars();
+        EXPECT_EQ(r_bloom_blend_base->validation, kValidateInteger);
+        EXPECT_STREQ(r_bloom_blend_base->minimum, "0");
+        EXPECT_STREQ(r_bloom_blend_base->maximum, last) << passes;
+    }
+}
+
 TEST(ModuleInterface, AnEngineOfAnotherVersionGetsNoTableAndIsTold) {
     FakeEngine engine;
     const RefImport table = services;

@@ -110,6 +110,18 @@ TEST_F(Images, TexturesGetTheSizeThatFlagsAndCvarsAsk) {
     }
 }
 
+TEST_F(Images, TheFrameTexelsCountTheImagesBoundThisFrameAtTheSizeTheyWereGiven) {
+    SetCvar("r_picmip", "2");
+    constexpr uint32_t kFlags = kImagePicmip | kImageMipmapped;
+    Load(100, 60, kFlags);
+    Image& image = *R_FindImageFile("p", kFlags);
+    ASSERT_NE(std::pair(image.uploadWidth, image.uploadHeight), std::pair(100, 60));
+    image.frameUsed = renderer.frameCount - 1;
+    const int others = R_FrameTextureTexels();
+    image.frameUsed = renderer.frameCount;
+    EXPECT_EQ(R_FrameTextureTexels() - others, 100 * 60);
+}
+
 TEST_F(Images, FormatFollowsAlphaAndSettings) {
     SetCvar("r_texturebits", "32");
     EXPECT_EQ(Load(4, 4, 0).format, TextureFormat::kRgb8);
