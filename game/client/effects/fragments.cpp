@@ -68,7 +68,7 @@ SoundHandle BounceSound(FragmentSound kind) {
 
 void Rebound(LocalEntity& fragment, const TraceResult& hit) {
     Trajectory& motion = fragment.motion;
-    const int hitTime = cg.time - cg.frameDuration + B_FloatToInt(static_cast<float>(cg.frameDuration) * hit.fraction);
+    const int hitTime = cg.time - CG_SceneStep() + B_FloatToInt(static_cast<float>(CG_SceneStep()) * hit.fraction);
     const Vec3 velocity = BG_EvaluateTrajectoryDelta(motion, hitTime);
     const Vec3 normal = hit.plane.normal;
     motion.trDelta = (velocity - normal * (2 * Dot(velocity, normal))) * fragment.bounciness;

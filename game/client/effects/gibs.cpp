@@ -165,7 +165,7 @@ void CG_SpawnBlood(Vec3 origin) {
 
 void CG_AddonBloodTrail(const LocalEntity& gib) {
     if (!HasBlood()) return;
-    CG_LayTrail(gib.motion, cg.time - cg.frameDuration, kBloodTrailInterval,
+    CG_LayTrail(gib.motion, cg.time - CG_SceneStep(), kBloodTrailInterval,
                 {.radius = kTrailPuffRadius, .duration = kBloodLife}, CG_SpawnAddonBloodPuff);
 }
 
@@ -175,6 +175,6 @@ SoundHandle CG_AddonGibImpactSound() { return CG_AnyOfFavouring(addon.impactSoun
 
 void CG_IceTrail(const LocalEntity& chunk) {
     if (!cgs.media.iceTrail) return;
-    CG_LayTrail(chunk.motion, cg.time - cg.frameDuration, kIceTrailInterval,
+    CG_LayTrail(chunk.motion, cg.time - CG_SceneStep(), kIceTrailInterval,
                 {.radius = kTrailPuffRadius, .duration = kIceLife, .shader = cgs.media.iceTrail}, SpawnFallingPuff);
 }

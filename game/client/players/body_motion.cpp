@@ -91,7 +91,7 @@ void CG_SwingTowardAngle(float destination, const SwingRule& rule, float& angle,
     if (!swinging && distance <= rule.slack) return;
 
     const float urgency = distance < rule.slack / 2 ? 0.5f : distance < rule.slack ? 1 : 2;
-    const float move = static_cast<float>(cg.frameDuration) * urgency * rule.speed;
+    const float move = static_cast<float>(CG_SceneStep()) * urgency * rule.speed;
     swinging = distance > move;
     float behind = swinging ? distance - move : 0;
     if (behind > rule.limit) behind = rule.limit - 1;

@@ -32,7 +32,9 @@ struct Timeline {
     int time;           ///< What this frame shows.
     int oldTime;        ///< What the previous frame showed.
     int frameDuration;  ///< Never negative.
-    int clientFrame;    ///< How many frames of the game have been drawn.
+    /// This view is the second of a stereo pair: it shows the first one's moment again, so nothing moves on.
+    bool secondEye;
+    int clientFrame;  ///< How many frames of the game have been drawn.
 
     int latestSnapshotNum;  ///< The newest that the engine holds.
     int latestSnapshotTime;
@@ -111,6 +113,8 @@ inline ClientInfo* CG_ValidClient(int clientNum) {
 /// Whether the server runs with that group of settings changed.
 inline bool CG_HasGameFlag(CustomSetting setting) { return cgs.gameFlags & CustomSettingBit(setting); }
 inline bool CG_IsTeamGame() { return IsTeamGame(cgs.gameType); }
+/// How far the scene moves on as this view is built.
+inline int CG_SceneStep() { return cg.secondEye ? 0 : cg.frameDuration; }
 
 // These need a snapshot.
 

@@ -4,6 +4,7 @@
 #include "base/math/angles.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/settings/cvars.h"
+#include "game/client/state/state.h"
 
 namespace {
 
@@ -24,6 +25,15 @@ int SampleLimit() {
     return kMaxSamples;
 }
 
+void TakeSample(Vec3 angles, size_t limit) {
+    const float jump = samples.empty() ? 0 : angles[kYaw] - samples.back()[kYaw];
+    if (B_AbsFloat(jump) > kWrapJump) {
+        for (Vec3& sample : samples) sample[kYaw] += jump > 0 ? 360 : -360;
+    }
+    if (samples.size() >= limit) samples.erase_at(0);
+    samples.push_back(angles);
+}
+
 }  // namespace
 
 void CG_ResetAngleFilter() { samples.clear(); }
@@ -34,12 +44,8 @@ void CG_FilterAngles(Vec3& angles) {
     if (settingChanges != cg_filter_angles.modificationCount) samples.clear();
     settingChanges = cg_filter_angles.modificationCount;
 
-    const float jump = samples.empty() ? 0 : angles[kYaw] - samples.back()[kYaw];
-    if (B_AbsFloat(jump) > kWrapJump) {
-        for (Vec3& sample : samples) sample[kYaw] += jump > 0 ? 360 : -360;
-    }
-    if (samples.size() >= limit) samples.erase_at(0);
-    samples.push_back(angles);
+    // The second eye of a stereo pair is turned as the first was: its angles are no new sample.
+    if (!cg.secondEye || samples.empty()) TakeSample(angles, limit);
 
     Vec3 sum{};
     for (const Vec3 sample : samples) sum += sample;

@@ -40,7 +40,7 @@ void MeasureStride() {
     cg.oddBobCycle = cg.predicted.bobCycle & kOddStepBit;
     cg.bobFraction = B_AbsFloat(B_Sin((cg.predicted.bobCycle & kStepPhaseMask) * kPiDouble / kStepPhaseMask));
     cg.horizontalSpeed = Length(Horizontal(cg.predicted.velocity));
-    CG_RecordSpeedSample(cg.horizontalSpeed);
+    if (!cg.secondEye) CG_RecordSpeedSample(cg.horizontalSpeed);
 }
 
 /// Turns only the module's copy of the cvar, which lasts until the cvar itself changes.

@@ -73,6 +73,7 @@ void FadeTimescale() {
 
 void CG_DrawFrame(int serverTime, StereoFrame stereo, bool demoPlayback) {
     cg.time = serverTime;
+    cg.secondEye = stereo == kStereoRight;
     cg.demoPlayback = demoPlayback;
     CG_RefreshSettings();
     if (!cg.ready) return CG_DrawLoadingScreen();
@@ -95,7 +96,7 @@ void CG_DrawFrame(int serverTime, StereoFrame stereo, bool demoPlayback) {
     BuildScene();
     PlaySounds(inLiquid);
     // The second eye shows the same moment as the first: the frame's time passes, and the timescale fades, once.
-    if (stereo != kStereoRight) {
+    if (!cg.secondEye) {
         AdvanceClock();
         FadeTimescale();
     }

@@ -360,6 +360,15 @@ void FakeClientEngine::Step(int milliseconds) {
     DrawFrame(player.commandTime);
 }
 
+void FakeClientEngine::StepStereo(int milliseconds) {
+    player.commandTime = time += milliseconds;
+    userCommands.push_back({.serverTime = player.commandTime});
+    SendSnapshot(player.commandTime);
+    module.DrawFrame(time, kStereoLeft, demoPlayback);
+    record = {};
+    module.DrawFrame(time, kStereoRight, demoPlayback);
+}
+
 void FakeClientEngine::SendEvent(EntityEvent event, entityState state) {
     state.number = kFirstEventEntity + internals_->nextEventEntity++ % kEventEntities;
     state.eType = int{ET_EVENT_BASE} + event;

@@ -80,6 +80,8 @@ public:
     void DrawFrame(int frameTime);
     /// Sends a snapshot some time after the last frame, in which the player's commands are all answered, and draws it.
     void Step(int milliseconds = kSnapshotInterval);
+    /// The same, drawn as a stereo pair: both eyes at one moment. `record` keeps what the second eye drew.
+    void StepStereo(int milliseconds = kSnapshotInterval);
     /// Steps once with one more entity, which is only this event and takes its arguments from `state`.
     void SendEvent(EntityEvent event, entityState state = {});
 

@@ -4,9 +4,11 @@
 
 #include "abi/game/powerups.h"
 #include "abi/game/weapons.h"
+#include "base/math/angles.h"
 #include "game/client/effects/local_entity.h"
 #include "game/client/players/body_motion.h"
 #include "game/client/prediction/collision.h"
+#include "game/client/state/client_entity.h"
 #include "game/client/state/state.h"
 #include "game/shared/animation.h"
 #include "tests/support/client_game/fake_client_engine.h"
@@ -362,6 +364,41 @@ TEST(CarriedModels, KamikazeSkullsFaceTheWayTheyCircle) {
         ASSERT_GT(Length(moved), 0.1f) << i;
         EXPECT_GT(Dot(Normalized(moved), before[i].axis[kAxisForward]), 0.5f) << "skull " << i;
     }
+}
+
+TEST(Stereo, BothEyesShowTheSameMomentOfBodiesAndTrails) {
+    constexpr int kFrameMsec = 50;
+    struct Seen {
+        float torsoYaw;
+        long icePuffs;
+    };
+    const auto watch = [](bool stereo) {
+        FakeClientEngine engine(kGameFreezeTag);
+        engine.entities = {Player(1, {200, 0, 24})};
+        engine.Start();
+        // The player turns away from the body, which swings after it; a chunk of ice flies and leaves its trail.
+        engine.entities[0].apos.trBase[kYaw] = 80;
+        LocalEntity& chunk = CG_StartLocalEntity(LocalEntityKind::kFragment, {400, 300, 100}, cg.time, 10000);
+        chunk.render.model = cgs.media.abdomenGibModel;
+        chunk.motion = {
+            .trType = kTrajectoryLinear, .trTime = cg.time, .trBase = {400, 300, 100}, .trDelta = {50, 0, 0}};
+        chunk.bounceSound = FragmentSound::kIce;
+        const auto step = [&engine, stereo] { stereo ? engine.StepStereo(kFrameMsec) : engine.Step(kFrameMsec); };
+        step();
+        const float torsoYaw = clientEntities[1].pose.torso.yaw;
+        for (int frame = 1; frame < 6; ++frame) step();
+        // One plain frame more shows every puff laid so far.
+        engine.record = {};
+        engine.Step(kFrameMsec);
+        const long puffs = std::ranges::count_if(engine.record.polygons, [](const FakeClientEngine::Polygon& polygon) {
+            return polygon.shader == "iceTrail";
+        });
+        return Seen{torsoYaw, puffs};
+    };
+    const Seen once = watch(false), twice = watch(true);
+    ASSERT_GT(once.icePuffs, 0);
+    EXPECT_FLOAT_EQ(twice.torsoYaw, once.torsoYaw);
+    EXPECT_EQ(twice.icePuffs, once.icePuffs);
 }
 
 }  // namespace

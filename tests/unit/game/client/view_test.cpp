@@ -98,14 +98,43 @@ TEST(View, TheTimescaleFadesAtItsOwnSpeedWhenEachEyeIsDrawn) {
     engine.SetCvar("timescale", "0.5");
     engine.SetCvar("cg_timescaleFadeEnd", "1");
     engine.SetCvar("cg_timescaleFadeSpeed", "1");
-    // Each frame draws the left eye and then the right, both at the same moment.
-    for (int frame = 0; frame < 2; ++frame) {
-        engine.player.commandTime = engine.time += kFrameMsec;
-        engine.SendSnapshot(engine.time);
-        engine.module.DrawFrame(engine.time, kStereoLeft, false);
-        engine.module.DrawFrame(engine.time, kStereoRight, false);
-    }
+    for (int frame = 0; frame < 2; ++frame) engine.StepStereo(kFrameMsec);
     EXPECT_NEAR(std::stof(engine.Cvar("timescale")), 0.7f, 1e-4f);
+}
+
+TEST(View, BothEyesTurnAndMeasureSpeedOnceAFrame) {
+    constexpr int kFrameMsec = 50, kFrames = 6;
+    // A plain frame, which shows a bar for each speed sample taken so far; the samples outlive the level.
+    const auto speedBars = [](FakeClientEngine& engine) {
+        engine.record = {};
+        engine.Step(kFrameMsec);
+        return std::ranges::count_if(
+            engine.record.pictures, [](const FakeClientEngine::Picture& picture) { return picture.shader == "white"; });
+    };
+    struct Seen {
+        std::vector<float> yaws;
+        long speedSamples;
+    };
+    const auto watch = [&speedBars](bool stereo) {
+        FakeClientEngine engine;
+        engine.SetCvar("cg_filter_angles", "4");
+        engine.SetCvar("cg_speedometer", "1");
+        engine.player.velocity = {200, 0, 0};
+        engine.Start();
+        const long before = speedBars(engine);
+        Seen seen{};
+        for (int frame = 0; frame < kFrames; ++frame) {
+            engine.player.viewangles[kYaw] += 10;
+            stereo ? engine.StepStereo(kFrameMsec) : engine.Step(kFrameMsec);
+            seen.yaws.push_back(cg.viewAngles[kYaw]);
+        }
+        seen.speedSamples = speedBars(engine) - before;
+        return seen;
+    };
+    const Seen once = watch(false), twice = watch(true);
+    ASSERT_EQ(once.speedSamples, kFrames + 1);
+    for (int frame = 0; frame < kFrames; ++frame) EXPECT_FLOAT_EQ(twice.yaws[frame], once.yaws[frame]) << frame;
+    EXPECT_EQ(twice.speedSamples, once.speedSamples);
 }
 
 TEST(Cursor, PointsAtWhatTheHudDrawsThereOnAnyScreen) {
