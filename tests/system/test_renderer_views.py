@@ -13,8 +13,9 @@ PANEL = {"shader": "screened", "points": (700, -1160, 60, 700, -1160, 120, 700, 
 PANEL_AREA = (77, 41, 92, 57)
 
 
-def gallery(start_renderer, tmp_path, name, marker):
-    renderer = start_renderer("proving", cvars={**PLAIN, "r_fbo": 1}, files={**SCRIPTS, **SCREEN_SHADER})
+def gallery(start_renderer, tmp_path, name, marker, module="glx", **cvars):
+    renderer = start_renderer("proving", cvars={**PLAIN, "r_fbo": 1, **cvars}, files={**SCRIPTS, **SCREEN_SHADER},
+                              module=module)
     renderer.view(*GALLERY)
     if marker:
         renderer.add("entity", **marker)
@@ -35,3 +36,14 @@ def test_the_screen_map_is_the_main_view_even_when_a_portal_view_comes_first(sta
     assert changed_share(plain, through) > 0.02
     assert brightness(plain, PANEL_AREA) > 20
     assert changed_share(plain, through, PANEL_AREA, tolerance=40) < 0.2
+
+
+def test_only_the_portal_view_is_drawn_when_asked_even_where_the_screen_is_sampled(start_renderer, renderer_module,
+                                                                                 tmp_path):
+    """The Vulkan module draws a view that a screen-sampling shader needs into the screen map ahead of the frame's
+    views; a view that queues only its portal's view must not leave the whole frame in that pass."""
+    whole = gallery(start_renderer, tmp_path, "whole", PORTAL_MARKER, renderer_module)
+    alone = gallery(start_renderer, tmp_path, "alone", PORTAL_MARKER, renderer_module, r_portalOnly=1)
+    assert brightness(alone) > 40
+    # The portal's camera looks at another part of the map: beside the portal the picture is not the gallery's.
+    assert changed_share(whole, alone, (0, 0, 25, 100)) > 0.5

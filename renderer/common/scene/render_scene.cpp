@@ -51,9 +51,11 @@ bool CubeMapWantsScene() {
 }
 
 /// A back end that draws the screen map as a view of its own begins its frame with it, so the copy can be queued only
-/// while nothing but the choice of draw buffer came before the scene.
+/// while nothing but the choice of draw buffer came before the scene. With r_portalOnly a view that sees a portal
+/// queues only the portal's view: the screen-map view would leave nothing to end the screen-map pass, and the frame
+/// would show nothing.
 bool ScreenMapViewWanted() {
-    return Backend_Traits().drawsScreenMapView && R_AnyShaderSamplesScreen() &&
+    return Backend_Traits().drawsScreenMapView && R_AnyShaderSamplesScreen() && !r_portalOnly->integer &&
            renderCommands.LastKind() == CMD_DRAW_BUFFER;
 }
 
