@@ -55,6 +55,10 @@ constexpr vk_backend_hooks kPlainHooks = {
     .geometry_buffer_calls =
         {kGeometryBufferCreateCall, kAllocateMemoryCall, kGeometryBufferBindCall,
          "vkMapMemory( vk.device, vk.geometry_buffer_allocation.memory, 0, VK_WHOLE_SIZE, 0, &data )"},
+    .device_memory_calls = {kAllocateMemoryCall,
+                            "vkBindImageMemory(vk.device, image, chunk->allocation.memory, offset)",
+                            "vkBindImageMemory( vk.device, attachments[i].descriptor, allocation.memory, "
+                            "attachments[i].memory_offset )"},
     // A level that needed more than one chunk gets larger ones from then on.
     .next_image_chunk_size = [](uint32_t chunks_used, VkDeviceSize,
                                 VkDeviceSize current) { return chunks_used > 1 ? kLargeImageChunkSize : current; },

@@ -36,6 +36,17 @@ struct vk_host_buffer_calls {
     const char* map;
 };
 
+/// The texts of the calls that give the module's device-local resources their memory, as their fatal errors
+/// report them.
+struct vk_device_memory_calls {
+    /// The static world buffer's allocation.
+    const char* vbo_allocate;
+    /// A texture image's bind into its memory chunk, or into memory of its own once it is made again.
+    const char* image_bind;
+    /// A render target's bind into the block of its creation.
+    const char* attachment_bind;
+};
+
 /// One block of device memory. Zeroed when freed.
 struct vk_allocation {
     VkDeviceMemory memory;

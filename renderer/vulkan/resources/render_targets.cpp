@@ -268,8 +268,7 @@ bool BelongsTo(const vk_attachment& attachment, MemoryPass pass) {
 
 void BindAndView(vk_attachment& attachment, const vk_allocation& chunk) {
     vk_check(vkBindImageMemory(vk.device, attachment.image, chunk.memory, attachment.memory_offset),
-             "vkBindImageMemory( vk.device, attachments[i].descriptor, allocation.memory, "
-             "attachments[i].memory_offset )");
+             vk_hooks().device_memory_calls.attachment_bind);
     attachment.bound = true;
     const VkImageViewCreateInfo view_desc = {.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO,
                                              .image = attachment.image,

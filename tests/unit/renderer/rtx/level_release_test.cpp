@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "renderer/common/engine/services.h"
+#include "renderer/common/images/image.h"
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/rtx/module/spine_checks.h"
@@ -23,6 +24,7 @@
 #include "renderer/vulkan/resources/buffers.h"
 #include "renderer/vulkan/resources/read_back.h"
 #include "renderer/vulkan/resources/render_targets.h"
+#include "renderer/vulkan/resources/textures.h"
 #include "tests/unit/renderer/rtx/recording_engine.h"
 
 namespace {
@@ -435,6 +437,61 @@ TEST_F(RtxResources, AStaticWorldBufferWhoseStagingMemoryIsRefusedNamesIt) {
     EXPECT_EQ(error, "Vulkan: vkAllocateMemory( vk.device, &alloc_info, NULL, &staging_buffer_memory ) returned "
                      "VK_ERROR_OUT_OF_DEVICE_MEMORY");
 }
+
+/// A driver call that fails, what meets it, and the call text that the fatal error names.
+struct FatalCallCase {
+    const char* name;
+    void (*fail)();
+    void (*run)();
+    const char* error;
+
+    friend void PrintTo(const FatalCallCase& call, std::ostream* out) { *out << call.name; }
+};
+
+void RefuseMemory() {
+    vkAllocateMemory = [](VkDevice, const VkMemoryAllocateInfo*, const VkAllocationCallbacks*, VkDeviceMemory*) {
+        return VK_ERROR_OUT_OF_DEVICE_MEMORY;
+    };
+}
+
+void RefuseImageBinds() {
+    vkBindImageMemory = [](VkDevice, VkImage, VkDeviceMemory, VkDeviceSize) { return VK_ERROR_OUT_OF_DEVICE_MEMORY; };
+}
+
+void MakeTexture() {
+    Image image{.name = "fatal-call texture"};
+    constexpr int kSide = 4;
+    vk.image_chunk_size = kImageBytes;
+    vk_create_texture_image(image, kSide, kSide, 1);
+}
+
+class RtxFatalCall : public RtxResources, public testing::WithParamInterface<FatalCallCase> {};
+
+TEST_P(RtxFatalCall, NamesTheModulesOwnMemory) {
+    GetParam().fail();
+    std::string error;
+    try {
+        GetParam().run();
+    } catch (const std::runtime_error& raised) {
+        error = raised.what();
+    }
+    EXPECT_EQ(error, GetParam().error);
+    // A texture image made before its bind failed is not left to the next test.
+    vk_delete_textures();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DeviceMemory, RtxFatalCall,
+    testing::Values(FatalCallCase{"StaticWorldBuffer", RefuseMemory, UploadWorldBuffer,
+                                  "Vulkan: vkAllocateMemory( vk.device, &alloc_info, NULL, &vk.vbo.buffer_memory ) "
+                                  "returned VK_ERROR_OUT_OF_DEVICE_MEMORY"},
+                    FatalCallCase{"TextureImage", RefuseImageBinds, MakeTexture,
+                                  "Vulkan: vkBindImageMemory(vk.device, image, chunk->memory, chunk->used - "
+                                  "memory_requirements.size) returned VK_ERROR_OUT_OF_DEVICE_MEMORY"},
+                    FatalCallCase{"RenderTargets", RefuseImageBinds, AllocateTargets,
+                                  "Vulkan: vkBindImageMemory( vk.device, attachments[i].descriptor, memory, "
+                                  "attachments[i].memory_offset ) returned VK_ERROR_OUT_OF_DEVICE_MEMORY"}),
+    [](const testing::TestParamInfo<FatalCallCase>& info) { return info.param.name; });
 
 /// The usage of each multisampled colour image that the driver was asked for.
 std::vector<VkImageUsageFlags> multisampledUsages;
