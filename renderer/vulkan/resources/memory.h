@@ -28,7 +28,10 @@ constexpr const char* kGeometryBufferCreateCall = "vkCreateBuffer( vk.device, &d
 constexpr const char* kGeometryBufferBindCall =
     "vkBindBufferMemory(vk.device, frame.vertex_buffer, vk.geometry_buffer_allocation.memory, offset)";
 
-/// The texts of the calls that make a host buffer, as its fatal errors report them.
+/// The call text of the read-back image's creation, the same in every module.
+constexpr const char* kReadBackCreateCall = "vkCreateImage( vk.device, &desc, NULL, &dstImage )";
+
+/// The texts of the calls that make a host-visible buffer or image, as its fatal errors report them.
 struct vk_host_buffer_calls {
     const char* create;
     const char* allocate;

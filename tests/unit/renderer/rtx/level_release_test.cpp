@@ -458,6 +458,12 @@ void RefuseImageBinds() {
     vkBindImageMemory = [](VkDevice, VkImage, VkDeviceMemory, VkDeviceSize) { return VK_ERROR_OUT_OF_DEVICE_MEMORY; };
 }
 
+void RefuseMapping() {
+    vkMapMemory = [](VkDevice, VkDeviceMemory, VkDeviceSize, VkDeviceSize, VkMemoryMapFlags, void**) {
+        return VK_ERROR_MEMORY_MAP_FAILED;
+    };
+}
+
 void MakeTexture() {
     Image image{.name = "fatal-call texture"};
     constexpr int kSide = 4;
@@ -476,8 +482,9 @@ TEST_P(RtxFatalCall, NamesTheModulesOwnMemory) {
         error = raised.what();
     }
     EXPECT_EQ(error, GetParam().error);
-    // A texture image made before its bind failed is not left to the next test.
+    // A texture image made before its bind failed, or a read-back's window, is not left to the next test.
     vk_delete_textures();
+    display = {};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -490,7 +497,16 @@ INSTANTIATE_TEST_SUITE_P(
                                   "memory_requirements.size) returned VK_ERROR_OUT_OF_DEVICE_MEMORY"},
                     FatalCallCase{"RenderTargets", RefuseImageBinds, AllocateTargets,
                                   "Vulkan: vkBindImageMemory( vk.device, attachments[i].descriptor, memory, "
-                                  "attachments[i].memory_offset ) returned VK_ERROR_OUT_OF_DEVICE_MEMORY"}),
+                                  "attachments[i].memory_offset ) returned VK_ERROR_OUT_OF_DEVICE_MEMORY"},
+                    FatalCallCase{"ReadBackMemory", RefuseMemory, ReadFrame,
+                                  "Vulkan: vkAllocateMemory(vk.device, &alloc_info, NULL, &memory) returned "
+                                  "VK_ERROR_OUT_OF_DEVICE_MEMORY"},
+                    FatalCallCase{"ReadBackBind", RefuseImageBinds, ReadFrame,
+                                  "Vulkan: vkBindImageMemory(vk.device, dstImage, memory, 0) returned "
+                                  "VK_ERROR_OUT_OF_DEVICE_MEMORY"},
+                    FatalCallCase{"ReadBackMapping", RefuseMapping, ReadFrame,
+                                  "Vulkan: vkMapMemory( vk.device, memory, 0, VK_WHOLE_SIZE, 0, (void**)&data ) "
+                                  "returned VK_ERROR_MEMORY_MAP_FAILED"}),
     [](const testing::TestParamInfo<FatalCallCase>& info) { return info.param.name; });
 
 /// The usage of each multisampled colour image that the driver was asked for.
