@@ -133,9 +133,11 @@ vk_backend_hooks ModuleHooks() {
         "vkMapMemory( vk.device, vk.geometry_buffer_memory, 0, VK_WHOLE_SIZE, 0, &data )",
     };
     hooks.device_memory_calls = {
-        "vkAllocateMemory( vk.device, &alloc_info, NULL, &vk.vbo.buffer_memory )",
-        "vkBindImageMemory(vk.device, image, chunk->memory, chunk->used - memory_requirements.size)",
-        "vkBindImageMemory( vk.device, attachments[i].descriptor, memory, attachments[i].memory_offset )",
+        .vbo_allocate = "vkAllocateMemory( vk.device, &alloc_info, NULL, &vk.vbo.buffer_memory )",
+        .image_bind = "vkBindImageMemory(vk.device, image, chunk->memory, chunk->used - memory_requirements.size)",
+        .attachment_allocate = "vkAllocateMemory( vk.device, &alloc_info, NULL, &memory )",
+        .attachment_bind =
+            "vkBindImageMemory( vk.device, attachments[i].descriptor, memory, attachments[i].memory_offset )",
     };
     hooks.readback_image_calls = {
         kReadBackCreateCall,

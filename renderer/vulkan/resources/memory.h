@@ -46,6 +46,8 @@ struct vk_device_memory_calls {
     const char* vbo_allocate;
     /// A texture image's bind into its memory chunk, or into memory of its own once it is made again.
     const char* image_bind;
+    /// The allocation of a block of render targets.
+    const char* attachment_allocate;
     /// A render target's bind into the block of its creation.
     const char* attachment_bind;
 };

@@ -290,7 +290,8 @@ void AllocateBlock(std::span<vk_attachment* const> members, VkDeviceSize size, u
     const uint32_t index = vk.image_memory_count;
     vk_allocation& chunk = vk.image_memory[index];
     vk_allocate_memory(chunk, size, uint32_t(type), vk_memory_category::kAttachments,
-                       B_FormatTemp("framebuffer memory chunk %i", index), useDedicated ? &dedicated : nullptr);
+                       B_FormatTemp("framebuffer memory chunk %i", index), useDedicated ? &dedicated : nullptr,
+                       vk_hooks().device_memory_calls.attachment_allocate);
     chunk.transient = std::ranges::all_of(members, [](const vk_attachment* member) { return Transient(*member); });
     ++vk.image_memory_count;
     if (chunk.transient) vk.stats.attachment_transient_bytes += size;

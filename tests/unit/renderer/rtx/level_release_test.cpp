@@ -498,6 +498,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FatalCallCase{"RenderTargets", RefuseImageBinds, AllocateTargets,
                                   "Vulkan: vkBindImageMemory( vk.device, attachments[i].descriptor, memory, "
                                   "attachments[i].memory_offset ) returned VK_ERROR_OUT_OF_DEVICE_MEMORY"},
+                    FatalCallCase{"RenderTargetMemory", RefuseMemory, AllocateTargets,
+                                  "Vulkan: vkAllocateMemory( vk.device, &alloc_info, NULL, &memory ) returned "
+                                  "VK_ERROR_OUT_OF_DEVICE_MEMORY"},
                     FatalCallCase{"ReadBackMemory", RefuseMemory, ReadFrame,
                                   "Vulkan: vkAllocateMemory(vk.device, &alloc_info, NULL, &memory) returned "
                                   "VK_ERROR_OUT_OF_DEVICE_MEMORY"},
