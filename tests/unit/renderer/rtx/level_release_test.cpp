@@ -441,27 +441,31 @@ TEST_F(RtxResources, AStaticWorldBufferWhoseStagingMemoryIsRefusedNamesIt) {
 /// A driver call that fails, what meets it, and the call text that the fatal error names.
 struct FatalCallCase {
     const char* name;
-    void (*fail)();
+    /// Makes the driver refuse the call; returns the name of the result it gives.
+    const char* (*fail)();
     void (*run)();
-    const char* error;
+    const char* call;
 
     friend void PrintTo(const FatalCallCase& call, std::ostream* out) { *out << call.name; }
 };
 
-void RefuseMemory() {
+const char* RefuseMemory() {
     vkAllocateMemory = [](VkDevice, const VkMemoryAllocateInfo*, const VkAllocationCallbacks*, VkDeviceMemory*) {
         return VK_ERROR_OUT_OF_DEVICE_MEMORY;
     };
+    return "VK_ERROR_OUT_OF_DEVICE_MEMORY";
 }
 
-void RefuseImageBinds() {
+const char* RefuseImageBinds() {
     vkBindImageMemory = [](VkDevice, VkImage, VkDeviceMemory, VkDeviceSize) { return VK_ERROR_OUT_OF_DEVICE_MEMORY; };
+    return "VK_ERROR_OUT_OF_DEVICE_MEMORY";
 }
 
-void RefuseMapping() {
+const char* RefuseMapping() {
     vkMapMemory = [](VkDevice, VkDeviceMemory, VkDeviceSize, VkDeviceSize, VkMemoryMapFlags, void**) {
         return VK_ERROR_MEMORY_MAP_FAILED;
     };
+    return "VK_ERROR_MEMORY_MAP_FAILED";
 }
 
 void MakeTexture() {
@@ -474,14 +478,14 @@ void MakeTexture() {
 class RtxFatalCall : public RtxResources, public testing::WithParamInterface<FatalCallCase> {};
 
 TEST_P(RtxFatalCall, NamesTheModulesOwnMemory) {
-    GetParam().fail();
+    const std::string result = GetParam().fail();
     std::string error;
     try {
         GetParam().run();
     } catch (const std::runtime_error& raised) {
         error = raised.what();
     }
-    EXPECT_EQ(error, GetParam().error);
+    EXPECT_EQ(error, "Vulkan: " + std::string(GetParam().call) + " returned " + result);
     // A texture image made before its bind failed, or a read-back's window, is not left to the next test.
     vk_delete_textures();
     display = {};
@@ -489,27 +493,21 @@ TEST_P(RtxFatalCall, NamesTheModulesOwnMemory) {
 
 INSTANTIATE_TEST_SUITE_P(
     DeviceMemory, RtxFatalCall,
-    testing::Values(FatalCallCase{"StaticWorldBuffer", RefuseMemory, UploadWorldBuffer,
-                                  "Vulkan: vkAllocateMemory( vk.device, &alloc_info, NULL, &vk.vbo.buffer_memory ) "
-                                  "returned VK_ERROR_OUT_OF_DEVICE_MEMORY"},
-                    FatalCallCase{"TextureImage", RefuseImageBinds, MakeTexture,
-                                  "Vulkan: vkBindImageMemory(vk.device, image, chunk->memory, chunk->used - "
-                                  "memory_requirements.size) returned VK_ERROR_OUT_OF_DEVICE_MEMORY"},
-                    FatalCallCase{"RenderTargets", RefuseImageBinds, AllocateTargets,
-                                  "Vulkan: vkBindImageMemory( vk.device, attachments[i].descriptor, memory, "
-                                  "attachments[i].memory_offset ) returned VK_ERROR_OUT_OF_DEVICE_MEMORY"},
-                    FatalCallCase{"RenderTargetMemory", RefuseMemory, AllocateTargets,
-                                  "Vulkan: vkAllocateMemory( vk.device, &alloc_info, NULL, &memory ) returned "
-                                  "VK_ERROR_OUT_OF_DEVICE_MEMORY"},
-                    FatalCallCase{"ReadBackMemory", RefuseMemory, ReadFrame,
-                                  "Vulkan: vkAllocateMemory(vk.device, &alloc_info, NULL, &memory) returned "
-                                  "VK_ERROR_OUT_OF_DEVICE_MEMORY"},
-                    FatalCallCase{"ReadBackBind", RefuseImageBinds, ReadFrame,
-                                  "Vulkan: vkBindImageMemory(vk.device, dstImage, memory, 0) returned "
-                                  "VK_ERROR_OUT_OF_DEVICE_MEMORY"},
-                    FatalCallCase{"ReadBackMapping", RefuseMapping, ReadFrame,
-                                  "Vulkan: vkMapMemory( vk.device, memory, 0, VK_WHOLE_SIZE, 0, (void**)&data ) "
-                                  "returned VK_ERROR_MEMORY_MAP_FAILED"}),
+    testing::Values(
+        FatalCallCase{"StaticWorldBuffer", RefuseMemory, UploadWorldBuffer,
+                      "vkAllocateMemory( vk.device, &alloc_info, NULL, &vk.vbo.buffer_memory )"},
+        FatalCallCase{"TextureImage", RefuseImageBinds, MakeTexture,
+                      "vkBindImageMemory(vk.device, image, chunk->memory, chunk->used - memory_requirements.size)"},
+        FatalCallCase{
+            "RenderTargets", RefuseImageBinds, AllocateTargets,
+            "vkBindImageMemory( vk.device, attachments[i].descriptor, memory, attachments[i].memory_offset )"},
+        FatalCallCase{"RenderTargetMemory", RefuseMemory, AllocateTargets,
+                      "vkAllocateMemory( vk.device, &alloc_info, NULL, &memory )"},
+        FatalCallCase{"ReadBackMemory", RefuseMemory, ReadFrame,
+                      "vkAllocateMemory(vk.device, &alloc_info, NULL, &memory)"},
+        FatalCallCase{"ReadBackBind", RefuseImageBinds, ReadFrame, "vkBindImageMemory(vk.device, dstImage, memory, 0)"},
+        FatalCallCase{"ReadBackMapping", RefuseMapping, ReadFrame,
+                      "vkMapMemory( vk.device, memory, 0, VK_WHOLE_SIZE, 0, (void**)&data )"}),
     [](const testing::TestParamInfo<FatalCallCase>& info) { return info.param.name; });
 
 /// The usage of each multisampled colour image that the driver was asked for.
