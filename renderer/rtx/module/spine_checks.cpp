@@ -132,6 +132,19 @@ vk_backend_hooks ModuleHooks() {
         kGeometryBufferBindCall,
         "vkMapMemory( vk.device, vk.geometry_buffer_memory, 0, VK_WHOLE_SIZE, 0, &data )",
     };
+    hooks.device_memory_calls = {
+        .vbo_allocate = "vkAllocateMemory( vk.device, &alloc_info, NULL, &vk.vbo.buffer_memory )",
+        .image_bind = "vkBindImageMemory(vk.device, image, chunk->memory, chunk->used - memory_requirements.size)",
+        .attachment_allocate = "vkAllocateMemory( vk.device, &alloc_info, NULL, &memory )",
+        .attachment_bind =
+            "vkBindImageMemory( vk.device, attachments[i].descriptor, memory, attachments[i].memory_offset )",
+    };
+    hooks.readback_image_calls = {
+        kReadBackCreateCall,
+        "vkAllocateMemory(vk.device, &alloc_info, NULL, &memory)",
+        "vkBindImageMemory(vk.device, dstImage, memory, 0)",
+        "vkMapMemory( vk.device, memory, 0, VK_WHOLE_SIZE, 0, (void**)&data )",
+    };
     hooks.next_image_chunk_size = rtx_next_image_chunk_size;
     hooks.place_image = rtx_place_image_in_chunks;
     hooks.image_chunk_name = "image memory chunk";

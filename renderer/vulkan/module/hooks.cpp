@@ -55,6 +55,14 @@ constexpr vk_backend_hooks kPlainHooks = {
     .geometry_buffer_calls =
         {kGeometryBufferCreateCall, kAllocateMemoryCall, kGeometryBufferBindCall,
          "vkMapMemory( vk.device, vk.geometry_buffer_allocation.memory, 0, VK_WHOLE_SIZE, 0, &data )"},
+    .device_memory_calls = {.vbo_allocate = kAllocateMemoryCall,
+                            .image_bind = "vkBindImageMemory(vk.device, image, chunk->allocation.memory, offset)",
+                            .attachment_allocate = kAllocateMemoryCall,
+                            .attachment_bind = "vkBindImageMemory( vk.device, attachments[i].descriptor, "
+                                               "allocation.memory, attachments[i].memory_offset )"},
+    .readback_image_calls = {kReadBackCreateCall, kAllocateMemoryCall,
+                             "vkBindImageMemory(vk.device, dstImage, memory.memory, 0)",
+                             "vkMapMemory( vk.device, memory.memory, 0, VK_WHOLE_SIZE, 0, (void**)&data )"},
     // A level that needed more than one chunk gets larger ones from then on.
     .next_image_chunk_size = [](uint32_t chunks_used, VkDeviceSize,
                                 VkDeviceSize current) { return chunks_used > 1 ? kLargeImageChunkSize : current; },

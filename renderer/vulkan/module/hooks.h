@@ -190,6 +190,11 @@ struct vk_backend_hooks {
     vk_host_buffer_calls staging_buffer_calls;
     /// How the geometry buffers' fatal errors name the calls that make them.
     vk_host_buffer_calls geometry_buffer_calls;
+    /// How the fatal errors of the static world buffer, the texture images and the render targets name the calls
+    /// that give them memory.
+    vk_device_memory_calls device_memory_calls;
+    /// How the frame read-back's fatal errors name the calls that make its image.
+    vk_host_buffer_calls readback_image_calls;
     /// The image memory chunks' size for the next level, from how many the released one used and how full the
     /// first was.
     VkDeviceSize (*next_image_chunk_size)(uint32_t chunks_used, VkDeviceSize first_chunk_used, VkDeviceSize current);

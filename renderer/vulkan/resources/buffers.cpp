@@ -168,7 +168,8 @@ int vk_alloc_vbo(const uint8_t* data, int size) {
     VkMemoryRequirements requirements{};
     vkGetBufferMemoryRequirements(vk.device, vbo.vertex_buffer, &requirements);
     const uint32_t type = vk_find_memory_type(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    vk_allocate_memory(vbo.allocation, requirements.size, type, vk_memory_category::kVbo, "static VBO memory", nullptr);
+    vk_allocate_memory(vbo.allocation, requirements.size, type, vk_memory_category::kVbo, "static VBO memory", nullptr,
+                       vk_hooks().device_memory_calls.vbo_allocate);
     VK_CHECK(vkBindBufferMemory(vk.device, vbo.vertex_buffer, vbo.allocation.memory, 0));
 
     if (vk_hooks().vbo_own_staging) {

@@ -28,12 +28,28 @@ constexpr const char* kGeometryBufferCreateCall = "vkCreateBuffer( vk.device, &d
 constexpr const char* kGeometryBufferBindCall =
     "vkBindBufferMemory(vk.device, frame.vertex_buffer, vk.geometry_buffer_allocation.memory, offset)";
 
-/// The texts of the calls that make a host buffer, as its fatal errors report them.
+/// The call text of the read-back image's creation, the same in every module.
+constexpr const char* kReadBackCreateCall = "vkCreateImage( vk.device, &desc, NULL, &dstImage )";
+
+/// The texts of the calls that make a host-visible buffer or image, as its fatal errors report them.
 struct vk_host_buffer_calls {
     const char* create;
     const char* allocate;
     const char* bind;
     const char* map;
+};
+
+/// The texts of the calls that give the module's device-local resources their memory, as their fatal errors
+/// report them.
+struct vk_device_memory_calls {
+    /// The static world buffer's allocation.
+    const char* vbo_allocate;
+    /// A texture image's bind into its memory chunk, or into memory of its own once it is made again.
+    const char* image_bind;
+    /// The allocation of a block of render targets.
+    const char* attachment_allocate;
+    /// A render target's bind into the block of its creation.
+    const char* attachment_bind;
 };
 
 /// One block of device memory. Zeroed when freed.

@@ -8,6 +8,7 @@
 #include "renderer/vulkan/api/entry_points.h"
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
+#include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/resources/read_back_rules.h"
 
 namespace {
@@ -63,7 +64,8 @@ ReadBackImage CreateReadBackImage(uint32_t width, uint32_t height) {
                                     .sharingMode = VK_SHARING_MODE_EXCLUSIVE,
                                     .initialLayout = VK_IMAGE_LAYOUT_UNDEFINED};
     VkImage dstImage = VK_NULL_HANDLE;
-    vk_check(vkCreateImage(vk.device, &desc, nullptr, &dstImage), "vkCreateImage( vk.device, &desc, NULL, &dstImage )");
+    const vk_host_buffer_calls& calls = vk_hooks().readback_image_calls;
+    vk_check(vkCreateImage(vk.device, &desc, nullptr, &dstImage), calls.create);
     target.image = dstImage;
     VkMemoryRequirements requirements{};
     vkGetImageMemoryRequirements(vk.device, dstImage, &requirements);
@@ -76,9 +78,8 @@ ReadBackImage CreateReadBackImage(uint32_t width, uint32_t height) {
     if (type < 0) R_Fatal("%s(): failed to find matching memory type for image capture", kReadPixels);
     target.coherent = flags & VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
     vk_allocate_memory(target.memory, requirements.size, uint32_t(type), vk_memory_category::kReadback,
-                       "readback image memory", nullptr);
-    vk_allocation& memory = target.memory;
-    VK_CHECK(vkBindImageMemory(vk.device, dstImage, memory.memory, 0));
+                       "readback image memory", nullptr, calls.allocate);
+    vk_check(vkBindImageMemory(vk.device, dstImage, target.memory.memory, 0), calls.bind);
     return target;
 }
 
@@ -118,7 +119,7 @@ void ConvertReadBack(const ReadBackImage& target, uint8_t* buffer, uint32_t widt
     const vk_allocation& memory = target.memory;
     uint8_t* data = nullptr;
     vk_check(vkMapMemory(vk.device, memory.memory, 0, VK_WHOLE_SIZE, 0, reinterpret_cast<void**>(&data)),
-             "vkMapMemory( vk.device, memory.memory, 0, VK_WHOLE_SIZE, 0, (void**)&data )");
+             vk_hooks().readback_image_calls.map);
     if (!target.coherent) {
         const VkMappedMemoryRange range = {
             .sType = VK_STRUCTURE_TYPE_MAPPED_MEMORY_RANGE, .memory = memory.memory, .size = VK_WHOLE_SIZE};

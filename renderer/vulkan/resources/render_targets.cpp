@@ -268,8 +268,7 @@ bool BelongsTo(const vk_attachment& attachment, MemoryPass pass) {
 
 void BindAndView(vk_attachment& attachment, const vk_allocation& chunk) {
     vk_check(vkBindImageMemory(vk.device, attachment.image, chunk.memory, attachment.memory_offset),
-             "vkBindImageMemory( vk.device, attachments[i].descriptor, allocation.memory, "
-             "attachments[i].memory_offset )");
+             vk_hooks().device_memory_calls.attachment_bind);
     attachment.bound = true;
     const VkImageViewCreateInfo view_desc = {.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO,
                                              .image = attachment.image,
@@ -291,7 +290,8 @@ void AllocateBlock(std::span<vk_attachment* const> members, VkDeviceSize size, u
     const uint32_t index = vk.image_memory_count;
     vk_allocation& chunk = vk.image_memory[index];
     vk_allocate_memory(chunk, size, uint32_t(type), vk_memory_category::kAttachments,
-                       B_FormatTemp("framebuffer memory chunk %i", index), useDedicated ? &dedicated : nullptr);
+                       B_FormatTemp("framebuffer memory chunk %i", index), useDedicated ? &dedicated : nullptr,
+                       vk_hooks().device_memory_calls.attachment_allocate);
     chunk.transient = std::ranges::all_of(members, [](const vk_attachment* member) { return Transient(*member); });
     ++vk.image_memory_count;
     if (chunk.transient) vk.stats.attachment_transient_bytes += size;

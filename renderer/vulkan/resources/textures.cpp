@@ -99,7 +99,7 @@ void PlaceInChunk(VkImage image, const VkMemoryRequirements& requirements, uint3
     vk_image_chunk& chunk = vk.image_chunks[place.chunk];
     chunk.used = place.offset + requirements.size;
     vk_check(vkBindImageMemory(vk.device, image, chunk.allocation.memory, place.offset),
-             "vkBindImageMemory(vk.device, image, chunk->allocation.memory, offset)");
+             vk_hooks().device_memory_calls.image_bind);
 }
 
 /// An image made again at another size has memory of its own, freed with it, so that resizing one (a cinematic,
@@ -107,7 +107,7 @@ void PlaceInChunk(VkImage image, const VkMemoryRequirements& requirements, uint3
 void GiveOwnMemory(vk_texture& texture, const VkMemoryRequirements& requirements, uint32_t type, const char* name) {
     vk_allocate_memory(texture.own_memory, requirements.size, type, vk_memory_category::kImages, name, nullptr);
     vk_check(vkBindImageMemory(vk.device, texture.handle, texture.own_memory.memory, 0),
-             "vkBindImageMemory(vk.device, image, chunk->allocation.memory, offset)");
+             vk_hooks().device_memory_calls.image_bind);
 }
 
 /// What the image had, for a frame in flight to finish with; its set too, which must not change under that frame.

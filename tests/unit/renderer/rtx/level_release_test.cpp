@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "renderer/common/engine/services.h"
+#include "renderer/common/images/image.h"
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/settings/cvars.h"
 #include "renderer/rtx/module/spine_checks.h"
@@ -23,6 +24,7 @@
 #include "renderer/vulkan/resources/buffers.h"
 #include "renderer/vulkan/resources/read_back.h"
 #include "renderer/vulkan/resources/render_targets.h"
+#include "renderer/vulkan/resources/textures.h"
 #include "tests/unit/renderer/rtx/recording_engine.h"
 
 namespace {
@@ -435,6 +437,78 @@ TEST_F(RtxResources, AStaticWorldBufferWhoseStagingMemoryIsRefusedNamesIt) {
     EXPECT_EQ(error, "Vulkan: vkAllocateMemory( vk.device, &alloc_info, NULL, &staging_buffer_memory ) returned "
                      "VK_ERROR_OUT_OF_DEVICE_MEMORY");
 }
+
+/// A driver call that fails, what meets it, and the call text that the fatal error names.
+struct FatalCallCase {
+    const char* name;
+    /// Makes the driver refuse the call; returns the name of the result it gives.
+    const char* (*fail)();
+    void (*run)();
+    const char* call;
+
+    friend void PrintTo(const FatalCallCase& call, std::ostream* out) { *out << call.name; }
+};
+
+const char* RefuseMemory() {
+    vkAllocateMemory = [](VkDevice, const VkMemoryAllocateInfo*, const VkAllocationCallbacks*, VkDeviceMemory*) {
+        return VK_ERROR_OUT_OF_DEVICE_MEMORY;
+    };
+    return "VK_ERROR_OUT_OF_DEVICE_MEMORY";
+}
+
+const char* RefuseImageBinds() {
+    vkBindImageMemory = [](VkDevice, VkImage, VkDeviceMemory, VkDeviceSize) { return VK_ERROR_OUT_OF_DEVICE_MEMORY; };
+    return "VK_ERROR_OUT_OF_DEVICE_MEMORY";
+}
+
+const char* RefuseMapping() {
+    vkMapMemory = [](VkDevice, VkDeviceMemory, VkDeviceSize, VkDeviceSize, VkMemoryMapFlags, void**) {
+        return VK_ERROR_MEMORY_MAP_FAILED;
+    };
+    return "VK_ERROR_MEMORY_MAP_FAILED";
+}
+
+void MakeTexture() {
+    Image image{.name = "fatal-call texture"};
+    constexpr int kSide = 4;
+    vk.image_chunk_size = kImageBytes;
+    vk_create_texture_image(image, kSide, kSide, 1);
+}
+
+class RtxFatalCall : public RtxResources, public testing::WithParamInterface<FatalCallCase> {};
+
+TEST_P(RtxFatalCall, NamesTheModulesOwnMemory) {
+    const std::string result = GetParam().fail();
+    std::string error;
+    try {
+        GetParam().run();
+    } catch (const std::runtime_error& raised) {
+        error = raised.what();
+    }
+    EXPECT_EQ(error, "Vulkan: " + std::string(GetParam().call) + " returned " + result);
+    // A texture image made before its bind failed, or a read-back's window, is not left to the next test.
+    vk_delete_textures();
+    display = {};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DeviceMemory, RtxFatalCall,
+    testing::Values(
+        FatalCallCase{"StaticWorldBuffer", RefuseMemory, UploadWorldBuffer,
+                      "vkAllocateMemory( vk.device, &alloc_info, NULL, &vk.vbo.buffer_memory )"},
+        FatalCallCase{"TextureImage", RefuseImageBinds, MakeTexture,
+                      "vkBindImageMemory(vk.device, image, chunk->memory, chunk->used - memory_requirements.size)"},
+        FatalCallCase{
+            "RenderTargets", RefuseImageBinds, AllocateTargets,
+            "vkBindImageMemory( vk.device, attachments[i].descriptor, memory, attachments[i].memory_offset )"},
+        FatalCallCase{"RenderTargetMemory", RefuseMemory, AllocateTargets,
+                      "vkAllocateMemory( vk.device, &alloc_info, NULL, &memory )"},
+        FatalCallCase{"ReadBackMemory", RefuseMemory, ReadFrame,
+                      "vkAllocateMemory(vk.device, &alloc_info, NULL, &memory)"},
+        FatalCallCase{"ReadBackBind", RefuseImageBinds, ReadFrame, "vkBindImageMemory(vk.device, dstImage, memory, 0)"},
+        FatalCallCase{"ReadBackMapping", RefuseMapping, ReadFrame,
+                      "vkMapMemory( vk.device, memory, 0, VK_WHOLE_SIZE, 0, (void**)&data )"}),
+    [](const testing::TestParamInfo<FatalCallCase>& info) { return info.param.name; });
 
 /// The usage of each multisampled colour image that the driver was asked for.
 std::vector<VkImageUsageFlags> multisampledUsages;
