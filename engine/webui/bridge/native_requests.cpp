@@ -83,10 +83,10 @@ constexpr int kFriendsOnlyLobby = 1;
 constexpr int kFewestLobbyMembers = 1;
 constexpr int kMostLobbyMembers = 64;
 
-/// Cvars that the page may neither set nor reset: secrets, cheats, and those that code, the command line or the
-/// player alone may change.
-constexpr CvarFlags kPageProtectedCvar =
-    kCvarPrivate | kCvarCheat | kCvarReadOnly | kCvarWriteProtected | kCvarProtected;
+/// Cvars that the page may neither set nor reset: secrets, cheats, and those that only code or the command line may
+/// change. The page is the player's own menu, so the player's choices that modules and servers may not touch are its
+/// to set.
+constexpr CvarFlags kPageProtectedCvar = kCvarPrivate | kCvarCheat | kCvarReadOnly | kCvarWriteProtected;
 /// What the page may write: texts that nothing runs.
 constexpr const char* kWritableExtensions[] = {".txt", ".json"};
 

@@ -125,16 +125,22 @@ protected:
 
 TEST_F(NativeRequests, SetsOnlyCvarsThatThePageMayChange) {
     Cvar_Get("zarn_cheat_test", "1", kCvarCheat);
-    Cvar_Get("zarn_protected_test", "1", kCvarProtected);
     Cvar_Get("zarn_locked_test", "1", kCvarWriteProtected);
     Cvar_Get("zarn_secret_test", "1", kCvarPrivate);
-    for (const char* name : {"zarn_cheat_test", "zarn_protected_test", "zarn_locked_test", "zarn_secret_test"}) {
+    for (const char* name : {"zarn_cheat_test", "zarn_locked_test", "zarn_secret_test"}) {
         Dispatch(std::string("set\n") + name + "\n0");
         EXPECT_STREQ(Cvar_TextOf(name), "1") << name;
         Dispatch(std::string("get\n") + name);
     }
-    EXPECT_EQ(backend.ScriptsWith("__blr_set_native_cvar(\"zarn_"), 3) << "protected ones are read, not answered";
+    EXPECT_EQ(backend.ScriptsWith("__blr_set_native_cvar(\"zarn_"), 2) << "protected ones are read, not answered";
     EXPECT_EQ(backend.ScriptsWith("zarn_secret_test"), 0) << "a secret is never read";
+
+    // A player's choice that modules and servers may not set, as the settings page's frame limit is.
+    Cvar_Get("zarn_choice_test", "125", kCvarArchive | kCvarProtected | kCvarUserSetting);
+    Dispatch("set\nzarn_choice_test\n60");
+    EXPECT_STREQ(Cvar_TextOf("zarn_choice_test"), "60");
+    Dispatch("reset\nzarn_choice_test");
+    EXPECT_STREQ(Cvar_TextOf("zarn_choice_test"), "125");
 
     Dispatch("SET\nzarn_new_test\nvalue");
     EXPECT_STREQ(Cvar_TextOf("zarn_new_test"), "value");
