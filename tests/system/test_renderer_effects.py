@@ -5,7 +5,7 @@ import re
 import pytest
 from PIL import Image, ImageChops, ImageFilter, ImageStat
 
-from harness.renderer import brightness, changed_share, changes, mean
+from harness.renderer import brightness, changed_share, changes, crop, mean
 from test_renderer_base import FILES, MIDDLE, NO_WORLD, PLAIN
 
 #: The yard of "proving" from a corner, with the sky above its far wall.
@@ -483,3 +483,24 @@ def test_a_portal_shows_the_view_from_its_camera(start):
     assert changed_share(seen, banned) > 0.5
     # Without its marker a portal surface shows nothing behind it.
     assert changed_share(banned, through(start, PORTAL_VIEW, r_noportals=0)) == 0
+
+
+#: The gallery's portal from across the room, and the portal's picture in that view.
+PORTAL_ACROSS_THE_ROOM = ((400, -1056, 88), (0, 0, 0))
+PORTAL_PICTURE = (38, 37, 62, 62)
+
+
+def test_world_outlines_seen_through_a_portal_are_the_portal_views_own(start):
+    pictures = []
+    for outlines in [0, 1]:
+        renderer = start(r_celShadingWorld=outlines)
+        renderer.view(*PORTAL_ACROSS_THE_ROOM)
+        renderer.add("entity", **PORTAL_MARKER)
+        pictures.append(renderer.shot())
+    plain, outlined = pictures
+    darkened = crop(changes(plain, outlined), PORTAL_PICTURE)
+    assert darkened.getbbox(), "the portal's view has outlines of its own"
+    # The edges in the portal's view run only part of the way across the picture; no column of it darkens from top to
+    # bottom, as it did where the outline read the depth of the view drawn after it.
+    columns = [sum(darkened.getpixel((x, y)) > 0 for y in range(darkened.height)) for x in range(darkened.width)]
+    assert max(columns) < 0.8 * darkened.height

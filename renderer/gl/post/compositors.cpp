@@ -191,6 +191,14 @@ bool UnderwaterAllowed(const Medium*& medium) {
            viewport.width == render.width && viewport.height == render.height && underwaterFrame != renderer.frameCount;
 }
 
+/// Without a multisampled scene the depth that the outline reads is the scene target's own depth, bound while the
+/// outline draws. The driver may let the next view's depth clear and surfaces run before every read of the outline is
+/// done: the outline then finds edges in the next view's depth, in lines along the driver's tiles. The reads are
+/// finished before anything else can write that depth.
+void FinishReadingBoundDepth() {
+    if (postChain.sceneDepthAttached && !postChain.multisampleActive) gl.Finish();
+}
+
 }  // namespace
 
 void RB_GlobalFogComposite() {
@@ -303,4 +311,5 @@ void RB_WorldCelOutline() {
         0, {width / static_cast<float>(render.width), width / static_cast<float>(render.height), threshold, alpha});
     RB_DrawFullscreenQuad();
     RB_DisableARBPrograms();
+    FinishReadingBoundDepth();
 }
