@@ -133,6 +133,8 @@ protected:
         CL_WebHost_AddCommands();
     }
     ~SteamPeer() override {
+        // The mute list lasts as long as the program.
+        if (CL_IsSteamIdMuted(kMutedPlayer)) CL_ToggleSteamIdMute(kMutedPlayer);
         CL_WebHost_Shutdown();
         CL_WebHost_RemoveCommands();
         SteamProvider_Shutdown();
