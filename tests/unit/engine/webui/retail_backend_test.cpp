@@ -16,8 +16,8 @@ namespace {
 using namespace zarn::webui;
 namespace fs = std::filesystem;
 
-constexpr char kFullRuntime[] = "testbin/fake_web_runtime.so";
-constexpr char kRuntimeWithoutStop[] = "testbin/fake_web_runtime_without_stop.so";
+constexpr char kFullRuntime[] = ZARN_FAKE_WEB_RUNTIME;
+constexpr char kRuntimeWithoutStop[] = ZARN_FAKE_WEB_RUNTIME_WITHOUT_STOP;
 
 void Touch(const fs::path& path) {
     fs::create_directories(path.parent_path());
@@ -29,7 +29,7 @@ class RetailBackend : public ::testing::Test {
 protected:
     void Install(const char* library, const fs::path& folder, bool withChild = true) {
         fs::create_directories(folder);
-        fs::copy_file(fs::absolute(library), folder / kWebRuntimeLibraryFile);
+        fs::copy_file(library, folder / kWebRuntimeLibraryFile);
         if (withChild) Touch(folder / kWebRuntimeChildFile);
     }
 

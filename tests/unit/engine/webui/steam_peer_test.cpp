@@ -3,7 +3,6 @@
 
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -134,6 +133,8 @@ protected:
         CL_WebHost_AddCommands();
     }
     ~SteamPeer() override {
+        // The mute list lasts as long as the program.
+        if (CL_IsSteamIdMuted(kMutedPlayer)) CL_ToggleSteamIdMute(kMutedPlayer);
         CL_WebHost_Shutdown();
         CL_WebHost_RemoveCommands();
         SteamProvider_Shutdown();
@@ -156,7 +157,7 @@ protected:
     }
 
     TestClient client;
-    const std::string libraryPath = std::filesystem::absolute("testbin/fake_steam_provider.so");
+    const std::string libraryPath = ZARN_FAKE_STEAM_PROVIDER;
     ScopedLibrary library{Sys_LoadLibrary(libraryPath.c_str())};
     FakeSteam* steam;
 };

@@ -80,6 +80,8 @@ protected:
         vk_set_hooks(vk_default_hooks());
         vkCreateShaderModule = nullptr;
         vkDestroyShaderModule = nullptr;
+        // The settings point at this fixture's records, which go with it; the next test must not read them.
+        r_globalFog = r_underwater = r_liquid = r_fogMode = nullptr;
     }
 
     CvarRecord globalFog_{}, underwater_{.integer = 1}, liquid_{.integer = 1}, fogMode_{};

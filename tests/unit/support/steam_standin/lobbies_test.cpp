@@ -69,8 +69,7 @@ public:
         const std::filesystem::path scenario = folder / (std::to_string(id) + ".scenario");
         std::ofstream(scenario) << "user " << id << " Player\nshared " << (folder / "machine").string() << '\n';
         zarn::steam::Native_SetEnvironment("ZARN_STEAM_SCENARIO", scenario.c_str());
-        void* const library =
-            zarn::steam::Native_OpenLibrary(std::filesystem::absolute("testbin/steam_api.so").c_str());
+        void* const library = zarn::steam::Native_OpenLibrary(ZARN_STEAM_STANDIN);
         if (!library) return;
         zarn::steam::bindSteamApi(api, library, zarn::steam::Native_FindExport);
         started_ = api.SteamAPI_Init && api.SteamAPI_Init();

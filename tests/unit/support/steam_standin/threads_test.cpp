@@ -61,7 +61,7 @@ protected:
         }
         // The library reads its scenario as it loads.
         zarn::steam::Native_SetEnvironment("ZARN_STEAM_SCENARIO", scenario.c_str());
-        library = zarn::steam::Native_OpenLibrary(std::filesystem::absolute("testbin/steam_api.so").c_str());
+        library = zarn::steam::Native_OpenLibrary(ZARN_STEAM_STANDIN);
         std::filesystem::remove(scenario);
         ASSERT_NE(library, nullptr);
         zarn::steam::bindSteamApi(api, library, zarn::steam::Native_FindExport);

@@ -46,7 +46,7 @@ protected:
     }
 
     TestClient client;
-    const std::string libraryPath = std::filesystem::absolute("testbin/fake_steam_provider.so");
+    const std::string libraryPath = ZARN_FAKE_STEAM_PROVIDER;
     ScopedLibrary library{Sys_LoadLibrary(libraryPath.c_str())};
     FakeSteam* steam;
 };

@@ -35,8 +35,18 @@ TEST(ScreenLayout, CropsABackdropAtTheTopInAVeryWideWindow) {
     EXPECT_FLOAT_EQ(crop.t1, 0.25f);
 }
 
+/// A core whose video settings the client has registered once, with the retail bridge off. The client remembers the
+/// retail settings' counts for the whole program, so a registration in a fresh core can take them for the user's
+/// changes and turn the bridge on; with this each test starts the same, whatever ran before it.
+struct VideoCore : TestCore {
+    VideoCore() {
+        CL_RegisterVideoCvars();
+        Cvar_Store("r_blRetailVideoBridge", "0");
+    }
+};
+
 TEST(VideoCvars, AWindowFollowsRModeUntilTheUserResizesIt) {
-    TestCore core;
+    VideoCore core;
     const auto widthAfterRestart = [] {
         CL_RegisterVideoCvars();
         VideoModeSize size{};
@@ -58,7 +68,7 @@ TEST(VideoCvars, AWindowFollowsRModeUntilTheUserResizesIt) {
 }
 
 TEST(VideoCvars, FullScreenTakesRModeAndAWindowTheRetailMode) {
-    TestCore core;
+    VideoCore core;
     core.Run("set r_mode 6; set r_windowedMode 5");
     CL_RegisterVideoCvars();
     EXPECT_EQ(CL_ActiveVideoMode(true), 6);

@@ -31,10 +31,7 @@ TEST_F(SteamHost, SaysWhyAProviderIsNotActive) {
         {[](FakeSteam& s) { s.startResult = ZARN_STEAM_UNAVAILABLE; }, "unavailable", "Fake", 1},
         {[](FakeSteam&) { Cvar_Store("com_steamApi", "relative.so"); }, "rejected", "Fake", 0},
         {[](FakeSteam& s) { s.table.size = kMinSteamProviderSize - 1; }, "incompatible", "none", 0},
-        {[](FakeSteam&) {
-             Cvar_Store("com_steamProvider", std::filesystem::absolute("testbin/not_a_steam_provider.so").c_str());
-         },
-         "invalid", "none", 0},
+        {[](FakeSteam&) { Cvar_Store("com_steamProvider", ZARN_NOT_A_STEAM_PROVIDER); }, "invalid", "none", 0},
         {[](FakeSteam&) { Cvar_Store("com_steamProvider", "missing.txt"); }, "unavailable", "none", 0},
         {[](FakeSteam&) { Cvar_Store("com_steamProvider", "testbin/fake_steam_provider.so"); }, "rejected", "none", 0},
         {[](FakeSteam&) { Cvar_Store("com_steamIntegration", "0"); }, "disabled", "none", 0},

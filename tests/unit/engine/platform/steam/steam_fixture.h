@@ -2,8 +2,6 @@
 
 #include <gmock/gmock.h>
 
-#include <filesystem>
-
 #include "engine/common/cvar/cvar.h"
 #include "engine/platform/steam/host.h"
 #include "engine/platform/steam/workshop.h"
@@ -36,7 +34,7 @@ protected:
     }
 
     TestCore core;
-    const std::string libraryPath = std::filesystem::absolute("testbin/fake_steam_provider.so");
+    const std::string libraryPath = ZARN_FAKE_STEAM_PROVIDER;
     /// Keeps the library's state alive while the host loads and unloads it.
     ScopedLibrary library{Sys_LoadLibrary(libraryPath.c_str())};
     FakeSteam* steam;
