@@ -112,7 +112,18 @@ def test_a_command_typed_on_the_console_page_shows_its_answer_there(start_engine
 #: A row of the tables' text, 28.8 pixels high; the servers' list has its header over its rows, and a server's row is
 #: clicked in its middle, clear of the star at its left.
 TEXT_ROW = 29
-SERVER_ROW = (600, GRID_TOP + ROW + TEXT_ROW + TEXT_ROW // 2)
+SERVER_ROW_X = 600
+
+
+def server_row(client, port):
+    """The middle of the port's row: the page adds a row for each server in the order the servers answer, and the
+    other tests' servers on the local network may answer too."""
+    answered = list(dict.fromkeys(re.findall(
+        r"^(?:\^5)?WebUI event #\d+ servers\.details\.(\d+_\d+)\.response ", client.output, re.M)))
+    row = next(index for index, server in enumerate(answered) if server.endswith(f"_{port}"))
+    return SERVER_ROW_X, GRID_TOP + ROW + TEXT_ROW + row * TEXT_ROW + TEXT_ROW // 2
+
+
 #: The details' two tables side by side: the players' from 32 to 944, a gap of 32, the rules' from 976 to 1888. The
 #: rows' tint is read clear of the text at the right of each table, against the gap's bare background.
 PLAYERS_TINT, GAP, RULES_TINT = range(880, 940), 960, range(1830, 1885)
@@ -173,7 +184,7 @@ def test_the_details_of_a_server_show_a_row_for_each_of_its_players(start_engine
     client.run("web_showBrowser servers")
     wait_until(lambda: listed_ids(client, port), "the server in the list", TIMEOUT)
 
-    click(display, SERVER_ROW)
+    click(display, server_row(client, port))
     # The row clicked is this server's when the page asks this port for its players and rules.
     details = rf"servers\.%s\.\d+_{port}\.%s"
     wait_until(lambda: all(re.search(details % (query, "end"), client.output) for query in ("players", "rules")),
