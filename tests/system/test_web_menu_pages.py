@@ -107,3 +107,90 @@ def test_a_command_typed_on_the_console_page_shows_its_answer_there(start_engine
     client.expect(r"W{40}$", TIMEOUT)
     wait_until(lambda: red_pixels(display) > ANSWER_PIXELS, "the answer on the console page", TIMEOUT)
     display.grab().save(tmp_path / "console-echo.png")
+
+
+#: A row of the tables' text, 28.8 pixels high; the servers' list has its header over its rows, and a server's row is
+#: clicked in its middle, clear of the star at its left.
+TEXT_ROW = 29
+SERVER_ROW_X = 600
+
+
+def server_row(client, port):
+    """The middle of the port's row: the page adds a row for each server in the order the servers answer, and the
+    other tests' servers on the local network may answer too."""
+    answered = list(dict.fromkeys(re.findall(
+        r"^(?:\^5)?WebUI event #\d+ servers\.details\.(\d+_\d+)\.response ", client.output, re.M)))
+    row = next(index for index, server in enumerate(answered) if server.endswith(f"_{port}"))
+    return SERVER_ROW_X, GRID_TOP + ROW + TEXT_ROW + row * TEXT_ROW + TEXT_ROW // 2
+
+
+#: The details' two tables side by side: the players' from 32 to 944, a gap of 32, the rules' from 976 to 1888. The
+#: rows' tint is read clear of the text at the right of each table, against the gap's bare background.
+PLAYERS_TINT, GAP, RULES_TINT = range(880, 940), 960, range(1830, 1885)
+PLAYER_NAMES = range(PAGE_LEFT + 8, 400)
+#: An odd row's tint is a twenty-fifth of white over the page: a few steps of grey brighter than the gap.
+TINT_STEP = 4
+#: The names' light text, and enough of it to be a name.
+TEXT_GREY, NAME_PIXELS = 150, 5
+#: A row is as tall as another when its edges are within a pixel of the window's.
+ROW_SLACK = 1
+BOTS = ("Ada", "Brick")
+#: The page draws what it was told well within this, once the details are in.
+DRAWN = 30
+
+
+def tinted_rows(image, columns):
+    """The runs of the window's rows, top and bottom, over which the columns are tinted against the gap."""
+    runs, top = [], None
+    for y in range(image.height):
+        gap = image.getpixel((on_window((GAP, 0))[0], y))
+        steps = sorted(image.getpixel((on_window((x, 0))[0], y)) - gap for x in columns)
+        if steps[len(steps) // 2] >= TINT_STEP:
+            top = y if top is None else top
+        elif top is not None:
+            runs.append((top, y))
+            top = None
+    return runs
+
+
+def shows_a_name(image, top, bottom):
+    left, right = on_window((PLAYER_NAMES.start, 0))[0], on_window((PLAYER_NAMES.stop, 0))[0]
+    return sum(1 for pixel in image.crop((left, top, right, bottom)).getdata() if pixel >= TEXT_GREY) >= NAME_PIXELS
+
+
+def shows_both_players(display):
+    """The first player's row is tinted and as tall as a rule's beside it, and the second lies under it; each has a
+    name."""
+    image = display.grab().convert("L")
+    players = tinted_rows(image, PLAYERS_TINT)
+    if not players:
+        return False
+    top, bottom = players[0]
+    beside = [(rule_top, rule_bottom) for rule_top, rule_bottom in tinted_rows(image, RULES_TINT)
+              if abs(rule_top - top) <= ROW_SLACK and abs(rule_bottom - bottom) <= ROW_SLACK]
+    next_bottom = bottom + (bottom - top)
+    return bool(beside) and shows_a_name(image, top, bottom) and shows_a_name(image, bottom, next_bottom)
+
+
+@needs_browser
+def test_the_details_of_a_server_show_a_row_for_each_of_its_players(start_engine, display, tmp_path):
+    port = wait_until(lan_port, "a free port among those that a client scans")
+    server = start_engine("zarn_ded", "map atrium ffa", port=port, cvars={"net_ip": "0.0.0.0"})
+    server.expect(r"^AAS initialized\.$")
+    for bot in BOTS:
+        server.send(f"addbot {bot} 1")
+    wait_until(lambda: all(bot in server.run("status") for bot in BOTS), "the bots on the server")
+    client = start_client(start_engine, display, sample_menus_folder(tmp_path / "base", NATIVE))
+    client.run("web_showBrowser servers")
+    wait_until(lambda: listed_ids(client, port), "the server in the list", TIMEOUT)
+
+    click(display, server_row(client, port))
+    # The row clicked is this server's when the page asks this port for its players and rules.
+    details = rf"servers\.%s\.\d+_{port}\.%s"
+    wait_until(lambda: all(re.search(details % (query, "end"), client.output) for query in ("players", "rules")),
+               "the server's details", TIMEOUT)
+    assert len(re.findall(details % ("players", "response"), client.output)) == len(BOTS), client.output[-3000:]
+    try:
+        wait_until(lambda: shows_both_players(display), "both players' rows on the page", DRAWN)
+    finally:
+        display.grab().save(tmp_path / "server-details.png")
