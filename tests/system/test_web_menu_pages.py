@@ -91,6 +91,8 @@ def red_pixels(display):
 #: small type has only a few pixels that are fully red, the rest blended into the background.
 ANSWER_LETTERS = 120
 ANSWER_PIXELS = 200
+#: The page's event that it is on screen and has the keys; a key typed before it goes to the engine instead.
+PAGE_HAS_THE_KEYS = re.compile(r'WebUI event #\d+ cvar\.web_browserActive \{"name":"web_browserActive","value":"1"')
 
 
 @needs_browser
@@ -98,6 +100,7 @@ def test_a_command_typed_on_the_console_page_shows_its_answer_there(start_engine
     client = start_client(start_engine, display, sample_menus_folder(tmp_path / "base", NATIVE))
     client.run("web_showBrowser console")
     wait_until(lambda: "bz=1" in client.run("web_status"), "the page's bridge", TIMEOUT)
+    wait_until(lambda: PAGE_HAS_THE_KEYS.search(client.output), "the page to have the keys", TIMEOUT)
     assert red_pixels(display) == 0
 
     click(display, COMMAND_LINE)

@@ -10,6 +10,8 @@ import time
 
 #: Generous, because the machine may be busy; a passing test never waits this long.
 TIMEOUT = 120
+#: How long a program that has closed its output may take to end.
+CLOSING_TIME = 5
 SANITIZER_REPORT = re.compile(r"ERROR: \w+Sanitizer|runtime error:")
 
 
@@ -56,9 +58,19 @@ class Program:
         with self._changed:
             self._changed.wait_for(lambda: self._ended or expression.search(self.output, self._seen), timeout)
             match = expression.search(self.output, self._seen)
-        assert match, f"{self.name} never printed {pattern!r}; it ended with:\n{self.output[-3000:]}"
+        assert match, f"{self.name} never printed {pattern!r}; {self._how_it_stands(timeout)}:\n{self.output[-3000:]}"
         self._seen = match.end()
         return match
+
+    def _how_it_stands(self, timeout):
+        """Whether the program had ended, which a wait that gave up cannot tell from the output alone."""
+        if self._ended:
+            try:
+                code = self.process.wait(CLOSING_TIME)
+            except subprocess.TimeoutExpired:
+                code = "not yet known"
+            return f"it closed its output, with exit code {code}, ending with"
+        return f"it was still running after {timeout} s, its output ending with"
 
     def send(self, line):
         self.process.stdin.write(line.encode("latin-1") + b"\n")
