@@ -325,9 +325,11 @@ MACHINE_LAMP = ('{"version": 1, "lights": [{"name": "lamp", "type": "point", "or
 BAR_VIEW = "setviewpos 1344 96 40 90"
 #: Game time all but stands still, so that one pose of the movers is traced with and without the dynamic set.
 STILL = "timescale 0.0001"
-#: A short while of game time: the bar turns some tens of degrees at its 45 a second, far from a half turn, after
-#: which it would look the same.
-TURN = f"timescale 0.1; wait 10; {STILL}"
+#: A short while of game time, the same on any machine: each of these frames counts as 50 ms of game time however
+#: long it took to draw, so the bar turns some 27 degrees at its 45 a second, far from a half turn, after which it
+#: would look the same.
+TURN_FRAMES = 12
+TURN = f"fixedtime 50; wait {TURN_FRAMES}; fixedtime 0; {STILL}"
 #: Where the bar is seen, in percent of the picture; the pendulum, above, is out of it.
 BAR_AREA = (30, 45, 75, 66)
 #: Above the noise of single traced frames: the bar's stripes against the wall behind it.
