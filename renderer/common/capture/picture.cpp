@@ -4,15 +4,12 @@
 
 #include "base/bytes/byte_writer.h"
 #include "renderer/common/backend.h"
+#include "renderer/common/images/image_file.h"
 
 namespace {
 
 constexpr uint16_t kBitsPerPixel = 8 * kPicturePixelBytes;
 constexpr unsigned kRowAlignment = 4;
-
-constexpr uint8_t kTgaTrueColor = 2;
-/// The colour map's description and the origin.
-constexpr size_t kTgaUnusedFields = 9;
 
 /// Where the fields of a bitmap's headers start; all are little-endian.
 enum BmpField : int {
@@ -73,12 +70,7 @@ void R_CopyAsBgrRows(ByteSpan pixels, int width, size_t rowBytes, uint8_t* out) 
 
 std::vector<uint8_t> R_EncodeTga(const Picture& picture) {
     ByteWriter header;
-    header.U16(0);  // Neither a name nor a colour map.
-    header.U8(kTgaTrueColor);
-    header.Zeros(kTgaUnusedFields);
-    header.U16(static_cast<uint16_t>(picture.width));
-    header.U16(static_cast<uint16_t>(picture.height));
-    header.U16(kBitsPerPixel);
+    R_WriteTgaHeader(header, picture.width, picture.height, kBitsPerPixel);
     return WithRows(header, picture, picture.width * kPicturePixelBytes);
 }
 

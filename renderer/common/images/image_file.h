@@ -5,6 +5,7 @@
 
 #include "abi/renderer/renderer_api.h"
 #include "base/bytes/byte_reader.h"
+#include "base/bytes/byte_writer.h"
 #include "base/host.h"
 #include "base/math/color.h"
 
@@ -48,3 +49,5 @@ DecodedImage R_LoadWAL(const char* path);
 bool WritePNGScreenshot(const char* path, int width, int height, ByteSpan pixels, int padding);
 /// A whole file of 32 bits a pixel.
 std::vector<uint8_t> R_EncodeTgaWithAlpha(const DecodedImage& image);
+/// The header of an uncompressed true-colour file whose rows, bottom row first, follow it.
+void R_WriteTgaHeader(ByteWriter& out, int width, int height, int bitsPerPixel);

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kShadowUnits = 3;
 constexpr float kMaxReceiverBias = 64;
 constexpr float kShortestSpotRange = 64;
 constexpr float kDefaultSpotCone = 75;
@@ -118,7 +117,7 @@ const SpotShadowRecord* R_FindSpotShadowPlan(const ShadowPlan& plan, const Dynam
 bool R_SpotShadowParams(const DynamicLight& light, const SpotShadowRecord& record, DlightShadowVectors& out) {
     const ShadowPlan& plan = backEnd.shadows;
     const PublishedAtlas& atlas = plan.spots.published;
-    if (display.config.textureUnitCount < kShadowUnits || !light.linear || record.tile.width <= 0) return false;
+    if (display.config.textureUnitCount < kDlightShadowUnits || !light.linear || record.tile.width <= 0) return false;
     if (record.range <= 0 || !r_spotShadows->integer || !plan.valid || !atlas.ready || !ViewSamplesShadows()) {
         return false;
     }
@@ -148,7 +147,7 @@ bool R_DlightShadowParams(const DynamicLight& light, DlightShadowVectors& out) {
         return lookup.shadowed;
     }
     out = {};
-    bool shadowed = display.config.textureUnitCount >= kShadowUnits && CubeShadow(light, out);
+    bool shadowed = display.config.textureUnitCount >= kDlightShadowUnits && CubeShadow(light, out);
     if (!shadowed) {
         out = {};
         const SpotShadowRecord* record = R_FindSpotShadowPlan(plan, light);

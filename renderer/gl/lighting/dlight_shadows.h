@@ -9,6 +9,10 @@
 
 // Where the shadow of a per-pixel light is read: a light's six faces in the cube atlas, or a spot light's tile.
 
+/// The texture unit that a light program reads its shadow atlas from, and so the units that a shadowed light needs.
+constexpr int kDlightShadowUnit = 2;
+constexpr int kDlightShadowUnits = kDlightShadowUnit + 1;
+
 /// The four vectors that the light programs take.
 struct DlightShadowVectors {
     Vec4 atlas;   ///< One over the atlas's width and height, the strength and the receiver's bias.

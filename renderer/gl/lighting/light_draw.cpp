@@ -22,8 +22,6 @@
 namespace {
 
 constexpr int kFogUnit = 1;
-constexpr int kShadowUnit = 2;
-constexpr int kShadowUnits = 3;
 constexpr float kMaxCasterNormalBias = 8;
 constexpr float kShortestSegment = 0.0001f;
 constexpr uint32_t kAddLight = GLS_SRCBLEND_ONE | GLS_DSTBLEND_ONE | GLS_DEPTHFUNC_EQUAL;
@@ -54,8 +52,8 @@ void BindFogImage() {
 
 /// A spot light's tile is bound even for a light without a shadow of its own, for GLx to find.
 void BindSpotAtlasForPlan(const DynamicLight& light) {
-    if (display.config.textureUnitCount >= kShadowUnits && R_FindSpotShadowPlan(backEnd.shadows, light)) {
-        RB_BindSpotShadowAtlas(kShadowUnit);
+    if (display.config.textureUnitCount >= kDlightShadowUnits && R_FindSpotShadowPlan(backEnd.shadows, light)) {
+        RB_BindSpotShadowAtlas(kDlightShadowUnit);
     }
 }
 
@@ -91,7 +89,7 @@ void RB_BindARBLightProgram(const ShaderPass& stage) {
     if (shadowed) {
         const auto [first, second] = R_DlightShadowFilter();
         RB_SetFragmentLocal(10, {first, second, 0, 0});
-        RB_BindDlightShadowAtlas(kShadowUnit);
+        RB_BindDlightShadowAtlas(kDlightShadowUnit);
     } else {
         RB_SetFragmentLocal(10, {});
         BindSpotAtlasForPlan(light);
@@ -165,7 +163,8 @@ bool RB_BindDlightProgram(const ShaderPass& stage) {
     if (shadowed) {
         uniforms.shadow = {shadow.atlas, shadow.tile, shadow.cone, shadow.filter};
         constexpr float kSpotMark = 0.5f;
-        shadow.filter.z > kSpotMark ? RB_BindSpotShadowAtlas(kShadowUnit) : RB_BindDlightShadowAtlas(kShadowUnit);
+        shadow.filter.z > kSpotMark ? RB_BindSpotShadowAtlas(kDlightShadowUnit)
+                                    : RB_BindDlightShadowAtlas(kDlightShadowUnit);
     } else if (backEnd.shadows.spots.published.ready) {
         BindSpotAtlasForPlan(light);
     }

@@ -142,22 +142,28 @@ void BuildLiquidPrograms(ProgramText& text) {
     if (!ready) R_Warn("...per-fragment liquid programs unavailable; enhanced liquids use the projective fallback\n");
 }
 
+/// A program that only a setting asks for. Without it the setting does nothing until the renderer starts again.
+struct OptionalProgram {
+    CvarRecord* const* wanted;
+    ArbProgram slot;
+    const char* const* text;
+    bool ArbProgramStatus::*ready;
+    const char* warning;
+};
+
+const OptionalProgram kOptionalPrograms[] = {
+    {&r_globalFog, ARBP_GLOBAL_FOG_FP, &kGlobalFogFragmentText, &ArbProgramStatus::globalFogProgramReady,
+     "WARNING: optional global fog program unavailable; r_globalFog is disabled for this renderer session\n"},
+    {&r_underwater, ARBP_UNDERWATER_FP, &kUnderwaterFragmentText, &ArbProgramStatus::underwaterProgramReady,
+     "WARNING: optional underwater view program unavailable; r_underwater is disabled for this renderer session\n"},
+};
+
 void BuildComposites() {
-    if (r_globalFog->integer) {
-        set.status.globalFogProgramReady =
-            Compile(ARBP_GLOBAL_FOG_FP, ArbProgramKind::kFragment, kGlobalFogFragmentText);
-        if (!set.status.globalFogProgramReady) {
-            R_Warn("WARNING: optional global fog program unavailable; r_globalFog is disabled for this renderer "
-                   "session\n");
-        }
-    }
-    if (r_underwater->integer) {
-        set.status.underwaterProgramReady =
-            Compile(ARBP_UNDERWATER_FP, ArbProgramKind::kFragment, kUnderwaterFragmentText);
-        if (!set.status.underwaterProgramReady) {
-            R_Warn("WARNING: optional underwater view program unavailable; r_underwater is disabled for this "
-                   "renderer session\n");
-        }
+    for (const OptionalProgram& program : kOptionalPrograms) {
+        if (!(*program.wanted)->integer) continue;
+        bool& ready = set.status.*program.ready;
+        ready = Compile(program.slot, ArbProgramKind::kFragment, *program.text);
+        if (!ready) R_Warn("%s", program.warning);
     }
 }
 

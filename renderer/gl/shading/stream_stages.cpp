@@ -119,6 +119,21 @@ bool DrawFromBlock(const StreamBlock& block, size_t indexPart, GLxStreamDraw& dr
                                       lightMask);
 }
 
+/// False, with the draw counted, when the block could not be written or the material renderer has no program for the
+/// stage; otherwise the stage's program, under the material renderer, is bound.
+bool StartBlockDraw(const StreamBlock& block, bool material, const GLxStageDescription& description,
+                    const GLxStreamDraw& draw) {
+    if (!block) {
+        GLX_RecordStreamDraw(draw);
+        return false;
+    }
+    if (!material) return true;
+    RB_DisableARBPrograms();
+    if (GLX_DrawMaterialStage(description)) return true;
+    GLX_RecordStreamDraw(draw);
+    return Skip(GLxStreamSkip::kNoProgram);
+}
+
 }  // namespace
 
 GLxStageDescription RB_SettledStageDescription(const ShaderPass& stage) {
@@ -226,18 +241,8 @@ bool RB_StreamDrawStage(const ShaderPass& stage) {
                           .depthFragment = stage.depthFragment,
                           .stageFlags = flags,
                           .drawClass = RB_DrawClassBits(flags)};
-    if (!block) {
-        GLX_RecordStreamDraw(draw);
-        return false;
-    }
     const bool material = GLX_MaterialRendererActive();
-    if (material) {
-        RB_DisableARBPrograms();
-        if (!GLX_DrawMaterialStage(description)) {
-            GLX_RecordStreamDraw(draw);
-            return Skip(GLxStreamSkip::kNoProgram);
-        }
-    }
+    if (!StartBlockDraw(block, material, description, draw)) return false;
     block.Bind();
     GL_SetClientArrays(0, kColorArray | kTexCoordArray);
     GL_VertexPointer(3, GL_FLOAT, sizeof(Vec4), block.At(0));
@@ -277,18 +282,8 @@ bool RB_StreamDrawFogPass() {
                           .indexBytes = static_cast<int>(indexes.size_bytes()),
                           .fog = true,
                           .drawClass = RB_DrawClassBits(0)};
-    if (!block) {
-        GLX_RecordStreamDraw(draw);
-        return false;
-    }
     const bool material = GLX_MaterialRendererActive();
-    if (material) {
-        RB_DisableARBPrograms();
-        if (!GLX_DrawMaterialStage({.stateBits = RB_FogPassState(), .fogPass = true})) {
-            GLX_RecordStreamDraw(draw);
-            return Skip(GLxStreamSkip::kNoProgram);
-        }
-    }
+    if (!StartBlockDraw(block, material, {.stateBits = RB_FogPassState(), .fogPass = true}, draw)) return false;
     block.Bind();
     GL_SetClientArrays(1, kNoArrays);
     GL_SetClientArrays(0, kColorArray | kTexCoordArray);

@@ -18,6 +18,30 @@ struct LegacyLightCounters {
 
 int64_t Pixels(int width, int height) { return int64_t{width} * height; }
 
+/// The lines that the frame and the detail reports share. The detail report puts a colon after a line's heading; the
+/// frame report does not.
+constexpr const char* kFrameLead = "glx: dlight";
+constexpr const char* kFrameColon = "";
+constexpr const char* kDetailLead = "  dlight";
+constexpr const char* kDetailColon = ":";
+
+void PrintStateLine(const char* lead, const char* colon) {
+    using enum GLxDlightCounter;
+    const auto& state = legacy.state;
+    R_Print("%s state%s legacy passes %u, texture binds %u, fog textures %u, shadow textures %u/%u, shadow fbo %u/%u, "
+            "state changes %u\n",
+            lead, colon, state[kLegacyPass], state[kTextureBind], state[kFogTexture], state[kShadowTextureBound],
+            state[kShadowTextureUnbound], state[kShadowTargetBind], state[kShadowTargetRestore], state[kStateChange]);
+}
+
+void PrintCullAndScissorLines(const char* lead, const char* colon) {
+    R_Print("%s cull%s legacy verts %u, indexes %u\n", lead, colon, legacy.culledVertices, legacy.culledIndexes);
+    R_Print("%s scissor%s active %s, candidates %u, computed %u, applied %u, fallbacks %u, pixels %llu/%llu\n", lead,
+            colon, GLX_DlightScissorRequested() ? "yes" : "no", legacy.scissorCandidates, legacy.scissorComputed,
+            legacy.scissorApplied, legacy.scissorFallbacks, static_cast<unsigned long long>(legacy.areaPixels),
+            static_cast<unsigned long long>(legacy.scissorPixels));
+}
+
 }  // namespace
 
 void GLX_CountDlightBuild(const GLxDlightBuildCounts& counts) {
@@ -52,21 +76,12 @@ void GLX_CountDlightState(GLxDlightCounter counter) {
 }
 
 void GLX_DlightPrintLegacyFrameLines() {
-    using enum GLxDlightCounter;
-    const auto& state = legacy.state;
-    R_Print("glx: dlight state legacy passes %u, texture binds %u, fog textures %u, shadow textures %u/%u, shadow fbo "
-            "%u/%u, state changes %u\n",
-            state[kLegacyPass], state[kTextureBind], state[kFogTexture], state[kShadowTextureBound],
-            state[kShadowTextureUnbound], state[kShadowTargetBind], state[kShadowTargetRestore], state[kStateChange]);
+    PrintStateLine(kFrameLead, kFrameColon);
     R_Print("glx: dlight build legacy lights %u, skipped %u, no-hit %u, verts %u, indexes %u/%u, polygon lights %u, "
             "verts %u, indexes %u\n",
             legacy.lights, legacy.skipped, legacy.withoutHits, legacy.vertices, legacy.indexesIn, legacy.indexesOut,
             legacy.perPixelLights, legacy.perPixelVertices, legacy.perPixelIndexes);
-    R_Print("glx: dlight cull legacy verts %u, indexes %u\n", legacy.culledVertices, legacy.culledIndexes);
-    R_Print("glx: dlight scissor active %s, candidates %u, computed %u, applied %u, fallbacks %u, pixels %llu/%llu\n",
-            GLX_DlightScissorRequested() ? "yes" : "no", legacy.scissorCandidates, legacy.scissorComputed,
-            legacy.scissorApplied, legacy.scissorFallbacks, static_cast<unsigned long long>(legacy.areaPixels),
-            static_cast<unsigned long long>(legacy.scissorPixels));
+    PrintCullAndScissorLines(kFrameLead, kFrameColon);
     const GLxProjectedFrame& frame = GLX_ProjectedFrameFigures();
     R_Print("glx: dlight projected lists sources %u, lights %u, dropped %u, notes %u, complete %u, dropped lists %u, "
             "misses %u, packets %u/%u lights, bindings world %u dynamic %u, programmable %u, fallback %u\n",
@@ -92,19 +107,10 @@ void GLX_DlightPrintLegacyStatus() {
 }
 
 void GLX_DlightPrintLegacyDetail() {
-    using enum GLxDlightCounter;
-    const auto& state = legacy.state;
-    R_Print("  dlight state: legacy passes %u, texture binds %u, fog textures %u, shadow textures %u/%u, shadow fbo "
-            "%u/%u, state changes %u\n",
-            state[kLegacyPass], state[kTextureBind], state[kFogTexture], state[kShadowTextureBound],
-            state[kShadowTextureUnbound], state[kShadowTargetBind], state[kShadowTargetRestore], state[kStateChange]);
+    PrintStateLine(kDetailLead, kDetailColon);
     R_Print("  dlight build: legacy lights %u/%u skipped, no-hit %u, verts %u, indexes %u/%u, pm passes %u, pm "
             "verts/indexes %u/%u\n",
             legacy.lights, legacy.skipped, legacy.withoutHits, legacy.vertices, legacy.indexesIn, legacy.indexesOut,
             legacy.perPixelLights, legacy.perPixelVertices, legacy.perPixelIndexes);
-    R_Print("  dlight cull: legacy verts %u, indexes %u\n", legacy.culledVertices, legacy.culledIndexes);
-    R_Print("  dlight scissor: active %s, candidates %u, computed %u, applied %u, fallbacks %u, pixels %llu/%llu\n",
-            GLX_DlightScissorRequested() ? "yes" : "no", legacy.scissorCandidates, legacy.scissorComputed,
-            legacy.scissorApplied, legacy.scissorFallbacks, static_cast<unsigned long long>(legacy.areaPixels),
-            static_cast<unsigned long long>(legacy.scissorPixels));
+    PrintCullAndScissorLines(kDetailLead, kDetailColon);
 }

@@ -14,21 +14,18 @@ constexpr uint32_t kLastModifierCombine = 4;
 constexpr const char* kModeNames[kGLxMaterialModes] = {"single",        "multi-modulate", "multi-add",
                                                        "multi-replace", "multi-decal",    "fog"};
 
-struct FeatureName {
+/// The words for one bit of a mask.
+struct BitWords {
     uint32_t bit;
-    const char* name;
+    const char* words;
 };
-constexpr FeatureName kFeatureNames[] = {
+constexpr BitWords kFeatureNames[] = {
     {kGLxFeatureTexmod, "texmod"},
     {kGLxFeatureEnvironment, "environment"},
     {kGLxFeatureDepthFragment, "depth-fragment"},
 };
 
-struct ReasonText {
-    uint32_t bit;
-    const char* text;
-};
-constexpr ReasonText kReasonTexts[] = {
+constexpr BitWords kReasonTexts[] = {
     {kGLxReasonInvalidPlan, "invalid material IR"},
     {kGLxReasonCombine, "invalid multitexture combine"},
     {kGLxReasonFeatureSet, "unsupported material feature set"},

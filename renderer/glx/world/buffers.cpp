@@ -61,6 +61,19 @@ void ForgetIndirectState() {
     indirect.ready = false;
 }
 
+/// One of the arena's buffers, when the arena draws and is ready; 0, after counting a skip when it is not ready,
+/// otherwise.
+GLuint ArenaBufferToDraw(uint32_t& binds, GLuint buffer) {
+    GLxArena& arena = world.arena;
+    if (!GLX_WorldSwitch(glxWorldCvars.arenaDraw)) return 0;
+    if (!arena.ready) {
+        GLX_Add(arena.drawSkips, 1);
+        return 0;
+    }
+    GLX_Add(binds, 1);
+    return buffer;
+}
+
 }  // namespace
 
 bool GLX_StaticWorldHasBufferFunctions() { return glx.HasBuffers() && gl.GetIntegerv && gl.GetError; }
@@ -175,23 +188,7 @@ void GLX_StaticWorldBuildIndirectBuffer(bool drawIndirectCapable) {
 }
 
 GLuint GLX_StaticWorldVertexArenaBuffer() {
-    GLxArena& arena = world.arena;
-    if (!GLX_WorldSwitch(glxWorldCvars.arenaDraw)) return 0;
-    if (!arena.ready) {
-        GLX_Add(arena.drawSkips, 1);
-        return 0;
-    }
-    GLX_Add(arena.vertexBinds, 1);
-    return arena.vertexBuffer;
+    return ArenaBufferToDraw(world.arena.vertexBinds, world.arena.vertexBuffer);
 }
 
-GLuint GLX_StaticWorldIndexArenaBuffer() {
-    GLxArena& arena = world.arena;
-    if (!GLX_WorldSwitch(glxWorldCvars.arenaDraw)) return 0;
-    if (!arena.ready) {
-        GLX_Add(arena.drawSkips, 1);
-        return 0;
-    }
-    GLX_Add(arena.indexBinds, 1);
-    return arena.indexBuffer;
-}
+GLuint GLX_StaticWorldIndexArenaBuffer() { return ArenaBufferToDraw(world.arena.indexBinds, world.arena.indexBuffer); }

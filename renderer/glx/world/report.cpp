@@ -135,10 +135,42 @@ void PrintMultiDrawLines() {
             packets.largestSegments);
 }
 
-void PrintIndirectLines() {
+/// The indirect lines that the status and the frame reports share. The status report puts a colon after a line's
+/// heading; the frame report does not.
+constexpr const char* kIndirectLead = "  static world GLx multidraw indirect ";
+constexpr const char* kStatusColon = ": ";
+constexpr const char* kFrameLead = "glx: static MDI ";
+constexpr const char* kFrameColon = " ";
+
+void PrintLastReject(const char* lead, const char* colon) {
+    const auto& mdi = counted.mdi;
+    R_Print("%slast reject%s%s, %u runs, %u indexes, command %i\n", lead, colon,
+            GLX_StaticWorldRejectName(mdi.lastReject), mdi.lastRejectRuns, mdi.lastRejectIndexes,
+            mdi.lastRejectCommand);
+}
+
+void PrintSpanLines(const char* lead, const char* colon) {
     const auto& mdi = counted.mdi;
     const auto& outer = counted.outerSpans;
     const auto& spans = counted.commandSpans;
+    R_Print("%sspan shape%slast %u segments, %u mdi runs, %u fallback runs, %u singles; largest %u segments\n", lead,
+            colon, outer.lastSegments, outer.lastMdiRuns, outer.lastFallbackRuns, outer.lastSingles,
+            outer.largestSegments);
+    R_Print("%scommand spans%sattempts %u, batches %u, mdi runs %u, fallback runs %u, singleton draws %u/%u indirect, "
+            "singleton blocks %u\n",
+            lead, colon, spans.attempts, spans.batches, spans.mdiRuns, spans.fallbackRuns, spans.singletonDraws,
+            spans.indirectSingletonDraws, spans.singletonBlocks);
+    R_Print("%scommand span shape%slast %u segments, %u mdi runs, %u fallback runs, %u singleton draws; largest %u "
+            "segments\n",
+            lead, colon, spans.lastSegments, spans.lastMdiRuns, spans.lastFallbackRuns, spans.lastSingletonDraws,
+            spans.largestSegments);
+    R_Print("%sreasons%sunsupported %u, short %u, nonmanifest %u, missing-command %u, noncontiguous %u\n", lead, colon,
+            mdi.unsupported, mdi.shortBatches, mdi.nonManifest, mdi.missingCommands, mdi.noncontiguous);
+}
+
+void PrintIndirectLines() {
+    const auto& mdi = counted.mdi;
+    const auto& outer = counted.outerSpans;
     const GLxIndirectBuffers& indirect = world.indirect;
     R_Print("  static world GLx multidraw indirect: %s, %u/%u calls, %u runs, %u indexes, fallbacks %u, skips %u, "
             "errors %u, largest %u\n",
@@ -153,27 +185,12 @@ void PrintIndirectLines() {
             mdi.staticCalls, YesNo(cvars.multiDrawIndirectCompact), mdi.compactCalls, mdi.compactUploads,
             mdi.subDataUploads, mdi.orphans, mdi.grows, mdi.uploadBytes, mdi.failures, indirect.compactUsed,
             indirect.compactAllocated);
-    R_Print("  static world GLx multidraw indirect last reject: %s, %u runs, %u indexes, command %i\n",
-            GLX_StaticWorldRejectName(mdi.lastReject), mdi.lastRejectRuns, mdi.lastRejectIndexes,
-            mdi.lastRejectCommand);
+    PrintLastReject(kIndirectLead, kStatusColon);
     R_Print("  static world GLx multidraw indirect spans: %s, attempts %u, batches %u, mdi runs %u, fallback runs %u, "
             "singles %u, single draws %u/%u indirect\n",
             YesNo(cvars.multiDrawIndirectSpans), outer.attempts, outer.batches, outer.mdiRuns, outer.fallbackRuns,
             outer.singles, outer.singleDraws, outer.indirectSingleDraws);
-    R_Print("  static world GLx multidraw indirect span shape: last %u segments, %u mdi runs, %u fallback runs, %u "
-            "singles; largest %u segments\n",
-            outer.lastSegments, outer.lastMdiRuns, outer.lastFallbackRuns, outer.lastSingles, outer.largestSegments);
-    R_Print("  static world GLx multidraw indirect command spans: attempts %u, batches %u, mdi runs %u, fallback runs "
-            "%u, singleton draws %u/%u indirect, singleton blocks %u\n",
-            spans.attempts, spans.batches, spans.mdiRuns, spans.fallbackRuns, spans.singletonDraws,
-            spans.indirectSingletonDraws, spans.singletonBlocks);
-    R_Print("  static world GLx multidraw indirect command span shape: last %u segments, %u mdi runs, %u fallback "
-            "runs, %u singleton draws; largest %u segments\n",
-            spans.lastSegments, spans.lastMdiRuns, spans.lastFallbackRuns, spans.lastSingletonDraws,
-            spans.largestSegments);
-    R_Print("  static world GLx multidraw indirect reasons: unsupported %u, short %u, nonmanifest %u, missing-command "
-            "%u, noncontiguous %u\n",
-            mdi.unsupported, mdi.shortBatches, mdi.nonManifest, mdi.missingCommands, mdi.noncontiguous);
+    PrintSpanLines(kIndirectLead, kStatusColon);
 }
 
 void PrintQueueLines() {
@@ -397,7 +414,6 @@ void GLX_StaticWorldPrintFrameLines() {
     const auto& filtered = counted.filtered;
     const auto& mdi = counted.mdi;
     const auto& outer = counted.outerSpans;
-    const auto& spans = counted.commandSpans;
     R_Print("glx: static queues %u, last %u items/%u verts/%u indexes, device %u runs/%u indexes, soft %u indexes\n",
             queue.batches, last.items, last.vertices, last.indexes, last.deviceRuns, last.deviceIndexes,
             last.softIndexes);
@@ -437,24 +453,10 @@ void GLX_StaticWorldPrintFrameLines() {
         "glx: static MDI sources static %u, compact %u, uploads %u, orphans %u, grows %u, upload bytes %u, failures "
         "%u\n",
         mdi.staticCalls, mdi.compactCalls, mdi.compactUploads, mdi.orphans, mdi.grows, mdi.uploadBytes, mdi.failures);
-    R_Print("glx: static MDI last reject %s, %u runs, %u indexes, command %i\n",
-            GLX_StaticWorldRejectName(mdi.lastReject), mdi.lastRejectRuns, mdi.lastRejectIndexes,
-            mdi.lastRejectCommand);
+    PrintLastReject(kFrameLead, kFrameColon);
     R_Print("glx: static MDI spans attempts %u, batches %u, mdi runs %u, fallback runs %u, singles %u, single draws "
             "%u/%u indirect\n",
             outer.attempts, outer.batches, outer.mdiRuns, outer.fallbackRuns, outer.singles, outer.singleDraws,
             outer.indirectSingleDraws);
-    R_Print("glx: static MDI span shape last %u segments, %u mdi runs, %u fallback runs, %u singles; largest %u "
-            "segments\n",
-            outer.lastSegments, outer.lastMdiRuns, outer.lastFallbackRuns, outer.lastSingles, outer.largestSegments);
-    R_Print("glx: static MDI command spans attempts %u, batches %u, mdi runs %u, fallback runs %u, singleton draws "
-            "%u/%u indirect, singleton blocks %u\n",
-            spans.attempts, spans.batches, spans.mdiRuns, spans.fallbackRuns, spans.singletonDraws,
-            spans.indirectSingletonDraws, spans.singletonBlocks);
-    R_Print("glx: static MDI command span shape last %u segments, %u mdi runs, %u fallback runs, %u singleton draws; "
-            "largest %u segments\n",
-            spans.lastSegments, spans.lastMdiRuns, spans.lastFallbackRuns, spans.lastSingletonDraws,
-            spans.largestSegments);
-    R_Print("glx: static MDI reasons unsupported %u, short %u, nonmanifest %u, missing-command %u, noncontiguous %u\n",
-            mdi.unsupported, mdi.shortBatches, mdi.nonManifest, mdi.missingCommands, mdi.noncontiguous);
+    PrintSpanLines(kFrameLead, kFrameColon);
 }

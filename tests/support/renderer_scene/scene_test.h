@@ -26,6 +26,14 @@ protected:
     }
     static void Add(const refEntity& entity) { RE_AddRefEntityToScene(&entity, false); }
 
+    /// A sky whose shader carries a sun, high above a floor named "floor" that reaches 500 units each way.
+    void AddSunlitFloor() {
+        ShaderNamed("sky").sun = {true, {1, 1, 0}, Normalized({1, 2, 3}), {}, 100};
+        ShaderNamed("sky").surfaceFlags = kSurfaceSky;
+        map.AddFace("sky", {0, 0, 1000}, {10, 0, 0}, {0, -10, 0});
+        map.AddFloor("floor", {}, 500);
+    }
+
     static int CountSurfaces(const DynamicLight& light, SurfaceUse use) {
         int count = 0;
         for (const LitSurface* entry = light.firstSurface; entry; entry = entry->next) count += entry->use == use;

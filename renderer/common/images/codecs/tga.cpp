@@ -110,15 +110,19 @@ DecodedImage DecodeTga(ByteSpan file, const char* path) {
 
 DecodedImage LoadTGA(const char* path) { return R_DecodeImageFile(path, DecodeTga); }
 
-std::vector<uint8_t> R_EncodeTgaWithAlpha(const DecodedImage& image) {
-    ByteWriter out;
+void R_WriteTgaHeader(ByteWriter& out, int width, int height, int bitsPerPixel) {
     out.U16(0);  // Neither a comment nor a colour map.
     out.U8(kTrueColor);
     out.Zeros(kUnusedHeaderBytes);
-    out.U16(static_cast<uint16_t>(image.width));
-    out.U16(static_cast<uint16_t>(image.height));
-    out.U8(kRgbaBits);
-    out.U8(0);
+    out.U16(static_cast<uint16_t>(width));
+    out.U16(static_cast<uint16_t>(height));
+    out.U8(static_cast<uint8_t>(bitsPerPixel));
+    out.U8(0);  // Rows from the bottom up, and no alpha bits counted.
+}
+
+std::vector<uint8_t> R_EncodeTgaWithAlpha(const DecodedImage& image) {
+    ByteWriter out;
+    R_WriteTgaHeader(out, image.width, image.height, kRgbaBits);
     for (int y = image.height - 1; y >= 0; --y) {
         for (const ByteColor pixel : std::span(image.pixels).subspan(y * image.width, image.width)) {
             for (const uint8_t channel : {pixel.b, pixel.g, pixel.r, pixel.a}) out.U8(channel);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "renderer/common/capture/screenshot.h"
 #include "renderer/common/commands/back_end_state.h"
@@ -64,4 +66,19 @@ struct Md3Triangle : Md3Surface {
     std::array<Bounds, 1> box{};
     std::array<uint16_t, 3> triangle = {0, 1, 2};
     std::array<Vec2, 3> coords{};
+};
+
+/// A world triangle soup that holds its own vertices and indexes. Its spans point into it, so it is not copied.
+struct OwnedTriangles : TriangleSurface {
+    OwnedTriangles(std::vector<BspVertex> vertexList, std::vector<uint32_t> indexList)
+        : points(std::move(vertexList)), triangle(std::move(indexList)) {
+        kind = SK_TRIANGLES;
+        vertices = points;
+        indexes = triangle;
+    }
+    OwnedTriangles(const OwnedTriangles&) = delete;
+    OwnedTriangles& operator=(const OwnedTriangles&) = delete;
+
+    std::vector<BspVertex> points;
+    std::vector<uint32_t> triangle;
 };

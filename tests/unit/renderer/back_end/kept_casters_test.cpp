@@ -14,37 +14,34 @@ namespace {
 constexpr int kEntityNumber = 3;
 
 /// Two triangles whose normals meet a light in different ways: one of them is not unit length, one is missing.
-struct Slab : TriangleSurface {
-    Slab() {
-        points = {{{0, 0, 0}, {}, {}, {0, 0, 1}},
-                  {{40, 0, 0}, {}, {}, {0, 0, 2}},
-                  {{0, 40, 0}, {}, {}, {0.6f, 0, 0.8f}},
-                  {{40, 40, 8}, {}, {}, {0, 0, 0}},
-                  {{80, 0, 4}, {}, {}, {-1, 0, 0}}};
-        triangle = {0, 1, 2, 1, 3, 4};
-        kind = SK_TRIANGLES;
-        vertices = points;
-        indexes = triangle;
-    }
-    std::vector<BspVertex> points;
-    std::vector<uint32_t> triangle;
+struct Slab : OwnedTriangles {
+    Slab()
+        : OwnedTriangles({{{0, 0, 0}, {}, {}, {0, 0, 1}},
+                          {{40, 0, 0}, {}, {}, {0, 0, 2}},
+                          {{0, 40, 0}, {}, {}, {0.6f, 0, 0.8f}},
+                          {{40, 40, 8}, {}, {}, {0, 0, 0}},
+                          {{80, 0, 4}, {}, {}, {-1, 0, 0}}},
+                         {0, 1, 2, 1, 3, 4}) {}
 };
 
 /// A strip of triangles with more vertices than the slab, the last of them short of a whole four.
-struct Strip : TriangleSurface {
+struct Strip : OwnedTriangles {
     static constexpr int kPoints = 13;
-    Strip() {
+    Strip() : OwnedTriangles(Points(), Triangles()) {}
+
+    static std::vector<BspVertex> Points() {
+        std::vector<BspVertex> points;
         for (int i = 0; i < kPoints; ++i) {
             const auto step = static_cast<float>(i);
             points.push_back({{step * 10, (i % 2) * 20.0f, step}, {}, {}, {0.1f * step, 0, 1}});
         }
-        for (uint32_t i = 0; i + 2 < kPoints; ++i) triangle.insert(triangle.end(), {i, i + 1, i + 2});
-        kind = SK_TRIANGLES;
-        vertices = points;
-        indexes = triangle;
+        return points;
     }
-    std::vector<BspVertex> points;
-    std::vector<uint32_t> triangle;
+    static std::vector<uint32_t> Triangles() {
+        std::vector<uint32_t> triangle;
+        for (uint32_t i = 0; i + 2 < kPoints; ++i) triangle.insert(triangle.end(), {i, i + 1, i + 2});
+        return triangle;
+    }
 };
 
 /// Two frames of a strip of triangles, with more vertices than a blend takes at once and a normal in every vertex of

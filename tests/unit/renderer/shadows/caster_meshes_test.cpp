@@ -12,22 +12,20 @@
 namespace {
 
 /// A world triangle whose vertices differ in every value that a lit batch reads.
-struct Patch : TriangleSurface {
-    Patch() {
+struct Patch : OwnedTriangles {
+    static constexpr int kPoints = 5;
+    Patch() : OwnedTriangles(Points(), {0, 1, 2, 2, 1, 3, 3, 4, 2}) {}
+
+    static std::vector<BspVertex> Points() {
+        std::vector<BspVertex> points;
         for (int i = 0; i < kPoints; ++i) {
             const auto step = static_cast<float>(i);
             BspVertex vertex{{step * 8, step * 2, step}, {step / 4, 1 - step / 8}, {step / 16, step / 32}, {0, 0, 1}};
             vertex.color = {static_cast<uint8_t>(10 * i), static_cast<uint8_t>(200 - i), 7, 255};
             points.push_back(vertex);
         }
-        triangle = {0, 1, 2, 2, 1, 3, 3, 4, 2};
-        kind = SK_TRIANGLES;
-        vertices = points;
-        indexes = triangle;
+        return points;
     }
-    static constexpr int kPoints = 5;
-    std::vector<BspVertex> points;
-    std::vector<uint32_t> triangle;
 };
 
 constexpr uint32_t kOnPatch = 1u << 2;

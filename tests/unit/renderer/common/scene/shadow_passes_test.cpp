@@ -17,10 +17,7 @@ constexpr int kCascades = 4;
 class ShadowPasses : public SceneTest {
 protected:
     void SetUp() override {
-        ShaderNamed("sky").sun = {true, {1, 1, 0}, Normalized({1, 2, 3}), {}, 100};
-        ShaderNamed("sky").surfaceFlags = kSurfaceSky;
-        map.AddFace("sky", {0, 0, 1000}, {10, 0, 0}, {0, -10, 0});
-        map.AddFloor("floor", {}, 500);
+        AddSunlitFloor();
         map.AddFace("door", {}, {0, 9, 0}, {0, 0, 9});
         door = map.MakeModelOfLastSurface() + 1;
         Load();

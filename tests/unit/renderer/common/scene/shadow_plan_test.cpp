@@ -9,12 +9,7 @@ constexpr Vec3 kEye = {-1000, -500, 10};
 
 class ShadowPlanning : public SceneTest {
 protected:
-    void SetUp() override {
-        ShaderNamed("sky").sun = {true, {1, 1, 0}, Normalized({1, 2, 3}), {}, 100};
-        ShaderNamed("sky").surfaceFlags = kSurfaceSky;
-        map.AddFace("sky", {0, 0, 1000}, {10, 0, 0}, {0, -10, 0});
-        map.AddFloor("floor", {}, 500);
-    }
+    void SetUp() override { AddSunlitFloor(); }
 };
 
 TEST(ShadowAtlas, TilesShrinkUntilTheyFit) {
