@@ -60,14 +60,7 @@ bool UI_IsSafeInCommand(std::string_view text) {
 }
 
 std::optional<size_t> UI_ReadFile(const char* path, std::span<char> out) {
-    FileHandle file = kNoFile;
-    const auto length = static_cast<size_t>(std::max(UI_SysOpenFile(path, &file, kFileRead), 0));
-    if (file == kNoFile) return std::nullopt;
-    const size_t taken = std::min(length, out.size() - 1);
-    UI_SysReadFile(out.data(), static_cast<int>(taken), file);
-    out[taken] = '\0';
-    UI_SysCloseFile(file);
-    return length;
+    return ReadTextFileThrough(*uiImports, path, out);
 }
 
 bool UI_FileExists(const char* path) { return UI_SysOpenFile(path, nullptr, kFileRead) > 0; }
