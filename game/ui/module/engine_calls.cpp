@@ -63,6 +63,20 @@ std::optional<size_t> UI_ReadFile(const char* path, std::span<char> out) {
     return ReadTextFileThrough(*uiImports, path, out);
 }
 
+bool UI_ReadWholeFile(const char* path, std::span<char> out, const char* kind, const char* missingNote) {
+    const std::optional<size_t> length = UI_ReadFile(path, out);
+    if (!length) {
+        UI_ConsolePrintf("^1%s not found: %s%s\n", kind, path, missingNote);
+        return false;
+    }
+    if (*length >= out.size()) {
+        UI_ConsolePrintf("^1%s too large: %s is %i, max allowed is %i", kind, path, static_cast<int>(*length),
+                         static_cast<int>(out.size()));
+        return false;
+    }
+    return true;
+}
+
 bool UI_FileExists(const char* path) { return UI_SysOpenFile(path, nullptr, kFileRead) > 0; }
 
 FileListing::FileListing(const char* directory, const char* extension, std::span<char> buffer)
