@@ -23,7 +23,7 @@ skill 1
     18 0.20                     // weapon aim skill
     19 0.20                     // weapon aim skill
     20 0.20                     // weapon aim skill
-#include "bots/default_chat.h"
+#include "bots/default_chat.c"
     36 0.10                     // croucher
     37 0.20                     // jumper
     38 0.00                     // weapon jumping
@@ -62,7 +62,7 @@ skill 4
     18 0.60                     // weapon aim skill
     19 0.60                     // weapon aim skill
     20 0.60                     // weapon aim skill
-#include "bots/default_chat.h"
+#include "bots/default_chat.c"
     36 0.20                     // croucher
     37 0.40                     // jumper
     38 0.30                     // weapon jumping
@@ -101,7 +101,7 @@ skill 5
     18 0.90                     // weapon aim skill
     19 0.90                     // weapon aim skill
     20 0.90                     // weapon aim skill
-#include "bots/default_chat.h"
+#include "bots/default_chat.c"
     36 0.30                     // croucher
     37 0.60                     // jumper
     38 0.60                     // weapon jumping
