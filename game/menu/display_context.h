@@ -133,6 +133,27 @@ struct DisplayContext {
     }
 };
 
+/// Fills the callbacks that a host takes as they stand from the engine's import slots of the same names.
+template <typename EngineImports>
+void Menu_TakeEngineServices(DisplayContext& context, const EngineImports& engine) {
+    context.registerShader = engine.RegisterUnmippedShader;
+    context.registerModel = engine.RegisterModel;
+    context.registerFont = engine.RegisterFont;
+    context.registerSound = engine.RegisterSound;
+    context.setColour = engine.SetDrawColour;
+    context.drawPicPixels = engine.DrawPicture;
+    context.modelBounds = engine.ModelBounds;
+    context.clearScene = engine.ClearScene;
+    context.addRefEntity = engine.AddEntity;
+    context.renderScene = engine.RenderView;
+    context.playLocalSound = engine.StartLocalSound;
+    context.startMusic = engine.StartMusic;
+    context.stopMusic = engine.StopMusic;
+    context.cvarString = engine.CvarStringInto;
+    context.readToken = engine.ScriptReadToken;
+    context.sourceLine = engine.ScriptSourceLine;
+}
+
 /// The context must last as long as the module.
 void Menu_BindDisplayContext(DisplayContext* context);
 /// Registers the gradient bar and the pictures of scroll bars, sliders and colour bars. The two hosts draw their

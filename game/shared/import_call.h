@@ -1,7 +1,11 @@
 #pragma once
 
+#include <algorithm>
+#include <optional>
+#include <span>
 #include <string_view>
 
+#include "abi/common/files.h"
 #include "abi/common/limits.h"
 
 // What the game modules build their calls into the engine from.
@@ -30,4 +34,19 @@ EngineText FetchEngineText(Call call, Arguments... arguments) {
     result.text[0] = '\0';
     call(arguments..., result.text, static_cast<int>(sizeof result.text));
     return result;
+}
+
+/// Reads as much of a file as fits in `out` through a module's own file slots, and terminates it. Gives the length of
+/// the whole file, or nothing when it is missing, and `out` is then empty.
+template <typename Imports>
+std::optional<size_t> ReadTextFileThrough(const Imports& engine, const char* path, std::span<char> out) {
+    out[0] = '\0';
+    FileHandle file = kNoFile;
+    const auto length = static_cast<size_t>(std::max(engine.OpenFile(path, &file, kFileRead), 0));
+    if (file == kNoFile) return std::nullopt;
+    const size_t kept = std::min(length, out.size() - 1);
+    if (kept > 0) engine.ReadFromFile(out.data(), static_cast<int>(kept), file);
+    out[kept] = '\0';
+    engine.CloseFile(file);
+    return length;
 }

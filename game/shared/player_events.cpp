@@ -41,15 +41,17 @@ void MoveOneEvent(playerState& player, entityState& entity) {
     sent = B_WrappingAdd(sent, 1);
 }
 
-int32_t PowerupBits(const playerState& player) {
+}  // namespace
+
+static_assert(kPowerupCount <= kPowerupSlots, "every powerup has its slot in a player state");
+
+int32_t BG_PowerupBits(const playerState& player) {
     int32_t bits = 0;
     for (int powerup = 0; powerup < kPowerupCount; ++powerup) {
         if (player.powerups[powerup] != 0) bits |= PowerupBit(powerup);
     }
     return bits;
 }
-
-}  // namespace
 
 void BG_SetPlayerEventObserver(PlayerEventObserver observer) { eventObserver = observer; }
 
@@ -71,7 +73,7 @@ void BG_EntityFromPlayerState(playerState& player, entityState& entity, bool sna
 
     MoveOneEvent(player, entity);
     entity.weapon = player.weapon;
-    entity.powerups = PowerupBits(player);
+    entity.powerups = BG_PowerupBits(player);
     entity.loopSound = player.loopSound;
     entity.generic1 = SkullCount(player.generic1);
 }

@@ -20,6 +20,9 @@ void BG_PushPlayerEvent(int event, int parm, playerState& player, int sourceEnti
 using PlayerEventObserver = void (*)(int event, int parm, const playerState& player, int sourceEntity);
 void BG_SetPlayerEventObserver(PlayerEventObserver observer);
 
+/// The bits of an entity state's `powerups` for what the player holds.
+int32_t BG_PowerupBits(const playerState& player);
+
 /// Fills what the other clients see of a player, and moves at most one waiting event across. `snap` cuts position,
 /// angles and velocity to whole numbers, which travel in fewer bits.
 void BG_EntityFromPlayerState(playerState& player, entityState& entity, bool snap);

@@ -1,253 +1,66 @@
 // What each weapon does, for the bots' aim and choice. Numbers are the game's weapon numbers.
 
-projectileinfo {
-    name "fist"
-    damage 50
-    radius 0.0
-    damagetype 1
-    gravity 0.0
-}
-weaponinfo {
-    number 1
-    name "Gauntlet"
-    projectile "fist"
-    numprojectiles 1
-    speed 0.0
-    hspread 0.0
-    vspread 0.0
-    offset {0.0, 0.0, 0.0}
-}
+// A projectile: its name, damage, radius of splash damage, damage type and how strongly gravity pulls it.
+#define PROJECTILE(NAME, DAMAGE, RADIUS, TYPE, GRAVITY) \
+    projectileinfo { \
+        name NAME \
+        damage DAMAGE \
+        radius RADIUS \
+        damagetype TYPE \
+        gravity GRAVITY \
+    }
 
-projectileinfo {
-    name "bullet"
-    damage 5
-    radius 0.0
-    damagetype 1
-    gravity 0.0
-}
-weaponinfo {
-    number 2
-    name "Machine Gun"
-    projectile "bullet"
-    numprojectiles 1
-    speed 0.0
-    hspread 2.0
-    vspread 2.0
-    offset {0.0, 0.0, 0.0}
-}
+// A weapon that fires one projectile at a time from the eye: its number, name, projectile, speed and spread.
+#define WEAPON(NUMBER, NAME, SHOT, SPEED, HSPREAD, VSPREAD) \
+    weaponinfo { \
+        number NUMBER \
+        name NAME \
+        projectile SHOT \
+        numprojectiles 1 \
+        speed SPEED \
+        hspread HSPREAD \
+        vspread VSPREAD \
+        offset {0.0, 0.0, 0.0} \
+    }
 
-projectileinfo {
-    name "pellet"
-    damage 5
-    radius 0.0
-    damagetype 1
-    gravity 0.0
-}
-weaponinfo {
-    number 3
-    name "Shotgun"
-    projectile "pellet"
-    numprojectiles 1
-    speed 0.0
-    hspread 10.0
-    vspread 10.0
-    offset {0.0, 0.0, 0.0}
-}
+PROJECTILE("fist", 50, 0.0, 1, 0.0)
+WEAPON(1, "Gauntlet", "fist", 0.0, 0.0, 0.0)
 
-projectileinfo {
-    name "grenade"
-    damage 100
-    radius 150.0
-    damagetype 3
-    gravity 1.0
-}
-weaponinfo {
-    number 4
-    name "Grenade Launcher"
-    projectile "grenade"
-    numprojectiles 1
-    speed 700.0
-    hspread 0.0
-    vspread 0.0
-    offset {0.0, 0.0, 0.0}
-}
+PROJECTILE("bullet", 5, 0.0, 1, 0.0)
+WEAPON(2, "Machine Gun", "bullet", 0.0, 2.0, 2.0)
 
-projectileinfo {
-    name "rocket"
-    damage 100
-    radius 120.0
-    damagetype 3
-    gravity 0.0
-}
-weaponinfo {
-    number 5
-    name "Rocket Launcher"
-    projectile "rocket"
-    numprojectiles 1
-    speed 1000.0
-    hspread 0.0
-    vspread 0.0
-    offset {0.0, 0.0, 0.0}
-}
+PROJECTILE("pellet", 5, 0.0, 1, 0.0)
+WEAPON(3, "Shotgun", "pellet", 0.0, 10.0, 10.0)
 
-projectileinfo {
-    name "lightning"
-    damage 8
-    radius 0.0
-    damagetype 1
-    gravity 0.0
-}
-weaponinfo {
-    number 6
-    name "Lightning Gun"
-    projectile "lightning"
-    numprojectiles 1
-    speed 0.0
-    hspread 0.0
-    vspread 0.0
-    offset {0.0, 0.0, 0.0}
-}
+PROJECTILE("grenade", 100, 150.0, 3, 1.0)
+WEAPON(4, "Grenade Launcher", "grenade", 700.0, 0.0, 0.0)
 
-projectileinfo {
-    name "slug"
-    damage 80
-    radius 0.0
-    damagetype 1
-    gravity 0.0
-}
-weaponinfo {
-    number 7
-    name "Railgun"
-    projectile "slug"
-    numprojectiles 1
-    speed 0.0
-    hspread 0.0
-    vspread 0.0
-    offset {0.0, 0.0, 0.0}
-}
+PROJECTILE("rocket", 100, 120.0, 3, 0.0)
+WEAPON(5, "Rocket Launcher", "rocket", 1000.0, 0.0, 0.0)
 
-projectileinfo {
-    name "plasma"
-    damage 20
-    radius 20.0
-    damagetype 3
-    gravity 0.0
-}
-weaponinfo {
-    number 8
-    name "Plasma Gun"
-    projectile "plasma"
-    numprojectiles 1
-    speed 2000.0
-    hspread 0.0
-    vspread 0.0
-    offset {0.0, 0.0, 0.0}
-}
+PROJECTILE("lightning", 8, 0.0, 1, 0.0)
+WEAPON(6, "Lightning Gun", "lightning", 0.0, 0.0, 0.0)
 
-projectileinfo {
-    name "voz"
-    damage 100
-    radius 120.0
-    damagetype 3
-    gravity 0.0
-}
-weaponinfo {
-    number 9
-    name "VOZ"
-    projectile "voz"
-    numprojectiles 1
-    speed 1800.0
-    hspread 0.0
-    vspread 0.0
-    offset {0.0, 0.0, 0.0}
-}
+PROJECTILE("slug", 80, 0.0, 1, 0.0)
+WEAPON(7, "Railgun", "slug", 0.0, 0.0, 0.0)
 
-projectileinfo {
-    name "hook"
-    damage 0
-    radius 0.0
-    damagetype 1
-    gravity 0.0
-}
-weaponinfo {
-    number 10
-    name "Grappling Hook"
-    projectile "hook"
-    numprojectiles 1
-    speed 800.0
-    hspread 0.0
-    vspread 0.0
-    offset {0.0, 0.0, 0.0}
-}
+PROJECTILE("plasma", 20, 20.0, 3, 0.0)
+WEAPON(8, "Plasma Gun", "plasma", 2000.0, 0.0, 0.0)
 
-projectileinfo {
-    name "nail"
-    damage 20
-    radius 0.0
-    damagetype 1
-    gravity 0.0
-}
-weaponinfo {
-    number 11
-    name "Nailgun"
-    projectile "nail"
-    numprojectiles 1
-    speed 1000.0
-    hspread 3.0
-    vspread 3.0
-    offset {0.0, 0.0, 0.0}
-}
+PROJECTILE("voz", 100, 120.0, 3, 0.0)
+WEAPON(9, "VOZ", "voz", 1800.0, 0.0, 0.0)
 
-projectileinfo {
-    name "mine"
-    damage 100
-    radius 150.0
-    damagetype 3
-    gravity 1.0
-}
-weaponinfo {
-    number 12
-    name "Prox Launcher"
-    projectile "mine"
-    numprojectiles 1
-    speed 700.0
-    hspread 0.0
-    vspread 0.0
-    offset {0.0, 0.0, 0.0}
-}
+PROJECTILE("hook", 0, 0.0, 1, 0.0)
+WEAPON(10, "Grappling Hook", "hook", 800.0, 0.0, 0.0)
 
-projectileinfo {
-    name "chainbullet"
-    damage 7
-    radius 0.0
-    damagetype 1
-    gravity 0.0
-}
-weaponinfo {
-    number 13
-    name "Chaingun"
-    projectile "chainbullet"
-    numprojectiles 1
-    speed 0.0
-    hspread 3.0
-    vspread 3.0
-    offset {0.0, 0.0, 0.0}
-}
+PROJECTILE("nail", 20, 0.0, 1, 0.0)
+WEAPON(11, "Nailgun", "nail", 1000.0, 3.0, 3.0)
 
-projectileinfo {
-    name "heavybullet"
-    damage 8
-    radius 0.0
-    damagetype 1
-    gravity 0.0
-}
-weaponinfo {
-    number 14
-    name "Heavy Machinegun"
-    projectile "heavybullet"
-    numprojectiles 1
-    speed 0.0
-    hspread 1.0
-    vspread 1.0
-    offset {0.0, 0.0, 0.0}
-}
+PROJECTILE("mine", 100, 150.0, 3, 1.0)
+WEAPON(12, "Prox Launcher", "mine", 700.0, 0.0, 0.0)
+
+PROJECTILE("chainbullet", 7, 0.0, 1, 0.0)
+WEAPON(13, "Chaingun", "chainbullet", 0.0, 3.0, 3.0)
+
+PROJECTILE("heavybullet", 8, 0.0, 1, 0.0)
+WEAPON(14, "Heavy Machinegun", "heavybullet", 0.0, 1.0, 1.0)

@@ -29,149 +29,151 @@ void EntityInfo(int entity, AreaEntityInfo& info) {
     std::memcpy(&info, &whole, ModuleHasLargeRecords() ? sizeof(whole) : kBasicAreaEntityInfoSize);
 }
 
-void BindFrame(GameImportTable& table, const BotLibExportTable& library) {
-    table.BotLibrarySetVar = library.BotLib_SetVariable;
-    table.BotLibraryGetVar = library.BotLib_VariableText;
-    table.BotLibraryDefine = library.Script_AddGlobalDefine;
-    table.BotLibraryFrame = library.BotStartFrame;
-    table.BotLibraryLoadMap = library.BotLoadMap;
-    table.BotLibraryDebugView = library.DebugViewCall;
+using Imports = GameImportTable;
+using Library = BotLibExportTable;
+
+/// Copies one of the library's functions into its slot of the game's table; the two must have the same type.
+template <auto kSlot, auto kFunction>
+void Bind(Imports& table, const Library& library) {
+    table.*kSlot = library.*kFunction;
 }
 
-void BindAreaWorld(GameImportTable& table, const BotLibExportTable& library) {
-    table.NavAreasInBox = library.AAS_AreasInBox;
-    table.NavAreaDetails = library.AAS_AreaInfo;
-    table.NavReady = library.AAS_DataReady;
-    table.NavPresenceBox = library.AAS_PresenceTypeBoundingBox;
-    table.NavClock = library.AAS_ClockSeconds;
-    table.NavAreaOfPoint = library.AAS_PointAreaNum;
-    table.NavAreaOrdinal = library.AAS_PointAreaOrdinal;
-    table.NavAreasAlongLine = library.AAS_TraceAreas;
-    table.NavContentsAt = library.AAS_ContentsAtPoint;
-    table.NavNextMapEntity = library.AAS_BSPEntityAfter;
-    table.NavEntityKeyText = library.AAS_BSPEntityValue;
-    table.NavEntityKeyVector = library.AAS_BSPEntityVector;
-    table.NavEntityKeyFloat = library.AAS_BSPEntityFloat;
-    table.NavEntityKeyInt = library.AAS_BSPEntityInt;
-    table.NavAreaHasReach = library.AAS_AreaReachability;
-    table.NavTravelTime = library.AAS_GoalTravelTime;
-    table.NavRoutingAreaEnable = library.AAS_EnableRoutingArea;
-    table.NavPredictRoute = library.AAS_WalkRoute;
-    table.NavAlternateRouteGoals = library.AAS_DetourGoals;
-    table.NavInWater = library.AAS_InLiquid;
-    table.NavPredictMove = library.AAS_PredictMove;
-}
+using Binding = void (*)(Imports&, const Library&);
 
-void BindActions(GameImportTable& table, const BotLibExportTable& library) {
-    table.BotInputSay = library.BotAct_Say;
-    table.BotInputSayTeam = library.BotAct_SayTeam;
-    table.BotInputCommand = library.BotAct_Command;
-    table.BotInputAction = library.BotAct_SetActionBits;
-    table.BotInputGesture = library.BotAct_Gesture;
-    table.BotInputTalk = library.BotAct_Talk;
-    table.BotInputAttack = library.BotAct_Attack;
-    table.BotInputUse = library.BotAct_Use;
-    table.BotInputRespawn = library.BotAct_SetFlag0x8;
-    table.BotInputCrouch = library.BotAct_Crouch;
-    table.BotInputUp = library.BotAct_SetFlag0x20;
-    table.BotInputDown = library.BotAct_SetFlag0x100;
-    table.BotInputForward = library.BotAct_Forward;
-    table.BotInputBack = library.BotAct_Back;
-    table.BotInputLeft = library.BotAct_Left;
-    table.BotInputRight = library.BotAct_Right;
-    table.BotInputWeapon = library.BotAct_SelectWeapon;
-    table.BotInputJump = library.BotAct_Jump;
-    table.BotInputDelayedJump = library.BotAct_DelayedJump;
-    table.BotInputMove = library.BotAct_Move;
-    table.BotInputView = library.BotAct_View;
-    table.BotInputIdle = library.IdleActionCall;
-    table.BotInputFetch = library.BotAct_GetInput;
-    table.BotInputClear = library.BotAct_ResetInput;
-}
-
-void BindPersonality(GameImportTable& table, const BotLibExportTable& library) {
-    table.BotCharacterLoad = library.BotChar_Load;
-    table.BotCharacterFree = library.BotChar_Free;
-    table.BotTraitFloat = library.BotChar_Float;
-    table.BotTraitBoundedFloat = library.BotChar_BoundedFloat;
-    table.BotTraitInt = library.BotChar_Int;
-    table.BotTraitBoundedInt = library.BotChar_BoundedInt;
-    table.BotTraitText = library.BotChar_String;
-    table.BotChatStateNew = library.BotChat_NewState;
-    table.BotChatStateFree = library.BotChat_ReleaseState;
-    table.BotConsoleQueue = library.BotChat_QueueConsoleLine;
-    table.BotConsoleRemove = library.BotChat_RemoveConsoleLine;
-    table.BotConsoleNext = library.BotChat_NextConsoleLine;
-    table.BotConsoleCount = library.BotChat_ConsoleLineCount;
-    table.BotChatBegin = library.BotChat_StartTypedChat;
-    table.BotChatCount = library.BotChat_TypeLineCount;
-    table.BotChatReply = library.BotChat_PickReply;
-    table.BotChatPendingLength = library.BotChat_PendingLength;
-    table.BotChatEnter = library.BotChat_Send;
-    table.BotChatTake = library.BotChat_TakeMessage;
-    table.BotChatFindSubstring = library.BotChat_FindSubstring;
-    table.BotChatMatch = library.BotChat_MatchTemplates;
-    table.BotChatMatchVar = library.BotMatchVariable;
-    table.BotChatUnifySpaces = library.BotChat_CollapseSpaces;
-    table.BotChatSynonyms = library.BotChat_ApplySynonyms;
-    table.BotChatFileLoad = library.BotChat_LoadFile;
-    table.BotChatGender = library.BotChat_SetGender;
-    table.BotChatName = library.BotChat_SetName;
-}
-
-void BindGoals(GameImportTable& table, const BotLibExportTable& library) {
-    table.BotGoalStateReset = library.BotGoal_ClearState;
-    table.BotAvoidGoalDrop = library.BotGoal_DropAvoidGoal;
-    table.BotAvoidGoalsReset = library.BotGoal_ClearAvoidGoals;
-    table.BotGoalPush = library.BotGoal_Push;
-    table.BotGoalPop = library.BotGoal_Pop;
-    table.BotGoalStackClear = library.BotGoal_EmptyStack;
-    table.BotAvoidGoalsDump = library.BotGoal_PrintAvoidGoals;
-    table.BotGoalStackDump = library.BotGoal_PrintStack;
-    table.BotGoalLabel = library.BotGoal_ItemName;
-    table.BotGoalTop = library.BotGoal_Top;
-    table.BotGoalSecond = library.BotGoal_Second;
-    table.BotPickLongTermItem = library.BotGoal_ChooseLongTermItem;
-    table.BotPickNearbyItem = library.BotGoal_ChooseNearbyItem;
-    table.BotGoalReached = library.BotGoal_Touching;
-    table.BotGoalSeenButHidden = library.BotGoal_ItemVisibleButGone;
-    table.BotNextCampGoal = library.BotGoal_CampSpot;
-    table.BotGoalForLocation = library.BotGoal_Location;
-    table.BotGoalForItemName = library.BotGoal_LevelItem;
-    table.BotAvoidGoalTimeLeft = library.BotGoal_AvoidTimeLeft;
-    table.BotAvoidGoalTimeSet = library.BotGoal_SetAvoidTime;
-    table.BotItemsInit = library.BotGoal_InitLevelItems;
-    table.BotItemsRefresh = library.BotGoal_UpdateEntityItems;
-    table.BotItemWeightsLoad = library.BotGoal_LoadItemWeights;
-    table.BotItemWeightsFree = library.BotGoal_FreeItemWeights;
-    table.BotGoalWeightsBreed = library.BotGoal_InterbreedWeights;
-    table.BotGoalWeightsSave = library.IdleGoalCall;
-    table.BotGoalWeightsMutate = library.BotGoal_MutateWeights;
-    table.BotGoalStateNew = library.BotGoal_NewState;
-    table.BotGoalStateFree = library.BotGoal_ReleaseState;
-}
-
-void BindMovesAndWeapons(GameImportTable& table, const BotLibExportTable& library) {
-    table.BotMoveStateReset = library.BotMove_ClearState;
-    table.BotMoveTowardGoal = library.BotMove_TowardGoal;
-    table.BotMoveDirection = library.BotMove_InDirection;
-    table.BotAvoidReachReset = library.BotMove_ClearAvoidReach;
-    table.BotAvoidReachResetLast = library.BotMove_ClearLastAvoidReach;
-    table.BotAreaUnderOrigin = library.BotMove_AreaUnderOrigin;
-    table.BotMoveViewTarget = library.BotMove_ViewTarget;
-    table.BotPredictVisiblePos = library.BotMove_FirstGoalSighting;
-    table.BotMoveStateNew = library.BotMove_NewState;
-    table.BotMoveStateFree = library.BotMove_ReleaseState;
-    table.BotMoveStateInit = library.BotMove_SetupState;
-    table.BotAvoidSpotAdd = library.BotMove_MarkAvoidSpot;
-    table.BotPickFightWeapon = library.BotWeapon_ChooseBest;
-    table.BotWeaponDetails = library.BotWeapon_Info;
-    table.BotWeaponWeightsLoad = library.BotWeapon_ReadWeightFile;
-    table.BotWeaponStateNew = library.BotWeapon_NewState;
-    table.BotWeaponStateFree = library.BotWeapon_ReleaseState;
-    table.BotWeaponStateReset = library.IdleWeaponCall;
-    table.BotGeneticSelect = library.GeneticParentsAndChildSelection;
-}
+constexpr Binding kLibraryBindings[] = {
+    // The library itself: its settings, its frame and the map it reads.
+    Bind<&Imports::BotLibrarySetVar, &Library::BotLib_SetVariable>,
+    Bind<&Imports::BotLibraryGetVar, &Library::BotLib_VariableText>,
+    Bind<&Imports::BotLibraryDefine, &Library::Script_AddGlobalDefine>,
+    Bind<&Imports::BotLibraryFrame, &Library::BotStartFrame>,
+    Bind<&Imports::BotLibraryLoadMap, &Library::BotLoadMap>,
+    Bind<&Imports::BotLibraryDebugView, &Library::DebugViewCall>,
+    // The navigation areas of the map.
+    Bind<&Imports::NavAreasInBox, &Library::AAS_AreasInBox>,
+    Bind<&Imports::NavAreaDetails, &Library::AAS_AreaInfo>,
+    Bind<&Imports::NavReady, &Library::AAS_DataReady>,
+    Bind<&Imports::NavPresenceBox, &Library::AAS_PresenceTypeBoundingBox>,
+    Bind<&Imports::NavClock, &Library::AAS_ClockSeconds>,
+    Bind<&Imports::NavAreaOfPoint, &Library::AAS_PointAreaNum>,
+    Bind<&Imports::NavAreaOrdinal, &Library::AAS_PointAreaOrdinal>,
+    Bind<&Imports::NavAreasAlongLine, &Library::AAS_TraceAreas>,
+    Bind<&Imports::NavContentsAt, &Library::AAS_ContentsAtPoint>,
+    Bind<&Imports::NavNextMapEntity, &Library::AAS_BSPEntityAfter>,
+    Bind<&Imports::NavEntityKeyText, &Library::AAS_BSPEntityValue>,
+    Bind<&Imports::NavEntityKeyVector, &Library::AAS_BSPEntityVector>,
+    Bind<&Imports::NavEntityKeyFloat, &Library::AAS_BSPEntityFloat>,
+    Bind<&Imports::NavEntityKeyInt, &Library::AAS_BSPEntityInt>,
+    Bind<&Imports::NavAreaHasReach, &Library::AAS_AreaReachability>,
+    Bind<&Imports::NavTravelTime, &Library::AAS_GoalTravelTime>,
+    Bind<&Imports::NavRoutingAreaEnable, &Library::AAS_EnableRoutingArea>,
+    Bind<&Imports::NavPredictRoute, &Library::AAS_WalkRoute>,
+    Bind<&Imports::NavAlternateRouteGoals, &Library::AAS_DetourGoals>,
+    Bind<&Imports::NavInWater, &Library::AAS_InLiquid>,
+    Bind<&Imports::NavPredictMove, &Library::AAS_PredictMove>,
+    // A bot's input for the frame.
+    Bind<&Imports::BotInputSay, &Library::BotAct_Say>,
+    Bind<&Imports::BotInputSayTeam, &Library::BotAct_SayTeam>,
+    Bind<&Imports::BotInputCommand, &Library::BotAct_Command>,
+    Bind<&Imports::BotInputAction, &Library::BotAct_SetActionBits>,
+    Bind<&Imports::BotInputGesture, &Library::BotAct_Gesture>,
+    Bind<&Imports::BotInputTalk, &Library::BotAct_Talk>,
+    Bind<&Imports::BotInputAttack, &Library::BotAct_Attack>,
+    Bind<&Imports::BotInputUse, &Library::BotAct_Use>,
+    Bind<&Imports::BotInputRespawn, &Library::BotAct_SetFlag0x8>,
+    Bind<&Imports::BotInputCrouch, &Library::BotAct_Crouch>,
+    Bind<&Imports::BotInputUp, &Library::BotAct_SetFlag0x20>,
+    Bind<&Imports::BotInputDown, &Library::BotAct_SetFlag0x100>,
+    Bind<&Imports::BotInputForward, &Library::BotAct_Forward>,
+    Bind<&Imports::BotInputBack, &Library::BotAct_Back>,
+    Bind<&Imports::BotInputLeft, &Library::BotAct_Left>,
+    Bind<&Imports::BotInputRight, &Library::BotAct_Right>,
+    Bind<&Imports::BotInputWeapon, &Library::BotAct_SelectWeapon>,
+    Bind<&Imports::BotInputJump, &Library::BotAct_Jump>,
+    Bind<&Imports::BotInputDelayedJump, &Library::BotAct_DelayedJump>,
+    Bind<&Imports::BotInputMove, &Library::BotAct_Move>,
+    Bind<&Imports::BotInputView, &Library::BotAct_View>,
+    Bind<&Imports::BotInputIdle, &Library::IdleActionCall>,
+    Bind<&Imports::BotInputFetch, &Library::BotAct_GetInput>,
+    Bind<&Imports::BotInputClear, &Library::BotAct_ResetInput>,
+    // Characters and chat.
+    Bind<&Imports::BotCharacterLoad, &Library::BotChar_Load>,
+    Bind<&Imports::BotCharacterFree, &Library::BotChar_Free>,
+    Bind<&Imports::BotTraitFloat, &Library::BotChar_Float>,
+    Bind<&Imports::BotTraitBoundedFloat, &Library::BotChar_BoundedFloat>,
+    Bind<&Imports::BotTraitInt, &Library::BotChar_Int>,
+    Bind<&Imports::BotTraitBoundedInt, &Library::BotChar_BoundedInt>,
+    Bind<&Imports::BotTraitText, &Library::BotChar_String>,
+    Bind<&Imports::BotChatStateNew, &Library::BotChat_NewState>,
+    Bind<&Imports::BotChatStateFree, &Library::BotChat_ReleaseState>,
+    Bind<&Imports::BotConsoleQueue, &Library::BotChat_QueueConsoleLine>,
+    Bind<&Imports::BotConsoleRemove, &Library::BotChat_RemoveConsoleLine>,
+    Bind<&Imports::BotConsoleNext, &Library::BotChat_NextConsoleLine>,
+    Bind<&Imports::BotConsoleCount, &Library::BotChat_ConsoleLineCount>,
+    Bind<&Imports::BotChatBegin, &Library::BotChat_StartTypedChat>,
+    Bind<&Imports::BotChatCount, &Library::BotChat_TypeLineCount>,
+    Bind<&Imports::BotChatReply, &Library::BotChat_PickReply>,
+    Bind<&Imports::BotChatPendingLength, &Library::BotChat_PendingLength>,
+    Bind<&Imports::BotChatEnter, &Library::BotChat_Send>,
+    Bind<&Imports::BotChatTake, &Library::BotChat_TakeMessage>,
+    Bind<&Imports::BotChatFindSubstring, &Library::BotChat_FindSubstring>,
+    Bind<&Imports::BotChatMatch, &Library::BotChat_MatchTemplates>,
+    Bind<&Imports::BotChatMatchVar, &Library::BotMatchVariable>,
+    Bind<&Imports::BotChatUnifySpaces, &Library::BotChat_CollapseSpaces>,
+    Bind<&Imports::BotChatSynonyms, &Library::BotChat_ApplySynonyms>,
+    Bind<&Imports::BotChatFileLoad, &Library::BotChat_LoadFile>,
+    Bind<&Imports::BotChatGender, &Library::BotChat_SetGender>,
+    Bind<&Imports::BotChatName, &Library::BotChat_SetName>,
+    // Goals and the items they lead to.
+    Bind<&Imports::BotGoalStateReset, &Library::BotGoal_ClearState>,
+    Bind<&Imports::BotAvoidGoalDrop, &Library::BotGoal_DropAvoidGoal>,
+    Bind<&Imports::BotAvoidGoalsReset, &Library::BotGoal_ClearAvoidGoals>,
+    Bind<&Imports::BotGoalPush, &Library::BotGoal_Push>,
+    Bind<&Imports::BotGoalPop, &Library::BotGoal_Pop>,
+    Bind<&Imports::BotGoalStackClear, &Library::BotGoal_EmptyStack>,
+    Bind<&Imports::BotAvoidGoalsDump, &Library::BotGoal_PrintAvoidGoals>,
+    Bind<&Imports::BotGoalStackDump, &Library::BotGoal_PrintStack>,
+    Bind<&Imports::BotGoalLabel, &Library::BotGoal_ItemName>,
+    Bind<&Imports::BotGoalTop, &Library::BotGoal_Top>,
+    Bind<&Imports::BotGoalSecond, &Library::BotGoal_Second>,
+    Bind<&Imports::BotPickLongTermItem, &Library::BotGoal_ChooseLongTermItem>,
+    Bind<&Imports::BotPickNearbyItem, &Library::BotGoal_ChooseNearbyItem>,
+    Bind<&Imports::BotGoalReached, &Library::BotGoal_Touching>,
+    Bind<&Imports::BotGoalSeenButHidden, &Library::BotGoal_ItemVisibleButGone>,
+    Bind<&Imports::BotNextCampGoal, &Library::BotGoal_CampSpot>,
+    Bind<&Imports::BotGoalForLocation, &Library::BotGoal_Location>,
+    Bind<&Imports::BotGoalForItemName, &Library::BotGoal_LevelItem>,
+    Bind<&Imports::BotAvoidGoalTimeLeft, &Library::BotGoal_AvoidTimeLeft>,
+    Bind<&Imports::BotAvoidGoalTimeSet, &Library::BotGoal_SetAvoidTime>,
+    Bind<&Imports::BotItemsInit, &Library::BotGoal_InitLevelItems>,
+    Bind<&Imports::BotItemsRefresh, &Library::BotGoal_UpdateEntityItems>,
+    Bind<&Imports::BotItemWeightsLoad, &Library::BotGoal_LoadItemWeights>,
+    Bind<&Imports::BotItemWeightsFree, &Library::BotGoal_FreeItemWeights>,
+    Bind<&Imports::BotGoalWeightsBreed, &Library::BotGoal_InterbreedWeights>,
+    Bind<&Imports::BotGoalWeightsSave, &Library::IdleGoalCall>,
+    Bind<&Imports::BotGoalWeightsMutate, &Library::BotGoal_MutateWeights>,
+    Bind<&Imports::BotGoalStateNew, &Library::BotGoal_NewState>,
+    Bind<&Imports::BotGoalStateFree, &Library::BotGoal_ReleaseState>,
+    // Movement, weapon choice and breeding of weights.
+    Bind<&Imports::BotMoveStateReset, &Library::BotMove_ClearState>,
+    Bind<&Imports::BotMoveTowardGoal, &Library::BotMove_TowardGoal>,
+    Bind<&Imports::BotMoveDirection, &Library::BotMove_InDirection>,
+    Bind<&Imports::BotAvoidReachReset, &Library::BotMove_ClearAvoidReach>,
+    Bind<&Imports::BotAvoidReachResetLast, &Library::BotMove_ClearLastAvoidReach>,
+    Bind<&Imports::BotAreaUnderOrigin, &Library::BotMove_AreaUnderOrigin>,
+    Bind<&Imports::BotMoveViewTarget, &Library::BotMove_ViewTarget>,
+    Bind<&Imports::BotPredictVisiblePos, &Library::BotMove_FirstGoalSighting>,
+    Bind<&Imports::BotMoveStateNew, &Library::BotMove_NewState>,
+    Bind<&Imports::BotMoveStateFree, &Library::BotMove_ReleaseState>,
+    Bind<&Imports::BotMoveStateInit, &Library::BotMove_SetupState>,
+    Bind<&Imports::BotAvoidSpotAdd, &Library::BotMove_MarkAvoidSpot>,
+    Bind<&Imports::BotPickFightWeapon, &Library::BotWeapon_ChooseBest>,
+    Bind<&Imports::BotWeaponDetails, &Library::BotWeapon_Info>,
+    Bind<&Imports::BotWeaponWeightsLoad, &Library::BotWeapon_ReadWeightFile>,
+    Bind<&Imports::BotWeaponStateNew, &Library::BotWeapon_NewState>,
+    Bind<&Imports::BotWeaponStateFree, &Library::BotWeapon_ReleaseState>,
+    Bind<&Imports::BotWeaponStateReset, &Library::IdleWeaponCall>,
+    Bind<&Imports::BotGeneticSelect, &Library::GeneticParentsAndChildSelection>,
+};
 
 }  // namespace
 
@@ -182,6 +184,5 @@ void SV_BindBotLibraryImports(GameImportTable& table) {
 
     table.BotLibraryEntityUpdate = UpdateEntity;
     table.NavEntityInfo = EntityInfo;
-    for (const auto bind : {BindFrame, BindAreaWorld, BindActions, BindPersonality, BindGoals, BindMovesAndWeapons})
-        bind(table, *SV_BotLibrary());
+    for (const Binding bind : kLibraryBindings) bind(table, *SV_BotLibrary());
 }

@@ -97,15 +97,7 @@ int CG_SysListFiles(const char* directory, const char* extension, std::span<char
 }
 
 std::optional<size_t> CG_ReadTextFile(const char* path, std::span<char> out) {
-    out[0] = '\0';
-    FileHandle file = kNoFile;
-    const size_t length = static_cast<size_t>(std::max(CG_SysOpenFile(path, &file, kFileRead), 0));
-    if (file == kNoFile) return std::nullopt;
-    const size_t kept = std::min(length, out.size() - 1);
-    if (kept > 0) CG_SysReadFromFile(out.data(), static_cast<int>(kept), file);
-    out[kept] = '\0';
-    CG_SysCloseFile(file);
-    return length;
+    return ReadTextFileThrough(*clientGameImports, path, out);
 }
 
 bool CG_FileExists(const char* path) {

@@ -81,23 +81,8 @@ void BindCinematics() {
 }
 
 void BindEngineServices(const CGameImportTable& engine) {
-    context.registerShader = engine.RegisterUnmippedShader;
-    context.registerModel = engine.RegisterModel;
-    context.registerFont = engine.RegisterFont;
-    context.registerSound = engine.RegisterSound;
-    context.setColour = engine.SetDrawColour;
-    context.drawPicPixels = engine.DrawPicture;
-    context.modelBounds = engine.ModelBounds;
-    context.clearScene = engine.ClearScene;
-    context.addRefEntity = engine.AddEntity;
-    context.renderScene = engine.RenderView;
-    context.playLocalSound = engine.StartLocalSound;
-    context.startMusic = engine.StartMusic;
-    context.stopMusic = engine.StopMusic;
-    context.cvarString = engine.CvarStringInto;
+    Menu_TakeEngineServices(context, engine);
     context.setCvar = engine.SetCvar;
-    context.readToken = engine.ScriptReadToken;
-    context.sourceLine = engine.ScriptSourceLine;
     context.cvarValue = [](const char* name) { return B_TextToFloat(CG_SysCvarText(name)); };
     context.print = CG_ConsolePrintf;
 }

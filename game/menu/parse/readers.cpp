@@ -9,14 +9,19 @@
 
 namespace {
 
-/// Leaves the digits in `token`.
-bool ReadNumber(int source, const char* kindName, ScriptToken& token, bool& negative) {
+/// A number with an optional minus before it, taken from the token's field for its kind.
+template <typename Number>
+bool ReadNumber(int source, const char* kindName, Number ScriptToken::*field, Number& value) {
+    ScriptToken token;
     if (!Script_NextToken(source, token)) return false;
-    negative = Script_IsMark(token, '-');
+    const bool negative = Script_IsMark(token, '-');
     if (negative && !Script_NextToken(source, token)) return false;
-    if (token.kind == kScriptNumber) return true;
-    Script_Error(source, "expected %s but found %s\n", kindName, token.text);
-    return false;
+    if (token.kind != kScriptNumber) {
+        Script_Error(source, "expected %s but found %s\n", kindName, token.text);
+        return false;
+    }
+    value = negative ? -(token.*field) : token.*field;
+    return true;
 }
 
 bool ReadFloats(int source, std::initializer_list<float*> values) {
@@ -46,21 +51,9 @@ bool Script_ReadString(int source, const char*& text) {
     return true;
 }
 
-bool Script_ReadInt(int source, int32_t& value) {
-    ScriptToken token;
-    bool negative = false;
-    if (!ReadNumber(source, "integer", token, negative)) return false;
-    value = negative ? -token.intValue : token.intValue;
-    return true;
-}
+bool Script_ReadInt(int source, int32_t& value) { return ReadNumber(source, "integer", &ScriptToken::intValue, value); }
 
-bool Script_ReadFloat(int source, float& value) {
-    ScriptToken token;
-    bool negative = false;
-    if (!ReadNumber(source, "float", token, negative)) return false;
-    value = negative ? -token.floatValue : token.floatValue;
-    return true;
-}
+bool Script_ReadFloat(int source, float& value) { return ReadNumber(source, "float", &ScriptToken::floatValue, value); }
 
 bool Script_ReadVec4(int source, Color& colour) {
     return ReadFloats(source, {&colour.r, &colour.g, &colour.b, &colour.a});

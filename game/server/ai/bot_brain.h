@@ -105,6 +105,9 @@ bool BotItemLongTermGoal(BotState& bot, int travelFlags, GoalRecord& goal);
 /// True when a nearby goal within the range was pushed on the goal stack.
 bool BotChooseNearbyGoal(BotState& bot, int travelFlags, const GoalRecord* longTermGoal, float range);
 bool BotGoalReached(BotState& bot, const GoalRecord& goal);
+/// Ends the time of the goal on top of the stack when there is none or the bot has reached it (which has it choose its
+/// weapon again), and pops the goal once its time is up. True when it was popped; `top` is the goal that was on top.
+bool BotPopGoalWhenDone(BotState& bot, float& goalTime, GoalRecord& top);
 
 /// The g_gametype value that the map preparation read.
 int BotGameType();

@@ -121,6 +121,26 @@ void G_SteerRocket(GameEntity& rocket) {
     rocket.state.pos.trDelta = rocket.travelDir * kSteeredSpeed;
 }
 
+/// The settings of a weapon that fires balls of energy, which may fall and may speed up.
+struct BallSettings {
+    const ModuleCvarHandle& speed;
+    const ModuleCvarHandle& splashDamage;
+    const ModuleCvarHandle& splashRadius;
+    const ModuleCvarHandle& falls;
+};
+
+constexpr BallSettings kPlasmaBall = {g_velocity_pg, g_splashdamage_pg, g_splashradius_pg, weapon_gravity_pg};
+constexpr BallSettings kVozBall = {g_velocity_voz, g_splashdamage_voz, g_splashradius_voz, weapon_gravity_voz};
+
+GameEntity& LaunchBall(const MissileKind& kind, const BallSettings& settings, GameEntity& shooter, Vec3 start,
+                       Vec3 direction) {
+    GameEntity& ball = G_LaunchMissile(kind, shooter, start, direction, settings.speed.value);
+    SetSplash(ball, settings.splashDamage.value, settings.splashRadius.value);
+    if (settings.falls.integer) MakeFall(ball);
+    StartAccelerating(ball);
+    return ball;
+}
+
 bool DrawsBouncingNail() {
     constexpr int kPercent = 100;
     return g_nailbounce.integer && kPercent - (BG_Rand15() % kPercent + 1) < g_nailbouncepercentage.integer;
@@ -150,19 +170,11 @@ GameEntity& G_FireRocket(GameEntity& shooter, Vec3 start, Vec3 direction) {
 }
 
 GameEntity& G_FirePlasma(GameEntity& shooter, Vec3 start, Vec3 direction) {
-    GameEntity& ball = G_LaunchMissile(kPlasma, shooter, start, direction, g_velocity_pg.value);
-    SetSplash(ball, g_splashdamage_pg.value, g_splashradius_pg.value);
-    if (weapon_gravity_pg.integer) MakeFall(ball);
-    StartAccelerating(ball);
-    return ball;
+    return LaunchBall(kPlasma, kPlasmaBall, shooter, start, direction);
 }
 
 GameEntity& G_FireVOZ(GameEntity& shooter, Vec3 start, Vec3 direction) {
-    GameEntity& ball = G_LaunchMissile(kVoz, shooter, start, direction, g_velocity_voz.value);
-    SetSplash(ball, g_splashdamage_voz.value, g_splashradius_voz.value);
-    if (weapon_gravity_voz.integer) MakeFall(ball);
-    StartAccelerating(ball);
-    return ball;
+    return LaunchBall(kVoz, kVozBall, shooter, start, direction);
 }
 
 GameEntity& G_FireNail(const Shot& shot) {

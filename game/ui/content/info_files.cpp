@@ -32,12 +32,7 @@ private:
 
 void LoadFile(const char* path, bool compressed, InfoList& infos) {
     static char text[kFileBufferSize];
-    const std::optional<size_t> length = UI_ReadFile(path, text);
-    if (!length) return UI_ConsolePrintf("^1file not found: %s\n", path);
-    if (*length >= sizeof text) {
-        return UI_ConsolePrintf("^1file too large: %s is %i, max allowed is %i", path, static_cast<int>(*length),
-                                kFileBufferSize);
-    }
+    if (!UI_ReadWholeFile(path, text, "file")) return;
     if (compressed) B_CompressText(text);
     ItemPoolBlocks blocks(infos);
     BG_ReadInfoBlocks(text, blocks);

@@ -81,13 +81,7 @@ bool UI_ReadTeamList(TextCursor& cursor) { return ReadEntries(cursor, ReadTeam);
 
 void UI_ReadTeamFile(const char* path) {
     static char text[kFileBufferSize];
-    const std::optional<size_t> length = UI_ReadFile(path, text);
-    if (!length) return UI_ConsolePrintf("^1menu file not found: %s, using default\n", path);
-    if (*length >= sizeof text) {
-        return UI_ConsolePrintf("^1menu file too large: %s is %i, max allowed is %i", path, static_cast<int>(*length),
-                                kFileBufferSize);
-    }
-    UI_ParseTeamText(text);
+    if (UI_ReadWholeFile(path, text, "menu file", ", using default")) UI_ParseTeamText(text);
 }
 
 }  // namespace

@@ -60,14 +60,21 @@ bool UI_IsSafeInCommand(std::string_view text) {
 }
 
 std::optional<size_t> UI_ReadFile(const char* path, std::span<char> out) {
-    FileHandle file = kNoFile;
-    const auto length = static_cast<size_t>(std::max(UI_SysOpenFile(path, &file, kFileRead), 0));
-    if (file == kNoFile) return std::nullopt;
-    const size_t taken = std::min(length, out.size() - 1);
-    UI_SysReadFile(out.data(), static_cast<int>(taken), file);
-    out[taken] = '\0';
-    UI_SysCloseFile(file);
-    return length;
+    return ReadTextFileThrough(*uiImports, path, out);
+}
+
+bool UI_ReadWholeFile(const char* path, std::span<char> out, const char* kind, const char* missingNote) {
+    const std::optional<size_t> length = UI_ReadFile(path, out);
+    if (!length) {
+        UI_ConsolePrintf("^1%s not found: %s%s\n", kind, path, missingNote);
+        return false;
+    }
+    if (*length >= out.size()) {
+        UI_ConsolePrintf("^1%s too large: %s is %i, max allowed is %i", kind, path, static_cast<int>(*length),
+                         static_cast<int>(out.size()));
+        return false;
+    }
+    return true;
 }
 
 bool UI_FileExists(const char* path) { return UI_SysOpenFile(path, nullptr, kFileRead) > 0; }

@@ -54,6 +54,9 @@ inline constexpr UiEngineCall<&UIImportTable::CloseFile> UI_SysCloseFile;
 inline constexpr UiEngineCall<&UIImportTable::ListFiles> UI_SysListFiles;
 /// Reads as much as fits and terminates it. Gives the length of the whole file, or nothing when it is missing.
 std::optional<size_t> UI_ReadFile(const char* path, std::span<char> out);
+/// Reads a whole file and terminates it, or says on the console that the file, called a `kind`, is missing (followed by
+/// `missingNote`) or larger than `out`.
+bool UI_ReadWholeFile(const char* path, std::span<char> out, const char* kind, const char* missingNote = "");
 /// An empty file counts as missing.
 bool UI_FileExists(const char* path);
 

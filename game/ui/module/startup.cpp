@@ -23,31 +23,21 @@
 
 namespace {
 
-void OfferDrawing(DisplayContext& context, const UIImportTable& engine) {
-    context.registerShader = engine.RegisterUnmippedShader;
-    context.setColour = engine.SetDrawColour;
+void OfferDrawing(DisplayContext& context) {
     context.drawPic = [](float x, float y, float w, float h, ShaderHandle shader) {
         UI_DrawPictureAt({x, y, w, h}, shader);
     };
-    context.drawPicPixels = engine.DrawPicture;
     context.fillRect = UI_FillArea;
     context.outlineRect = UI_DrawRectangle;
     context.drawSideBars = UI_DrawRectSides;
     context.drawTopBottomBars = UI_DrawRectTopBottom;
 
     context.selectFont = UI_SetTextFont;
-    context.registerFont = engine.RegisterFont;
     context.drawText = [](float x, float y, float scale, const Color& colour, const char* text, float, int limit,
                           int style) { UI_PaintText(x, y, scale, colour, text, limit, style); };
     context.drawTextWithCaret = UI_PaintTextWithCursor;
     context.textWidth = UI_TextWidth;
     context.textHeight = UI_TextHeight;
-
-    context.registerModel = engine.RegisterModel;
-    context.modelBounds = engine.ModelBounds;
-    context.clearScene = engine.ClearScene;
-    context.addRefEntity = engine.AddEntity;
-    context.renderScene = engine.RenderView;
 
     context.startCinematic = UI_StartCinematic;
     context.stopCinematic = UI_StopOwnerDrawCinematic;
@@ -56,7 +46,6 @@ void OfferDrawing(DisplayContext& context, const UIImportTable& engine) {
 }
 
 void OfferEngineServices(DisplayContext& context, const UIImportTable& engine) {
-    context.cvarString = engine.CvarStringInto;
     context.cvarValue = engine.CvarFloat;
     context.setCvar = UI_SetCvarMirrored;
     context.registerCvar = engine.RegisterCvar;
@@ -68,12 +57,6 @@ void OfferEngineServices(DisplayContext& context, const UIImportTable& engine) {
     context.queueCommand = [](ExecMode, const char* text) { UI_SysExecuteText(text); };
     context.error = UI_ModuleError;
     context.print = UI_ConsolePrintf;
-    context.registerSound = engine.RegisterSound;
-    context.playLocalSound = engine.StartLocalSound;
-    context.startMusic = engine.StartMusic;
-    context.stopMusic = engine.StopMusic;
-    context.readToken = engine.ScriptReadToken;
-    context.sourceLine = engine.ScriptSourceLine;
 }
 
 void OfferContent(DisplayContext& context) {
@@ -92,7 +75,8 @@ void OfferContent(DisplayContext& context) {
 
 void StartMenuSystem() {
     UI_RefreshScreenScale();
-    OfferDrawing(uiDisplay, *uiImports);
+    Menu_TakeEngineServices(uiDisplay, *uiImports);
+    OfferDrawing(uiDisplay);
     OfferEngineServices(uiDisplay, *uiImports);
     OfferContent(uiDisplay);
     Menu_BindDisplayContext(&uiDisplay);

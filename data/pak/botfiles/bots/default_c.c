@@ -23,21 +23,7 @@ skill 1
     18 0.20                     // weapon aim skill
     19 0.20                     // weapon aim skill
     20 0.20                     // weapon aim skill
-    21 "bots/default_t.c"       // chat file
-    22 "default"                // chat name
-    23 400.00                   // chat speed
-    24 0.10                     // chat chance
-    25 0.10                     // chat chance
-    26 0.10                     // chat chance
-    27 0.10                     // chat chance
-    28 0.10                     // chat chance
-    29 0.10                     // chat chance
-    30 0.10                     // chat chance
-    31 0.10                     // chat chance
-    32 0.10                     // chat chance
-    33 0.10                     // chat chance
-    34 0.10                     // chat chance
-    35 0.10                     // chat chance
+#include "bots/default_chat.c"
     36 0.10                     // croucher
     37 0.20                     // jumper
     38 0.00                     // weapon jumping
@@ -76,21 +62,7 @@ skill 4
     18 0.60                     // weapon aim skill
     19 0.60                     // weapon aim skill
     20 0.60                     // weapon aim skill
-    21 "bots/default_t.c"       // chat file
-    22 "default"                // chat name
-    23 400.00                   // chat speed
-    24 0.10                     // chat chance
-    25 0.10                     // chat chance
-    26 0.10                     // chat chance
-    27 0.10                     // chat chance
-    28 0.10                     // chat chance
-    29 0.10                     // chat chance
-    30 0.10                     // chat chance
-    31 0.10                     // chat chance
-    32 0.10                     // chat chance
-    33 0.10                     // chat chance
-    34 0.10                     // chat chance
-    35 0.10                     // chat chance
+#include "bots/default_chat.c"
     36 0.20                     // croucher
     37 0.40                     // jumper
     38 0.30                     // weapon jumping
@@ -129,21 +101,7 @@ skill 5
     18 0.90                     // weapon aim skill
     19 0.90                     // weapon aim skill
     20 0.90                     // weapon aim skill
-    21 "bots/default_t.c"       // chat file
-    22 "default"                // chat name
-    23 400.00                   // chat speed
-    24 0.10                     // chat chance
-    25 0.10                     // chat chance
-    26 0.10                     // chat chance
-    27 0.10                     // chat chance
-    28 0.10                     // chat chance
-    29 0.10                     // chat chance
-    30 0.10                     // chat chance
-    31 0.10                     // chat chance
-    32 0.10                     // chat chance
-    33 0.10                     // chat chance
-    34 0.10                     // chat chance
-    35 0.10                     // chat chance
+#include "bots/default_chat.c"
     36 0.30                     // croucher
     37 0.60                     // jumper
     38 0.60                     // weapon jumping

@@ -151,35 +151,36 @@ void DrawState(const OwnerDrawCall& call, int player, const ScoreRow* record) {
     }
 }
 
+/// The items that show one count of the player's record.
+struct CountedItem {
+    int item;
+    int ScoreRow::*value;
+};
+
+constexpr CountedItem kCountedItems[] = {
+    {kDuelKills, &ScoreRow::kills},
+    {kDuelDeaths, &ScoreRow::deaths},
+    {kDuelDamage, &ScoreRow::damageDealt},
+    {kDuelExcellents, &ScoreRow::excellents},
+    {kDuelImpressives, &ScoreRow::impressives},
+    {kDuelGauntletFrags, &ScoreRow::gauntletFrags},
+};
+
 /// Draws the items that need the player's record or the intermission. False for an item that is none of them.
 bool DrawRecordItem(const OwnerDrawCall& call, int player, int item) {
     const ScoreRow* record = CG_DuelRecord(player);
     const ClientInfo* client = record ? CG_ValidClient(record->client) : nullptr;
-    const auto number = [&](int ScoreRow::*value) {
-        if (record) CG_DrawItemText(call, call.rect.x, call.rect.y, Number(record->*value), ItemFont::kNormal);
-    };
     const bool shown = client || cg.intermission;
+    for (const CountedItem& counted : kCountedItems) {
+        if (counted.item != item) continue;
+        if (shown && record) {
+            CG_DrawItemText(call, call.rect.x, call.rect.y, Number(record->*counted.value), ItemFont::kNormal);
+        }
+        return true;
+    }
     switch (item) {
         case kDuelState:
             if (shown) DrawState(call, player, record);
-            return true;
-        case kDuelKills:
-            if (shown) number(&ScoreRow::kills);
-            return true;
-        case kDuelDeaths:
-            if (shown) number(&ScoreRow::deaths);
-            return true;
-        case kDuelDamage:
-            if (shown) number(&ScoreRow::damageDealt);
-            return true;
-        case kDuelExcellents:
-            if (shown) number(&ScoreRow::excellents);
-            return true;
-        case kDuelImpressives:
-            if (shown) number(&ScoreRow::impressives);
-            return true;
-        case kDuelGauntletFrags:
-            if (shown) number(&ScoreRow::gauntletFrags);
             return true;
         case kDuelPing:
             if (shown && record)

@@ -71,8 +71,9 @@ int RedFlag() { return cgs.flagStatus[kFlagSlotRed]; }
 int BlueFlag() { return cgs.flagStatus[kFlagSlotBlue]; }
 int NeutralFlag() { return cgs.flagStatus[kFlagSlotNeutral]; }
 
-bool OwnFlagTaken() {
-    const int team = ViewedTeam();
+/// Whether the flag that `team` guards is in enemy hands: its own in capture the flag, the neutral one held by the
+/// other team in one flag.
+bool GuardedFlagTaken(int team) {
     if (cgs.gameType == kGameCaptureTheFlag) {
         return (team == kTeamRed && RedFlag() == kFlagTaken) || (team == kTeamBlue && BlueFlag() == kFlagTaken);
     }
@@ -83,17 +84,17 @@ bool OwnFlagTaken() {
     return false;
 }
 
-bool EnemyFlagHeld() {
-    const int team = ViewedTeam();
-    if (cgs.gameType == kGameCaptureTheFlag) {
-        return (team == kTeamRed && BlueFlag() == kFlagTaken) || (team == kTeamBlue && RedFlag() == kFlagTaken);
-    }
-    if (cgs.gameType == kGameOneFlag) {
-        return (team == kTeamRed && NeutralFlag() == kFlagTakenByRed) ||
-               (team == kTeamBlue && NeutralFlag() == kFlagTakenByBlue);
-    }
-    return false;
+/// The other of the two teams; none for a player on neither.
+int OpposingTeam(int team) {
+    if (team == kTeamRed) return kTeamBlue;
+    if (team == kTeamBlue) return kTeamRed;
+    return kTeamFree;
 }
+
+bool OwnFlagTaken() { return GuardedFlagTaken(ViewedTeam()); }
+
+/// The viewed player's team holds what the other team guards.
+bool EnemyFlagHeld() { return GuardedFlagTaken(OpposingTeam(ViewedTeam())); }
 
 bool CarriesFlag() {
     if (!cg.snap) return false;

@@ -5,6 +5,7 @@
 #include "game/client/hud/panels/item_timers.h"
 #include "game/client/hud/stats/stats.h"
 #include "game/client/state/state.h"
+#include "game/shared/player_events.h"
 
 namespace {
 
@@ -17,14 +18,6 @@ bool IsPlayerEntity(const entityState& entity) {
 }
 
 int WeaponOrNone(int weapon) { return B_InRange(weapon, kWeaponCount) ? weapon : kWeaponNone; }
-
-int PowerupBitsOf(const playerState& player) {
-    int bits = 0;
-    for (int powerup = 0; powerup < kPowerupSlots; ++powerup) {
-        if (player.powerups[powerup] != 0) bits |= PowerupBit(powerup);
-    }
-    return bits;
-}
 
 }  // namespace
 
@@ -45,7 +38,7 @@ void CG_UpdateTeamInfoFromSnapshot(const SnapshotRecord& snapshot) {
     own.health = player.stats[kStatHealth];
     own.armor = player.stats[kStatArmor];
     own.weapon = WeaponOrNone(player.weapon);
-    own.powerups = PowerupBitsOf(player);
+    own.powerups = BG_PowerupBits(player);
 }
 
 void CG_ResetHudMatchRecords() {

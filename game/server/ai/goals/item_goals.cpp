@@ -79,15 +79,8 @@ bool PushDryItem(BotState& bot, int travelFlags, const GoalRecord* longTermGoal,
 }  // namespace
 
 bool BotItemLongTermGoal(BotState& bot, int travelFlags, GoalRecord& goal) {
-    GoalRecord top;
-    if (!G_SysBotGoalTop(bot.goalState, top)) {
-        bot.ltgTime = 0;
-    } else if (BotGoalReached(bot, top)) {
-        BotSelectWeapon(bot);
-        bot.ltgTime = 0;
-    }
-    if (bot.ltgTime < floatTime) {
-        G_SysBotGoalPop(bot.goalState);
+    GoalRecord top = {};
+    if (BotPopGoalWhenDone(bot, bot.ltgTime, top)) {
         if (G_SysBotPickLongTermItem(bot.goalState, bot.origin, bot.inventory, travelFlags)) {
             bot.ltgTime = floatTime + kLongTermItemSeconds;
         } else {
@@ -127,6 +120,18 @@ bool BotChooseNearbyGoal(BotState& bot, int travelFlags, const GoalRecord* longT
 bool BotSeekAir(BotState& bot, int travelFlags, const GoalRecord* longTermGoal, float range) {
     if (bot.lastAirTime > floatTime - kAirlessSeconds) return false;
     return PushSurfaceAbove(bot) || PushDryItem(bot, travelFlags, longTermGoal, range);
+}
+
+bool BotPopGoalWhenDone(BotState& bot, float& goalTime, GoalRecord& top) {
+    if (!G_SysBotGoalTop(bot.goalState, top)) {
+        goalTime = 0;
+    } else if (BotGoalReached(bot, top)) {
+        BotSelectWeapon(bot);
+        goalTime = 0;
+    }
+    const bool due = goalTime < floatTime;
+    if (due) G_SysBotGoalPop(bot.goalState);
+    return due;
 }
 
 bool BotGoalReached(BotState& bot, const GoalRecord& goal) {

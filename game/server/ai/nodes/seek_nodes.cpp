@@ -130,14 +130,7 @@ bool BotNodeSeekNearbyGoal(BotState& bot) {
     bot.enemy = -1;
 
     GoalRecord goal = {};
-    if (!G_SysBotGoalTop(bot.goalState, goal)) {
-        bot.nbgTime = 0;
-    } else if (BotGoalReached(bot, goal)) {
-        BotSelectWeapon(bot);
-        bot.nbgTime = 0;
-    }
-    if (bot.nbgTime < floatTime) {
-        G_SysBotGoalPop(bot.goalState);
+    if (BotPopGoalWhenDone(bot, bot.nbgTime, goal)) {
         bot.checkTime = floatTime + kNearbyCheckAfterPop;
         BotEnterSeekLongTermGoal(bot, "seek nbg: time out");
         return false;

@@ -802,6 +802,15 @@ TEST_F(Ui, TeamFilesOverflowIntoTheLastTeam) {
     EXPECT_THAT(Column(kUiFeederPlayerModels), ElementsAre("ann"));
 }
 
+TEST_F(Ui, AMissingTeamFileAndAnOversizedBotListAreNamedOnTheConsole) {
+    disk.files.erase("ui/teaminfo.txt");
+    disk.files["scripts/bots.txt"] = std::string(70000, ' ');
+    StartWithItems("");
+    EXPECT_THAT(printed, HasSubstr("^1menu file not found: ui/teaminfo.txt, using default\n"));
+    EXPECT_THAT(printed, HasSubstr("^1file too large: scripts/bots.txt is 70000, max allowed is 65536"));
+    EXPECT_TRUE(uiTeams.teams.empty());
+}
+
 TEST_F(Ui, ColourSlidersSetTheClientGamesColours) {
     StartWithItems("onOpen { uiScript enemyColorDefaults ; setcvar ui_teamColor 100 }");
     EXPECT_EQ(Cvar("cg_enemyHeadColor"), "0x2a8000ff");

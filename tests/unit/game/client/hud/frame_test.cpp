@@ -40,6 +40,13 @@ protected:
     FakeClientEngine engine;
 };
 
+/// The same frame in another game type.
+template <GameType kGameType>
+class HudFrameIn : public HudFrame {
+protected:
+    HudFrameIn() : HudFrame(kGameType) {}
+};
+
 TEST_F(HudFrame, ConsoleCommandsMatchInAnyCaseAndLeaveOthersToTheEngine) {
     engine.Start();
     const std::string before = engine.Cvar("cg_viewsize");
@@ -176,10 +183,7 @@ TEST_F(HudFrame, AVoteLineCountsDownAndNoComplaintIsOfferedOutsideTeamGames) {
     EXPECT_TRUE(engine.Wrote("VOTE("));
 }
 
-class TeamHudFrame : public HudFrame {
-protected:
-    TeamHudFrame() : HudFrame(kGameCaptureTheFlag) {}
-};
+using TeamHudFrame = HudFrameIn<kGameCaptureTheFlag>;
 
 TEST_F(TeamHudFrame, ComplaintAnswersStayTenSecondsAndPromptsFifteen) {
     engine.bindings = {{'y', "vote yes"}, {'n', "vote no"}};
@@ -281,10 +285,7 @@ TEST(TeamOrders, SkipFetchingAHomeFlagAndEscortingNobody) {
     EXPECT_EQ(OrderAfterFourSteps(0), "cmd vsay_team camp\n");
 }
 
-class DuelHudFrame : public HudFrame {
-protected:
-    DuelHudFrame() : HudFrame(kGameDuel) {}
-};
+using DuelHudFrame = HudFrameIn<kGameDuel>;
 
 TEST_F(DuelHudFrame, WarmupSaysWhatTheMatchWaitsFor) {
     engine.SetClient(2, "Cat", kTeamFree);
@@ -306,10 +307,7 @@ TEST_F(HudFrame, WarmupCountsTheSecondsLeftToReady) {
     EXPECT_TRUE(engine.Wrote("Press r to ready yourself"));
 }
 
-class TeamDeathmatchFrame : public HudFrame {
-protected:
-    TeamDeathmatchFrame() : HudFrame(kGameTeamDeathmatch) {}
-};
+using TeamDeathmatchFrame = HudFrameIn<kGameTeamDeathmatch>;
 
 TEST_F(TeamDeathmatchFrame, WarmupNamesTheTeamThatIsShort) {
     engine.SetClient(2, "Cat", kTeamBlue);

@@ -51,6 +51,39 @@ TEST(OwnerDrawVisibility, AnswersForBothWords) {
     EXPECT_FALSE(CG_OwnerItemVisible(0x2));
 }
 
+TEST(OwnerDrawVisibility, OwnAndEnemyFlagItemsFollowTheViewedTeam) {
+    constexpr OwnerDrawFlags kOwnFlagTaken = 0x40000, kEnemyFlagHeld = 0x80000;
+    struct Case {
+        GameType type;
+        const char* flagStatus;
+        Team team;
+        bool ownTaken, enemyHeld;
+    };
+    // One flag has a single digit: 1 taken, 3 held by red, 4 held by blue.
+    const Case cases[] = {
+        {kGameCaptureTheFlag, "10", kTeamRed, true, false},
+        {kGameCaptureTheFlag, "10", kTeamBlue, false, true},
+        {kGameCaptureTheFlag, "01", kTeamRed, false, true},
+        {kGameCaptureTheFlag, "02", kTeamBlue, false, false},
+        {kGameCaptureTheFlag, "11", kTeamSpectator, false, false},
+        {kGameOneFlag, "3", kTeamRed, false, true},
+        {kGameOneFlag, "3", kTeamBlue, true, false},
+        {kGameOneFlag, "4", kTeamRed, true, false},
+        {kGameOneFlag, "4", kTeamBlue, false, true},
+        {kGameOneFlag, "1", kTeamRed, false, false},
+    };
+    for (const Case& c : cases) {
+        FakeClientEngine engine(c.type);
+        engine.player.persistant[kPersistTeam] = c.team;
+        engine.Start();
+        engine.SetConfigstring(kConfigFlagStatus, c.flagStatus);
+        engine.Step();
+        const std::string label = std::to_string(c.type) + " " + c.flagStatus + " " + std::to_string(c.team);
+        EXPECT_EQ(CG_OwnerItemVisible(kOwnFlagTaken), c.ownTaken) << label;
+        EXPECT_EQ(CG_OwnerItemVisible(kEnemyFlagHeld), c.enemyHeld) << label;
+    }
+}
+
 TEST(OwnerDrawVisibility, ShowTheLeaderBySharedScores) {
     FakeClientEngine engine(kGameTeamDeathmatch);
     engine.Start();
