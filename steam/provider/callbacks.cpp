@@ -73,20 +73,22 @@ void onAvatarLoaded(const void* data) {
     SendEvent(event);
 }
 
+/// The user is in the lobby once Steam has let them into it, whether they joined it or made it.
+void ReportLobbyAnswer(uint32_t type, bool inLobby, uint64_t lobby) {
+    if (inLobby) Provider().currentLobby = lobby;
+    providerEmitEvent(type, OkWhen(inLobby), lobby, nullptr, nullptr);
+}
+
 void onLobbyEntered(const void* data) {
     SteamLobbyEnter record;
     if (!ReadRecord(data, record)) return;
-    const bool entered = record.response == kSteamLobbyEnterSuccess;
-    if (entered) Provider().currentLobby = record.lobby;
-    providerEmitEvent(ZARN_STEAM_EVENT_LOBBY_ENTERED, OkWhen(entered), record.lobby, nullptr, nullptr);
+    ReportLobbyAnswer(ZARN_STEAM_EVENT_LOBBY_ENTERED, record.response == kSteamLobbyEnterSuccess, record.lobby);
 }
 
 void onLobbyCreated(const void* data) {
     SteamLobbyCreated record;
     if (!ReadRecord(data, record)) return;
-    const bool created = record.result == kSteamResultOk;
-    if (created) Provider().currentLobby = record.lobby;
-    providerEmitEvent(ZARN_STEAM_EVENT_LOBBY_CREATED, OkWhen(created), record.lobby, nullptr, nullptr);
+    ReportLobbyAnswer(ZARN_STEAM_EVENT_LOBBY_CREATED, record.result == kSteamResultOk, record.lobby);
 }
 
 void onLobbyKicked(const void* data) {

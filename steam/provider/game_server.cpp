@@ -47,6 +47,16 @@ bool ServerHas(Function function) {
     return state.gameServerRunning && state.gameServer && function != nullptr;
 }
 
+/// Asks the running game server for one value, into `out`, which is cleared first; a zero value is a failure.
+template <typename Function, typename Value>
+int32_t ServerValueInto(Function ask, Value* out) {
+    if (out) *out = 0;
+    if (!ServerHas(ask)) return ZARN_STEAM_INACTIVE;
+    if (!out) return ZARN_STEAM_BAD_ARGUMENT;
+    *out = ask(Provider().gameServer);
+    return OkWhen(*out);
+}
+
 void UseGameServerWorkshop(bool dedicated) {
     ProviderState& state = Provider();
     SteamUgcInterface* const own = dedicated && state.api.SteamGameServerUGC ? state.api.SteamGameServerUGC() : nullptr;
@@ -293,23 +303,11 @@ int32_t gameServerUpdateUserData(uint64_t steamId, const char* name, uint32_t sc
 }
 
 int32_t gameServerPublicIp(uint32_t* out) {
-    const ProviderState& state = Provider();
-    const auto get = state.api.SteamAPI_ISteamGameServer_GetPublicIP;
-    if (out) *out = 0;
-    if (!ServerHas(get)) return ZARN_STEAM_INACTIVE;
-    if (!out) return ZARN_STEAM_BAD_ARGUMENT;
-    *out = get(state.gameServer);
-    return OkWhen(*out);
+    return ServerValueInto(Provider().api.SteamAPI_ISteamGameServer_GetPublicIP, out);
 }
 
 int32_t gameServerCreateUnauthenticatedUser(uint64_t* out) {
-    const ProviderState& state = Provider();
-    const auto create = state.api.SteamAPI_ISteamGameServer_CreateUnauthenticatedUserConnection;
-    if (out) *out = 0;
-    if (!ServerHas(create)) return ZARN_STEAM_INACTIVE;
-    if (!out) return ZARN_STEAM_BAD_ARGUMENT;
-    *out = create(state.gameServer);
-    return OkWhen(*out);
+    return ServerValueInto(Provider().api.SteamAPI_ISteamGameServer_CreateUnauthenticatedUserConnection, out);
 }
 
 int32_t gameServerSetBotPlayerCount(int32_t count) {

@@ -21,6 +21,15 @@ SteamNetworkingInterface* NetworkingFor(int32_t kind, Export function) {
     return nullptr;
 }
 
+/// Accepts or closes the session with a user over the networking interface that a kind names.
+template <typename Export>
+int32_t WithSession(int32_t kind, uint64_t steamId, Export function) {
+    if (steamId == 0) return ZARN_STEAM_BAD_ARGUMENT;
+    SteamNetworkingInterface* const networking = NetworkingFor(kind, function);
+    if (!networking) return ZARN_STEAM_INACTIVE;
+    return OkWhen(function(networking, steamId));
+}
+
 /// Steam's voice codes: nothing waiting is no failure, and the host polls again.
 int32_t providerMapVoiceResult(int32_t code) {
     switch (code) {
@@ -84,19 +93,11 @@ int32_t readP2PPacket(int32_t kind, int32_t channel, void* data, uint32_t capaci
 }
 
 int32_t acceptP2PSession(int32_t kind, uint64_t steamId) {
-    if (steamId == 0) return ZARN_STEAM_BAD_ARGUMENT;
-    const auto accept = Provider().api.SteamAPI_ISteamNetworking_AcceptP2PSessionWithUser;
-    SteamNetworkingInterface* const networking = NetworkingFor(kind, accept);
-    if (!networking) return ZARN_STEAM_INACTIVE;
-    return OkWhen(accept(networking, steamId));
+    return WithSession(kind, steamId, Provider().api.SteamAPI_ISteamNetworking_AcceptP2PSessionWithUser);
 }
 
 int32_t closeP2PSession(int32_t kind, uint64_t steamId) {
-    if (steamId == 0) return ZARN_STEAM_BAD_ARGUMENT;
-    const auto close = Provider().api.SteamAPI_ISteamNetworking_CloseP2PSessionWithUser;
-    SteamNetworkingInterface* const networking = NetworkingFor(kind, close);
-    if (!networking) return ZARN_STEAM_INACTIVE;
-    return OkWhen(close(networking, steamId));
+    return WithSession(kind, steamId, Provider().api.SteamAPI_ISteamNetworking_CloseP2PSessionWithUser);
 }
 
 int32_t startVoiceRecording() {

@@ -15,6 +15,14 @@ bool ClientStatsReady(Function function) {
     return state.clientApiInitialised && state.userStats && function != nullptr;
 }
 
+/// One of the user's statistics, into `out`, which is cleared first.
+template <typename Function, typename Value>
+int32_t UserStatInto(Function get, uint64_t steamId, const char* name, Value* out) {
+    if (out) *out = 0;
+    if (!ClientStatsReady(get) || steamId == 0 || !IsText(name) || !out) return ZARN_STEAM_BAD_ARGUMENT;
+    return OkWhen(get(Provider().userStats, steamId, name, out));
+}
+
 }  // namespace
 
 int32_t requestUserStats(uint64_t steamId) {
@@ -36,19 +44,11 @@ int32_t requestClientUserStats(uint64_t steamId) {
 }
 
 int32_t getUserStatInt(uint64_t steamId, const char* name, int32_t* out) {
-    if (out) *out = 0;
-    const ProviderState& state = Provider();
-    const auto get = state.api.SteamAPI_ISteamUserStats_GetUserStat;
-    if (!ClientStatsReady(get) || steamId == 0 || !IsText(name) || !out) return ZARN_STEAM_BAD_ARGUMENT;
-    return OkWhen(get(state.userStats, steamId, name, out));
+    return UserStatInto(Provider().api.SteamAPI_ISteamUserStats_GetUserStat, steamId, name, out);
 }
 
 int32_t getUserStatFloat(uint64_t steamId, const char* name, float* out) {
-    if (out) *out = 0;
-    const ProviderState& state = Provider();
-    const auto get = state.api.SteamAPI_ISteamUserStats_GetUserStat0;
-    if (!ClientStatsReady(get) || steamId == 0 || !IsText(name) || !out) return ZARN_STEAM_BAD_ARGUMENT;
-    return OkWhen(get(state.userStats, steamId, name, out));
+    return UserStatInto(Provider().api.SteamAPI_ISteamUserStats_GetUserStat0, steamId, name, out);
 }
 
 int32_t getUserAchievement(uint64_t steamId, const char* name, uint32_t* outAchieved, uint32_t* outUnlockTime) {

@@ -224,16 +224,21 @@ bool ReadNumber(ScriptRecord& script, TokenRecord& token) {
     return true;
 }
 
-bool ReadName(ScriptRecord& script, TokenRecord& token) {
-    const std::string_view name = TakeWhile(script, [](char c) { return BeginsName(c) || B_IsDigit(c); });
-    if (name.size() > kLongestToken) {
-        Lex_Error(script, "name longer than MAX_TOKEN = %d", MAX_TOKEN);
+/// Makes `text` a word token, unless it is longer than a token may be; `what` names it in the error.
+bool TakeWord(ScriptRecord& script, TokenRecord& token, std::string_view text, const char* what) {
+    if (text.size() > kLongestToken) {
+        Lex_Error(script, "%s longer than MAX_TOKEN = %d", what, MAX_TOKEN);
         return false;
     }
     token.kind = kScriptName;
-    token.text = name;
-    token.subtype = static_cast<int32_t>(name.size());
+    token.text = text;
+    token.subtype = static_cast<int32_t>(text.size());
     return true;
+}
+
+bool ReadName(ScriptRecord& script, TokenRecord& token) {
+    const std::string_view name = TakeWhile(script, [](char c) { return BeginsName(c) || B_IsDigit(c); });
+    return TakeWord(script, token, name, "name");
 }
 
 bool ReadPunctuation(ScriptRecord& script, TokenRecord& token) {
@@ -251,15 +256,8 @@ bool ReadPunctuation(ScriptRecord& script, TokenRecord& token) {
 bool ReadPrimitive(ScriptRecord& script, TokenRecord& token) {
     const std::string_view text = TakeWhile(script, [](char c) { return !IsBlank(c) && c != ';'; });
     if (text.empty()) return ReadPunctuation(script, token);
-    if (text.size() > kLongestToken) {
-        Lex_Error(script, "primitive token longer than MAX_TOKEN = %d", MAX_TOKEN);
-        return false;
-    }
     // Whatever it holds, it is read as a word.
-    token.kind = kScriptName;
-    token.text = text;
-    token.subtype = static_cast<int32_t>(text.size());
-    return true;
+    return TakeWord(script, token, text, "primitive token");
 }
 
 bool ReadTokenText(ScriptRecord& script, TokenRecord& token) {

@@ -28,36 +28,33 @@ void Split(Piece& piece, const AasNode& node, bool startsBehind, float fraction,
     piece.end = middle;
 }
 
-/// Follows the start of a piece down to its leaf.
-void DescendLine(Piece& piece, TreeStack<Piece>& stack) {
-    while (piece.child > 0) {
-        const AasNode& node = aasWorld->nodes[piece.child];
-        const AasPlane& plane = aasWorld->planes[node.plane];
-        const float front = plane.DistanceTo(piece.start);
-        const float back = plane.DistanceTo(piece.end);
-        const bool startsBehind = front <= 0;
-        if (startsBehind != (back <= 0))
-            Split(piece, node, startsBehind, B_ClampFloat(0, 1, front / (front - back)), stack);
-        piece.child = node.children[startsBehind];
-    }
-}
+/// A line is split where it meets a plane, and a point on the plane counts as behind it.
+struct LineCrossing {
+    static bool Behind(float distance) { return distance <= 0; }
+    static float SplitFraction(float front, float back, bool) { return B_ClampFloat(0, 1, front / (front - back)); }
+};
 
-/// The same for a box, which keeps its margin and for which a plane belongs to its front.
-void DescendBox(Piece& piece, TreeStack<Piece>& stack) {
+/// A box is split its margin before a plane, never right at an end of the piece, and a point on the plane counts as
+/// in front of it.
+struct BoxCrossing {
+    static bool Behind(float distance) { return distance < 0; }
+    static float SplitFraction(float front, float back, bool startsBehind) {
+        const float fraction = (startsBehind ? front + kTraceMargin : front - kTraceMargin) / (front - back);
+        return fraction < 0 ? kLeastSplit : fraction > 1 ? 1 - kLeastSplit : fraction;
+    }
+};
+
+/// Follows the start of a piece down to its leaf, splitting off what lies beyond each plane that it crosses.
+template <typename Crossing>
+void Descend(Piece& piece, TreeStack<Piece>& stack) {
     while (piece.child > 0) {
         const AasNode& node = aasWorld->nodes[piece.child];
         const AasPlane& plane = aasWorld->planes[node.plane];
         const float front = plane.DistanceTo(piece.start);
         const float back = plane.DistanceTo(piece.end);
-        const bool startsBehind = front < 0;
-        if (startsBehind != (back < 0)) {
-            const float fraction = (startsBehind ? front + kTraceMargin : front - kTraceMargin) / (front - back);
-            Split(piece, node, startsBehind,
-                  fraction < 0   ? kLeastSplit
-                  : fraction > 1 ? 1 - kLeastSplit
-                                 : fraction,
-                  stack);
-        }
+        const bool startsBehind = Crossing::Behind(front);
+        if (startsBehind != Crossing::Behind(back))
+            Split(piece, node, startsBehind, Crossing::SplitFraction(front, back, startsBehind), stack);
         piece.child = node.children[startsBehind];
     }
 }
@@ -103,7 +100,7 @@ int AAS_TraceAreas(const Vec3& start, const Vec3& end, int* areas, Vec3* points,
     int count = 0;
     TreeStack<Piece> stack(__func__, {start, end, kAasRootNode, kNoPlane});
     for (Piece piece; count < maxAreas && stack.Pop(piece);) {
-        DescendLine(piece, stack);
+        Descend<LineCrossing>(piece, stack);
         if (piece.child == 0 || stack.Overflowed()) continue;
         if (points) points[count] = piece.start;
         areas[count++] = -piece.child;
@@ -116,7 +113,7 @@ AasTrace AAS_TraceBoundingBox(Vec3 start, Vec3 end, int presenceType, int skipEn
     if (!AAS_WorldLoaded()) return trace;
     TreeStack<Piece> stack(__func__, {start, end, kAasRootNode, kNoPlane});
     for (Piece piece; stack.Pop(piece);) {
-        DescendBox(piece, stack);
+        Descend<BoxCrossing>(piece, stack);
         if (stack.Overflowed()) return trace;
         const int area = -piece.child;
         if (area == 0 || !(aasWorld->areaSettings[area].presenceType & presenceType)) {

@@ -60,6 +60,9 @@ private:
     WebBackendResult CreateDataSources();
     void Teardown();
     WebBackendResult Fail(WebBackendCode code, const char* format, ...) ZARN_PRINTF(3, 4);
+    /// Runs the request's script in the view for its value, which the caller deletes; null, with `failure` set, when
+    /// the script cannot be converted or the view gives nothing back.
+    AweJsValue* EvaluateForValue(const WebScriptRequest& request, WebBackendResult& failure);
     /// The view's own state over `status`.
     void ReadLiveStatus(WebBackendStatus& status) const;
     void ServeAvatars();

@@ -1,5 +1,9 @@
 #include "engine/webui/awesomium/utf16.h"
 
+#include <array>
+#include <cstring>
+
+#include "base/text/text.h"
 #include "engine/platform/system.h"
 
 namespace {
@@ -14,19 +18,12 @@ bool IsSurrogate(char32_t c) { return c >= kSurrogateFirst && c <= kSurrogateLas
 bool IsHighSurrogate(char32_t c) { return c >= kSurrogateFirst && c < kLowSurrogateFirst; }
 bool IsLowSurrogate(char32_t c) { return c >= kLowSurrogateFirst && c <= kSurrogateLast; }
 
-/// The length of a sequence from its lead byte, and the smallest character that it may hold; 0 for a bad lead.
-struct Utf8Lead {
-    int length;
-    char32_t minimum;
-    char32_t bits;
-};
+/// Bytes from here on begin a sequence; the shared decoder gives one that it cannot read back as this byte alone.
+constexpr char32_t kFirstMultiByteLead = 0x80;
+constexpr size_t kLongestUtf8Sequence = 4;
 
-Utf8Lead LeadOf(uint8_t byte) {
-    if (byte < 0x80) return {1, 0, byte};
-    if ((byte & 0xE0) == 0xC0) return {2, 0x80, byte & 0x1Fu};
-    if ((byte & 0xF0) == 0xE0) return {3, 0x800, byte & 0x0Fu};
-    if ((byte & 0xF8) == 0xF0) return {4, kFirstSupplementary, byte & 0x07u};
-    return {0, 0, 0};
+bool Undecoded(const DecodedCharacter& character) {
+    return character.length == 1 && character.codepoint >= kFirstMultiByteLead;
 }
 
 void AppendUtf16(char32_t c, std::u16string& out) {
@@ -48,20 +45,9 @@ char32_t NextCharacter(std::u16string_view text, size_t& i) {
     return kFirstSupplementary + ((unit - kSurrogateFirst) << 10) + (low - kLowSurrogateFirst);
 }
 
-int Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < kFirstSupplementary ? 3 : 4; }
-
-void WriteUtf8(char32_t c, char* out) {
-    static constexpr uint8_t kLeadMarks[] = {0, 0, 0xC0, 0xE0, 0xF0};
-    const int length = Utf8Length(c);
-    if (length == 1) {
-        out[0] = static_cast<char>(c);
-        return;
-    }
-    for (int i = length - 1; i > 0; --i) {
-        out[i] = static_cast<char>(0x80 | (c & 0x3F));
-        c >>= 6;
-    }
-    out[0] = static_cast<char>(kLeadMarks[length] | c);
+/// The UTF-8 form of a character that is no surrogate.
+std::string_view Utf8Of(char32_t c, std::array<char, kLongestUtf8Sequence>& bytes) {
+    return {bytes.data(), static_cast<size_t>(B_EncodeUTF8(c, bytes))};
 }
 
 }  // namespace
@@ -69,17 +55,10 @@ void WriteUtf8(char32_t c, char* out) {
 bool Utf8ToUtf16(std::string_view text, std::u16string& out) {
     out.clear();
     for (size_t i = 0; i < text.size();) {
-        const Utf8Lead lead = LeadOf(static_cast<uint8_t>(text[i]));
-        if (lead.length == 0 || i + lead.length > text.size()) return false;
-        char32_t c = lead.bits;
-        for (int k = 1; k < lead.length; ++k) {
-            const auto byte = static_cast<uint8_t>(text[i + k]);
-            if ((byte & 0xC0) != 0x80) return false;
-            c = c << 6 | (byte & 0x3F);
-        }
-        if (c < lead.minimum || c > kMaxCodePoint || IsSurrogate(c)) return false;
-        AppendUtf16(c, out);
-        i += lead.length;
+        const DecodedCharacter character = B_DecodeUTF8(text.substr(i));
+        if (Undecoded(character)) return false;
+        AppendUtf16(character.codepoint, out);
+        i += static_cast<size_t>(character.length);
     }
     return true;
 }
@@ -95,7 +74,8 @@ int64_t Utf16ToUtf8Size(std::u16string_view text) {
     for (size_t i = 0; i < text.size();) {
         const char32_t c = NextCharacter(text, i);
         if (c > kMaxCodePoint) return -1;
-        size += Utf8Length(c);
+        std::array<char, kLongestUtf8Sequence> bytes;
+        size += static_cast<int64_t>(Utf8Of(c, bytes).size());
     }
     return size;
 }
@@ -105,9 +85,10 @@ size_t Utf16ToUtf8(std::u16string_view text, char* out, size_t capacity) {
     if (size < 0 || static_cast<uint64_t>(size) > capacity) return 0;
     size_t written = 0;
     for (size_t i = 0; i < text.size();) {
-        const char32_t c = NextCharacter(text, i);
-        WriteUtf8(c, out + written);
-        written += Utf8Length(c);
+        std::array<char, kLongestUtf8Sequence> bytes;
+        const std::string_view character = Utf8Of(NextCharacter(text, i), bytes);
+        std::memcpy(out + written, character.data(), character.size());
+        written += character.size();
     }
     out[written++] = '\0';
     return written;

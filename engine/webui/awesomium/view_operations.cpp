@@ -109,13 +109,23 @@ WebBackendResult RetailAwesomiumBackend::executeScript(const WebScriptRequest& r
     return {};
 }
 
-WebIntegerResult RetailAwesomiumBackend::evaluateInteger(const WebScriptRequest& request) {
+AweJsValue* RetailAwesomiumBackend::EvaluateForValue(const WebScriptRequest& request, WebBackendResult& failure) {
     const std::u16string script = Utf8ToWide(request.script);
     const std::u16string frame = Utf8ToWide(request.framePath);
-    if (script.empty()) return {Fail(WebBackendCode::kInvalidRequest, "could not convert JavaScript to UTF-16"), 0};
+    if (script.empty()) {
+        failure = Fail(WebBackendCode::kInvalidRequest, "could not convert JavaScript to UTF-16");
+        return nullptr;
+    }
+    AweJsValue* value = api_.executeJavascriptWithResult(view_, script.c_str(), frame.c_str());
+    if (!value) failure = Fail(WebBackendCode::kViewLost, "Awesomium returned no JavaScript result");
+    return value;
+}
+
+WebIntegerResult RetailAwesomiumBackend::evaluateInteger(const WebScriptRequest& request) {
+    WebBackendResult failure;
     try {
-        AweJsValue* value = api_.executeJavascriptWithResult(view_, script.c_str(), frame.c_str());
-        if (!value) return {Fail(WebBackendCode::kViewLost, "Awesomium returned no JavaScript result"), 0};
+        AweJsValue* value = EvaluateForValue(request, failure);
+        if (!value) return {failure, 0};
         const int32_t integer = api_.jsValueToInteger(value);
         api_.deleteJsValue(value);
         return {{}, integer};
@@ -127,12 +137,10 @@ WebIntegerResult RetailAwesomiumBackend::evaluateInteger(const WebScriptRequest&
 WebStringResult RetailAwesomiumBackend::evaluateString(const WebScriptRequest& request, std::span<char> buffer) {
     if (buffer.empty()) return {Fail(WebBackendCode::kInvalidRequest, "invalid string script destination"), 0};
     buffer[0] = '\0';
-    const std::u16string script = Utf8ToWide(request.script);
-    const std::u16string frame = Utf8ToWide(request.framePath);
-    if (script.empty()) return {Fail(WebBackendCode::kInvalidRequest, "could not convert JavaScript to UTF-16"), 0};
+    WebBackendResult failure;
     try {
-        AweJsValue* value = api_.executeJavascriptWithResult(view_, script.c_str(), frame.c_str());
-        if (!value) return {Fail(WebBackendCode::kViewLost, "Awesomium returned no JavaScript result"), 0};
+        AweJsValue* value = EvaluateForValue(request, failure);
+        if (!value) return {failure, 0};
         AwesomiumString_ClearFlags();
         const char16_t* text = api_.jsValueToString(value);
         api_.deleteJsValue(value);

@@ -144,6 +144,14 @@ void CL_WebHost_JsonEscape(const char* text, char* dst, size_t size) {
     dst[out] = '\0';
 }
 
+std::string CL_WebHost_JsonEscaped(std::string_view text, size_t bytes) {
+    const std::string source(text);
+    std::string out(bytes, '\0');
+    CL_WebHost_JsonEscape(source.c_str(), out.data(), bytes);
+    out.resize(strlen(out.c_str()));
+    return out;
+}
+
 std::string CL_WebHost_JsonParseLiteral(std::string_view jsonText) {
     std::string literal;
     literal.reserve(jsonText.size() + sizeof(kLiteralOpen) + sizeof(kLiteralClose));

@@ -12,6 +12,8 @@
 
 /// The text as the inside of a JSON string. Stops before an escape that does not fit whole.
 void CL_WebHost_JsonEscape(const char* text, char* dst, size_t size);
+/// The same, as a string: what a buffer of `bytes` would hold, up to its terminator.
+std::string CL_WebHost_JsonEscaped(std::string_view text, size_t bytes);
 /// A `JSON.parse('…')` expression that gives the page the JSON text as data; "{}" for an empty one.
 std::string CL_WebHost_JsonParseLiteral(std::string_view jsonText);
 /// Its length, without building it.

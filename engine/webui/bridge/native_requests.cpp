@@ -1,6 +1,7 @@
 #include "engine/webui/bridge/native_requests.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -55,6 +56,7 @@ constexpr uint32_t kLowSurrogateFirst = 0xDC00;
 constexpr uint32_t kLowSurrogateLast = 0xDFFF;
 constexpr uint32_t kSupplementaryBase = 0x10000;
 constexpr uint32_t kSurrogateSpan = 0x400;
+constexpr size_t kLongestUtf8Sequence = 4;
 
 /// At most this many requests a frame.
 constexpr int kRequestsPerDrain = 8;
@@ -118,27 +120,6 @@ uint32_t ReadUnit(std::string_view digits) {
         unit = unit << 4 | static_cast<uint32_t>(value);
     }
     return unit;
-}
-
-size_t Utf8Length(uint32_t codePoint) {
-    if (codePoint < 0x80) return 1;
-    if (codePoint < 0x800) return 2;
-    if (codePoint < 0x10000) return 3;
-    return 4;
-}
-
-void WriteUtf8(uint32_t codePoint, char* out) {
-    const size_t length = Utf8Length(codePoint);
-    if (length == 1) {
-        out[0] = static_cast<char>(codePoint);
-        return;
-    }
-    constexpr uint8_t kLeads[] = {0, 0, 0xC0, 0xE0, 0xF0};
-    for (size_t i = length - 1; i > 0; --i) {
-        out[i] = static_cast<char>(0x80 | (codePoint & 0x3F));
-        codePoint >>= 6;
-    }
-    out[0] = static_cast<char>(kLeads[length] | codePoint);
 }
 
 bool IsHigh(uint32_t unit) { return unit >= kHighSurrogateFirst && unit <= kHighSurrogateLast; }
@@ -503,11 +484,12 @@ NativeRequestDecode CL_WebHost_DecodeNativeRequest(std::string_view envelope, ch
             codePoint = kSupplementaryBase + (unit - kHighSurrogateFirst) * kSurrogateSpan + (low - kLowSurrogateFirst);
             at = next;
         }
-        const size_t length = Utf8Length(codePoint);
+        std::array<char, kLongestUtf8Sequence> bytes;
+        const auto length = static_cast<size_t>(B_EncodeUTF8(codePoint, bytes));
         if (out + length + 1 > dstSize) {
             return {DecodeFailure(dst, dstSize, "WebUI native request exceeds the UTF-8 bridge buffer")};
         }
-        WriteUtf8(codePoint, dst + out);
+        std::memcpy(dst + out, bytes.data(), length);
         out += length;
     }
     dst[out] = '\0';

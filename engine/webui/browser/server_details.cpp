@@ -1,4 +1,3 @@
-#include <cstring>
 #include <string>
 
 #include "abi/steam/application.h"
@@ -38,15 +37,6 @@ constexpr uint32_t kQueryRulesAnswered = 0x4;
 
 ServerDetailsQuery& Query() { return CL_WebHost_State().details; }
 
-/// The text as the inside of a JSON string, escaped into `bytes`.
-std::string Escaped(std::string_view text, size_t bytes) {
-    const std::string source(text);
-    std::string out(bytes, '\0');
-    CL_WebHost_JsonEscape(source.c_str(), out.data(), bytes);
-    out.resize(std::strlen(out.c_str()));
-    return out;
-}
-
 /// `{"id":…,"ip":…,"port":…` of the running query, without its closing brace.
 std::string QueryMembers() {
     const ServerDetailsQuery& query = Query();
@@ -81,18 +71,20 @@ struct DetailSizes {
 
 void PublishDetails(const ServerDetails& details, uint32_t ip, uint16_t port, const char* id,
                     const DetailSizes& sizes) {
-    const std::string gameType = sizes.gameTypeIsText ? "\"" + Escaped(details.gameType, sizes.gameType) + "\""
-                                                      : std::to_string(B_TextToInt(details.gameType));
+    const std::string gameType = sizes.gameTypeIsText
+                                     ? "\"" + CL_WebHost_JsonEscaped(details.gameType, sizes.gameType) + "\""
+                                     : std::to_string(B_TextToInt(details.gameType));
     char payload[kPageEventPayloadBytes];
     Com_sprintf(payload,
                 "{\"name\":\"%s\",\"numPlayers\":%d,\"maxPlayers\":%d,\"ping\":%d,\"map\":\"%s\",\"botPlayers\":%d,"
                 "\"password\":%s,\"vac\":%s,\"ip\":%u,\"port\":%u,\"id\":\"%s\",\"steam_id\":\"%s\",\"tags\":\"%s\","
                 "\"gametype\":%s,\"gamedir\":\"%s\",\"lastPlayed\":%u}",
-                Escaped(details.name, sizes.name).c_str(), details.players, details.maxPlayers, details.ping,
-                Escaped(details.map, 64).c_str(), details.bots, details.password ? "true" : "false",
-                details.vac ? "true" : "false", ip, port, id, Escaped(details.steamId, 128).c_str(),
-                Escaped(details.tags, sizes.tags).c_str(), gameType.c_str(), Escaped(details.gameDirectory, 64).c_str(),
-                details.lastPlayed);
+                CL_WebHost_JsonEscaped(details.name, sizes.name).c_str(), details.players, details.maxPlayers,
+                details.ping, CL_WebHost_JsonEscaped(details.map, 64).c_str(), details.bots,
+                details.password ? "true" : "false", details.vac ? "true" : "false", ip, port, id,
+                CL_WebHost_JsonEscaped(details.steamId, 128).c_str(),
+                CL_WebHost_JsonEscaped(details.tags, sizes.tags).c_str(), gameType.c_str(),
+                CL_WebHost_JsonEscaped(details.gameDirectory, 64).c_str(), details.lastPlayed);
     char name[kEventNameBytes];
     Com_sprintf(name, "servers.details.%s.response", id);
     CL_WebHost_QueueEvent(name, payload);
@@ -166,7 +158,7 @@ void PublishSteamPlayer(const ZarnSteamEvent& event) {
     const double seconds = B_TextToFloat(B_FieldText(event.text2));
     QueueForQuery("servers.players.%s.response",
                   QueryMembers() + B_FormatTemp(",\"name\":\"%s\",\"score\":%d,\"time\":%.3f}",
-                                                Escaped(B_FieldText(event.text1), 1024).c_str(),
+                                                CL_WebHost_JsonEscaped(B_FieldText(event.text1), 1024).c_str(),
                                                 static_cast<int32_t>(event.id2), seconds));
 }
 
@@ -321,15 +313,15 @@ void CL_WebHost_PublishServerPlayer(const char* line) {
     if (rest.empty()) return;
     const std::string name(rest.substr(0, kPlayerNameCharacters));
     QueueForQuery("servers.players.%s.response",
-                  QueryMembers() + B_FormatTemp(",\"name\":\"%s\",\"score\":%d,\"time\":%d}", Escaped(name, 64).c_str(),
-                                                score, time));
+                  QueryMembers() + B_FormatTemp(",\"name\":\"%s\",\"score\":%d,\"time\":%d}",
+                                                CL_WebHost_JsonEscaped(name, 64).c_str(), score, time));
 }
 
 void CL_WebHost_PublishServerRule(const char* key, const char* value) {
-    QueueForQuery(
-        "servers.rules.%s.response",
-        QueryMembers() + B_FormatTemp(",\"rule\":\"%s\",\"value\":\"%s\"}", Escaped(B_TextOrEmpty(key), 512).c_str(),
-                                      Escaped(B_TextOrEmpty(value), 512).c_str()));
+    QueueForQuery("servers.rules.%s.response",
+                  QueryMembers() + B_FormatTemp(",\"rule\":\"%s\",\"value\":\"%s\"}",
+                                                CL_WebHost_JsonEscaped(B_TextOrEmpty(key), 512).c_str(),
+                                                CL_WebHost_JsonEscaped(B_TextOrEmpty(value), 512).c_str()));
 }
 
 void CL_WebHost_PublishRulesFromInfo(const char* info) {

@@ -481,13 +481,6 @@ std::string PlayerName() {
     return name;
 }
 
-std::string Escaped(const char* text, size_t size) {
-    std::string out(size, '\0');
-    CL_WebHost_JsonEscape(text, out.data(), out.size());
-    out.resize(strlen(out.c_str()));
-    return out;
-}
-
 struct ServiceLabels {
     const char* cvarMode;
     uint64_t capability;
@@ -531,8 +524,8 @@ void AppendBinds(char* dst, size_t size) {
     for (int key = 0; key < kKeyCount; ++key) {
         const char* binding = Key_BindingText(key);
         if (!binding || !*binding) continue;
-        const std::string name = Escaped(Key_NameOfKey(key), kKeyNameBytes);
-        const std::string value = Escaped(binding, kBindingEscapedBytes);
+        const std::string name = CL_WebHost_JsonEscaped(Key_NameOfKey(key), kKeyNameBytes);
+        const std::string value = CL_WebHost_JsonEscaped(binding, kBindingEscapedBytes);
         if (!CL_WebHost_JsonAppendWhole(dst, size, "%s{\"id\":%d,\"key\":\"%s\",\"value\":\"%s\"}", first ? "" : ",",
                                         key, name.c_str(), value.c_str())) {
             return;
@@ -562,8 +555,8 @@ bool CL_WebHost_AppendCvarPair(char* dst, size_t size, const char* name, const c
     } else {
         Cvar_TextOfToBuffer(name, text);
     }
-    const std::string escapedName = Escaped(name, kCvarPartBytes);
-    const std::string escapedText = Escaped(text, kCvarPartBytes);
+    const std::string escapedName = CL_WebHost_JsonEscaped(name, kCvarPartBytes);
+    const std::string escapedText = CL_WebHost_JsonEscaped(text, kCvarPartBytes);
     if (!CL_WebHost_JsonAppendWhole(dst, size, "%s\"%s\":\"%s\"", *first ? "" : ",", escapedName.c_str(),
                                     escapedText.c_str())) {
         return false;
@@ -592,10 +585,10 @@ void CL_WebHost_BuildSettingsSnapshot(char* dst, size_t size) {
     char version[kCvarTextBytes];
     Cvar_TextOfToBuffer("version", version);
     const std::string name = PlayerName();
-    const std::string id = Escaped(steamIdText, kSteamIdBytes);
-    const std::string player = Escaped(name.c_str(), kCvarPartBytes);
-    const std::string avatarText = Escaped(avatar, kAvatarEscapedBytes);
-    const std::string profileText = Escaped(profile, kProfileEscapedBytes);
+    const std::string id = CL_WebHost_JsonEscaped(steamIdText, kSteamIdBytes);
+    const std::string player = CL_WebHost_JsonEscaped(name.c_str(), kCvarPartBytes);
+    const std::string avatarText = CL_WebHost_JsonEscaped(avatar, kAvatarEscapedBytes);
+    const std::string profileText = CL_WebHost_JsonEscaped(profile, kProfileEscapedBytes);
 
     std::string labels;
     for (size_t i = 0; i < std::size(kServices); ++i) {
@@ -612,12 +605,12 @@ void CL_WebHost_BuildSettingsSnapshot(char* dst, size_t size) {
         "\"playerAvatarUrl\":\"%s\",\"playerProfileUrl\":\"%s\",\"playerProfile\":{\"id\":\"%s\",\"name\":\"%s\","
         "\"avatar\":\"%s\",\"avatarUrl\":\"%s\",\"profileUrl\":\"%s\"}%s,\"browserVisible\":%d,"
         "\"browserActive\":%d,\"url\":\"",
-        Escaped(version, kCvarPartBytes).c_str(), static_cast<unsigned>(RETAIL_STEAM_APP_NUMBER), id.c_str(),
-        player.c_str(), avatarText.c_str(), avatarText.c_str(), profileText.c_str(), id.c_str(), player.c_str(),
-        avatarText.c_str(), avatarText.c_str(), profileText.c_str(), labels.c_str(), view.visible ? 1 : 0,
-        view.active ? 1 : 0);
+        CL_WebHost_JsonEscaped(version, kCvarPartBytes).c_str(), static_cast<unsigned>(RETAIL_STEAM_APP_NUMBER),
+        id.c_str(), player.c_str(), avatarText.c_str(), avatarText.c_str(), profileText.c_str(), id.c_str(),
+        player.c_str(), avatarText.c_str(), avatarText.c_str(), profileText.c_str(), labels.c_str(),
+        view.visible ? 1 : 0, view.active ? 1 : 0);
     if (!*dst) return;
-    AppendIfRoom(dst, size, Escaped(view.startUrl, kUrlEscapedBytes), 0);
+    AppendIfRoom(dst, size, CL_WebHost_JsonEscaped(view.startUrl, kUrlEscapedBytes), 0);
     AppendIfRoom(dst, size, "\",\"cvars\":{", kSeparatorRoom);
     AppendIfRoom(dst, size, cvars.get(), 0);
     AppendIfRoom(dst, size, "},\"binds\":[", kSeparatorRoom);
@@ -698,7 +691,7 @@ void CL_WebHost_ScanMapListJson(char* dst, size_t size) {
         const size_t dot = name.rfind('.');
         if (dot != std::string::npos) name.resize(dot);
         if (name.empty()) continue;
-        const std::string escaped = Escaped(name.c_str(), kMapNameEscapedBytes);
+        const std::string escaped = CL_WebHost_JsonEscaped(name.c_str(), kMapNameEscapedBytes);
         if (!first && strlen(dst) + 2 >= size) break;
         if (!CL_WebHost_JsonAppendWhole(dst, size,
                                         "%s{\"id\":\"%s\",\"sysname\":\"%s\",\"name\":\"%s\",\"gametypes\":[true,false,"
@@ -720,7 +713,7 @@ void CL_WebHost_DemoListJson(char* dst, size_t size) {
     B_strcat(std::span<char>(dst, size), "[");
     bool first = true;
     for (const std::string& name : FS_ListFiles("demos", extension)) {
-        const std::string escaped = Escaped(name.c_str(), kDemoNameEscapedBytes);
+        const std::string escaped = CL_WebHost_JsonEscaped(name.c_str(), kDemoNameEscapedBytes);
         // A full list ends at its last whole name, so that it stays a JSON array.
         if (!CL_WebHost_JsonAppendWhole(dst, size, "%s\"%s\"", first ? "" : ",", escaped.c_str())) break;
         first = false;

@@ -69,40 +69,16 @@ enum VirtualKey : uint8_t {
     kVkQuote = 222,
 };
 
-/// Engine key numbers that the table names.
-enum EngineKey : int {
-    kEngineTab = 9,
-    kEngineEnter = 13,
-    kEngineEscape = 27,
-    kEngineSpace = 32,
-    kEngineBackspace = 127,
-    kEngineCommand = 128,
-    kEngineCapsLock = 129,
-    kEnginePause = 131,
-    kEngineUp = 132,
-    kEngineF1 = 145,
-    kEngineF15 = 159,
-    kEngineKeypadHome = 160,
-    kEngineKeypadEnter = 169,
-    kEngineMouse1 = 178,
-    kEngineMouse2 = 179,
-    kEngineMouse3 = 180,
-    kEngineWindows = 237,
-    kEnginePrintScreen = 241,
-    kEngineScrollLock = 243,
-    kEngineMenu = 245,
-};
-
 constexpr std::array<VirtualKey, kEngineKeyCount> MakeKeyTable() {
     std::array<VirtualKey, kEngineKeyCount> table{};
     for (int key = 'a'; key <= 'z'; ++key) table[key] = static_cast<VirtualKey>(kVkA + key - 'a');
     for (int key = '0'; key <= '9'; ++key) table[key] = static_cast<VirtualKey>(key);
-    for (int key = kEngineF1; key <= kEngineF15; ++key) table[key] = static_cast<VirtualKey>(kVkF1 + key - kEngineF1);
-    table[kEngineTab] = kVkTab;
-    table[kEngineEscape] = kVkEscape;
-    table[kEngineSpace] = kVkSpace;
-    table[kEngineEnter] = kVkReturn;
-    table[kEngineKeypadEnter] = kVkReturn;
+    for (int key = kKeyF1; key <= kKeyF15; ++key) table[key] = static_cast<VirtualKey>(kVkF1 + key - kKeyF1);
+    table[kKeyTab] = kVkTab;
+    table[kKeyEscape] = kVkEscape;
+    table[kKeySpace] = kVkSpace;
+    table[kKeyEnter] = kVkReturn;
+    table[kKeyPadEnter] = kVkReturn;
     table['\''] = kVkQuote;
     table[','] = kVkComma;
     table['-'] = kVkMinus;
@@ -113,28 +89,28 @@ constexpr std::array<VirtualKey, kEngineKeyCount> MakeKeyTable() {
     table['['] = kVkOpenBracket;
     table['\\'] = kVkBackslash;
     table[']'] = kVkCloseBracket;
-    table[kEngineBackspace] = kVkBack;
-    table[kEngineCommand] = kVkLeftWindows;
-    table[kEngineWindows] = kVkLeftWindows;
-    table[kEngineCapsLock] = kVkCapital;
-    table[kEnginePause] = kVkPause;
+    table[kKeyBackspace] = kVkBack;
+    table[kKeyCommand] = kVkLeftWindows;
+    table[kKeySuper] = kVkLeftWindows;
+    table[kKeyCapsLock] = kVkCapital;
+    table[kKeyPause] = kVkPause;
     // Up, down, left, right; then alt, ctrl, shift; then insert, delete, page down, page up, home, end.
     constexpr VirtualKey kFromUp[] = {kVkUp,     kVkDown,   kVkLeft, kVkRight, kVkMenu, kVkControl, kVkShift,
                                       kVkInsert, kVkDelete, kVkNext, kVkPrior, kVkHome, kVkEnd};
-    for (int i = 0; i < static_cast<int>(std::size(kFromUp)); ++i) table[kEngineUp + i] = kFromUp[i];
+    for (int i = 0; i < static_cast<int>(std::size(kFromUp)); ++i) table[kKeyUpArrow + i] = kFromUp[i];
     // The keypad, from home (7) to page down (3); then 0, decimal, slash, minus, plus, num lock and star.
     constexpr uint8_t kKeypadDigits[] = {7, 8, 9, 4, 5, 6, 1, 2, 3};
     for (int i = 0; i < static_cast<int>(std::size(kKeypadDigits)); ++i) {
-        table[kEngineKeypadHome + i] = static_cast<VirtualKey>(kVkNumpad0 + kKeypadDigits[i]);
+        table[kKeyPadHome + i] = static_cast<VirtualKey>(kVkNumpad0 + kKeypadDigits[i]);
     }
     constexpr VirtualKey kAfterKeypadEnter[] = {kVkNumpad0, kVkDecimal, kVkDivide,  kVkSubtract,
                                                 kVkAdd,     kVkNumLock, kVkMultiply};
     for (int i = 0; i < static_cast<int>(std::size(kAfterKeypadEnter)); ++i) {
-        table[kEngineKeypadEnter + 1 + i] = kAfterKeypadEnter[i];
+        table[kKeyPadEnter + 1 + i] = kAfterKeypadEnter[i];
     }
-    table[kEnginePrintScreen] = kVkSnapshot;
-    table[kEngineScrollLock] = kVkScroll;
-    table[kEngineMenu] = kVkApps;
+    table[kKeyPrintScreen] = kVkSnapshot;
+    table[kKeyScrollLock] = kVkScroll;
+    table[kKeyMenu] = kVkApps;
     return table;
 }
 
@@ -205,9 +181,9 @@ void CL_WebHost_ForwardMouseButton(int key, bool down) {
     if (!CL_WebHost_BrowserInteractive()) return;
     WebMouseButton button;
     switch (key) {
-        case kEngineMouse1: button = WebMouseButton::kLeft; break;
-        case kEngineMouse3: button = WebMouseButton::kMiddle; break;
-        case kEngineMouse2: button = WebMouseButton::kRight; break;
+        case kKeyMouse1: button = WebMouseButton::kLeft; break;
+        case kKeyMouse3: button = WebMouseButton::kMiddle; break;
+        case kKeyMouse2: button = WebMouseButton::kRight; break;
         default: return;
     }
     CL_WebHost_ReportBackendError(CL_WebHost_SendMouseButton(WebMouseButtonEvent{button, !down}));

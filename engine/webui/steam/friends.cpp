@@ -28,15 +28,6 @@ constexpr size_t kClientNameBytes = 80;
 constexpr const char* kPersonaStates[] = {"Offline",          "Online",          "Busy",     "Away", "Snooze",
                                           "Looking to trade", "Looking to play", "Invisible"};
 
-/// The text as the inside of a JSON string, escaped into `bytes`.
-std::string Escaped(std::string_view text, size_t bytes) {
-    const std::string source(text);
-    std::string out(bytes, '\0');
-    CL_WebHost_JsonEscape(source.c_str(), out.data(), bytes);
-    out.resize(std::strlen(out.c_str()));
-    return out;
-}
-
 std::string PresenceText(const ZarnSteamFriend& record) {
     const std::string_view status = B_FieldText(record.richStatus);
     if (!status.empty()) return std::string(status);
@@ -57,7 +48,7 @@ std::string GameObject(const ZarnSteamFriend& record) {
 
 std::string Nickname(const ZarnSteamFriend& record) {
     if (!(record.flags & kSteamFriendHasNickname)) return "null";
-    return "\"" + Escaped(B_FieldText(record.nickname), 256) + "\"";
+    return "\"" + CL_WebHost_JsonEscaped(B_FieldText(record.nickname), 256) + "\"";
 }
 
 /// The friends of the provider, without the local user; false when the provider cannot list them.
@@ -92,8 +83,8 @@ void AppendGameClients(char* dst, size_t size) {
             "\"cleanName\":\"%s\",\"muted\":%s}",
             first ? "" : ",", clientNum, static_cast<unsigned long long>(info.steamId),
             static_cast<uint32_t>(info.steamId), static_cast<uint32_t>(info.steamId >> 32),
-            Escaped(B_FieldText(info.name), kClientNameBytes).c_str(),
-            Escaped(B_FieldText(info.cleanName), kClientNameBytes).c_str(),
+            CL_WebHost_JsonEscaped(B_FieldText(info.name), kClientNameBytes).c_str(),
+            CL_WebHost_JsonEscaped(B_FieldText(info.cleanName), kClientNameBytes).c_str(),
             CL_IsSteamIdMuted(info.steamId) ? "true" : "false");
         if (!fitted) return;
         first = false;
@@ -123,8 +114,8 @@ std::unique_ptr<char[]> CL_WebHost_BuildFriendList() {
 bool CL_WebHost_AppendFriendJson(char* dst, size_t size, const ZarnSteamFriend& record, bool* first) {
     if (!record.steamId) return true;
     const unsigned long long id = record.steamId;
-    const std::string name = Escaped(B_FieldText(record.personaName), 256);
-    const std::string status = Escaped(B_FieldText(record.richStatus), 1024);
+    const std::string name = CL_WebHost_JsonEscaped(B_FieldText(record.personaName), 256);
+    const std::string status = CL_WebHost_JsonEscaped(B_FieldText(record.richStatus), 1024);
     const bool inThisGame = record.flags & kSteamFriendInThisGame;
     const std::string object =
         B_FormatTemp("%s{\"id\":\"%llu\",\"steamId\":\"%llu\",\"name\":\"%s\",\"personaName\":\"%s\",",
@@ -138,10 +129,10 @@ bool CL_WebHost_AppendFriendJson(char* dst, size_t size, const ZarnSteamFriend& 
                          record.personaState, record.personaState, CL_WebHost_PersonaStateText(record.personaState));
     text += B_FormatTemp("\"relationship\":%d,\"nickname\":%s,", record.relationship, Nickname(record).c_str());
     text += "\"status\":\"" + status + "\",\"richPresence\":\"" + status + "\",";
-    const std::string presence = Escaped(PresenceText(record), 1024);
+    const std::string presence = CL_WebHost_JsonEscaped(PresenceText(record), 1024);
     text += "\"statusText\":\"" + presence + "\",\"presence\":\"" + presence + "\",";
-    text += "\"lanIp\":\"" + Escaped(B_FieldText(record.richLanIp), 128) + "\",";
-    text += "\"connect\":\"" + Escaped(B_FieldText(record.richConnect), 1024) + "\",";
+    text += "\"lanIp\":\"" + CL_WebHost_JsonEscaped(B_FieldText(record.richLanIp), 128) + "\",";
+    text += "\"connect\":\"" + CL_WebHost_JsonEscaped(B_FieldText(record.richConnect), 1024) + "\",";
     text += B_FormatTemp("\"playingBrask\":%d,\"playingBraskLive\":%d,\"appId\":%u,\"lobbyId\":\"%llu\",", inThisGame,
                          inThisGame, record.gameAppId, static_cast<unsigned long long>(record.lobbyId));
     text += B_FormatTemp("\"gameId\":\"%llu\",\"game\":%s}", static_cast<unsigned long long>(record.gameId),

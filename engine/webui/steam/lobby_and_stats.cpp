@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,14 +100,6 @@ constexpr AchievementName kAchievements[] = {
 };
 static_assert(std::size(kAchievements) == 59);
 
-std::string Escaped(std::string_view text, size_t bytes) {
-    const std::string source(text);
-    std::string out(bytes, '\0');
-    CL_WebHost_JsonEscape(source.c_str(), out.data(), bytes);
-    out.resize(std::strlen(out.c_str()));
-    return out;
-}
-
 /// A document that takes pieces only while they fit; one that did not fit is spoiled for good.
 class BoundedDocument {
 public:
@@ -139,14 +130,14 @@ std::string AchievementApiName(const AchievementName& achievement) {
 std::string DisplayAttribute(const char* name, const char* key, uint32_t& reads) {
     char text[kDisplayAttributeBytes] = {};
     if (SteamProvider_GetAchievementDisplayAttribute(name, key, text, sizeof(text)) == ZARN_STEAM_OK) ++reads;
-    return Escaped(B_FieldText(text), 2 * kDisplayAttributeBytes);
+    return CL_WebHost_JsonEscaped(B_FieldText(text), 2 * kDisplayAttributeBytes);
 }
 
 std::string PersonaName(uint64_t steamId) {
     ZarnSteamFriend record{};
     record.size = sizeof(record);
     if (SteamProvider_GetFriendDetails(steamId, &record) != ZARN_STEAM_OK) return "";
-    return Escaped(B_FieldText(record.personaName), 256);
+    return CL_WebHost_JsonEscaped(B_FieldText(record.personaName), 256);
 }
 
 }  // namespace
@@ -179,14 +170,15 @@ void CL_WebHost_PublishLobbyEnter(uint64_t lobbyId) {
                               static_cast<unsigned long long>(owner)));
     for (uint32_t i = 0; i < dataCount; ++i) {
         const std::string value(B_FieldText(data[i].value).substr(0, kLobbyValueBytes - 1));
-        document.Add(B_FormatTemp("%s\"%s\":\"%s\"", i ? "," : "", Escaped(B_FieldText(data[i].key), 256).c_str(),
-                                  Escaped(value, 512).c_str()));
+        document.Add(B_FormatTemp("%s\"%s\":\"%s\"", i ? "," : "",
+                                  CL_WebHost_JsonEscaped(B_FieldText(data[i].key), 256).c_str(),
+                                  CL_WebHost_JsonEscaped(value, 512).c_str()));
     }
     document.Add(B_FormatTemp("},\"num_players\":%u,\"max_players\":%d,\"players\":{", memberCount, limit));
     for (uint32_t i = 0; i < memberCount; ++i) {
         const unsigned long long id = members[i].steamId;
         document.Add(B_FormatTemp("%s\"%llu\":{\"id\":\"%llu\",\"name\":\"%s\"}", i ? "," : "", id, id,
-                                  Escaped(B_FieldText(members[i].name), 256).c_str()));
+                                  CL_WebHost_JsonEscaped(B_FieldText(members[i].name), 256).c_str()));
     }
     document.Add("}}");
     if (!document.Complete()) return;
@@ -214,7 +206,7 @@ void CL_WebHost_PublishUserStats(const ZarnSteamEvent& event) {
     document.Add("},\"ACHIEVEMENTS\":{");
     for (size_t i = 0; i < std::size(kAchievements); ++i) {
         const std::string apiName = AchievementApiName(kAchievements[i]);
-        const std::string name = Escaped(apiName, 256);
+        const std::string name = CL_WebHost_JsonEscaped(apiName, 256);
         uint32_t unlocked = 0, unlockTime = 0;
         if (readable &&
             SteamProvider_GetUserAchievement(steamId, apiName.c_str(), &unlocked, &unlockTime) == ZARN_STEAM_OK) {

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,14 +29,6 @@ constexpr uint32_t kItemInstalled = 0x4;
 
 constexpr char kEmptyList[] = "[]";
 
-std::string Escaped(std::string_view text, size_t bytes) {
-    const std::string source(text);
-    std::string out(bytes, '\0');
-    CL_WebHost_JsonEscape(source.c_str(), out.data(), bytes);
-    out.resize(std::strlen(out.c_str()));
-    return out;
-}
-
 /// Appends the piece only when it fits whole.
 bool AppendWhole(std::string& list, size_t capacity, const std::string& piece) {
     if (list.size() + piece.size() + 1 >= capacity) return false;
@@ -52,10 +43,11 @@ void PublishQueryList(const std::string& list) {
 }
 
 std::string QueryItemJson(const ZarnSteamUgcItem& item, bool first) {
-    return B_FormatTemp(
-        "%s{\"title\":\"%s\",\"description\":\"%s\",\"id\":\"%llu\",\"image\":\"%s\"}", first ? "" : ",",
-        Escaped(B_FieldText(item.title), 258).c_str(), Escaped(B_FieldText(item.description), 16002).c_str(),
-        static_cast<unsigned long long>(item.publishedFileId), Escaped(B_FieldText(item.previewUrl), 2048).c_str());
+    return B_FormatTemp("%s{\"title\":\"%s\",\"description\":\"%s\",\"id\":\"%llu\",\"image\":\"%s\"}",
+                        first ? "" : ",", CL_WebHost_JsonEscaped(B_FieldText(item.title), 258).c_str(),
+                        CL_WebHost_JsonEscaped(B_FieldText(item.description), 16002).c_str(),
+                        static_cast<unsigned long long>(item.publishedFileId),
+                        CL_WebHost_JsonEscaped(B_FieldText(item.previewUrl), 2048).c_str());
 }
 
 std::string SubscribedItemJson(uint64_t id, bool first) {
@@ -70,7 +62,7 @@ std::string SubscribedItemJson(uint64_t id, bool first) {
     return B_FormatTemp("%s{\"publishedFileId\":\"%llu\",\"id\":\"%llu\",\"state\":%u,\"installed\":%s,"
                         "\"folder\":\"%s\",\"sizeOnDisk\":\"%llu\",\"timestamp\":%u}",
                         first ? "" : ",", item, item, state, installed ? "true" : "false",
-                        Escaped(B_FieldText(folder), 2 * kFolderBytes).c_str(),
+                        CL_WebHost_JsonEscaped(B_FieldText(folder), 2 * kFolderBytes).c_str(),
                         static_cast<unsigned long long>(sizeOnDisk), timeStamp);
 }
 

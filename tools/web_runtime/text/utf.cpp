@@ -1,27 +1,18 @@
 #include "tools/web_runtime/text/utf.h"
 
+#include <array>
+
+#include "base/text/text.h"
+
 namespace zarn::webrt::text {
 namespace {
 
 constexpr char32_t kSurrogateFirst = 0xD800;
 constexpr char32_t kSurrogateLast = 0xDFFF;
 constexpr char32_t kFirstSupplementary = 0x10000;
-constexpr uint8_t kContinuationMask = 0xC0;
-constexpr uint8_t kContinuationTag = 0x80;
-
-/// Lead bytes: how many bytes the sequence has, the payload bits of the lead, and the smallest code point it may
-/// carry (anything smaller is an overlong form).
-struct LeadForm {
-    uint8_t mask, tag;
-    size_t length;
-    char32_t smallest;
-};
-constexpr LeadForm kLeadForms[] = {
-    {0x80, 0x00, 1, 0},
-    {0xE0, 0xC0, 2, 0x80},
-    {0xF0, 0xE0, 3, 0x800},
-    {0xF8, 0xF0, 4, 0x10000},
-};
+/// Bytes from here on begin a sequence; the shared decoder gives one that it cannot read back as this byte alone.
+constexpr char32_t kFirstMultiByteLead = 0x80;
+constexpr size_t kLongestUtf8Sequence = 4;
 
 bool IsSurrogate(char32_t codePoint) { return codePoint >= kSurrogateFirst && codePoint <= kSurrogateLast; }
 
@@ -29,39 +20,16 @@ bool IsSurrogate(char32_t codePoint) { return codePoint >= kSurrogateFirst && co
 
 std::optional<Decoded> DecodeUtf8(std::string_view bytes, size_t at) {
     if (at >= bytes.size()) return std::nullopt;
-    const auto lead = static_cast<uint8_t>(bytes[at]);
-    for (const LeadForm& form : kLeadForms) {
-        if ((lead & form.mask) != form.tag) continue;
-        if (bytes.size() - at < form.length) return std::nullopt;
-        char32_t codePoint = lead & static_cast<uint8_t>(~form.mask);
-        for (size_t i = 1; i < form.length; ++i) {
-            const auto next = static_cast<uint8_t>(bytes[at + i]);
-            if ((next & kContinuationMask) != kContinuationTag) return std::nullopt;
-            codePoint = codePoint << 6 | (next & static_cast<uint8_t>(~kContinuationMask));
-        }
-        if (codePoint < form.smallest || codePoint > kMaxCodePoint || IsSurrogate(codePoint)) return std::nullopt;
-        return Decoded{codePoint, form.length};
-    }
-    return std::nullopt;
+    const DecodedCharacter character = B_DecodeUTF8(bytes.substr(at));
+    if (character.length == 1 && character.codepoint >= kFirstMultiByteLead) return std::nullopt;
+    return Decoded{character.codepoint, static_cast<size_t>(character.length)};
 }
 
 void AppendUtf8(std::string& out, char32_t codePoint) {
-    if (codePoint > kMaxCodePoint || IsSurrogate(codePoint)) codePoint = kReplacement;
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | codePoint >> 6);
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < kFirstSupplementary) {
-        out += static_cast<char>(0xE0 | codePoint >> 12);
-        out += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | codePoint >> 18);
-        out += static_cast<char>(0x80 | (codePoint >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
+    std::array<char, kLongestUtf8Sequence> bytes;
+    int length = B_EncodeUTF8(codePoint, bytes);
+    if (length == 0) length = B_EncodeUTF8(kReplacement, bytes);
+    out.append(bytes.data(), static_cast<size_t>(length));
 }
 
 void AppendUtf16(std::u16string& out, char32_t codePoint) {

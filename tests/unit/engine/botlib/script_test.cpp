@@ -142,6 +142,12 @@ TEST_F(Script, PrimitiveTokensRunToABlankOrASemicolon) {
     for (TokenRecord token; Lex_ReadToken(*script, token);)
         tokens += token.Text() + ("/" + std::to_string(token.kind)) + " ";
     EXPECT_EQ(tokens, "a.b-c/4 ;/5 d/4 \"e f\"/1 12/3 ;/5 ");
+
+    const auto tooLong = Lex_LoadMemory("a" + std::string(1023, '-'), "test");
+    Lex_SetFlags(*tooLong, kLexPrimitive);
+    TokenRecord token;
+    EXPECT_FALSE(Lex_ReadToken(*tooLong, token));
+    EXPECT_THAT(host.TakePrinted(), HasSubstr("primitive token longer than MAX_TOKEN = 1024"));
 }
 
 TEST_F(Script, Precompiles) {

@@ -36,7 +36,10 @@ TEST(JsonText, EscapesWholeItemsOrStops) {
         {"ab\xC3\xA9", 4, "ab"},
         {"ab\xC3\xA9", 5, "ab\xC3\xA9"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Escape(c.text, c.size), c.expected) << c.text << " in " << c.size;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Escape(c.text, c.size), c.expected) << c.text << " in " << c.size;
+        EXPECT_EQ(CL_WebHost_JsonEscaped(c.text, c.size), c.expected) << c.text << " in " << c.size;
+    }
 }
 
 TEST(JsonText, ParseLiteralKeepsJsonAsData) {

@@ -44,6 +44,7 @@ TEST(NativeRequestEnvelope, DecodesUtf16IntoUtf8) {
         {"r0041!", true, true, "A"},
         {"rd83dde00!", true, true, "\xF0\x9F\x98\x80"},
         {"r00e9!", true, true, "\xC3\xA9"},
+        {"r20ac!", true, true, "\xE2\x82\xAC"},
         {"rD83DDE00!", false, false, "WebUI native request contains an invalid UTF-16 code unit"},
         {"r0000!", false, false, "WebUI native request contains an invalid UTF-16 code unit"},
         {"rdc00!", false, false, "WebUI native request contains malformed UTF-16"},

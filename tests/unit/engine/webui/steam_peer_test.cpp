@@ -21,7 +21,7 @@
 #include "engine/webui/host/host_state.h"
 #include "engine/webui/webui.h"
 #include "tests/support/client/test_client.h"
-#include "tests/unit/engine/platform/steam/fake_provider.h"
+#include "tests/unit/engine/platform/steam/fake_steam_library.h"
 #include "tests/unit/engine/webui/page_backend.h"
 
 using testing::ElementsAre;
@@ -118,14 +118,9 @@ std::string Packed(const std::string& text) {
 class SteamPeer : public testing::Test {
 protected:
     SteamPeer() {
-        ResetFakeSteamFunction reset = nullptr;
-        Sys_BindSymbol(library.Handle(), "ResetFakeSteam", reset);
-        steam = reset();
         InstallPeer(steam->table);
         peer = {};
         heardVoices.clear();
-        Cvar_Assign("com_steamProvider", libraryPath.c_str(), false);
-        Cvar_Assign("com_steamApi", "/steam/api.so", false);
         Cvar_Assign("developer", "1", false);
         SteamProvider_Startup(kSteamModeClient);
         // As the client does when it starts.
@@ -157,9 +152,8 @@ protected:
     }
 
     TestClient client;
-    const std::string libraryPath = ZARN_FAKE_STEAM_PROVIDER;
-    ScopedLibrary library{Sys_LoadLibrary(libraryPath.c_str())};
-    FakeSteam* steam;
+    FakeSteamLibrary fakeSteam;
+    FakeSteam* const steam = fakeSteam.State();
 };
 
 TEST_F(SteamPeer, OnlyWhatTheServerRelaysForAPlayerWhoIsNotMutedIsPlayed) {

@@ -12,7 +12,7 @@
 #include "engine/platform/steam/host.h"
 #include "engine/platform/system.h"
 #include "tests/support/client/test_client.h"
-#include "tests/unit/engine/platform/steam/fake_provider.h"
+#include "tests/unit/engine/platform/steam/fake_steam_library.h"
 
 using testing::HasSubstr;
 using testing::Not;
@@ -21,13 +21,6 @@ namespace {
 
 class ClientWithSteam : public testing::Test {
 protected:
-    ClientWithSteam() {
-        ResetFakeSteamFunction reset = nullptr;
-        Sys_BindSymbol(library.Handle(), "ResetFakeSteam", reset);
-        steam = reset();
-        Cvar_Assign("com_steamProvider", libraryPath.c_str(), false);
-        Cvar_Assign("com_steamApi", "/steam/api.so", false);
-    }
     ~ClientWithSteam() override {
         CL_CancelAuthTicket();
         CL_WorkshopShutdown();
@@ -46,9 +39,8 @@ protected:
     }
 
     TestClient client;
-    const std::string libraryPath = ZARN_FAKE_STEAM_PROVIDER;
-    ScopedLibrary library{Sys_LoadLibrary(libraryPath.c_str())};
-    FakeSteam* steam;
+    FakeSteamLibrary fakeSteam;
+    FakeSteam* const steam = fakeSteam.State();
 };
 
 TEST_F(ClientWithSteam, WorkshopItemsComeOneByOneAndAFailedOneIsSkipped) {

@@ -7,7 +7,7 @@
 #include "engine/platform/steam/workshop.h"
 #include "engine/platform/system.h"
 #include "tests/support/core/test_core.h"
-#include "tests/unit/engine/platform/steam/fake_provider.h"
+#include "tests/unit/engine/platform/steam/fake_steam_library.h"
 
 /// What Sys_ElapsedMilliseconds answers in these tests.
 extern int testClock;
@@ -15,13 +15,6 @@ extern int testClock;
 /// The core, with the tests' provider named in com_steamProvider and not yet started.
 class SteamTest : public testing::Test {
 protected:
-    SteamTest() {
-        ResetFakeSteamFunction reset = nullptr;
-        Sys_BindSymbol(library.Handle(), "ResetFakeSteam", reset);
-        steam = reset();
-        Cvar_Assign("com_steamProvider", libraryPath.c_str(), false);
-        Cvar_Assign("com_steamApi", "/steam/api.so", false);
-    }
     ~SteamTest() override {
         Workshop_StopLifecycle();
         SteamProvider_Shutdown();
@@ -34,8 +27,6 @@ protected:
     }
 
     TestCore core;
-    const std::string libraryPath = ZARN_FAKE_STEAM_PROVIDER;
-    /// Keeps the library's state alive while the host loads and unloads it.
-    ScopedLibrary library{Sys_LoadLibrary(libraryPath.c_str())};
-    FakeSteam* steam;
+    FakeSteamLibrary fakeSteam;
+    FakeSteam* const steam = fakeSteam.State();
 };
