@@ -4,10 +4,16 @@ The host's time is what the main thread spends below the host's pump and its com
 scripts and the page's requests, the copy of the page's pixels, and the renderer's upload of them as the menu's
 image. Time that the thread waits blocked there counts too: for the browser's answers, or for the driver. The
 client's frames over the profiled stretch are counted from the lines that com_speeds prints for each frame.
+
+perf samples only while those frames are counted, so that the host's time and the frames cover one stretch: perf
+takes a second or more to start and to stop, and frames counted over that time would make each frame look cheaper. The
+counting lines go to the standard output alone: in the console they would also reach the page, which shows the
+console's text, and the host would send the page a script in every frame that a player's menu never sends.
 """
 
 import contextlib
 import dataclasses
+import os
 import pathlib
 import re
 import signal
@@ -41,6 +47,11 @@ START_SECONDS = 120
 SETTLE_SECONDS = 2
 PROFILE_SECONDS = 10
 PERF_STOP_SECONDS = 60
+#: perf starts with its events off, and is told on a pipe when to sample; it answers each word on another pipe.
+PERF_PAUSED = ["--delay=-1"]
+PERF_CONTROL = "--control=fd:{commands},{answers}"
+PERF_ENABLE, PERF_DISABLE = b"enable\n", b"disable\n"
+PERF_ANSWER_BYTES = 16
 #: The functions whose stacks are the host's, and, below them, the renderer's upload of the page's image.
 HOST_ENTRIES = frozenset({"CL_WebHost_Frame", "CL_WebHost_CompositeSurface"})
 UPLOAD = frozenset({"RE_UploadWebUIImage"})
@@ -85,13 +96,46 @@ def refusal():
     return driver_share.perf_refusal()
 
 
-def record_main_thread(pid, profile):
-    """perf follows the thread for the profiled stretch."""
-    with subprocess.Popen([*PERF_RECORD, "--tid", str(pid), "--output", str(profile)],
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) as perf:
-        time.sleep(PROFILE_SECONDS)
-        perf.send_signal(signal.SIGINT)
-        perf.wait(PERF_STOP_SECONDS)
+def tell_perf(commands, answers, word):
+    """Sends perf a control word and waits for its answer."""
+    os.write(commands, word)
+    os.read(answers, PERF_ANSWER_BYTES)
+
+
+@contextlib.contextmanager
+def main_thread_profiled(pid, profile):
+    """perf follows the thread inside the block, and only there."""
+    commands_in, commands = os.pipe()
+    answers, answers_out = os.pipe()
+    try:
+        try:
+            perf = subprocess.Popen(
+                [*PERF_RECORD, *PERF_PAUSED, PERF_CONTROL.format(commands=commands_in, answers=answers_out),
+                 "--tid", str(pid), "--output", str(profile)],
+                pass_fds=(commands_in, answers_out), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        finally:
+            os.close(commands_in)
+            os.close(answers_out)
+        with perf:
+            try:
+                tell_perf(commands, answers, PERF_ENABLE)
+                yield
+                tell_perf(commands, answers, PERF_DISABLE)
+            finally:
+                perf.send_signal(signal.SIGINT)
+                perf.wait(PERF_STOP_SECONDS)
+    finally:
+        os.close(commands)
+        os.close(answers)
+
+
+def counted_frames(client):
+    """Lets the page draw for the profiled stretch while com_speeds marks each frame on the standard output, and
+    returns how many frames that took."""
+    client.run(f"cl_noprint 1; com_speeds 1; echo {MARK_BEGIN}")
+    time.sleep(PROFILE_SECONDS)
+    client.run(f"echo {MARK_END}; com_speeds 0; cl_noprint 0")
+    return frames_between_marks(client.output)
 
 
 def frames_between_marks(output):
@@ -112,10 +156,8 @@ def measure(home, renderer="glx", environment=None):
                                       {**screen.environment, **(environment or {})})) as client:
         client.expect(PAGE_READY, START_SECONDS)
         time.sleep(SETTLE_SECONDS)
-        client.run(f"com_speeds 1; echo {MARK_BEGIN}")
-        record_main_thread(client.process.pid, profile)
-        client.run(f"echo {MARK_END}; com_speeds 0")
-        frames = frames_between_marks(client.output)
+        with main_thread_profiled(client.process.pid, profile):
+            frames = counted_frames(client)
     try:
         records = [record for record in driver_share.read_profile(profile) if record.tid == record.pid]
     finally:

@@ -15,14 +15,14 @@ namespace {
 
 constexpr uint32_t kCinematicFlags = kImageClampToEdge | kImageKeepSize | kImageRgb;
 constexpr const char* kPageName = "*webui";
-/// The page's second image, which takes the next frame while the last one may still be drawn from the first.
-constexpr const char* kSparePageName = "*webui#spare";
+/// The page's frames go to its images in turn, so that an upload never writes into an image that the driver may
+/// still be drawing an earlier frame from, and never waits for that drawing to end. A driver that draws on threads of
+/// its own can still be drawing the frame before last when the next one arrives, so two images are not enough.
+constexpr std::array kPageImageNames = {kPageName, "*webui#spare", "*webui#spare2"};
 constexpr int kMaxPictureSide = 4096;
 
-/// The page's frames go to its two images in turn, so that an upload never writes into the image that the driver
-/// may still be drawing the previous frame from, and never waits for that drawing to end.
 struct PageImages {
-    std::array<Image*, 2> images;
+    std::array<Image*, kPageImageNames.size()> images;
     size_t shown;
     ShaderHandle shader;
 };
@@ -52,17 +52,18 @@ void Update(Image& image, int columns, int rows, const uint8_t* pixels, bool dir
 bool HasSize(const Image& image, int columns, int rows) { return image.width == columns && image.height == rows; }
 
 void CreatePageImages(PageImages& page) {
-    page.images = {CreateScratchImage(kPageName, kImagePictureFlags),
-                   CreateScratchImage(kSparePageName, kImagePictureFlags)};
+    for (size_t i = 0; i < page.images.size(); ++i) {
+        page.images[i] = CreateScratchImage(kPageImageNames[i], kImagePictureFlags);
+    }
     page.shown = 0;
     page.shader = R_ShaderFromImage(kPageName, kLightmap2D, page.images[0]);
 }
 
-/// Puts a new frame into the image that is not shown, and shows it. A frame of the shown size that is not dirty
-/// keeps the image as it is.
+/// Puts a new frame into the image that was shown longest ago, and shows it. A frame of the shown size that is not
+/// dirty keeps the image as it is.
 void ShowPageFrame(PageImages& page, int columns, int rows, const uint8_t* pixels, bool dirty) {
     if (!dirty && HasSize(*page.images[page.shown], columns, rows)) return;
-    page.shown = 1 - page.shown;
+    page.shown = (page.shown + 1) % page.images.size();
     Image& image = *page.images[page.shown];
     Update(image, columns, rows, pixels, true);
     R_GetShaderByHandle(page.shader)->stages[0].bundles[0].images[0] = &image;
