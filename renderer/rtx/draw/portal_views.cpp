@@ -18,6 +18,7 @@
 #include "renderer/vulkan/draw/tess_draw.h"
 #include "renderer/vulkan/frame/frame_loop.h"
 #include "renderer/vulkan/post/post_passes.h"
+#include "renderer/vulkan/resources/image_info.h"
 #include "renderer/vulkan/resources/memory.h"
 #include "renderer/vulkan/resources/textures.h"
 
@@ -68,17 +69,8 @@ bool Failed(const char* what, VkResult result) {
 }
 
 bool CreateImage() {
-    VkImageCreateInfo desc = {VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
-    desc.imageType = VK_IMAGE_TYPE_2D;
-    desc.format = copy.format;
-    desc.extent = {copy.width, copy.height, 1};
-    desc.mipLevels = 1;
-    desc.arrayLayers = 1;
-    desc.samples = VK_SAMPLE_COUNT_1_BIT;
-    desc.tiling = VK_IMAGE_TILING_OPTIMAL;
-    desc.usage = kCopyUsage;
-    desc.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    desc.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    const VkImageCreateInfo desc =
+        vk_image_2d_info({.format = copy.format, .width = copy.width, .height = copy.height, .usage = kCopyUsage});
     VkResult result = vkCreateImage(vk.device, &desc, nullptr, &copy.image);
     if (result != VK_SUCCESS) return Failed("vkCreateImage", result);
 

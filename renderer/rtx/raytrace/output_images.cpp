@@ -13,6 +13,7 @@
 #include "renderer/vulkan/api/entry_points.h"
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
+#include "renderer/vulkan/resources/image_info.h"
 #include "renderer/vulkan/resources/memory.h"
 
 vk_rt_output_images vk_rt_output;
@@ -33,17 +34,11 @@ bool Report(const char* format, int index, VkResult result) {
 }
 
 bool CreateImage(int index, uint32_t width, uint32_t height) {
-    VkImageCreateInfo desc = {VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
-    desc.imageType = VK_IMAGE_TYPE_2D;
-    desc.format = kRtOutputFormat;
-    desc.extent = {width, height, 1};
-    desc.mipLevels = 1;
-    desc.arrayLayers = 1;
-    desc.samples = VK_SAMPLE_COUNT_1_BIT;
-    desc.tiling = VK_IMAGE_TILING_OPTIMAL;
-    desc.usage = index == kRtTracedColorImage ? kTracedColorUsage : kHistoryUsage;
-    desc.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    desc.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    const VkImageCreateInfo desc =
+        vk_image_2d_info({.format = kRtOutputFormat,
+                          .width = width,
+                          .height = height,
+                          .usage = index == kRtTracedColorImage ? kTracedColorUsage : kHistoryUsage});
     VkImage& image = vk_rt_output.image[index];
     VkResult result = vkCreateImage(vk.device, &desc, nullptr, &image);
     if (result != VK_SUCCESS) return Report("RTX RT: failed to create RT storage image %d: %s\n", index, result);

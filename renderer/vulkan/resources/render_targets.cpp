@@ -15,6 +15,7 @@
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/frame/frame_loop.h"
 #include "renderer/vulkan/module/hooks.h"
+#include "renderer/vulkan/resources/image_info.h"
 #include "renderer/vulkan/resources/memory_rules.h"
 #include "renderer/vulkan/resources/target_rules.h"
 
@@ -56,17 +57,8 @@ bool FormatHas(VkFormat format, VkFormatFeatureFlags features, bool linear) {
 
 VkImage CreateImage(uint32_t width, uint32_t height, VkSampleCountFlagBits samples, VkFormat format,
                     VkImageUsageFlags usage) {
-    const VkImageCreateInfo create_desc = {.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO,
-                                           .imageType = VK_IMAGE_TYPE_2D,
-                                           .format = format,
-                                           .extent = {width, height, 1},
-                                           .mipLevels = 1,
-                                           .arrayLayers = 1,
-                                           .samples = samples,
-                                           .tiling = VK_IMAGE_TILING_OPTIMAL,
-                                           .usage = usage,
-                                           .sharingMode = VK_SHARING_MODE_EXCLUSIVE,
-                                           .initialLayout = VK_IMAGE_LAYOUT_UNDEFINED};
+    const VkImageCreateInfo create_desc =
+        vk_image_2d_info({.format = format, .width = width, .height = height, .usage = usage, .samples = samples});
     VkImage image = VK_NULL_HANDLE;
     vk_check(vkCreateImage(vk.device, &create_desc, nullptr, &image),
              "vkCreateImage( vk.device, &create_desc, NULL, image )");
