@@ -85,11 +85,7 @@ bool CreateImage() {
     result = vkBindImageMemory(vk.device, copy.image, copy.memory, 0);
     if (result != VK_SUCCESS) return Failed("vkBindImageMemory", result);
 
-    VkImageViewCreateInfo view = {VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
-    view.image = copy.image;
-    view.viewType = VK_IMAGE_VIEW_TYPE_2D;
-    view.format = copy.format;
-    view.subresourceRange = kColorImageBaseRange;
+    const VkImageViewCreateInfo view = vk_image_view_2d_info(copy.image, copy.format);
     result = vkCreateImageView(vk.device, &view, nullptr, &copy.view);
     if (result != VK_SUCCESS) return Failed("vkCreateImageView", result);
     vk_name(VK_OBJECT_TYPE_IMAGE, copy.image, "portal view copy");

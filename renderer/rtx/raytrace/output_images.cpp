@@ -56,11 +56,7 @@ bool CreateImage(int index, uint32_t width, uint32_t height) {
     result = vkBindImageMemory(vk.device, image, vk_rt_output.memory[index], 0);
     if (result != VK_SUCCESS) return Report("RTX RT: failed to bind RT storage image memory %d: %s\n", index, result);
 
-    VkImageViewCreateInfo view = {VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
-    view.image = image;
-    view.viewType = VK_IMAGE_VIEW_TYPE_2D;
-    view.format = kRtOutputFormat;
-    view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    const VkImageViewCreateInfo view = vk_image_view_2d_info(image, kRtOutputFormat);
     result = vkCreateImageView(vk.device, &view, nullptr, &vk_rt_output.view[index]);
     if (result != VK_SUCCESS) return Report("RTX RT: failed to create RT storage image view %d: %s\n", index, result);
     vk_name(VK_OBJECT_TYPE_IMAGE, image, kImageNames[index]);

@@ -80,11 +80,7 @@ void CreateCaptureTarget(vk_cubemap_capture& capture, uint32_t face_size) {
                        vk_memory_category::kAttachments, "cubemap capture image memory", nullptr);
     vk_check(vkBindImageMemory(vk.device, vk.cubemap_capture.image, vk.cubemap_capture.image_allocation.memory, 0),
              "vkBindImageMemory( vk.device, vk.cubemap_capture.image, vk.cubemap_capture.image_allocation.memory, 0 )");
-    const VkImageViewCreateInfo viewDesc = {.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO,
-                                            .image = capture.image,
-                                            .viewType = VK_IMAGE_VIEW_TYPE_2D,
-                                            .format = vk.capture_format,
-                                            .subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1}};
+    const VkImageViewCreateInfo viewDesc = vk_image_view_2d_info(capture.image, vk.capture_format);
     vk_check(vkCreateImageView(vk.device, &viewDesc, nullptr, &vk.cubemap_capture.image_view),
              "vkCreateImageView( vk.device, &viewDesc, NULL, &vk.cubemap_capture.image_view )");
     const VkFramebufferCreateInfo framebufferDesc = {.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO,

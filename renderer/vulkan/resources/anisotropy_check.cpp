@@ -106,11 +106,8 @@ void CreateImage(uint32_t side, uint32_t levels, VkImageUsageFlags usage, VkImag
                        vk_find_memory_type(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT),
                        vk_memory_category::kImages, nullptr, nullptr);
     VK_CHECK(vkBindImageMemory(vk.device, image, memory.memory, 0));
-    const VkImageViewCreateInfo view_desc = {.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO,
-                                             .image = image,
-                                             .viewType = VK_IMAGE_VIEW_TYPE_2D,
-                                             .format = kColorFormat,
-                                             .subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, levels, 0, 1}};
+    const VkImageViewCreateInfo view_desc =
+        vk_image_view_2d_info(image, kColorFormat, VK_IMAGE_ASPECT_COLOR_BIT, levels);
     VK_CHECK(vkCreateImageView(vk.device, &view_desc, nullptr, &view));
 }
 

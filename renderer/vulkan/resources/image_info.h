@@ -29,3 +29,14 @@ constexpr VkImageCreateInfo vk_image_2d_info(const vk_image_2d& image) {
             .sharingMode = VK_SHARING_MODE_EXCLUSIVE,
             .initialLayout = VK_IMAGE_LAYOUT_UNDEFINED};
 }
+
+/// A view of the first `levels` mip levels of a 2D image's one layer.
+constexpr VkImageViewCreateInfo vk_image_view_2d_info(VkImage image, VkFormat format,
+                                                      VkImageAspectFlags aspect = VK_IMAGE_ASPECT_COLOR_BIT,
+                                                      uint32_t levels = 1) {
+    return {.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO,
+            .image = image,
+            .viewType = VK_IMAGE_VIEW_TYPE_2D,
+            .format = format,
+            .subresourceRange = {aspect, 0, levels, 0, 1}};
+}

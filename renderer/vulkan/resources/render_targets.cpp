@@ -179,11 +179,8 @@ void CreateSceneDepth() {
 /// The depth-only view through which the overlays read the scene depth in place.
 void CreateDepthReadView() {
     if (!SplitDepthReaders() || !DepthRules().view_wanted() || !vk.depth.image) return;
-    const VkImageViewCreateInfo view = {.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO,
-                                        .image = vk.depth.image,
-                                        .viewType = VK_IMAGE_VIEW_TYPE_2D,
-                                        .format = vk.depth_format,
-                                        .subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1}};
+    const VkImageViewCreateInfo view =
+        vk_image_view_2d_info(vk.depth.image, vk.depth_format, VK_IMAGE_ASPECT_DEPTH_BIT);
     vk_check(vkCreateImageView(vk.device, &view, nullptr, &vk.depth_read_view),
              "vkCreateImageView( vk.device, &view, NULL, &vk.depth_sample_image_view )");
     vk_name(VK_OBJECT_TYPE_IMAGE_VIEW, vk.depth_read_view, "global fog depth sample view");
@@ -262,11 +259,8 @@ void BindAndView(vk_attachment& attachment, const vk_allocation& chunk) {
     vk_check(vkBindImageMemory(vk.device, attachment.image, chunk.memory, attachment.memory_offset),
              vk_hooks().device_memory_calls.attachment_bind);
     attachment.bound = true;
-    const VkImageViewCreateInfo view_desc = {.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO,
-                                             .image = attachment.image,
-                                             .viewType = VK_IMAGE_VIEW_TYPE_2D,
-                                             .format = attachment.format,
-                                             .subresourceRange = {attachment.aspect, 0, 1, 0, 1}};
+    const VkImageViewCreateInfo view_desc =
+        vk_image_view_2d_info(attachment.image, attachment.format, attachment.aspect);
     vk_check(vkCreateImageView(vk.device, &view_desc, nullptr, attachment.view_out),
              "vkCreateImageView( vk.device, &view_desc, NULL, attachments[ i ].image_view )");
 }

@@ -249,12 +249,8 @@ void vk_create_texture_image(Image& image, int width, int height, int levels) {
         PlaceInChunk(texture.handle, requirements, type);
     }
 
-    const VkImageViewCreateInfo view_desc = {
-        .sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO,
-        .image = texture.handle,
-        .viewType = VK_IMAGE_VIEW_TYPE_2D,
-        .format = texture.format,
-        .subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, uint32_t(levels), 0, 1}};
+    const VkImageViewCreateInfo view_desc =
+        vk_image_view_2d_info(texture.handle, texture.format, VK_IMAGE_ASPECT_COLOR_BIT, uint32_t(levels));
     vk_check(vkCreateImageView(vk.device, &view_desc, nullptr, &texture.view),
              "vkCreateImageView( vk.device, &desc, NULL, &image->view )");
     if (!texture.descriptor) AllocateImageDescriptor(texture);
