@@ -11,6 +11,7 @@
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/device/swapchain.h"
 #include "renderer/vulkan/draw/draw_path.h"
+#include "renderer/vulkan/draw/world_plan.h"
 #include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/module/settings.h"
 
@@ -146,12 +147,12 @@ void PrintCounters() {
 }
 
 void PrintWorldPlan() {
-    vk_world_plan_statistics plan{};
+    vk_plan_counters plan{};
     if (!R_VboPlanStatistics(plan)) return;
     R_Print("world VBO record plan: %u queued, %u packets (%u opaque-recordable), %u device draws / %u soft draws, %u "
             "indexes, max packet %u%s\n",
             plan.queued, plan.packets, plan.opaque_recordable, plan.device_draws, plan.soft_draws, plan.indexes,
-            plan.max_packet, plan.packet_overflow ? " (packet overflow)" : "");
+            plan.max_packet, plan.packet_overflows > 0 ? " (packet overflow)" : "");
 }
 
 }  // namespace
