@@ -10,6 +10,7 @@
 #include "renderer/common/shaders/shader.h"
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/rtx/raytrace/uploads.h"
+#include "renderer/rtx/resources/device_memory.h"
 #include "renderer/vulkan/api/debug_names.h"
 #include "renderer/vulkan/api/entry_points.h"
 #include "renderer/vulkan/api/result.h"
@@ -76,11 +77,7 @@ bool CreateImage() {
 
     VkMemoryRequirements requirements;
     vkGetImageMemoryRequirements(vk.device, copy.image, &requirements);
-    const int type = vk_try_find_memory_type(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, nullptr);
-    VkMemoryAllocateInfo allocation = {VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
-    allocation.allocationSize = requirements.size;
-    allocation.memoryTypeIndex = uint32_t(type);
-    result = type < 0 ? VK_ERROR_OUT_OF_DEVICE_MEMORY : vkAllocateMemory(vk.device, &allocation, nullptr, &copy.memory);
+    result = rtx_try_allocate_memory(requirements, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, nullptr, &copy.memory);
     if (result != VK_SUCCESS) return Failed("vkAllocateMemory", result);
     result = vkBindImageMemory(vk.device, copy.image, copy.memory, 0);
     if (result != VK_SUCCESS) return Failed("vkBindImageMemory", result);

@@ -8,6 +8,7 @@
 #include "renderer/rtx/raytrace/settings_read.h"
 #include "renderer/rtx/raytrace/temporal.h"
 #include "renderer/rtx/raytrace/uploads.h"
+#include "renderer/rtx/resources/device_memory.h"
 #include "renderer/rtx/spine/one_time.h"
 #include "renderer/vulkan/api/debug_names.h"
 #include "renderer/vulkan/api/entry_points.h"
@@ -45,12 +46,8 @@ bool CreateImage(int index, uint32_t width, uint32_t height) {
 
     VkMemoryRequirements requirements;
     vkGetImageMemoryRequirements(vk.device, image, &requirements);
-    VkMemoryAllocateInfo allocation = {VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
-    allocation.allocationSize = requirements.size;
-    const int type = vk_try_find_memory_type(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, nullptr);
-    allocation.memoryTypeIndex = uint32_t(type);
-    result = type < 0 ? VK_ERROR_OUT_OF_DEVICE_MEMORY
-                      : vkAllocateMemory(vk.device, &allocation, nullptr, &vk_rt_output.memory[index]);
+    result = rtx_try_allocate_memory(requirements, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, nullptr,
+                                     &vk_rt_output.memory[index]);
     if (result != VK_SUCCESS)
         return Report("RTX RT: failed to allocate RT storage image memory %d: %s\n", index, result);
     result = vkBindImageMemory(vk.device, image, vk_rt_output.memory[index], 0);
