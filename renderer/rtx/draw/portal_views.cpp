@@ -10,6 +10,7 @@
 #include "renderer/common/shaders/shader.h"
 #include "renderer/common/tessellator/tessellator.h"
 #include "renderer/rtx/raytrace/uploads.h"
+#include "renderer/rtx/resources/device_memory.h"
 #include "renderer/vulkan/api/debug_names.h"
 #include "renderer/vulkan/api/entry_points.h"
 #include "renderer/vulkan/api/result.h"
@@ -18,6 +19,7 @@
 #include "renderer/vulkan/draw/tess_draw.h"
 #include "renderer/vulkan/frame/frame_loop.h"
 #include "renderer/vulkan/post/post_passes.h"
+#include "renderer/vulkan/resources/image_info.h"
 #include "renderer/vulkan/resources/memory.h"
 #include "renderer/vulkan/resources/textures.h"
 
@@ -68,36 +70,19 @@ bool Failed(const char* what, VkResult result) {
 }
 
 bool CreateImage() {
-    VkImageCreateInfo desc = {VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
-    desc.imageType = VK_IMAGE_TYPE_2D;
-    desc.format = copy.format;
-    desc.extent = {copy.width, copy.height, 1};
-    desc.mipLevels = 1;
-    desc.arrayLayers = 1;
-    desc.samples = VK_SAMPLE_COUNT_1_BIT;
-    desc.tiling = VK_IMAGE_TILING_OPTIMAL;
-    desc.usage = kCopyUsage;
-    desc.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    desc.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    const VkImageCreateInfo desc =
+        vk_image_2d_info({.format = copy.format, .width = copy.width, .height = copy.height, .usage = kCopyUsage});
     VkResult result = vkCreateImage(vk.device, &desc, nullptr, &copy.image);
     if (result != VK_SUCCESS) return Failed("vkCreateImage", result);
 
     VkMemoryRequirements requirements;
     vkGetImageMemoryRequirements(vk.device, copy.image, &requirements);
-    const int type = vk_try_find_memory_type(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, nullptr);
-    VkMemoryAllocateInfo allocation = {VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
-    allocation.allocationSize = requirements.size;
-    allocation.memoryTypeIndex = uint32_t(type);
-    result = type < 0 ? VK_ERROR_OUT_OF_DEVICE_MEMORY : vkAllocateMemory(vk.device, &allocation, nullptr, &copy.memory);
+    result = rtx_try_allocate_memory(requirements, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, nullptr, &copy.memory);
     if (result != VK_SUCCESS) return Failed("vkAllocateMemory", result);
     result = vkBindImageMemory(vk.device, copy.image, copy.memory, 0);
     if (result != VK_SUCCESS) return Failed("vkBindImageMemory", result);
 
-    VkImageViewCreateInfo view = {VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
-    view.image = copy.image;
-    view.viewType = VK_IMAGE_VIEW_TYPE_2D;
-    view.format = copy.format;
-    view.subresourceRange = kColorImageBaseRange;
+    const VkImageViewCreateInfo view = vk_image_view_2d_info(copy.image, copy.format);
     result = vkCreateImageView(vk.device, &view, nullptr, &copy.view);
     if (result != VK_SUCCESS) return Failed("vkCreateImageView", result);
     vk_name(VK_OBJECT_TYPE_IMAGE, copy.image, "portal view copy");

@@ -8,11 +8,13 @@
 #include "renderer/rtx/raytrace/settings_read.h"
 #include "renderer/rtx/raytrace/temporal.h"
 #include "renderer/rtx/raytrace/uploads.h"
+#include "renderer/rtx/resources/device_memory.h"
 #include "renderer/rtx/spine/one_time.h"
 #include "renderer/vulkan/api/debug_names.h"
 #include "renderer/vulkan/api/entry_points.h"
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
+#include "renderer/vulkan/resources/image_info.h"
 #include "renderer/vulkan/resources/memory.h"
 
 vk_rt_output_images vk_rt_output;
@@ -33,39 +35,25 @@ bool Report(const char* format, int index, VkResult result) {
 }
 
 bool CreateImage(int index, uint32_t width, uint32_t height) {
-    VkImageCreateInfo desc = {VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
-    desc.imageType = VK_IMAGE_TYPE_2D;
-    desc.format = kRtOutputFormat;
-    desc.extent = {width, height, 1};
-    desc.mipLevels = 1;
-    desc.arrayLayers = 1;
-    desc.samples = VK_SAMPLE_COUNT_1_BIT;
-    desc.tiling = VK_IMAGE_TILING_OPTIMAL;
-    desc.usage = index == kRtTracedColorImage ? kTracedColorUsage : kHistoryUsage;
-    desc.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    desc.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    const VkImageCreateInfo desc =
+        vk_image_2d_info({.format = kRtOutputFormat,
+                          .width = width,
+                          .height = height,
+                          .usage = index == kRtTracedColorImage ? kTracedColorUsage : kHistoryUsage});
     VkImage& image = vk_rt_output.image[index];
     VkResult result = vkCreateImage(vk.device, &desc, nullptr, &image);
     if (result != VK_SUCCESS) return Report("RTX RT: failed to create RT storage image %d: %s\n", index, result);
 
     VkMemoryRequirements requirements;
     vkGetImageMemoryRequirements(vk.device, image, &requirements);
-    VkMemoryAllocateInfo allocation = {VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
-    allocation.allocationSize = requirements.size;
-    const int type = vk_try_find_memory_type(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, nullptr);
-    allocation.memoryTypeIndex = uint32_t(type);
-    result = type < 0 ? VK_ERROR_OUT_OF_DEVICE_MEMORY
-                      : vkAllocateMemory(vk.device, &allocation, nullptr, &vk_rt_output.memory[index]);
+    result = rtx_try_allocate_memory(requirements, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, nullptr,
+                                     &vk_rt_output.memory[index]);
     if (result != VK_SUCCESS)
         return Report("RTX RT: failed to allocate RT storage image memory %d: %s\n", index, result);
     result = vkBindImageMemory(vk.device, image, vk_rt_output.memory[index], 0);
     if (result != VK_SUCCESS) return Report("RTX RT: failed to bind RT storage image memory %d: %s\n", index, result);
 
-    VkImageViewCreateInfo view = {VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
-    view.image = image;
-    view.viewType = VK_IMAGE_VIEW_TYPE_2D;
-    view.format = kRtOutputFormat;
-    view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    const VkImageViewCreateInfo view = vk_image_view_2d_info(image, kRtOutputFormat);
     result = vkCreateImageView(vk.device, &view, nullptr, &vk_rt_output.view[index]);
     if (result != VK_SUCCESS) return Report("RTX RT: failed to create RT storage image view %d: %s\n", index, result);
     vk_name(VK_OBJECT_TYPE_IMAGE, image, kImageNames[index]);

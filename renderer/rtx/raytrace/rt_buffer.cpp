@@ -1,6 +1,7 @@
 #include "renderer/rtx/raytrace/rt_buffer.h"
 
 #include "renderer/common/engine/services.h"
+#include "renderer/rtx/resources/device_memory.h"
 #include "renderer/rtx/spine/entry_points.h"
 #include "renderer/vulkan/api/debug_names.h"
 #include "renderer/vulkan/api/entry_points.h"
@@ -57,14 +58,9 @@ bool vk_rt_create_buffer(VkDeviceSize size, VkBufferUsageFlags usage, VkMemoryPr
     VkMemoryRequirements requirements;
     vkGetBufferMemoryRequirements(vk.device, made.buffer, &requirements);
     made.allocation_size = requirements.size;
-    const int memory_type = vk_try_find_memory_type(requirements.memoryTypeBits, properties, nullptr);
     VkMemoryAllocateFlagsInfo flags = {VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_FLAGS_INFO};
     flags.flags = VK_MEMORY_ALLOCATE_DEVICE_ADDRESS_BIT;
-    VkMemoryAllocateInfo allocation = {VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO, needs_address ? &flags : nullptr};
-    allocation.allocationSize = requirements.size;
-    allocation.memoryTypeIndex = uint32_t(memory_type);
-    result = memory_type < 0 ? VK_ERROR_OUT_OF_DEVICE_MEMORY
-                             : vkAllocateMemory(vk.device, &allocation, nullptr, &made.memory);
+    result = rtx_try_allocate_memory(requirements, properties, needs_address ? &flags : nullptr, &made.memory);
     const char* failed = result != VK_SUCCESS ? kAllocateFailed : nullptr;
     if (!failed) {
         result = vkBindBufferMemory(vk.device, made.buffer, made.memory, 0);

@@ -393,20 +393,8 @@ CvarRecord** const kStartUpShared[] = {
 
 std::vector<CvarRow> BuildChangedRows() {
     std::vector<CvarRow> rows(std::begin(kChangedRows), std::end(kChangedRows));
-    for (CvarRecord** record : kStartUpShared) {
-        if (const CvarRow* shared = vk_shared_row(record)) {
-            CvarRow row = *shared;
-            row.options |= kStartUpOnly;
-            rows.push_back(row);
-        }
-    }
-    for (CvarRecord** record : kNotOffered) {
-        if (const CvarRow* shared = vk_shared_row(record)) {
-            CvarRow row = *shared;
-            row.options |= kWithheld;
-            rows.push_back(row);
-        }
-    }
+    vk_append_shared_rows(rows, kStartUpShared, kStartUpOnly);
+    vk_append_shared_rows(rows, kNotOffered, kWithheld);
     return rows;
 }
 

@@ -3,16 +3,13 @@
 #include <string_view>
 
 #include "renderer/vulkan/api/entry_points.h"
+#include "renderer/vulkan/device/extension_notes.h"
 
 namespace {
 
 constexpr uint32_t kCoreVersionMinor = 2;
 
-struct NotedName {
-    std::string_view name;
-    bool rtx_noted_extensions::*found;
-};
-constexpr NotedName kNotedNames[] = {
+constexpr vk_noted_extension<rtx_noted_extensions> kNotedNames[] = {
     {"VK_KHR_swapchain", &rtx_noted_extensions::swapchain},
     {"VK_KHR_portability_subset", &rtx_noted_extensions::portability_subset},
     {"VK_KHR_dedicated_allocation", &rtx_noted_extensions::dedicated_allocation},
@@ -107,13 +104,7 @@ bool OutputCompositionSupported(VkPhysicalDevice physical_device, const rtx_quer
 }  // namespace
 
 rtx_noted_extensions rtx_note_device_extensions(std::span<const VkExtensionProperties> reported) {
-    rtx_noted_extensions found{};
-    for (const VkExtensionProperties& extension : reported) {
-        for (const NotedName& noted : kNotedNames) {
-            if (noted.name == extension.extensionName) found.*noted.found = true;
-        }
-    }
-    return found;
+    return vk_note_extensions<rtx_noted_extensions>(reported, kNotedNames);
 }
 
 rtx_device_capabilities rtx_query_device_capabilities(VkPhysicalDevice physical_device,

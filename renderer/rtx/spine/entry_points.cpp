@@ -8,27 +8,21 @@
 #include "renderer/rtx/spine/device_gate.h"
 #include "renderer/vulkan/core/vk.h"
 
-#define RTX_DEFINE_ENTRY_POINT(name) PFN_##name name;
-RTX_GLOBAL_FUNCTIONS(RTX_DEFINE_ENTRY_POINT)
-RTX_DEVICE_FUNCTIONS(RTX_DEFINE_ENTRY_POINT)
-RTX_RAY_TRACING_FUNCTIONS(RTX_DEFINE_ENTRY_POINT)
-RTX_MARKER_FUNCTIONS(RTX_DEFINE_ENTRY_POINT)
-#undef RTX_DEFINE_ENTRY_POINT
+RTX_GLOBAL_FUNCTIONS(ZARN_VK_DEFINE_ENTRY_POINT)
+RTX_DEVICE_FUNCTIONS(ZARN_VK_DEFINE_ENTRY_POINT)
+RTX_RAY_TRACING_FUNCTIONS(ZARN_VK_DEFINE_ENTRY_POINT)
+RTX_MARKER_FUNCTIONS(ZARN_VK_DEFINE_ENTRY_POINT)
 
 namespace {
 
-#define RTX_REQUIRED(name) {#name, reinterpret_cast<PFN_vkVoidFunction*>(&name), false},
-#define RTX_OPTIONAL(name) {#name, reinterpret_cast<PFN_vkVoidFunction*>(&name), true},
-const vk_entry_point kOwnGlobal[] = {RTX_GLOBAL_FUNCTIONS(RTX_OPTIONAL)};
-const vk_entry_point kOwnDevice[] = {RTX_DEVICE_FUNCTIONS(RTX_REQUIRED)};
-const vk_entry_point kRayTracing[] = {RTX_RAY_TRACING_FUNCTIONS(RTX_OPTIONAL)};
-const vk_entry_point kMarkerNames[] = {RTX_OPTIONAL(vkDebugMarkerSetObjectNameEXT)};
-const vk_entry_point kMarkers[] = {RTX_MARKER_FUNCTIONS(RTX_OPTIONAL)};
-const vk_entry_point kDedicatedAllocation[] = {RTX_OPTIONAL(vkGetBufferMemoryRequirements2KHR)
-                                                   RTX_OPTIONAL(vkGetImageMemoryRequirements2KHR)};
-const vk_entry_point kHdrMetadata[] = {RTX_OPTIONAL(vkSetHdrMetadataEXT)};
-#undef RTX_REQUIRED
-#undef RTX_OPTIONAL
+const vk_entry_point kOwnGlobal[] = {RTX_GLOBAL_FUNCTIONS(ZARN_VK_OPTIONAL_ENTRY)};
+const vk_entry_point kOwnDevice[] = {RTX_DEVICE_FUNCTIONS(ZARN_VK_REQUIRED_ENTRY)};
+const vk_entry_point kRayTracing[] = {RTX_RAY_TRACING_FUNCTIONS(ZARN_VK_OPTIONAL_ENTRY)};
+const vk_entry_point kMarkerNames[] = {ZARN_VK_OPTIONAL_ENTRY(vkDebugMarkerSetObjectNameEXT)};
+const vk_entry_point kMarkers[] = {RTX_MARKER_FUNCTIONS(ZARN_VK_OPTIONAL_ENTRY)};
+const vk_entry_point kDedicatedAllocation[] = {ZARN_VK_OPTIONAL_ENTRY(vkGetBufferMemoryRequirements2KHR)
+                                                   ZARN_VK_OPTIONAL_ENTRY(vkGetImageMemoryRequirements2KHR)};
+const vk_entry_point kHdrMetadata[] = {ZARN_VK_OPTIONAL_ENTRY(vkSetHdrMetadataEXT)};
 
 /// The back end's device calls that this module never makes: it keeps no pipeline cache file, reads frames back
 /// through a mapped image and resets its command buffers one by one.

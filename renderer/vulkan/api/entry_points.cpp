@@ -2,27 +2,19 @@
 
 #include "renderer/common/engine/services.h"
 
-#define ZARN_DEFINE_ENTRY_POINT(name) PFN_##name name;
-VK_GLOBAL_FUNCTIONS(ZARN_DEFINE_ENTRY_POINT)
-VK_INSTANCE_FUNCTIONS(ZARN_DEFINE_ENTRY_POINT)
-VK_OPTIONAL_INSTANCE_FUNCTIONS(ZARN_DEFINE_ENTRY_POINT)
-VK_DEVICE_FUNCTIONS(ZARN_DEFINE_ENTRY_POINT)
-VK_OPTIONAL_DEVICE_FUNCTIONS(ZARN_DEFINE_ENTRY_POINT)
-#undef ZARN_DEFINE_ENTRY_POINT
+VK_GLOBAL_FUNCTIONS(ZARN_VK_DEFINE_ENTRY_POINT)
+VK_INSTANCE_FUNCTIONS(ZARN_VK_DEFINE_ENTRY_POINT)
+VK_OPTIONAL_INSTANCE_FUNCTIONS(ZARN_VK_DEFINE_ENTRY_POINT)
+VK_DEVICE_FUNCTIONS(ZARN_VK_DEFINE_ENTRY_POINT)
+VK_OPTIONAL_DEVICE_FUNCTIONS(ZARN_VK_DEFINE_ENTRY_POINT)
 
 namespace {
 
-#define ZARN_REQUIRED(name) {#name, reinterpret_cast<PFN_vkVoidFunction*>(&name), false},
-#define ZARN_OPTIONAL(name) {#name, reinterpret_cast<PFN_vkVoidFunction*>(&name), true},
-
-const vk_entry_point kGlobalEntryPoints[] = {VK_GLOBAL_FUNCTIONS(ZARN_REQUIRED)};
-const vk_entry_point kInstanceEntryPoints[] = {VK_INSTANCE_FUNCTIONS(ZARN_REQUIRED)
-                                                   VK_OPTIONAL_INSTANCE_FUNCTIONS(ZARN_OPTIONAL)};
-const vk_entry_point kDeviceEntryPoints[] = {VK_DEVICE_FUNCTIONS(ZARN_REQUIRED)};
-const vk_entry_point kOptionalDeviceEntryPoints[] = {VK_OPTIONAL_DEVICE_FUNCTIONS(ZARN_OPTIONAL)};
-
-#undef ZARN_REQUIRED
-#undef ZARN_OPTIONAL
+const vk_entry_point kGlobalEntryPoints[] = {VK_GLOBAL_FUNCTIONS(ZARN_VK_REQUIRED_ENTRY)};
+const vk_entry_point kInstanceEntryPoints[] = {VK_INSTANCE_FUNCTIONS(ZARN_VK_REQUIRED_ENTRY)
+                                                   VK_OPTIONAL_INSTANCE_FUNCTIONS(ZARN_VK_OPTIONAL_ENTRY)};
+const vk_entry_point kDeviceEntryPoints[] = {VK_DEVICE_FUNCTIONS(ZARN_VK_REQUIRED_ENTRY)};
+const vk_entry_point kOptionalDeviceEntryPoints[] = {VK_OPTIONAL_DEVICE_FUNCTIONS(ZARN_VK_OPTIONAL_ENTRY)};
 
 // The instance-level table holds 21 entry points, 4 of them optional; the device-level one 87 and 12.
 static_assert(std::size(kGlobalEntryPoints) + std::size(kInstanceEntryPoints) == 21);

@@ -156,6 +156,11 @@ struct vk_entry_point {
     bool optional;
 };
 
+/// The definition of an entry point's pointer, and its row in a table, from the function's name.
+#define ZARN_VK_DEFINE_ENTRY_POINT(name) PFN_##name name;
+#define ZARN_VK_REQUIRED_ENTRY(name) {#name, reinterpret_cast<PFN_vkVoidFunction*>(&name), false},
+#define ZARN_VK_OPTIONAL_ENTRY(name) {#name, reinterpret_cast<PFN_vkVoidFunction*>(&name), true},
+
 /// The tables that vk_init_device fills, in the order they are looked up. A module built on this back end may
 /// give other tables through its hooks (module/hooks.h).
 std::span<const vk_entry_point> vk_global_entry_points();

@@ -2,15 +2,13 @@
 #include <string_view>
 
 #include "base/text/format.h"
+#include "renderer/vulkan/api/enum_names.h"
+#include "renderer/vulkan/device/extension_notes.h"
 #include "renderer/vulkan/device/physical_device.h"
 
 namespace {
 
-struct TypeName {
-    VkPhysicalDeviceType type;
-    const char* name;
-};
-constexpr TypeName kTypeNames[] = {
+constexpr vk_enum_name<VkPhysicalDeviceType> kTypeNames[] = {
     {VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU, "Integrated"},
     {VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU, "Discrete"},
     {VK_PHYSICAL_DEVICE_TYPE_VIRTUAL_GPU, "Virtual"},
@@ -20,11 +18,7 @@ constexpr const char* kOtherTypeName = "OTHER";
 constexpr int kDeviceDescriptionSize = 320;
 
 /// Each extension that vk_try_device looks for, and where it notes it.
-struct NotedExtension {
-    std::string_view name;
-    bool vk_device_extensions::*found;
-};
-constexpr NotedExtension kNotedExtensions[] = {
+constexpr vk_noted_extension<vk_device_extensions> kNotedExtensions[] = {
     {VK_KHR_SWAPCHAIN_EXTENSION_NAME, &vk_device_extensions::swapchain},
     {"VK_KHR_portability_subset", &vk_device_extensions::portability_subset},
     {VK_KHR_DEDICATED_ALLOCATION_EXTENSION_NAME, &vk_device_extensions::dedicated_allocation},
@@ -65,23 +59,15 @@ int vk_first_device_to_try(int requested, std::span<const VkPhysicalDeviceType> 
 }
 
 const char* vk_device_type_name(const VkPhysicalDeviceProperties& properties) {
-    const char* type = kOtherTypeName;
-    for (const TypeName& known : kTypeNames) {
-        if (known.type == properties.deviceType) type = known.name;
-    }
+    const char* known = vk_find_enum_name<VkPhysicalDeviceType>(kTypeNames, properties.deviceType);
+    const char* type = known ? known : kOtherTypeName;
     static char description[kDeviceDescriptionSize];
     B_Format(description, "%s %s, 0x%04x", type, properties.deviceName, properties.deviceID);
     return description;
 }
 
 vk_device_extensions vk_note_device_extensions(std::span<const VkExtensionProperties> reported) {
-    vk_device_extensions found{};
-    for (const VkExtensionProperties& extension : reported) {
-        for (const NotedExtension& noted : kNotedExtensions) {
-            if (noted.name == extension.extensionName) found.*noted.found = true;
-        }
-    }
-    return found;
+    return vk_note_extensions<vk_device_extensions>(reported, kNotedExtensions);
 }
 
 bool vk_render_pass2_available(const vk_device_extensions& found) {

@@ -20,6 +20,7 @@
 #include "renderer/vulkan/module/settings.h"
 #include "renderer/vulkan/pipelines/pipeline_cache.h"
 #include "renderer/vulkan/post/post_pipelines.h"
+#include "renderer/vulkan/resources/image_info.h"
 
 namespace {
 
@@ -155,13 +156,7 @@ void NoteSwapchainExtent(VkExtent2D extent) {
 
 void CreateImageViews(VkDevice device, VkFormat format) {
     for (uint32_t i = 0; i < vk.swapchain_image_count; ++i) {
-        const VkImageViewCreateInfo description = {
-            .sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO,
-            .image = vk.swapchain_images[i],
-            .viewType = VK_IMAGE_VIEW_TYPE_2D,
-            .format = format,
-            .subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1},
-        };
+        const VkImageViewCreateInfo description = vk_image_view_2d_info(vk.swapchain_images[i], format);
         VK_CHECK(vkCreateImageView(device, &description, nullptr, &vk.swapchain_image_views[i]));
         const char* name = B_FormatTemp("swapchain image %i", int(i));
         vk_name(VK_OBJECT_TYPE_IMAGE, vk.swapchain_images[i], name);

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "base/text/format.h"
+#include "renderer/vulkan/api/enum_names.h"
 #include "renderer/vulkan/device/swapchain.h"
 #include "renderer/vulkan/device/swapchain_state.h"
 
@@ -40,11 +41,7 @@ constexpr VkSampleCountFlagBits kSampleCountsDescending[] = {
 /// Presentation modes that the headers of this system may not name.
 constexpr VkPresentModeKHR kPresentModeFifoLatestReady = static_cast<VkPresentModeKHR>(1000361000);
 
-struct PresentModeName {
-    VkPresentModeKHR mode;
-    const char* name;
-};
-constexpr PresentModeName kPresentModeNames[] = {
+constexpr vk_enum_name<VkPresentModeKHR> kPresentModeNames[] = {
     {VK_PRESENT_MODE_IMMEDIATE_KHR, "IMMEDIATE"},
     {VK_PRESENT_MODE_MAILBOX_KHR, "MAILBOX"},
     {VK_PRESENT_MODE_FIFO_KHR, "FIFO"},
@@ -52,28 +49,21 @@ constexpr PresentModeName kPresentModeNames[] = {
     {kPresentModeFifoLatestReady, "FIFO_LATEST_READY"},
 };
 
-struct ColorSpaceName {
-    VkColorSpaceKHR space;
-    const char* name;
+constexpr vk_enum_name<VkColorSpaceKHR> kColorSpaceNames[] = {
+    ZARN_VK_ENUM_NAME(VK_COLOR_SPACE_SRGB_NONLINEAR_KHR),
+    ZARN_VK_ENUM_NAME(VK_COLOR_SPACE_DISPLAY_P3_NONLINEAR_EXT),
+    ZARN_VK_ENUM_NAME(VK_COLOR_SPACE_EXTENDED_SRGB_LINEAR_EXT),
+    ZARN_VK_ENUM_NAME(VK_COLOR_SPACE_DISPLAY_P3_LINEAR_EXT),
+    ZARN_VK_ENUM_NAME(VK_COLOR_SPACE_DCI_P3_NONLINEAR_EXT),
+    ZARN_VK_ENUM_NAME(VK_COLOR_SPACE_BT709_LINEAR_EXT),
+    ZARN_VK_ENUM_NAME(VK_COLOR_SPACE_BT709_NONLINEAR_EXT),
+    ZARN_VK_ENUM_NAME(VK_COLOR_SPACE_BT2020_LINEAR_EXT),
+    ZARN_VK_ENUM_NAME(VK_COLOR_SPACE_HDR10_ST2084_EXT),
+    ZARN_VK_ENUM_NAME(VK_COLOR_SPACE_HDR10_HLG_EXT),
+    ZARN_VK_ENUM_NAME(VK_COLOR_SPACE_PASS_THROUGH_EXT),
+    ZARN_VK_ENUM_NAME(VK_COLOR_SPACE_EXTENDED_SRGB_NONLINEAR_EXT),
+    ZARN_VK_ENUM_NAME(VK_COLOR_SPACE_DISPLAY_NATIVE_AMD),
 };
-#define ZARN_COLOR_SPACE(space) \
-    { space, #space }
-constexpr ColorSpaceName kColorSpaceNames[] = {
-    ZARN_COLOR_SPACE(VK_COLOR_SPACE_SRGB_NONLINEAR_KHR),
-    ZARN_COLOR_SPACE(VK_COLOR_SPACE_DISPLAY_P3_NONLINEAR_EXT),
-    ZARN_COLOR_SPACE(VK_COLOR_SPACE_EXTENDED_SRGB_LINEAR_EXT),
-    ZARN_COLOR_SPACE(VK_COLOR_SPACE_DISPLAY_P3_LINEAR_EXT),
-    ZARN_COLOR_SPACE(VK_COLOR_SPACE_DCI_P3_NONLINEAR_EXT),
-    ZARN_COLOR_SPACE(VK_COLOR_SPACE_BT709_LINEAR_EXT),
-    ZARN_COLOR_SPACE(VK_COLOR_SPACE_BT709_NONLINEAR_EXT),
-    ZARN_COLOR_SPACE(VK_COLOR_SPACE_BT2020_LINEAR_EXT),
-    ZARN_COLOR_SPACE(VK_COLOR_SPACE_HDR10_ST2084_EXT),
-    ZARN_COLOR_SPACE(VK_COLOR_SPACE_HDR10_HLG_EXT),
-    ZARN_COLOR_SPACE(VK_COLOR_SPACE_PASS_THROUGH_EXT),
-    ZARN_COLOR_SPACE(VK_COLOR_SPACE_EXTENDED_SRGB_NONLINEAR_EXT),
-    ZARN_COLOR_SPACE(VK_COLOR_SPACE_DISPLAY_NATIVE_AMD),
-};
-#undef ZARN_COLOR_SPACE
 constexpr int kUnknownNameSize = 32;
 
 bool Offers(std::span<const VkPresentModeKHR> modes, VkPresentModeKHR mode) {
@@ -211,16 +201,14 @@ VkSampleCountFlagBits vk_choose_sample_count(int requested, VkSampleCountFlags s
 }
 
 const char* vk_present_mode_name(VkPresentModeKHR mode) {
-    const auto known = std::ranges::find(kPresentModeNames, mode, &PresentModeName::mode);
-    if (known != std::end(kPresentModeNames)) return known->name;
+    if (const char* known = vk_find_enum_name<VkPresentModeKHR>(kPresentModeNames, mode)) return known;
     static char unknown[kUnknownNameSize];
     B_Format(unknown, "mode#%x", static_cast<unsigned>(mode));
     return unknown;
 }
 
 const char* vk_color_space_name(VkColorSpaceKHR space) {
-    const auto known = std::ranges::find(kColorSpaceNames, space, &ColorSpaceName::space);
-    if (known != std::end(kColorSpaceNames)) return known->name;
+    if (const char* known = vk_find_enum_name<VkColorSpaceKHR>(kColorSpaceNames, space)) return known;
     static char unknown[kUnknownNameSize];
     B_Format(unknown, "colorspace#%i", static_cast<int>(space));
     return unknown;

@@ -20,19 +20,9 @@ uint32_t vk_cubemap_capture_face_size();
 /// Gives up the cube map being captured.
 void vk_cancel_cubemap_capture();
 
-/// What the static world buffer's record plan did, for vkinfo.
-struct vk_world_plan_statistics {
-    uint32_t queued;
-    uint32_t packets;
-    uint32_t opaque_recordable;
-    uint32_t device_draws;
-    uint32_t soft_draws;
-    uint32_t indexes;
-    uint32_t max_packet;
-    bool packet_overflow;
-};
-/// False when there is no plan.
-bool R_VboPlanStatistics(vk_world_plan_statistics& statistics);
+struct vk_plan_counters;
+/// What the static world buffer's record plan did, for vkinfo; false when there is no plan.
+bool R_VboPlanStatistics(vk_plan_counters& statistics);
 
 struct Shader;
 /// Whether the shader's surfaces may be kept in the static world buffer: its stages do not change per frame. The

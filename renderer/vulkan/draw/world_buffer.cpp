@@ -289,11 +289,9 @@ void R_VboDrawPlan() {
     vk_record_world_plan(world_buffer.plan, recorder);
 }
 
-bool R_VboPlanStatistics(vk_world_plan_statistics& statistics) {
+bool R_VboPlanStatistics(vk_plan_counters& statistics) {
     if (world_buffer.plan.empty()) return false;
-    const vk_plan_counters& totals = world_buffer.plan.Totals();
-    statistics = {totals.queued,     totals.packets, totals.opaque_recordable, totals.device_draws,
-                  totals.soft_draws, totals.indexes, totals.max_packet,        totals.packet_overflows > 0};
+    statistics = world_buffer.plan.Totals();
     return true;
 }
 

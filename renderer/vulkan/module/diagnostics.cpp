@@ -11,6 +11,7 @@
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/device/swapchain.h"
 #include "renderer/vulkan/draw/draw_path.h"
+#include "renderer/vulkan/draw/world_plan.h"
 #include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/module/settings.h"
 
@@ -57,21 +58,6 @@ void PrintPresentation() {
             vk.hdr_active && vk.hdr_metadata ? " + metadata" : "");
 }
 
-/// The attachments, each named only where it differs from what is presented.
-void PrintAttachmentFormats() {
-    if (vk.color_format != vk.present_format.format) R_Print(" color: %s\n", vk_format_name(vk.color_format));
-    if (vk.capture_format != vk.color_format && vk.capture_format != vk.present_format.format) {
-        R_Print(" capture: %s\n", vk_format_name(vk.capture_format));
-    }
-    R_Print(" depth: %s\n", vk_format_name(vk.depth_format));
-}
-
-const char* HdrState() {
-    if (vk.hdr_active) return "active";
-    if (r_hdrDisplay->integer || r_outputBackend->integer == kBackendHdr10Pq) return "requested unavailable";
-    return "disabled";
-}
-
 const char* ToneMapName() {
     switch (r_tonemap->integer) {
         case kTonemapAces: return "ACES";
@@ -80,17 +66,52 @@ const char* ToneMapName() {
     }
 }
 
+}  // namespace
+
+void vk_print_attachment_formats() {
+    if (vk.color_format != vk.present_format.format) R_Print(" color: %s\n", vk_format_name(vk.color_format));
+    if (vk.capture_format != vk.color_format && vk.capture_format != vk.present_format.format) {
+        R_Print(" capture: %s\n", vk_format_name(vk.capture_format));
+    }
+    R_Print(" depth: %s\n", vk_format_name(vk.depth_format));
+}
+
+void vk_print_driver_identity(bool with_driver_warning) {
+    const GlConfig& config = display.config;
+    R_Print("\nVK_VENDOR: %s\n", config.vendorText);
+    R_Print("VK_RENDERER: %s\n", config.rendererText);
+    R_Print("VK_VERSION: %s\n", config.versionText);
+    if (with_driver_warning && *vk.driver_warning) R_Print("%s", vk.driver_warning);
+    R_PrintExtensionText("VK_EXTENSIONS: ");
+    R_Print("\nVK_MAX_TEXTURE_SIZE: %d\n", config.maxTextureSize);
+    R_Print("VK_MAX_TEXTURE_UNITS: %d\n", config.textureUnitCount);
+    R_Print("\nPIXELFORMAT: color(%d-bits) Z(%d-bit) stencil(%d-bits)\n", config.colorBits, config.depthBits,
+            config.stencilBits);
+}
+
+void vk_print_tone_map_and_post(bool scene_linear) {
+    R_Print("tone map: %s, exposure %.2f\n", ToneMapName(), r_tonemapExposure->value);
+    const float gamma = r_gamma ? r_gamma->value : 1.0f;
+    R_Print("post gamma: domain %s, shader %s, r_gamma %.2f, exponent %.3f, overbright scale %.2f\n",
+            scene_linear ? "scene-linear" : "display-referred-sdr", vk.fbo ? "enabled" : "inactive", gamma,
+            gamma != 0 ? 1.0f / gamma : 1.0f, float(1 << overbright.bits));
+    R_Print("bloom: threshold %.2f, soft knee %.2f, intensity %.2f\n", r_bloom_threshold->value,
+            r_bloom_soft_knee->value, r_bloom_intensity->value);
+}
+
+namespace {
+
+const char* HdrState() {
+    if (vk.hdr_active) return "active";
+    if (r_hdrDisplay->integer || r_outputBackend->integer == kBackendHdr10Pq) return "requested unavailable";
+    return "disabled";
+}
+
 void PrintColorPipeline() {
     R_Print("display HDR: %s, metadata: %s, paper white %.0f nits, max %.0f nits\n", HdrState(),
             Enabled(vk.hdr_active && vk.hdr_metadata), r_hdrDisplayPaperWhite->value, r_hdrDisplayMaxLuminance->value);
     PrintOutputBackend(kAtMargin, true);
-    R_Print("tone map: %s, exposure %.2f\n", ToneMapName(), r_tonemapExposure->value);
-    const float gamma = r_gamma ? r_gamma->value : 1.0f;
-    R_Print("post gamma: domain %s, shader %s, r_gamma %.2f, exponent %.3f, overbright scale %.2f\n",
-            r_hdr->integer > 0 ? "scene-linear" : "display-referred-sdr", vk.fbo ? "enabled" : "inactive", gamma,
-            gamma != 0 ? 1.0f / gamma : 1.0f, float(1 << overbright.bits));
-    R_Print("bloom: threshold %.2f, soft knee %.2f, intensity %.2f\n", r_bloom_threshold->value,
-            r_bloom_soft_knee->value, r_bloom_intensity->value);
+    vk_print_tone_map_and_post(r_hdr->integer > 0);
     R_Print("modern Vulkan: sync2 %s, dynamic rendering %s%s\n", Enabled(vk.sync2),
             vk.dynamic_rendering ? "feature enabled" : "disabled",
             vk.dynamic_rendering ? ", render-pass backend active" : "");
@@ -126,12 +147,12 @@ void PrintCounters() {
 }
 
 void PrintWorldPlan() {
-    vk_world_plan_statistics plan{};
+    vk_plan_counters plan{};
     if (!R_VboPlanStatistics(plan)) return;
     R_Print("world VBO record plan: %u queued, %u packets (%u opaque-recordable), %u device draws / %u soft draws, %u "
             "indexes, max packet %u%s\n",
             plan.queued, plan.packets, plan.opaque_recordable, plan.device_draws, plan.soft_draws, plan.indexes,
-            plan.max_packet, plan.packet_overflow ? " (packet overflow)" : "");
+            plan.max_packet, plan.packet_overflows > 0 ? " (packet overflow)" : "");
 }
 
 }  // namespace
@@ -143,19 +164,10 @@ const char* vk_output_backend_name(int backend) {
 const char* vk_output_transfer_name(int transfer) { return R_OutputKindName(transfer); }
 
 void R_VkGfxInfo() {
-    const GlConfig& config = display.config;
-    R_Print("\nVK_VENDOR: %s\n", config.vendorText);
-    R_Print("VK_RENDERER: %s\n", config.rendererText);
-    R_Print("VK_VERSION: %s\n", config.versionText);
-    if (*vk.driver_warning) R_Print("%s", vk.driver_warning);
-    R_PrintExtensionText("VK_EXTENSIONS: ");
-    R_Print("\nVK_MAX_TEXTURE_SIZE: %d\n", config.maxTextureSize);
-    R_Print("VK_MAX_TEXTURE_UNITS: %d\n", config.textureUnitCount);
-    R_Print("\nPIXELFORMAT: color(%d-bits) Z(%d-bit) stencil(%d-bits)\n", config.colorBits, config.depthBits,
-            config.stencilBits);
+    vk_print_driver_identity(true);
     PrintPresentation();
     PrintOutputBackend(kIndented, false);
-    PrintAttachmentFormats();
+    vk_print_attachment_formats();
     R_PrintModeLine();
 }
 

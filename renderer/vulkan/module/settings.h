@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "abi/common/cvar.h"
 
@@ -19,3 +20,5 @@ std::span<const CvarRow> vk_start_up_rows();
 std::span<const CvarRow> vk_changed_rows();
 /// The shared renderer's row of a cvar; null when it has none.
 const CvarRow* vk_shared_row(CvarRecord** record);
+/// Appends the shared renderer's row of each record, with `options` added; a record without one is passed over.
+void vk_append_shared_rows(std::vector<CvarRow>& rows, std::span<CvarRecord** const> records, unsigned options);

@@ -146,6 +146,16 @@ const CvarRow* vk_shared_row(CvarRecord** record) {
     return nullptr;
 }
 
+void vk_append_shared_rows(std::vector<CvarRow>& rows, std::span<CvarRecord** const> records, unsigned options) {
+    for (CvarRecord** record : records) {
+        if (const CvarRow* shared = vk_shared_row(record)) {
+            CvarRow row = *shared;
+            row.options |= options;
+            rows.push_back(row);
+        }
+    }
+}
+
 namespace {
 
 CvarRow Changed(const CvarRow& shared, const RowChange& change) {
@@ -166,15 +176,10 @@ std::vector<CvarRow> BuildChangedRows() {
     for (const RowChange& change : kRowChanges) {
         if (const CvarRow* shared = vk_shared_row(change.record)) rows.push_back(Changed(*shared, change));
     }
-    for (CvarRecord** record : kNotOffered) {
-        if (const CvarRow* shared = vk_shared_row(record)) {
-            CvarRow row = *shared;
-            row.options |= kWithheld;
-            // This module draws its flares in the colours they have, whatever the scene's light.
-            if (record == &r_flareSceneLinear) row.defaultText = kFlaresAsTheyAre;
-            rows.push_back(row);
-        }
-    }
+    vk_append_shared_rows(rows, kNotOffered, kWithheld);
+    // This module draws its flares in the colours they have, whatever the scene's light.
+    const auto flares = std::ranges::find(rows, &r_flareSceneLinear, &CvarRow::record);
+    if (flares != rows.end()) flares->defaultText = kFlaresAsTheyAre;
     return rows;
 }
 

@@ -10,6 +10,7 @@
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/pipelines/pipeline_rules.h"
+#include "renderer/vulkan/pipelines/spec_constants.h"
 #include "renderer/vulkan/pipelines/vertex_input.h"
 
 namespace {
@@ -69,9 +70,7 @@ ModulePair Modules(const vk_pipeline_def& def) {
 
 /// Everything the create info points at, kept alive while the pipeline is made.
 struct PipelineState {
-    std::array<VkSpecializationMapEntry, kSceneSpecConstantCount> spec_entries;
-    vk_scene_spec_words spec_words;
-    VkSpecializationInfo spec_info;
+    vk_spec_block<kSceneSpecConstantCount> spec;
     std::array<VkPipelineShaderStageCreateInfo, 2> stages;
     VkPipelineVertexInputStateCreateInfo vertex_input;
     VkPipelineInputAssemblyStateCreateInfo input_assembly;
@@ -88,13 +87,9 @@ struct PipelineState {
 void FillStages(PipelineState& s, const vk_pipeline_def& def, VkSampleCountFlagBits samples) {
     const ModulePair modules = Modules(def);
     const vk_scene_spec_inputs inputs = {samples, r_ext_alpha_to_coverage && r_ext_alpha_to_coverage->integer};
-    s.spec_words = vk_scene_spec_constants(def, inputs);
-    for (uint32_t i = 0; i < kSceneSpecConstantCount; ++i) {
-        s.spec_entries[i] = {i, i * uint32_t(sizeof(uint32_t)), sizeof(uint32_t)};
-    }
-    s.spec_info = {kSceneSpecConstantCount, s.spec_entries.data(), sizeof(s.spec_words), s.spec_words.data()};
+    s.spec.Set(vk_scene_spec_constants(def, inputs));
     // The liquid program takes its parameters from its own uniform block.
-    const VkSpecializationInfo* spec = def.shader_type == kShaderLiquid ? nullptr : &s.spec_info;
+    const VkSpecializationInfo* spec = def.shader_type == kShaderLiquid ? nullptr : &s.spec.info;
     s.stages[0] = {.sType = VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
                    .stage = VK_SHADER_STAGE_VERTEX_BIT,
                    .module = modules.vertex,

@@ -1,6 +1,6 @@
 #include "renderer/vulkan/pipelines/pipeline_rules.h"
 
-#include <bit>
+#include "renderer/vulkan/pipelines/spec_constants.h"
 
 namespace {
 
@@ -152,8 +152,6 @@ uint32_t AlphaTestFunction(uint32_t state_bits) {
     }
 }
 
-uint32_t FloatWord(float value) { return std::bit_cast<uint32_t>(value); }
-
 }  // namespace
 
 const vk_shader_program& vk_shader_type_program(vk_shader_type type) { return kPrograms[type]; }
@@ -176,27 +174,28 @@ bool vk_uses_alpha_to_coverage(const vk_pipeline_def& def, const vk_scene_spec_i
 
 vk_scene_spec_words vk_scene_spec_constants(const vk_pipeline_def& def, const vk_scene_spec_inputs& inputs) {
     vk_scene_spec_words words{};
+    vk_spec_writer<kSceneSpecConstantCount> w{words};
     const uint32_t alpha_test = AlphaTestFunction(def.state_bits);
     const bool half_test = alpha_test == kAlphaTestBelowHalf || alpha_test == kAlphaTestAtLeastHalf;
-    words[kSpecAlphaTestFunc] = alpha_test;
-    words[kSpecAlphaTestValue] = FloatWord(half_test ? kHalfAlpha : 0.0f);
-    words[kSpecDepthFragment] = FloatWord(kDepthFragmentAlpha);
-    words[kSpecAlphaToCoverage] = vk_uses_alpha_to_coverage(def, inputs);
+    w.Unsigned(kSpecAlphaTestFunc, alpha_test);
+    w.Float(kSpecAlphaTestValue, half_test ? kHalfAlpha : 0.0f);
+    w.Float(kSpecDepthFragment, kDepthFragmentAlpha);
+    w.Unsigned(kSpecAlphaToCoverage, vk_uses_alpha_to_coverage(def, inputs));
     const bool single_color = def.shader_type >= kShaderSingleColorWhite && def.shader_type <= kShaderSingleColorRed;
-    words[kSpecColorMode] = single_color ? uint32_t(def.shader_type) : 0u;
+    w.Unsigned(kSpecColorMode, single_color ? uint32_t(def.shader_type) : 0u);
     const bool light = def.shader_type == kShaderLight || def.shader_type == kShaderLinearLight;
-    words[kSpecAbsLight] = light && def.abs_light;
-    words[kSpecTexMode] = def.shader_type <= kLastShaderType ? kPrograms[def.shader_type].tex_mode : 0;
+    w.Unsigned(kSpecAbsLight, light && def.abs_light);
+    w.Unsigned(kSpecTexMode, def.shader_type <= kLastShaderType ? kPrograms[def.shader_type].tex_mode : 0);
     if (def.allow_discard && inputs.raster_samples != VK_SAMPLE_COUNT_1_BIT) {
         const uint32_t blend = def.state_bits & kStateBlendBits;
-        words[kSpecDiscardMode] = blend == kBlendAlpha ? kDiscardTransparent
-                                  : blend == kBlendAdd ? kDiscardBlack
-                                                       : kDiscardNone;
+        w.Unsigned(kSpecDiscardMode, blend == kBlendAlpha ? kDiscardTransparent
+                                     : blend == kBlendAdd ? kDiscardBlack
+                                                          : kDiscardNone);
     }
-    words[kSpecIdentityColor] = FloatWord(def.identity_color / kByteScale);
-    words[kSpecIdentityAlpha] = FloatWord(def.identity_alpha / kByteScale);
-    words[kSpecFogAdjust] = def.fog_variant ? uint32_t(def.acff) : 0;
-    words[kSpecDepthFade] = def.depth_fade != 0;
+    w.Float(kSpecIdentityColor, def.identity_color / kByteScale);
+    w.Float(kSpecIdentityAlpha, def.identity_alpha / kByteScale);
+    w.Unsigned(kSpecFogAdjust, def.fog_variant ? uint32_t(def.acff) : 0);
+    w.Unsigned(kSpecDepthFade, def.depth_fade != 0);
     return words;
 }
 

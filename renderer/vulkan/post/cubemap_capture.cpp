@@ -9,6 +9,7 @@
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/post/post_pipelines.h"
+#include "renderer/vulkan/resources/image_info.h"
 
 namespace {
 
@@ -65,17 +66,11 @@ bool CreateReadbackBuffer(vk_cubemap_capture& capture, VkDeviceSize size) {
 }
 
 void CreateCaptureTarget(vk_cubemap_capture& capture, uint32_t face_size) {
-    const VkImageCreateInfo imageDesc = {.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO,
-                                         .imageType = VK_IMAGE_TYPE_2D,
-                                         .format = vk.capture_format,
-                                         .extent = {face_size, face_size, 1},
-                                         .mipLevels = 1,
-                                         .arrayLayers = 1,
-                                         .samples = VK_SAMPLE_COUNT_1_BIT,
-                                         .tiling = VK_IMAGE_TILING_OPTIMAL,
-                                         .usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT,
-                                         .sharingMode = VK_SHARING_MODE_EXCLUSIVE,
-                                         .initialLayout = VK_IMAGE_LAYOUT_UNDEFINED};
+    const VkImageCreateInfo imageDesc =
+        vk_image_2d_info({.format = vk.capture_format,
+                          .width = face_size,
+                          .height = face_size,
+                          .usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT});
     vk_check(vkCreateImage(vk.device, &imageDesc, nullptr, &vk.cubemap_capture.image),
              "vkCreateImage( vk.device, &imageDesc, NULL, &vk.cubemap_capture.image )");
     VkMemoryRequirements requirements{};
@@ -85,11 +80,7 @@ void CreateCaptureTarget(vk_cubemap_capture& capture, uint32_t face_size) {
                        vk_memory_category::kAttachments, "cubemap capture image memory", nullptr);
     vk_check(vkBindImageMemory(vk.device, vk.cubemap_capture.image, vk.cubemap_capture.image_allocation.memory, 0),
              "vkBindImageMemory( vk.device, vk.cubemap_capture.image, vk.cubemap_capture.image_allocation.memory, 0 )");
-    const VkImageViewCreateInfo viewDesc = {.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO,
-                                            .image = capture.image,
-                                            .viewType = VK_IMAGE_VIEW_TYPE_2D,
-                                            .format = vk.capture_format,
-                                            .subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1}};
+    const VkImageViewCreateInfo viewDesc = vk_image_view_2d_info(capture.image, vk.capture_format);
     vk_check(vkCreateImageView(vk.device, &viewDesc, nullptr, &vk.cubemap_capture.image_view),
              "vkCreateImageView( vk.device, &viewDesc, NULL, &vk.cubemap_capture.image_view )");
     const VkFramebufferCreateInfo framebufferDesc = {.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO,

@@ -17,6 +17,7 @@
 #include "renderer/vulkan/device/swapchain.h"
 #include "renderer/vulkan/module/hooks.h"
 #include "renderer/vulkan/module/settings.h"
+#include "renderer/vulkan/pipelines/spec_constants.h"
 #include "renderer/vulkan/post/post_rules.h"
 
 namespace {
@@ -260,19 +261,6 @@ VkViewport GammaViewport() {
     return {x, y, float(display.windowWidth) - 2 * x, float(display.windowHeight) - 2 * y, 0.0f, 1.0f};
 }
 
-/// The specialization block of a set of 32-bit constants.
-template <size_t count>
-struct ConstantBlock {
-    std::array<VkSpecializationMapEntry, count> entries;
-    std::array<uint32_t, count> words;
-    VkSpecializationInfo info;
-
-    explicit ConstantBlock(const std::array<uint32_t, count>& values) : words(values) {
-        for (uint32_t i = 0; i < count; ++i) entries[i] = {i, i * uint32_t(sizeof(uint32_t)), sizeof(uint32_t)};
-        info = {uint32_t(count), entries.data(), sizeof(words), words.data()};
-    }
-};
-
 void CreateAtRenderSize(vk_post_kind kind) {
     vk_create_post_pipeline(kind, uint32_t(display.config.videoWidth), uint32_t(display.config.videoHeight));
 }
@@ -284,7 +272,7 @@ VkPipeline vk_create_post_pipeline(vk_post_kind kind, uint32_t width, uint32_t h
     VkPipeline& slot = Slot(kind);
     DestroyInUse(slot);
     const bool blends = kind == vk_post_kind::kBloomBlend || kind == vk_post_kind::kBloomBlendCelOutline;
-    const ConstantBlock<kPostSpecConstantCount> constants(vk_post_spec_constants(kind, ReadSettings()));
+    const vk_spec_block<kPostSpecConstantCount> constants(vk_post_spec_constants(kind, ReadSettings()));
     // A fog overlay with a pass of its own draws there, over the single-sample scene colour.
     const bool own_fog_pass = kind == vk_post_kind::kGlobalFog && vk.render_pass.global_fog;
     const FullScreenPipeline p = {
@@ -316,7 +304,7 @@ VkPipeline vk_create_blur_pipeline(uint32_t index, uint32_t width, uint32_t heig
     DestroyInUse(slot);
     const float x = horizontal ? kTapSpacing / float(width) : 0.0f;
     const float y = horizontal ? 0.0f : kTapSpacing / float(height);
-    const ConstantBlock<3> constants(
+    const vk_spec_block<3> constants(
         {std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y), std::bit_cast<uint32_t>(1.0f)});
     const FullScreenPipeline p = {.fragment = vk.modules.blur_frag,
                                   .render_pass = vk.render_pass.blur[index],

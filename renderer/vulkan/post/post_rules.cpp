@@ -1,10 +1,10 @@
 #include "renderer/vulkan/post/post_rules.h"
 
-#include <bit>
 #include <cmath>
 
 #include "base/math/scalar.h"
 #include "base/text/numbers.h"
+#include "renderer/vulkan/pipelines/spec_constants.h"
 
 namespace {
 
@@ -105,15 +105,7 @@ std::array<float, 3> ReadChannels(std::string_view text, const ChannelRange& ran
     return channels;
 }
 
-/// Fills a constant by the kind its program reads it as.
-struct Words {
-    vk_post_spec_words& words;
-    void Float(int number, float value) { words[number] = std::bit_cast<uint32_t>(value); }
-    void Int(int number, int value) { words[number] = uint32_t(value); }
-    void Floats(int first, const std::array<float, 3>& values) {
-        for (int i = 0; i < 3; ++i) Float(first + i, values[i]);
-    }
-};
+using Words = vk_spec_writer<kPostSpecConstantCount>;
 
 float MaxNits(const vk_post_settings& s, float paper_white) {
     const float setting = B_ClampFloat(paper_white, kMaxDisplayNits, s.max_luminance);

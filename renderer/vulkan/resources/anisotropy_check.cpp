@@ -8,6 +8,7 @@
 #include "renderer/vulkan/api/entry_points.h"
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
+#include "renderer/vulkan/resources/image_info.h"
 #include "renderer/vulkan/resources/memory.h"
 #include "renderer/vulkan/shaders/spirv_modules.h"
 
@@ -96,17 +97,8 @@ struct Check {
 
 void CreateImage(uint32_t side, uint32_t levels, VkImageUsageFlags usage, VkImage& image, VkImageView& view,
                  vk_allocation& memory) {
-    const VkImageCreateInfo desc = {.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO,
-                                    .imageType = VK_IMAGE_TYPE_2D,
-                                    .format = kColorFormat,
-                                    .extent = {side, side, 1},
-                                    .mipLevels = levels,
-                                    .arrayLayers = 1,
-                                    .samples = VK_SAMPLE_COUNT_1_BIT,
-                                    .tiling = VK_IMAGE_TILING_OPTIMAL,
-                                    .usage = usage,
-                                    .sharingMode = VK_SHARING_MODE_EXCLUSIVE,
-                                    .initialLayout = VK_IMAGE_LAYOUT_UNDEFINED};
+    const VkImageCreateInfo desc =
+        vk_image_2d_info({.format = kColorFormat, .width = side, .height = side, .usage = usage, .levels = levels});
     VK_CHECK(vkCreateImage(vk.device, &desc, nullptr, &image));
     VkMemoryRequirements requirements{};
     vkGetImageMemoryRequirements(vk.device, image, &requirements);
@@ -114,11 +106,8 @@ void CreateImage(uint32_t side, uint32_t levels, VkImageUsageFlags usage, VkImag
                        vk_find_memory_type(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT),
                        vk_memory_category::kImages, nullptr, nullptr);
     VK_CHECK(vkBindImageMemory(vk.device, image, memory.memory, 0));
-    const VkImageViewCreateInfo view_desc = {.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO,
-                                             .image = image,
-                                             .viewType = VK_IMAGE_VIEW_TYPE_2D,
-                                             .format = kColorFormat,
-                                             .subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, levels, 0, 1}};
+    const VkImageViewCreateInfo view_desc =
+        vk_image_view_2d_info(image, kColorFormat, VK_IMAGE_ASPECT_COLOR_BIT, levels);
     VK_CHECK(vkCreateImageView(vk.device, &view_desc, nullptr, &view));
 }
 

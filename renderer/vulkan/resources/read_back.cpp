@@ -9,6 +9,7 @@
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/module/hooks.h"
+#include "renderer/vulkan/resources/image_info.h"
 #include "renderer/vulkan/resources/read_back_rules.h"
 
 namespace {
@@ -52,17 +53,11 @@ struct ReadBackImage {
 
 ReadBackImage CreateReadBackImage(uint32_t width, uint32_t height) {
     ReadBackImage target{};
-    const VkImageCreateInfo desc = {.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO,
-                                    .imageType = VK_IMAGE_TYPE_2D,
-                                    .format = vk.capture_format,
-                                    .extent = {width, height, 1},
-                                    .mipLevels = 1,
-                                    .arrayLayers = 1,
-                                    .samples = VK_SAMPLE_COUNT_1_BIT,
-                                    .tiling = VK_IMAGE_TILING_LINEAR,
-                                    .usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT,
-                                    .sharingMode = VK_SHARING_MODE_EXCLUSIVE,
-                                    .initialLayout = VK_IMAGE_LAYOUT_UNDEFINED};
+    const VkImageCreateInfo desc = vk_image_2d_info({.format = vk.capture_format,
+                                                     .width = width,
+                                                     .height = height,
+                                                     .usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT,
+                                                     .tiling = VK_IMAGE_TILING_LINEAR});
     VkImage dstImage = VK_NULL_HANDLE;
     const vk_host_buffer_calls& calls = vk_hooks().readback_image_calls;
     vk_check(vkCreateImage(vk.device, &desc, nullptr, &dstImage), calls.create);

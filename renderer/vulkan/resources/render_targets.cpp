@@ -15,6 +15,7 @@
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/frame/frame_loop.h"
 #include "renderer/vulkan/module/hooks.h"
+#include "renderer/vulkan/resources/image_info.h"
 #include "renderer/vulkan/resources/memory_rules.h"
 #include "renderer/vulkan/resources/target_rules.h"
 
@@ -56,17 +57,8 @@ bool FormatHas(VkFormat format, VkFormatFeatureFlags features, bool linear) {
 
 VkImage CreateImage(uint32_t width, uint32_t height, VkSampleCountFlagBits samples, VkFormat format,
                     VkImageUsageFlags usage) {
-    const VkImageCreateInfo create_desc = {.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO,
-                                           .imageType = VK_IMAGE_TYPE_2D,
-                                           .format = format,
-                                           .extent = {width, height, 1},
-                                           .mipLevels = 1,
-                                           .arrayLayers = 1,
-                                           .samples = samples,
-                                           .tiling = VK_IMAGE_TILING_OPTIMAL,
-                                           .usage = usage,
-                                           .sharingMode = VK_SHARING_MODE_EXCLUSIVE,
-                                           .initialLayout = VK_IMAGE_LAYOUT_UNDEFINED};
+    const VkImageCreateInfo create_desc =
+        vk_image_2d_info({.format = format, .width = width, .height = height, .usage = usage, .samples = samples});
     VkImage image = VK_NULL_HANDLE;
     vk_check(vkCreateImage(vk.device, &create_desc, nullptr, &image),
              "vkCreateImage( vk.device, &create_desc, NULL, image )");
@@ -187,11 +179,8 @@ void CreateSceneDepth() {
 /// The depth-only view through which the overlays read the scene depth in place.
 void CreateDepthReadView() {
     if (!SplitDepthReaders() || !DepthRules().view_wanted() || !vk.depth.image) return;
-    const VkImageViewCreateInfo view = {.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO,
-                                        .image = vk.depth.image,
-                                        .viewType = VK_IMAGE_VIEW_TYPE_2D,
-                                        .format = vk.depth_format,
-                                        .subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1}};
+    const VkImageViewCreateInfo view =
+        vk_image_view_2d_info(vk.depth.image, vk.depth_format, VK_IMAGE_ASPECT_DEPTH_BIT);
     vk_check(vkCreateImageView(vk.device, &view, nullptr, &vk.depth_read_view),
              "vkCreateImageView( vk.device, &view, NULL, &vk.depth_sample_image_view )");
     vk_name(VK_OBJECT_TYPE_IMAGE_VIEW, vk.depth_read_view, "global fog depth sample view");
@@ -270,11 +259,8 @@ void BindAndView(vk_attachment& attachment, const vk_allocation& chunk) {
     vk_check(vkBindImageMemory(vk.device, attachment.image, chunk.memory, attachment.memory_offset),
              vk_hooks().device_memory_calls.attachment_bind);
     attachment.bound = true;
-    const VkImageViewCreateInfo view_desc = {.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO,
-                                             .image = attachment.image,
-                                             .viewType = VK_IMAGE_VIEW_TYPE_2D,
-                                             .format = attachment.format,
-                                             .subresourceRange = {attachment.aspect, 0, 1, 0, 1}};
+    const VkImageViewCreateInfo view_desc =
+        vk_image_view_2d_info(attachment.image, attachment.format, attachment.aspect);
     vk_check(vkCreateImageView(vk.device, &view_desc, nullptr, attachment.view_out),
              "vkCreateImageView( vk.device, &view_desc, NULL, attachments[ i ].image_view )");
 }

@@ -20,6 +20,7 @@
 #include "renderer/vulkan/pipelines/pipeline_def.h"
 #include "renderer/vulkan/resources/anisotropy_check.h"
 #include "renderer/vulkan/resources/descriptors.h"
+#include "renderer/vulkan/resources/image_info.h"
 #include "renderer/vulkan/resources/texture_rules.h"
 
 namespace {
@@ -230,17 +231,12 @@ void vk_create_texture_image(Image& image, int width, int height, int levels) {
     if (remade) RetireImage(texture);
     if (!texture.format) texture.format = VK_FORMAT_R8G8B8A8_UNORM;
 
-    const VkImageCreateInfo desc = {.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO,
-                                    .imageType = VK_IMAGE_TYPE_2D,
-                                    .format = texture.format,
-                                    .extent = {uint32_t(width), uint32_t(height), 1},
-                                    .mipLevels = uint32_t(levels),
-                                    .arrayLayers = 1,
-                                    .samples = VK_SAMPLE_COUNT_1_BIT,
-                                    .tiling = VK_IMAGE_TILING_OPTIMAL,
-                                    .usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT,
-                                    .sharingMode = VK_SHARING_MODE_EXCLUSIVE,
-                                    .initialLayout = VK_IMAGE_LAYOUT_UNDEFINED};
+    const VkImageCreateInfo desc =
+        vk_image_2d_info({.format = texture.format,
+                          .width = uint32_t(width),
+                          .height = uint32_t(height),
+                          .usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT,
+                          .levels = uint32_t(levels)});
     vk_check(vkCreateImage(vk.device, &desc, nullptr, &texture.handle),
              "vkCreateImage( vk.device, &desc, NULL, &image->handle )");
     texture.levels = uint32_t(levels);
@@ -253,12 +249,8 @@ void vk_create_texture_image(Image& image, int width, int height, int levels) {
         PlaceInChunk(texture.handle, requirements, type);
     }
 
-    const VkImageViewCreateInfo view_desc = {
-        .sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO,
-        .image = texture.handle,
-        .viewType = VK_IMAGE_VIEW_TYPE_2D,
-        .format = texture.format,
-        .subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, uint32_t(levels), 0, 1}};
+    const VkImageViewCreateInfo view_desc =
+        vk_image_view_2d_info(texture.handle, texture.format, VK_IMAGE_ASPECT_COLOR_BIT, uint32_t(levels));
     vk_check(vkCreateImageView(vk.device, &view_desc, nullptr, &texture.view),
              "vkCreateImageView( vk.device, &desc, NULL, &image->view )");
     if (!texture.descriptor) AllocateImageDescriptor(texture);

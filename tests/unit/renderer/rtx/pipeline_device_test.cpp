@@ -27,10 +27,8 @@
 #include "tests/unit/renderer/rtx/driver_fixture.h"
 
 // The module's own pointers, looked up here as the module's device start-up would.
-#define RTX_DEFINE_ENTRY_POINT(name) PFN_##name name;
-RTX_RAY_TRACING_FUNCTIONS(RTX_DEFINE_ENTRY_POINT)
-RTX_DEVICE_FUNCTIONS(RTX_DEFINE_ENTRY_POINT)
-#undef RTX_DEFINE_ENTRY_POINT
+RTX_RAY_TRACING_FUNCTIONS(ZARN_VK_DEFINE_ENTRY_POINT)
+RTX_DEVICE_FUNCTIONS(ZARN_VK_DEFINE_ENTRY_POINT)
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -9,6 +7,7 @@
 #include "renderer/rtx/settings/reports.h"
 #include "renderer/rtx/spine/device_gate.h"
 #include "renderer/vulkan/core/vk.h"
+#include "tests/support/renderer/print_capture.h"
 
 // The device state that start-up would record, without a device.
 rtx_device_state rtx_device;
@@ -16,21 +15,10 @@ int rtx_setting(const char* name) { return services.GetCvarInteger(name); }
 
 namespace {
 
-std::string printed;
-
-void Capture(PrintLevel, const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    printed += text;
-}
-
 int RequireOn(const char* name) { return std::string_view(name) == "rtx_rt_require"; }
 
 TEST(RtxReports, VkInfoTellsTheTracingCapabilitiesAndModes) {
-    services.Print = Capture;
+    services.Print = CapturePrint;
     services.GetCvarInteger = RequireOn;
     rtx_device.requested_mode = 2;
     rtx_device.active_mode = 0;

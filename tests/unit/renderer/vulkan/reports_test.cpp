@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -17,19 +15,9 @@
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/module/diagnostics.h"
 #include "renderer/vulkan/module/settings.h"
+#include "tests/support/renderer/print_capture.h"
 
 namespace {
-
-std::string printed;
-
-void Capture(PrintLevel, const char* format, ...) {
-    char text[4096];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    printed += text;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -49,7 +37,7 @@ constexpr int kRequestHdr10 = 3;
 class VulkanReports : public ::testing::Test {
 protected:
     void SetUp() override {
-        services.Print = Capture;
+        services.Print = CapturePrint;
         services.GetCvarInteger = [](const char*) { return 0; };
         services.GetCvarString = [](const char*) { return ""; };
         for (CvarRecord** setting :
