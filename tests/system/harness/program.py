@@ -4,6 +4,7 @@ import itertools
 import os
 import re
 import shlex
+import signal
 import subprocess
 import threading
 import time
@@ -32,6 +33,8 @@ class Program:
         self._seen = 0
         self._ended = False
         self._changed = threading.Condition()
+        self._started = time.monotonic()
+        self._closed_after = None
         self.process = subprocess.Popen(
             target.command(name) + [str(argument) for argument in arguments],
             cwd=target.stage,
@@ -50,6 +53,7 @@ class Program:
                 self._changed.notify_all()
         with self._changed:
             self._ended = True
+            self._closed_after = time.monotonic() - self._started
             self._changed.notify_all()
 
     def expect(self, pattern, timeout=TIMEOUT):
@@ -66,10 +70,10 @@ class Program:
         """Whether the program had ended, which a wait that gave up cannot tell from the output alone."""
         if self._ended:
             try:
-                code = self.process.wait(CLOSING_TIME)
+                code = describe_exit(self.process.wait(CLOSING_TIME))
             except subprocess.TimeoutExpired:
-                code = "not yet known"
-            return f"it closed its output, with exit code {code}, ending with"
+                code = "an exit code not yet known"
+            return f"it closed its output {self._closed_after:.1f} s after its start, with {code}, ending with"
         return f"it was still running after {timeout} s, its output ending with"
 
     def send(self, line):
@@ -134,6 +138,16 @@ class Engine(Program):
     def quit(self):
         self.send("quit")
         return self.wait()
+
+
+def describe_exit(code):
+    """A negative code is the signal that ended the program, as the kernel's out-of-memory killer would."""
+    if code >= 0:
+        return f"exit code {code}"
+    try:
+        return f"signal {signal.Signals(-code).name}"
+    except ValueError:
+        return f"signal {-code}"
 
 
 def write_game_files(home, files):

@@ -133,8 +133,7 @@ void GLW_RestoreDesktopMode() {
 void GLW_ReapplyFullscreenMode() { GLW_ChangeDisplayMode(appliedMode); }
 
 ModeResult GLW_SetMode(const ModeRequest& request) {
-    const int x = clVideoCvars.xPos->integer, y = clVideoCvars.yPos->integer;
-    GLW_UpdateCurrentMonitor({x, y, x + kMinWindowSize.width, y + kMinWindowSize.height});
+    GLW_UpdateModeChangeMonitor(clVideoCvars.xPos->integer, clVideoCvars.yPos->integer);
     if (!desktopMode) GLW_RestoreDesktopMode();
 
     const RECT monitor = GLW_CurrentMonitor().rectangle;

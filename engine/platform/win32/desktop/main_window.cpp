@@ -61,11 +61,8 @@ RECT ChooseRectangle(PixelSize client, DWORD style, bool fullscreen) {
     const PixelSize outer = GLW_OuterSize(client, style, GLW_CurrentMonitor().handle);
     const auto placedAt = [&](int x, int y) { return RECT{x, y, x + outer.width, y + outer.height}; };
     if (fullscreen) {
-        // The window covers the monitor whose mode was changed for it, which a second choice from the window's
-        // larger rectangle could miss.
         GLW_RefreshCurrentMonitor();
-        const RECT& monitor = GLW_CurrentMonitor().rectangle;
-        return placedAt(monitor.left, monitor.top);
+        return ToRect(GLW_FullscreenWindowRect(ToDesktopRect(GLW_CurrentMonitor().rectangle), outer));
     }
     const RECT wanted = placedAt(clVideoCvars.xPos->integer, clVideoCvars.yPos->integer);
     GLW_UpdateCurrentMonitor(wanted);

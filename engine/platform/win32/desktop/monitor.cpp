@@ -1,5 +1,7 @@
 #include "engine/platform/win32/desktop/monitor.h"
 
+#include <vector>
+
 #include "base/text/text.h"
 #include "engine/common/print.h"
 #include "engine/platform/win32/desktop/main_window.h"
@@ -58,12 +60,38 @@ void TakeMonitor(HMONITOR handle) {
     if (hadGamma) GLW_RefreshGamma();
 }
 
+/// The system's monitors in its own order, each with its rectangle on the desktop.
+struct MonitorList {
+    std::vector<HMONITOR> handles;
+    std::vector<DesktopRect> rectangles;
+};
+
+BOOL CALLBACK AddMonitor(HMONITOR handle, HDC, RECT* rectangle, LPARAM list) {
+    MonitorList& monitors = *reinterpret_cast<MonitorList*>(list);
+    monitors.handles.push_back(handle);
+    monitors.rectangles.push_back(ToDesktopRect(*rectangle));
+    return TRUE;
+}
+
+MonitorList ListMonitors() {
+    MonitorList monitors;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+    return monitors;
+}
+
 }  // namespace
 
 const Monitor& GLW_CurrentMonitor() { return current; }
 
 void GLW_UpdateCurrentMonitor(const RECT& rectangle) {
     TakeMonitor(MonitorFromRect(&rectangle, MONITOR_DEFAULTTONEAREST));
+}
+
+void GLW_UpdateModeChangeMonitor(int x, int y) {
+    const MonitorList monitors = ListMonitors();
+    const int chosen = GLW_ModeChangeMonitor(monitors.rectangles, x, y);
+    // Without a monitor the primary desktop is taken.
+    TakeMonitor(chosen < 0 ? nullptr : monitors.handles[chosen]);
 }
 
 void GLW_RefreshCurrentMonitor() { TakeMonitor(current.handle); }
