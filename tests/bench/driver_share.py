@@ -262,12 +262,16 @@ def parse_stacks(lines, finished):
         yield finished(record, calls)
 
 
+def stack_in_driver(calls):
+    """Whether one of the (symbol, library) pairs of a stack lies in a driver's library."""
+    return any(DRIVER_LIBRARY.search(pathlib.PurePath(library).name) for _, library in calls)
+
+
 def parse(lines):
     """perf script's lines, as Records in the order of their times."""
     def finished(record, calls):
         symbols = frozenset(symbol for symbol, _ in calls)
-        in_driver = any(DRIVER_LIBRARY.search(pathlib.PurePath(library).name) for _, library in calls)
-        return dataclasses.replace(record, symbols=symbols, in_driver=in_driver)
+        return dataclasses.replace(record, symbols=symbols, in_driver=stack_in_driver(calls))
 
     return parse_stacks(lines, finished)
 

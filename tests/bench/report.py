@@ -69,6 +69,7 @@ CLIENT_WITH_DRIVER = "whole client frame with the driver (OpenGL's draws nothing
 CLIENT_FRAME = "whole client frame without the driver, atrium with 8 players"
 CLIENT_FRAME_FREE = "the same, the client free to move between processors"
 CLIENT_FRAME_WAITING = "the same, with OpenGL waiting in each frame as Vulkan's driver does"
+DRIVER_WAIT_GIVEN = "the Vulkan driver's wait in each frame, given to OpenGL's playback"
 #: The library that makes an OpenGL playback wait before each swap, and how long, in microseconds (frame_wait.cpp).
 FRAME_WAIT_LIBRARY = "zarn_frame_wait.so"
 FRAME_WAIT_VARIABLE = "ZARN_FRAME_WAIT_US"
@@ -320,14 +321,18 @@ def pinned_opengl_module():
     return PlayingModule("glx", DRIVER_DOES_NOTHING, RENDERER_SIZE, tuple(sorted(os.sched_getaffinity(0))))
 
 
+def frame_wait(wait_ms):
+    """What makes an OpenGL playback wait before each swap for so many milliseconds."""
+    return {"LD_PRELOAD": str(OPTIMISED.testbin / FRAME_WAIT_LIBRARY),
+            FRAME_WAIT_VARIABLE: str(round(wait_ms * MS_TO_US))}
+
+
 def waiting_opengl_module(wait_ms):
     """The OpenGL module, whose driver draws nothing, waiting before each swap as long as the Vulkan driver kept the
     client waiting in each of its frames. While the main thread waits, other threads take its core and its caches,
     and its own code then runs slower: a frame that waits is dearer than one that does not, whoever waits. Its
     playbacks take as long as the Vulkan module's."""
-    wait = {"LD_PRELOAD": str(OPTIMISED.testbin / FRAME_WAIT_LIBRARY),
-            FRAME_WAIT_VARIABLE: str(round(wait_ms * MS_TO_US))}
-    return PlayingModule("glx", {**DRIVER_DOES_NOTHING, **wait}, RENDERER_SIZE)
+    return PlayingModule("glx", {**DRIVER_DOES_NOTHING, **frame_wait(wait_ms)}, RENDERER_SIZE)
 
 
 def vulkan_module(home):
@@ -456,8 +461,7 @@ def driver_rows(opengl, opengl_free, vulkan, waiting, held):
     vulkan_without = figure_of(vulkan, ClientFrame.without_driver_ms)
     row(CLIENT_FRAME, figure_of(opengl, ClientFrame.without_driver_ms), "ms", below=1, vulkan=vulkan_without)
     row(CLIENT_FRAME_FREE, figure_of(opengl_free, ClientFrame.without_driver_ms), "ms")
-    row("the Vulkan driver's wait in each frame, given to OpenGL's playback",
-        figure_of(vulkan, ClientFrame.driver_wait_ms), "ms")
+    row(DRIVER_WAIT_GIVEN, figure_of(vulkan, ClientFrame.driver_wait_ms), "ms")
     without = figure_of(waiting, ClientFrame.without_driver_ms)
     vulkan_goal = Goal("<=", without, "<= GL's") if isinstance(without, float) else None
     row(CLIENT_FRAME_WAITING, without, "ms", vulkan=vulkan_without, vulkan_goal=vulkan_goal)
@@ -497,6 +501,7 @@ VULKAN_SHARE_GOAL = 0.8
 WARMED = re.compile(r"^(?:\^5)?Vulkan: warmed (\d+) pipeline handles in (\d+) msec", re.M)
 RENDERER_STARTED = "----- finished R_Init -----"
 VULKAN_FRAME = "Vulkan module's own code per frame, atrium with 8 players"
+VULKAN_SHARE = "Vulkan module's own code over the OpenGL module's waiting alike"
 
 
 def timedemo_frames(home, environment, target, renderer):
@@ -509,8 +514,8 @@ def timedemo_frames(home, environment, target, renderer):
     return frames
 
 
-def module_frame_ms(home, environment, renderer):
-    """The module's own code per frame, over a profiled playback of the demo."""
+def module_frame(home, environment, renderer):
+    """The module's ModuleWork of each frame, over a profiled playback of the demo."""
     return module_work.profile_module(lambda target: timedemo_frames(home, environment, target, renderer), home,
                                       MODULES[renderer])
 
@@ -527,7 +532,11 @@ def pipeline_warm_up_ms(home, environment):
 def vulkan():
     """The Vulkan module beside the OpenGL module, each measured as its own code's share of a profiled playback of the
     same eight-player demo; and the pipeline warm-up of a first start and of the next, with the caches the first
-    left."""
+    left.
+
+    Vulkan's driver draws, and keeps the client waiting in each frame while its threads take the processors and their
+    caches; the module's own code then runs slower, as any code does after such a wait. OpenGL's driver draws nothing:
+    its playback is also given the Vulkan driver's wait before each swap, and the Vulkan module is held to that one."""
     with new_home() as home, contextlib.closing(Display(*RENDERER_SIZE)) as screen:
         # Mesa's shader cache starts empty, as on a player's first start, and the second start has what it left.
         environment = {**screen.environment, **SOFTWARE_VULKAN, **SILENT_SOUND,
@@ -535,18 +544,24 @@ def vulkan():
         row("Vulkan pipeline warm-up at the first start", pipeline_warm_up_ms(home, environment), "ms")
         row("Vulkan pipeline warm-up at the second start, with its caches", pipeline_warm_up_ms(home, environment),
             "ms")
+        if not (OPTIMISED.testbin / FRAME_WAIT_LIBRARY).exists():
+            unmeasured(VULKAN_FRAME, f"{FRAME_WAIT_LIBRARY} is not built")
+            return
         # OpenGL's driver draws nothing, and Vulkan's draws on threads of its own: neither is the module's code.
         record_match(home, {**environment, **DRIVER_DOES_NOTHING})
         try:
-            opengl_ms = module_frame_ms(home, {**environment, **DRIVER_DOES_NOTHING}, "glx")
-            vulkan_ms = module_frame_ms(home, environment, "vk")
+            vulkan_work = module_frame(home, environment, "vk")
+            opengl = module_frame(home, {**environment, **DRIVER_DOES_NOTHING}, "glx")
+            waiting_environment = {**environment, **DRIVER_DOES_NOTHING, **frame_wait(vulkan_work.driver_wait_ms)}
+            waiting = module_frame(home, waiting_environment, "glx")
         except driver_share.Unmeasurable as reason:
             unmeasured(VULKAN_FRAME, reason)
             return
-        row("OpenGL module's own code per frame, atrium with 8 players", opengl_ms, "ms")
-        row(VULKAN_FRAME, vulkan_ms, "ms")
-        row("Vulkan module's own code over the OpenGL module's", vulkan_ms / opengl_ms, "times",
-            at_most=VULKAN_SHARE_GOAL)
+        row("OpenGL module's own code per frame, atrium with 8 players", opengl.own_ms, "ms")
+        row(CLIENT_FRAME_WAITING, waiting.own_ms, "ms")
+        row(DRIVER_WAIT_GIVEN, vulkan_work.driver_wait_ms, "ms")
+        row(VULKAN_FRAME, vulkan_work.own_ms, "ms")
+        row(VULKAN_SHARE, vulkan_work.own_ms / waiting.own_ms, "times", at_most=VULKAN_SHARE_GOAL)
 
 
 #: The web runtime's own test program times a page that animates at 1280x720 and a click on a page; it prints each

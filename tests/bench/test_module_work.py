@@ -26,8 +26,13 @@ def test_a_sample_belongs_to_the_innermost_library_outside_the_run_time(stack, o
     assert module_work.owner(stack) == owner
 
 
+def work_of(events):
+    return module_work.module_work(list(module_work.parse("".join(events).splitlines(keepends=True))),
+                                   "zarn_glx_x86.so")
+
+
 def module_ms_of(events):
-    return module_work.module_ms(list(module_work.parse("".join(events).splitlines(keepends=True))), "zarn_glx_x86.so")
+    return work_of(events).own_ms
 
 
 def test_a_stack_that_stops_short_keeps_the_owner_it_reached():
@@ -44,3 +49,11 @@ def test_a_stack_that_stops_short_keeps_the_owner_it_reached():
     with pytest.raises(driver_share.NotUnwound, match="unwound only 80% of the main thread's stacks"):
         module_ms_of(timedemo.cut_short({drawing: timedemo.event(timedemo.MAIN, 2.0, timedemo.PROCESSOR,
                                                                  timedemo.DRAWING[:1])}))
+
+
+def test_the_main_threads_wait_inside_the_driver_is_told_beside_the_modules_own_code():
+    # Of the timed frames' waits, the X server's reply awaited inside GLX is the driver's; the mixer's lock is not, nor
+    # is a preemption.
+    work = work_of(timedemo.TIMEDEMO)
+    assert work.driver_wait_ms == pytest.approx(500)
+    assert work.per_frame(4).driver_wait_ms == pytest.approx(125)

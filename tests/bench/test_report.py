@@ -10,6 +10,7 @@ import pytest
 
 import driver_share
 import report
+from module_work import ModuleWork
 from harness.targets import Target
 
 #: The profiled playback's own frame, and its driver's share: a fifth of the main thread's samples.
@@ -146,3 +147,34 @@ def test_vulkan_and_waiting_opengl_take_turns_each_waiting_as_long_and_each_side
     assert played == ["vk", 36.0, "vk", 38.0, "vk", 37.0]
     assert frames == (vulkan[1], waiting[38.0], 2)
     assert [frame.without_driver_ms() for frame in frames[:2]] == pytest.approx([1.5, 1.7])
+
+
+class NoScreen:
+    environment = {}
+
+    def close(self):
+        pass
+
+
+def test_the_vulkan_module_is_held_to_the_opengl_module_given_its_drivers_wait(tmp_path, monkeypatch, capsys):
+    (tmp_path / report.FRAME_WAIT_LIBRARY).touch()
+    monkeypatch.setattr(report, "OPTIMISED", BuiltIn("linux", folder=tmp_path))
+    monkeypatch.setattr(report, "Display", lambda *size: NoScreen())
+    monkeypatch.setattr(report, "pipeline_warm_up_ms", lambda home, environment: 1)
+    monkeypatch.setattr(report, "record_match", lambda home, environment: None)
+    # Vulkan's driver kept the client waiting 190 ms a frame; OpenGL's own code is slower when it waits as long.
+    work = {("vk", None): ModuleWork(0.6, 190.0), ("glx", None): ModuleWork(0.4, 0.0),
+            ("glx", "190000"): ModuleWork(1.0, 190.0)}
+    played = []
+
+    def module_frame(home, environment, renderer):
+        played.append((renderer, environment.get(report.FRAME_WAIT_VARIABLE)))
+        return work[played[-1]]
+
+    monkeypatch.setattr(report, "module_frame", module_frame)
+    report.vulkan()
+    assert played == [("vk", None), ("glx", None), ("glx", "190000")]
+    rows = {line[:report.WHAT_WIDTH].rstrip(): line[report.WHAT_WIDTH:].split() for line in
+            capsys.readouterr().out.splitlines()}
+    assert rows[report.CLIENT_FRAME_WAITING][0] == "1.000"
+    assert rows[report.VULKAN_SHARE] == ["0.600", "times", "<=", "0.8"]

@@ -35,7 +35,9 @@ constexpr float kFramesPerSecond = 60;
 
 constexpr vk_label_color kFrameLabel = {0.1f, 0.8f, 0.35f, 1.0f};
 constexpr vk_label_color kPassLabel = {0.25f, 0.55f, 0.95f, 1.0f};
-constexpr const char* kDefaultTimestampLabel = "timestamp";
+constexpr const char* kFrameName = "frame";
+constexpr const char* kBeginPhase = "begin";
+constexpr const char* kEndPhase = "end";
 // How the fatal errors of the frame's command buffer and fence name the failing call.
 constexpr const char* kResetFrameFenceCall = "vkResetFences( vk.device, 1, &vk.cmd->rendering_finished_fence )";
 constexpr const char* kBeginFrameCall = "vkBeginCommandBuffer( vk.cmd->command_buffer, &begin_info )";
@@ -118,6 +120,13 @@ bool TimestampsRecorded() {
     return vk.timestamps && frame.timestamp_query_pool && frame.timestamp_count < kMaxFrameTimestamps;
 }
 
+/// A label as the report prints it, cut to its fixed size.
+std::array<char, kTimestampLabelSize> LabelText(const vk_timestamp_label& label) {
+    std::array<char, kTimestampLabelSize> text;
+    B_Format(text, "%s %s", label.what, label.phase);
+    return text;
+}
+
 void ReportGpuTimings(vk_frame& frame) {
     if (!vk.timestamps || !frame.timestamp_query_pool || !frame.timestamps_written) return;
     frame.timestamps_written = false;
@@ -132,7 +141,8 @@ void ReportGpuTimings(vk_frame& frame) {
     }
     R_Print("Vulkan GPU timings:\n");
     for (uint32_t n = 1; n < frame.timestamp_count; ++n) {
-        R_Print("  %s -> %s: %.3f ms\n", frame.timestamp_labels[n - 1].data(), frame.timestamp_labels[n].data(),
+        R_Print("  %s -> %s: %.3f ms\n", LabelText(frame.timestamp_labels[n - 1]).data(),
+                LabelText(frame.timestamp_labels[n]).data(),
                 vk_timestamp_interval_ms(ticks[n - 1], ticks[n], vk.timestamp_valid_bits, vk.timestamp_period));
     }
 }
@@ -186,7 +196,7 @@ void BeginCommandBuffer(vk_frame& frame) {
         frame.timestamps_written = false;
         vkCmdResetQueryPool(frame.command_buffer, frame.timestamp_query_pool, 0, kMaxFrameTimestamps);
     }
-    vk_write_timestamp(VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, "frame begin");
+    vk_write_timestamp(VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, kFrameName, kBeginPhase);
 }
 
 void NoteFrameStatistics(vk_frame& frame) {
@@ -371,7 +381,7 @@ void vk_end_frame() {
     CaptureCubemapFrontFace();
     if (vk.fbo) FinishOffScreenFrame();
     vk_end_render_pass();
-    vk_write_timestamp(VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, "frame end");
+    vk_write_timestamp(VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, kFrameName, kEndPhase);
     vk_end_label(frame.command_buffer);
     vk_check(vkEndCommandBuffer(frame.command_buffer), kEndFrameCall);
     Submit(frame);
@@ -415,9 +425,7 @@ void vk_begin_render_pass(VkRenderPass render_pass, VkFramebuffer framebuffer, b
     }
     currentPass = render_pass;
     currentPassName = vk_render_pass_name(render_pass);
-    if (TimestampsRecorded()) {
-        vk_write_timestamp(VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, B_FormatTemp("%s begin", currentPassName));
-    }
+    vk_write_timestamp(VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, currentPassName, kBeginPhase);
     vk_begin_label(vk.cmd->command_buffer, currentPassName, kPassLabel);
 
     const VkRenderPassBeginInfo begin = {.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO,
@@ -435,10 +443,7 @@ void vk_begin_render_pass(VkRenderPass render_pass, VkFramebuffer framebuffer, b
 void vk_end_render_pass() {
     vk_hooks().note_render_pass(currentPass, false);
     vkCmdEndRenderPass(vk.cmd->command_buffer);
-    if (TimestampsRecorded()) {
-        vk_write_timestamp(VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT,
-                           B_FormatTemp("%s end", currentPass ? currentPassName : kOtherPassName));
-    }
+    vk_write_timestamp(VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, currentPass ? currentPassName : kOtherPassName, kEndPhase);
     vk_end_label(vk.cmd->command_buffer);
     const bool resolvedDepth = vk.msaa && vk.depth_resolve && vk.depth_sample.image && vk.depth_sample.view;
     if (currentPass == vk.render_pass.main && resolvedDepth) vk.depth_texture_filled = true;
@@ -482,10 +487,10 @@ void vk_end_spot_shadow_pass() {
     vk.spot.rendered = true;
 }
 
-void vk_write_timestamp(VkPipelineStageFlagBits stage, const char* label) {
+void vk_write_timestamp(VkPipelineStageFlagBits stage, const char* what, const char* phase) {
     vk_frame& frame = *vk.cmd;
     if (!TimestampsRecorded()) return;
-    B_Format(frame.timestamp_labels[frame.timestamp_count], "%s", label ? label : kDefaultTimestampLabel);
+    frame.timestamp_labels[frame.timestamp_count] = {what, phase};
     vkCmdWriteTimestamp(frame.command_buffer, stage, frame.timestamp_query_pool, frame.timestamp_count);
     ++frame.timestamp_count;
     frame.timestamps_written = true;

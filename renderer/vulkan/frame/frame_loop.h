@@ -29,8 +29,9 @@ void vk_resume_main_render_pass();
 bool vk_begin_spot_shadow_pass();
 void vk_end_spot_shadow_pass();
 
-/// Writes a GPU timestamp with a label; nothing without timestamps or once 64 were written.
-void vk_write_timestamp(VkPipelineStageFlagBits stage, const char* label);
+/// Writes a GPU timestamp that marks the phase of what is named, two texts that live as long as the module; nothing
+/// without timestamps or once 64 were written.
+void vk_write_timestamp(VkPipelineStageFlagBits stage, const char* what, const char* phase);
 /// The time and the reciprocal video size, for the post-processing fragment stage.
 void vk_push_post_constants();
 

@@ -8,7 +8,7 @@
 
 /// GPU timestamps a frame can write.
 constexpr uint32_t kMaxFrameTimestamps = 64;
-/// Characters of a timestamp's label, with its end.
+/// Characters of a timestamp's label as the timings report prints it, with its end.
 constexpr int kTimestampLabelSize = 32;
 /// Frames that the GPU may be working on at once.
 constexpr int kFramesInFlight = 2;
@@ -16,6 +16,13 @@ constexpr int kFramesInFlight = 2;
 constexpr int kVertexBindingCount = 8;
 /// Descriptor sets a draw binds (resources/descriptors.h).
 constexpr int kDrawDescriptorSets = 5;
+
+/// What a timestamp marks: the beginning or the end ("begin", "end") of a frame or a pass. Both texts are fixed, and
+/// joined only when the timings are reported.
+struct vk_timestamp_label {
+    const char* what;
+    const char* phase;
+};
 
 /// The index buffer that is bound, so that binding it again can be skipped.
 struct vk_index_binding {
@@ -56,7 +63,7 @@ struct vk_frame : vk_frame_draw_state {
     uint32_t timestamp_count;
     bool timestamps_written;
     /// Label n names query n.
-    std::array<std::array<char, kTimestampLabelSize>, kMaxFrameTimestamps> timestamp_labels;
+    std::array<vk_timestamp_label, kMaxFrameTimestamps> timestamp_labels;
 
     VkSemaphore image_acquired;
     uint32_t swapchain_image_index;
