@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "base/text/utf16.h"
 #include "tools/web_runtime/json/json.h"
 #include "tools/web_runtime/text/utf.h"
 
@@ -215,16 +216,16 @@ std::optional<std::string> KeyboardTranslator::Key(bool down, uint32_t virtualKe
 }
 
 std::optional<std::string> KeyboardTranslator::Character(uint32_t unit) {
-    if (unit >= text::kHighSurrogateFirst && unit < text::kLowSurrogateFirst) {
+    if (B_IsHighSurrogate(unit)) {
         highSurrogate_ = static_cast<char16_t>(unit);
         return std::nullopt;
     }
     std::u16string units;
-    if (unit >= text::kLowSurrogateFirst && unit < text::kSurrogateEnd) {
+    if (B_IsLowSurrogate(unit)) {
         if (highSurrogate_ == 0) return std::nullopt;
         units = {highSurrogate_, static_cast<char16_t>(unit)};
     } else {
-        if (unit > 0xFFFF) return std::nullopt;
+        if (unit >= kFirstPairedCodepoint) return std::nullopt;
         units = {static_cast<char16_t>(unit)};
     }
     highSurrogate_ = 0;
