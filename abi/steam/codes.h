@@ -61,6 +61,16 @@ enum ZarnSteamAvatarSize : uint32_t { kSteamAvatarSmall, kSteamAvatarMedium, kSt
 /// Whose networking interface a peer-to-peer operation uses.
 enum ZarnSteamP2PKind : int32_t { kSteamP2PClient = 1, kSteamP2PGameServer = 2 };
 
+// The peer traffic between a server and its players: the server's statistics reports, and voice, which the server
+// relays to the others.
+constexpr int32_t kSteamPeerReportChannel = 0;
+constexpr int32_t kSteamPeerVoiceChannel = 1;
+/// Steam's send types, as the peer traffic uses them.
+constexpr uint32_t kSteamSendUnreliable = 1;
+constexpr uint32_t kSteamSendReliable = 2;
+/// The most compressed voice that one packet carries, in bytes.
+constexpr uint32_t kSteamPeerMaxVoiceBytes = 16384;
+
 // Bits of a Workshop item's state.
 constexpr uint32_t kSteamItemSubscribed = 0x1;
 constexpr uint32_t kSteamItemInstalled = 0x4;

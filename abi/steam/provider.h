@@ -230,6 +230,10 @@ static_assert(sizeof(void*) != 4 || (offsetof(ZarnSteamProvider, getAvatarRgba) 
                                      offsetof(ZarnSteamProvider, gameServerSteamId) == 492 &&
                                      offsetof(ZarnSteamProvider, getLobbyMembers) == 528));
 
+/// The most bytes that a packet slot carries, peer to peer or through the game server, and the most room it asks
+/// for one.
+constexpr uint32_t kSteamMaxPacketSize = 0x100000;
+
 /// The module's only export. It answers null to any ABI but its own; the table lives as long as the module.
 using ZarnSteamGetProviderFunction = const ZarnSteamProvider* (*)(uint32_t abi);
 constexpr const char* kSteamProviderEntryName = "ZarnSteam_GetProvider";

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/host.h"
+#include "base/text/utf16.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ constexpr unsigned char kContinuationBits = 0x80;
 constexpr unsigned char kContinuationPayload = 0x3F;
 
 constexpr bool Encodes(const SequenceForm& form, char32_t codepoint) {
-    const bool surrogate = codepoint >= 0xD800 && codepoint <= 0xDFFF;
-    return codepoint >= form.smallest && codepoint <= form.largest && !surrogate;
+    return codepoint >= form.smallest && codepoint <= form.largest && !B_IsSurrogate(codepoint);
 }
 
 }  // namespace

@@ -21,10 +21,6 @@
 
 namespace {
 
-/// The server sends its statistics reports on one channel and relays the players' voices on the other.
-constexpr int32_t kReportChannel = 0;
-constexpr int32_t kVoiceChannel = 1;
-constexpr uint32_t kSendUnreliably = 1;
 /// What the provider answers when asked whether a packet waits, and one does; ZARN_STEAM_PENDING means none.
 constexpr int32_t kPacketWaits = ZARN_STEAM_OK;
 
@@ -35,8 +31,7 @@ constexpr size_t kShortestReport = 2;
 constexpr int kMaxRelaysPerFrame = 64;
 /// A relayed packet is the speaker's client number, then the speaker's compressed voice.
 constexpr uint32_t kShortestRelay = 2;
-constexpr uint32_t kMaxVoiceBytes = 16384;
-constexpr uint32_t kMaxRelayBytes = 1 + kMaxVoiceBytes;
+constexpr uint32_t kMaxRelayBytes = 1 + kSteamPeerMaxVoiceBytes;
 constexpr uint32_t kMaxPcmBytes = 32768;
 constexpr uint32_t kVoiceRate = 22050;
 
@@ -84,12 +79,12 @@ bool FollowServer(uint64_t server) {
 }
 
 void SendVoice(uint64_t server) {
-    uint8_t voice[kMaxVoiceBytes];
+    uint8_t voice[kSteamPeerMaxVoiceBytes];
     uint32_t size = 0;
     if (SteamProvider_GetVoice(voice, sizeof(voice), &size) != ZARN_STEAM_OK || size == 0 || size > sizeof(voice))
         return;
-    if (SteamProvider_SendP2PPacket(kSteamP2PClient, server, voice, size, kSendUnreliably, kVoiceChannel) !=
-        ZARN_STEAM_OK)
+    if (SteamProvider_SendP2PPacket(kSteamP2PClient, server, voice, size, kSteamSendUnreliable,
+                                    kSteamPeerVoiceChannel) != ZARN_STEAM_OK)
         return;
     if (CL_SteamVoice_NoteFirstPacket()) Com_DeveloperPrintf("Steam voice P2P packet sent: %u bytes.\n", size);
 }
@@ -137,13 +132,13 @@ std::optional<std::string_view> Inflate(std::span<const uint8_t> packed) {
 
 void ReadReports(uint64_t server) {
     for (int count = 0; count < kMaxReportsPerFrame; ++count) {
-        const std::optional<uint32_t> size = WaitingPacket(kReportChannel);
+        const std::optional<uint32_t> size = WaitingPacket(kSteamPeerReportChannel);
         if (!size) return;
         if (*size == 0 || *size > kMaxReportBytes) {
-            DiscardPacket(kReportChannel);
+            DiscardPacket(kSteamPeerReportChannel);
             return Com_ConsolePrintf("^3Rejected invalid Steam stats packet (%u bytes).\n", *size);
         }
-        const auto packet = ReadFromServer(kReportChannel, *size, server);
+        const auto packet = ReadFromServer(kSteamPeerReportChannel, *size, server);
         if (!packet || packet->empty()) continue;
         const std::optional<std::string_view> report = Inflate(*packet);
         if (!report || !LooksLikeReport(*report)) continue;
@@ -166,13 +161,13 @@ void PlayVoice(int speaker, std::span<const uint8_t> voice) {
 
 void ReadRelayedVoices(uint64_t server) {
     for (int count = 0; count < kMaxRelaysPerFrame; ++count) {
-        const std::optional<uint32_t> size = WaitingPacket(kVoiceChannel);
+        const std::optional<uint32_t> size = WaitingPacket(kSteamPeerVoiceChannel);
         if (!size) return;
         if (*size < kShortestRelay || *size > kMaxRelayBytes) {
-            DiscardPacket(kVoiceChannel);
+            DiscardPacket(kSteamPeerVoiceChannel);
             return Com_ConsolePrintf("^3Rejected invalid Steam voice relay packet (%u bytes).\n", *size);
         }
-        const auto packet = ReadFromServer(kVoiceChannel, *size, server);
+        const auto packet = ReadFromServer(kSteamPeerVoiceChannel, *size, server);
         if (!packet || packet->size() < kShortestRelay) continue;
         const int speaker = packet->front();
         if (speaker >= kMaxClients || CL_VoiceMuted(speaker)) continue;

@@ -18,7 +18,6 @@ namespace zarn::steam {
 
 namespace {
 
-constexpr uint32_t kMaxPacketSize = 0x100000;
 constexpr uint32_t kMaxTicketSize = 0x7FFFFFFF;
 constexpr size_t kMaxRuleKeyLength = 127;
 constexpr size_t kMaxRuleValueLength = 511;
@@ -259,7 +258,7 @@ int32_t gameServerHandleIncomingPacket(const void* data, uint32_t size, uint32_t
     const ProviderState& state = Provider();
     const auto handle = state.api.SteamAPI_ISteamGameServer_HandleIncomingPacket;
     if (!ServerHas(handle)) return ZARN_STEAM_INACTIVE;
-    if (!data || size == 0 || size > kMaxPacketSize || port == 0) return ZARN_STEAM_BAD_ARGUMENT;
+    if (!data || size == 0 || size > kSteamMaxPacketSize || port == 0) return ZARN_STEAM_BAD_ARGUMENT;
     return OkWhen(handle(state.gameServer, data, static_cast<int32_t>(size), ip, port));
 }
 
@@ -271,7 +270,7 @@ int32_t gameServerGetNextOutgoingPacket(void* data, uint32_t capacity, uint32_t*
     const ProviderState& state = Provider();
     const auto next = state.api.SteamAPI_ISteamGameServer_GetNextOutgoingPacket;
     if (!ServerHas(next)) return ZARN_STEAM_INACTIVE;
-    if (!data || !outSize || !outIp || !outPort || capacity == 0 || capacity > kMaxPacketSize)
+    if (!data || !outSize || !outIp || !outPort || capacity == 0 || capacity > kSteamMaxPacketSize)
         return ZARN_STEAM_BAD_ARGUMENT;
     const int32_t size = next(state.gameServer, data, static_cast<int32_t>(capacity), outIp, outPort);
     if (size < 0 || static_cast<uint32_t>(size) > capacity) {

@@ -6,7 +6,6 @@ namespace zarn::steam {
 
 namespace {
 
-constexpr uint32_t kMaxPacketSize = 0x100000;
 constexpr uint32_t kMaxSendType = 3;
 constexpr uint32_t kLowestVoiceRate = 11025;
 constexpr uint32_t kHighestVoiceRate = 48000;
@@ -59,7 +58,7 @@ int32_t sendP2PPacket(int32_t kind, uint64_t steamId, const void* data, uint32_t
     const auto send = Provider().api.SteamAPI_ISteamNetworking_SendP2PPacket;
     SteamNetworkingInterface* const networking = NetworkingFor(kind, send);
     if (!networking) return ZARN_STEAM_INACTIVE;
-    if (steamId == 0 || !data || size == 0 || size > kMaxPacketSize || sendType > kMaxSendType || channel < 0)
+    if (steamId == 0 || !data || size == 0 || size > kSteamMaxPacketSize || sendType > kMaxSendType || channel < 0)
         return ZARN_STEAM_BAD_ARGUMENT;
     return OkWhen(send(networking, steamId, data, size, static_cast<int32_t>(sendType), channel));
 }

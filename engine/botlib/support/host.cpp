@@ -22,28 +22,18 @@ const BotLibImportTable& BotLib_Host() { return host; }
 
 std::FILE* BotLib_CreateHomeFile(const char* name) { return homeFileCreator ? homeFileCreator(name) : nullptr; }
 
-void BotLib_Message(const char* format, ...) {
-    char text[kLongestPrint];
-    ZARN_FORMAT_INTO(text, format);
-    host.Print(kBotPrintMessage, "%s", text);
-}
+/// Defines a print of the library's that goes to the host at one level.
+#define ZARN_BOTLIB_PRINT_AT(function, level) \
+    void function(const char* format, ...) {  \
+        char text[kLongestPrint];             \
+        ZARN_FORMAT_INTO(text, format);       \
+        host.Print(level, "%s", text);        \
+    }
 
-void BotLib_Warning(const char* format, ...) {
-    char text[kLongestPrint];
-    ZARN_FORMAT_INTO(text, format);
-    host.Print(kBotPrintWarning, "%s", text);
-}
-
-void BotLib_Error(const char* format, ...) {
-    char text[kLongestPrint];
-    ZARN_FORMAT_INTO(text, format);
-    host.Print(kBotPrintError, "%s", text);
-}
-
-void BotLib_Fatal(const char* format, ...) {
-    char text[kLongestPrint];
-    ZARN_FORMAT_INTO(text, format);
-    host.Print(kBotPrintFatal, "%s", text);
-}
+ZARN_BOTLIB_PRINT_AT(BotLib_Message, kBotPrintMessage)
+ZARN_BOTLIB_PRINT_AT(BotLib_Warning, kBotPrintWarning)
+ZARN_BOTLIB_PRINT_AT(BotLib_Error, kBotPrintError)
+ZARN_BOTLIB_PRINT_AT(BotLib_Fatal, kBotPrintFatal)
+#undef ZARN_BOTLIB_PRINT_AT
 
 int BotLib_ProcessorClock() { return static_cast<int>(static_cast<int64_t>(std::clock()) * 1000 / CLOCKS_PER_SEC); }

@@ -1,7 +1,6 @@
 #include "engine/client/demo/demo_files.h"
 
 #include <array>
-#include <bit>
 
 #include "base/scope_exit.h"
 #include "base/text/format.h"
@@ -19,7 +18,6 @@ constexpr char kOldDemoExtension[] = "dm3";
 constexpr int kSearchedProtocols[] = {66, 67, kProtocolLegacy, kProtocolExtended, kProtocolRetail};
 constexpr int kNoProtocol = -1;
 
-constexpr int32_t kEndOfDemo = -1;
 using RecordHead = std::array<uint8_t, 2 * sizeof(int32_t)>;
 
 bool CL_DemoProtocolSupported(int protocol) {
@@ -68,10 +66,6 @@ bool CL_ReadFullyFromHandle(FileHandle file, std::span<uint8_t> out) {
 bool WriteFully(FileHandle file, ByteSpan bytes) {
     const int length = static_cast<int>(bytes.size());
     return FS_Write(bytes.data(), length, file) == length;
-}
-
-bool WriteHead(FileHandle file, int32_t sequence, int32_t length) {
-    return WriteFully(file, std::bit_cast<RecordHead>(std::array{sequence, length}));
 }
 
 }  // namespace
@@ -126,7 +120,7 @@ DemoRecord CL_ReadDemoRecord(FileHandle file, std::span<uint8_t, kMaxMessageByte
 }
 
 bool CL_WriteDemoRecord(FileHandle file, int32_t sequence, ByteSpan message) {
-    return WriteHead(file, sequence, static_cast<int32_t>(message.size())) && WriteFully(file, message);
+    return Demo_WriteRecordHead(file, sequence, static_cast<int32_t>(message.size())) && WriteFully(file, message);
 }
 
-bool CL_WriteDemoEnd(FileHandle file) { return WriteHead(file, kEndOfDemo, kEndOfDemo); }
+bool CL_WriteDemoEnd(FileHandle file) { return Demo_WriteRecordHead(file, kEndOfDemo, kEndOfDemo); }

@@ -8,12 +8,7 @@
 #include "abi/common/files.h"
 #include "abi/net/protocol.h"
 #include "base/bytes/byte_reader.h"
-
-// A demo file is a run of records: a message's sequence number, its length and its bytes. A length of -1 ends it.
-
-constexpr char kDemoDirectory[] = "demos";
-/// The protocol's number follows it.
-constexpr char kDemoExtensionPrefix[] = "dm_";
+#include "engine/common/files/demo_format.h"
 
 bool CL_IsOldDemoExtension(std::string_view extension);
 /// Whether a name ends as a demo of a supported protocol does.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/text/text.h"
+#include "base/text/utf16.h"
 #include "engine/client/console/chat_field.h"
 #include "engine/client/console/console_input.h"
 #include "engine/client/console/line_editing.h"
@@ -12,25 +13,19 @@
 
 namespace {
 
-constexpr int kFirstHighSurrogate = 0xD800;
-constexpr int kFirstLowSurrogate = 0xDC00;
-constexpr int kLastSurrogate = 0xDFFF;
-constexpr int kBitsPerSurrogate = 10;
-constexpr int kFirstSupplementary = 0x10000;
-constexpr int kLastCodePoint = 0x10FFFF;
+char32_t pendingHighSurrogate;
 
-int pendingHighSurrogate;
-
-/// The character that a typed unit completes, or 0.
-int JoinSurrogates(int unit) {
-    const int high = std::exchange(pendingHighSurrogate, 0);
-    if (unit < kFirstHighSurrogate || unit > kLastSurrogate) return unit <= kLastCodePoint ? unit : 0;
-    if (unit < kFirstLowSurrogate) {
+/// The character that a typed unit, which is not negative, completes, or 0.
+int JoinSurrogates(int typed) {
+    const char32_t high = std::exchange(pendingHighSurrogate, 0);
+    const auto unit = static_cast<char32_t>(typed);
+    if (!B_IsSurrogate(unit)) return unit <= kLastCodepoint ? typed : 0;
+    if (B_IsHighSurrogate(unit)) {
         pendingHighSurrogate = unit;
         return 0;
     }
     if (!high) return 0;
-    return kFirstSupplementary + ((high - kFirstHighSurrogate) << kBitsPerSurrogate) + (unit - kFirstLowSurrogate);
+    return static_cast<int>(B_JoinSurrogates(high, unit));
 }
 
 /// The console line's own key handling has already deleted, pasted or copied for these.

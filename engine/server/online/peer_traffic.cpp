@@ -10,12 +10,6 @@
 
 namespace {
 
-constexpr int32_t kReportChannel = 0;
-constexpr int32_t kVoiceChannel = 1;
-constexpr uint32_t kSendUnreliably = 1;
-constexpr uint32_t kSendReliably = 2;
-
-constexpr uint32_t kMaxVoiceBytes = 16384;
 constexpr int kMaxVoicePacketsPerFrame = 256;
 
 bool HasPeers() { return SteamProvider_HasCapabilities(ZARN_STEAM_CAP_GAME_SERVER_P2P); }
@@ -35,19 +29,19 @@ void SV_ConsiderPeer(uint64_t account) {
 void SV_RelayVoice() {
     for (int count = 0; count < kMaxVoicePacketsPerFrame && HasPeers(); ++count) {
         // The speaker's number goes in front of its voice.
-        uint8_t packet[1 + kMaxVoiceBytes];
+        uint8_t packet[1 + kSteamPeerMaxVoiceBytes];
         uint32_t size = 0;
         uint64_t sender = 0;
-        if (SteamProvider_ReadP2PPacket(kSteamP2PGameServer, kVoiceChannel, packet + 1, kMaxVoiceBytes, &size,
-                                        &sender) != ZARN_STEAM_OK)
+        if (SteamProvider_ReadP2PPacket(kSteamP2PGameServer, kSteamPeerVoiceChannel, packet + 1,
+                                        kSteamPeerMaxVoiceBytes, &size, &sender) != ZARN_STEAM_OK)
             return;
 
         const ServerClient* speaker = SV_FindClientByAccount(sender);
-        if (!speaker || !IsPeer(*speaker) || size == 0 || size > kMaxVoiceBytes) continue;
+        if (!speaker || !IsPeer(*speaker) || size == 0 || size > kSteamPeerMaxVoiceBytes) continue;
         packet[0] = static_cast<uint8_t>(SV_ClientNumber(*speaker));
         for (const ServerClient& listener : server.clients) {
             if (IsPeer(listener) && SV_GameQueryVoice(SV_ClientNumber(listener), packet[0])) {
-                Send(listener, {packet, 1 + size}, kSendUnreliably, kVoiceChannel);
+                Send(listener, {packet, 1 + size}, kSteamSendUnreliable, kSteamPeerVoiceChannel);
             }
         }
     }
@@ -60,6 +54,6 @@ void SV_SendReportToPeers(std::string_view json) {
     std::vector<uint8_t> packed(size);
     if (compress(packed.data(), &size, AsBytes(json).data(), plainSize) != Z_OK) return;
     for (const ServerClient& client : server.clients) {
-        if (IsPeer(client)) Send(client, {packed.data(), size}, kSendReliably, kReportChannel);
+        if (IsPeer(client)) Send(client, {packed.data(), size}, kSteamSendReliable, kSteamPeerReportChannel);
     }
 }

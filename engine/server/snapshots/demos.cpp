@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/text/format.h"
+#include "engine/common/files/demo_format.h"
 #include "engine/common/files/files.h"
 #include "engine/common/print.h"
 #include "engine/server/snapshots/snapshot.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr WireFlavour kDemoFlavour = kFlavourRetail;
-constexpr int32_t kEndOfDemo = -1;
 
 struct Recording {
     FileHandle file;
@@ -28,11 +28,6 @@ std::optional<Recording>& RecordingOf(const ServerClient& client) {
     return recordings[static_cast<size_t>(SV_ClientNumber(client))];
 }
 
-bool WriteRecordHead(const Recording& recording, int32_t number, int32_t length) {
-    const int32_t head[] = {number, length};
-    return FS_Write(head, sizeof(head), recording.file) == sizeof(head);
-}
-
 /// Writes one message around what `fill` adds. The recording ends if that fails.
 template <typename Fill>
 void WriteMessage(const ServerClient& client, Fill fill) {
@@ -45,7 +40,7 @@ void WriteMessage(const ServerClient& client, Fill fill) {
     fill(recording, msg);
     MSG_WriteUInt8(msg, svc_EOF);
 
-    if (!msg.overflowed && WriteRecordHead(recording, ++recording.messageNumber, msg.size) &&
+    if (!msg.overflowed && Demo_WriteRecordHead(recording.file, ++recording.messageNumber, msg.size) &&
         FS_Write(buffer, msg.size, recording.file) == msg.size) {
         return;
     }
@@ -59,8 +54,8 @@ void SV_StartServerDemo(const ServerClient& client, std::string_view name) {
     if (client.state != kSlotActive) return Com_ConsolePrintf("%s^7 is not in the game.\n", client.name);
     if (SV_IsRecordingServerDemo(client)) return Com_ConsolePrintf("%s^7 is already being recorded.\n", client.name);
 
-    const std::string path =
-        B_FormatTemp("demos/%.*s.dm_%d", ZARN_VIEW_ARGS(name), kProtocolProfiles[kDemoFlavour].protocol);
+    const std::string path = B_FormatTemp("%s/%.*s.%s%d", kDemoDirectory, ZARN_VIEW_ARGS(name), kDemoExtensionPrefix,
+                                          kProtocolProfiles[kDemoFlavour].protocol);
     const FileHandle file = FS_FOpenFileWrite(path.c_str());
     if (file == kNoFile) return Com_ConsolePrintf("^3Cannot create %s.\n", path.c_str());
 
@@ -74,7 +69,7 @@ void SV_StartServerDemo(const ServerClient& client, std::string_view name) {
 void SV_StopServerDemo(const ServerClient& client) {
     std::optional<Recording>& recording = RecordingOf(client);
     if (!recording) return;
-    const bool ended = WriteRecordHead(*recording, kEndOfDemo, kEndOfDemo);
+    const bool ended = Demo_WriteRecordHead(recording->file, kEndOfDemo, kEndOfDemo);
     const bool whole = FS_CloseHandle(recording->file) && ended;
     Com_ConsolePrintf(whole ? "Stopped recording to %s.\n" : "^3The end of %s could not be written.\n",
                       recording->path.c_str());

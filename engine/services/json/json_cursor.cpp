@@ -2,6 +2,7 @@
 
 #include "base/text/numbers.h"
 #include "base/text/text.h"
+#include "base/text/utf16.h"
 
 namespace {
 
@@ -26,9 +27,9 @@ bool ValidateNumber(JsonCursor& cursor) {
 bool ValidateEscape(JsonCursor& cursor) {
     if (!cursor.Take("u")) return TakeOneOf(cursor, "\"\\/bfnrt");
     std::optional<char32_t> unit = cursor.ReadHex4();
-    if (!unit || IsLowSurrogate(*unit)) return false;
-    if (!IsHighSurrogate(*unit)) return true;
-    return cursor.Take("\\u") && (unit = cursor.ReadHex4()) && IsLowSurrogate(*unit);
+    if (!unit || B_IsLowSurrogate(*unit)) return false;
+    if (!B_IsHighSurrogate(*unit)) return true;
+    return cursor.Take("\\u") && (unit = cursor.ReadHex4()) && B_IsLowSurrogate(*unit);
 }
 
 bool ValidateCharacter(JsonCursor& cursor) {

@@ -4,13 +4,6 @@
 #include <optional>
 #include <string_view>
 
-// A "\u" escape holds 16 bits; a larger character is written as a pair of surrogates.
-constexpr char32_t kFirstHighSurrogate = 0xD800;
-constexpr char32_t kFirstLowSurrogate = 0xDC00;
-constexpr char32_t kSurrogatesOfAKind = 0x400;
-constexpr bool IsHighSurrogate(char32_t unit) { return unit - kFirstHighSurrogate < kSurrogatesOfAKind; }
-constexpr bool IsLowSurrogate(char32_t unit) { return unit - kFirstLowSurrogate < kSurrogatesOfAKind; }
-
 /// A place in JSON text, which need not be terminated.
 struct JsonCursor {
     /// How deeply ValidateValue lets arrays and objects nest.

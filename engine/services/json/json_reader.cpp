@@ -7,11 +7,11 @@
 
 #include "base/text/numbers.h"
 #include "base/text/text.h"
+#include "base/text/utf16.h"
 
 namespace {
 
 constexpr size_t kUsualDepth = 32;
-constexpr char32_t kFirstPairedCharacter = 0x10000;
 constexpr size_t kUnicodeEscapeLength = sizeof("\\uDC00") - 1;
 
 /// The letters that may follow a backslash, and the bytes that they stand for.
@@ -22,7 +22,7 @@ void AppendCharacter(std::string& text, char32_t codepoint) {
     // A lone low surrogate is no character, but it is kept. It differs from the character 0x1000 below it only in the
     // last bit of its first byte.
     constexpr char32_t kFirstByteUnit = 0x1000;
-    const bool lone = IsLowSurrogate(codepoint);
+    const bool lone = B_IsLowSurrogate(codepoint);
     char bytes[4];
     const int length = B_EncodeUTF8(lone ? codepoint - kFirstByteUnit : codepoint, bytes);
     if (lone) ++bytes[0];
@@ -202,13 +202,12 @@ bool JsonReader::ParseUnicodeEscape(std::string& text) {
     const std::optional<char32_t> first = cursor_.ReadHex4();
     if (!first) return Fail("invalid Unicode escape in a JSON string");
     char32_t codepoint = *first;
-    if (IsHighSurrogate(*first)) {
+    if (B_IsHighSurrogate(*first)) {
         if (cursor_.Rest().size() < kUnicodeEscapeLength || !cursor_.Take("\\u")) return Fail(kUnpaired);
         const std::optional<char32_t> second = cursor_.ReadHex4();
         if (!second) return Fail("invalid second Unicode escape in a surrogate pair");
-        if (!IsLowSurrogate(*second)) return Fail(kUnpaired);
-        codepoint = kFirstPairedCharacter + (*first - kFirstHighSurrogate) * kSurrogatesOfAKind +
-                    (*second - kFirstLowSurrogate);
+        if (!B_IsLowSurrogate(*second)) return Fail(kUnpaired);
+        codepoint = B_JoinSurrogates(*first, *second);
     }
     AppendCharacter(text, codepoint);
     return true;

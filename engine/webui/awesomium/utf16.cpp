@@ -4,19 +4,10 @@
 #include <cstring>
 
 #include "base/text/text.h"
+#include "base/text/utf16.h"
 #include "engine/platform/system.h"
 
 namespace {
-
-constexpr char32_t kMaxCodePoint = 0x10FFFF;
-constexpr char32_t kSurrogateFirst = 0xD800;
-constexpr char32_t kLowSurrogateFirst = 0xDC00;
-constexpr char32_t kSurrogateLast = 0xDFFF;
-constexpr char32_t kFirstSupplementary = 0x10000;
-
-bool IsSurrogate(char32_t c) { return c >= kSurrogateFirst && c <= kSurrogateLast; }
-bool IsHighSurrogate(char32_t c) { return c >= kSurrogateFirst && c < kLowSurrogateFirst; }
-bool IsLowSurrogate(char32_t c) { return c >= kLowSurrogateFirst && c <= kSurrogateLast; }
 
 /// Bytes from here on begin a sequence; the shared decoder gives one that it cannot read back as this byte alone.
 constexpr char32_t kFirstMultiByteLead = 0x80;
@@ -27,22 +18,22 @@ bool Undecoded(const DecodedCharacter& character) {
 }
 
 void AppendUtf16(char32_t c, std::u16string& out) {
-    if (c < kFirstSupplementary) {
+    if (c < kFirstPairedCodepoint) {
         out.push_back(static_cast<char16_t>(c));
         return;
     }
-    c -= kFirstSupplementary;
-    out.push_back(static_cast<char16_t>(kSurrogateFirst + (c >> 10)));
-    out.push_back(static_cast<char16_t>(kLowSurrogateFirst + (c & 0x3FF)));
+    const SurrogatePair pair = B_SplitSurrogates(c);
+    out.push_back(pair.high);
+    out.push_back(pair.low);
 }
 
 /// The next character of UTF-16, or a value above U+10FFFF for a bad surrogate.
 char32_t NextCharacter(std::u16string_view text, size_t& i) {
     const char32_t unit = text[i++];
-    if (!IsSurrogate(unit)) return unit;
-    if (!IsHighSurrogate(unit) || i == text.size() || !IsLowSurrogate(text[i])) return kMaxCodePoint + 1;
+    if (!B_IsSurrogate(unit)) return unit;
+    if (!B_IsHighSurrogate(unit) || i == text.size() || !B_IsLowSurrogate(text[i])) return kLastCodepoint + 1;
     const char32_t low = text[i++];
-    return kFirstSupplementary + ((unit - kSurrogateFirst) << 10) + (low - kLowSurrogateFirst);
+    return B_JoinSurrogates(unit, low);
 }
 
 /// The UTF-8 form of a character that is no surrogate.
@@ -73,7 +64,7 @@ int64_t Utf16ToUtf8Size(std::u16string_view text) {
     int64_t size = 1;
     for (size_t i = 0; i < text.size();) {
         const char32_t c = NextCharacter(text, i);
-        if (c > kMaxCodePoint) return -1;
+        if (c > kLastCodepoint) return -1;
         std::array<char, kLongestUtf8Sequence> bytes;
         size += static_cast<int64_t>(Utf8Of(c, bytes).size());
     }

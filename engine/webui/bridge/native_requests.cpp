@@ -10,6 +10,7 @@
 #include "abi/game/configstrings.h"
 #include "base/text/format.h"
 #include "base/text/text.h"
+#include "base/text/utf16.h"
 #include "engine/common/clock.h"
 #include "engine/common/cmd/buffer.h"
 #include "engine/common/cvar/cvar.h"
@@ -50,12 +51,6 @@ constexpr char kOversizedRequest = 'o';
 constexpr char kRequestMark = 'r';
 constexpr char kRequestEnd = '!';
 
-constexpr uint32_t kHighSurrogateFirst = 0xD800;
-constexpr uint32_t kHighSurrogateLast = 0xDBFF;
-constexpr uint32_t kLowSurrogateFirst = 0xDC00;
-constexpr uint32_t kLowSurrogateLast = 0xDFFF;
-constexpr uint32_t kSupplementaryBase = 0x10000;
-constexpr uint32_t kSurrogateSpan = 0x400;
 constexpr size_t kLongestUtf8Sequence = 4;
 
 /// At most this many requests a frame.
@@ -121,9 +116,6 @@ uint32_t ReadUnit(std::string_view digits) {
     }
     return unit;
 }
-
-bool IsHigh(uint32_t unit) { return unit >= kHighSurrogateFirst && unit <= kHighSurrogateLast; }
-bool IsLow(uint32_t unit) { return unit >= kLowSurrogateFirst && unit <= kLowSurrogateLast; }
 
 // Payload lines.
 
@@ -473,15 +465,17 @@ NativeRequestDecode CL_WebHost_DecodeNativeRequest(std::string_view envelope, ch
         if (unit == 0)
             return {DecodeFailure(dst, dstSize, "WebUI native request contains an invalid UTF-16 code unit")};
         uint32_t codePoint = unit;
-        if (IsLow(unit)) return {DecodeFailure(dst, dstSize, "WebUI native request contains malformed UTF-16")};
-        if (IsHigh(unit)) {
+        if (B_IsLowSurrogate(unit))
+            return {DecodeFailure(dst, dstSize, "WebUI native request contains malformed UTF-16")};
+        if (B_IsHighSurrogate(unit)) {
             const size_t next = at + kHexDigitsPerUnit;
             const uint32_t low = next < hex.size() ? ReadUnit(hex.substr(next, kHexDigitsPerUnit)) : 0;
             if (next < hex.size() && low == 0) {
                 return {DecodeFailure(dst, dstSize, "WebUI native request contains an invalid UTF-16 code unit")};
             }
-            if (!IsLow(low)) return {DecodeFailure(dst, dstSize, "WebUI native request contains malformed UTF-16")};
-            codePoint = kSupplementaryBase + (unit - kHighSurrogateFirst) * kSurrogateSpan + (low - kLowSurrogateFirst);
+            if (!B_IsLowSurrogate(low))
+                return {DecodeFailure(dst, dstSize, "WebUI native request contains malformed UTF-16")};
+            codePoint = B_JoinSurrogates(unit, low);
             at = next;
         }
         std::array<char, kLongestUtf8Sequence> bytes;

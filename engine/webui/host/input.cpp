@@ -2,6 +2,7 @@
 #include <array>
 
 #include "abi/common/keys.h"
+#include "base/text/utf16.h"
 #include "engine/webui/backend/registry.h"
 #include "engine/webui/bridge/page_bridge.h"
 #include "engine/webui/bridge/page_events.h"
@@ -119,14 +120,6 @@ constexpr std::array<VirtualKey, kEngineKeyCount> kVirtualKeys = MakeKeyTable();
 /// The key data of a Control press that wakes the page's keyboard after the window comes back.
 constexpr uint32_t kControlKeyData = 0x1D0001;
 
-constexpr int kLastCodePoint = 0x10FFFF;
-constexpr int kFirstSurrogate = 0xD800;
-constexpr int kLastSurrogate = 0xDFFF;
-constexpr int kFirstSupplementary = 0x10000;
-constexpr int kLowSurrogate = 0xDC00;
-constexpr int kSurrogateBits = 10;
-constexpr int kLowSurrogateMask = 0x3FF;
-
 bool Capturing() { return CL_WebHost_State().page.keyCapture.active; }
 
 void SendCharacter(uint32_t unit) { CL_WebHost_SendKeyEvent(static_cast<int>(WebKeyEventType::kCharacter), unit, 0); }
@@ -166,15 +159,17 @@ void CL_WebHost_ForwardKey(int key, bool down) {
 }
 
 void CL_WebHost_ForwardChar(int codePoint) {
-    if (!CL_WebHost_BrowserInteractive() || codePoint < 1 || codePoint > kLastCodePoint) return;
-    if (codePoint >= kFirstSurrogate && codePoint <= kLastSurrogate) return;
+    if (!CL_WebHost_BrowserInteractive() || codePoint < 1) return;
+    const auto character = static_cast<char32_t>(codePoint);
+    if (character > kLastCodepoint || B_IsSurrogate(character)) return;
     if (Capturing() || !CL_WebHost_BackendAvailable()) return;
-    if (codePoint < kFirstSupplementary) {
-        SendCharacter(static_cast<uint32_t>(codePoint));
+    if (character < kFirstPairedCodepoint) {
+        SendCharacter(character);
         return;
     }
-    SendCharacter(static_cast<uint32_t>(kFirstSurrogate + ((codePoint - kFirstSupplementary) >> kSurrogateBits)));
-    SendCharacter(static_cast<uint32_t>(kLowSurrogate | (codePoint & kLowSurrogateMask)));
+    const SurrogatePair pair = B_SplitSurrogates(character);
+    SendCharacter(pair.high);
+    SendCharacter(pair.low);
 }
 
 void CL_WebHost_ForwardMouseButton(int key, bool down) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "abi/webui/web_pack_format.h"
 #include "base/text/text.h"
 #include "engine/common/print.h"
 #include "engine/platform/system.h"
@@ -10,22 +11,7 @@
 
 namespace {
 
-constexpr uint32_t kVersion4 = 4;
-constexpr uint32_t kVersion5 = 5;
-constexpr size_t kVersion4HeaderBytes = 9;
-constexpr size_t kVersion5HeaderBytes = 12;
-constexpr size_t kResourceEntryBytes = 6;
-constexpr size_t kAliasEntryBytes = 4;
-constexpr uint32_t kMaxResourceCount = 0xFFFF;
 constexpr uint32_t kMaxResourceId = 0xFFFF;
-constexpr uint32_t kManifestResourceId = 0;
-/// The manifest's first record follows two words.
-constexpr uint32_t kManifestRecordsStart = 8;
-/// A record's three words before its name.
-constexpr uint32_t kManifestRecordHeadBytes = 12;
-/// The manifest ends with a filler word and the identifier of its last name.
-constexpr uint32_t kManifestTailBytes = 8;
-constexpr uint32_t kManifestMinimumBytes = 16;
 constexpr uint32_t kMaxNameUnits = 63;
 
 struct ResourceEntry {
@@ -35,7 +21,7 @@ struct ResourceEntry {
 
 ResourceEntry EntryAt(ByteSpan bytes, const WebPakHeader& header, uint32_t index) {
     ByteReader reader(bytes);
-    reader.Seek(header.tableOffset + int64_t{index} * kResourceEntryBytes);
+    reader.Seek(header.tableOffset + int64_t{index} * kWebPackResourceEntryBytes);
     const uint16_t id = reader.U16();
     return {id, reader.U32()};
 }
@@ -47,8 +33,8 @@ struct AliasEntry {
 
 AliasEntry AliasAt(ByteSpan bytes, const WebPakHeader& header, uint32_t index) {
     ByteReader reader(bytes);
-    reader.Seek(header.tableOffset + int64_t{header.resourceCount + 1} * kResourceEntryBytes +
-                int64_t{index} * kAliasEntryBytes);
+    reader.Seek(header.tableOffset + int64_t{header.resourceCount + 1} * kWebPackResourceEntryBytes +
+                int64_t{index} * kWebPackAliasEntryBytes);
     const uint16_t id = reader.U16();
     return {id, reader.U16()};
 }
@@ -57,27 +43,28 @@ WebPakError ReadHeader(ByteSpan bytes, WebPakHeader& header) {
     if (bytes.size() < sizeof(uint32_t)) return WebPakError::kTruncatedHeader;
     ByteReader reader(bytes);
     header.version = reader.U32();
-    if (header.version == kVersion4) {
-        if (bytes.size() < kVersion4HeaderBytes) return WebPakError::kTruncatedHeader;
+    if (header.version == kWebPackVersionWithoutAliases) {
+        if (bytes.size() < kWebPackVersion4HeaderBytes) return WebPakError::kTruncatedHeader;
         header.resourceCount = reader.U32();
         header.aliasCount = 0;
-        header.tableOffset = kVersion4HeaderBytes;
-    } else if (header.version == kVersion5) {
-        if (bytes.size() < kVersion5HeaderBytes) return WebPakError::kTruncatedHeader;
+        header.tableOffset = kWebPackVersion4HeaderBytes;
+    } else if (header.version == kWebPackVersionWithAliases) {
+        if (bytes.size() < kWebPackVersion5HeaderBytes) return WebPakError::kTruncatedHeader;
         reader.Skip(4);  // the text encoding and padding
         header.resourceCount = reader.U16();
         header.aliasCount = reader.U16();
-        header.tableOffset = kVersion5HeaderBytes;
+        header.tableOffset = kWebPackVersion5HeaderBytes;
     } else {
         return WebPakError::kUnsupportedVersion;
     }
-    if (header.resourceCount == 0 || header.resourceCount > kMaxResourceCount) return WebPakError::kBadResourceCount;
+    if (header.resourceCount == 0 || header.resourceCount > kWebPackMaxResourceCount)
+        return WebPakError::kBadResourceCount;
     return WebPakError::kNone;
 }
 
 uint64_t TablesEnd(const WebPakHeader& header) {
-    return header.tableOffset + (uint64_t{header.resourceCount} + 1) * kResourceEntryBytes +
-           uint64_t{header.aliasCount} * kAliasEntryBytes;
+    return header.tableOffset + (uint64_t{header.resourceCount} + 1) * kWebPackResourceEntryBytes +
+           uint64_t{header.aliasCount} * kWebPackAliasEntryBytes;
 }
 
 WebPakError CheckResources(ByteSpan bytes, const WebPakHeader& header) {
@@ -156,20 +143,20 @@ public:
 
     bool Read(std::vector<WebPakPathEntry>& index) {
         const auto length = static_cast<uint32_t>(manifest_.size());
-        if (length < kManifestMinimumBytes) return false;
+        if (length < kWebPackManifestSmallest) return false;
         ByteReader reader(manifest_);
         if (reader.U32() > length - 4) return false;
         reader.Seek(length - 4);
         const uint32_t lastId = reader.U32();
         if (!ResourceExists(record_, lastId)) return false;
 
-        namesEnd_ = length - kManifestTailBytes;
-        if (namesEnd_ < kManifestRecordsStart + kManifestRecordHeadBytes) return false;
+        namesEnd_ = length - kWebPackManifestTailBytes;
+        if (namesEnd_ < kWebPackManifestFirstRecord + kWebPackManifestRecordHeadBytes) return false;
         index.reserve(record_.header.resourceCount - 1);
 
         WebPakPathEntry pending{};
         bool havePending = false;
-        uint32_t start = kManifestRecordsStart;
+        uint32_t start = kWebPackManifestFirstRecord;
         do {
             WebPakPathEntry entry{};
             uint32_t next = 0;
@@ -178,7 +165,7 @@ public:
             pending = entry;
             havePending = true;
             start = next;
-        } while (start + kManifestRecordHeadBytes <= namesEnd_);
+        } while (start + kWebPackManifestRecordHeadBytes <= namesEnd_);
         return Append(index, pending, lastId);
     }
 
@@ -192,7 +179,7 @@ private:
         const uint32_t units = reader.U32();
         if (!reader.Ok() || !ResourceExists(record_, id)) return false;
         if (units < 1 || units > kMaxNameUnits) return false;
-        const uint32_t nameEnd = start + kManifestRecordHeadBytes + units * 2;
+        const uint32_t nameEnd = start + kWebPackManifestRecordHeadBytes + units * 2;
         if (nameEnd > namesEnd_ || !ReadManifestName(reader, units, entry.path)) return false;
         entry.resourceId = static_cast<uint16_t>(id);
         next = (nameEnd + 3) & ~3u;
@@ -215,7 +202,7 @@ private:
 bool PathLess(const WebPakPathEntry& a, const WebPakPathEntry& b) { return std::strcmp(a.path, b.path) < 0; }
 
 bool WebPak_BuildPathIndex(WebPakRecord& record) {
-    const int manifest = WebPak_FindResource(record, kManifestResourceId);
+    const int manifest = WebPak_FindResource(record, kWebPackManifestId);
     ByteSpan bytes;
     if (manifest < 0 || !ResourceBytes(record, manifest, bytes)) return false;
     std::vector<WebPakPathEntry> index;

@@ -1,11 +1,11 @@
 #include <zlib.h>
 
+#include "abi/common/zip_format.h"
 #include "base/bytes/byte_writer.h"
 #include "tests/support/core/test_core.h"
 
 namespace {
 
-constexpr uint16_t kZipVersion = 20;
 constexpr int kMemoryLevel = 8;
 
 std::string Deflate(std::string contents) {
@@ -26,7 +26,7 @@ std::string Deflate(std::string contents) {
 void Describe(ByteWriter& out, const PakMember& member, size_t packedSize) {
     out.U16(kZipVersion);
     out.U16(0);  // Flags.
-    out.U16(member.deflate ? Z_DEFLATED : 0);
+    out.U16(member.deflate ? kZipMethodDeflate : kZipMethodStored);
     out.U32(0);  // Time and date.
     out.U32(static_cast<uint32_t>(crc32_z(0, AsBytes(member.contents).data(), member.contents.size())));
     out.U32(static_cast<uint32_t>(packedSize));
@@ -42,21 +42,21 @@ std::string MakePak(const std::vector<PakMember>& members) {
     ByteWriter directory;
     for (const PakMember& member : members) {
         const std::string packed = member.deflate ? Deflate(member.contents) : member.contents;
-        directory.Text("PK\1\2");
+        directory.U32(kZipDirectoryEntryMark);
         directory.U16(kZipVersion);
         Describe(directory, member, packed.size());
         directory.Zeros(10);  // Comment, disk and attributes.
         directory.U32(static_cast<uint32_t>(archive.Size()));
         directory.Text(member.name);
 
-        archive.Text("PK\3\4");
+        archive.U32(kZipLocalHeaderMark);
         Describe(archive, member, packed.size());
         archive.Text(member.name);
         archive.Text(packed);
     }
     const auto directoryOffset = static_cast<uint32_t>(archive.Size());
     archive.Bytes(directory.Data());
-    archive.Text("PK\5\6");
+    archive.U32(kZipEndRecordMark);
     archive.U32(0);  // Disks.
     archive.U16(static_cast<uint16_t>(members.size()));
     archive.U16(static_cast<uint16_t>(members.size()));

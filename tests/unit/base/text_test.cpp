@@ -12,6 +12,7 @@
 #include "base/text/numbers.h"
 #include "base/text/path.h"
 #include "base/text/tokens.h"
+#include "base/text/utf16.h"
 
 using testing::ElementsAre;
 
@@ -70,6 +71,37 @@ TEST(Text, Utf8RoundTripsAndRefusesInvalidForms) {
     }
     for (const char* invalid : {"\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82", "\xC3("}) {
         EXPECT_EQ(B_DecodeUTF8(invalid).length, 1);
+    }
+}
+
+TEST(Text, SurrogatesSplitAndJoinEveryPairedCharacter) {
+    struct Case {
+        char32_t codepoint;
+        char16_t high;
+        char16_t low;
+    };
+    for (const Case& c :
+         {Case{0x10000, 0xD800, 0xDC00}, Case{0x1F600, 0xD83D, 0xDE00}, Case{0x10FFFF, 0xDBFF, 0xDFFF}}) {
+        const SurrogatePair pair = B_SplitSurrogates(c.codepoint);
+        EXPECT_EQ(pair.high, c.high);
+        EXPECT_EQ(pair.low, c.low);
+    }
+    for (char32_t codepoint = kFirstPairedCodepoint; codepoint <= kLastCodepoint; ++codepoint) {
+        const SurrogatePair pair = B_SplitSurrogates(codepoint);
+        ASSERT_TRUE(B_IsHighSurrogate(pair.high) && B_IsLowSurrogate(pair.low)) << std::hex << uint32_t{codepoint};
+        ASSERT_EQ(B_JoinSurrogates(pair.high, pair.low), codepoint);
+    }
+    struct Unit {
+        char32_t unit;
+        bool high;
+        bool low;
+    };
+    for (const Unit& u : {Unit{0xD7FF, false, false}, Unit{0xD800, true, false}, Unit{0xDBFF, true, false},
+                          Unit{0xDC00, false, true}, Unit{0xDFFF, false, true}, Unit{0xE000, false, false},
+                          Unit{0x1D800, false, false}, Unit{0xFFFFFFFF, false, false}}) {
+        EXPECT_EQ(B_IsHighSurrogate(u.unit), u.high) << std::hex << uint32_t{u.unit};
+        EXPECT_EQ(B_IsLowSurrogate(u.unit), u.low) << std::hex << uint32_t{u.unit};
+        EXPECT_EQ(B_IsSurrogate(u.unit), u.high || u.low) << std::hex << uint32_t{u.unit};
     }
 }
 

@@ -1,23 +1,19 @@
 #include "tools/datagen/formats/web_pak_writer.h"
 
+#include "abi/webui/web_pack_format.h"
 #include "base/bytes/byte_writer.h"
 
 namespace datagen {
 
 namespace {
 
-constexpr uint32_t kVersion4HeaderBytes = 9;
-constexpr uint32_t kVersion5HeaderBytes = 12;
-constexpr uint32_t kResourceEntryBytes = 6;
-constexpr uint32_t kAliasEntryBytes = 4;
 constexpr uint8_t kTextEncodingUtf8 = 1;
-constexpr uint16_t kManifestId = 0;
 
 }  // namespace
 
 Bytes WriteWebPakResources(uint32_t version, const std::vector<WebPakResource>& resources,
                            const std::vector<WebPakAlias>& aliases) {
-    const bool hasAliases = version != 4;
+    const bool hasAliases = version != kWebPackVersionWithoutAliases;
     ByteWriter out;
     out.U32(version);
     if (hasAliases) {
@@ -29,9 +25,9 @@ Bytes WriteWebPakResources(uint32_t version, const std::vector<WebPakResource>& 
         out.U32(static_cast<uint32_t>(resources.size()));
         out.U8(kTextEncodingUtf8);
     }
-    const uint32_t header = hasAliases ? kVersion5HeaderBytes : kVersion4HeaderBytes;
-    uint32_t offset = header + static_cast<uint32_t>(resources.size() + 1) * kResourceEntryBytes +
-                      (hasAliases ? static_cast<uint32_t>(aliases.size()) * kAliasEntryBytes : 0);
+    const uint32_t header = hasAliases ? kWebPackVersion5HeaderBytes : kWebPackVersion4HeaderBytes;
+    uint32_t offset = header + static_cast<uint32_t>(resources.size() + 1) * kWebPackResourceEntryBytes +
+                      (hasAliases ? static_cast<uint32_t>(aliases.size()) * kWebPackAliasEntryBytes : 0);
     for (const WebPakResource& resource : resources) {
         out.U16(resource.id);
         out.U32(offset);
@@ -54,7 +50,7 @@ Bytes WriteWebPakManifest(const std::vector<WebPakName>& names) {
     out.U32(0);
     out.U32(0);
     // Each record carries the identifier of the name before it; the first names nothing and carries the manifest's.
-    uint16_t carried = kManifestId;
+    uint16_t carried = kWebPackManifestId;
     for (const WebPakName& name : names) {
         out.U32(0);
         out.U32(carried);
@@ -71,8 +67,8 @@ Bytes WriteWebPakManifest(const std::vector<WebPakName>& names) {
 
 Bytes WriteWebPak(const FileSet& files) {
     std::vector<WebPakName> names;
-    std::vector<WebPakResource> resources{{kManifestId, {}}};
-    uint16_t id = kManifestId;
+    std::vector<WebPakResource> resources{{kWebPackManifestId, {}}};
+    uint16_t id = kWebPackManifestId;
     for (const auto& [path, bytes] : files) {
         names.push_back({path, ++id});
         resources.push_back({id, bytes});

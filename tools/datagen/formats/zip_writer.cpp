@@ -3,6 +3,7 @@
 #define ZLIB_CONST
 #include <zlib.h>
 
+#include "abi/common/zip_format.h"
 #include "base/bytes/byte_writer.h"
 #include "tools/datagen/pipeline/error.h"
 #include "tools/datagen/pipeline/parallel.h"
@@ -10,11 +11,6 @@
 namespace datagen {
 namespace {
 
-constexpr uint32_t kLocalHeaderMark = B_FourCC("PK\3\4");
-constexpr uint32_t kDirectoryEntryMark = B_FourCC("PK\1\2");
-constexpr uint32_t kDirectoryEndMark = B_FourCC("PK\5\6");
-constexpr uint16_t kZipVersion = 20;
-constexpr uint16_t kStored = 0;
 /// The first of January 1980, the earliest that the format can hold.
 constexpr uint16_t kFirstDate = 1 << 5 | 1;
 /// The comment's length, the disk number and both sets of attributes.
@@ -51,7 +47,7 @@ Bytes Deflate(const Bytes& plain) {
 void Describe(const Member& member, ByteWriter& out) {
     out.U16(kZipVersion);
     out.U16(0);  // Flags.
-    out.U16(member.IsDeflated() ? Z_DEFLATED : kStored);
+    out.U16(member.IsDeflated() ? kZipMethodDeflate : kZipMethodStored);
     out.U16(0);  // Time of day.
     out.U16(kFirstDate);
     out.U32(member.crc);
@@ -76,21 +72,21 @@ Bytes WriteZip(const FileSet& files) {
     ByteWriter out;
     ByteWriter directory;
     for (const Member& member : members) {
-        directory.U32(kDirectoryEntryMark);
+        directory.U32(kZipDirectoryEntryMark);
         directory.U16(kZipVersion);
         Describe(member, directory);
         directory.Zeros(kUnusedEntryBytes);
         directory.U32(static_cast<uint32_t>(out.Size()));
         directory.Text(member.path);
 
-        out.U32(kLocalHeaderMark);
+        out.U32(kZipLocalHeaderMark);
         Describe(member, out);
         out.Text(member.path);
         out.Bytes(member.Contents());
     }
     const auto directoryOffset = static_cast<uint32_t>(out.Size());
     out.Bytes(directory.Data());
-    out.U32(kDirectoryEndMark);
+    out.U32(kZipEndRecordMark);
     out.U32(0);  // Disk numbers.
     out.U16(static_cast<uint16_t>(members.size()));
     out.U16(static_cast<uint16_t>(members.size()));

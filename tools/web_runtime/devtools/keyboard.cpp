@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "base/text/utf16.h"
 #include "tools/web_runtime/json/json.h"
 #include "tools/web_runtime/text/utf.h"
 
@@ -19,7 +20,7 @@ constexpr uint32_t kVkFirstFunction = 112, kVkLastFunction = 135;
 // The browser's modifier bits.
 constexpr int kModifierAlt = 1, kModifierControl = 2, kModifierMeta = 4, kModifierShift = 8;
 // Where a key lies, for the DOM's location field.
-constexpr int kLocationStandard = 0, kLocationNumpad = 3;
+constexpr int kLocationStandard = 0, kLocationLeft = 1, kLocationRight = 2, kLocationNumpad = 3;
 
 // The key data word: auto-repeat is a key-down whose key was already down.
 constexpr uint32_t kKeyDataWasDown = 1u << 30;
@@ -39,55 +40,72 @@ struct NamedKey {
     int location;
 };
 
+/// A key whose name is its DOM key value, shifted or not, and its code.
+constexpr NamedKey NameKey(uint32_t virtualKey, std::string_view name) {
+    return {virtualKey, name, name, name, kLocationStandard};
+}
+/// A key of the main block that types a symbol.
+constexpr NamedKey SymbolKey(uint32_t virtualKey, std::string_view key, std::string_view shiftedKey,
+                             std::string_view code) {
+    return {virtualKey, key, shiftedKey, code, kLocationStandard};
+}
+constexpr NamedKey NumpadKey(uint32_t virtualKey, std::string_view key, std::string_view code) {
+    return {virtualKey, key, key, code, kLocationNumpad};
+}
+/// A modifier, which has one key value for both its sides.
+constexpr NamedKey SideKey(uint32_t virtualKey, std::string_view key, std::string_view code, int location) {
+    return {virtualKey, key, key, code, location};
+}
+
 constexpr NamedKey kNamedKeys[] = {
-    {8, "Backspace", "Backspace", "Backspace", kLocationStandard},
-    {9, "Tab", "Tab", "Tab", kLocationStandard},
-    {13, "Enter", "Enter", "Enter", kLocationStandard},
-    {16, "Shift", "Shift", "ShiftLeft", 1},
-    {17, "Control", "Control", "ControlLeft", 1},
-    {18, "Alt", "Alt", "AltLeft", 1},
-    {19, "Pause", "Pause", "Pause", kLocationStandard},
-    {20, "CapsLock", "CapsLock", "CapsLock", kLocationStandard},
-    {27, "Escape", "Escape", "Escape", kLocationStandard},
-    {32, " ", " ", "Space", kLocationStandard},
-    {33, "PageUp", "PageUp", "PageUp", kLocationStandard},
-    {34, "PageDown", "PageDown", "PageDown", kLocationStandard},
-    {35, "End", "End", "End", kLocationStandard},
-    {36, "Home", "Home", "Home", kLocationStandard},
-    {37, "ArrowLeft", "ArrowLeft", "ArrowLeft", kLocationStandard},
-    {38, "ArrowUp", "ArrowUp", "ArrowUp", kLocationStandard},
-    {39, "ArrowRight", "ArrowRight", "ArrowRight", kLocationStandard},
-    {40, "ArrowDown", "ArrowDown", "ArrowDown", kLocationStandard},
-    {44, "PrintScreen", "PrintScreen", "PrintScreen", kLocationStandard},
-    {45, "Insert", "Insert", "Insert", kLocationStandard},
-    {46, "Delete", "Delete", "Delete", kLocationStandard},
-    {91, "Meta", "Meta", "MetaLeft", 1},
-    {92, "Meta", "Meta", "MetaRight", 2},
-    {93, "ContextMenu", "ContextMenu", "ContextMenu", kLocationStandard},
-    {106, "*", "*", "NumpadMultiply", kLocationNumpad},
-    {107, "+", "+", "NumpadAdd", kLocationNumpad},
-    {109, "-", "-", "NumpadSubtract", kLocationNumpad},
-    {110, ".", ".", "NumpadDecimal", kLocationNumpad},
-    {111, "/", "/", "NumpadDivide", kLocationNumpad},
-    {144, "NumLock", "NumLock", "NumLock", kLocationStandard},
-    {145, "ScrollLock", "ScrollLock", "ScrollLock", kLocationStandard},
-    {160, "Shift", "Shift", "ShiftLeft", 1},
-    {161, "Shift", "Shift", "ShiftRight", 2},
-    {162, "Control", "Control", "ControlLeft", 1},
-    {163, "Control", "Control", "ControlRight", 2},
-    {164, "Alt", "Alt", "AltLeft", 1},
-    {165, "Alt", "Alt", "AltRight", 2},
-    {186, ";", ":", "Semicolon", kLocationStandard},
-    {187, "=", "+", "Equal", kLocationStandard},
-    {188, ",", "<", "Comma", kLocationStandard},
-    {189, "-", "_", "Minus", kLocationStandard},
-    {190, ".", ">", "Period", kLocationStandard},
-    {191, "/", "?", "Slash", kLocationStandard},
-    {192, "`", "~", "Backquote", kLocationStandard},
-    {219, "[", "{", "BracketLeft", kLocationStandard},
-    {220, "\\", "|", "Backslash", kLocationStandard},
-    {221, "]", "}", "BracketRight", kLocationStandard},
-    {222, "'", "\"", "Quote", kLocationStandard},
+    NameKey(8, "Backspace"),
+    NameKey(9, "Tab"),
+    NameKey(13, "Enter"),
+    SideKey(16, "Shift", "ShiftLeft", kLocationLeft),
+    SideKey(17, "Control", "ControlLeft", kLocationLeft),
+    SideKey(18, "Alt", "AltLeft", kLocationLeft),
+    NameKey(19, "Pause"),
+    NameKey(20, "CapsLock"),
+    NameKey(27, "Escape"),
+    SymbolKey(32, " ", " ", "Space"),
+    NameKey(33, "PageUp"),
+    NameKey(34, "PageDown"),
+    NameKey(35, "End"),
+    NameKey(36, "Home"),
+    NameKey(37, "ArrowLeft"),
+    NameKey(38, "ArrowUp"),
+    NameKey(39, "ArrowRight"),
+    NameKey(40, "ArrowDown"),
+    NameKey(44, "PrintScreen"),
+    NameKey(45, "Insert"),
+    NameKey(46, "Delete"),
+    SideKey(91, "Meta", "MetaLeft", kLocationLeft),
+    SideKey(92, "Meta", "MetaRight", kLocationRight),
+    NameKey(93, "ContextMenu"),
+    NumpadKey(106, "*", "NumpadMultiply"),
+    NumpadKey(107, "+", "NumpadAdd"),
+    NumpadKey(109, "-", "NumpadSubtract"),
+    NumpadKey(110, ".", "NumpadDecimal"),
+    NumpadKey(111, "/", "NumpadDivide"),
+    NameKey(144, "NumLock"),
+    NameKey(145, "ScrollLock"),
+    SideKey(160, "Shift", "ShiftLeft", kLocationLeft),
+    SideKey(161, "Shift", "ShiftRight", kLocationRight),
+    SideKey(162, "Control", "ControlLeft", kLocationLeft),
+    SideKey(163, "Control", "ControlRight", kLocationRight),
+    SideKey(164, "Alt", "AltLeft", kLocationLeft),
+    SideKey(165, "Alt", "AltRight", kLocationRight),
+    SymbolKey(186, ";", ":", "Semicolon"),
+    SymbolKey(187, "=", "+", "Equal"),
+    SymbolKey(188, ",", "<", "Comma"),
+    SymbolKey(189, "-", "_", "Minus"),
+    SymbolKey(190, ".", ">", "Period"),
+    SymbolKey(191, "/", "?", "Slash"),
+    SymbolKey(192, "`", "~", "Backquote"),
+    SymbolKey(219, "[", "{", "BracketLeft"),
+    SymbolKey(220, "\\", "|", "Backslash"),
+    SymbolKey(221, "]", "}", "BracketRight"),
+    SymbolKey(222, "'", "\"", "Quote"),
 };
 
 constexpr std::string_view kShiftedDigits = ")!@#$%^&*(";
@@ -215,16 +233,16 @@ std::optional<std::string> KeyboardTranslator::Key(bool down, uint32_t virtualKe
 }
 
 std::optional<std::string> KeyboardTranslator::Character(uint32_t unit) {
-    if (unit >= text::kHighSurrogateFirst && unit < text::kLowSurrogateFirst) {
+    if (B_IsHighSurrogate(unit)) {
         highSurrogate_ = static_cast<char16_t>(unit);
         return std::nullopt;
     }
     std::u16string units;
-    if (unit >= text::kLowSurrogateFirst && unit < text::kSurrogateEnd) {
+    if (B_IsLowSurrogate(unit)) {
         if (highSurrogate_ == 0) return std::nullopt;
         units = {highSurrogate_, static_cast<char16_t>(unit)};
     } else {
-        if (unit > 0xFFFF) return std::nullopt;
+        if (unit >= kFirstPairedCodepoint) return std::nullopt;
         units = {static_cast<char16_t>(unit)};
     }
     highSurrogate_ = 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/text/utf16.h"
 #include "tools/web_runtime/text/utf.h"
 
 namespace zarn::webrt::json {
@@ -134,14 +135,14 @@ private:
     bool ReadUnicodeEscape(std::string& out) {
         char32_t unit;
         if (!ReadHex(unit)) return false;
-        if (unit >= text::kLowSurrogateFirst && unit < text::kSurrogateEnd) return Failed("lone low surrogate");
-        if (unit >= text::kHighSurrogateFirst && unit < text::kLowSurrogateFirst) {
+        if (B_IsLowSurrogate(unit)) return Failed("lone low surrogate");
+        if (B_IsHighSurrogate(unit)) {
             char32_t low;
             if (text_.substr(at_, 2) != "\\u") return Failed("lone high surrogate");
             at_ += 2;
             if (!ReadHex(low)) return false;
-            if (low < text::kLowSurrogateFirst || low >= text::kSurrogateEnd) return Failed("lone high surrogate");
-            unit = 0x10000 + ((unit - text::kHighSurrogateFirst) << 10) + (low - text::kLowSurrogateFirst);
+            if (!B_IsLowSurrogate(low)) return Failed("lone high surrogate");
+            unit = B_JoinSurrogates(unit, low);
         }
         text::AppendUtf8(out, unit);
         return true;

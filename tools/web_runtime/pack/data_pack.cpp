@@ -3,24 +3,13 @@
 #include <algorithm>
 #include <fstream>
 
+#include "abi/webui/web_pack_format.h"
 #include "base/bytes/byte_reader.h"
 #include "base/text/text.h"
 
 namespace zarn::webrt::pack {
 namespace {
 
-constexpr uint32_t kVersionWithoutAliases = 4;
-constexpr uint32_t kVersionWithAliases = 5;
-constexpr size_t kResourceEntryBytes = 6;
-constexpr size_t kAliasEntryBytes = 4;
-constexpr uint16_t kManifestId = 0;
-constexpr uint32_t kMaxResourceCount = 0xFFFF;
-/// The manifest: two words, then records of (unused word, resource id, name length, name), then the id of the
-/// last name in its last word.
-constexpr uint32_t kManifestFirstRecord = 8;
-constexpr uint32_t kManifestRecordHead = 12;
-constexpr uint32_t kManifestTail = 8;
-constexpr uint32_t kManifestSmallest = 16;
 constexpr uint32_t kRecordAlignment = 4;
 constexpr uint32_t kWordBytes = 4;
 
@@ -76,10 +65,10 @@ bool DataPack::ReadTables(std::string& error) {
     ByteReader reader(bytes_);
     const uint32_t version = reader.U32();
     uint32_t resourceCount = 0, aliasCount = 0;
-    if (version == kVersionWithoutAliases) {
+    if (version == kWebPackVersionWithoutAliases) {
         resourceCount = reader.U32();
         reader.Skip(1);  // text encoding
-    } else if (version == kVersionWithAliases) {
+    } else if (version == kWebPackVersionWithAliases) {
         reader.Skip(4);  // text encoding and padding
         resourceCount = reader.U16();
         aliasCount = reader.U16();
@@ -88,12 +77,13 @@ bool DataPack::ReadTables(std::string& error) {
         return false;
     }
     if (!reader.Ok()) return error = "truncated pack header", false;
-    if (resourceCount == 0 || resourceCount > kMaxResourceCount) return error = "invalid resource count", false;
+    if (resourceCount == 0 || resourceCount > kWebPackMaxResourceCount) return error = "invalid resource count", false;
     const size_t tableStart = reader.Position();
-    if (!reader.Holds(static_cast<int64_t>(tableStart), resourceCount + 1, kResourceEntryBytes)) {
+    if (!reader.Holds(static_cast<int64_t>(tableStart), resourceCount + 1, kWebPackResourceEntryBytes)) {
         return error = "truncated pack tables", false;
     }
-    const size_t tablesEnd = tableStart + (resourceCount + 1) * kResourceEntryBytes + aliasCount * kAliasEntryBytes;
+    const size_t tablesEnd =
+        tableStart + (resourceCount + 1) * kWebPackResourceEntryBytes + aliasCount * kWebPackAliasEntryBytes;
     if (tablesEnd > bytes_.size()) return error = "truncated pack tables", false;
 
     std::vector<std::pair<uint16_t, uint32_t>> entries;
@@ -137,28 +127,29 @@ const DataPack::Resource* DataPack::FindResource(uint16_t id) const {
 bool DataPack::IndexManifest(std::string& error) {
     error = "invalid manifest";
     if (resources_.size() < 2) return error = "the pack has no files", false;
-    const Resource* manifest = FindResource(kManifestId);
-    if (!manifest || manifest->end - manifest->begin < kManifestSmallest) return false;
+    const Resource* manifest = FindResource(kWebPackManifestId);
+    if (!manifest || manifest->end - manifest->begin < kWebPackManifestSmallest) return false;
     ByteReader reader(std::span<const uint8_t>(bytes_).subspan(manifest->begin, manifest->end - manifest->begin));
     const uint32_t length = static_cast<uint32_t>(reader.Size());
     // The first word only has to lie within the manifest; the last one names the last file.
     if (reader.U32() > length - kWordBytes) return false;
     reader.Seek(length - kWordBytes);
     const uint32_t lastId = reader.U32();
-    if (lastId > kMaxResourceCount || !FindResource(static_cast<uint16_t>(lastId))) return false;
+    if (lastId > kWebPackMaxResourceCount || !FindResource(static_cast<uint16_t>(lastId))) return false;
 
     // Each name belongs to the id of the record after it; the last one to the manifest's final word.
     std::string previousName;
     bool havePrevious = false;
-    for (uint32_t at = kManifestFirstRecord; at + kManifestRecordHead <= length - kManifestTail;) {
+    for (uint32_t at = kWebPackManifestFirstRecord;
+         at + kWebPackManifestRecordHeadBytes <= length - kWebPackManifestTailBytes;) {
         reader.Seek(at);
         reader.Skip(kWordBytes);  // unused
         const uint32_t id = reader.U32();
         const uint32_t nameLength = reader.U32();
-        if (id > kMaxResourceCount || !FindResource(static_cast<uint16_t>(id))) return false;
+        if (id > kWebPackMaxResourceCount || !FindResource(static_cast<uint16_t>(id))) return false;
         if (nameLength < 1 || nameLength > kMaxNameLength) return false;
-        const uint32_t nameEnd = at + kManifestRecordHead + nameLength * 2;
-        if (nameEnd > length - kManifestTail) return false;
+        const uint32_t nameEnd = at + kWebPackManifestRecordHeadBytes + nameLength * 2;
+        if (nameEnd > length - kWebPackManifestTailBytes) return false;
         std::string name;
         for (uint32_t i = 0; i < nameLength; ++i) {
             const uint16_t unit = reader.U16();
@@ -171,7 +162,7 @@ bool DataPack::IndexManifest(std::string& error) {
         previousName = std::move(name);
         havePrevious = true;
         at = (nameEnd + kRecordAlignment - 1) / kRecordAlignment * kRecordAlignment;
-        if (at > length - kManifestTail) return false;
+        if (at > length - kWebPackManifestTailBytes) return false;
     }
     if (!havePrevious) return false;
     names_.push_back({previousName, static_cast<uint16_t>(lastId)});

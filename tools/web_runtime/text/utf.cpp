@@ -3,18 +3,14 @@
 #include <array>
 
 #include "base/text/text.h"
+#include "base/text/utf16.h"
 
 namespace zarn::webrt::text {
 namespace {
 
-constexpr char32_t kSurrogateFirst = 0xD800;
-constexpr char32_t kSurrogateLast = 0xDFFF;
-constexpr char32_t kFirstSupplementary = 0x10000;
 /// Bytes from here on begin a sequence; the shared decoder gives one that it cannot read back as this byte alone.
 constexpr char32_t kFirstMultiByteLead = 0x80;
 constexpr size_t kLongestUtf8Sequence = 4;
-
-bool IsSurrogate(char32_t codePoint) { return codePoint >= kSurrogateFirst && codePoint <= kSurrogateLast; }
 
 }  // namespace
 
@@ -33,14 +29,14 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
 }
 
 void AppendUtf16(std::u16string& out, char32_t codePoint) {
-    if (codePoint > kMaxCodePoint || IsSurrogate(codePoint)) codePoint = kReplacement;
-    if (codePoint < kFirstSupplementary) {
+    if (codePoint > kLastCodepoint || B_IsSurrogate(codePoint)) codePoint = kReplacement;
+    if (codePoint < kFirstPairedCodepoint) {
         out += static_cast<char16_t>(codePoint);
         return;
     }
-    const char32_t offset = codePoint - kFirstSupplementary;
-    out += static_cast<char16_t>(kHighSurrogateFirst + (offset >> 10));
-    out += static_cast<char16_t>(kLowSurrogateFirst + (offset & 0x3FF));
+    const SurrogatePair pair = B_SplitSurrogates(codePoint);
+    out += pair.high;
+    out += pair.low;
 }
 
 std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes) {
@@ -60,12 +56,12 @@ std::optional<std::string> Utf16ToUtf8(std::u16string_view units) {
     out.reserve(units.size());
     for (size_t at = 0; at < units.size(); ++at) {
         char32_t codePoint = units[at];
-        if (codePoint >= kLowSurrogateFirst && codePoint < kSurrogateEnd) return std::nullopt;
-        if (codePoint >= kHighSurrogateFirst && codePoint < kLowSurrogateFirst) {
+        if (B_IsLowSurrogate(codePoint)) return std::nullopt;
+        if (B_IsHighSurrogate(codePoint)) {
             if (at + 1 >= units.size()) return std::nullopt;
             const char32_t low = units[at + 1];
-            if (low < kLowSurrogateFirst || low >= kSurrogateEnd) return std::nullopt;
-            codePoint = kFirstSupplementary + ((codePoint - kHighSurrogateFirst) << 10) + (low - kLowSurrogateFirst);
+            if (!B_IsLowSurrogate(low)) return std::nullopt;
+            codePoint = B_JoinSurrogates(codePoint, low);
             ++at;
         }
         AppendUtf8(out, codePoint);

@@ -10,10 +10,6 @@
 namespace zarn::webrt::text {
 
 constexpr char32_t kReplacement = 0xFFFD;
-constexpr char32_t kMaxCodePoint = 0x10FFFF;
-constexpr char16_t kHighSurrogateFirst = 0xD800;
-constexpr char16_t kLowSurrogateFirst = 0xDC00;
-constexpr char16_t kSurrogateEnd = 0xE000;
 
 /// The code point that starts at `at` and the bytes it takes, or nothing when the bytes there are not UTF-8.
 struct Decoded {

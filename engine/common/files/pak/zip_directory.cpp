@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "abi/common/zip_format.h"
 #include "base/bytes/byte_reader.h"
 #include "engine/common/files/paths.h"
 
 namespace {
 
-constexpr uint32_t kLocalHeaderMark = B_FourCC("PK\3\4");
-constexpr uint32_t kDirectoryEntryMark = B_FourCC("PK\1\2");
-constexpr uint32_t kEndRecordMark = B_FourCC("PK\5\6");
 /// Stands before the end record of an archive whose sizes and offsets need 64 bits.
 constexpr uint32_t kZip64LocatorMark = B_FourCC("PK\6\7");
 constexpr uint32_t kZip64LocatorSize = 20;
@@ -25,8 +23,6 @@ constexpr uint32_t kLongestComment = 0xFFFF;
 constexpr uint32_t kLargestDirectory = 64 << 20;
 
 constexpr uint16_t kEncryptedFlag = 0x1;
-constexpr uint16_t kMethodStored = 0;
-constexpr uint16_t kMethodDeflate = 8;
 /// No deflate stream grows by more than this.
 constexpr uint64_t kBestDeflateRatio = 1032;
 
@@ -44,7 +40,7 @@ const char* FindDirectory(ByteSource& archive, DirectoryPlace& place) {
 
     for (int64_t at = static_cast<int64_t>(tail.size()) - kEndRecordSize; at >= 0; --at) {
         ByteReader record = ByteReader(tail).Slice(at, kEndRecordSize);
-        if (record.U32() != kEndRecordMark) continue;
+        if (record.U32() != kZipEndRecordMark) continue;
         const bool split = record.U32() != 0;
         record.U16();  // Entries on this disk.
         place.entryCount = record.U16();
@@ -89,10 +85,10 @@ const char* ReadEntry(ByteReader& directory, ZipEntry& entry) {
     entry.name = AsText(directory.Bytes(nameLength));
     directory.Skip(extraLength + commentLength);
 
-    if (!directory.Ok() || mark != kDirectoryEntryMark) return "its directory is damaged";
+    if (!directory.Ok() || mark != kZipDirectoryEntryMark) return "its directory is damaged";
     if (flags & kEncryptedFlag) return "it is encrypted";
-    if (method != kMethodStored && method != kMethodDeflate) return "it uses a compression other than deflate";
-    entry.deflated = method == kMethodDeflate;
+    if (method != kZipMethodStored && method != kZipMethodDeflate) return "it uses a compression other than deflate";
+    entry.deflated = method == kZipMethodDeflate;
     std::replace(entry.name.begin(), entry.name.end(), '\\', '/');
     return nullptr;
 }
@@ -134,7 +130,7 @@ bool Zip_SeekToData(ByteSource& archive, const ZipEntry& entry) {
     uint8_t bytes[kLocalHeaderSize];
     if (!archive.ReadAt(entry.headerOffset, bytes)) return false;
     ByteReader header(bytes);
-    if (header.U32() != kLocalHeaderMark) return false;
+    if (header.U32() != kZipLocalHeaderMark) return false;
     header.Seek(kLocalNameLengthOffset);
     const uint32_t nameLength = header.U16();
     const uint32_t extraLength = header.U16();

@@ -2,14 +2,13 @@
 
 #include <utility>
 
+#include "base/text/utf16.h"
 #include "engine/common/frame/events.h"
 #include "engine/platform/input/native.h"
 #include "engine/platform/win32/desktop/main_window.h"
 #include "engine/platform/window/activity.h"
 
 namespace {
-
-constexpr WPARAM kFirstSurrogate = 0xD800, kLastSurrogate = 0xDFFF, kLastCodePoint = 0x10FFFF;
 
 bool IsExtended(LPARAM key) { return HIWORD(key) & KF_EXTENDED; }
 int ScanCodeOf(LPARAM key) { return LOBYTE(HIWORD(key)); }
@@ -55,8 +54,7 @@ std::optional<LRESULT> WIN_KeyboardMessage(UINT message, WPARAM wParam, LPARAM l
             break;
         case WM_UNICHAR:
             if (wParam == UNICODE_NOCHAR) return TRUE;
-            if (accepted && wParam > 0 && wParam <= kLastCodePoint &&
-                (wParam < kFirstSurrogate || wParam > kLastSurrogate)) {
+            if (accepted && wParam > 0 && wParam <= kLastCodepoint && !B_IsSurrogate(static_cast<char32_t>(wParam))) {
                 Sys_QueEvent(windowState.messageTime, SE_CHAR, static_cast<int>(wParam), 0);
             }
             return 0;
