@@ -147,6 +147,15 @@ TEST_F(Bots, TeamsAreFilledToHalfTheSlotsLessOne) {
     EXPECT_EQ(ServeAt(kFirstCountMsec + kCountIntervalMsec), "clientkick 1\naddbot \"Ada\" 2.00 blue 0\n");
 }
 
+TEST_F(Bots, BotListShowsEachDefinitionWithTheDefaultsOfWhatItLeavesOut) {
+    Define("{ name Ada aifile bots/ada_c.c }\n{ funname \"The Brick\" }\n");
+    engine.console.clear();
+    G_BotListCommand();
+    EXPECT_EQ(engine.console, "^1name             model            aifile              funname\n"
+                              "Ada              veskar/default   bots/ada_c.c                             \n"
+                              "UnnamedPlayer    veskar/default   bots/default_c.c     The Brick           \n");
+}
+
 TEST_F(Bots, SixteenBotsWaitToBeginAndTheNextBeginsAtOnce) {
     constexpr int kWaitingPlaces = 16;
     constexpr int kDelayMsec = 5000;
