@@ -6,6 +6,7 @@
 #include "base/text/text.h"
 #include "game/server/bots/bots.h"
 #include "game/server/bots/definitions.h"
+#include "game/server/bots/roster.h"
 #include "game/server/match/intermission.h"
 #include "tests/unit/game/server/support/fake_engine.h"
 
@@ -144,6 +145,37 @@ TEST_F(Bots, TeamsAreFilledToHalfTheSlotsLessOne) {
     EXPECT_THAT(ServeAt(kFirstCountMsec), Not(HasSubstr(" red ")));
     AddBot(kTeamRed, "Cinder");
     EXPECT_EQ(ServeAt(kFirstCountMsec + kCountIntervalMsec), "clientkick 1\naddbot \"Ada\" 2.00 blue 0\n");
+}
+
+TEST_F(Bots, BotListShowsEachDefinitionWithTheDefaultsOfWhatItLeavesOut) {
+    Define("{ name Ada aifile bots/ada_c.c }\n{ funname \"The Brick\" }\n");
+    engine.console.clear();
+    G_BotListCommand();
+    EXPECT_EQ(engine.console, "^1name             model            aifile              funname\n"
+                              "Ada              veskar/default   bots/ada_c.c                             \n"
+                              "UnnamedPlayer    veskar/default   bots/default_c.c     The Brick           \n");
+}
+
+TEST_F(Bots, SixteenBotsWaitToBeginAndTheNextBeginsAtOnce) {
+    constexpr int kWaitingPlaces = 16;
+    constexpr int kDelayMsec = 5000;
+    constexpr char kNoPlace[] = "^3Unable to delay bot spawn\n";
+    for (int client = 0; client < kWaitingPlaces; ++client) G_BeginBot(client, kDelayMsec);
+    EXPECT_FALSE(engine.Printed(kNoPlace));
+    G_BeginBot(kWaitingPlaces, kDelayMsec);
+    EXPECT_TRUE(engine.Printed(kNoPlace));
+
+    engine.console.clear();
+    G_DropBotBeginEntry(3);
+    G_BeginBot(kWaitingPlaces + 1, kDelayMsec);
+    EXPECT_FALSE(engine.Printed(kNoPlace));
+    G_BeginBot(kWaitingPlaces + 2, kDelayMsec);
+    EXPECT_TRUE(engine.Printed(kNoPlace));
+
+    engine.console.clear();
+    ServeAt(kDelayMsec);
+    G_BeginBot(kWaitingPlaces + 3, kDelayMsec);
+    EXPECT_FALSE(engine.Printed(kNoPlace));
 }
 
 TEST_F(Bots, AddBotNamesItsUsageAndUnknownBots) {

@@ -183,4 +183,39 @@ TEST_F(Objectives, AnObeliskIgnoresItsTeamAndRaisesTheAlarmOnceInTwentySeconds) 
     EXPECT_EQ(obelisk.activator->state.frame, 1);
 }
 
+TEST_F(Objectives, ADestroyedObeliskScoresForTheOtherTeamAndComesBackWhole) {
+    constexpr int kRespawnMsec = 10000;
+    constexpr int kRegenPeriodMsec = 1000;
+    constexpr int kRegenAmount = 15;
+    Open(kGameOverload, "team_redobelisk", "team_blueobelisk");
+    GameEntity& obelisk = BodyOf("team_redobelisk");
+    const entityState& drawn = obelisk.activator->state;
+    GameEntity& attacker = Player({0, 900, 0}, 100, kTeamBlue);
+    const int fullHealth = obelisk.health;
+
+    obelisk.health = 0;
+    obelisk.dieAction(obelisk, attacker, attacker, 0, MOD_ROCKET);
+    EXPECT_EQ(level.teamScores[kTeamBlue], 1);
+    EXPECT_EQ(level.teamScores[kTeamRed], 0);
+    EXPECT_EQ(attacker.client->Score(), 100);
+    EXPECT_EQ(attacker.client->ps.persistant[kPersistCaptures], 1);
+    EXPECT_FALSE(obelisk.takeDamage);
+    EXPECT_EQ(std::pair(drawn.frame, drawn.modelindex2), std::pair(2, 255));
+
+    Run(kRespawnMsec - kRegenPeriodMsec);
+    EXPECT_FALSE(obelisk.takeDamage) << "still destroyed";
+    Run(kRegenPeriodMsec);
+    EXPECT_TRUE(obelisk.takeDamage);
+    EXPECT_EQ(obelisk.health, fullHealth);
+    EXPECT_EQ(drawn.frame, 0);
+
+    obelisk.health = fullHealth - kRegenAmount - 1;
+    obelisk.painAction(obelisk, attacker, kRegenAmount + 1);
+    EXPECT_EQ(drawn.frame, 1);
+    Run(kRegenPeriodMsec);
+    EXPECT_EQ(obelisk.health, fullHealth - 1);
+    EXPECT_EQ(drawn.frame, 0);
+    Run(kRegenPeriodMsec);
+    EXPECT_EQ(obelisk.health, fullHealth) << "regeneration stops at full health";
+}
 }  // namespace
