@@ -31,74 +31,22 @@ constexpr uint32_t kDisplayAttributeBytes = 256;
 constexpr auto& kUserStatNames = kSteamStatNames;
 static_assert(std::size(kUserStatNames) == 88);
 
-/// An achievement: its API name, or the cvar that holds a name which belongs to the game's Steam configuration.
-struct AchievementName {
-    const char* name;
-    const char* setting = nullptr;
+constexpr auto& kAchievementNames = kSteamAchievementNames;
+static_assert(std::size(kAchievementNames) == 59);
+
+/// An achievement whose name belongs to the game's Steam configuration: a setting holds it, and starts as the name
+/// that the server awards it by, so that the page shows what the server grants.
+struct AchievementSetting {
+    size_t achievement;
+    const char* cvar;
 };
 
-constexpr AchievementName kAchievements[] = {
-    {"AW_MIDAIR"},
-    {"AW_SPEED_KILLS"},
-    {"AW_TRAINING_1_1"},
-    {"AW_TRAINING_1_2"},
-    {"AW_TRAINING_1_3"},
-    {"AW_TRAINING_2_1"},
-    {"AW_TRAINING_2_2"},
-    {"AW_TRAINING_2_3"},
-    {"AW_TRAINING_3_1"},
-    {"AW_TRAINING_3_2"},
-    {"AW_FIRST_FRAG"},
-    {"AW_TESTING"},
-    {"AW_BIG_TIME"},
-    {"AW_PRIZE_FIGHTER"},
-    {"AW_WICKED"},
-    {"AW_BANDIT"},
-    {"AW_CAMPER"},
-    {"AW_PSYCHIC"},
-    {"AW_WTF_WAS_THAT"},
-    {"AW_OVERKILL"},
-    {"AW_RAPTOR"},
-    {"AW_PLUS_ONE"},
-    {"AW_KILLJOY"},
-    {"AW_HAT_TRICK"},
-    {"AW_MIRACLE_MAKER"},
-    {"AW_BRAWLER"},
-    {"AW_AIR_HAMMER"},
-    {"AW_AIM_BOT"},
-    {"AW_SUCKER_PUNCH"},
-    {"AW_RESOURCE_HOG"},
-    {"AW_NINJA_CAP"},
-    {"AW_MISSED_OPPORTUNITY"},
-    {"AW_SKULL_TRUMPET"},
-    {"AW_FIGHT_CLUB"},
-    {"AW_GUARDIAN"},
-    {"AW_SIDEKICK"},
-    {"AW_COLOR_GUARD"},
-    {"AW_2_IN_2"},
-    {"AW_ASSASSIN"},
-    {"AW_EVIL_EYE"},
-    {"AW_VICTORY"},
-    {"AW_POINT_DENIED"},
-    {"AW_FIRST_TASTE"},
-    {"AW_HOOKED"},
-    {"AW_FEAR_ME"},
-    {nullptr, "steam_achievementFigure"},
-    {"AW_MVP"},
-    {"AW_SMACK_DOWN"},
-    {"AW_HERE_GOES_NOTHING"},
-    {"AW_LAST_HOPE"},
-    {"AW_PUNCH_OUT"},
-    {"AW_NADE_SPAM"},
-    {"AW_ROCKET_MAN"},
-    {"AW_PULL"},
-    {"AW_CLUTCH"},
-    {nullptr, "steam_achievementOutlaw"},
-    {"AW_FULL_HOUSE"},
-    {"AW_TRIFECTA"},
-    {"AW_MAX"},
+constexpr size_t kFigureAchievement = 45;        ///< Named for a figure of the game's world.
+constexpr size_t kFlawlessDuelAchievement = 55;  ///< Named for a historical outlaw.
+constexpr AchievementSetting kAchievementSettings[] = {
+    {kFigureAchievement, "steam_achievementFigure"},
+    {kFlawlessDuelAchievement, "steam_achievementOutlaw"},
 };
-static_assert(std::size(kAchievements) == 59);
 
 /// A document that takes pieces only while they fit; one that did not fit is spoiled for good.
 class BoundedDocument {
@@ -120,11 +68,14 @@ private:
     bool complete_ = true;
 };
 
-/// The setting is made on first use, empty until the player's configuration names the achievement.
-std::string AchievementApiName(const AchievementName& achievement) {
-    if (achievement.name) return achievement.name;
-    Cvar_Get(achievement.setting, "", kCvarArchive);
-    return Cvar_TextOf(achievement.setting);
+/// A setting is made on first use.
+std::string AchievementApiName(size_t achievement) {
+    for (const AchievementSetting& setting : kAchievementSettings) {
+        if (setting.achievement != achievement) continue;
+        Cvar_Get(setting.cvar, kAchievementNames[achievement], kCvarArchive);
+        return Cvar_TextOf(setting.cvar);
+    }
+    return kAchievementNames[achievement];
 }
 
 std::string DisplayAttribute(const char* name, const char* key, uint32_t& reads) {
@@ -204,8 +155,8 @@ void CL_WebHost_PublishUserStats(const ZarnSteamEvent& event) {
         document.Add(B_FormatTemp("%s\"%s\":%d", i ? "," : "", kUserStatNames[i], value));
     }
     document.Add("},\"ACHIEVEMENTS\":{");
-    for (size_t i = 0; i < std::size(kAchievements); ++i) {
-        const std::string apiName = AchievementApiName(kAchievements[i]);
+    for (size_t i = 0; i < std::size(kAchievementNames); ++i) {
+        const std::string apiName = AchievementApiName(i);
         const std::string name = CL_WebHost_JsonEscaped(apiName, 256);
         uint32_t unlocked = 0, unlockTime = 0;
         if (readable &&
@@ -233,6 +184,6 @@ void CL_WebHost_PublishUserStats(const ZarnSteamEvent& event) {
         "Steam user stats publication built for %llu: read %u/%u stats, %u/%u achievements, %u/%u display "
         "attributes.\n",
         static_cast<unsigned long long>(steamId), statReads, static_cast<unsigned>(std::size(kUserStatNames)),
-        achievementReads, static_cast<unsigned>(std::size(kAchievements)), attributeReads,
-        static_cast<unsigned>(2 * std::size(kAchievements)));
+        achievementReads, static_cast<unsigned>(std::size(kAchievementNames)), attributeReads,
+        static_cast<unsigned>(2 * std::size(kAchievementNames)));
 }

@@ -12,6 +12,7 @@
 
 #include <vector>
 #include "abi/common/keys.h"
+#include "abi/steam/stat_names.h"
 #include "base/text/format.h"
 #include "base/text/text.h"
 
@@ -725,6 +726,18 @@ TEST_F(WebHost, RawEventsNeedAPlainName) {
     EXPECT_FALSE(CL_WebHost_PublishRawJson("web.ugc.results", ""));
     EXPECT_TRUE(CL_WebHost_PublishRawJson("web.ugc.results", "[1]"));
     EXPECT_EQ(backend.ScriptsWith("window.EnginePublish('web.ugc.results',d)"), 1);
+}
+
+// The server awards every achievement by the names of one table; the page must find each of them under its name.
+TEST_F(WebHost, TheStatsDocumentNamesEveryAchievementAsTheServerAwardsIt) {
+    ShowPage();
+    const ZarnSteamEvent event{.size = sizeof(ZarnSteamEvent), .type = ZARN_STEAM_EVENT_STATS_RECEIVED, .id1 = 42};
+    CL_WebHost_PublishUserStats(event);
+    ASSERT_EQ(backend.ScriptsWith("window.EnginePublish('users.stats.42.received',d)"), 1);
+    for (const char* name : kSteamAchievementNames) {
+        EXPECT_EQ(backend.ScriptsWith(B_FormatTemp("\"%s\":{\"ID\":\"%s\"", name, name)), 1) << name;
+    }
+    EXPECT_EQ(backend.ScriptsWith("\"\":{"), 0) << "an achievement without a name";
 }
 
 TEST_F(WebHost, AnEmptyFactoryCatalogueEmptiesThePageFactories) {
