@@ -91,19 +91,6 @@ void AllocateSampler(VkDescriptorSet& set, const char* call, const char* name = 
     Allocate(vk.set_layout_sampler, &set, call, name);
 }
 
-void WriteImage(VkDescriptorSet set, VkImageView view, VkSampler sampler,
-                VkImageLayout layout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL) {
-    const VkDescriptorImageInfo image = {sampler, view, layout};
-    const VkWriteDescriptorSet write = {.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET,
-                                        .dstSet = set,
-                                        .dstBinding = 0,
-                                        .descriptorCount = 1,
-                                        .descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,
-                                        .pImageInfo = &image};
-    vkUpdateDescriptorSets(vk.device, 1, &write, 0, nullptr);
-    ++vk.stats.descriptor_writes;
-}
-
 void WriteStorage() {
     const VkDescriptorBufferInfo buffer = {vk.storage.buffer, 0, kStorageDescriptorRange};
     const VkWriteDescriptorSet write = {.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET,
@@ -188,6 +175,17 @@ void vk_write_uniform_descriptor(VkDescriptorSet set, VkBuffer buffer) {
     ++vk.stats.descriptor_writes;
 }
 
+void vk_write_image_descriptor(VkDescriptorSet set, VkImageView view, VkSampler sampler, VkImageLayout layout) {
+    const VkDescriptorImageInfo image = {sampler, view, layout};
+    const VkWriteDescriptorSet write = {.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET,
+                                        .dstSet = set,
+                                        .dstBinding = 0,
+                                        .descriptorCount = 1,
+                                        .descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,
+                                        .pImageInfo = &image};
+    vkUpdateDescriptorSets(vk.device, 1, &write, 0, nullptr);
+}
+
 void vk_alloc_descriptor_sets() {
     Allocate(vk.set_layout_storage, &vk.storage.descriptor,
              "vkAllocateDescriptorSets( vk.device, &alloc, &vk.storage.descriptor )", nullptr);
@@ -233,7 +231,8 @@ void vk_update_attachment_descriptors() {
         if (!*row.set || !*row.view) continue;
         VkSampler& sampler = samplers[size_t(row.sampler)];
         if (!sampler) sampler = vk_find_sampler(KeyOf(row.sampler));
-        WriteImage(*row.set, *row.view, sampler, row.layout);
+        vk_write_image_descriptor(*row.set, *row.view, sampler, row.layout);
+        ++vk.stats.descriptor_writes;
     }
 }
 
