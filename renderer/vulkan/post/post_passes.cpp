@@ -38,7 +38,6 @@ struct Vec4f {
 uint32_t RenderWidth() { return uint32_t(display.config.videoWidth); }
 uint32_t RenderHeight() { return uint32_t(display.config.videoHeight); }
 
-float SettingOr(const CvarRecord* cvar, float fallback) { return cvar ? cvar->value : fallback; }
 std::optional<float> Setting(const CvarRecord* cvar) { return cvar ? std::optional(cvar->value) : std::nullopt; }
 bool On(const CvarRecord* cvar) { return cvar && cvar->integer != 0; }
 
@@ -136,7 +135,7 @@ std::array<float, 3> SceneColor(const std::array<float, 3>& color) {
     return result;
 }
 
-float ZNear() { return SettingOr(r_znear, kDefaultZNear); }
+float ZNear() { return R_CvarValueOr(r_znear, kDefaultZNear); }
 
 struct OutlineConstants {
     Vec4f outline;
