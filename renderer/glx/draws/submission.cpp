@@ -30,9 +30,9 @@ constexpr CvarRow kDlightCvars[] = {
     {ZARN_CVAR(r_glxDlightProgram), "1", kSaved, kSwitch, 0,
      "Use a GLx-native GLSL dynamic-light program for r_dlightMode 1/2, falling back to the ARB path when "
      "unsupported."},
-    {ZARN_CVAR(r_glxDlightScissor), "0", kSavedForDevelopers, kAny, 0,
-     "Restrict legacy projected dynamic-light overlay draws to computed screen-space scissor rectangles; auto enables "
-     "this in GLx RC/stress profiles."},
+    DeveloperCvar(ZARN_CVAR(r_glxDlightScissor), "0",
+                  "Restrict legacy projected dynamic-light overlay draws to computed screen-space scissor rectangles; "
+                  "auto enables this in GLx RC/stress profiles."),
     {ZARN_CVAR(r_glxDlightProjectedProgram), "0", kSavedForDevelopers, kSwitch, 0,
      "Evaluate compact projected-light records in the GLx GLSL dlight program as an opt-in guarded replacement; "
      "unsupported or invalid binds fall back to legacy projected lights."},

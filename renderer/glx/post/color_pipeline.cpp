@@ -257,10 +257,10 @@ constexpr CvarFlags kColorFlags = kSaved;
 // The back end registers the shared names again, with the same defaults, after GLx; registering them here
 // first gives the pipeline its records before the display is read, and the descriptions given here stand.
 constexpr CvarRow kCvars[] = {
-    {ZARN_CVAR(r_glxPostProcessDebug), "0", kSavedForDevelopers, kAny, 0,
-     "Print GLx framebuffer, render-scale, gamma, and bloom parity diagnostics."},
-    {ZARN_CVAR(r_glxColorPipelineDebug), "0", kSavedForDevelopers, kAny, 0,
-     "Print per-frame GLx color-pipeline telemetry: 1 CSV, 2 JSON."},
+    DeveloperCvar(ZARN_CVAR(r_glxPostProcessDebug), "0",
+                  "Print GLx framebuffer, render-scale, gamma, and bloom parity diagnostics."),
+    DeveloperCvar(ZARN_CVAR(r_glxColorPipelineDebug), "0",
+                  "Print per-frame GLx color-pipeline telemetry: 1 CSV, 2 JSON."),
     {ZARN_CVAR(r_hdr), "0", kSavedLatched, Integers("-1", "1"), 0,
      "Selects the HDR-capable FBO render pipeline. Legacy tone mapping preserves Brask III lighting; non-legacy tone "
      "mapping, color grading, and explicit HDR output use scene-linear color. Requires vid_restart so FBO storage and "
