@@ -91,15 +91,22 @@ void AllocateSampler(VkDescriptorSet& set, const char* call, const char* name = 
     Allocate(vk.set_layout_sampler, &set, call, name);
 }
 
-void WriteStorage() {
-    const VkDescriptorBufferInfo buffer = {vk.storage.buffer, 0, kStorageDescriptorRange};
+/// Each set of this module holds one descriptor, at binding 0: an image or a buffer.
+void WriteSingleDescriptor(VkDescriptorSet set, VkDescriptorType type, const VkDescriptorImageInfo* image,
+                           const VkDescriptorBufferInfo* buffer) {
     const VkWriteDescriptorSet write = {.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET,
-                                        .dstSet = vk.storage.descriptor,
+                                        .dstSet = set,
                                         .dstBinding = 0,
                                         .descriptorCount = 1,
-                                        .descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER_DYNAMIC,
-                                        .pBufferInfo = &buffer};
+                                        .descriptorType = type,
+                                        .pImageInfo = image,
+                                        .pBufferInfo = buffer};
     vkUpdateDescriptorSets(vk.device, 1, &write, 0, nullptr);
+}
+
+void WriteStorage() {
+    const VkDescriptorBufferInfo buffer = {vk.storage.buffer, 0, kStorageDescriptorRange};
+    WriteSingleDescriptor(vk.storage.descriptor, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER_DYNAMIC, nullptr, &buffer);
     ++vk.stats.descriptor_writes;
 }
 
@@ -165,25 +172,13 @@ void AllocateAtlasSets() {
 
 void vk_write_uniform_descriptor(VkDescriptorSet set, VkBuffer buffer) {
     const VkDescriptorBufferInfo info = {buffer, 0, kUboSize};
-    const VkWriteDescriptorSet write = {.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET,
-                                        .dstSet = set,
-                                        .dstBinding = 0,
-                                        .descriptorCount = 1,
-                                        .descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC,
-                                        .pBufferInfo = &info};
-    vkUpdateDescriptorSets(vk.device, 1, &write, 0, nullptr);
+    WriteSingleDescriptor(set, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC, nullptr, &info);
     ++vk.stats.descriptor_writes;
 }
 
 void vk_write_image_descriptor(VkDescriptorSet set, VkImageView view, VkSampler sampler, VkImageLayout layout) {
     const VkDescriptorImageInfo image = {sampler, view, layout};
-    const VkWriteDescriptorSet write = {.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET,
-                                        .dstSet = set,
-                                        .dstBinding = 0,
-                                        .descriptorCount = 1,
-                                        .descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,
-                                        .pImageInfo = &image};
-    vkUpdateDescriptorSets(vk.device, 1, &write, 0, nullptr);
+    WriteSingleDescriptor(set, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, &image, nullptr);
 }
 
 void vk_alloc_descriptor_sets() {
