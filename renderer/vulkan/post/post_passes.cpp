@@ -7,6 +7,7 @@
 #include "base/math/scalar.h"
 #include "renderer/common/capture/cube_map.h"
 #include "renderer/common/commands/back_end_state.h"
+#include "renderer/common/commands/view_motion_blur.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/images/color_tables.h"
 #include "renderer/common/math/color_space.h"
@@ -439,15 +440,7 @@ bool vk_draw_motion_blur() {
     }
     if (!MotionBlurReady()) return false;
     vk_post_marks.motion_blur_drawn = true;
-    const Vec2 motion = R_UpdateMotionBlurCamera(motionCamera, true,
-                                                 {.strength = r_motionBlurStrength->value,
-                                                  .time = services.MillisecondClock(),
-                                                  .origin = backEnd.view.origin,
-                                                  .axis = backEnd.view.axis,
-                                                  .fovX = backEnd.view.fovX,
-                                                  .fovY = backEnd.view.fovY,
-                                                  .width = int(RenderWidth()),
-                                                  .height = int(RenderHeight())});
+    const Vec2 motion = R_UpdateViewMotionBlur(motionCamera, int(RenderWidth()), int(RenderHeight()));
     if (motion.x == 0 && motion.y == 0) return false;
     Vec4f bounds{};
     if (!MotionViewBounds(bounds)) return false;
