@@ -268,3 +268,7 @@ inline CvarRecord* r_ext_supersample;
 inline CvarRecord* r_renderWidth;
 inline CvarRecord* r_renderHeight;
 inline CvarRecord* r_renderScale;
+
+/// The near plane's distance; r_znear's default while the cvar is not registered.
+constexpr float kDefaultNearDistance = 4;
+inline float R_NearDistance() { return R_CvarValueOr(r_znear, kDefaultNearDistance); }

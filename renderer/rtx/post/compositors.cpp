@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr float kDefaultZNear = 4;
 constexpr VkImageLayout kDepthAttachment = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
 constexpr VkImageLayout kDepthRead = VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL;
 
@@ -37,7 +36,7 @@ bool FogPassReady() {
 
 rtx_fog_view FogView() {
     return {.strength = r_globalFogStrength ? r_globalFogStrength->value : 1.0f,
-            .near_distance = r_znear ? r_znear->value : kDefaultZNear,
+            .near_distance = R_NearDistance(),
             .far_distance = backEnd.view.farDistance,
             .hdr = r_hdr->integer > 0,
             .overbright_bits = overbright.bits,
