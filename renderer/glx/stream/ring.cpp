@@ -5,6 +5,7 @@
 #include "base/text/text.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/settings/cvar_row.h"
+#include "renderer/common/settings/cvars.h"
 #include "renderer/glx/core/cvar_flags.h"
 #include "renderer/glx/core/driver.h"
 #include "renderer/glx/core/report_text.h"
@@ -245,7 +246,7 @@ void SetUp(bool resetCounters) {
     stream.strategy = GLxStreamStrategy::kOrphanSubData;
     if (resetCounters) ClearCounters();
     stream.tier = glxCaps.productTier;
-    const int wanted = glxStreamCvars.megabytes ? glxStreamCvars.megabytes->integer : kDefaultMegabytes;
+    const int wanted = R_CvarIntegerOr(glxStreamCvars.megabytes, kDefaultMegabytes);
     stream.megabytes = std::clamp(wanted, kFewestMegabytes, kMostMegabytes);
     stream.ringBytes = static_cast<size_t>(stream.megabytes) * kGLxMegabyte;
     RememberCvars();

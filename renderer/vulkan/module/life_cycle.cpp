@@ -161,7 +161,7 @@ void ChooseSmallTargetSizes() {
     vk.screenmap_height = uint32_t(std::max(kScreenMapSmallest, display.config.videoHeight / kScreenMapDivisor));
     vk.liquid_width = vk.liquid_height = 0;
     if (!r_liquid->integer) return;
-    const float share = r_liquidResolution ? r_liquidResolution->value : 1.0f;
+    const float share = R_CvarValueOr(r_liquidResolution, 1.0f);
     const PixelSize size = R_LiquidSnapshotSize({display.config.videoWidth, display.config.videoHeight}, share);
     vk.liquid_width = uint32_t(size.width);
     vk.liquid_height = uint32_t(size.height);
