@@ -1,5 +1,10 @@
 #include "renderer/common/engine/entry_points.h"
 
+#include "renderer/common/images/fog_curve.h"
+#include "renderer/common/scene/frame_data.h"
+#include "renderer/common/settings/registration.h"
+#include "renderer/common/tessellator/waves.h"
+
 const RefExport* R_AnswerRefAPI(int version, const RefImport& table, const RefExport& entryPoints) {
     R_AttachEngine(table);
     if (version == REF_API_VERSION) return &entryPoints;
@@ -14,4 +19,13 @@ void RE_StartRegistration(GlConfig* config) {
     R_ResetFlareList();
     RE_ResetScene();
     renderer.registered = true;
+}
+
+void R_InitFrontEndState() {
+    R_InitWaveTables();
+    R_InitHalfPowerTable();
+    R_InitNoiseTables();
+    R_RegisterCvarsAndCommands();
+    R_AllocFrameData();
+    R_ResetFrameLists();
 }

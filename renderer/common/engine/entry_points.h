@@ -23,6 +23,8 @@
 
 /// Starts the renderer for a level: the back end's R_Init, and the front end's state.
 void RE_StartRegistration(GlConfig* config);
+/// How every back end's R_Init begins: the wave, fog and noise tables, the cvars and commands, and the frame's lists.
+void R_InitFrontEndState();
 
 /// The front end's entry points; those of the module's life cycle are null.
 constexpr RefExport R_FrontEndEntryPoints() {

@@ -44,13 +44,17 @@ void R_PrintModeLine() {
     config.displayFrequency ? R_Print("%d\n", config.displayFrequency) : R_Print("N/A\n");
 }
 
-void R_PrintGammaInfo() {
-    const GlConfig& config = display.config;
-    R_Print("GAMMA: %s w/ %d overbright bits\n", config.deviceGamma ? "hardware" : "software", overbright.bits);
+void R_PrintGammaAndTextureLines() {
+    R_Print("GAMMA: %s w/ %d overbright bits\n", display.config.deviceGamma ? "hardware" : "software", overbright.bits);
     R_Print("texturemode: %s\n", r_textureMode->text);
     R_Print("texture bits: %d\n", r_texturebits->integer ? r_texturebits->integer : kUsualTextureBits);
     R_Print("picmip: %d%s, filter: %d\n", r_picmip->integer, r_nomip->integer ? ", worldspawn only" : "",
             r_picmipFilter->integer);
+}
+
+void R_PrintGammaInfo() {
+    const GlConfig& config = display.config;
+    R_PrintGammaAndTextureLines();
     if (r_vertexLight->integer || config.hardwareKind == kHardwareVertexLightOnly) {
         R_Print("HACK: using vertex lightmap approximation\n");
     } else if (config.hardwareKind == kHardwareSmallTextures) {

@@ -8,5 +8,7 @@ const char* R_OutputKindName(int kind);
 void R_PrintExtensionText(const char* label);
 /// "MODE: ..." or "RENDER: ..., MODE: ...", with the display frequency.
 void R_PrintModeLine();
-/// The gamma and texture lines.
+/// "GAMMA: ..." and the texture mode, bits and picmip lines that open the gamma report.
+void R_PrintGammaAndTextureLines();
+/// The gamma and texture lines, then the hardware approximations and a forced finish.
 void R_PrintGammaInfo();

@@ -49,6 +49,11 @@ constexpr unsigned kWithheld = 0x4;
 /// value latched for it, as they are.
 constexpr unsigned kStartUpOnly = 0x8;
 
+/// A switch for looking into the renderer: off by default, a cheat, and looked at again at the end of each frame.
+constexpr CvarRow CheatSwitch(CvarRecord** record, const char* name, const char* help) {
+    return {record, name, "0", kCvarCheat, kSwitch, kWatched, help};
+}
+
 /// The help of a cvar that the colour pipeline registers first, with its own description, which stands.
 constexpr const char* kDescribedByPipeline = nullptr;
 

@@ -4,6 +4,10 @@
 
 // The renderer's cvars. The tables of this folder say what each does; all are set by R_RegisterCvarsAndCommands.
 
+/// A cvar's value, or the fallback while the cvar is not registered (a module that does not offer it, or a test).
+inline float R_CvarValueOr(const CvarRecord* cvar, float fallback) { return cvar ? cvar->value : fallback; }
+inline int R_CvarIntegerOr(const CvarRecord* cvar, int fallback) { return cvar ? cvar->integer : fallback; }
+
 // Status and diagnostics.
 inline CvarRecord* r_fastSkyColor;
 inline CvarRecord* r_drawSkyFloor;
@@ -264,3 +268,7 @@ inline CvarRecord* r_ext_supersample;
 inline CvarRecord* r_renderWidth;
 inline CvarRecord* r_renderHeight;
 inline CvarRecord* r_renderScale;
+
+/// The near plane's distance; r_znear's default while the cvar is not registered.
+constexpr float kDefaultNearDistance = 4;
+inline float R_NearDistance() { return R_CvarValueOr(r_znear, kDefaultNearDistance); }

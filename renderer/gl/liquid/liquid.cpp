@@ -32,7 +32,6 @@ constexpr float kRippleSpeed = 150;  ///< Units a second.
 constexpr float kRippleLifetimeSeconds = kRippleLifetime / 1000.0f;
 constexpr float kRippleAmplitude = 10;
 constexpr float kTiny = 1e-6f;
-constexpr uint32_t kBlendOver = GLS_SRCBLEND_SRC_ALPHA | GLS_DSTBLEND_ONE_MINUS_SRC_ALPHA;
 
 struct ContentLook {
     int32_t contents;
@@ -218,7 +217,7 @@ void BindSnapshot() {
     GL_SelectTexture(0);
     GL_BindTextureName(R_LiquidSnapshotTexture());
     GL_TexEnv(GL_MODULATE);
-    GL_State(kBlendOver);
+    GL_State(kBlendAlpha);
 }
 
 bool DrawWithGlx(const LiquidPass& pass, std::span<const Ripple> ripples) {

@@ -7,16 +7,15 @@
 #include "renderer/common/backend.h"
 #include "renderer/common/capture/screenshot.h"
 #include "renderer/common/commands/back_end_state.h"
+#include "renderer/common/engine/entry_points.h"
 #include "renderer/common/engine/render_size.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/flares/flares.h"
 #include "renderer/common/fonts/fonts.h"
-#include "renderer/common/images/fog_curve.h"
 #include "renderer/common/images/scratch_images.h"
 #include "renderer/common/models/model.h"
 #include "renderer/common/models/skin.h"
 #include "renderer/common/renderer_globals.h"
-#include "renderer/common/scene/frame_data.h"
 #include "renderer/common/scene/scene.h"
 #include "renderer/common/settings/cvar_row.h"
 #include "renderer/common/settings/cvars.h"
@@ -24,7 +23,6 @@
 #include "renderer/common/shaders/registry.h"
 #include "renderer/common/shadows/shadow_passes.h"
 #include "renderer/common/tessellator/tessellator.h"
-#include "renderer/common/tessellator/waves.h"
 #include "renderer/common/world/ad_cells.h"
 #include "renderer/common/world/visibility.h"
 #include "renderer/gl/api/capabilities.h"
@@ -159,12 +157,7 @@ void R_Init() {
     backEnd.entity = &backEnd.worldEntity;
     std::memset(static_cast<void*>(&tess), 0, sizeof(tess));
     glInitialised = false;
-    R_InitWaveTables();
-    R_InitHalfPowerTable();
-    R_InitNoiseTables();
-    R_RegisterCvarsAndCommands();
-    R_AllocFrameData();
-    R_ResetFrameLists();
+    R_InitFrontEndState();
 
     R_InitOpenGL();
     services.SetCvarForced(r_blOcclusionQueries->name, glCaps.occlusionQueries ? "1" : "0");

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr float kDefaultNear = 4;
 constexpr int kColorUnit = 0;
 constexpr int kDepthUnit = 1;
 
@@ -43,8 +42,6 @@ private:
 
 OnceForPrograms fogState, fogActive, underwaterState, underwaterActive;
 int underwaterFrame = -1;
-
-float NearDistance() { return r_znear ? r_znear->value : kDefaultNear; }
 
 /// The sRGB curve undone, for a colour that the last pass will bring back to the display.
 float DecodeSrgb(float value) {
@@ -214,7 +211,7 @@ void RB_GlobalFogComposite() {
         return;
     }
     const float opacity = std::clamp(r_globalFogStrength->value * fog->opacity, 0.0f, 1.0f);
-    const float nearDistance = NearDistance();
+    const float nearDistance = R_NearDistance();
     const float farDistance = backEnd.view.farDistance;
     if (opacity <= 0 || nearDistance <= 0 || nearDistance >= farDistance) return;
     const Vec3 color = SceneColor(fog->color);
@@ -253,7 +250,7 @@ void RB_UnderwaterComposite() {
     const float absorption = std::clamp(r_underwaterFog->value, 0.0f, 1.0f) * submerged;
     const float vignette = std::clamp(r_underwaterVignette->value, 0.0f, 1.0f) * submerged;
     if (warpPixels <= 0 && absorption <= 0 && vignette <= 0) return;
-    const float nearDistance = NearDistance();
+    const float nearDistance = R_NearDistance();
     const float farDistance = backEnd.view.farDistance;
     if (nearDistance <= 0 || nearDistance >= farDistance) return;
 

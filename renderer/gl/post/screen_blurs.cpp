@@ -4,6 +4,7 @@
 
 #include "renderer/common/capture/cube_map.h"
 #include "renderer/common/commands/back_end_state.h"
+#include "renderer/common/commands/view_motion_blur.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/math/motion_camera.h"
 #include "renderer/common/renderer_globals.h"
@@ -213,15 +214,7 @@ void RB_MotionBlur() {
     motion.frame = renderer.frameCount;
 
     const PixelRect render = R_RenderArea();
-    const Vec2 velocity = R_UpdateMotionBlurCamera(motion.camera, true,
-                                                   {.strength = r_motionBlurStrength->value,
-                                                    .time = services.MillisecondClock(),
-                                                    .origin = backEnd.view.origin,
-                                                    .axis = backEnd.view.axis,
-                                                    .fovX = backEnd.view.fovX,
-                                                    .fovY = backEnd.view.fovY,
-                                                    .width = render.width,
-                                                    .height = render.height});
+    const Vec2 velocity = R_UpdateViewMotionBlur(motion.camera, render.width, render.height);
     if (velocity.x == 0 && velocity.y == 0) return;
     if (!EnsureMotionBlurBuffer()) return;
     FBO_ResolvePendingMultisample();

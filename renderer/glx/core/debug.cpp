@@ -18,10 +18,10 @@ constexpr CvarRow kCvars[] = {
     {ZARN_CVAR(r_glxDebug), "0", kSavedForDevelopers, kSwitch, kNeverLatched,
      "Request a GLx debug context at startup and toggle debug-output callback wiring immediately when KHR_debug or "
      "ARB_debug_output is available."},
-    {ZARN_CVAR(r_glxDebugVerbose), "0", kSavedForDevelopers, kSwitch, 0,
-     "Print low-volume GLx debug notifications in addition to warnings and errors."},
-    {ZARN_CVAR(r_glxDebugGroups), "0", kSavedForDevelopers, kSwitch, 0,
-     "Wrap GLx-observed shader batches in KHR_debug groups when available."},
+    DeveloperSwitch(ZARN_CVAR(r_glxDebugVerbose), "0",
+                    "Print low-volume GLx debug notifications in addition to warnings and errors."),
+    DeveloperSwitch(ZARN_CVAR(r_glxDebugGroups), "0",
+                    "Wrap GLx-observed shader batches in KHR_debug groups when available."),
 };
 
 struct GLxDebugState {

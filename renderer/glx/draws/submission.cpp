@@ -30,15 +30,15 @@ constexpr CvarRow kDlightCvars[] = {
     {ZARN_CVAR(r_glxDlightProgram), "1", kSaved, kSwitch, 0,
      "Use a GLx-native GLSL dynamic-light program for r_dlightMode 1/2, falling back to the ARB path when "
      "unsupported."},
-    {ZARN_CVAR(r_glxDlightScissor), "0", kSavedForDevelopers, kAny, 0,
-     "Restrict legacy projected dynamic-light overlay draws to computed screen-space scissor rectangles; auto enables "
-     "this in GLx RC/stress profiles."},
-    {ZARN_CVAR(r_glxDlightProjectedProgram), "0", kSavedForDevelopers, kSwitch, 0,
-     "Evaluate compact projected-light records in the GLx GLSL dlight program as an opt-in guarded replacement; "
-     "unsupported or invalid binds fall back to legacy projected lights."},
-    {ZARN_CVAR(r_glxDlightProjectedMdi), "0", kSavedForDevelopers, kSwitch, 0,
-     "Prepare GLx projected dynamic-light indirect submission plans from staged persistent command records; "
-     "experimental and off by default until projected-light shader parity is authoritative."},
+    DeveloperCvar(ZARN_CVAR(r_glxDlightScissor), "0",
+                  "Restrict legacy projected dynamic-light overlay draws to computed screen-space scissor rectangles; "
+                  "auto enables this in GLx RC/stress profiles."),
+    DeveloperSwitch(ZARN_CVAR(r_glxDlightProjectedProgram), "0",
+                    "Evaluate compact projected-light records in the GLx GLSL dlight program as an opt-in guarded "
+                    "replacement; unsupported or invalid binds fall back to legacy projected lights."),
+    DeveloperSwitch(ZARN_CVAR(r_glxDlightProjectedMdi), "0",
+                    "Prepare GLx projected dynamic-light indirect submission plans from staged persistent command "
+                    "records; experimental and off by default until projected-light shader parity is authoritative."),
 };
 
 /// The stage flags and draw classes that decide a draw's role, the first match winning.

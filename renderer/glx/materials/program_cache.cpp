@@ -19,12 +19,12 @@ namespace {
 using namespace cvar_row;
 
 constexpr CvarRow kCvars[] = {
-    {&glxMaterial.renderer, "r_glxMaterialRenderer", "1", kSavedForDevelopers, kAny, 0,
-     "Use the independent GLx GLSL material renderer for GLx streamed draws when available."},
-    {&glxMaterial.debug, "r_glxMaterialDebug", "0", kSavedForDevelopers, kAny, 0,
-     "Print GLx material renderer diagnostics. Set to 2 to also dump failed GLSL source."},
-    {&glxMaterial.precache, "r_glxMaterialPrecache", "1", kSavedForDevelopers, kAny, 0,
-     "Compile the built-in GLx GLSL material stage-language coverage during OpenGL startup."},
+    DeveloperCvar(&glxMaterial.renderer, "r_glxMaterialRenderer", "1",
+                  "Use the independent GLx GLSL material renderer for GLx streamed draws when available."),
+    DeveloperCvar(&glxMaterial.debug, "r_glxMaterialDebug", "0",
+                  "Print GLx material renderer diagnostics. Set to 2 to also dump failed GLSL source."),
+    DeveloperCvar(&glxMaterial.precache, "r_glxMaterialPrecache", "1",
+                  "Compile the built-in GLx GLSL material stage-language coverage during OpenGL startup."),
 };
 
 constexpr size_t kLabelSize = 224;

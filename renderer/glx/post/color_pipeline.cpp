@@ -257,10 +257,10 @@ constexpr CvarFlags kColorFlags = kSaved;
 // The back end registers the shared names again, with the same defaults, after GLx; registering them here
 // first gives the pipeline its records before the display is read, and the descriptions given here stand.
 constexpr CvarRow kCvars[] = {
-    {ZARN_CVAR(r_glxPostProcessDebug), "0", kSavedForDevelopers, kAny, 0,
-     "Print GLx framebuffer, render-scale, gamma, and bloom parity diagnostics."},
-    {ZARN_CVAR(r_glxColorPipelineDebug), "0", kSavedForDevelopers, kAny, 0,
-     "Print per-frame GLx color-pipeline telemetry: 1 CSV, 2 JSON."},
+    DeveloperCvar(ZARN_CVAR(r_glxPostProcessDebug), "0",
+                  "Print GLx framebuffer, render-scale, gamma, and bloom parity diagnostics."),
+    DeveloperCvar(ZARN_CVAR(r_glxColorPipelineDebug), "0",
+                  "Print per-frame GLx color-pipeline telemetry: 1 CSV, 2 JSON."),
     {ZARN_CVAR(r_hdr), "0", kSavedLatched, Integers("-1", "1"), 0,
      "Selects the HDR-capable FBO render pipeline. Legacy tone mapping preserves Brask III lighting; non-legacy tone "
      "mapping, color grading, and explicit HDR output use scene-linear color. Requires vid_restart so FBO storage and "
@@ -609,7 +609,7 @@ void GLX_ColorNoteLut(bool valid, int size, float scale) {
 }
 
 void GLX_ColorUpdateCapture() {
-    const int mode = r_screenshotCaptureMode ? r_screenshotCaptureMode->integer : 0;
+    const int mode = R_CvarIntegerOr(r_screenshotCaptureMode, 0);
     color.capture = mode == 1   ? CaptureRequest::kHdrSceneLinear
                     : mode == 2 ? CaptureRequest::kHdrOutput
                                 : CaptureRequest::kSdr;
@@ -645,7 +645,7 @@ void GLX_ColorUpdateContract(const GLxColorChainFacts& facts) {
 }
 
 void GLX_ColorPrintFrame(uint32_t frame, uint32_t internalFormat, uint32_t format, uint32_t type) {
-    const int level = r_glxColorPipelineDebug ? r_glxColorPipelineDebug->integer : 0;
+    const int level = R_CvarIntegerOr(r_glxColorPipelineDebug, 0);
     if (level < 1) return;
     const GLxOutputDescription& d = color.description;
     const ColorContract& c = color.contract;
@@ -679,7 +679,7 @@ void GLX_ColorPrintFrame(uint32_t frame, uint32_t internalFormat, uint32_t forma
 }
 
 int GLX_ColorAutoExposureMode() {
-    const int mode = r_glxAutoExposure ? r_glxAutoExposure->integer : 0;
+    const int mode = R_CvarIntegerOr(r_glxAutoExposure, 0);
     return mode >= 0 && mode < kModeCount ? mode : kModeManual;
 }
 

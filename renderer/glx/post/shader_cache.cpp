@@ -22,19 +22,20 @@ CvarRecord *r_glxPostShaderCache, *r_glxPostShaderPrecache, *r_glxPostShaderExec
     *r_glxPostShaderDebug;
 
 constexpr CvarRow kCvars[] = {
-    {ZARN_CVAR(r_glxPostShaderCache), "1", kSavedForDevelopers, kAny, 0,
-     "Compile and cache generated GLx post/output GLSL programs without enabling the owned final-pass executor."},
-    {ZARN_CVAR(r_glxPostShaderPrecache), "1", kSavedForDevelopers, kAny, 0,
-     "Compile representative GLx post/output shader shapes during OpenGL startup."},
-    {ZARN_CVAR(r_glxPostShaderExecute), "0", kSavedForDevelopers, kAny, 0,
-     "Experimentally bind the generated GLx GLSL shader for eligible display-referred SDR gamma and scene-linear "
-     "post/output passes, including bloom composite, greyscale, blit/capture, and hardware HDR output. Falls back to "
-     "the legacy ARB path when disabled or unsupported."},
-    {ZARN_CVAR(r_glxPostShaderTarget), "0", kSavedForDevelopers, kAny, 0,
-     "Generated GLx post shader GLSL target: 0 auto, 120 compatibility fallback, 130, 150 compatibility, 330 "
-     "compatibility, or 410 compatibility."},
-    {ZARN_CVAR(r_glxPostShaderDebug), "0", kSavedForDevelopers, kAny, 0,
-     "Print GLx post shader cache diagnostics. Set to 2 to also dump failed GLSL source."},
+    DeveloperCvar(
+        ZARN_CVAR(r_glxPostShaderCache), "1",
+        "Compile and cache generated GLx post/output GLSL programs without enabling the owned final-pass executor."),
+    DeveloperCvar(ZARN_CVAR(r_glxPostShaderPrecache), "1",
+                  "Compile representative GLx post/output shader shapes during OpenGL startup."),
+    DeveloperCvar(ZARN_CVAR(r_glxPostShaderExecute), "0",
+                  "Experimentally bind the generated GLx GLSL shader for eligible display-referred SDR gamma and "
+                  "scene-linear post/output passes, including bloom composite, greyscale, blit/capture, and hardware "
+                  "HDR output. Falls back to the legacy ARB path when disabled or unsupported."),
+    DeveloperCvar(ZARN_CVAR(r_glxPostShaderTarget), "0",
+                  "Generated GLx post shader GLSL target: 0 auto, 120 compatibility fallback, 130, 150 compatibility, "
+                  "330 compatibility, or 410 compatibility."),
+    DeveloperCvar(ZARN_CVAR(r_glxPostShaderDebug), "0",
+                  "Print GLx post shader cache diagnostics. Set to 2 to also dump failed GLSL source."),
 };
 
 constexpr int kSlots = 32;

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "base/text/text.h"
+#include "renderer/common/settings/cvars.h"
 #include "renderer/glx/core/report_text.h"
 #include "renderer/glx/ir/executor.h"
 
@@ -137,7 +138,7 @@ GLxTriState GLX_ParseTriState(const char* text, int integer) {
 }
 
 GLxStreamKeyMode GLX_StreamKeyMode() {
-    const int mode = cvars.keyMode ? cvars.keyMode->integer : 0;
+    const int mode = R_CvarIntegerOr(cvars.keyMode, 0);
     return static_cast<GLxStreamKeyMode>(std::clamp(mode, 0, static_cast<int>(GLxStreamKeyMode::kCount) - 1));
 }
 

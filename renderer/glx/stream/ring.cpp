@@ -5,6 +5,7 @@
 #include "base/text/text.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/settings/cvar_row.h"
+#include "renderer/common/settings/cvars.h"
 #include "renderer/glx/core/cvar_flags.h"
 #include "renderer/glx/core/driver.h"
 #include "renderer/glx/core/report_text.h"
@@ -42,36 +43,41 @@ constexpr CvarRow kCvars[] = {
      "frame boundary."},
     {&glxStreamCvars.megabytes, "r_glxStreamMegabytes", "8", kSavedForDevelopers, Integers("1", "128"), kNeverLatched,
      "Target GLx dynamic stream ring size in megabytes. Applies at the next safe frame boundary."},
-    {&glxStreamCvars.tess, "r_glxStreamTess", "0", kSavedForDevelopers, kAny, 0,
-     "Shadow-upload legacy tessellation vertex/index data through the GLx stream ring without drawing from it."},
-    {&glxStreamCvars.draw, "r_glxStreamDraw", "0", kSavedForDevelopers, kAny, 0,
-     "Draw eligible generic shader stages from the GLx stream ring. Enabled by the GLx RC profile."},
-    {&glxStreamCvars.keyMode, "r_glxStreamDrawKeyMode", "0", kSavedForDevelopers, kAny, 0,
-     "Filter GLx streamed draw material keys: 0 plain plus explicit gates, 1 computed, 2 broad single-texture keys."},
-    {&glxStreamCvars.multitexture, "r_glxStreamDrawMultitexture", "0", kSavedForDevelopers, kAny, 0,
-     "Allow GLx streamed draws for eligible fixed-function multitexture shader stages. Enabled by the GLx RC "
-     "profile."},
-    {&glxStreamCvars.fog, "r_glxStreamDrawFog", "0", kSavedForDevelopers, kAny, 0,
-     "Allow GLx streamed draws for fog-only passes. Enabled by the GLx RC profile."},
-    {&glxStreamCvars.depthFragment, "r_glxStreamDrawDepthFragment", "0", kSavedForDevelopers, kAny, 0,
-     "Allow GLx streamed draws for eligible depthFragment stages. Enabled by the GLx RC profile."},
-    {&glxStreamCvars.texMods, "r_glxStreamDrawTexMods", "0", kSavedForDevelopers, kAny, 0,
-     "Allow GLx streamed draws for stages whose texture coordinates were modified by the legacy CPU texmod path."},
-    {&glxStreamCvars.environment, "r_glxStreamDrawEnvironment", "0", kSavedForDevelopers, kAny, 0,
-     "Allow GLx streamed draws for stages using legacy CPU-computed environment texture coordinates."},
-    {&glxStreamCvars.dynamicLights, "r_glxStreamDrawDynamicLights", "0", kSavedForDevelopers, kAny, 0,
-     "Allow GLx streamed draws for dynamic-light map stages: 0 off, 1 forced, auto on GL3X+ when the stream is "
-     "ready."},
-    {&glxStreamCvars.screenMaps, "r_glxStreamDrawScreenMaps", "0", kSavedForDevelopers, kAny, 0,
-     "Allow GLx streamed draws for screen-map stages. Experimental and off by default."},
-    {&glxStreamCvars.videoMaps, "r_glxStreamDrawVideoMaps", "0", kSavedForDevelopers, kAny, 0,
-     "Allow GLx streamed draws for video-map stages. Experimental and off by default."},
-    {&glxStreamCvars.shadows, "r_glxStreamDrawShadows", "0", kSavedForDevelopers, kAny, 0,
-     "Allow GLx streamed draws for stencil shadow-volume passes. Enabled by the GLx RC profile."},
-    {&glxStreamCvars.beams, "r_glxStreamDrawBeams", "0", kSavedForDevelopers, kAny, 0,
-     "Allow GLx streamed draws for immediate beam entity draw-array passes. Enabled by the GLx RC profile."},
-    {&glxStreamCvars.postProcess, "r_glxStreamDrawPostProcess", "0", kSavedForDevelopers, kAny, 0,
-     "Allow GLx streamed draws for fullscreen postprocess draw-array passes. Enabled by the GLx RC profile."},
+    DeveloperCvar(
+        &glxStreamCvars.tess, "r_glxStreamTess", "0",
+        "Shadow-upload legacy tessellation vertex/index data through the GLx stream ring without drawing from it."),
+    DeveloperCvar(&glxStreamCvars.draw, "r_glxStreamDraw", "0",
+                  "Draw eligible generic shader stages from the GLx stream ring. Enabled by the GLx RC profile."),
+    DeveloperCvar(&glxStreamCvars.keyMode, "r_glxStreamDrawKeyMode", "0",
+                  "Filter GLx streamed draw material keys: 0 plain plus explicit gates, 1 computed, 2 broad "
+                  "single-texture keys."),
+    DeveloperCvar(&glxStreamCvars.multitexture, "r_glxStreamDrawMultitexture", "0",
+                  "Allow GLx streamed draws for eligible fixed-function multitexture shader stages. Enabled by the GLx "
+                  "RC profile."),
+    DeveloperCvar(&glxStreamCvars.fog, "r_glxStreamDrawFog", "0",
+                  "Allow GLx streamed draws for fog-only passes. Enabled by the GLx RC profile."),
+    DeveloperCvar(&glxStreamCvars.depthFragment, "r_glxStreamDrawDepthFragment", "0",
+                  "Allow GLx streamed draws for eligible depthFragment stages. Enabled by the GLx RC profile."),
+    DeveloperCvar(
+        &glxStreamCvars.texMods, "r_glxStreamDrawTexMods", "0",
+        "Allow GLx streamed draws for stages whose texture coordinates were modified by the legacy CPU texmod path."),
+    DeveloperCvar(&glxStreamCvars.environment, "r_glxStreamDrawEnvironment", "0",
+                  "Allow GLx streamed draws for stages using legacy CPU-computed environment texture coordinates."),
+    DeveloperCvar(&glxStreamCvars.dynamicLights, "r_glxStreamDrawDynamicLights", "0",
+                  "Allow GLx streamed draws for dynamic-light map stages: 0 off, 1 forced, auto on GL3X+ when the "
+                  "stream is ready."),
+    DeveloperCvar(&glxStreamCvars.screenMaps, "r_glxStreamDrawScreenMaps", "0",
+                  "Allow GLx streamed draws for screen-map stages. Experimental and off by default."),
+    DeveloperCvar(&glxStreamCvars.videoMaps, "r_glxStreamDrawVideoMaps", "0",
+                  "Allow GLx streamed draws for video-map stages. Experimental and off by default."),
+    DeveloperCvar(&glxStreamCvars.shadows, "r_glxStreamDrawShadows", "0",
+                  "Allow GLx streamed draws for stencil shadow-volume passes. Enabled by the GLx RC profile."),
+    DeveloperCvar(
+        &glxStreamCvars.beams, "r_glxStreamDrawBeams", "0",
+        "Allow GLx streamed draws for immediate beam entity draw-array passes. Enabled by the GLx RC profile."),
+    DeveloperCvar(
+        &glxStreamCvars.postProcess, "r_glxStreamDrawPostProcess", "0",
+        "Allow GLx streamed draws for fullscreen postprocess draw-array passes. Enabled by the GLx RC profile."),
 };
 
 GLxStream& stream = glxStream;
@@ -240,7 +246,7 @@ void SetUp(bool resetCounters) {
     stream.strategy = GLxStreamStrategy::kOrphanSubData;
     if (resetCounters) ClearCounters();
     stream.tier = glxCaps.productTier;
-    const int wanted = glxStreamCvars.megabytes ? glxStreamCvars.megabytes->integer : kDefaultMegabytes;
+    const int wanted = R_CvarIntegerOr(glxStreamCvars.megabytes, kDefaultMegabytes);
     stream.megabytes = std::clamp(wanted, kFewestMegabytes, kMostMegabytes);
     stream.ringBytes = static_cast<size_t>(stream.megabytes) * kGLxMegabyte;
     RememberCvars();

@@ -20,10 +20,10 @@ using namespace cvar_row;
 CvarRecord *r_glxGpuTiming, *r_glxGpuPassTiming;
 
 constexpr CvarRow kCvars[] = {
-    {ZARN_CVAR(r_glxGpuTiming), "1", kSavedForDevelopers, kSwitch, 0,
-     "Collect non-blocking GLx backend GPU timings with timer queries when supported."},
-    {ZARN_CVAR(r_glxGpuPassTiming), "1", kSavedForDevelopers, kSwitch, 0,
-     "Collect non-blocking GLx pass timings with timestamp timer queries when supported."},
+    DeveloperSwitch(ZARN_CVAR(r_glxGpuTiming), "1",
+                    "Collect non-blocking GLx backend GPU timings with timer queries when supported."),
+    DeveloperSwitch(ZARN_CVAR(r_glxGpuPassTiming), "1",
+                    "Collect non-blocking GLx pass timings with timestamp timer queries when supported."),
 };
 
 constexpr const char* kPassNames[] = {

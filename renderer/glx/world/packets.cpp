@@ -15,40 +15,42 @@ namespace {
 using namespace cvar_row;
 
 constexpr CvarRow kCvars[] = {
-    {&glxWorldCvars.worldRenderer, "r_glxWorldRenderer", "0", kSavedForDevelopers, kAny, 0,
-     "Enable the compatibility-first GLx static world renderer bundle. Preserves legacy stage setup and falls back "
-     "per draw."},
-    {&glxWorldCvars.arena, "r_glxStaticWorldArena", "0", kSavedForDevelopers, kAny, 0,
-     "Upload the packed legacy static world VBO/IBO payload into a GLx-owned arena for the shipped GLx static-world "
-     "path."},
-    {&glxWorldCvars.arenaDraw, "r_glxStaticWorldArenaDraw", "0", kSavedForDevelopers, kAny, 0,
-     "Bind the GLx-owned static world arena for static-world VBO draws when available, falling back per draw."},
-    {&glxWorldCvars.draw, "r_glxStaticWorldDraw", "0", kSavedForDevelopers, kAny, 0,
-     "Submit static-world device-index VBO runs through the GLx draw dispatcher with packet validation."},
-    {&glxWorldCvars.softDraw, "r_glxStaticWorldSoftDraw", "0", kSavedForDevelopers, kAny, 0,
-     "Submit static-world CPU-index fallback runs through the GLx draw dispatcher. Implied by r_glxWorldRenderer."},
-    {&glxWorldCvars.drawPolicy, "r_glxStaticWorldDrawPolicy", "full", kSavedForDevelopers, kAny, 0,
-     "Controls GLx static-world draw submission: full, contained, or all. r_glxWorldRenderer uses all."},
-    {&glxWorldCvars.multiDraw, "r_glxStaticWorldMultiDraw", "0", kSavedForDevelopers, kAny, 0,
-     "Submit same-state static-world device-index VBO runs with glMultiDrawElements when available."},
-    {&glxWorldCvars.packetBatch, "r_glxStaticWorldPacketBatch", "0", kSavedForDevelopers, kAny, 0,
-     "Split static-world GLx batches into ordered manifest-packet spans so full packets submit from packet-owned "
-     "offsets before falling back to legacy run spans."},
-    {&glxWorldCvars.indirectBuffer, "r_glxStaticWorldIndirectBuffer", "0", kSavedForDevelopers, kAny, 0,
-     "Upload the GLx static-world packet command manifest into a GL_DRAW_INDIRECT_BUFFER at map load when "
-     "draw-indirect is available."},
-    {&glxWorldCvars.indirectDraw, "r_glxStaticWorldIndirectDraw", "0", kSavedForDevelopers, kAny, 0,
-     "Submit full static-world manifest packets with glDrawElementsIndirect when the GLx indirect command buffer is "
-     "ready."},
-    {&glxWorldCvars.multiDrawIndirect, "r_glxStaticWorldMultiDrawIndirect", "0", kSavedForDevelopers, kAny, 0,
-     "Submit contiguous full-packet static-world command spans with glMultiDrawElementsIndirect when the GLx "
-     "indirect command buffer is ready."},
-    {&glxWorldCvars.multiDrawIndirectCompact, "r_glxStaticWorldMultiDrawIndirectCompact", "0", kSavedForDevelopers,
-     kAny, 0,
-     "Upload compact visible full-packet static-world command batches for glMultiDrawElementsIndirect when static "
-     "command slots are not adjacent or not uploaded. Experimental and off by default."},
-    {&glxWorldCvars.multiDrawIndirectSpans, "r_glxStaticWorldMultiDrawIndirectSpans", "0", kSavedForDevelopers, kAny, 0,
-     "Split filtered static-world multidraw batches into full-manifest MDI spans and fallback multidraw spans."},
+    DeveloperCvar(&glxWorldCvars.worldRenderer, "r_glxWorldRenderer", "0",
+                  "Enable the compatibility-first GLx static world renderer bundle. Preserves legacy stage setup and "
+                  "falls back per draw."),
+    DeveloperCvar(&glxWorldCvars.arena, "r_glxStaticWorldArena", "0",
+                  "Upload the packed legacy static world VBO/IBO payload into a GLx-owned arena for the shipped GLx "
+                  "static-world path."),
+    DeveloperCvar(
+        &glxWorldCvars.arenaDraw, "r_glxStaticWorldArenaDraw", "0",
+        "Bind the GLx-owned static world arena for static-world VBO draws when available, falling back per draw."),
+    DeveloperCvar(&glxWorldCvars.draw, "r_glxStaticWorldDraw", "0",
+                  "Submit static-world device-index VBO runs through the GLx draw dispatcher with packet validation."),
+    DeveloperCvar(
+        &glxWorldCvars.softDraw, "r_glxStaticWorldSoftDraw", "0",
+        "Submit static-world CPU-index fallback runs through the GLx draw dispatcher. Implied by r_glxWorldRenderer."),
+    DeveloperCvar(&glxWorldCvars.drawPolicy, "r_glxStaticWorldDrawPolicy", "full",
+                  "Controls GLx static-world draw submission: full, contained, or all. r_glxWorldRenderer uses all."),
+    DeveloperCvar(&glxWorldCvars.multiDraw, "r_glxStaticWorldMultiDraw", "0",
+                  "Submit same-state static-world device-index VBO runs with glMultiDrawElements when available."),
+    DeveloperCvar(&glxWorldCvars.packetBatch, "r_glxStaticWorldPacketBatch", "0",
+                  "Split static-world GLx batches into ordered manifest-packet spans so full packets submit from "
+                  "packet-owned offsets before falling back to legacy run spans."),
+    DeveloperCvar(&glxWorldCvars.indirectBuffer, "r_glxStaticWorldIndirectBuffer", "0",
+                  "Upload the GLx static-world packet command manifest into a GL_DRAW_INDIRECT_BUFFER at map load when "
+                  "draw-indirect is available."),
+    DeveloperCvar(&glxWorldCvars.indirectDraw, "r_glxStaticWorldIndirectDraw", "0",
+                  "Submit full static-world manifest packets with glDrawElementsIndirect when the GLx indirect command "
+                  "buffer is ready."),
+    DeveloperCvar(&glxWorldCvars.multiDrawIndirect, "r_glxStaticWorldMultiDrawIndirect", "0",
+                  "Submit contiguous full-packet static-world command spans with glMultiDrawElementsIndirect when the "
+                  "GLx indirect command buffer is ready."),
+    DeveloperCvar(&glxWorldCvars.multiDrawIndirectCompact, "r_glxStaticWorldMultiDrawIndirectCompact", "0",
+                  "Upload compact visible full-packet static-world command batches for glMultiDrawElementsIndirect "
+                  "when static command slots are not adjacent or not uploaded. Experimental and off by default."),
+    DeveloperCvar(
+        &glxWorldCvars.multiDrawIndirectSpans, "r_glxStaticWorldMultiDrawIndirectSpans", "0",
+        "Split filtered static-world multidraw batches into full-manifest MDI spans and fallback multidraw spans."),
 };
 
 constexpr int16_t kNone = -1;

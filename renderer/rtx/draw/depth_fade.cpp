@@ -6,18 +6,9 @@
 #include "renderer/vulkan/core/vk.h"
 #include "renderer/vulkan/draw/stages.h"
 
-namespace {
-
-/// The near plane the fade assumes while r_znear does not exist.
-constexpr float kDefaultNearDistance = 4.0f;
-
-float NearDistance() { return r_znear ? r_znear->value : kDefaultNearDistance; }
-
-}  // namespace
-
 bool rtx_setup_depth_fade(UBO& block, const ShaderPass* stage, vk_material_descriptors&) {
     const bool stage_can_fade = RB_StageCanFade(stage);
-    const float near_distance = NearDistance();
+    const float near_distance = R_NearDistance();
     switch (rtx_depth_fade_outcome_for(stage_can_fade, stage_can_fade && RB_ViewCanFade(), near_distance,
                                        backEnd.view.farDistance)) {
         case rtx_depth_fade_outcome::kUntouched: return false;

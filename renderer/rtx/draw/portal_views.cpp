@@ -19,6 +19,7 @@
 #include "renderer/vulkan/draw/tess_draw.h"
 #include "renderer/vulkan/frame/frame_loop.h"
 #include "renderer/vulkan/post/post_passes.h"
+#include "renderer/vulkan/resources/descriptors.h"
 #include "renderer/vulkan/resources/image_info.h"
 #include "renderer/vulkan/resources/memory.h"
 #include "renderer/vulkan/resources/textures.h"
@@ -106,14 +107,7 @@ bool CreateDescriptor() {
     result = vkAllocateDescriptorSets(vk.device, &allocation, &copy.set);
     if (result != VK_SUCCESS) return Failed("vkAllocateDescriptorSets", result);
 
-    const VkDescriptorImageInfo image = {vk_find_sampler(kCopySampler), copy.view,
-                                         VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
-    VkWriteDescriptorSet write = {VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
-    write.dstSet = copy.set;
-    write.descriptorCount = 1;
-    write.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-    write.pImageInfo = &image;
-    vkUpdateDescriptorSets(vk.device, 1, &write, 0, nullptr);
+    vk_write_image_descriptor(copy.set, copy.view, vk_find_sampler(kCopySampler));
     return true;
 }
 

@@ -30,17 +30,14 @@
 
 namespace {
 
-/// A check's level is its setting, read at each report; 0 while the setting does not exist.
-int SettingLevel(const char* name) { return services.GetCvarInteger ? services.GetCvarInteger(name) : 0; }
-
 void Warn(const char* text) { R_Warn("%s", text); }
 void Developer(const char* text) { R_DeveloperPrint("%s", text); }
 
-constexpr rtx_diagnostics kFrameGraphSink = {[] { return SettingLevel("rtx_debug_framegraph"); }, Warn, Developer};
-constexpr rtx_diagnostics kLedgerSink = {[] { return SettingLevel("rtx_debug_resource_lifetime"); }, Warn, Developer};
+constexpr rtx_diagnostics kFrameGraphSink = {[] { return rtx_setting("rtx_debug_framegraph"); }, Warn, Developer};
+constexpr rtx_diagnostics kLedgerSink = {[] { return rtx_setting("rtx_debug_resource_lifetime"); }, Warn, Developer};
 
 /// A resize deferral is reported once for each result, or every time at the ledger's tracing level.
-constexpr rtx_diagnostics kDeferralSink = {[] { return SettingLevel("rtx_debug_resource_lifetime"); }, Warn, Developer};
+constexpr rtx_diagnostics kDeferralSink = {[] { return rtx_setting("rtx_debug_resource_lifetime"); }, Warn, Developer};
 
 /// The back end's one-shot work (first layouts, the static world buffer, the read-back) runs as the module's other
 /// one-time work does.

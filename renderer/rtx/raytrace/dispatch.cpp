@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/math/scalar.h"
 #include "renderer/common/commands/back_end_state.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/renderer_globals.h"
@@ -38,7 +39,7 @@ constexpr double kNanosecondsToMs = 1e-6;
 constexpr int64_t kSkipPrintInterval = 128;
 constexpr int kSkipPrintLevel = 2;
 constexpr int kStatsLineLevel = 1;
-constexpr float kDegreesToHalfRadians = 3.14159265358979f / 360.0f;
+constexpr float kDegreesToHalfRadians = kRadiansPerDegree / 2;
 /// Frames between two perf lines of timing mode 1, and the longest interval allowed.
 constexpr int kDefaultPerfInterval = 120;
 constexpr int kMostPerfInterval = 4096;

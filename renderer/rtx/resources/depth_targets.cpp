@@ -14,7 +14,7 @@ rtx_depth_plan Plan() {
     return rtx_plan_scene_depth({.chain = vk.fbo,
                                  .single_sample = !vk.msaa,
                                  .sampleable = vk_depth_format_sampleable(),
-                                 .liquid = r_liquid ? r_liquid->integer : 0,
+                                 .liquid = R_CvarIntegerOr(r_liquid, 0),
                                  .depth_fade = On(r_depthFade),
                                  .cel_world = On(r_celShadingWorld),
                                  .global_fog = On(r_globalFog),

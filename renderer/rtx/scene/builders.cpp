@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/math/scalar.h"
 #include "base/text/text.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/models/iqm.h"
@@ -25,8 +26,8 @@ constexpr float kDefaultSpriteRadius = 8;
 constexpr float kDefaultBeamWidth = 2;
 constexpr float kDefaultEffectRadiusScale = 1.2f;
 constexpr float kMinEffectRadiusScale = 0.1f, kMaxEffectRadiusScale = 4;
-constexpr float kRtRadiansPerDegree = 3.14159265358979f / 180;
-constexpr float kRadiansPerNormalStep = 2 * 3.14159265358979f / 255;
+/// A packed normal turns a whole circle in 255 steps.
+constexpr float kRadiansPerNormalStep = 2 * kPi / 255;
 
 /// The quad of sprites and beams: two triangles over its four corners.
 constexpr uint32_t kQuadIndices[] = {0, 1, 3, 3, 1, 2};
@@ -358,7 +359,7 @@ bool vk_rt_add_sprite(vk_rt_geometry& geometry, const refEntity& entity, const v
     Vec3 left = view.axis[1] * radius;
     Vec3 up = view.axis[2] * radius;
     if (entity.rotation != 0) {
-        const float angle = entity.rotation * kRtRadiansPerDegree;
+        const float angle = entity.rotation * kRadiansPerDegree;
         const float c = std::cos(angle), s = std::sin(angle);
         left = (view.axis[1] * c - view.axis[2] * s) * radius;
         up = (view.axis[2] * c + view.axis[1] * s) * radius;

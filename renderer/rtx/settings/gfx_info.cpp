@@ -10,8 +10,6 @@
 
 namespace {
 
-/// r_texturebits 0 means the usual depth.
-constexpr int kUsualTextureBits = 32;
 /// The scene is drawn in linear light only into a half-float target of the off-screen chain.
 bool SceneLinear() { return r_fbo->integer && r_hdr->integer > 0 && vk.color_format == VK_FORMAT_R16G16B16A16_SFLOAT; }
 
@@ -26,11 +24,7 @@ void rtx_gfx_info() {
 }
 
 void rtx_gamma_info() {
-    R_Print("GAMMA: %s w/ %d overbright bits\n", display.config.deviceGamma ? "hardware" : "software", overbright.bits);
-    R_Print("texturemode: %s\n", r_textureMode->text);
-    R_Print("texture bits: %d\n", r_texturebits->integer ? r_texturebits->integer : kUsualTextureBits);
-    R_Print("picmip: %d%s, filter: %d\n", r_picmip->integer, r_nomip->integer ? ", worldspawn only" : "",
-            r_picmipFilter->integer);
+    R_PrintGammaAndTextureLines();
     vk_print_tone_map_and_post(SceneLinear());
     if (r_vertexLight->integer) R_Print("HACK: using vertex lightmap approximation\n");
     if (r_finish->integer) R_Print("Forcing glFinish\n");

@@ -17,8 +17,6 @@ constexpr VkFormat kCaptureFormat = VK_FORMAT_R8G8B8A8_UNORM;
 /// Told once in the module's life, however often the device is made again.
 bool halfFloatRefusalTold;
 
-int Integer(const CvarRecord* setting) { return setting ? setting->integer : 0; }
-
 VkFormatFeatureFlags Features(VkPhysicalDevice physical_device, VkFormat format, bool linear) {
     VkFormatProperties properties{};
     vkGetPhysicalDeviceFormatProperties(physical_device, format, &properties);
@@ -31,10 +29,10 @@ bool Offers(VkPhysicalDevice physical_device, VkFormat format, VkFormatFeatureFl
 
 void ChooseSceneFormats(VkPhysicalDevice physical_device) {
     const rtx_scene_formats formats = rtx_choose_scene_formats({
-        .fbo = Integer(r_fbo) != 0,
-        .hdr = Integer(r_hdr),
+        .fbo = R_CvarIntegerOr(r_fbo, 0) != 0,
+        .hdr = R_CvarIntegerOr(r_hdr, 0),
         .has_precision = r_hdrPrecision != nullptr,
-        .precision = Integer(r_hdrPrecision),
+        .precision = R_CvarIntegerOr(r_hdrPrecision, 0),
         .base = vk.base_format.format,
         .half_float_features = Features(physical_device, VK_FORMAT_R16G16B16A16_SFLOAT, false),
     });
@@ -51,7 +49,7 @@ void ChooseSceneFormats(VkPhysicalDevice physical_device) {
 /// Captures are blitted into their format when the device can; without the off-screen chain they are taken from
 /// the presented image.
 void ChooseCaptureFormat(VkPhysicalDevice physical_device) {
-    const bool fbo = Integer(r_fbo) != 0;
+    const bool fbo = R_CvarIntegerOr(r_fbo, 0) != 0;
     const VkFormat source = fbo ? kCaptureFormat : vk.present_format.format;
     vk.blit_enabled = Offers(physical_device, source, VK_FORMAT_FEATURE_BLIT_SRC_BIT, false) &&
                       Offers(physical_device, kCaptureFormat, VK_FORMAT_FEATURE_BLIT_DST_BIT, true);
@@ -61,14 +59,14 @@ void ChooseCaptureFormat(VkPhysicalDevice physical_device) {
 void WarnUnsampledDepth() {
     if (rtx_device.depth_sampleable) return;
     const char* depth = vk_format_name(vk.depth_format);
-    if (Integer(r_globalFog)) {
+    if (R_CvarIntegerOr(r_globalFog, 0)) {
         R_Warn("RTX: depth format %s cannot be sampled; per-map global fog will be disabled on this device\n", depth);
     }
-    if (Integer(r_depthFade) || Integer(r_celShadingWorld)) {
+    if (R_CvarIntegerOr(r_depthFade, 0) || R_CvarIntegerOr(r_celShadingWorld, 0)) {
         R_Warn("RTX: depth format %s cannot be sampled; soft-particle depth fade will use authored blending only\n",
                depth);
     }
-    if (Integer(r_liquid) > 0) {
+    if (R_CvarIntegerOr(r_liquid, 0) > 0) {
         R_Warn("RTX: depth format %s cannot be sampled; enhanced liquids will keep refraction/reflection but disable "
                "foreground depth rejection\n",
                depth);

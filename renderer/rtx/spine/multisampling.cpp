@@ -12,9 +12,7 @@ namespace {
 /// Depth fade reads the scene depth through a descriptor set of its own.
 constexpr uint32_t kSetsForDepthFade = 3;
 
-int Integer(const CvarRecord* setting) { return setting ? setting->integer : 0; }
-
-bool DepthFadeWanted() { return Integer(r_depthFade) || Integer(r_celShadingWorld); }
+bool DepthFadeWanted() { return R_CvarIntegerOr(r_depthFade, 0) || R_CvarIntegerOr(r_celShadingWorld, 0); }
 
 /// False, with its warning, when a single-sample consumer of the scene depth takes precedence.
 bool MultisamplingAllowed(const VkPhysicalDeviceLimits& limits) {
@@ -32,7 +30,7 @@ bool MultisamplingAllowed(const VkPhysicalDeviceLimits& limits) {
 }
 
 void WarnSingleSampleConsumers() {
-    if (Integer(r_globalFog) && rtx_device.depth_sampleable) {
+    if (R_CvarIntegerOr(r_globalFog, 0) && rtx_device.depth_sampleable) {
         R_Warn("RTX: per-map global fog is unavailable with raster MSAA enabled; disable r_ext_multisample or use RT "
                "pipeline mode 2\n");
     }
@@ -40,7 +38,7 @@ void WarnSingleSampleConsumers() {
         R_Warn("RTX: soft-particle depth fade is unavailable with raster MSAA enabled; authored particle blending "
                "remains active\n");
     }
-    if (Integer(r_liquid) > 0) {
+    if (R_CvarIntegerOr(r_liquid, 0) > 0) {
         R_Warn("RTX: enhanced liquids keep color refraction/reflection with raster MSAA, but foreground depth "
                "rejection requires single-sample composition (or RT pipeline mode 2)\n");
     }
@@ -49,11 +47,11 @@ void WarnSingleSampleConsumers() {
 }  // namespace
 
 void rtx_choose_multisampling(const VkPhysicalDeviceLimits& limits) {
-    vk.fbo = Integer(r_fbo) != 0;
+    vk.fbo = R_CvarIntegerOr(r_fbo, 0) != 0;
     vk.msaa = false;
     vk_raster_samples = VK_SAMPLE_COUNT_1_BIT;
     vk_supported_samples = limits.framebufferColorSampleCounts & limits.framebufferDepthSampleCounts;
-    const int requested = Integer(r_ext_multisample);
+    const int requested = R_CvarIntegerOr(r_ext_multisample, 0);
     if (!vk.fbo || !requested || !MultisamplingAllowed(limits)) return;
     // A count that halves all the way down to one sample leaves multisampling off.
     const rtx_sample_choice choice = rtx_choose_sample_count(requested, vk_supported_samples);

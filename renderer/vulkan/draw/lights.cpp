@@ -41,8 +41,6 @@ constexpr float kShadowEnabled = 1.0f;
 /// Which atlas shadows a light.
 enum class LightShadow { kNone, kCube, kSpot };
 
-float CvarValue(const CvarRecord* cvar, float fallback) { return cvar ? cvar->value : fallback; }
-
 /// The light's place among the view's lights, which the shadow plan names them by.
 int LightIndex(const DynamicLight& light) {
     const std::span<DynamicLight> lights = backEnd.view.lights;
@@ -60,7 +58,7 @@ const DlightShadowRecord* ShadowRecord(const DynamicLight& light) {
     return nullptr;
 }
 
-float ShadowStrength() { return B_ClampFloat(0, 1, CvarValue(r_dlightShadowStrength, kDefaultShadowStrength)); }
+float ShadowStrength() { return B_ClampFloat(0, 1, R_CvarValueOr(r_dlightShadowStrength, kDefaultShadowStrength)); }
 
 /// The plan's spotlight that a linear light stands for, when it has a tile in the atlas.
 const SpotShadowRecord* SpotRecord(const DynamicLight& light) {
@@ -74,14 +72,15 @@ const SpotShadowRecord* SpotRecord(const DynamicLight& light) {
 
 /// The light's filter taps and strength, the same for either atlas.
 void SetShadowFilter(UBO& block, float strength) {
-    const int filter = r_shadowCorrectness->integer ? 0 : int(CvarValue(r_dlightShadowFilter, kDefaultShadowFilter));
+    const int filter =
+        r_shadowCorrectness->integer ? 0 : int(R_CvarValueOr(r_dlightShadowFilter, kDefaultShadowFilter));
     const vk_filter_taps taps = vk_csm_filter_taps(filter);
     block.dlightFactors.y = strength;
     block.dlightFactors.z = taps.z;
     block.dlightFactors.w = taps.w;
 }
 
-float ShadowBias() { return B_ClampFloat(0, kMostShadowBias, CvarValue(r_dlightShadowBias, kDefaultShadowBias)); }
+float ShadowBias() { return B_ClampFloat(0, kMostShadowBias, R_CvarValueOr(r_dlightShadowBias, kDefaultShadowBias)); }
 
 /// The spotlight's tile of the spotlight atlas, into the block's shadow members; false when it casts none here.
 bool SetupSpotShadowParams(UBO& block, const DynamicLight& light) {
@@ -127,7 +126,7 @@ LightShadow RB_SetupLightUniforms(UBO& block, const DynamicLight& light) {
     block.eyePos = Vec4::From(backEnd.orientation.viewOrigin, 0);
     block.lightPos = Vec4::From(light.localOrigin, 0);
     block.lightColor = Vec4::From(color, 1.0f / Square(light.radius));
-    block.dlightFactors = {CvarValue(r_dlightFalloff, kDefaultFalloff), 0, 0, 0};
+    block.dlightFactors = {R_CvarValueOr(r_dlightFalloff, kDefaultFalloff), 0, 0, 0};
     block.depthFadeInfo = block.depthFadeScale = block.depthFadeBias = {};
     // A spotlight's axis is its segment's, which the spotlight shadow reads too.
     if (light.linear) {

@@ -15,27 +15,22 @@ struct CollapseRule {
 };
 
 constexpr uint32_t kOpaque = 0x00;
-constexpr uint32_t kFilter = GLS_SRCBLEND_DST_COLOR | GLS_DSTBLEND_ZERO;
-constexpr uint32_t kFilterReversed = GLS_SRCBLEND_ZERO | GLS_DSTBLEND_SRC_COLOR;
-constexpr uint32_t kAdd = GLS_SRCBLEND_ONE | GLS_DSTBLEND_ONE;
-constexpr uint32_t kAlphaAdd = GLS_SRCBLEND_SRC_ALPHA | GLS_DSTBLEND_ONE;
 constexpr uint32_t kInverseAlphaAdd = GLS_SRCBLEND_ONE_MINUS_SRC_ALPHA | GLS_DSTBLEND_ONE;
-constexpr uint32_t kAlphaBlend = GLS_SRCBLEND_SRC_ALPHA | GLS_DSTBLEND_ONE_MINUS_SRC_ALPHA;
 constexpr uint32_t kInverseAlphaBlend = GLS_SRCBLEND_ONE_MINUS_SRC_ALPHA | GLS_DSTBLEND_SRC_ALPHA;
 constexpr uint32_t kFilterByAlpha = GLS_SRCBLEND_DST_COLOR | GLS_DSTBLEND_SRC_ALPHA;
 
 constexpr CollapseRule kRules[] = {
-    {kOpaque, kFilterReversed, Mode::kModulate, kOpaque},
-    {kOpaque, kFilter, Mode::kModulate, kOpaque},
-    {kFilter, kFilter, Mode::kModulate, kFilter},
-    {kFilterReversed, kFilter, Mode::kModulate, kFilter},
-    {kFilter, kFilterReversed, Mode::kModulate, kFilter},
-    {kFilterReversed, kFilterReversed, Mode::kModulate, kFilter},
-    {kOpaque, kAdd, Mode::kAdd, kOpaque},
-    {kAdd, kAdd, Mode::kAdd, kAdd},
-    {kAlphaAdd, kAlphaAdd, Mode::kBlendAlpha, kAdd},
-    {kInverseAlphaAdd, kInverseAlphaAdd, Mode::kBlendOneMinusAlpha, kAdd},
-    {kOpaque, kAlphaBlend, Mode::kMixAlpha, kOpaque},
+    {kOpaque, kBlendFilterReversed, Mode::kModulate, kOpaque},
+    {kOpaque, kBlendFilter, Mode::kModulate, kOpaque},
+    {kBlendFilter, kBlendFilter, Mode::kModulate, kBlendFilter},
+    {kBlendFilterReversed, kBlendFilter, Mode::kModulate, kBlendFilter},
+    {kBlendFilter, kBlendFilterReversed, Mode::kModulate, kBlendFilter},
+    {kBlendFilterReversed, kBlendFilterReversed, Mode::kModulate, kBlendFilter},
+    {kOpaque, kBlendAdd, Mode::kAdd, kOpaque},
+    {kBlendAdd, kBlendAdd, Mode::kAdd, kBlendAdd},
+    {kBlendAddByAlpha, kBlendAddByAlpha, Mode::kBlendAlpha, kBlendAdd},
+    {kInverseAlphaAdd, kInverseAlphaAdd, Mode::kBlendOneMinusAlpha, kBlendAdd},
+    {kOpaque, kBlendAlpha, Mode::kMixAlpha, kOpaque},
     {kOpaque, kInverseAlphaBlend, Mode::kMixOneMinusAlpha, kOpaque},
     {kOpaque, kFilterByAlpha, Mode::kMixSourceColor, kOpaque},
 };

@@ -34,8 +34,6 @@ constexpr uint32_t kProjectedLightMask = GEOM_COLOR0 | GEOM_TEXCOORD0;
 
 UBO stageBlock;
 
-float CvarFloat(const CvarRecord* cvar, float fallback) { return cvar ? cvar->value : fallback; }
-
 const BackendShader& ShaderRecord() { return *tess.shader->backend; }
 
 /// The pipeline of a stage for this view.
@@ -225,8 +223,8 @@ void RB_SetupTexFactors(UBO& block, const ShaderPass& stage) {
          image->uploadHeight != image->height)) {
         intensity = r_intensity->value;
     }
-    const vk_specular_split split = vk_split_specular_color(CvarFloat(r_dlightSpecColor, kDefaultSpecularColor));
-    block.texFactors = {intensity, CvarFloat(r_dlightSpecPower, kDefaultSpecularPower), split.z, split.w};
+    const vk_specular_split split = vk_split_specular_color(R_CvarValueOr(r_dlightSpecColor, kDefaultSpecularColor));
+    block.texFactors = {intensity, R_CvarValueOr(r_dlightSpecPower, kDefaultSpecularPower), split.z, split.w};
 }
 
 bool RB_StageCanFade(const ShaderPass* stage) {

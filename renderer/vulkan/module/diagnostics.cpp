@@ -91,7 +91,7 @@ void vk_print_driver_identity(bool with_driver_warning) {
 
 void vk_print_tone_map_and_post(bool scene_linear) {
     R_Print("tone map: %s, exposure %.2f\n", ToneMapName(), r_tonemapExposure->value);
-    const float gamma = r_gamma ? r_gamma->value : 1.0f;
+    const float gamma = R_CvarValueOr(r_gamma, 1.0f);
     R_Print("post gamma: domain %s, shader %s, r_gamma %.2f, exponent %.3f, overbright scale %.2f\n",
             scene_linear ? "scene-linear" : "display-referred-sdr", vk.fbo ? "enabled" : "inactive", gamma,
             gamma != 0 ? 1.0f / gamma : 1.0f, float(1 << overbright.bits));

@@ -7,21 +7,19 @@
 #include "base/text/format.h"
 #include "renderer/common/backend.h"
 #include "renderer/common/commands/back_end_state.h"
+#include "renderer/common/engine/entry_points.h"
 #include "renderer/common/engine/render_size.h"
 #include "renderer/common/engine/reports.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/fonts/fonts.h"
-#include "renderer/common/images/fog_curve.h"
 #include "renderer/common/images/image.h"
 #include "renderer/common/models/model.h"
 #include "renderer/common/models/skin.h"
 #include "renderer/common/renderer_globals.h"
 #include "renderer/common/scene/frame_data.h"
 #include "renderer/common/settings/cvars.h"
-#include "renderer/common/settings/registration.h"
 #include "renderer/common/shaders/registry.h"
 #include "renderer/common/tessellator/tessellator.h"
-#include "renderer/common/tessellator/waves.h"
 #include "renderer/common/world/world.h"
 #include "renderer/vulkan/api/debug_names.h"
 #include "renderer/vulkan/api/entry_points.h"
@@ -163,7 +161,7 @@ void ChooseSmallTargetSizes() {
     vk.screenmap_height = uint32_t(std::max(kScreenMapSmallest, display.config.videoHeight / kScreenMapDivisor));
     vk.liquid_width = vk.liquid_height = 0;
     if (!r_liquid->integer) return;
-    const float share = r_liquidResolution ? r_liquidResolution->value : 1.0f;
+    const float share = R_CvarValueOr(r_liquidResolution, 1.0f);
     const PixelSize size = R_LiquidSnapshotSize({display.config.videoWidth, display.config.videoHeight}, share);
     vk.liquid_width = uint32_t(size.width);
     vk.liquid_height = uint32_t(size.height);
@@ -395,12 +393,7 @@ void R_Init() {
     R_Print("----- R_Init -----\n");
     ResetBackEnd();
     initialised = false;
-    R_InitWaveTables();
-    R_InitHalfPowerTable();
-    R_InitNoiseTables();
-    R_RegisterCvarsAndCommands();
-    R_AllocFrameData();
-    R_ResetFrameLists();
+    R_InitFrontEndState();
 
     if (!display.config.videoWidth) StartWindow();
     if (!vk.active) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "renderer/common/shaders/state_bits.h"
 #include "renderer/vulkan/api/vulkan.h"
 
 // A pipeline is described by a small value record and kept by the index its registration returns; the Vulkan
@@ -63,18 +64,18 @@ enum vk_shader_type : uint32_t {
 };
 constexpr uint32_t kLastShaderType = kShaderPortalRestore;
 
-// The stage state bits that pipelines read (the front end's GLS_ bits).
-constexpr uint32_t kStateSourceBlend = 0x00F;
-constexpr uint32_t kStateDestBlend = 0x0F0;
-constexpr uint32_t kStateBlendBits = 0x0FF;
-constexpr uint32_t kStateDepthWrite = 0x100;
-constexpr uint32_t kStateLineMode = 0x200;
-constexpr uint32_t kStateDepthTestOff = 0x400;
-constexpr uint32_t kStateDepthEqual = 0x800;
-constexpr uint32_t kStateAlphaTest = 0x3000;
-constexpr uint32_t kStateAlphaAboveZero = 0x1000;
-constexpr uint32_t kStateAlphaBelowHalf = 0x2000;
-constexpr uint32_t kStateAlphaAtLeastHalf = 0x3000;
+// The stage state bits that pipelines read, in the words pipeline code uses.
+constexpr uint32_t kStateSourceBlend = GLS_SRCBLEND_BITS;
+constexpr uint32_t kStateDestBlend = GLS_DSTBLEND_BITS;
+constexpr uint32_t kStateBlendBits = kBlendBits;
+constexpr uint32_t kStateDepthWrite = GLS_DEPTHMASK_TRUE;
+constexpr uint32_t kStateLineMode = GLS_POLYMODE_LINE;
+constexpr uint32_t kStateDepthTestOff = GLS_DEPTHTEST_DISABLE;
+constexpr uint32_t kStateDepthEqual = GLS_DEPTHFUNC_EQUAL;
+constexpr uint32_t kStateAlphaTest = GLS_ATEST_BITS;
+constexpr uint32_t kStateAlphaAboveZero = GLS_ATEST_GT_0;
+constexpr uint32_t kStateAlphaBelowHalf = GLS_ATEST_LT_80;
+constexpr uint32_t kStateAlphaAtLeastHalf = GLS_ATEST_GE_80;
 
 /// Everything a pipeline is built from. Two definitions are the same exactly when every word is equal, so users
 /// leave what they do not need at zero.

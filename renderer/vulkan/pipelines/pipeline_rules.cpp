@@ -140,9 +140,6 @@ constexpr uint32_t kDiscardNone = 0;
 constexpr uint32_t kDiscardTransparent = 1;
 constexpr uint32_t kDiscardBlack = 2;
 
-constexpr uint32_t kBlendAlpha = 0x65;
-constexpr uint32_t kBlendAdd = 0x22;
-
 uint32_t AlphaTestFunction(uint32_t state_bits) {
     switch (state_bits & kStateAlphaTest) {
         case kStateAlphaAboveZero: return kAlphaTestAboveZero;

@@ -23,8 +23,6 @@ struct ShadowBiasRule {
 constexpr ShadowBiasRule kDlightShadowBias = {64.0f, 8.0f, 1.0f, 1.0f};
 constexpr ShadowBiasRule kCsmShadowBias = {64.0f, 8.0f, 1.5f, 1.5f};
 
-float SettingOr(const CvarRecord* cvar, float fallback) { return cvar ? cvar->value : fallback; }
-
 /// The dynamic-light and spotlight atlases hold reversed depth, so their bias pulls towards the far plane.
 void ApplyShadowBias(vk_pass_kind variant) {
     if (!vkCmdSetDepthBias) return;
@@ -32,8 +30,8 @@ void ApplyShadowBias(vk_pass_kind variant) {
     const ShadowBiasRule& rule = sun ? kCsmShadowBias : kDlightShadowBias;
     const CvarRecord* constant_cvar = sun ? r_csmCasterDepthBias : r_dlightShadowCasterDepthBias;
     const CvarRecord* slope_cvar = sun ? r_csmCasterSlopeBias : r_dlightShadowCasterSlopeBias;
-    const float constant = std::clamp(SettingOr(constant_cvar, rule.default_constant), 0.0f, rule.max_constant);
-    const float slope = std::clamp(SettingOr(slope_cvar, rule.default_slope), 0.0f, rule.max_slope);
+    const float constant = std::clamp(R_CvarValueOr(constant_cvar, rule.default_constant), 0.0f, rule.max_constant);
+    const float slope = std::clamp(R_CvarValueOr(slope_cvar, rule.default_slope), 0.0f, rule.max_slope);
     const float sign = sun ? 1.0f : -1.0f;
     vkCmdSetDepthBias(vk.cmd->command_buffer, sign * constant, 0.0f, sign * slope);
 }

@@ -9,12 +9,6 @@ namespace {
 
 constexpr uint32_t kTwoSided = uint32_t(vk_face_culling::kTwoSided);
 
-// Blend bytes of the set: source factor in the low nibble, destination in the high one.
-constexpr uint32_t kBlendAdd = 0x22;
-constexpr uint32_t kBlendAlpha = 0x65;
-constexpr uint32_t kBlendFilter = 0x13;
-constexpr uint32_t kBlendBrighten = 0x23;
-
 /// The axes of the default entity surface are drawn this wide where the device allows.
 constexpr uint32_t kAxisLineWidth = 3;
 

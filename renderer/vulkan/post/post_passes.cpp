@@ -7,6 +7,7 @@
 #include "base/math/scalar.h"
 #include "renderer/common/capture/cube_map.h"
 #include "renderer/common/commands/back_end_state.h"
+#include "renderer/common/commands/view_motion_blur.h"
 #include "renderer/common/engine/services.h"
 #include "renderer/common/images/color_tables.h"
 #include "renderer/common/math/color_space.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr uint32_t kQuadVertices = 4;
 constexpr VkImageLayout kDepthReadLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL;
-constexpr float kDefaultZNear = 4;
 
 struct Vec4f {
     float x, y, z, w;
@@ -38,7 +38,6 @@ struct Vec4f {
 uint32_t RenderWidth() { return uint32_t(display.config.videoWidth); }
 uint32_t RenderHeight() { return uint32_t(display.config.videoHeight); }
 
-float SettingOr(const CvarRecord* cvar, float fallback) { return cvar ? cvar->value : fallback; }
 std::optional<float> Setting(const CvarRecord* cvar) { return cvar ? std::optional(cvar->value) : std::nullopt; }
 bool On(const CvarRecord* cvar) { return cvar && cvar->integer != 0; }
 
@@ -135,8 +134,6 @@ std::array<float, 3> SceneColor(const std::array<float, 3>& color) {
     }
     return result;
 }
-
-float ZNear() { return SettingOr(r_znear, kDefaultZNear); }
 
 struct OutlineConstants {
     Vec4f outline;
@@ -394,7 +391,7 @@ void vk_draw_global_fog() {
     if (vk.pass_kind != kPassMain || !ScenePassOpen()) return;
     const GlobalFogSettings& fog = world->globalFog;
     const float strength = B_ClampFloat(0, 1, r_globalFogStrength->value * fog.opacity);
-    const float near = ZNear(), far = backEnd.view.farDistance;
+    const float near = R_NearDistance(), far = backEnd.view.farDistance;
     if (strength <= 0 || near <= 0 || near >= far) return;
     const std::array<float, 3> color = SceneColor({fog.color.x, fog.color.y, fog.color.z});
     const GlobalFogConstants constants = {{color[0], color[1], color[2], strength},
@@ -408,7 +405,7 @@ void vk_draw_underwater_view() {
     if (!UnderwaterReady()) return;
     const vk_underwater_look look = UnderwaterLookOf(backEnd.scene.underwater);
     if (look.warp_pixels <= 0 && look.fog <= 0 && look.vignette <= 0) return;
-    const float near = ZNear(), far = backEnd.view.farDistance;
+    const float near = R_NearDistance(), far = backEnd.view.farDistance;
     if (near <= 0 || near >= far) return;
     // The depth is read in place where the module keeps a view of it, else from this frame's copy.
     const bool in_place = vk.depth_read_descriptor != VK_NULL_HANDLE;
@@ -440,15 +437,7 @@ bool vk_draw_motion_blur() {
     }
     if (!MotionBlurReady()) return false;
     vk_post_marks.motion_blur_drawn = true;
-    const Vec2 motion = R_UpdateMotionBlurCamera(motionCamera, true,
-                                                 {.strength = r_motionBlurStrength->value,
-                                                  .time = services.MillisecondClock(),
-                                                  .origin = backEnd.view.origin,
-                                                  .axis = backEnd.view.axis,
-                                                  .fovX = backEnd.view.fovX,
-                                                  .fovY = backEnd.view.fovY,
-                                                  .width = int(RenderWidth()),
-                                                  .height = int(RenderHeight())});
+    const Vec2 motion = R_UpdateViewMotionBlur(motionCamera, int(RenderWidth()), int(RenderHeight()));
     if (motion.x == 0 && motion.y == 0) return false;
     Vec4f bounds{};
     if (!MotionViewBounds(bounds)) return false;

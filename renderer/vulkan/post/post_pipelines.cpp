@@ -192,7 +192,6 @@ void DestroyInUse(VkPipeline& pipeline) {
     pipeline = VK_NULL_HANDLE;
 }
 
-float SettingOr(const CvarRecord* cvar, float fallback) { return cvar ? cvar->value : fallback; }
 bool On(const CvarRecord* cvar) { return cvar && cvar->integer != 0; }
 
 vk_channel_maxima PresentChannelMaxima() {
@@ -242,13 +241,13 @@ vk_post_settings ReadSettings() {
                           .gain = r_colorGradeGain->text,
                           .white_balance = {},
                           .lut_size = 0,
-                          .lut_scale = SettingOr(r_colorGradeLUTScale, kDefaultLutScale),
+                          .lut_scale = R_CvarValueOr(r_colorGradeLUTScale, kDefaultLutScale),
                           .crt = On(r_crt),
-                          .crt_amount = SettingOr(r_crtAmount, kDefaultCrtAmount),
-                          .crt_scanlines = SettingOr(r_crtScanlineStrength, kDefaultScanlines),
-                          .crt_mask = SettingOr(r_crtMaskStrength, kDefaultMask),
-                          .crt_curvature = SettingOr(r_crtCurvature, kDefaultCurvature),
-                          .crt_chromatic = SettingOr(r_crtChromatic, kDefaultChromatic)};
+                          .crt_amount = R_CvarValueOr(r_crtAmount, kDefaultCrtAmount),
+                          .crt_scanlines = R_CvarValueOr(r_crtScanlineStrength, kDefaultScanlines),
+                          .crt_mask = R_CvarValueOr(r_crtMaskStrength, kDefaultMask),
+                          .crt_curvature = R_CvarValueOr(r_crtCurvature, kDefaultCurvature),
+                          .crt_chromatic = R_CvarValueOr(r_crtChromatic, kDefaultChromatic)};
     const int mode = vk_color_grade_mode(s);
     if (vk_grade_balances(mode)) s.white_balance = WhiteBalance();
     if (vk_grade_uses_lut(mode)) R_ColorGradeLut(&s.lut_size);

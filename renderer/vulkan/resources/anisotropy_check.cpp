@@ -8,6 +8,7 @@
 #include "renderer/vulkan/api/entry_points.h"
 #include "renderer/vulkan/api/result.h"
 #include "renderer/vulkan/core/vk.h"
+#include "renderer/vulkan/resources/descriptors.h"
 #include "renderer/vulkan/resources/image_info.h"
 #include "renderer/vulkan/resources/memory.h"
 #include "renderer/vulkan/shaders/spirv_modules.h"
@@ -248,14 +249,7 @@ void WriteDescriptor(Check& check) {
                                                .descriptorSetCount = 1,
                                                .pSetLayouts = &check.set_layout};
     VK_CHECK(vkAllocateDescriptorSets(vk.device, &alloc, &check.set));
-    const VkDescriptorImageInfo image = {check.sampler, check.texture_view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
-    const VkWriteDescriptorSet write = {.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET,
-                                        .dstSet = check.set,
-                                        .dstBinding = 0,
-                                        .descriptorCount = 1,
-                                        .descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,
-                                        .pImageInfo = &image};
-    vkUpdateDescriptorSets(vk.device, 1, &write, 0, nullptr);
+    vk_write_image_descriptor(check.set, check.texture_view, check.sampler);
 }
 
 /// Clears the texture to white, draws the target from it and copies the target where the host reads it.

@@ -91,28 +91,22 @@ void AllocateSampler(VkDescriptorSet& set, const char* call, const char* name = 
     Allocate(vk.set_layout_sampler, &set, call, name);
 }
 
-void WriteImage(VkDescriptorSet set, VkImageView view, VkSampler sampler,
-                VkImageLayout layout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL) {
-    const VkDescriptorImageInfo image = {sampler, view, layout};
+/// Each set of this module holds one descriptor, at binding 0: an image or a buffer.
+void WriteSingleDescriptor(VkDescriptorSet set, VkDescriptorType type, const VkDescriptorImageInfo* image,
+                           const VkDescriptorBufferInfo* buffer) {
     const VkWriteDescriptorSet write = {.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET,
                                         .dstSet = set,
                                         .dstBinding = 0,
                                         .descriptorCount = 1,
-                                        .descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,
-                                        .pImageInfo = &image};
+                                        .descriptorType = type,
+                                        .pImageInfo = image,
+                                        .pBufferInfo = buffer};
     vkUpdateDescriptorSets(vk.device, 1, &write, 0, nullptr);
-    ++vk.stats.descriptor_writes;
 }
 
 void WriteStorage() {
     const VkDescriptorBufferInfo buffer = {vk.storage.buffer, 0, kStorageDescriptorRange};
-    const VkWriteDescriptorSet write = {.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET,
-                                        .dstSet = vk.storage.descriptor,
-                                        .dstBinding = 0,
-                                        .descriptorCount = 1,
-                                        .descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER_DYNAMIC,
-                                        .pBufferInfo = &buffer};
-    vkUpdateDescriptorSets(vk.device, 1, &write, 0, nullptr);
+    WriteSingleDescriptor(vk.storage.descriptor, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER_DYNAMIC, nullptr, &buffer);
     ++vk.stats.descriptor_writes;
 }
 
@@ -178,14 +172,13 @@ void AllocateAtlasSets() {
 
 void vk_write_uniform_descriptor(VkDescriptorSet set, VkBuffer buffer) {
     const VkDescriptorBufferInfo info = {buffer, 0, kUboSize};
-    const VkWriteDescriptorSet write = {.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET,
-                                        .dstSet = set,
-                                        .dstBinding = 0,
-                                        .descriptorCount = 1,
-                                        .descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC,
-                                        .pBufferInfo = &info};
-    vkUpdateDescriptorSets(vk.device, 1, &write, 0, nullptr);
+    WriteSingleDescriptor(set, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC, nullptr, &info);
     ++vk.stats.descriptor_writes;
+}
+
+void vk_write_image_descriptor(VkDescriptorSet set, VkImageView view, VkSampler sampler, VkImageLayout layout) {
+    const VkDescriptorImageInfo image = {sampler, view, layout};
+    WriteSingleDescriptor(set, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, &image, nullptr);
 }
 
 void vk_alloc_descriptor_sets() {
@@ -233,7 +226,8 @@ void vk_update_attachment_descriptors() {
         if (!*row.set || !*row.view) continue;
         VkSampler& sampler = samplers[size_t(row.sampler)];
         if (!sampler) sampler = vk_find_sampler(KeyOf(row.sampler));
-        WriteImage(*row.set, *row.view, sampler, row.layout);
+        vk_write_image_descriptor(*row.set, *row.view, sampler, row.layout);
+        ++vk.stats.descriptor_writes;
     }
 }
 

@@ -62,6 +62,9 @@ void vk_forget_descriptor_sets();
 void vk_update_attachment_descriptors();
 void vk_update_image_descriptor(Image& image, bool use_global_filter);
 void vk_write_uniform_descriptor(VkDescriptorSet set, VkBuffer buffer);
+/// Points binding 0 of a one-image set at an image and its sampler. Frame statistics are the caller's to count.
+void vk_write_image_descriptor(VkDescriptorSet set, VkImageView view, VkSampler sampler,
+                               VkImageLayout layout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
 
 void vk_set_descriptor_slot(int slot, VkDescriptorSet set);
 void vk_set_dynamic_offset(int slot, uint32_t offset);

@@ -201,8 +201,6 @@ bool CreateAtlas(vk_shadow_atlas& atlas, const ShadowAtlasLayout& layout, const 
     return true;
 }
 
-int SettingOr(const CvarRecord* setting, int fallback) { return setting ? setting->integer : fallback; }
-
 bool DlightAtlasWanted() {
     const bool lights = r_dlightShadows->integer && r_dlightShadowMaxLights->integer > 0;
     return (r_shadowCorrectness->integer || lights) && r_dlightMode->integer;
@@ -219,7 +217,7 @@ void CreateShadowAtlases() {
     if (DlightAtlasWanted()) {
         const int lights = harness ? 1 : r_dlightShadowMaxLights->integer;
         const ShadowAtlasLayout layout =
-            R_DlightShadowAtlasLayout(lights, SettingOr(r_dlightShadowResolution, kDefaultShadowTile), largest);
+            R_DlightShadowAtlasLayout(lights, R_CvarIntegerOr(r_dlightShadowResolution, kDefaultShadowTile), largest);
         if (CreateAtlas(vk.dlight, layout, "dlight shadow atlas")) {
             R_Print("...dynamic-light shadow atlas %ix%i (%i px faces, %i lights)\n", layout.width, layout.height,
                     layout.tileSize, layout.lightCount);
@@ -227,7 +225,7 @@ void CreateShadowAtlases() {
     }
     if (SpotAtlasWanted()) {
         const ShadowAtlasLayout layout = R_SpotShadowAtlasLayout(
-            r_spotShadowMaxLights->integer, SettingOr(r_spotShadowResolution, kDefaultShadowTile), largest);
+            r_spotShadowMaxLights->integer, R_CvarIntegerOr(r_spotShadowResolution, kDefaultShadowTile), largest);
         if (CreateAtlas(vk.spot, layout, "spot shadow atlas")) {
             R_Print("...spotlight shadow atlas %ix%i (%i px tiles, %i lights)\n", layout.width, layout.height,
                     layout.tileSize, layout.lightCount);
@@ -235,8 +233,8 @@ void CreateShadowAtlases() {
     }
     if (CsmAtlasWanted()) {
         const ShadowAtlasLayout layout =
-            R_SunShadowAtlasLayout(SettingOr(r_csmCascadeCount, kDefaultCascadeCount),
-                                   SettingOr(r_csmResolution, kDefaultCascadeSize), largest);
+            R_SunShadowAtlasLayout(R_CvarIntegerOr(r_csmCascadeCount, kDefaultCascadeCount),
+                                   R_CvarIntegerOr(r_csmResolution, kDefaultCascadeSize), largest);
         if (CreateAtlas(vk.csm, layout, "csm shadow atlas")) {
             R_Print("...sky-sun shadow atlas %ix%i (%i px cascades, %i cascades)\n", layout.width, layout.height,
                     layout.tileSize, layout.lightCount);

@@ -56,16 +56,7 @@ vk_sampler_key KeyOf(const Image& image) {
 }
 
 void WriteImageDescriptor(vk_texture& texture, const vk_sampler_key& key) {
-    const VkDescriptorImageInfo image_info = {.sampler = vk_find_sampler(key),
-                                              .imageView = texture.view,
-                                              .imageLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
-    const VkWriteDescriptorSet write = {.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET,
-                                        .dstSet = texture.descriptor,
-                                        .dstBinding = 0,
-                                        .descriptorCount = 1,
-                                        .descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,
-                                        .pImageInfo = &image_info};
-    vkUpdateDescriptorSets(vk.device, 1, &write, 0, nullptr);
+    vk_write_image_descriptor(texture.descriptor, texture.view, vk_find_sampler(key));
     ++vk.stats.descriptor_writes;
     texture.sampler = key;
 }

@@ -415,11 +415,7 @@ struct TraceScene {
     }
 
     void WriteDescriptors() {
-        VkSamplerCreateInfo samplerInfo{VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO};
-        samplerInfo.magFilter = samplerInfo.minFilter = VK_FILTER_LINEAR;
-        samplerInfo.addressModeU = samplerInfo.addressModeV = samplerInfo.addressModeW =
-            VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
-        EXPECT_EQ(vkCreateSampler(device, &samplerInfo, nullptr, &sampler), VK_SUCCESS);
+        sampler = vulkan.CreateClampedSampler(VK_FILTER_LINEAR);
         const VkDescriptorPoolSize sizes[] = {{VK_DESCRIPTOR_TYPE_ACCELERATION_STRUCTURE_KHR, 1},
                                               {VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, 3},
                                               {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, 8},

@@ -253,6 +253,15 @@ void TestVulkan::Destroy(const Image& image) const {
     vkFreeMemory(device, image.memory, nullptr);
 }
 
+VkSampler TestVulkan::CreateClampedSampler(VkFilter filter) const {
+    VkSamplerCreateInfo info{VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO};
+    info.magFilter = info.minFilter = filter;
+    info.addressModeU = info.addressModeV = info.addressModeW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+    VkSampler sampler = VK_NULL_HANDLE;
+    EXPECT_EQ(vkCreateSampler(device, &info, nullptr, &sampler), VK_SUCCESS);
+    return sampler;
+}
+
 TestVulkan::Buffer TestVulkan::CreateBuffer(VkDeviceSize size, VkBufferUsageFlags usage) const {
     Buffer result;
     result.size = size;

@@ -42,6 +42,8 @@ struct TestVulkan {
     /// A square image of `side` texels in optimally tiled device memory.
     Image CreateImage(VkFormat format, uint32_t side, VkImageUsageFlags usage) const;
     void Destroy(const Image& image) const;
+    /// A sampler that clamps to the edge and filters both ways alike.
+    VkSampler CreateClampedSampler(VkFilter filter) const;
     /// A buffer of `size` bytes, zeroed.
     Buffer CreateBuffer(VkDeviceSize size, VkBufferUsageFlags usage) const;
     void Destroy(const Buffer& buffer) const;
