@@ -45,7 +45,6 @@ constexpr float kPredictFramesPerSecond = 10;
 
 /// Splash weapons are aimed at the feet by bots this skilled.
 constexpr float kGroundAimSkill = 0.6f;
-constexpr int32_t kSplashDamage = 0x2;
 constexpr float kGroundAimMaxHeight = 16;
 constexpr float kGroundProbeDepth = 64;
 constexpr float kGroundAimBelowFloor = 8;
