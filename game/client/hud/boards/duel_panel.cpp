@@ -67,7 +67,6 @@ constexpr float kFirstStateTextX = 16;
 constexpr float kSecondStateTextRight = 164;
 constexpr float kHighlightAlpha = 0.8f;
 
-constexpr Color kWhite = {1, 1, 1, 1};
 constexpr Color kHighlight = {1, 1, 1, kHighlightAlpha};
 
 struct DuelItemRef {
@@ -143,10 +142,10 @@ void DrawState(const OwnerDrawCall& call, int player, const ScoreRow* record) {
     const char* text = kTexts[state];
     const float y = call.rect.y + kStateTextDrop;
     if (player == 0) {
-        CG_DrawStyledText(call.rect.x + kFirstStateTextX, y, kStateTextScale, kWhite, text, kHudTextShadow);
+        CG_DrawStyledText(call.rect.x + kFirstStateTextX, y, kStateTextScale, kColorWhite, text, kHudTextShadow);
     } else {
         const float width = static_cast<float>(CG_WidthOfText(text, kStateTextScale));
-        CG_DrawStyledText(call.rect.x + kSecondStateTextRight - width, y, kStateTextScale, kWhite, text,
+        CG_DrawStyledText(call.rect.x + kSecondStateTextRight - width, y, kStateTextScale, kColorWhite, text,
                           kHudTextShadow);
     }
 }
