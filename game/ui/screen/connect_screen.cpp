@@ -39,7 +39,7 @@ constexpr int kMsecPerSecond = 1000;
 ZARN_PRINTF(2, 3) void DrawLine(float y, const char* format, ...) {
     char text[kMaxStringChars];
     ZARN_FORMAT_INTO(text, format);
-    UI_PaintTextCentred(kVirtualScreenWidth / 2.0f, y, kTextScale, kColorWhite, text);
+    UI_PaintTextCentred(kVirtualScreenCentreX, y, kTextScale, kColorWhite, text);
 }
 
 void DrawCancelHint() { DrawLine(kCancelY, "Press ESC to cancel"); }

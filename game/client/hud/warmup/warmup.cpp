@@ -1,4 +1,5 @@
 #include "game/client/hud/warmup/warmup.h"
+#include "abi/client/client_state.h"
 
 #include <array>
 #include <cinttypes>
@@ -28,7 +29,6 @@ constexpr int kLongFreezeRoundDelay = 5000;
 constexpr int kRaceShift = 10;
 constexpr int kAttackDefendPlaying = 1;
 
-constexpr float kScreenCentreX = 320;
 constexpr float kTitleScale = 0.6f, kTitleY = 90;
 constexpr float kCountScale = 0.45f, kCountY = 125;
 constexpr float kWaitScale = 0.35f, kWaitY = 88, kSecondWaitY = 108;
@@ -189,7 +189,7 @@ float RaceShift() { return cgs.gameType == kGameRace ? kRaceShift : 0; }
 
 /// Centred on the screen, as measured in the selected font.
 void DrawCentred(const char* text, float y, float scale, const Color& colour, int style = kHudTextDeepShadow) {
-    const float x = kScreenCentreX - static_cast<float>(CG_WidthOfText(text, scale)) / 2;
+    const float x = kVirtualScreenCentreX - static_cast<float>(CG_WidthOfText(text, scale)) / 2;
     CG_DrawStyledText(x, y, scale, colour, text, style);
 }
 
