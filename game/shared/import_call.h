@@ -20,6 +20,13 @@ struct ImportCall<Imports, Slot> {
     Result operator()(Parameters... arguments) const { return (Imports->*Slot)(arguments...); }
 };
 
+/// Hands a fatal error to the engine, which leaves the module by its own way and never comes back here.
+template <auto& Imports>
+[[noreturn]] void RaiseErrorThrough(const char* text) {
+    Imports->RaiseError(text);
+    __builtin_trap();
+}
+
 /// The engine's character limit for one that a module passes, in which anything below 1 stands for the whole text.
 inline int EngineTextLimit(int limit) { return limit > 0 ? limit : kWholeText; }
 

@@ -40,10 +40,7 @@ void CG_UseImports(const CGameImportTable* imports) {
         {.print = [](const char* text) { CG_SysPrintText(text); }, .error = CG_SysRaiseError, .overflowIsError = true});
 }
 
-void CG_SysRaiseError(const char* text) {
-    clientGameImports->RaiseError(text);
-    __builtin_trap();
-}
+void CG_SysRaiseError(const char* text) { RaiseErrorThrough<clientGameImports>(text); }
 
 void CG_ConsolePrintf(const char* format, ...) {
     char text[kMaxStringChars];

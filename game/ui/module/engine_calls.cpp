@@ -21,10 +21,7 @@ void UI_UseImports(const UIImportTable* imports) {
         {.print = [](const char* text) { UI_SysPrintText(text); }, .error = UI_SysRaiseError, .overflowIsError = true});
 }
 
-void UI_SysRaiseError(const char* text) {
-    uiImports->RaiseError(text);
-    __builtin_trap();
-}
+void UI_SysRaiseError(const char* text) { RaiseErrorThrough<uiImports>(text); }
 
 void UI_ConsolePrintf(const char* format, ...) {
     char text[kMaxStringChars];
