@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <climits>
 
 #include "base/text/text.h"
@@ -13,7 +12,6 @@
 
 namespace {
 
-constexpr size_t kMaxPrint = 1024;
 constexpr int kFadeOutTime = 200;
 constexpr float kLineHeightPerScale = 16;
 constexpr int kRaceShift = 10;
@@ -26,7 +24,7 @@ constexpr float kStartPrintScale = 0.5f;
 
 /// A text in the middle of the screen, larger than the centre print.
 struct AnnouncementPrint {
-    char text[kMaxPrint];
+    char text[kMaxCentredPrint];
     int startTime;
     int y;
     int lines;
@@ -37,8 +35,6 @@ struct AnnouncementPrint {
     bool followsStart;
 };
 AnnouncementPrint print;
-
-int CountLines(std::string_view text) { return 1 + static_cast<int>(std::ranges::count(text, '\n')); }
 
 /// In a race, prints sit a little lower.
 int ShiftedForRace(int y) { return cgs.gameType == kGameRace ? y + kRaceShift : y; }
@@ -84,7 +80,7 @@ void CG_ShowAnnouncement(const char* text, int y, float scale) {
     print.startTime = cg.time;
     print.scale = scale;
     print.y = ShiftedForRace(y);
-    print.lines = CountLines(print.text);
+    print.lines = CG_LineCount(print.text);
     print.active = true;
     CG_CancelCenterText();
 }

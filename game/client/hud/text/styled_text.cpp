@@ -132,6 +132,8 @@ float CG_AlignedX(float x, const char* text, float scale, int align) {
     return align == kCentred ? x - width / 2 : x - width;
 }
 
+int CG_LineCount(std::string_view text) { return 1 + static_cast<int>(std::ranges::count(text, '\n')); }
+
 void CG_DrawCentredLines(const char* text, float y, float scale, const Color& colour) {
     constexpr size_t kMaxLineChars = 50;
     constexpr float kLineGap = 6;
