@@ -283,6 +283,12 @@ const char* StatsName(const ClientInfo& client) {
     return name;
 }
 
+/// The count of a major item in a stats line whose item columns start at `first`, or empty for another column.
+const char* MajorPickupCell(const ScoreRow& row, int column, int first) {
+    const bool isItem = column >= first && column < first + kMajorItemCount;
+    return isItem ? Number(row.majorPickups[column - first]) : "";
+}
+
 const char* DeathmatchStat(const ScoreRow& row, int column) {
     constexpr int kFirstPickup = 11, kMinutesColumn = 17;
     switch (column) {
@@ -292,15 +298,11 @@ const char* DeathmatchStat(const ScoreRow& row, int column) {
         case 7: return Number(NetFrags(row));
         case 8: return Number(row.damageDealt);
         case 9: return Number(row.damageTaken);
-        case 10: return B_FormatTemp("%i%%", row.accuracy);
+        case 10: return Percent(row.accuracy);
         case 15: return Number(row.quads);
         case 16: return Number(row.battleSuits);
         case kMinutesColumn: return Padded(row.minutes);
-        default:
-            if (column >= kFirstPickup && column < kFirstPickup + kMajorItemCount) {
-                return Number(row.majorPickups[column - kFirstPickup]);
-            }
-            return "";
+        default: return MajorPickupCell(row, column, kFirstPickup);
     }
 }
 
@@ -313,7 +315,7 @@ const char* ArenaStat(const ScoreRow& row, int column) {
     switch (column) {
         case 4: return Number(row.damageDealt);
         case 5: return Number(row.damageTaken);
-        case 6: return B_FormatTemp("%i%%", row.accuracy);
+        case 6: return Percent(row.accuracy);
         case 7: return Number(row.weapons[kWeaponGauntlet].kills);
         case kMinutesColumn: return Padded(row.minutes);
         default:
@@ -332,18 +334,14 @@ const char* ObjectiveStat(const ScoreRow& row, int column) {
         case 5: return Number(row.kills - row.deaths);
         case 6: return Number(row.damageDealt);
         case 7: return Number(row.damageTaken);
-        case 8: return B_FormatTemp("%i%%", row.accuracy);
+        case 8: return Percent(row.accuracy);
         case 13: return Number(row.quads);
         case 14: return Number(row.battleSuits);
         case 15: return Number(row.regenerations);
         case 16: return Number(row.hastes);
         case 17: return Number(row.invisibilities);
         case kMinutesColumn: return Padded(row.minutes);
-        default:
-            if (column >= kFirstPickup && column < kFirstPickup + kMajorItemCount) {
-                return Number(row.majorPickups[column - kFirstPickup]);
-            }
-            return "";
+        default: return MajorPickupCell(row, column, kFirstPickup);
     }
 }
 
