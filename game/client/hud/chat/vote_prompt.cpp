@@ -9,13 +9,10 @@
 #include "game/client/module/engine_calls.h"
 #include "game/client/settings/cvars.h"
 #include "game/client/state/state.h"
+#include "game/shared/match_flags.h"
 
 namespace {
 
-/// How long a vote runs on the server, from the time it was called.
-constexpr int kVoteDuration = 30000;
-/// The vote at the end of a match is shorter.
-constexpr int kMapVoteDuration = 20000;
 /// How long a complaint's prompt, and its answer, stay up.
 constexpr int kComplaintPromptTime = 15000;
 constexpr int kComplaintAnswerTime = 10000;
