@@ -53,13 +53,11 @@ constexpr const char* kBoardPicturePaths[kBoardPictureCount] = {
 };
 std::array<ShaderHandle, kBoardPictureCount> boardPictures;
 
-constexpr int kReadyMaskClients = 32;
 /// dmflags: the team board shows accuracy in place of damage.
 constexpr int kBoardShowsAccuracy = 0x20000;
 constexpr float kStatsNameScale = 0.16f;
 constexpr float kStatsNameOver = 99;
 constexpr float kStatsNameUnder = 92;
-constexpr int kMaxNameChars = 39;
 
 // The columns that every scoreboard shares.
 enum SharedColumn { kColumnIcon, kColumnVoice, kColumnHandicap, kColumnStatus, kColumnEmpty, kColumnName };
@@ -162,15 +160,11 @@ ShaderHandle WeaponIcon(int weapon) {
     return weaponInfos[weapon].gunIcon;
 }
 
-bool IsReady(int clientNum) {
-    return cg.snap && clientNum < kReadyMaskClients && (cg.snap->player.stats[kStatReadyMask] >> clientNum & 1);
-}
-
 const char* StatusCell(const ScoreRow& row, ShaderHandle& icon) {
     if (InPlay()) {
         icon = CG_FirstPowerupIcon(clientEntities[row.client].current.powerups);
     } else {
-        icon = CG_BoardPicture(IsReady(row.client) ? kPictureReady : kPictureNotReady);
+        icon = CG_BoardPicture(CG_ClientIsReady(row.client) ? kPictureReady : kPictureNotReady);
     }
     return "";
 }
@@ -412,6 +406,12 @@ const char* CG_ShortThousands(int value) {
 const char* CG_MinutesSecondsText(int seconds) {
     if (seconds == 0) return "-";
     return B_FormatTemp("%i:%i%i", seconds / 60, seconds % 60 / 10, seconds % 10);
+}
+
+bool CG_ClientIsReady(int clientNum) {
+    constexpr int kReadyMaskClients = 32;
+    return cg.snap && B_InRange(clientNum, kReadyMaskClients) &&
+           (cg.snap->player.stats[kStatReadyMask] >> clientNum & 1);
 }
 
 void CG_FitText(const char* text, float scale, float over, float under, int sourceLimit, std::span<char> out) {

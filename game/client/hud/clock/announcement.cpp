@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kFadeOutTime = 200;
 constexpr float kLineHeightPerScale = 16;
-constexpr int kRaceShift = 10;
 
 constexpr float kCenterPrintScale = 0.4f;
 constexpr int kCenterPrintY = 90;
@@ -37,7 +36,7 @@ struct AnnouncementPrint {
 AnnouncementPrint print;
 
 /// In a race, prints sit a little lower.
-int ShiftedForRace(int y) { return cgs.gameType == kGameRace ? y + kRaceShift : y; }
+int ShiftedForRace(int y) { return y + CG_RaceTextShift(); }
 
 /// Below the countdown while one runs, else where the countdown's title would be.
 int CentrePrintY() { return ShiftedForRace(CG_MatchStartPending() ? kCountdownPrintY : kCenterPrintY); }
@@ -73,6 +72,11 @@ StartCall StartCallFor(int team) {
 }
 
 }  // namespace
+
+int CG_RaceTextShift() {
+    constexpr int kRaceShift = 10;
+    return cgs.gameType == kGameRace ? kRaceShift : 0;
+}
 
 void CG_ShowAnnouncement(const char* text, int y, float scale) {
     print = {};

@@ -33,7 +33,6 @@ constexpr const char* kWeaponNames[kWeaponCount] = {
     nullptr,           "Nail Gun",      "Proximity Mines", "Chain Gun",  "Heavy Machinegun"};
 
 constexpr int kMsPerMinute = 60000;
-constexpr int kMaxNameChars = 39;
 constexpr float kWinnerNameOver = 200;
 constexpr float kWinnerNameUnder = 192;
 

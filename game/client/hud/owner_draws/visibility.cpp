@@ -64,7 +64,6 @@ constexpr std::array<Weapon, 13> kDuelWeaponBits = {kWeaponGauntlet,        kWea
                                                     kWeaponHeavyMachineGun};
 
 constexpr int kLowHealthMark = 25;
-constexpr int kBlinkBit = 0x200;
 
 int ViewedTeam() { return cg.snap ? CG_ViewedTeam() : kTeamFree; }
 int RedFlag() { return cgs.flagStatus[kFlagSlotRed]; }

@@ -24,7 +24,6 @@ constexpr char kFreeMenu[] = "comp_spechud_menu";
 constexpr const char* kTeamColumnMenus[] = {"comp_specred_top", "comp_specred_bottom", "comp_specblue_top",
                                             "comp_specblue_bottom"};
 
-constexpr int kMaxNameChars = 39;
 constexpr Color kHintGrey = {0.73f, 0.73f, 0.73f, 0.7f};
 
 bool Follows() { return cg.snap && CG_IsFollowing(); }

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cinttypes>
-#include <climits>
 
 #include "abi/common/keys.h"
 #include "base/text/format.h"
@@ -22,11 +21,8 @@ namespace {
 constexpr int kNoCountdown = -1;
 constexpr int kNoGameType = -1;
 constexpr int kWaitingForPlayers = -1;
-/// The round of Attack and Defend that stands for "none".
-constexpr int kNoAttackDefendRound = INT_MAX;
 /// Freeze Tag voices "round_begins_in" only before a pause between rounds of this many ms or more.
 constexpr int kLongFreezeRoundDelay = 5000;
-constexpr int kRaceShift = 10;
 constexpr int kAttackDefendPlaying = 1;
 
 constexpr float kTitleScale = 0.6f, kTitleY = 90;
@@ -101,17 +97,15 @@ void ReadWarmup() {
 void ReadRound() {
     const char* info = CG_ConfigString(kConfigRoundStatus);
     const std::optional<int> start = CG_InfoIntegerStrict(info, "time");
-    std::optional<int> round = CG_InfoIntegerStrict(info, "round");
+    const std::optional<int> round = CG_InfoIntegerStrict(info, "round");
     const std::optional<int> turn = CG_InfoIntegerStrict(info, "turn");
     const std::optional<int> state = CG_InfoIntegerStrict(info, "state");
     if (!start || !round || !turn || !state) return;
-    if (cgs.gameType == kGameAttackDefend) {
-        if (*round == kNoAttackDefendRound) return;
-        ++*round;
-    }
+    const std::optional<int> shown = CG_RoundOfConfig(*round);
+    if (!shown) return;
     StoreStartTime(*start);
     warmup.turn = *turn;
-    warmup.round = *round;
+    warmup.round = *shown;
     warmup.roundState = *state;
 }
 
@@ -185,7 +179,7 @@ Attendance CountPlayers() {
     return attendance;
 }
 
-float RaceShift() { return cgs.gameType == kGameRace ? kRaceShift : 0; }
+float RaceShift() { return static_cast<float>(CG_RaceTextShift()); }
 
 /// Centred on the screen, as measured in the selected font.
 void DrawCentred(const char* text, float y, float scale, const Color& colour, int style = kHudTextDeepShadow) {
