@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr float kAllRound = 360;
 /// An obelisk is aimed at this far above its origin.
 constexpr float kObeliskAimHeight = 32;
 /// Bots this skilled wait for half their reaction time before they aim.
