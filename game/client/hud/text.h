@@ -33,6 +33,8 @@ int CG_HeightOfText(const char* text, int font, float scale, int limit = 0);
 void CG_DrawStyledText(float x, float y, float scale, const Color& colour, const char* text, int style, int limit = 0);
 /// Where a text begins that is left-aligned (0), centred (1) or right-aligned (2) on `x`, in the normal font.
 float CG_AlignedX(float x, const char* text, float scale, int align);
+/// The same for a text whose width is known.
+float CG_PlacedX(float x, float width, int align);
 
 /// Loads the bitmap fonts.
 void CG_LoadBuiltinFonts();

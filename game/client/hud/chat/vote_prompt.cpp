@@ -75,11 +75,6 @@ int ComplaintPrompt(std::span<char> first, std::span<char> second) {
     return 1;
 }
 
-float PlacedX(float x, float width, int align) {
-    constexpr int kCentred = 1, kRightAligned = 2;
-    return align == kCentred ? x - width / 2 : align == kRightAligned ? x - width : x;
-}
-
 void DrawOptionText(const char* text, float x, float y, int align, float scale, const Color& colour, int style) {
     CG_SelectHudFont(kHudFontNormal);
     CG_DrawStyledText(CG_AlignedX(x, text, scale, align), y, scale, colour, text, style);
@@ -162,7 +157,7 @@ bool CG_DrawVoteOption(int item, float x, float y, float width, float height, in
             const char* count = Info_ValueForKey(CG_ConfigString(kConfigMapVoteCounts), B_FormatTemp("%i", option));
             const char* text = B_FormatTemp("Votes: %s", count);
             const float textWidth = static_cast<float>(CG_WidthOfText(text, scale));
-            CG_DrawStyledText(PlacedX(x, textWidth, align), y, scale, colour, text, style);
+            CG_DrawStyledText(CG_PlacedX(x, textWidth, align), y, scale, colour, text, style);
             break;
         }
     }
