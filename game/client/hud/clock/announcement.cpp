@@ -3,6 +3,7 @@
 #include "base/text/text.h"
 #include "game/client/events/announcer.h"
 #include "game/client/hud/clock/clock.h"
+#include "game/client/hud/drawing.h"
 #include "game/client/hud/frame/frame.h"
 #include "game/client/hud/hud.h"
 #include "game/client/hud/text.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int kFadeOutTime = 200;
 constexpr float kLineHeightPerScale = 16;
 
 constexpr float kCenterPrintScale = 0.4f;
@@ -46,7 +46,7 @@ std::optional<float> AlphaNow(int64_t duration) {
     const int64_t elapsed = static_cast<int64_t>(cg.time) - print.startTime;
     if (duration <= 0 || duration > INT_MAX || elapsed < 0 || elapsed >= duration) return std::nullopt;
     const int64_t remaining = duration - elapsed;
-    return remaining < kFadeOutTime ? static_cast<float>(remaining) / kFadeOutTime : 1.0f;
+    return CG_FadeAlpha(remaining);
 }
 
 /// The start's words and voice, by game type and the player's side.
