@@ -19,3 +19,5 @@ enum ClientConnectionState : int32_t {
 /// Modules lay out their 2D drawing on a screen of this size.
 constexpr int kVirtualScreenWidth = 640;
 constexpr int kVirtualScreenHeight = 480;
+/// The middle of the virtual screen across.
+constexpr float kVirtualScreenCentreX = kVirtualScreenWidth / 2.0f;

@@ -7,6 +7,7 @@
 
 #include "abi/common/files.h"
 #include "abi/common/limits.h"
+#include "abi/renderer/font.h"
 
 // What the game modules build their calls into the engine from.
 
@@ -18,6 +19,16 @@ template <auto& Imports, typename Table, typename Result, typename... Parameters
 struct ImportCall<Imports, Slot> {
     Result operator()(Parameters... arguments) const { return (Imports->*Slot)(arguments...); }
 };
+
+/// Hands a fatal error to the engine, which leaves the module by its own way and never comes back here.
+template <auto& Imports>
+[[noreturn]] void RaiseErrorThrough(const char* text) {
+    Imports->RaiseError(text);
+    __builtin_trap();
+}
+
+/// The engine's character limit for one that a module passes, in which anything below 1 stands for the whole text.
+inline int EngineTextLimit(int limit) { return limit > 0 ? limit : kWholeText; }
 
 /// A text that the engine has copied out. It converts to a view, which lasts as long as this does.
 struct EngineText {

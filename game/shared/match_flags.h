@@ -17,6 +17,11 @@ enum DeathmatchFlag : int32_t {
     kNoFootsteps = 0x20,
 };
 
+/// How long a vote runs, in ms from the time it was called.
+constexpr int kVoteDuration = 30000;
+/// The vote on the next map, during the intermission, is shorter.
+constexpr int kMapVoteDuration = 20000;
+
 /// The bits of g_voteFlags: each forbids one kind of vote to ordinary players.
 enum VoteFlag : int32_t {
     kNoVoteMap = 0x1,

@@ -4,6 +4,10 @@
 #include "abi/game/events.h"
 #include "abi/game/player_state.h"
 
+/// The damage of a hard landing, by its event, which the server deals and the player's own client predicts.
+constexpr int kMediumFallDamage = 5;
+constexpr int kFarFallDamage = 10;
+
 /// The place of an event in a player state's ring.
 constexpr int BG_EventSlot(int32_t sequence) { return sequence & (kPlayerEventSlots - 1); }
 

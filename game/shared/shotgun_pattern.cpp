@@ -3,10 +3,9 @@
 #include "base/math/axis.h"
 #include "base/math/random.h"
 #include "base/math/trig.h"
+#include "game/shared/world_reach.h"
 
 namespace {
-
-constexpr float kPelletRange = 131072;
 
 /// Pellet i lies at the angle (i + `indexShift`) * `step` + `turn`, in radians.
 struct PelletRing {
@@ -31,7 +30,7 @@ std::array<Vec3, kShotgunPellets> BG_ShotgunPelletEnds(Vec3 muzzle, Vec3 aimPoin
     Vec3 right;
     B_MakePerpendicular(right, forward);
     const Vec3 up = Cross(forward, right);
-    const Vec3 centre = muzzle + forward * kPelletRange;
+    const Vec3 centre = muzzle + forward * kWorldReach;
 
     std::array<Vec3, kShotgunPellets> ends;
     int pellet = 0;

@@ -12,10 +12,9 @@
 #include "game/client/state/state.h"
 #include "game/client/weapons/weapons.h"
 #include "game/shared/trajectory.h"
+#include "game/shared/world_reach.h"
 
 namespace {
-
-constexpr float kWorldExtent = 131072;
 
 constexpr float kBubbleRadius = 3;
 constexpr int kBubbleLife = 1000, kBubbleExtraLife = 250;
@@ -62,7 +61,7 @@ void SpawnExitPuff(Vec3 origin, Vec3 normal) {
 /// Scorches the far side of a wall that a blast has reached through.
 void SpawnExitBlast(Vec3 entry, Vec3 direction) {
     const double depth = B_ParseDouble(CG_ConfigString(kConfigDamageThroughDepth)).value_or(0);
-    if (depth == 0 || depth < -kWorldExtent || depth > kWorldExtent) return;
+    if (depth == 0 || depth < -kWorldReach || depth > kWorldReach) return;
     const Vec3 beyond = entry + direction * static_cast<float>(depth);
     if (!CG_IsValidPoint(beyond)) return;
     const TraceResult exit = CG_TraceLine(beyond, entry, kEntityNone, kMaskSolid);
@@ -80,7 +79,7 @@ void SpawnExitBlast(Vec3 entry, Vec3 direction) {
 
 }  // namespace
 
-bool CG_IsValidPoint(Vec3 point) { return Bounds::Around(kVecZero, kWorldExtent).Contains(point); }
+bool CG_IsValidPoint(Vec3 point) { return Bounds::Around(kVecZero, kWorldReach).Contains(point); }
 
 LocalEntity& CG_SpawnSmokePuff(const SmokePuff& puff) {
     LocalEntity& entity = CG_StartLocalEntity(LocalEntityKind::kMovingPuff, puff.origin, puff.startTime, puff.duration);

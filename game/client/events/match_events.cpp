@@ -4,6 +4,7 @@
 #include "base/text/format.h"
 #include "base/text/numbers.h"
 #include "base/text/text.h"
+#include "base/time_units.h"
 #include "game/client/events/announcer.h"
 #include "game/client/events/handlers.h"
 #include "game/client/module/engine_calls.h"
@@ -40,11 +41,10 @@ void Award(Event e) {
 }
 
 void Overtime(Event) {
-    constexpr int64_t kMsPerMinute = 60000;
     constexpr int kGrace = 1000;
     CG_PlayGlobalSound(cgs.media.overtimeSound);
     CG_ShowMatchNews(B_FormatTemp("Overtime! %d seconds added", cgs.overtime));
-    const bool firstPeriod = cg.time < cgs.levelStartTime + cgs.timeLimit * kMsPerMinute + kGrace;
+    const bool firstPeriod = cg.time < cgs.levelStartTime + cgs.timeLimit * kMsecPerMinute + kGrace;
     if (firstPeriod) CG_Announce("overtime");
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "abi/renderer/handles.h"
 #include "base/math/color.h"
 
@@ -17,6 +19,8 @@ void CG_DrawRectOutline(float x, float y, float width, float height, float size,
 void CG_DrawRectSides(float x, float y, float width, float height, float size);
 void CG_DrawRectTopBottom(float x, float y, float width, float height, float size);
 
+/// The opacity of what has `remaining` ms left to show: whole, then fading out to nothing over the last 200 ms.
+float CG_FadeAlpha(int64_t remaining);
 /// White, fading out over the last 200 ms of `totalTime` from `startTime`; null before a start (0) and once it is over.
 /// The colour is shared by all callers.
 const Color* CG_FadeColour(int startTime, int totalTime);

@@ -6,6 +6,9 @@
 
 // What the rest of the client game calls in the HUD.
 
+/// A blinking picture or notice of the HUD turns with this bit of the client's clock.
+constexpr int kBlinkBit = 0x200;
+
 /// Forgets everything that the HUD keeps outside `cg`, the chat included. The first step of a level.
 void CG_InitHud();
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 #include "base/math/color.h"
 
 // Text in the engine's scalable fonts, in units of the virtual screen. `y` is the baseline, and a limit below 1 stands
@@ -30,6 +33,8 @@ int CG_HeightOfText(const char* text, int font, float scale, int limit = 0);
 void CG_DrawStyledText(float x, float y, float scale, const Color& colour, const char* text, int style, int limit = 0);
 /// Where a text begins that is left-aligned (0), centred (1) or right-aligned (2) on `x`, in the normal font.
 float CG_AlignedX(float x, const char* text, float scale, int align);
+/// The same for a text whose width is known.
+float CG_PlacedX(float x, float width, int align);
 
 /// Loads the bitmap fonts.
 void CG_LoadBuiltinFonts();
@@ -49,6 +54,10 @@ enum BigCharFlag {
 void CG_DrawBigCharString(float x, float y, const char* text, const Color& colour, float charWidth, float charHeight,
                           int maxChars, int flags);
 
+/// The room that a centre print is kept in, with its terminator.
+constexpr size_t kMaxCentredPrint = 1024;
+/// One more than the text's line breaks.
+int CG_LineCount(std::string_view text);
 /// The lines of a centre print, each cut at 50 characters and centred on the virtual screen, from `y` down, with the
 /// deep shadow.
 void CG_DrawCentredLines(const char* text, float y, float scale, const Color& colour);

@@ -16,8 +16,6 @@ constexpr float kMaxSoundVolume = 2;
 
 int SizeOf(std::span<char> buffer) { return static_cast<int>(buffer.size()); }
 
-int CharacterLimit(int limit) { return limit > 0 ? limit : kWholeText; }
-
 struct Projection {
     Vec4 device;
     Vec4 screen;
@@ -42,10 +40,7 @@ void CG_UseImports(const CGameImportTable* imports) {
         {.print = [](const char* text) { CG_SysPrintText(text); }, .error = CG_SysRaiseError, .overflowIsError = true});
 }
 
-void CG_SysRaiseError(const char* text) {
-    clientGameImports->RaiseError(text);
-    __builtin_trap();
-}
+void CG_SysRaiseError(const char* text) { RaiseErrorThrough<clientGameImports>(text); }
 
 void CG_ConsolePrintf(const char* format, ...) {
     char text[kMaxStringChars];
@@ -156,7 +151,7 @@ std::optional<Vec2> CG_SysProjectToUnit(Vec3 point) {
 }
 
 void CG_SysDrawFontText(float x, float y, const char* text, int font, float size, int limit, bool forceColour) {
-    clientGameImports->DrawRetailText(x, y, text, font, size, CharacterLimit(limit), nullptr, forceColour);
+    clientGameImports->DrawRetailText(x, y, text, font, size, EngineTextLimit(limit), nullptr, forceColour);
 }
 
 void CG_SysDrawFontTextSimple(float x, float y, const char* text, int font, float size, float* maxX) {
@@ -165,7 +160,7 @@ void CG_SysDrawFontTextSimple(float x, float y, const char* text, int font, floa
 
 TextBounds CG_SysMeasureFontText(const char* text, int font, float size, int limit) {
     TextBounds bounds{};
-    clientGameImports->MeasureRetailText(text, nullptr, font, size, CharacterLimit(limit), &bounds);
+    clientGameImports->MeasureRetailText(text, nullptr, font, size, EngineTextLimit(limit), &bounds);
     return bounds;
 }
 

@@ -197,7 +197,6 @@ void CG_DrawOverheadName(const ClientEntity& entity) {
 
 void DrawCrosshairVitals(const ClientInfo& client, float alpha) {
     constexpr int kColouredNumbers = 2;
-    constexpr float kMiddle = kVirtualScreenWidth / 2;
     constexpr float kSlashWidth = 5;
     const float scale = cg_drawCrosshairTeamHealthSize.value;
     const float y = 198 + scale * 16;
@@ -207,10 +206,10 @@ void DrawCrosshairVitals(const ClientInfo& client, float alpha) {
     };
     const char* health = B_FormatTemp("%i ", client.health);
     const float healthWidth = static_cast<float>(CG_WidthOfText(health, scale));
-    CG_DrawStyledText(kMiddle - healthWidth, y, scale, colourOf(client.health), health, kHudTextShadow);
-    CG_DrawStyledText(kMiddle, y, scale, kColorWhite.WithAlpha(alpha), "/", kHudTextShadow);
-    CG_DrawStyledText(kMiddle + kSlashWidth, y, scale, colourOf(client.armor), B_FormatTemp(" %i", client.armor),
-                      kHudTextShadow);
+    CG_DrawStyledText(kVirtualScreenCentreX - healthWidth, y, scale, colourOf(client.health), health, kHudTextShadow);
+    CG_DrawStyledText(kVirtualScreenCentreX, y, scale, kColorWhite.WithAlpha(alpha), "/", kHudTextShadow);
+    CG_DrawStyledText(kVirtualScreenCentreX + kSlashWidth, y, scale, colourOf(client.armor),
+                      B_FormatTemp(" %i", client.armor), kHudTextShadow);
 }
 
 /// A spectator who flies about sees nobody's tag, not even a powerup, unless he asks for names.

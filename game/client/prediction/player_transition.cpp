@@ -39,8 +39,6 @@ void PredictFallDamage(playerState& player, int damage) {
 }
 
 void CG_RecordPredictableEvent(int event, int parm, const playerState& player, int sourceEntity) {
-    constexpr int kFarFallDamage = 10;
-    constexpr int kMediumFallDamage = 5;
     if (!predictedEvents.push_back({player.eventSequence, event, parm, sourceEntity})) return;
     if (event == EV_FALL_FAR) PredictFallDamage(cg.predicted, kFarFallDamage);
     if (event == EV_FALL_MEDIUM) PredictFallDamage(cg.predicted, kMediumFallDamage);

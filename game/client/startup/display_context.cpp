@@ -4,6 +4,7 @@
 #include "base/text/numbers.h"
 #include "game/client/hud/drawing.h"
 #include "game/client/hud/menu_services.h"
+#include "game/client/hud/owner_draws/owner_draws.h"
 #include "game/client/hud/text.h"
 #include "game/client/module/engine_calls.h"
 #include "game/client/settings/cvars.h"
@@ -14,20 +15,12 @@ namespace {
 
 DisplayContext context;
 
-/// The owner draws whose text a menu item has to measure.
-enum MeasuredOwnerDraw {
-    kOwnerDrawGameType = 4,
-    kOwnerDrawStanding = 7,
-    kOwnerDrawKiller = 63,
-    kOwnerDrawRedName = 285,
-    kOwnerDrawBlueName = 311,
-};
-
+/// The text of an owner draw that a menu item has to measure.
 const char* TextOfOwnerDraw(int ownerDraw) {
     switch (ownerDraw) {
         case kOwnerDrawGameType: return GameTypeLongName(cgs.gameType);
         case kOwnerDrawStanding: return CG_StandingText();
-        case kOwnerDrawKiller: return CG_FraggedByText();
+        case kOwnerDrawFraggedBy: return CG_FraggedByText();
         case kOwnerDrawRedName: return cg_redTeamName.text;
         case kOwnerDrawBlueName: return cg_blueTeamName.text;
         default: return "";

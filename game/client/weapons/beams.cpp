@@ -17,13 +17,13 @@
 #include "game/client/state/state.h"
 #include "game/client/weapons/weapons.h"
 #include "game/shared/player_body.h"
+#include "game/shared/world_reach.h"
 
 namespace {
 
 constexpr float kStandardFov = 90;
 constexpr float kDropPerDegree = 0.2f;
 
-constexpr float kLightningRange = 768;
 constexpr float kCrackleStandOff = 16;
 constexpr float kSmallestCrackle = 0.125f;
 

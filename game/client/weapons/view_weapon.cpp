@@ -1,5 +1,6 @@
 // The weapon as its holder sees it.
 
+#include "abi/client/client_state.h"
 #include "base/math/angles.h"
 #include "base/math/trig.h"
 #include "game/client/entities/drawing.h"
@@ -95,11 +96,10 @@ void CG_DrawViewWeapon(const playerState& player) {
 
 void CG_CheckAmmoWarning() {
     if (!cg_drawAmmoWarning.integer || cg.ammoWarning == AmmoWarning::kNone) return;
-    constexpr float kScreenCentre = 320;
     const char* text = cg.ammoWarning == AmmoWarning::kEmpty ? "OUT OF AMMO" : "LOW AMMO WARNING";
     const bool large = cg_drawAmmoWarning.integer == 1;
     const float scale = large ? 0.35f : 0.24f;
     CG_SelectHudFont(kHudFontNormal);
-    const float x = kScreenCentre - static_cast<float>(CG_WidthOfText(text, scale)) / 2;
+    const float x = kVirtualScreenCentreX - static_cast<float>(CG_WidthOfText(text, scale)) / 2;
     CG_DrawStyledText(x, large ? 55 : 52, scale, kColorWhite, text, kHudTextDeepShadow);
 }

@@ -194,3 +194,14 @@ enum BotTrait : int32_t {
 constexpr int kBotTraitTextSize = 144;
 /// The size of a client name as the bots copy it.
 constexpr int kBotNameSize = 40;
+
+/// The field of view that sees all round, in degrees.
+constexpr float kAllRound = 360;
+/// A bot fires at what it means to shoot once its view is this many degrees from it.
+constexpr float kShootConeDegrees = 20;
+/// The chance, for each second of thinking, that a bot with nothing better to look at looks around.
+constexpr float kLookAroundChancePerSecond = 0.8f;
+/// A bot that starts to stand looks for an enemy again after this many seconds.
+constexpr float kStandFindEnemyDelay = 1;
+/// How long a bot keeps the task of returning its flag, in seconds.
+constexpr float kReturnFlagSeconds = 180;

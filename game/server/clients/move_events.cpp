@@ -21,8 +21,6 @@
 namespace {
 
 constexpr int kMutedPainMsec = 200;
-constexpr int kMediumFallDamage = 5;
-constexpr int kFarFallDamage = 10;
 constexpr int kInvulnerabilityMsec = 10000;
 
 void Land(GameEntity& player, int damage) {

@@ -16,10 +16,10 @@
 #include "game/server/module/engine_calls.h"
 #include "game/server/module/print.h"
 #include "game/server/settings/cvars.h"
+#include "game/shared/match_flags.h"
 
 namespace {
 
-constexpr int kVoteMsec = 30000;
 constexpr int kExecutionDelayMsec = 3000;
 constexpr int kMapVoteIntervalMsec = 2000;
 constexpr size_t kLongestVoteParameter = 31;
@@ -107,7 +107,7 @@ void CountVotes() {
     if (2 * yes > voters) return DecideVote(true);
     if (2 * no >= voters) return DecideVote(false);
     if (yes != level.voteYesCount || no != level.voteNoCount) PublishCounts(yes, no);
-    if (level.levelTime - level.voteStartedAt >= kVoteMsec) return DecideVote(false);
+    if (level.levelTime - level.voteStartedAt >= kVoteDuration) return DecideVote(false);
     if (G_CountingDown()) EndVote("Voting time has expired.");
 }
 

@@ -25,6 +25,10 @@ enum GameEntityFlag : int32_t {
     kFlagItemTimer = 0x100000,  ///< A taken item that is still sent, as a timer.
 };
 
+/// The spawnflag of an item, an obelisk or a race point that stays where the map put it instead of dropping to the
+/// floor.
+constexpr int kSpawnSuspended = 0x1;
+
 /// What the map says about an entity. A text is null when its key is absent.
 struct SpawnFields {
     const char* classname;

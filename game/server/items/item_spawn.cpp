@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kSpawnSuspended = 0x1;
 constexpr float kMapItemBounce = 0.5f;
 constexpr float kLongestSettlingFall = 4096;
 /// Items wait for the movers that they may rest on.

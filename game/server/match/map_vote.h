@@ -1,11 +1,9 @@
 #pragma once
 
 #include "game/server/commands/command_state.h"
+#include "game/shared/match_flags.h"
 
 // The vote on the next map, during the intermission.
-
-/// How long it runs, in ms.
-constexpr int kMapVoteDuration = 20000;
 
 /// Whether the server offers one.
 bool G_MapVoteEnabled();

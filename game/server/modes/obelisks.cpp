@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kSpawnSuspended = 0x1;
 constexpr Vec3 kObeliskMins = {-15, -15, 0};
 constexpr Vec3 kObeliskMaxs = {15, 15, 87};
 constexpr float kLongestFall = 4096;

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr char kPointClass[] = "race_point";
-constexpr int kSpawnSuspended = 0x1;
 constexpr Vec3 kPointMins = {-40, -40, -15};
 constexpr Vec3 kPointMaxs = {40, 40, 128};
 /// A run does not start again while the player is still leaving the start.

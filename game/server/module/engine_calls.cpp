@@ -26,10 +26,7 @@ void G_UseImports(const GameImportTable& imports) {
     B_SetHost({.print = imports.ConsolePrint, .error = G_SysRaiseError, .overflowIsError = true});
 }
 
-void G_SysRaiseError(const char* text) {
-    gameImports->RaiseError(text);
-    __builtin_trap();
-}
+void G_SysRaiseError(const char* text) { RaiseErrorThrough<gameImports>(text); }
 
 EngineText G_SysCmdArgAt(int index) { return FetchEngineText(gameImports->CmdArgAt, index); }
 EngineText G_SysCvarText(const char* name) { return FetchEngineText(gameImports->CvarStringInto, name); }

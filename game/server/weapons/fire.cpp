@@ -20,6 +20,7 @@
 #include "game/server/weapons/shot.h"
 #include "game/shared/player_body.h"
 #include "game/shared/shotgun_pattern.h"
+#include "game/shared/world_reach.h"
 
 namespace {
 
@@ -134,12 +135,11 @@ Shot G_AimShot(GameEntity& shooter) {
 }
 
 Vec3 G_ScatteredEnd(const Shot& shot, float spread) {
-    constexpr float kRange = 131072;
     constexpr float kUnitsPerSpread = 16;
     const SineCosine turn = B_SinCos(2 * (BG_RandomFraction() * kPi));
     const float up = turn.sine * BG_RandomSigned() * spread * kUnitsPerSpread;
     const float right = turn.cosine * BG_RandomSigned() * spread * kUnitsPerSpread;
-    return shot.Ahead(kRange) + shot.fireRight * right + shot.fireUp * up;
+    return shot.Ahead(kWorldReach) + shot.fireRight * right + shot.fireUp * up;
 }
 
 TraceResult G_TraceShot(const ShotPath& path) {

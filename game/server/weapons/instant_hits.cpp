@@ -18,6 +18,7 @@
 #include "game/server/weapons/shot.h"
 #include "game/shared/player_body.h"
 #include "game/shared/shotgun_pattern.h"
+#include "game/shared/world_reach.h"
 
 // The weapons whose shots arrive at once.
 
@@ -31,7 +32,6 @@ constexpr float kRicochetRange = 8192;
 constexpr float kShotgunAimRange = 4096;
 constexpr int kScatterSeedMask = 0xFF;
 
-constexpr float kLightningRange = 768;
 constexpr int kEndlessCharge = 150;
 constexpr int kDischargeExtraRadius = 16;
 

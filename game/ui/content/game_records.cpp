@@ -1,4 +1,5 @@
 #include "game/ui/content/game_records.h"
+#include "base/time_units.h"
 
 #include <algorithm>
 
@@ -82,7 +83,6 @@ void UI_SetScoreCvars(const GameRecord& record, const char* suffix) {
 
 GameRecord ScoreResultsOfCommand() {
     constexpr int kFirstResultArgument = 3;
-    constexpr int kMsecPerSecond = 1000;
     GameRecord game{};
     int32_t endTime = 0;
     int argument = kFirstResultArgument;

@@ -13,8 +13,6 @@ namespace {
 
 int textFont = kFaceNormal;
 
-int CharacterLimit(int limit) { return limit > 0 ? limit : kWholeText; }
-
 }  // namespace
 
 void UI_UseImports(const UIImportTable* imports) {
@@ -23,10 +21,7 @@ void UI_UseImports(const UIImportTable* imports) {
         {.print = [](const char* text) { UI_SysPrintText(text); }, .error = UI_SysRaiseError, .overflowIsError = true});
 }
 
-void UI_SysRaiseError(const char* text) {
-    uiImports->RaiseError(text);
-    __builtin_trap();
-}
+void UI_SysRaiseError(const char* text) { RaiseErrorThrough<uiImports>(text); }
 
 void UI_ConsolePrintf(const char* format, ...) {
     char text[kMaxStringChars];
@@ -96,12 +91,12 @@ const char* FileListing::Next() {
 void UI_SetTextFont(int font) { textFont = B_InRange(font, kFaceMono + 1) ? font : kFaceNormal; }
 
 void UI_SysDrawText(float x, float y, const char* text, float size, int limit, bool shadowPass) {
-    uiImports->DrawRetailText(x, y, text, textFont, size, CharacterLimit(limit), nullptr, shadowPass);
+    uiImports->DrawRetailText(x, y, text, textFont, size, EngineTextLimit(limit), nullptr, shadowPass);
 }
 
 TextExtent UI_SysMeasureText(const char* text, const char* end, float size, int limit) {
     TextBounds bounds{};
-    if (text) uiImports->MeasureRetailText(text, end, textFont, size, CharacterLimit(limit), &bounds);
+    if (text) uiImports->MeasureRetailText(text, end, textFont, size, EngineTextLimit(limit), &bounds);
     return {bounds.maxX - bounds.minX, bounds.ascent};
 }
 

@@ -1,4 +1,5 @@
 #include "game/ui/module/exports.h"
+#include "base/time_units.h"
 
 #include <numeric>
 
@@ -15,8 +16,6 @@
 #include "game/ui/settings/cvars.h"
 
 namespace {
-
-constexpr int kMsecPerSecond = 1000;
 
 void MeasureFrameRate() {
     constexpr int kFramesAveraged = 4;

@@ -1,4 +1,5 @@
 #include "game/ui/preview/player_model.h"
+#include "base/time_units.h"
 
 #include <algorithm>
 
@@ -14,7 +15,6 @@ namespace {
 constexpr char kDefaultSkin[] = "default";
 constexpr size_t kSkinPathSize = 128;
 constexpr size_t kAnimationFileSize = 19999;
-constexpr float kMsecPerSecond = 1000;
 
 /// Under "models/players/".
 constexpr const char* kBodyFolders[] = {"", "characters/"};

@@ -1,4 +1,5 @@
 #include "game/ui/screen/connect_screen.h"
+#include "base/time_units.h"
 
 #include <algorithm>
 
@@ -34,12 +35,11 @@ constexpr uint64_t kMegabyte = kKilobyte * kKilobyte;
 constexpr uint64_t kGigabyte = kKilobyte * kMegabyte;
 /// Fewer say too little about the rate.
 constexpr uint64_t kBytesBeforeEstimate = 4096;
-constexpr int kMsecPerSecond = 1000;
 
 ZARN_PRINTF(2, 3) void DrawLine(float y, const char* format, ...) {
     char text[kMaxStringChars];
     ZARN_FORMAT_INTO(text, format);
-    UI_PaintTextCentred(kVirtualScreenWidth / 2.0f, y, kTextScale, kColorWhite, text);
+    UI_PaintTextCentred(kVirtualScreenCentreX, y, kTextScale, kColorWhite, text);
 }
 
 void DrawCancelHint() { DrawLine(kCancelY, "Press ESC to cancel"); }

@@ -73,8 +73,7 @@ ShaderHandle CG_FlagStatusIcon(int flag, int status) {
 ShaderHandle CG_TrackPointerIcon() { return trackPointer; }
 
 void CG_DrawTintedPicture(float x, float y, float w, float h, ShaderHandle picture, bool white) {
-    constexpr Color kWhite = {1, 1, 1, 1};
-    if (white) CG_SysSetDrawColour(&kWhite);
+    if (white) CG_SysSetDrawColour(&kColorWhite);
     CG_DrawPicVirtual(x, y, w, h, picture);
     CG_SysSetDrawColour(nullptr);
 }

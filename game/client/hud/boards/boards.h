@@ -21,6 +21,10 @@ Color CG_PingColour(int ping);
 /// "-" for none, else as "1:05".
 const char* CG_MinutesSecondsText(int seconds);
 
+/// The characters of a player's name that the boards and panels fit at most.
+constexpr int kMaxNameChars = 39;
+/// Whether the player in a client slot has said it is ready, as the viewed player's ready mask tells.
+bool CG_ClientIsReady(int clientNum);
 /// Shortens `text` one character at a time while it measures `over` or more at `scale`, until it measures less than
 /// `under`, and marks the cut with "...". `sourceLimit` characters of the text are taken at most.
 void CG_FitText(const char* text, float scale, float over, float under, int sourceLimit, std::span<char> out);

@@ -57,17 +57,14 @@ constexpr Configstring kNames[] = {kConfigFirstDuelName, kConfigSecondDuelName};
 constexpr Configstring kScores[] = {kConfigFirstDuelScore, kConfigSecondDuelScore};
 constexpr Configstring kClients[] = {kConfigFirstDuelClient, kConfigSecondDuelClient};
 
-constexpr int kMaxNameChars = 39;
 constexpr float kNameOver = 140;
 constexpr float kNameUnder = 132;
-constexpr int kReadyMaskClients = 32;
 constexpr float kStateTextScale = 0.16f;
 constexpr float kStateTextDrop = 16;
 constexpr float kFirstStateTextX = 16;
 constexpr float kSecondStateTextRight = 164;
 constexpr float kHighlightAlpha = 0.8f;
 
-constexpr Color kWhite = {1, 1, 1, 1};
 constexpr Color kHighlight = {1, 1, 1, kHighlightAlpha};
 
 struct DuelItemRef {
@@ -132,9 +129,7 @@ void DrawState(const OwnerDrawCall& call, int player, const ScoreRow* record) {
         state = other < own ? kLeads : other == own ? kTied : kTrails;
     } else {
         const int client = record ? record->client : -1;
-        const bool ready =
-            cg.snap && B_InRange(client, kReadyMaskClients) && (cg.snap->player.stats[kStatReadyMask] >> client & 1);
-        state = ready ? kReady : kNotReady;
+        state = CG_ClientIsReady(client) ? kReady : kNotReady;
     }
     const BoardPicture first = player == 0 ? kPictureFirstLeads : kPictureSecondLeads;
     CG_DrawPicVirtual(call.rect.x, call.rect.y, call.rect.w, call.rect.h,
@@ -143,10 +138,10 @@ void DrawState(const OwnerDrawCall& call, int player, const ScoreRow* record) {
     const char* text = kTexts[state];
     const float y = call.rect.y + kStateTextDrop;
     if (player == 0) {
-        CG_DrawStyledText(call.rect.x + kFirstStateTextX, y, kStateTextScale, kWhite, text, kHudTextShadow);
+        CG_DrawStyledText(call.rect.x + kFirstStateTextX, y, kStateTextScale, kColorWhite, text, kHudTextShadow);
     } else {
         const float width = static_cast<float>(CG_WidthOfText(text, kStateTextScale));
-        CG_DrawStyledText(call.rect.x + kSecondStateTextRight - width, y, kStateTextScale, kWhite, text,
+        CG_DrawStyledText(call.rect.x + kSecondStateTextRight - width, y, kStateTextScale, kColorWhite, text,
                           kHudTextShadow);
     }
 }

@@ -53,13 +53,11 @@ constexpr const char* kBoardPicturePaths[kBoardPictureCount] = {
 };
 std::array<ShaderHandle, kBoardPictureCount> boardPictures;
 
-constexpr int kReadyMaskClients = 32;
 /// dmflags: the team board shows accuracy in place of damage.
 constexpr int kBoardShowsAccuracy = 0x20000;
 constexpr float kStatsNameScale = 0.16f;
 constexpr float kStatsNameOver = 99;
 constexpr float kStatsNameUnder = 92;
-constexpr int kMaxNameChars = 39;
 
 // The columns that every scoreboard shares.
 enum SharedColumn { kColumnIcon, kColumnVoice, kColumnHandicap, kColumnStatus, kColumnEmpty, kColumnName };
@@ -162,15 +160,11 @@ ShaderHandle WeaponIcon(int weapon) {
     return weaponInfos[weapon].gunIcon;
 }
 
-bool IsReady(int clientNum) {
-    return cg.snap && clientNum < kReadyMaskClients && (cg.snap->player.stats[kStatReadyMask] >> clientNum & 1);
-}
-
 const char* StatusCell(const ScoreRow& row, ShaderHandle& icon) {
     if (InPlay()) {
         icon = CG_FirstPowerupIcon(clientEntities[row.client].current.powerups);
     } else {
-        icon = CG_BoardPicture(IsReady(row.client) ? kPictureReady : kPictureNotReady);
+        icon = CG_BoardPicture(CG_ClientIsReady(row.client) ? kPictureReady : kPictureNotReady);
     }
     return "";
 }
@@ -283,6 +277,12 @@ const char* StatsName(const ClientInfo& client) {
     return name;
 }
 
+/// The count of a major item in a stats line whose item columns start at `first`, or empty for another column.
+const char* MajorPickupCell(const ScoreRow& row, int column, int first) {
+    const bool isItem = column >= first && column < first + kMajorItemCount;
+    return isItem ? Number(row.majorPickups[column - first]) : "";
+}
+
 const char* DeathmatchStat(const ScoreRow& row, int column) {
     constexpr int kFirstPickup = 11, kMinutesColumn = 17;
     switch (column) {
@@ -292,15 +292,11 @@ const char* DeathmatchStat(const ScoreRow& row, int column) {
         case 7: return Number(NetFrags(row));
         case 8: return Number(row.damageDealt);
         case 9: return Number(row.damageTaken);
-        case 10: return B_FormatTemp("%i%%", row.accuracy);
+        case 10: return Percent(row.accuracy);
         case 15: return Number(row.quads);
         case 16: return Number(row.battleSuits);
         case kMinutesColumn: return Padded(row.minutes);
-        default:
-            if (column >= kFirstPickup && column < kFirstPickup + kMajorItemCount) {
-                return Number(row.majorPickups[column - kFirstPickup]);
-            }
-            return "";
+        default: return MajorPickupCell(row, column, kFirstPickup);
     }
 }
 
@@ -313,7 +309,7 @@ const char* ArenaStat(const ScoreRow& row, int column) {
     switch (column) {
         case 4: return Number(row.damageDealt);
         case 5: return Number(row.damageTaken);
-        case 6: return B_FormatTemp("%i%%", row.accuracy);
+        case 6: return Percent(row.accuracy);
         case 7: return Number(row.weapons[kWeaponGauntlet].kills);
         case kMinutesColumn: return Padded(row.minutes);
         default:
@@ -332,18 +328,14 @@ const char* ObjectiveStat(const ScoreRow& row, int column) {
         case 5: return Number(row.kills - row.deaths);
         case 6: return Number(row.damageDealt);
         case 7: return Number(row.damageTaken);
-        case 8: return B_FormatTemp("%i%%", row.accuracy);
+        case 8: return Percent(row.accuracy);
         case 13: return Number(row.quads);
         case 14: return Number(row.battleSuits);
         case 15: return Number(row.regenerations);
         case 16: return Number(row.hastes);
         case 17: return Number(row.invisibilities);
         case kMinutesColumn: return Padded(row.minutes);
-        default:
-            if (column >= kFirstPickup && column < kFirstPickup + kMajorItemCount) {
-                return Number(row.majorPickups[column - kFirstPickup]);
-            }
-            return "";
+        default: return MajorPickupCell(row, column, kFirstPickup);
     }
 }
 
@@ -414,6 +406,12 @@ const char* CG_ShortThousands(int value) {
 const char* CG_MinutesSecondsText(int seconds) {
     if (seconds == 0) return "-";
     return B_FormatTemp("%i:%i%i", seconds / 60, seconds % 60 / 10, seconds % 10);
+}
+
+bool CG_ClientIsReady(int clientNum) {
+    constexpr int kReadyMaskClients = 32;
+    return cg.snap && B_InRange(clientNum, kReadyMaskClients) &&
+           (cg.snap->player.stats[kStatReadyMask] >> clientNum & 1);
 }
 
 void CG_FitText(const char* text, float scale, float over, float under, int sourceLimit, std::span<char> out) {

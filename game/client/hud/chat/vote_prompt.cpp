@@ -9,13 +9,10 @@
 #include "game/client/module/engine_calls.h"
 #include "game/client/settings/cvars.h"
 #include "game/client/state/state.h"
+#include "game/shared/match_flags.h"
 
 namespace {
 
-/// How long a vote runs on the server, from the time it was called.
-constexpr int kVoteDuration = 30000;
-/// The vote at the end of a match is shorter.
-constexpr int kMapVoteDuration = 20000;
 /// How long a complaint's prompt, and its answer, stay up.
 constexpr int kComplaintPromptTime = 15000;
 constexpr int kComplaintAnswerTime = 10000;
@@ -76,11 +73,6 @@ int ComplaintPrompt(std::span<char> first, std::span<char> second) {
     if (!answer) return 0;
     B_strncpyz(second, answer);
     return 1;
-}
-
-float PlacedX(float x, float width, int align) {
-    constexpr int kCentred = 1, kRightAligned = 2;
-    return align == kCentred ? x - width / 2 : align == kRightAligned ? x - width : x;
 }
 
 void DrawOptionText(const char* text, float x, float y, int align, float scale, const Color& colour, int style) {
@@ -165,7 +157,7 @@ bool CG_DrawVoteOption(int item, float x, float y, float width, float height, in
             const char* count = Info_ValueForKey(CG_ConfigString(kConfigMapVoteCounts), B_FormatTemp("%i", option));
             const char* text = B_FormatTemp("Votes: %s", count);
             const float textWidth = static_cast<float>(CG_WidthOfText(text, scale));
-            CG_DrawStyledText(PlacedX(x, textWidth, align), y, scale, colour, text, style);
+            CG_DrawStyledText(CG_PlacedX(x, textWidth, align), y, scale, colour, text, style);
             break;
         }
     }

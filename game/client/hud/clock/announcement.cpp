@@ -1,9 +1,9 @@
-#include <algorithm>
 #include <climits>
 
 #include "base/text/text.h"
 #include "game/client/events/announcer.h"
 #include "game/client/hud/clock/clock.h"
+#include "game/client/hud/drawing.h"
 #include "game/client/hud/frame/frame.h"
 #include "game/client/hud/hud.h"
 #include "game/client/hud/text.h"
@@ -13,10 +13,7 @@
 
 namespace {
 
-constexpr size_t kMaxPrint = 1024;
-constexpr int kFadeOutTime = 200;
 constexpr float kLineHeightPerScale = 16;
-constexpr int kRaceShift = 10;
 
 constexpr float kCenterPrintScale = 0.4f;
 constexpr int kCenterPrintY = 90;
@@ -26,7 +23,7 @@ constexpr float kStartPrintScale = 0.5f;
 
 /// A text in the middle of the screen, larger than the centre print.
 struct AnnouncementPrint {
-    char text[kMaxPrint];
+    char text[kMaxCentredPrint];
     int startTime;
     int y;
     int lines;
@@ -38,10 +35,8 @@ struct AnnouncementPrint {
 };
 AnnouncementPrint print;
 
-int CountLines(std::string_view text) { return 1 + static_cast<int>(std::ranges::count(text, '\n')); }
-
 /// In a race, prints sit a little lower.
-int ShiftedForRace(int y) { return cgs.gameType == kGameRace ? y + kRaceShift : y; }
+int ShiftedForRace(int y) { return y + CG_RaceTextShift(); }
 
 /// Below the countdown while one runs, else where the countdown's title would be.
 int CentrePrintY() { return ShiftedForRace(CG_MatchStartPending() ? kCountdownPrintY : kCenterPrintY); }
@@ -51,7 +46,7 @@ std::optional<float> AlphaNow(int64_t duration) {
     const int64_t elapsed = static_cast<int64_t>(cg.time) - print.startTime;
     if (duration <= 0 || duration > INT_MAX || elapsed < 0 || elapsed >= duration) return std::nullopt;
     const int64_t remaining = duration - elapsed;
-    return remaining < kFadeOutTime ? static_cast<float>(remaining) / kFadeOutTime : 1.0f;
+    return CG_FadeAlpha(remaining);
 }
 
 /// The start's words and voice, by game type and the player's side.
@@ -78,13 +73,18 @@ StartCall StartCallFor(int team) {
 
 }  // namespace
 
+int CG_RaceTextShift() {
+    constexpr int kRaceShift = 10;
+    return cgs.gameType == kGameRace ? kRaceShift : 0;
+}
+
 void CG_ShowAnnouncement(const char* text, int y, float scale) {
     print = {};
     B_strncpyz(print.text, text ? text : "");
     print.startTime = cg.time;
     print.scale = scale;
     print.y = ShiftedForRace(y);
-    print.lines = CountLines(print.text);
+    print.lines = CG_LineCount(print.text);
     print.active = true;
     CG_CancelCenterText();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "base/math/color.h"
 
 // The match's clocks as the server publishes them, and what the player sees and hears of them.
@@ -30,6 +32,11 @@ void CG_MatchTimerConfigstring(int index);
 bool CG_MatchStartPending();
 /// The round as the round configstring last gave it; 0 before the first.
 int CG_MatchRound();
+/// The round that the round configstring's "round" stands for, as the HUD counts it: Attack and Defend publishes its
+/// rounds from 0, and a round that stands for none, which gives nothing.
+std::optional<int> CG_RoundOfConfig(int published);
+/// How far the texts in the middle of the screen sit lower in a race.
+int CG_RaceTextShift();
 int CG_MatchTurn();
 
 /// False for an item that is not one of MatchClockItem. `align` is 0 left, 1 centred, 2 right.

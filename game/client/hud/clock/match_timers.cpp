@@ -83,15 +83,13 @@ void ReadRound() {
     cg.timeLimitWarnings &= ~kWarnedRoundThirtySeconds;
     const char* info = CG_ConfigString(kConfigRoundStatus);
     const std::optional<int> start = CG_ParseIntegerLoose(Info_Find(info, "time"));
-    std::optional<int> round = CG_ParseIntegerLoose(Info_Find(info, "round"));
+    const std::optional<int> round = CG_ParseIntegerLoose(Info_Find(info, "round"));
     const std::optional<int> turn = CG_ParseIntegerLoose(Info_Find(info, "turn"));
     if (!start || !round || !turn) return;
-    if (cgs.gameType == kGameAttackDefend) {
-        if (*round == kNoAttackDefendRound) return;
-        ++*round;
-    }
+    const std::optional<int> shown = CG_RoundOfConfig(*round);
+    if (!shown) return;
     timers.startTime = *start;
-    timers.round = *round;
+    timers.round = *shown;
     timers.turn = *turn;
 }
 
@@ -233,6 +231,12 @@ void CG_MatchTimerConfigstring(int index) {
 bool CG_MatchStartPending() { return timers.startTime != 0; }
 
 int CG_MatchRound() { return timers.round; }
+
+std::optional<int> CG_RoundOfConfig(int published) {
+    if (cgs.gameType != kGameAttackDefend) return published;
+    if (published == kNoAttackDefendRound) return std::nullopt;
+    return published + 1;
+}
 
 int CG_MatchTurn() { return timers.turn; }
 

@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "base/text/text.h"
 #include "game/client/hud/clock/clock.h"
 #include "game/client/hud/drawing.h"
@@ -12,13 +10,12 @@
 
 namespace {
 
-constexpr size_t kMaxPrint = 1024;
 constexpr float kScale = 0.5f;
 /// How far the print rises for each of its lines.
 constexpr float kRisePerLine = 8;
 
 struct CenterPrint {
-    char text[kMaxPrint];
+    char text[kMaxCentredPrint];
     int startTime;
     int y;
     int characterWidth;  ///< Kept from the caller; the scalable font does not use it.
@@ -34,7 +31,7 @@ void CG_ShowCenterText(const char* text, int y, int characterWidth) {
     print.startTime = cg.time;
     print.y = y;
     print.characterWidth = characterWidth;
-    print.lines = 1 + static_cast<int>(std::ranges::count(std::string_view(print.text), '\n'));
+    print.lines = CG_LineCount(print.text);
 }
 
 void CG_CancelCenterText() { print.startTime = 0; }

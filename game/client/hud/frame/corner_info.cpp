@@ -1,3 +1,4 @@
+#include "abi/client/client_state.h"
 #include "base/text/format.h"
 #include "base/text/info.h"
 #include "game/client/hud/drawing.h"
@@ -23,6 +24,8 @@ constexpr float kAttackerNameGap = 10;
 constexpr int kTopRightOverlay = 1, kBottomRightOverlay = 2;
 constexpr float kBottomOverlayY = 408;
 constexpr int kSpeedInColumn = 1;
+/// The height of the speed when it stands on its own in the middle of the screen.
+constexpr float kCentredSpeedY = 300;
 
 void DrawColumnText(float& y, const char* text, int flags) {
     CG_DrawBigCharString(cgs.screen.right - kEdgeGap, y + 2, text, kColorWhite, kCharSize, kCharSize, 0, flags);
@@ -34,7 +37,7 @@ void DrawSpeed(float& y) {
     if (cg_drawSpeed.integer == kSpeedInColumn) {
         return DrawColumnText(y, text, kBigCharShadow | kBigCharProportional | kBigCharRightAligned);
     }
-    CG_DrawBigCharString(320, 300, text, kColorWhite, kCharSize, kCharSize, 0,
+    CG_DrawBigCharString(kVirtualScreenCentreX, kCentredSpeedY, text, kColorWhite, kCharSize, kCharSize, 0,
                          kBigCharShadow | kBigCharProportional | kBigCharCentred);
 }
 

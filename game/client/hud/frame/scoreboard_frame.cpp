@@ -14,12 +14,12 @@
 #include "game/client/startup/score_feeders.h"
 #include "game/client/state/state.h"
 #include "game/menu/menus.h"
+#include "game/shared/world_reach.h"
 
 namespace {
 
 /// Deferred player models are loaded while the scoreboard has been up this many frames.
 constexpr int kFramesBeforeDeferredLoad = 10;
-constexpr float kCrosshairRange = 131072;
 constexpr int kCrosshairNameTime = 1000;
 
 struct ScoreboardMenu {
@@ -85,7 +85,7 @@ bool CG_DrawScoreboardMenu() {
 void CG_ScanCrosshairTarget() {
     if (!cg_drawCrosshair.integer || cg.thirdPerson) return;
     const Vec3 start = cg.scene.viewOrigin;
-    const Vec3 end = start + cg.scene.viewAxis[0] * kCrosshairRange;
+    const Vec3 end = start + cg.scene.viewAxis[0] * kWorldReach;
     const int self = cg.snap->player.clientNum;
     const TraceResult trace = CG_TraceLine(start, end, self, kContentsSolid | kContentsBody);
     const bool client = IsClientNumber(trace.entityNum) && clientEntities[trace.entityNum].currentValid;

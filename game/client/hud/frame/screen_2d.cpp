@@ -135,7 +135,6 @@ void DrawTeamVote() {
 
 void DrawConnectionWarning() {
     constexpr float kScale = 0.25f;
-    constexpr int kBlinkBit = 0x200;
     if (cg.demoPlayback || !CG_ConnectionInterrupted()) return;
     const char* text = "Connection Interrupted";
     CG_SelectHudFont(kHudFontNormal);

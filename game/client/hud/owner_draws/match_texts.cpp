@@ -15,8 +15,6 @@
 namespace {
 
 enum MatchTextItem {
-    kGameTypeTitle = 4,
-    kStanding = 7,
     kMatchHeadline = 8,
     kMatchGoal = 9,
     kPlayerCount = 17,
@@ -35,7 +33,6 @@ constexpr const char* kWeaponNames[kWeaponCount] = {
     nullptr,           "Nail Gun",      "Proximity Mines", "Chain Gun",  "Heavy Machinegun"};
 
 constexpr int kMsPerMinute = 60000;
-constexpr int kMaxNameChars = 39;
 constexpr float kWinnerNameOver = 200;
 constexpr float kWinnerNameUnder = 192;
 
@@ -256,7 +253,7 @@ const char* CG_PersonalSummaryText() {
 bool CG_DrawMatchTextItem(const OwnerDrawCall& call) {
     const float bottom = call.rect.y + call.rect.h;
     switch (call.ownerDraw) {
-        case kGameTypeTitle: {
+        case kOwnerDrawGameType: {
             CG_SelectHudFont(kHudFontNormal);
             const char* title = CG_GametypeTitle();
             const float width = static_cast<float>(CG_WidthOfText(title, call.scale));
@@ -264,7 +261,7 @@ bool CG_DrawMatchTextItem(const OwnerDrawCall& call) {
             CG_DrawStyledText(x, call.rect.y, call.scale, call.colour, title, call.textStyle);
             return true;
         }
-        case kStanding: DrawAt(call, bottom, CG_StandingText()); return true;
+        case kOwnerDrawStanding: DrawAt(call, bottom, CG_StandingText()); return true;
         case kMatchHeadline: {
             const char* shortTitle = B_InRange(cgs.gameType, kGameTypeCount) ? kShortTitles[cgs.gameType] : "ERR";
             DrawAt(call, call.rect.y,

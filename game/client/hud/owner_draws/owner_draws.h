@@ -8,6 +8,23 @@
 #include "game/client/hud/panels.h"
 #include "game/menu/display_context.h"
 
+/// The HUD's owner draws that more than one of its parts names: the rest belong to the routine that draws them.
+enum HudOwnerDraw {
+    kOwnerDrawGameType = 4,
+    kOwnerDrawStanding = 7,
+    kOwnerDrawPlayerPreview = 37,
+    kOwnerDrawArmor = 40,
+    kOwnerDrawHealth = 44,
+    kOwnerDrawAmmo = 49,
+    kOwnerDrawPlayerScore = 51,
+    kOwnerDrawFraggedBy = 63,
+    kOwnerDrawWinnerPreview = 85,
+    kOwnerDrawRedScore = 284,
+    kOwnerDrawRedName = 285,
+    kOwnerDrawBlueName = 311,
+    kOwnerDrawBlueScore = 312,
+};
+
 // The owner draws of the HUD menus, grouped by what they show. Each routine is true when the item was its own.
 
 bool CG_DrawStatusOwnerDraw(const OwnerDrawCall& call);
@@ -57,5 +74,5 @@ const char* CG_GametypeTitle();
 const char* CG_WinnerText(float scale);
 /// What the viewed player did best, or empty.
 const char* CG_PersonalSummaryText();
-/// The player model of items 37 and 85.
+/// The player model of kOwnerDrawPlayerPreview and kOwnerDrawWinnerPreview.
 void CG_DrawPreviewItem(const OwnerDrawCall& call);

@@ -31,14 +31,12 @@ namespace {
 
 enum PlayerItem {
     kHeadLook = 36,
-    kPlayerPreview = 37,
     kArmorIcon = 38,
     kArmorIcon2D = 39,
     kArmorTier = 43,
     kWeaponIcon = 47,
     kWeaponIcon2D = 48,
     kHeldItem = 50,
-    kPlayerScore = 51,
     kCarriedFlag = 55,
     kCarriedFlag2D = 56,
     kSkulls = 57,
@@ -47,7 +45,6 @@ enum PlayerItem {
     kRune = 60,
     kPowerupTimers = 61,
     kTeamBackground = 62,
-    kFraggedBy = 63,
     kRowAccuracy = 64,
     kRowAssists = 65,
     kRowCaptures = 66,
@@ -57,7 +54,6 @@ enum PlayerItem {
     kRowImpressives = 71,
     kRowPerfect = 74,
     kRedTeamScore = 83,
-    kWinnerPreview = 85,
     kBlueTeamScore = 86,
     kObituaries = 88,
     kChatHistory = 89,
@@ -65,10 +61,6 @@ enum PlayerItem {
     kRowAccuracyText = 93,
     kFollowing = 94,
     kFollowedName = 95,
-    kRedScoreText = 284,
-    kRedTeamName = 285,
-    kBlueTeamName = 311,
-    kBlueScoreText = 312,
     kHealthTinted = 338,
 };
 
@@ -393,12 +385,12 @@ bool CG_DrawPlayerItem(const OwnerDrawCall& call) {
         case kChatHistory:
             CG_DrawChatHistory(call.rect.x, call.rect.y, call.rect.w, call.rect.h, call.scale);
             return true;
-        case kRedTeamName: DrawTeamName(call, false); return true;
-        case kBlueTeamName: DrawTeamName(call, true); return true;
+        case kOwnerDrawRedName: DrawTeamName(call, false); return true;
+        case kOwnerDrawBlueName: DrawTeamName(call, true); return true;
         case kRedTeamScore: DrawTeamScore(call, cgs.firstScore, false); return true;
         case kBlueTeamScore: DrawTeamScore(call, cgs.secondScore, false); return true;
-        case kRedScoreText: DrawTeamScore(call, cgs.firstScore, true); return true;
-        case kBlueScoreText: DrawTeamScore(call, cgs.secondScore, true); return true;
+        case kOwnerDrawRedScore: DrawTeamScore(call, cgs.firstScore, true); return true;
+        case kOwnerDrawBlueScore: DrawTeamScore(call, cgs.secondScore, true); return true;
         case kRowTeamPicture: DrawRowTeamPicture(call); return true;
         case kRowAccuracyText: {
             const ScoreRow* row = SelectedRow();
@@ -406,8 +398,8 @@ bool CG_DrawPlayerItem(const OwnerDrawCall& call) {
                               B_FormatTemp("%d%%", row ? row->accuracy : 0), call.textStyle);
             return true;
         }
-        case kPlayerPreview:
-        case kWinnerPreview: CG_DrawPreviewItem(call); return true;
+        case kOwnerDrawPlayerPreview:
+        case kOwnerDrawWinnerPreview: CG_DrawPreviewItem(call); return true;
         case kRaceStatusLabel:
         case kRaceStatusTime:
             CG_DrawRaceStatus(call.ownerDraw, call.rect.x, call.rect.y, call.scale, call.alignment);
@@ -423,7 +415,7 @@ bool CG_DrawPlayerItem(const OwnerDrawCall& call) {
         case kWeaponIcon:
         case kWeaponIcon2D:
         case kHeldItem:
-        case kPlayerScore:
+        case kOwnerDrawPlayerScore:
         case kCarriedFlag:
         case kCarriedFlag2D:
         case kSkulls:
@@ -432,7 +424,7 @@ bool CG_DrawPlayerItem(const OwnerDrawCall& call) {
         case kRune:
         case kPowerupTimers:
         case kTeamBackground:
-        case kFraggedBy:
+        case kOwnerDrawFraggedBy:
         case kRowAccuracy:
         case kRowAssists:
         case kRowCaptures:
@@ -459,7 +451,7 @@ bool CG_DrawPlayerItem(const OwnerDrawCall& call) {
             if (BG_IsItemIndex(held)) DrawRect(call, ItemIcon(&ItemTable[held]));
             break;
         }
-        case kPlayerScore: DrawPlayerScore(call); break;
+        case kOwnerDrawPlayerScore: DrawPlayerScore(call); break;
         case kCarriedFlag: DrawCarriedFlag(call, false); break;
         case kCarriedFlag2D: DrawCarriedFlag(call, true); break;
         case kSkulls: DrawSkulls(call, false); break;
@@ -470,7 +462,7 @@ bool CG_DrawPlayerItem(const OwnerDrawCall& call) {
         case kTeamBackground:
             CG_DrawTeamBackground(call.rect.x, call.rect.y, call.rect.w, call.rect.h, call.colour.a, CG_ViewedTeam());
             break;
-        case kFraggedBy: DrawFraggedBy(call); break;
+        case kOwnerDrawFraggedBy: DrawFraggedBy(call); break;
         case kFollowing:
         case kFollowedName: DrawFollowedName(call); break;
         case kHealthTinted: DrawHealthTinted(call); break;

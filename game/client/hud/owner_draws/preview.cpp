@@ -13,8 +13,6 @@
 
 namespace {
 
-enum PreviewItem { kPlayerPreview = 37, kWinnerPreview = 85 };
-
 constexpr Vec3 kPlayerAngles = {5, 210, 0};
 constexpr Vec3 kWinnerAngles = {5, 160, 0};
 constexpr float kModelDistance = 32;
@@ -113,7 +111,7 @@ void CG_DrawPlayerPreview(float x, float y, float w, float h, const Preview& pre
 
 void CG_DrawPreviewItem(const OwnerDrawCall& call) {
     Preview preview;
-    if (call.ownerDraw == kWinnerPreview) {
+    if (call.ownerDraw == kOwnerDrawWinnerPreview) {
         const int weapon = cg.scores.rows.empty() ? kWeaponNone : cg.scores.rows[0].bestWeapon;
         const bool unarmed = weapon == kWeaponNone || weapon == kWeaponGauntlet;
         preview = {kWinnerAngles, weapon, unarmed ? kTorsoAttackGauntlet : kTorsoAttack};

@@ -14,13 +14,10 @@
 namespace {
 
 enum StatusItem {
-    kStatusArmor = 40,
     kStatusArmorBar = 41,
     kStatusArmorExcess = 42,
-    kStatusHealth = 44,
     kStatusHealthBar = 45,
     kStatusHealthExcess = 46,
-    kStatusAmmo = 49,
     kStatusTeamPicture = 99,
 };
 
@@ -105,21 +102,21 @@ void CG_DrawStatusBar(const OwnerDrawCall& call) {
 
 bool CG_DrawStatusOwnerDraw(const OwnerDrawCall& call) {
     switch (call.ownerDraw) {
-        case kStatusArmor:
+        case kOwnerDrawArmor:
         case kStatusArmorBar:
         case kStatusArmorExcess:
-        case kStatusHealth:
+        case kOwnerDrawHealth:
         case kStatusHealthBar:
         case kStatusHealthExcess:
-        case kStatusAmmo:
+        case kOwnerDrawAmmo:
         case kStatusTeamPicture: break;
         default: return false;
     }
     if (!cg.snap || !IsFiniteRect(call.rect)) return true;
     switch (call.ownerDraw) {
-        case kStatusArmor: DrawValue(call, kFigureArmor, Viewed().stats[kStatArmor]); break;
-        case kStatusHealth: DrawValue(call, kFigureHealth, Viewed().stats[kStatHealth]); break;
-        case kStatusAmmo: DrawAmmo(call); break;
+        case kOwnerDrawArmor: DrawValue(call, kFigureArmor, Viewed().stats[kStatArmor]); break;
+        case kOwnerDrawHealth: DrawValue(call, kFigureHealth, Viewed().stats[kStatHealth]); break;
+        case kOwnerDrawAmmo: DrawAmmo(call); break;
         case kStatusTeamPicture:
             CG_DrawColouredIcon(call.rect.x, call.rect.y, call.rect.w, call.rect.h, CG_TeamColour(call.colour.a),
                                 call.shader ? call.shader : cgs.media.white);

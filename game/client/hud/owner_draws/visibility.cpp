@@ -64,7 +64,6 @@ constexpr std::array<Weapon, 13> kDuelWeaponBits = {kWeaponGauntlet,        kWea
                                                     kWeaponHeavyMachineGun};
 
 constexpr int kLowHealthMark = 25;
-constexpr int kBlinkBit = 0x200;
 
 int ViewedTeam() { return cg.snap ? CG_ViewedTeam() : kTeamFree; }
 int RedFlag() { return cgs.flagStatus[kFlagSlotRed]; }
@@ -194,16 +193,15 @@ bool CG_OwnerItemVisibleEither(OwnerDrawFlags flags, OwnerDrawFlags2 flags2) {
 }
 
 float CG_OwnerItemValue(int ownerDraw) {
-    enum ValuedItem { kArmor = 40, kHealth = 44, kAmmo = 49, kScore = 51, kRedScore = 284, kBlueScore = 312 };
     if (!cg.snap) return -1;
     const playerState& player = cg.snap->player;
     switch (ownerDraw) {
-        case kArmor: return static_cast<float>(player.stats[kStatArmor]);
-        case kHealth: return static_cast<float>(player.stats[kStatHealth]);
-        case kAmmo: return static_cast<float>(CG_CurrentWeaponAmmo());
-        case kScore: return static_cast<float>(player.persistant[kPersistScore]);
-        case kRedScore: return static_cast<float>(cgs.firstScore);
-        case kBlueScore: return static_cast<float>(cgs.secondScore);
+        case kOwnerDrawArmor: return static_cast<float>(player.stats[kStatArmor]);
+        case kOwnerDrawHealth: return static_cast<float>(player.stats[kStatHealth]);
+        case kOwnerDrawAmmo: return static_cast<float>(CG_CurrentWeaponAmmo());
+        case kOwnerDrawPlayerScore: return static_cast<float>(player.persistant[kPersistScore]);
+        case kOwnerDrawRedScore: return static_cast<float>(cgs.firstScore);
+        case kOwnerDrawBlueScore: return static_cast<float>(cgs.secondScore);
         default: return -1;
     }
 }

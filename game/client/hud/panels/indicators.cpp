@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr Color kWhite = {1, 1, 1, 1};
 constexpr Color kKeyColour = {1, 1, 0, 1};
 
 enum VoiceSide { kVoiceOff, kVoiceRight, kVoiceLeft };
@@ -40,7 +39,7 @@ void CG_DrawDemoKeyLabel(DemoKeyPlace place, float x, const char* label, const c
     CG_SelectHudFont(kHudFontSans);
     DemoKeyWidths& widths = demoKeyWidths[place];
     const float labelWidth = static_cast<float>(widths.label.WidthOf(label, kLabelScale));
-    CG_DrawStyledText(x - labelWidth / 2, 395, kLabelScale, kWhite, label, kHudTextShadow);
+    CG_DrawStyledText(x - labelWidth / 2, 395, kLabelScale, kColorWhite, label, kHudTextShadow);
     const float keyWidth = static_cast<float>(widths.key.WidthOf(key, kKeyScale));
     CG_DrawStyledText(x - keyWidth / 2, 405, kKeyScale, kKeyColour, key, kHudTextShadow);
 }
@@ -121,7 +120,7 @@ void CG_DrawVoiceChatIndicator() {
                                                       : Color{0.5f, 0.5f, 0.5f, 0.5f};
         CG_FillRectVirtual(x, y - 10, w, kRowHeight, band);
         CG_DrawPicVirtual(x + 5, y - 8, kIconSize, kIconSize, cgs.media.speakingIcon);
-        CG_DrawStyledText(x + 20, y + 1, kScale, kWhite, client.name, kHudTextPlain);
+        CG_DrawStyledText(x + 20, y + 1, kScale, kColorWhite, client.name, kHudTextPlain);
         y += kRowHeight;
         if (cg.time - client.voiceActivityTime > kSpeakingMemory && clientNum != cg.clientNum) {
             client.voiceActivity = 0;
@@ -142,14 +141,14 @@ void CG_DrawDemoControls() {
     }
     CG_FillRectVirtual(210, 355, 220, 60, {0, 0, 0, 0.5f});
     CG_SelectHudFont(kHudFontMono);
-    CG_DrawStyledText(288, 375, 0.3f, kWhite, demoClock.TextOf(cg.time - CG_EntryTime()), kHudTextShadow);
+    CG_DrawStyledText(288, 375, 0.3f, kColorWhite, demoClock.TextOf(cg.time - CG_EntryTime()), kHudTextShadow);
     CG_DrawDemoKeyLabel(kPlayKey, 235, frozen ? "Play" : "Pause", "[SPACE]");
     if (frozen) {
         CG_DrawDemoKeyLabel(kAdvanceKey, 320, "Advance", "[RIGHT]");
     } else {
         CG_DrawDemoKeyLabel(kSlowerKey, 275, "-", "[LEFT]");
         CG_SelectHudFont(kHudFontSans);
-        CG_DrawStyledText(290, 395, 0.25f, kWhite, TimescaleText(), kHudTextShadow);
+        CG_DrawStyledText(290, 395, 0.25f, kColorWhite, TimescaleText(), kHudTextShadow);
         CG_DrawDemoKeyLabel(kFasterKey, 330, "+", "[RIGHT]");
         CG_DrawDemoKeyLabel(kNormalSpeedKey, 370, "1.0x", "[DOWN]");
     }

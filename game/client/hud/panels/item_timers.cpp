@@ -25,7 +25,6 @@ constexpr float kTextGap = 3;
 constexpr float kTextRaise = 5;
 constexpr Color kRedBand = {1, 0.2f, 0.1f, 0.25f};
 constexpr Color kBlueBand = {0.2f, 0.4f, 1, 0.25f};
-constexpr Color kWhite = {1, 1, 1, 1};
 
 bool KindShown(const ItemRecord& item) {
     const int kinds = cg_specItemTimers.integer;
@@ -109,7 +108,7 @@ void CG_DrawItemTimers() {
         }
         if (const int seconds = SecondsLeft(timer); seconds > 0) {
             CG_SelectHudFont(kHudFontNormal);
-            CG_DrawStyledText(x + size + kTextGap, y + size - kTextRaise, cg_specItemTimersSize.value, kWhite,
+            CG_DrawStyledText(x + size + kTextGap, y + size - kTextRaise, cg_specItemTimersSize.value, kColorWhite,
                               B_FormatTemp("%d", seconds), kHudTextShadow);
         }
         if (timer.pairing == 0 || paired >= pairedTotal) y += size + kRowGap;

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr Color kWhite = {1, 1, 1, 1};
-
 /// The last few frame intervals, in engine ms.
 struct FrameRing {
     static constexpr int kSamples = 4;
@@ -90,7 +88,7 @@ float CG_DrawFramesPerSecond(float y) {
     const char* text = B_FormatTemp("%ifps", fps);
     const float width = static_cast<float>(CG_WidthOfText(text, kScale));
     const float baseline = y + static_cast<float>(CG_HeightOfHudText(text, kScale));
-    CG_DrawStyledText(kRightEdge - width, baseline, kScale, kWhite, text, kHudTextShadow);
+    CG_DrawStyledText(kRightEdge - width, baseline, kScale, kColorWhite, text, kHudTextShadow);
     CG_SelectHudFont(kHudFontNormal);
     CG_SetWidescreenAlignment(previous);
     return baseline;
@@ -118,10 +116,10 @@ void CG_DrawSpeedometer() {
     const char* text = B_FormatTemp("%d", static_cast<int>(NewestSpeed()));
     const float height = static_cast<float>(CG_HeightOfHudText(text, kMeasureScale));
     if (corner) {
-        CG_DrawStyledText(592, 385 + height, kTextScale, kWhite, text, kHudTextShadow);
+        CG_DrawStyledText(592, 385 + height, kTextScale, kColorWhite, text, kHudTextShadow);
     } else {
         const float width = static_cast<float>(CG_WidthOfText(text, kMeasureScale));
-        CG_DrawStyledText(320 - width / 2, under + 242 + height, kTextScale, kWhite, text, kHudTextShadow);
+        CG_DrawStyledText(320 - width / 2, under + 242 + height, kTextScale, kColorWhite, text, kHudTextShadow);
     }
     CG_SetWidescreenAlignment(previous);
 }

@@ -22,7 +22,6 @@ constexpr int kMsPerMinute = 60000;
 constexpr int kRewardShown = 2000;
 constexpr int kRewardFade = 200;
 constexpr float kMedalSize = 32;
-constexpr Color kWhite = {1, 1, 1, 1};
 
 /// The match clock at the moment of the pickup, as the level timer shows it.
 int PickupClock() {
@@ -85,7 +84,7 @@ float CG_DrawItemPickup(float y) {
 
 void CG_DrawRewards() {
     constexpr float kMedalY = 42, kMedalStep = 48, kHalfStep = 24, kCountScale = 0.2f;
-    Color colour = kWhite;
+    Color colour = kColorWhite;
     const int shownFor = cg.time - cg.rewardTime;
     if (cg.rewardTime != 0 && shownFor >= 0 && shownFor < kRewardShown) {
         const int left = cg.rewardTime + kRewardShown - cg.time;
@@ -105,7 +104,7 @@ void CG_DrawRewards() {
     if (reward.count > cg_drawRewardsRowSize.integer) {
         CG_DrawPicVirtual(296, kMedalY, kMedalSize, kMedalSize, reward.icon);
         CG_SelectHudFont(kHudFontNormal);
-        CG_DrawStyledText(336, 66, kCountScale, kWhite, B_FormatTemp("%d", reward.count), kHudTextPlain);
+        CG_DrawStyledText(336, 66, kCountScale, kColorWhite, B_FormatTemp("%d", reward.count), kHudTextPlain);
     } else {
         float x = 320 - static_cast<float>(reward.count) * kHalfStep;
         for (int medal = 0; medal < reward.count; ++medal, x += kMedalStep) {

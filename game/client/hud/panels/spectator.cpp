@@ -24,8 +24,6 @@ constexpr char kFreeMenu[] = "comp_spechud_menu";
 constexpr const char* kTeamColumnMenus[] = {"comp_specred_top", "comp_specred_bottom", "comp_specblue_top",
                                             "comp_specblue_bottom"};
 
-constexpr Color kWhite = {1, 1, 1, 1};
-constexpr int kMaxNameChars = 39;
 constexpr Color kHintGrey = {0.73f, 0.73f, 0.73f, 0.7f};
 
 bool Follows() { return cg.snap && CG_IsFollowing(); }
@@ -84,7 +82,7 @@ void DrawVitalsRow(const VitalsLayout& layout, int clientNum, const entityState&
 
     const float fraction = health > maximum ? 1 : maximum > 0 ? static_cast<float>(health) / maximum : 0;
     const float length = std::max(fraction, 0.0f) * B;
-    Color textColour = kWhite;
+    Color textColour = kColorWhite;
     const Color overlay = CG_TeamOverlayColour(client.team);
     if (!layout.healthColour) {
         const float top = std::trunc(y - 16);
@@ -145,23 +143,23 @@ void CG_DrawSpectatorMessages(float x, float y) {
         const char* text = "Round In Progress";
         const int previous = CG_SetWidescreenAlignment(kWidescreenCentre);
         const float width = static_cast<float>(CG_WidthOfText(text, kRoundScale));
-        CG_DrawStyledText(320 - width / 2, 60, kRoundScale, kWhite, text, kHudTextShadow);
+        CG_DrawStyledText(320 - width / 2, 60, kRoundScale, kColorWhite, text, kHudTextShadow);
         CG_SetWidescreenAlignment(previous);
         return;
     }
     if (player.eFlags == 0) return;
-    CG_DrawStyledText(x, y, kModeScale, kWhite, "SPECTATOR MODE", kHudTextPlain);
+    CG_DrawStyledText(x, y, kModeScale, kColorWhite, "SPECTATOR MODE", kHudTextPlain);
     CG_DrawStyledText(x, y + 12, kHintScale, kHintGrey, "Press mouse button 1 to cycle through players", kHudTextPlain);
     if (Menus_LookupName(kFollowMenu) && Follows()) return;
     const int previous = CG_SetWidescreenAlignment(kWidescreenLeft);
     if (cgs.gameType == kGameDuel) {
         // The hint follows the local player's own place in the queue.
         if (cgs.clients[cg.clientNum].queueValue == 0) {
-            CG_DrawStyledText(20, 461, kJoinScale, kWhite, "waiting to play", kHudTextShadow);
+            CG_DrawStyledText(20, 461, kJoinScale, kColorWhite, "waiting to play", kHudTextShadow);
         }
     } else if (CG_IsTeamGame()) {
-        CG_DrawStyledText(20, 453, kJoinScale, kWhite, "press ESC and use the JOIN buttons", kHudTextShadow);
-        CG_DrawStyledText(20, 470, kJoinScale, kWhite, "to enter the game", kHudTextShadow);
+        CG_DrawStyledText(20, 453, kJoinScale, kColorWhite, "press ESC and use the JOIN buttons", kHudTextShadow);
+        CG_DrawStyledText(20, 470, kJoinScale, kColorWhite, "to enter the game", kHudTextShadow);
     }
     CG_SetWidescreenAlignment(previous);
 }

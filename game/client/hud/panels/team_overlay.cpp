@@ -20,7 +20,6 @@ constexpr int kNameChars = 20;
 constexpr int kMaxNameChars = 40;
 constexpr int kMaxLocationChars = 64;
 constexpr float kRowGap = 3;
-constexpr Color kWhite = {1, 1, 1, 1};
 constexpr Color kFrozenColour = {0.2f, 0.2f, 0.75f, 1};
 constexpr Color kDeadColour = {1, 0, 0, 1};
 
@@ -106,7 +105,7 @@ float CG_DrawTeamOverlay(float y, bool rightSide, bool downward) {
         const char* name = ShortName(client);
         CG_SelectHudFont(kHudFontSans);
         const float nameHeight = static_cast<float>(CG_HeightOfHudText(name, scale));
-        CG_DrawStyledText(x + f, rowTop + nameHeight, scale, kWhite, name, kHudTextShadow);
+        CG_DrawStyledText(x + f, rowTop + nameHeight, scale, kColorWhite, name, kHudTextShadow);
 
         const float status = x + 2 * f + names;
         const float baseline = rowTop + f;
@@ -133,7 +132,8 @@ float CG_DrawTeamOverlay(float y, bool rightSide, bool downward) {
         }
         if (locations != 0) {
             CG_SelectHudFont(kHudFontSans);
-            CG_DrawStyledText(status + 8 * f, baseline, scale, kWhite, LocationText(member.location), kHudTextShadow);
+            CG_DrawStyledText(status + 8 * f, baseline, scale, kColorWhite, LocationText(member.location),
+                              kHudTextShadow);
         }
         float iconX = rightSide ? x : x + width - f;
         for (int powerup = kPowerupRedFlag; powerup <= kPowerupCount; ++powerup) {

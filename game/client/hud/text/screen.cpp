@@ -113,12 +113,16 @@ void CG_DrawRectOutline(float x, float y, float width, float height, float size,
     CG_SysSetDrawColour(nullptr);
 }
 
+float CG_FadeAlpha(int64_t remaining) {
+    return remaining < kFadeOutTime ? static_cast<float>(remaining) / kFadeOutTime : 1.0f;
+}
+
 const Color* CG_FadeColour(int startTime, int totalTime) {
     if (startTime == 0) return nullptr;
     const int elapsed = cg.time - startTime;
     if (elapsed >= totalTime) return nullptr;
     const int remaining = totalTime - elapsed;
-    fadeColour.a = remaining < kFadeOutTime ? static_cast<float>(remaining) / kFadeOutTime : 1.0f;
+    fadeColour.a = CG_FadeAlpha(remaining);
     return &fadeColour;
 }
 

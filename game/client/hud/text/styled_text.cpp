@@ -15,6 +15,9 @@
 
 namespace {
 
+/// The alignments of CG_AlignedX and CG_PlacedX other than the left.
+constexpr int kTextCentred = 1, kTextRightAligned = 2;
+
 /// The shadow's offset, in virtual units, by style.
 constexpr float kShadowOffset = 1;
 constexpr float kDeepShadowOffset = 2;
@@ -125,12 +128,17 @@ void CG_DrawTextClipped(float& maxX, float x, float y, float scale, const Color&
     maxX = (pixelMax - CG_WidescreenOffset()) / cgs.screen.xScale;
 }
 
-float CG_AlignedX(float x, const char* text, float scale, int align) {
-    constexpr int kCentred = 1, kRightAligned = 2;
-    if (align != kCentred && align != kRightAligned) return x;
-    const float width = static_cast<float>(CG_WidthOfTextFont(text, kHudFontNormal, scale));
-    return align == kCentred ? x - width / 2 : x - width;
+float CG_PlacedX(float x, float width, int align) {
+    return align == kTextCentred ? x - width / 2 : align == kTextRightAligned ? x - width : x;
 }
+
+float CG_AlignedX(float x, const char* text, float scale, int align) {
+    // A left-aligned text needs no measuring.
+    if (align != kTextCentred && align != kTextRightAligned) return x;
+    return CG_PlacedX(x, static_cast<float>(CG_WidthOfTextFont(text, kHudFontNormal, scale)), align);
+}
+
+int CG_LineCount(std::string_view text) { return 1 + static_cast<int>(std::ranges::count(text, '\n')); }
 
 void CG_DrawCentredLines(const char* text, float y, float scale, const Color& colour) {
     constexpr size_t kMaxLineChars = 50;

@@ -1,8 +1,8 @@
 #include "game/client/hud/warmup/warmup.h"
+#include "abi/client/client_state.h"
 
 #include <array>
 #include <cinttypes>
-#include <climits>
 
 #include "abi/common/keys.h"
 #include "base/text/format.h"
@@ -21,14 +21,10 @@ namespace {
 constexpr int kNoCountdown = -1;
 constexpr int kNoGameType = -1;
 constexpr int kWaitingForPlayers = -1;
-/// The round of Attack and Defend that stands for "none".
-constexpr int kNoAttackDefendRound = INT_MAX;
 /// Freeze Tag voices "round_begins_in" only before a pause between rounds of this many ms or more.
 constexpr int kLongFreezeRoundDelay = 5000;
-constexpr int kRaceShift = 10;
 constexpr int kAttackDefendPlaying = 1;
 
-constexpr float kScreenCentreX = 320;
 constexpr float kTitleScale = 0.6f, kTitleY = 90;
 constexpr float kCountScale = 0.45f, kCountY = 125;
 constexpr float kWaitScale = 0.35f, kWaitY = 88, kSecondWaitY = 108;
@@ -101,17 +97,15 @@ void ReadWarmup() {
 void ReadRound() {
     const char* info = CG_ConfigString(kConfigRoundStatus);
     const std::optional<int> start = CG_InfoIntegerStrict(info, "time");
-    std::optional<int> round = CG_InfoIntegerStrict(info, "round");
+    const std::optional<int> round = CG_InfoIntegerStrict(info, "round");
     const std::optional<int> turn = CG_InfoIntegerStrict(info, "turn");
     const std::optional<int> state = CG_InfoIntegerStrict(info, "state");
     if (!start || !round || !turn || !state) return;
-    if (cgs.gameType == kGameAttackDefend) {
-        if (*round == kNoAttackDefendRound) return;
-        ++*round;
-    }
+    const std::optional<int> shown = CG_RoundOfConfig(*round);
+    if (!shown) return;
     StoreStartTime(*start);
     warmup.turn = *turn;
-    warmup.round = *round;
+    warmup.round = *shown;
     warmup.roundState = *state;
 }
 
@@ -185,11 +179,11 @@ Attendance CountPlayers() {
     return attendance;
 }
 
-float RaceShift() { return cgs.gameType == kGameRace ? kRaceShift : 0; }
+float RaceShift() { return static_cast<float>(CG_RaceTextShift()); }
 
 /// Centred on the screen, as measured in the selected font.
 void DrawCentred(const char* text, float y, float scale, const Color& colour, int style = kHudTextDeepShadow) {
-    const float x = kScreenCentreX - static_cast<float>(CG_WidthOfText(text, scale)) / 2;
+    const float x = kVirtualScreenCentreX - static_cast<float>(CG_WidthOfText(text, scale)) / 2;
     CG_DrawStyledText(x, y, scale, colour, text, style);
 }
 

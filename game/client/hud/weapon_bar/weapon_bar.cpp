@@ -1,4 +1,5 @@
 #include "game/client/hud/weapon_bar/weapon_bar.h"
+#include "abi/client/client_state.h"
 
 #include <algorithm>
 #include <array>
@@ -40,7 +41,6 @@ constexpr BarLayout kLeftColumn = {BarAnchor::kLeftEdge, 94, 0, 22, 20, false, 1
 constexpr BarLayout kRightColumn = {BarAnchor::kRightEdge, 94, 0, 22, -3, true, -19, -33};
 constexpr BarLayout kBottomRow = {BarAnchor::kCentre, 413, 55, 0, 20, false, 12, -4};
 constexpr float kSpectatorRowY = 452;
-constexpr float kScreenCentreX = 320;
 /// The gap between a column and its screen edge. The selection box reaches further out than the icon, so the gap is
 /// measured from the box, whose border would otherwise be cut by the edge.
 constexpr float kEdgeMargin = 1;
@@ -88,7 +88,7 @@ bool LoadedMedia(int weapon, bool load) {
 /// edge. The row leans left of the centre by the step less the box's width and overhangs, so while the step is wider
 /// than those (as it is for every weapon on a 4:3 screen) the left edge is the one that a long row meets first.
 float BottomRowStep(int count, const ScreenPlacement& screen) {
-    const float room = kScreenCentreX - (screen.left + kEdgeMargin) + kBottomRow.boxOffset;
+    const float room = kVirtualScreenCentreX - (screen.left + kEdgeMargin) + kBottomRow.boxOffset;
     return count > 0 ? std::min(kBottomRow.xStep, 2 * room / static_cast<float>(count)) : kBottomRow.xStep;
 }
 
@@ -102,7 +102,7 @@ BarLayout LayoutFor(int layout, int count, bool spectating, const ScreenPlacemen
         case BarAnchor::kRightEdge: placed.firstX = screen.right - kEdgeMargin - (placed.boxOffset + kBoxWidth); break;
         case BarAnchor::kCentre:
             placed.xStep = BottomRowStep(count, screen);
-            placed.firstX = kScreenCentreX - static_cast<float>(count) * placed.xStep / 2;
+            placed.firstX = kVirtualScreenCentreX - static_cast<float>(count) * placed.xStep / 2;
             break;
     }
     return placed;
@@ -190,7 +190,8 @@ void CG_DrawWeaponSelectClassic(int setting) {
     const int count = CountOwned(owned);
     const bool column = magnitude >= kColumn;
     const float step = column ? ClassicColumnStep(count, cgs.screen) : kBigIconStep;
-    float x = column ? static_cast<float>(static_cast<int>(cgs.screen.left) + 6) : 320 - static_cast<float>(count) * 20;
+    float x = column ? static_cast<float>(static_cast<int>(cgs.screen.left) + 6)
+                     : kVirtualScreenCentreX - static_cast<float>(count) * 20;
     float y = column ? kClassicColumnMiddle - static_cast<float>(count) * step / 2
                      : static_cast<float>(static_cast<int>(cgs.screen.bottom + 1) - 100);
     const Color colour = *fade;
@@ -220,7 +221,7 @@ void CG_DrawWeaponSelectClassic(int setting) {
         }
     }
     if (setting == -1 && IsWeapon(cg.selectedWeapon)) {
-        CG_DrawBigCharString(320, lastY - 22, PickupNameOf(cg.selectedWeapon), colour, 16, 16, 0,
+        CG_DrawBigCharString(kVirtualScreenCentreX, lastY - 22, PickupNameOf(cg.selectedWeapon), colour, 16, 16, 0,
                              kBigCharShadow | kBigCharForceColour | kBigCharProportional | kBigCharCentred);
     }
     CG_SysSetDrawColour(nullptr);
@@ -237,7 +238,7 @@ void CG_DrawWeaponBarCentred() {
     const Color colour = {1, 1, 1, alpha};
     cg.pickup.time = 0;
     const int owned = cg.predicted.stats[kStatWeapons];
-    float x = 320 - static_cast<float>(CountOwned(owned)) * 20;
+    float x = kVirtualScreenCentreX - static_cast<float>(CountOwned(owned)) * 20;
     CG_SysSetDrawColour(&colour);
     for (int weapon = kWeaponGauntlet; weapon < kWeaponCount; ++weapon) {
         if (!(owned & WeaponBit(weapon))) continue;

@@ -19,7 +19,6 @@ namespace {
 
 constexpr float kGetItemSeconds = 60;
 constexpr float kKillSeconds = 180;
-constexpr float kReturnFlagSeconds = 180;
 
 constexpr const char* kLeaderAnswer = "I'm the team leader\n";
 constexpr const char* kNoFormations = "the part of my brain to create formations has been damaged";

@@ -10,6 +10,7 @@
 #include "game/server/ai/chat/client_names.h"
 #include "game/server/ai/chat/team_chat.h"
 #include "game/server/ai/chat/team_chat_variable.h"
+#include "game/server/ai/goals/goal_kit.h"
 #include "game/server/ai/team/order_taking.h"
 #include "game/server/module/bot_calls.h"
 
@@ -21,7 +22,6 @@ constexpr float kHelpSeconds = 60;
 constexpr float kLeadSeconds = 600;
 /// A checkpoint is given a little above the floor that the player stood on.
 constexpr float kCheckpointRaise = 0.5f;
-constexpr float kPositionGoalHalfSize = 8;
 
 void SetOrderEnd(BotState& bot, const ChatMatch& match, float defaultSeconds) {
     const float end = BotOrderEndTime(match);
@@ -49,15 +49,7 @@ void AskWhere(BotState& bot, const ChatMatch& match, int client, bool thirdParty
     BotTeamChat(bot, "whereareyou", {MatchedText(match, kVarSender)});
 }
 
-GoalRecord GoalWhereBotStands(const BotState& bot) {
-    GoalRecord goal = {};
-    goal.entity = bot.entityNum;
-    goal.area = bot.areaNum;
-    goal.origin = bot.origin;
-    goal.mins = Splat(-kPositionGoalHalfSize);
-    goal.maxs = Splat(kPositionGoalHalfSize);
-    return goal;
-}
+GoalRecord GoalWhereBotStands(const BotState& bot) { return BotPointGoal(bot.origin, bot.areaNum, bot.entityNum); }
 
 bool ReadPoint(const char* text, Vec3& point) {
     std::string_view rest = text;

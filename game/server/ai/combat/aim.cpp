@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr float kAllRound = 360;
 /// An obelisk is aimed at this far above its origin.
 constexpr float kObeliskAimHeight = 32;
 /// Bots this skilled wait for half their reaction time before they aim.
@@ -45,7 +44,6 @@ constexpr float kPredictFramesPerSecond = 10;
 
 /// Splash weapons are aimed at the feet by bots this skilled.
 constexpr float kGroundAimSkill = 0.6f;
-constexpr int32_t kSplashDamage = 0x2;
 constexpr float kGroundAimMaxHeight = 16;
 constexpr float kGroundProbeDepth = 64;
 constexpr float kGroundAimBelowFloor = 8;

@@ -5,6 +5,9 @@
 
 // What the bots' fighting code shares among its own files.
 
+/// The bit of a projectile's `damagetype` for one that hurts by its splash.
+constexpr int32_t kSplashDamage = 0x2;
+
 /// Whether the bot may take an unseen client that it heard as its enemy.
 bool BotMayHuntHeard(BotState& bot, int client);
 /// A health or armor item worth finishing the trip for, or a powerup.

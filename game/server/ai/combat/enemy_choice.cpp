@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr float kAllRound = 360;
 /// How far a bot looks for enemies: this far, and this much more at full alertness.
 constexpr float kBaseSightRange = 900;
 constexpr float kAlertSightRange = 4000;

@@ -23,7 +23,6 @@ constexpr float kShotTestLength = 1000;
 constexpr float kShotTestSetBack = 12;
 constexpr Vec3 kShotTestMins = {-8, -8, -8};
 constexpr Vec3 kShotTestMaxs = {8, 8, 8};
-constexpr int32_t kSplashDamage = 0x2;
 /// A weapon with this flag fires when the button is let go.
 constexpr int32_t kFiresOnRelease = 0x1;
 

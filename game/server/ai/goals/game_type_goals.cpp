@@ -12,7 +12,6 @@ namespace {
 
 constexpr float kRushBaseSeconds = 120;
 constexpr float kLongTaskSeconds = 600;
-constexpr float kReturnFlagSeconds = 180;
 constexpr float kRoamSeconds = 60;
 constexpr float kRestoredOrderSeconds = 300;
 constexpr float kRememberedOrderExtension = 60;

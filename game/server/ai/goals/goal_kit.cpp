@@ -2,13 +2,6 @@
 
 #include "game/server/module/bot_calls.h"
 
-namespace {
-
-/// The field of view that sees all round.
-constexpr float kAllRound = 360;
-
-}  // namespace
-
 GoalRecord BotPointGoal(Vec3 origin, int area, int entity, float halfSize) {
     GoalRecord goal{};
     goal.origin = origin;

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr float kStandFindEnemyDelay = 1;
 constexpr float kRespawnDelay = 1;
 constexpr float kInstaGibHuntSeconds = 99999;
 

@@ -13,7 +13,6 @@ namespace {
 /// Farther than any two points of a map, so that every reachable player is a candidate.
 constexpr float kFarthestTarget = 100000000;
 constexpr float kCloseToTarget = 50;
-constexpr float kLookAroundChancePerSecond = 0.8f;
 
 struct Hunted {
     int entity = -1;

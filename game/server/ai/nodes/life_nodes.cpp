@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr float kStandFindEnemyDelay = 1;
 /// A little longer than the chat, so that the bot finishes its line.
 constexpr float kHurtWhileTalkingExtra = 0.1f;
 constexpr float kTalkAfterDeathChat = 0.5f;

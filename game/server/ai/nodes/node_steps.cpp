@@ -10,11 +10,9 @@ namespace {
 
 constexpr float kLookAhead = 300;
 constexpr float kAirborneLookAhead = 2048;
-constexpr float kLookAroundChancePerSecond = 0.8f;
 constexpr float kAimingAttackSkill = 0.3f;
 constexpr float kChaseAimSeconds = 2;
 constexpr float kObeliskAimRaise = 16;
-constexpr float kShootConeDegrees = 20;
 constexpr float kKamikazeBodyRaise = 8;
 constexpr float kMineRaise = 2;
 constexpr float kMineShootingRange = 300;

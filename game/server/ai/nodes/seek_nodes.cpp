@@ -17,7 +17,6 @@ constexpr float kDefenderNearbyRange = 400;
 constexpr float kNearbyBaseSeconds = 4;
 constexpr float kNearbySecondsPerUnit = 0.01f;
 constexpr float kNextActivateGoalSeconds = 10;
-constexpr float kShootConeDegrees = 20;
 
 constexpr LifeReasons kSeekLongTermLife = {"seek ltg: observer", "seek ltg: intermission", "seek ltg: bot dead"};
 constexpr LifeReasons kSeekNearbyLife = {"seek nbg: observer", "seek nbg: intermision", "seek nbg: bot dead"};

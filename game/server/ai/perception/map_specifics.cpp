@@ -14,7 +14,6 @@ namespace {
 constexpr Bounds kCrusherRoom = {{700, 204, -1e9f}, {964, 468, 672}};
 constexpr Vec3 kCrusherButton = {304, 352, 920};
 constexpr float kButtonAimError = 8;
-constexpr float kShootConeDegrees = 20;
 
 bool InCrusherRoom(Vec3 point) {
     return point.x > kCrusherRoom.mins.x && point.x < kCrusherRoom.maxs.x && point.y > kCrusherRoom.mins.y &&

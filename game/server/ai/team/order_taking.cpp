@@ -1,18 +1,14 @@
 #include "game/server/ai/team/order_taking.h"
 
 #include "abi/game/game_type.h"
-#include "base/math/random.h"
 #include "game/server/ai/bot_brain.h"
+#include "game/server/ai/goals/goal_kit.h"
 
 namespace {
 
 constexpr float kAnnounceWithinSeconds = 2;
-/// Half the side of the box of a goal at a player's position.
-constexpr float kPositionGoalHalfSize = 8;
 
 }  // namespace
-
-float BotRandom() { return BG_RandomFraction(); }
 
 void BotTakeOrder(BotState& bot, int decisionMaker, int ltgType) {
     bot.decisionMaker = decisionMaker;
@@ -29,12 +25,7 @@ bool BotGoalAtClient(int client, GoalRecord& goal) {
     if (!info.valid) return false;
     const int area = BotAreaAt(info.origin);
     if (!area) return false;
-    goal = {};
-    goal.entity = client;
-    goal.origin = info.origin;
-    goal.area = area;
-    goal.mins = Splat(-kPositionGoalHalfSize);
-    goal.maxs = Splat(kPositionGoalHalfSize);
+    goal = BotPointGoal(info.origin, area, client);
     return true;
 }
 

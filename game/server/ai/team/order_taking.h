@@ -2,6 +2,7 @@
 
 #include "abi/bot/goals.h"
 #include "game/server/ai/bot_state.h"
+#include "game/server/ai/goals/goal_kit.h"
 
 // What every order that a bot obeys has in common, whether it came as a voice chat or as typed team chat.
 
@@ -11,8 +12,6 @@ constexpr float kShortOrderSeconds = 120;
 /// The distance that an accompanying bot keeps from its team mate.
 constexpr float kAccompanyFormationDist = 112;
 
-/// A fraction from 0 to 1.
-float BotRandom();
 /// The bot takes the task from the one who decided it; its announcement falls due within two seconds.
 void BotTakeOrder(BotState& bot, int decisionMaker, int ltgType);
 /// A small goal at where the client now is; false when its position is unknown or outside every area.

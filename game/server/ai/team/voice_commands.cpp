@@ -17,7 +17,6 @@ namespace {
 
 /// The longest voice command that a bot reads.
 constexpr size_t kMaxVoiceCommandText = 255;
-constexpr float kReturnFlagSeconds = 180;
 
 using VoiceHandler = void (*)(BotState& bot, int speaker, int mode);
 

@@ -67,15 +67,23 @@ TEST(ScoreCells, FollowTheTeamBoardsColumns) {
 
 std::vector<std::string> sentCommands;
 
-TEST(ScoreBoard, ThatASpectatorJoinsOnIsAskedForAndFilled) {
-    FakeClientEngine engine;
+/// Keeps the reliable commands that the client game sends from now on.
+void RecordSentCommands(FakeClientEngine& engine) {
     sentCommands.clear();
     engine.imports.QueueReliableCommand = [](const char* text) { sentCommands.push_back(text); };
+}
+
+/// How often the client game has asked for the scores.
+long ScoreRequests() { return std::count(sentCommands.begin(), sentCommands.end(), "score"); }
+
+TEST(ScoreBoard, ThatASpectatorJoinsOnIsAskedForAndFilled) {
+    FakeClientEngine engine;
+    RecordSentCommands(engine);
     engine.player.persistant[kPersistTeam] = kTeamSpectator;
     engine.player.pm_type = kPlayerSpectator;
     engine.SetClient(0, "Ann", kTeamSpectator);
     engine.Start();
-    EXPECT_EQ(std::count(sentCommands.begin(), sentCommands.end(), "score"), 1);
+    EXPECT_EQ(ScoreRequests(), 1);
     EXPECT_TRUE(cg.scoreboard.shown);
 
     // Bob plays and holds no powerup: his powerup cell has neither text nor picture.
@@ -90,21 +98,19 @@ TEST(ScoreBoard, ThatASpectatorJoinsOnIsAskedForAndFilled) {
 
 TEST(ScoreBoard, ThatASpectatorJoinsOnKeepsUpWithPlayersWhoArriveLater) {
     FakeClientEngine engine;
-    sentCommands.clear();
-    engine.imports.QueueReliableCommand = [](const char* text) { sentCommands.push_back(text); };
+    RecordSentCommands(engine);
     engine.player.persistant[kPersistTeam] = kTeamSpectator;
     engine.player.pm_type = kPlayerSpectator;
     engine.Start();
-    const auto requests = [] { return std::count(sentCommands.begin(), sentCommands.end(), "score"); };
-    ASSERT_EQ(requests(), 1);
+    ASSERT_EQ(ScoreRequests(), 1);
     engine.SendServerCommand("scores_ffa 1 0 0 1 3 20 2" + Zeros(14));
     engine.Step(1500);
-    EXPECT_EQ(requests(), 1);
+    EXPECT_EQ(ScoreRequests(), 1);
 
     // A bot that came in after the first answer is on the next one.
     engine.SetClient(2, "Cid", kTeamFree);
     engine.Step(1000);
-    EXPECT_EQ(requests(), 2);
+    EXPECT_EQ(ScoreRequests(), 2);
     engine.SendServerCommand("scores_ffa 2 0 0 1 3 20 2" + Zeros(14) + " 2 0 0 0" + Zeros(14));
     engine.Step();
     ASSERT_EQ(cg.scores.rows.size(), 2u);
@@ -116,7 +122,7 @@ TEST(ScoreBoard, ThatASpectatorJoinsOnKeepsUpWithPlayersWhoArriveLater) {
     engine.Step(2500);
     engine.Step(2500);
     EXPECT_FALSE(cg.scoreboard.shown);
-    EXPECT_EQ(requests(), 2);
+    EXPECT_EQ(ScoreRequests(), 2);
 }
 
 /// A client game that starts in the middle of things, as a renderer switch restarts it, has missed the board of the
@@ -136,8 +142,7 @@ TEST(ScoreBoard, ThatAModuleStartsOnIsAskedForOnceUnlessTheServerSendsIt) {
     };
     for (const Case& c : kCases) {
         FakeClientEngine engine;
-        sentCommands.clear();
-        engine.imports.QueueReliableCommand = [](const char* text) { sentCommands.push_back(text); };
+        RecordSentCommands(engine);
         engine.SetClient(1, "Bob", kTeamFree);
         engine.player.persistant[kPersistTeam] = kTeamFree;
         engine.player.pm_type = c.moveType;
@@ -149,7 +154,7 @@ TEST(ScoreBoard, ThatAModuleStartsOnIsAskedForOnceUnlessTheServerSendsIt) {
             engine.SendServerCommand("scores_ffa 1 0 0 1 3 20 2" + Zeros(14));
         }
         for (int second = 0; second < 5; ++second) engine.Step(1000);
-        EXPECT_EQ(std::count(sentCommands.begin(), sentCommands.end(), "score"), c.requests) << c.what;
+        EXPECT_EQ(ScoreRequests(), c.requests) << c.what;
     }
 }
 
@@ -157,8 +162,7 @@ TEST(ScoreBoard, ThatAModuleStartsOnIsAskedForOnceUnlessTheServerSendsIt) {
 /// restarted module asks for may give the player's own ping as 999, and the end board is sent no more.
 TEST(ScoreBoard, ThatGivesThePlayersPingAsUnmeasuredIsAskedForAgainUntilItIsMeasured) {
     FakeClientEngine engine;
-    sentCommands.clear();
-    engine.imports.QueueReliableCommand = [](const char* text) { sentCommands.push_back(text); };
+    RecordSentCommands(engine);
     engine.player.clientNum = 1;
     engine.SetClient(1, "Bob", kTeamFree);
     engine.SetClient(2, "Cid", kTeamFree);
@@ -167,23 +171,22 @@ TEST(ScoreBoard, ThatGivesThePlayersPingAsUnmeasuredIsAskedForAgainUntilItIsMeas
     engine.SetConfigstring(kConfigIntermission, "1");
     engine.Start();
     engine.Step();
-    const auto requests = [] { return std::count(sentCommands.begin(), sentCommands.end(), "score"); };
-    ASSERT_EQ(requests(), 1);
+    ASSERT_EQ(ScoreRequests(), 1);
     const auto board = [](int ownPing) {
         return "scores_ffa 2 0 0 1 3 " + std::to_string(ownPing) + " 2" + Zeros(14) + " 2 1 999 2" + Zeros(14);
     };
 
     engine.SendServerCommand(board(999));
     engine.Step(1000);
-    EXPECT_EQ(requests(), 1) << "no sooner than the usual interval";
+    EXPECT_EQ(ScoreRequests(), 1) << "no sooner than the usual interval";
     engine.Step(1500);
-    EXPECT_EQ(requests(), 2);
+    EXPECT_EQ(ScoreRequests(), 2);
     ASSERT_EQ(cg.scores.rows.size(), 2u) << "the board keeps its rows until the answer";
 
     // Another player's unmeasured ping asks for nothing.
     engine.SendServerCommand(board(20));
     for (int second = 0; second < 5; ++second) engine.Step(1000);
-    EXPECT_EQ(requests(), 2);
+    EXPECT_EQ(ScoreRequests(), 2);
 }
 
 TEST(ScoreCells, WriteTheirNumbersAsTheFormatterWould) {

@@ -4,6 +4,7 @@
 #include "base/math/angles.h"
 #include "base/math/random.h"
 #include "base/text/format.h"
+#include "game/server/ai/combat/combat_kit.h"
 #include "game/server/ai/goals/goal_kit.h"
 #include "game/server/level/level.h"
 #include "tests/unit/game/server/ai/goals/bot_world.h"
@@ -102,12 +103,17 @@ TEST_F(BotCampingTest, NoCampingWithoutTheMeansOrTheSpot) {
     EXPECT_FALSE(BotConsiderCamping(world.bot));
 }
 
+/// Makes client 1, standing `distance` straight ahead, the bot's enemy, and aims at it with the weapon in hand.
+void FaceEnemyAhead(BotWorld& world, float distance, int weapon) {
+    world.AddPlayer(1, {distance, 0, 26});
+    world.bot.enemy = 1;
+    world.bot.weaponNum = weapon;
+    world.bot.aimTarget = world.bot.eye + Vec3{distance, 0, 0};
+}
+
 TEST(BotFire, AGauntletBotDoesNotSwingAtSeventyUnits) {
     BotWorld world;
-    world.AddPlayer(1, {70, 0, 26});
-    world.bot.enemy = 1;
-    world.bot.weaponNum = kWeaponGauntlet;
-    world.bot.aimTarget = world.bot.eye + Vec3{70, 0, 0};
+    FaceEnemyAhead(world, 70, kWeaponGauntlet);
     world.weapon.valid = 1;
     BotDecideFire(world.bot);
     EXPECT_EQ(world.attacks, 0);
@@ -125,7 +131,7 @@ TEST(BotFire, ASplashShotThatWouldBurstCloseIsHeld) {
     world.bot.weaponNum = kWeaponRocketLauncher;
     world.bot.aimTarget = world.bot.eye + Vec3{40, 0, 0};
     world.weapon.valid = 1;
-    world.weapon.projectileInfo.damagetype = 0x2;
+    world.weapon.projectileInfo.damagetype = kSplashDamage;
     world.weapon.projectileInfo.radius = 120;
     world.weapon.projectileInfo.damage = 100;
     BotDecideFire(world.bot);
@@ -137,10 +143,7 @@ TEST(BotFire, ASplashShotThatWouldBurstCloseIsHeld) {
 
 TEST(BotFire, FullThrottleNeverPauses) {
     BotWorld world;
-    world.AddPlayer(1, {300, 0, 26});
-    world.bot.enemy = 1;
-    world.bot.weaponNum = kWeaponRailgun;
-    world.bot.aimTarget = world.bot.eye + Vec3{300, 0, 0};
+    FaceEnemyAhead(world, 300, kWeaponRailgun);
     world.weapon.valid = 1;
     world.traits[kTraitFireThrottle] = 1;
     for (int think = 0; think < 20; ++think) {
@@ -153,10 +156,7 @@ TEST(BotFire, FullThrottleNeverPauses) {
 TEST(BotFire, NoShotWithoutAWeaponTheLibraryKnows) {
     // In its first thinks on a map a bot holds no weapon yet, which the library need not be asked about.
     BotWorld world;
-    world.AddPlayer(1, {300, 0, 26});
-    world.bot.enemy = 1;
-    world.bot.aimTarget = world.bot.eye + Vec3{300, 0, 0};
-    world.bot.weaponNum = kWeaponNone;
+    FaceEnemyAhead(world, 300, kWeaponNone);
     BotDecideFire(world.bot);
     EXPECT_TRUE(world.weaponQueries.empty());
 
