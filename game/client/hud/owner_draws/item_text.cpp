@@ -2,12 +2,6 @@
 
 #include "game/client/hud/text.h"
 
-float CG_PlacedX(float x, float width, int alignment) {
-    if (alignment == kAlignCentre) return x - width / 2;
-    if (alignment == kAlignRight) return x - width;
-    return x;
-}
-
 void CG_DrawItemText(const OwnerDrawCall& call, float x, float y, const char* text, const Color& colour,
                      ItemFont font) {
     if (font == ItemFont::kNormal) CG_SelectHudFont(kHudFontNormal);

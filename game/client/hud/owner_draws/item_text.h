@@ -7,9 +7,6 @@
 
 enum ItemAlignment { kAlignLeft, kAlignCentre, kAlignRight };
 
-/// Where a text of that width begins.
-float CG_PlacedX(float x, float width, int alignment);
-
 enum class ItemFont { kCurrent, kNormal };
 /// Draws the text at the item's scale and style, placed on `x` by the item's alignment.
 void CG_DrawItemText(const OwnerDrawCall& call, float x, float y, const char* text, const Color& colour,
