@@ -26,6 +26,8 @@ WINDOWS = [(1024, 768), (1280, 720)]
 TIMEOUT = 420
 #: The menus need a frame or two to answer a key or a click.
 MENU_SETTLE_SECONDS = 1.5
+#: How long the end board may take to be drawn once its rows have come.
+BOARD_DRAWN_TIMEOUT = 30
 
 #: The client reports each configstring that the server changes.
 MAP_VOTE_OPENED = re.compile(r'serverCommand: \d+ : cs 8 "[1-9]\d*"')
@@ -50,6 +52,8 @@ BAND_STRIP = (300, 322)
 BAND_HALF_HEIGHT = 4
 #: The band of the marked row is amber, the others grey: its red exceeds its blue by this much at least.
 MARKED_AMBER = 20
+#: The grey bands are dark: no channel of theirs is this bright (the lit walls of the view behind are about 170).
+UNMARKED_BAND_BRIGHTEST = 80
 #: What the server tells everyone of a vote, as the client prints it.
 VOTED = re.compile(r"^(.*) voted for (.*)\.$", re.M)
 
@@ -75,19 +79,40 @@ def board_rows(text):
     return [int(values[row * FREE_ROW_VALUES]) for row in range(int(count))]
 
 
-def marked_rows(picture, origin, width, height, rows):
-    """The rows of the end board's list whose band is amber, on a picture of the screen with the window at origin."""
+def row_colours(picture, origin, width, height, rows):
+    """The mean colour of each row's band strip of the end board's list, on a picture of the screen with the window at
+    origin."""
     picture = picture.convert("RGB")
-    marked = []
+    colours = []
     for row in range(rows):
         middle = FIRST_ROW_MIDDLE + ROW_HEIGHT * row
         corners = [on_window((x, middle + dy), width, height)
                    for x, dy in zip(BAND_STRIP, (-BAND_HALF_HEIGHT, BAND_HALF_HEIGHT))]
         box = [place + shift for corner in corners for place, shift in zip(corner, origin)]
-        red, _, blue = ImageStat.Stat(picture.crop(box)).mean
-        if red - blue > MARKED_AMBER:
-            marked.append(row)
-    return marked
+        colours.append(ImageStat.Stat(picture.crop(box)).mean)
+    return colours
+
+
+def is_marked(colour):
+    red, _, blue = colour
+    return red - blue > MARKED_AMBER
+
+
+def board_once_drawn(display, player, width, height, rows):
+    """The screen once the end board is drawn, and the rows it marks; the last picture if it is not drawn in time.
+    The rows come before the intermission's view, and a client game that a renderer switch has just started may still
+    be loading its media, however long a fixed wait would be on a busy machine; and the board's list may show its rows
+    a few frames after the board. Until the board covers the view, the walls behind the rows' strips can read as amber
+    as a marked band: the rows are drawn once one is marked and every other is as dark as a band."""
+    deadline = time.monotonic() + BOARD_DRAWN_TIMEOUT
+    while True:
+        board = display.grab()
+        colours = row_colours(board, player.window(), width, height, rows)
+        marked = [row for row, colour in enumerate(colours) if is_marked(colour)]
+        drawn = marked and all(is_marked(colour) or max(colour) < UNMARKED_BAND_BRIGHTEST for colour in colours)
+        if drawn or time.monotonic() > deadline:
+            return board, marked
+        time.sleep(MENU_SETTLE_SECONDS)
 
 
 @contextlib.contextmanager
@@ -149,14 +174,12 @@ def vote_from_the_menu(start_engine, display, tmp_path, width, height, target=NA
         # The board of the intermission, or the one that the client game asks for after the switch.
         last_news = max(opened.end(), client.output.rfind("CL_InitCGame: "))
         wait_until(lambda: BOARD.search(client.output, last_news), "the end board's rows")
-        time.sleep(MENU_SETTLE_SECONDS)
-        board = display.grab()
-        board.save(tmp_path / "end-board.png")
         # The board marks the player, wherever the server ranks the player among the bots.
         player = Player(display)
         rows = board_rows(client.output)
         player_number = int(PLAYER_STATUS.search(server.run("status"))[1])
-        marked = marked_rows(board, player.window(), width, height, len(rows))
+        board, marked = board_once_drawn(display, player, width, height, len(rows))
+        board.save(tmp_path / "end-board.png")
         assert marked == [rows.index(player_number)], f"rows of clients {rows}; the player is {player_number}"
 
         player.press("Escape")
