@@ -313,6 +313,20 @@ TEST_F(Menu, KeysMoveTheFocusAndWrapOnlyFromAFocusedItem) {
     EXPECT_TRUE(Item("b").HasAny(kWindowFocused));
 }
 
+TEST_F(Menu, AnArrowOfTheKeypadInAFieldMovesTheFocusOneItem) {
+    StartWithItems(R"(itemDef { name a type 4 cvar ea rect 0 0 50 20 visible 1 }
+                      itemDef { name b type 4 cvar eb rect 0 30 50 20 visible 1 }
+                      itemDef { name c type 4 cvar ec rect 0 60 50 20 visible 1 })");
+    Click(10, 10);
+    ASSERT_TRUE(Item("a").HasAny(kWindowFocused));
+    const std::pair<int, const char*> moves[] = {
+        {kKeyPadDownArrow, "b"}, {kKeyPadUpArrow, "a"}, {kKeyDownArrow, "b"}, {kKeyUpArrow, "a"}};
+    for (const auto& [key, focused] : moves) {
+        Press(key);
+        EXPECT_TRUE(Item(focused).HasAny(kWindowFocused)) << key;
+    }
+}
+
 TEST_F(Menu, AFocusThatNoOtherItemTakesStaysWhereItWas) {
     StartWithItems(R"(itemDef { name a type 1 rect 0 0 50 20 visible 1 }
                       itemDef { name b type 1 rect 0 30 50 20 visible 1 decoration }
