@@ -334,10 +334,11 @@ TEST_F(Menu, AFocusThatNoOtherItemTakesStaysWhereItWas) {
     Click(10, 10);
     ASSERT_TRUE(Item("a").HasAny(kWindowFocused));
     const int focusIndex = Menus_LookupName("main")->focusIndex;
-    Press(kKeyTab);
-    Press(kKeyUpArrow);
-    EXPECT_TRUE(Item("a").HasAny(kWindowFocused));
-    EXPECT_EQ(Menus_LookupName("main")->focusIndex, focusIndex);
+    for (const int key : {int{kKeyTab}, int{kKeyUpArrow}}) {
+        Press(key);
+        EXPECT_TRUE(Item("a").HasAny(kWindowFocused)) << key;
+        EXPECT_EQ(Menus_LookupName("main")->focusIndex, focusIndex) << key;
+    }
 }
 
 TEST_F(Menu, DebugKeysWorkOnlyForADeveloper) {
