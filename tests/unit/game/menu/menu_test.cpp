@@ -4,6 +4,8 @@
 #include <array>
 
 #include "abi/common/keys.h"
+#include "game/menu/input/interaction.h"
+#include "game/menu/menus.h"
 #include "game/menu/pools.h"
 #include "tests/support/ui/ui_rig.h"
 
@@ -290,6 +292,68 @@ TEST_F(Menu, AModelStandsInItsFrameOnAWideScreen) {
     // Without fields of view of its own, the model takes its size in pixels.
     EXPECT_FLOAT_EQ(view.fovX, 220.5f);
     EXPECT_FLOAT_EQ(view.fovY, 175.5f);
+}
+
+TEST_F(Menu, KeysMoveTheFocusAndWrapOnlyFromAFocusedItem) {
+    StartWithItems(R"(itemDef { name a type 1 rect 0 0 50 20 visible 1 onFocus { exec a } }
+                      itemDef { name b type 1 rect 0 30 50 20 visible 1 onFocus { exec b } }
+                      itemDef { name c type 1 rect 0 60 50 20 visible 1 onFocus { exec c } })");
+    ui->MouseEvent(600, 400);
+    const auto focusAfter = [&](int key) {
+        executed.clear();
+        Press(key);
+        return executed;
+    };
+    // Without a focus the first item is passed over.
+    EXPECT_EQ(focusAfter(kKeyTab), "b ; ");
+    EXPECT_EQ(focusAfter(kKeyPadDownArrow), "c ; ");
+    EXPECT_EQ(focusAfter(kKeyDownArrow), "a ; ");
+    EXPECT_EQ(focusAfter(kKeyUpArrow), "c ; ");
+    EXPECT_EQ(focusAfter(kKeyPadUpArrow), "b ; ");
+    EXPECT_TRUE(Item("b").HasAny(kWindowFocused));
+}
+
+TEST_F(Menu, AnArrowOfTheKeypadInAFieldMovesTheFocusOneItem) {
+    StartWithItems(R"(itemDef { name a type 4 cvar ea rect 0 0 50 20 visible 1 }
+                      itemDef { name b type 4 cvar eb rect 0 30 50 20 visible 1 }
+                      itemDef { name c type 4 cvar ec rect 0 60 50 20 visible 1 })");
+    Click(10, 10);
+    ASSERT_TRUE(Item("a").HasAny(kWindowFocused));
+    const std::pair<int, const char*> moves[] = {
+        {kKeyPadDownArrow, "b"}, {kKeyPadUpArrow, "a"}, {kKeyDownArrow, "b"}, {kKeyUpArrow, "a"}};
+    for (const auto& [key, focused] : moves) {
+        Press(key);
+        EXPECT_TRUE(Item(focused).HasAny(kWindowFocused)) << key;
+    }
+}
+
+TEST_F(Menu, AFocusThatNoOtherItemTakesStaysWhereItWas) {
+    StartWithItems(R"(itemDef { name a type 1 rect 0 0 50 20 visible 1 }
+                      itemDef { name b type 1 rect 0 30 50 20 visible 1 decoration }
+                      itemDef { name c type 1 rect 0 60 50 20 })");
+    Click(10, 10);
+    ASSERT_TRUE(Item("a").HasAny(kWindowFocused));
+    const int focusIndex = Menus_LookupName("main")->focusIndex;
+    for (const int key : {int{kKeyTab}, int{kKeyUpArrow}}) {
+        Press(key);
+        EXPECT_TRUE(Item("a").HasAny(kWindowFocused)) << key;
+        EXPECT_EQ(Menus_LookupName("main")->focusIndex, focusIndex) << key;
+    }
+}
+
+TEST_F(Menu, DebugKeysWorkOnlyForADeveloper) {
+    StartWithItems("");
+    for (const char* developer : {"0", "1"}) {
+        SetCvar("developer", developer);
+        executed.clear();
+        const bool debugBefore = menuDebugMode;
+        Press(kKeyF11);
+        Press(kKeyF12);
+        const bool isDeveloper = developer[0] == '1';
+        EXPECT_EQ(menuDebugMode != debugBefore, isDeveloper) << developer;
+        EXPECT_EQ(executed, isDeveloper ? "screenshot\n" : "") << developer;
+    }
+    menuDebugMode = false;
 }
 
 TEST_F(Menu, AClickOutsideGoesToTheMenuUnderIt) {

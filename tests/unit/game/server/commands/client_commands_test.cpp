@@ -220,6 +220,28 @@ TEST_F(Chat, ADuelIsQuietForItsPlayers) {
     EXPECT_THAT(Run(spectator, {"say", "go"}, duellist.Number()), testing::SizeIs(1));
 }
 
+TEST_F(Chat, TeamLinesWithoutTeamsAndFromSpectators) {
+    engine.Set("g_gametype", "0");
+    GameClient& player = engine.AddPlayer(kTeamFree);
+    GameClient& other = engine.AddPlayer(kTeamFree);
+    GameClient& spectator = engine.AddPlayer(kTeamSpectator);
+    GameClient& watcher = engine.AddPlayer(kTeamSpectator);
+    player.ps.stats[kStatHealth] = 75;
+
+    // Without teams a player's team line is an ordinary one, its tokens read, and a spectator's stays among the
+    // spectators as it was typed.
+    EXPECT_THAT(Run(player, {"say_team", "#h"}, other.Number()), ElementsAre("chat \"00 Player0^7\x19: ^275\""));
+    EXPECT_THAT(Run(spectator, {"say_team", "#h"}, watcher.Number()),
+                ElementsAre("tchat \"02 \x19(Player2^7\x19)\x19: ^5#h\""));
+    EXPECT_THAT(Run(spectator, {"say_team", "#h"}, player.Number()), IsEmpty());
+
+    engine.Set("g_gametype", "3");
+    engine.Set("g_teamSpecSayEnable", "0");
+    EXPECT_THAT(Run(spectator, {"tell", "0", "psst"}, player.Number()), IsEmpty());
+    EXPECT_THAT(Run(spectator, {"tell", "3", "psst"}, watcher.Number()), testing::SizeIs(1));
+    EXPECT_THAT(Run(spectator, {"say", "all"}, player.Number()), testing::SizeIs(1));
+}
+
 TEST_F(Chat, LongLinesAreCut) {
     GameClient& red = engine.AddPlayer(kTeamRed);
     GameClient& blue = engine.AddPlayer(kTeamBlue);
