@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "abi/renderer/cinematic.h"
 #include "engine/client/capture/avi_writer.h"
+#include "engine/client/capture/video_capture.h"
 #include "engine/client/cinematic/cinematic.h"
 #include "engine/client/cinematic/roq_decoder.h"
 #include "engine/client/state/client_static.h"
+#include "engine/client/state/connection.h"
 #include "engine/client/state/cvars.h"
 #include "engine/client/video/jpeg.h"
 #include "engine/client/video/renderer.h"
+#include "engine/client/video/screen_layout.h"
+#include "engine/common/cmd/args.h"
 #include "engine/common/cvar/cvar.h"
 #include "engine/common/files/files.h"
 #include "engine/common/memory/zone.h"
@@ -87,6 +93,23 @@ TEST_F(Media, AnAviIndexPointsAtItsChunks) {
     ASSERT_EQ(file.substr(index, 4), "idx1");
     EXPECT_EQ(file.substr(chunks + wordAt(index + 8 + kAviIndexEntrySize + 8), 12),
               std::string("01wb\4\0\0\0LLRR", 12));
+}
+
+TEST_F(Media, AVideoWithNowhereForItsIndexIsRefusedAndTheDemoGoesOn) {
+    CL_RegisterClientCvars();
+    clConnection.demo.playing = true;
+    clVideo.renderWidth = clVideo.renderHeight = 4;
+    // A folder where the index would go.
+    std::filesystem::create_directories(PathOf("videos/clip.avi.index.dat"));
+    TakeOutput();
+
+    Cmd_ParseLine("video clip");
+    EXPECT_EQ(RaisedError([] { CL_Video_f(); }), std::nullopt);
+    EXPECT_FALSE(CL_VideoCaptureActive());
+    EXPECT_NE(TakeOutput().find("couldn't open videos/clip.avi"), std::string::npos);
+    EXPECT_EQ(ReadFile("videos/clip.avi"), "");
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf("videos/clip.avi.index.dat")));
+    clConnection.demo.playing = false;
 }
 
 /// Videos of 16 by 16 pixels, whose codebook holds black and white.
