@@ -40,6 +40,26 @@ TEST_F(Media, ATinyJpegSurvivesARoundTripUpsideDown) {
     EXPECT_NE(TakeOutput().find(", loading file broken.jpg"), std::string::npos);
 }
 
+TEST(Jpeg, FromQuality85OnTheColoursAreKeptAtFullResolution) {
+    constexpr int kSide = 16;
+    // Where the first component's sampling factors stand after the start-of-frame marker.
+    constexpr size_t kFirstSampling = 11;
+    const std::vector<uint8_t> pixels(kSide * kSide * 3, 128);
+    struct Case {
+        int quality;
+        uint8_t sampling;  ///< Horizontal in the high half, vertical in the low one.
+    };
+    for (const Case test : {Case{84, 0x22}, Case{85, 0x11}}) {
+        std::vector<uint8_t> buffer(4 * pixels.size());
+        const size_t size =
+            CL_RefCompressJPG(buffer.data(), buffer.size(), test.quality, kSide, kSide, pixels.data(), 0);
+        const std::string file(AsText(ByteSpan(buffer).first(size)));
+        const size_t frame = file.find("\xFF\xC0");
+        ASSERT_NE(frame, std::string::npos) << test.quality;
+        EXPECT_EQ(static_cast<uint8_t>(file[frame + kFirstSampling]), test.sampling) << test.quality;
+    }
+}
+
 TEST(AviAudio, WaitingSoundGoesOutBeforeNewSoundAndTheBufferNeverOverflows) {
     const AviFormat shorts = {4, 4, 25, true, true, MixerFormat{22050, 2, 16, false}};
     const AviFormat floats = {4, 4, 30, true, true, MixerFormat{48000, 2, 32, true}};
