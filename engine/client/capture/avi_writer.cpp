@@ -15,18 +15,21 @@ constexpr size_t kCopyBlockSize = 2048;
 
 AviWriter::AviWriter(FileHandle output, std::string name, const AviFormat& format)
     : output_(output), name_(std::move(name)), format_(format) {
+    if (format_.indexed) {
+        index_ = FS_FOpenFileWrite(IndexName().c_str());
+        opened_ = index_ != kNoFile;
+        ok_ = opened_;
+        if (!opened_) return;
+    }
     const ByteWriter header = CL_WriteAVIHeader(format_, totals_);
     headerSize_ = header.Size();
     Write(output_, header.Data());
-    if (!format_.indexed) return;
-    index_ = FS_FOpenFileWrite(IndexName().c_str());
-    ok_ &= index_ != kNoFile;
 }
 
 AviWriter::~AviWriter() {
     Close(output_);
     Close(index_);
-    if (format_.indexed) FS_HomeRemove(IndexName().c_str());
+    if (format_.indexed && opened_) FS_HomeRemove(IndexName().c_str());
 }
 
 bool AviWriter::HasRoomFor(size_t size) const {

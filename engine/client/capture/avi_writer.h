@@ -21,6 +21,8 @@ public:
     /// Adds the index, corrects the header and closes the output.
     void Finish();
 
+    /// False when an indexed format had no side file for its index: then nothing was written.
+    bool Opened() const { return opened_; }
     bool Ok() const { return ok_; }
     const std::string& Name() const { return name_; }
     const AviTotals& Totals() const { return totals_; }
@@ -37,6 +39,7 @@ private:
     std::string name_;
     AviFormat format_;
     AviTotals totals_ = {};
-    size_t headerSize_;
+    size_t headerSize_ = 0;
+    bool opened_ = true;
     bool ok_ = true;
 };

@@ -96,6 +96,10 @@ bool CL_OpenAVIForWriting(const std::string& baseName, const std::string& extens
     capture->encodeBuffer.resize(B_AlignUp(width * 3, kRowAlignment) * height);
     capture->audio.reserve(kAviAudioBufferBytes);
     capture->writer.emplace(output, name, format);
+    if (!capture->writer->Opened()) {
+        capture.reset();
+        return false;
+    }
     CheckWrites();
     return true;
 }

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "abi/renderer/cinematic.h"
 #include "engine/client/capture/avi_writer.h"
+#include "engine/client/capture/video_capture.h"
 #include "engine/client/cinematic/cinematic.h"
 #include "engine/client/cinematic/roq_decoder.h"
 #include "engine/client/state/client_static.h"
+#include "engine/client/state/connection.h"
 #include "engine/client/state/cvars.h"
 #include "engine/client/video/jpeg.h"
 #include "engine/client/video/renderer.h"
+#include "engine/client/video/screen_layout.h"
+#include "engine/common/cmd/args.h"
 #include "engine/common/cvar/cvar.h"
 #include "engine/common/files/files.h"
 #include "engine/common/memory/zone.h"
@@ -32,6 +38,26 @@ TEST_F(Media, ATinyJpegSurvivesARoundTripUpsideDown) {
     LoadJPG("broken.jpg", &pixels, &width, &height);
     EXPECT_EQ(pixels, nullptr);
     EXPECT_NE(TakeOutput().find(", loading file broken.jpg"), std::string::npos);
+}
+
+TEST(Jpeg, FromQuality85OnTheColoursAreKeptAtFullResolution) {
+    constexpr int kSide = 16;
+    // Where the first component's sampling factors stand after the start-of-frame marker.
+    constexpr size_t kFirstSampling = 11;
+    const std::vector<uint8_t> pixels(kSide * kSide * 3, 128);
+    struct Case {
+        int quality;
+        uint8_t sampling;  ///< Horizontal in the high half, vertical in the low one.
+    };
+    for (const Case test : {Case{84, 0x22}, Case{85, 0x11}}) {
+        std::vector<uint8_t> buffer(4 * pixels.size());
+        const size_t size =
+            CL_RefCompressJPG(buffer.data(), buffer.size(), test.quality, kSide, kSide, pixels.data(), 0);
+        const std::string file(AsText(ByteSpan(buffer).first(size)));
+        const size_t frame = file.find("\xFF\xC0");
+        ASSERT_NE(frame, std::string::npos) << test.quality;
+        EXPECT_EQ(static_cast<uint8_t>(file[frame + kFirstSampling]), test.sampling) << test.quality;
+    }
 }
 
 TEST(AviAudio, WaitingSoundGoesOutBeforeNewSoundAndTheBufferNeverOverflows) {
@@ -87,6 +113,23 @@ TEST_F(Media, AnAviIndexPointsAtItsChunks) {
     ASSERT_EQ(file.substr(index, 4), "idx1");
     EXPECT_EQ(file.substr(chunks + wordAt(index + 8 + kAviIndexEntrySize + 8), 12),
               std::string("01wb\4\0\0\0LLRR", 12));
+}
+
+TEST_F(Media, AVideoWithNowhereForItsIndexIsRefusedAndTheDemoGoesOn) {
+    CL_RegisterClientCvars();
+    clConnection.demo.playing = true;
+    clVideo.renderWidth = clVideo.renderHeight = 4;
+    // A folder where the index would go.
+    std::filesystem::create_directories(PathOf("videos/clip.avi.index.dat"));
+    TakeOutput();
+
+    Cmd_ParseLine("video clip");
+    EXPECT_EQ(RaisedError([] { CL_Video_f(); }), std::nullopt);
+    EXPECT_FALSE(CL_VideoCaptureActive());
+    EXPECT_NE(TakeOutput().find("couldn't open videos/clip.avi"), std::string::npos);
+    EXPECT_EQ(ReadFile("videos/clip.avi"), "");
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf("videos/clip.avi.index.dat")));
+    clConnection.demo.playing = false;
 }
 
 /// Videos of 16 by 16 pixels, whose codebook holds black and white.
