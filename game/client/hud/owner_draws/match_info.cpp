@@ -324,8 +324,8 @@ bool CG_IsWinning() {
 bool CG_OwnerDrawFlagCondition(OwnerDrawFlags flags) {
     if ((flags & kShowInRoundGames) && IsRoundGame(cgs.gameType)) return true;
     if ((flags & kShowInDomination) && cgs.gameType == kGameDomination) return true;
-    if (flags & kShowWinning) return CG_IsWinning();
-    if (flags & kShowLosing) return !CG_IsWinning();
+    if ((flags & kShowWinning) && CG_IsWinning()) return true;
+    if ((flags & kShowLosing) && !CG_IsWinning()) return true;
     const int s1 = FirstScore(), s2 = SecondScore();
     if (flags & kShowFirstLeads) return s1 == kScoreNobody || s1 >= s2;
     if (flags & kShowSecondLeads) return s2 != kScoreNobody && s1 < s2;

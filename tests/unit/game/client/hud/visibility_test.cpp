@@ -94,6 +94,9 @@ TEST(OwnerDrawVisibility, ShowTheLeaderBySharedScores) {
     EXPECT_TRUE(CG_OwnerDrawFlagCondition(0x8000));
     EXPECT_FALSE(CG_IsWinning());
     EXPECT_TRUE(CG_OwnerDrawFlagCondition(0x4000000));
+    // A winning item that is not shown leaves the question to the score rules after it.
+    EXPECT_TRUE(CG_OwnerDrawFlagCondition(0x2000000 | 0x8000));
+    EXPECT_FALSE(CG_OwnerDrawFlagCondition(0x2000000 | 0x8000000));
     EXPECT_EQ(CG_OwnerItemValue(312), 7);
     EXPECT_EQ(CG_OwnerItemValue(44), 100);
     EXPECT_EQ(CG_OwnerItemValue(1000), -1);
