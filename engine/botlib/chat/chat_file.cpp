@@ -41,7 +41,7 @@ std::shared_ptr<ChatFile> ReadChatFile(const char* fileName, const char* chatNam
     const SourcePtr source = Source_LoadBotFile(fileName);
     const auto chat = BotLib_NewShared<ChatFile>();
     *chat = {fileName, chatName};
-    if (!source || !ReadBlocks(*source, *chat)) {
+    if (!source || !ReadBlocks(*source, *chat) || Source_MetError(*source)) {
         BotLib_Fatal("couldn't load chat %s from %s\n", chatName, fileName);
         return nullptr;
     }

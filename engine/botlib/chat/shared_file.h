@@ -8,7 +8,7 @@ template <typename List>
 void Chat_LoadSharedFile(const char* fileName, Immortal<List>& list, bool (*read)(SourceRecord&, List&)) {
     list.Reset();
     const SourcePtr source = Source_LoadBotFile(fileName);
-    if (source && read(*source, *list)) {
+    if (source && read(*source, *list) && !Source_MetError(*source)) {
         BotLib_Message("loaded %s\n", fileName);
     } else {
         list.Reset();

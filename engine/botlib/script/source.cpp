@@ -122,6 +122,7 @@ bool Source_PopCondition(SourceRecord& source, ConditionRecord& condition) {
 
 bool Source_ReadToken(SourceRecord& source, TokenRecord& token) {
     if (!ReadExpanded(source, token) || (token.kind == kScriptString && !JoinFollowingStrings(source, token))) {
+        source.metError |= source.failed;
         source.failed = false;
         token = {};
         return false;
@@ -129,6 +130,8 @@ bool Source_ReadToken(SourceRecord& source, TokenRecord& token) {
     source.lastToken = token;
     return true;
 }
+
+bool Source_MetError(const SourceRecord& source) { return source.metError; }
 
 void Source_UnreadLastToken(SourceRecord& source) { Source_UnreadToken(source, source.lastToken); }
 

@@ -21,6 +21,8 @@ SourcePtr Source_LoadBotFile(const char* fileName);
 
 /// False at the end of the text, and after an error. Strings that follow each other come as one.
 bool Source_ReadToken(SourceRecord& source, TokenRecord& token);
+/// Whether a read has ended on an error and not at the end of the text, so that what was read may be cut short.
+bool Source_MetError(const SourceRecord& source);
 /// The token that was handed out last will be read again.
 void Source_UnreadLastToken(SourceRecord& source);
 /// Takes the next token only when it is this text.

@@ -61,6 +61,8 @@ struct SourceRecord {
 
     /// An error has been met; nothing more is read until a caller has been told.
     bool failed = false;
+    /// Some read has failed on an error since the source was opened, though reading may have gone on after it.
+    bool metError = false;
     /// What macros have made since the last token of a file, and what defines have stored. Both are limited, so that
     /// macros which feed each other end in an error and not in a hang.
     size_t expandedBytes = 0;

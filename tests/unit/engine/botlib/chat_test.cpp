@@ -217,14 +217,21 @@ TEST_F(Chat, SharedFilesReportTheirMistakes) {
         {Chat_LoadMatchTemplates, R"(1 { 0, "a" | "", 1 = (1, 2); })", "not allowed to have adjacent variables"},
         {Chat_LoadMatchTemplates, "1 { ; }", "invalid token ;"},
         {Chat_LoadReplies, "x", "expected [, found x"},
+        // An error between two definitions drops the definitions before it as well.
+        {Chat_LoadSynonyms, R"(1 { [("rocket launcher", 1), ("rl", 1)] } #bogus)", "unknown precompiler directive"},
+        {Chat_LoadRandomStrings, R"(r = { "a"; } "open)", "missing trailing quote"},
+        {Chat_LoadMatchTemplates, R"(1 { "hi" = (1, 2); } @)", "can't read token"},
+        {Chat_LoadReplies, R"(["tea"] = 1 { "tea it is"; } #bogus)", "unknown precompiler directive"},
     };
     for (const auto& [load, text, message] : cases) {
         host.files["botfiles/broken.c"] = text;
         load("broken.c");
-        EXPECT_THAT(host.TakePrinted(), HasSubstr(message)) << text;
+        const std::string printed = host.TakePrinted();
+        EXPECT_THAT(printed, HasSubstr(message)) << text;
+        EXPECT_THAT(printed, Not(HasSubstr("loaded"))) << text;
     }
     // The synonyms are gone with the broken file.
-    char word[8] = "rl";
+    char word[kChatMessageSize] = "rl";
     BotChat_ApplySynonyms(word, sizeof(word), kPlainContext);
     EXPECT_STREQ(word, "rl");
 
@@ -236,6 +243,15 @@ TEST_F(Chat, SharedFilesReportTheirMistakes) {
     host.files["botfiles/deep.c"] = levels;
     Chat_LoadSynonyms("deep.c");
     EXPECT_THAT(host.TakePrinted(), HasSubstr("more than 32 context levels"));
+}
+
+TEST_F(Chat, AChatFileThatBreaksOffBetweenDefinitionsIsNotLoaded) {
+    host.files["botfiles/broken.c"] = R"(chat "Ada" { type "hi" { "x"; } } #bogus)";
+    EXPECT_EQ(BotChat_LoadFile(state, "broken.c", "Ada"), kBotLibCannotLoadChat);
+    const std::string printed = host.TakePrinted();
+    EXPECT_THAT(printed, HasSubstr("unknown precompiler directive bogus"));
+    EXPECT_THAT(printed, HasSubstr("couldn't load chat Ada from broken.c"));
+    EXPECT_THAT(printed, Not(HasSubstr("loaded")));
 }
 
 TEST_F(Chat, WarnsOfReplyKeysThatCannotWork) {
