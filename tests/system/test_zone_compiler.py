@@ -61,6 +61,28 @@ def test_failures_have_their_exit_codes_and_keep_the_old_file(tmp_path):
     assert code == 2 and text.startswith("--max-zones must be in range 1..1024\nUsage:\n")
 
 
+def test_only_an_exact_first_word_picks_a_command_and_a_usage_problem_prints_the_usage(tmp_path):
+    def run(*arguments):
+        done = subprocess.run(NATIVE.command("azbc") + list(arguments), cwd=tmp_path, capture_output=True, text=True)
+        return done.returncode, done.stdout, done.stderr
+
+    program = NATIVE.command("azbc")[-1]
+    code, output, usage = run()
+    assert (code, output) == (2, "")
+    lines = usage.splitlines()
+    assert len(lines) == 23 and lines[0] == "Usage:" and lines[-1] == "  }"
+    assert [line.split(" --")[0] for line in lines[2:5]] == [f"  {program}"] * 3
+    assert lines[1] == f"  {program} [-o output.azb] input.audiozones"
+    for arguments in (["--dump"], ["--dump", "a.azb", "b.azb"], ["-h"]):
+        assert run(*arguments) == (2, "", usage)
+
+    for word in ("--DUMP", "--dump=a.azb"):
+        code, output, message = run(word)
+        assert code == 1 and word in message and "Usage:" not in message
+    (tmp_path / "--dump").write_text(SOURCE)
+    assert run("-o", "out.azb", "--dump") == (0, "wrote 2 audio zones to out.azb\n", "")
+
+
 def test_generates_the_same_zones_on_every_target(wine, tmp_path):
     with zipfile.ZipFile(NATIVE.stage / "baseb3/pak00.pk3") as pak:
         level = pathlib.Path(pak.extract("maps/atrium.bsp", tmp_path))

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "abi/world/contents.h"
+#include "base/text/text.h"
 #include "tools/azbc/map/contacts.h"
+#include "tools/azbc/map/material_map.h"
+#include "tools/azbc/map/material_stats.h"
 #include "tools/azbc/map/zone_character.h"
 #include "tools/azbc/messages.h"
 #include "tools/datagen/formats/bsp_writer.h"
@@ -110,6 +115,53 @@ TEST(ZoneCharacter, FollowsShapeAndSurroundings) {
         EXPECT_EQ(zone.preset, c.preset) << c.shader.name;
         EXPECT_FLOAT_EQ(zone.reverbGain, c.reverbGain) << c.shader.name;
     }
+}
+
+TEST(MaterialRules, MatchAnywhereOrTheWholeNameWithWildcards) {
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"textures/base_trim/metal_edge", "metal", true},
+        {"textures/base_trim/metal_edge", "metal*", false},
+        {"metal_edge", "metal*", true},
+        {"x/metal1", "*/metal?", true},
+        {"x/metal12", "*/metal?", false},
+        {"x/metal", "*/metal?", false},
+        {"textures/gothic_block/wall", "textures/gothic_block/*", true},
+        {"a/b/c", "a*c**", true},
+        {"abcbd", "*b?", true},
+        {"abc", "?", false},
+    };
+    for (const auto& [name, pattern, matches] : cases) {
+        const MaterialRule rule{.pattern = normalizeShaderName(pattern)};
+        EXPECT_EQ(matchMaterialRule(name, rule), matches) << name << " against " << pattern;
+    }
+    EXPECT_EQ(normalizeShaderName("Textures\\Gothic_Block\\*"), "textures/gothic_block/*");
+}
+
+TEST(MaterialRules, EveryFlagWordAndRuleAddsItsOwnWeight) {
+    const auto classified = [](const char* name, int32_t surfaceFlags, std::span<const MaterialRule> rules = {}) {
+        BspShader shader{.surfaceFlags = surfaceFlags};
+        B_strncpyz(shader.name, name);
+        MaterialStats stats;
+        classifyShader(shader, rules, 0.25f, stats);
+        return stats;
+    };
+    MaterialStats stats = classified("Textures/Base_Wall/MetalFloor1", kSurfaceMetalSteps);
+    EXPECT_EQ(stats.classWeights[kMaterialStone], 0.25);
+    EXPECT_EQ(stats.classWeights[kMaterialMetal], 0.5);
+
+    EXPECT_EQ(classified("textures/skies/dusk", 0).classWeights[kMaterialSky], 0.25);
+    EXPECT_EQ(classified("skybox_test", 0).classWeights[kMaterialSky], 0);
+    EXPECT_EQ(classified("skybox_test", kSurfaceSky).classWeights[kMaterialSky], 0.25);
+
+    const std::vector<MaterialRule> rules =
+        parseMaterialMap("metal* neutral preset hall weight 64 flag underwater\n*floor* unknown outdoors\n", "m");
+    stats = classified("metalfloor", kSurfaceFlesh, rules);
+    EXPECT_EQ(stats.classWeights[kMaterialSoft], 0.25);
+    EXPECT_EQ(stats.classWeights[kMaterialMetal], 0.25);
+    EXPECT_EQ(stats.classWeights[kMaterialNeutral], 16);
+    EXPECT_EQ(stats.classWeights[kMaterialUnknown], 0);
+    EXPECT_EQ(stats.presetWeights[kPresetHall], 16);
+    EXPECT_EQ(stats.ruleFlags, kZoneUnderwater | kZoneOutdoor);
 }
 
 TEST(MaterialMap, NamesTheMistakeAndItsLine) {
