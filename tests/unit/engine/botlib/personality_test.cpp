@@ -88,6 +88,10 @@ TEST_F(Personality, CharacterFilesReportTheirMistakes) {
         {"skill 1 { 3 name }", "expected integer, float or string, found name"},
         {"level 1 { }", "unknown definition level"},
         {"skill 2 { 3 1 ", "couldn't read expected token"},
+        // An error inside the block ends the read as the end of the text would, but the read still fails.
+        {"skill 1 { 3 1 #bogus 4 2 }", "unknown precompiler directive"},
+        {"skill 1 { 3 1 \"open", "missing trailing quote"},
+        {"skill 1 { 3 1 @ }", "can't read token"},
     };
     for (const auto& [text, message] : cases) {
         host.files["botfiles/bad.c"] = text;
