@@ -175,6 +175,11 @@ TEST_F(Personality, WeightFilesReportTheirMistakes) {
         {"weight \"w\" return -", "Missing return value"},
         {"weight \"w\" return x;", "invalid return value x"},
         {"weight \"w\" switch (-1) { default: return 1; }", "expected a number, found -"},
+        // Errors that end a read between definitions, or inside a switch where reading goes on after them.
+        {"weight \"w\" return 1; #bogus", "unknown precompiler directive"},
+        {"weight \"w\" return 1; \"open", "missing trailing quote"},
+        {"weight \"w\" return 1; @", "can't read token"},
+        {"weight \"w\" switch (1) { #bogus default: return 1; }", "unknown precompiler directive"},
     };
     for (const auto& [text, message] : cases) {
         EXPECT_FALSE(Weights("bad.c", text)) << text;
