@@ -271,6 +271,9 @@ TEST_F(Personality, TheHeaviestWeaponIsChosen) {
         {"weaponinfo { number 1 name \"a\" }", "weapon a has no projectile in weapons.c"},
         {"gun { }", "unknown definition gun in weapons.c"},
         {"projectileinfo { name \"a\" } projectileinfo { name \"b\" }", "more than 1 projectiles defined in weapons.c"},
+        {"weaponinfo { number 1 name \"a\" projectile \"b\" } projectileinfo { name \"b\" } #bogus",
+         "unknown precompiler directive"},
+        {"projectileinfo { name \"b\" } \"open", "missing trailing quote"},
     };
     BotLib_VarSet("max_projectileinfo", "1");
     for (const auto& [text, message] : broken) {
