@@ -33,7 +33,7 @@ std::optional<ItemConfig> BotGoal_ReadItemConfig(const char* fileName) {
     const size_t maxItems = BotLib_VarTableSize("max_iteminfo", "256");
     const SourcePtr source = Source_LoadBotFile(fileName);
     ItemConfig config;
-    if (!source || !ReadItems(*source, maxItems, config)) return std::nullopt;
+    if (!source || !ReadItems(*source, maxItems, config) || Source_MetError(*source)) return std::nullopt;
     if (config.empty()) BotLib_Warning("no item info loaded\n");
     BotLib_Message("loaded %s\n", fileName);
     return config;

@@ -55,7 +55,9 @@ BotPtr<BotCharacter> BotChar_ReadFile(const char* fileName, int skill) {
     if (!source) return nullptr;
     BotPtr<BotCharacter> character = BotLib_New<BotCharacter>();
     character->fileName = fileName;
-    if (!FindBlock(*source, skill, character->skill) || !ReadEntries(*source, *character)) return nullptr;
+    if (!FindBlock(*source, skill, character->skill) || !ReadEntries(*source, *character) || Source_MetError(*source)) {
+        return nullptr;
+    }
     return character;
 }
 

@@ -44,7 +44,7 @@ public:
 
     std::optional<WeaponConfig> Read() {
         const SourcePtr source = Source_LoadBotFile(fileName_);
-        if (!source || !ReadBlocks(*source)) return std::nullopt;
+        if (!source || !ReadBlocks(*source) || Source_MetError(*source)) return std::nullopt;
         for (WeaponInfo& weapon : weapons_) {
             if (weapon.valid && !Complete(weapon)) return std::nullopt;
         }

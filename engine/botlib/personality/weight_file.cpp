@@ -111,7 +111,7 @@ WeightConfigPtr ReadFile(const char* fileName) {
     const SourcePtr source = Source_LoadBotFile(fileName);
     const WeightConfigPtr config = BotLib_NewShared<WeightConfig>();
     config->fileName = fileName;
-    if (!source || !ReadWeights(*source, *config)) return nullptr;
+    if (!source || !ReadWeights(*source, *config) || Source_MetError(*source)) return nullptr;
     BotLib_Message("loaded %s\n", fileName);
     return config;
 }

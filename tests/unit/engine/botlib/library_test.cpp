@@ -7,8 +7,10 @@
 #include <optional>
 
 #include "abi/game/entity_state.h"
+#include "engine/botlib/goals/item_config.h"
 #include "engine/botlib/move/movers.h"
 #include "engine/botlib/physics/settings.h"
+#include "engine/botlib/support/variables.h"
 #include "engine/botlib/world/area_links.h"
 #include "engine/botlib/world/map_entities.h"
 #include "tests/support/botlib/fake_bot_host.h"
@@ -17,6 +19,7 @@
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr int kAnyWay = ~AAS_TF_INVALID;
 constexpr float kThinkTime = 0.1f;
@@ -263,6 +266,27 @@ TEST_F(Library, ChoosesItemsByWorthAndForgetsDroppedOnes) {
 
     for (int i = 0; i < 4; ++i) lib.BotGoal_Push(state, goal);
     EXPECT_THAT(host.TakePrinted(), HasSubstr("goal heap overflow"));
+}
+
+TEST(ItemConfig, AnyErrorFailsTheLoad) {
+    FakeBotHost host;
+    BotLib_VarSet("max_iteminfo", "1");
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(item "a" { })", "unknown definition item"},
+        {R"(iteminfo "a" { } iteminfo "b" { })", "more than 1 item info defined"},
+        {R"(iteminfo "a" { respawn 5 })", "unknown structure field respawn"},
+        {R"(iteminfo "a" { name "A" } #bogus)", "unknown precompiler directive"},
+        {R"(iteminfo "a" { name "A" } "open)", "missing trailing quote"},
+        {R"(iteminfo "a" { name "A" } @)", "can't read token"},
+    };
+    for (const auto& [text, message] : cases) {
+        host.files["botfiles/items.c"] = text;
+        EXPECT_FALSE(BotGoal_ReadItemConfig("items.c")) << text;
+        const std::string printed = host.TakePrinted();
+        EXPECT_THAT(printed, HasSubstr(message)) << text;
+        EXPECT_THAT(printed, Not(HasSubstr("loaded"))) << text;
+    }
+    BotLib_VarFreeAll();
 }
 
 }  // namespace

@@ -88,6 +88,10 @@ TEST_F(Personality, CharacterFilesReportTheirMistakes) {
         {"skill 1 { 3 name }", "expected integer, float or string, found name"},
         {"level 1 { }", "unknown definition level"},
         {"skill 2 { 3 1 ", "couldn't read expected token"},
+        // An error inside the block ends the read as the end of the text would, but the read still fails.
+        {"skill 1 { 3 1 #bogus 4 2 }", "unknown precompiler directive"},
+        {"skill 1 { 3 1 \"open", "missing trailing quote"},
+        {"skill 1 { 3 1 @ }", "can't read token"},
     };
     for (const auto& [text, message] : cases) {
         host.files["botfiles/bad.c"] = text;
@@ -171,6 +175,11 @@ TEST_F(Personality, WeightFilesReportTheirMistakes) {
         {"weight \"w\" return -", "Missing return value"},
         {"weight \"w\" return x;", "invalid return value x"},
         {"weight \"w\" switch (-1) { default: return 1; }", "expected a number, found -"},
+        // Errors that end a read between definitions, or inside a switch where reading goes on after them.
+        {"weight \"w\" return 1; #bogus", "unknown precompiler directive"},
+        {"weight \"w\" return 1; \"open", "missing trailing quote"},
+        {"weight \"w\" return 1; @", "can't read token"},
+        {"weight \"w\" switch (1) { #bogus default: return 1; }", "unknown precompiler directive"},
     };
     for (const auto& [text, message] : cases) {
         EXPECT_FALSE(Weights("bad.c", text)) << text;
@@ -262,6 +271,9 @@ TEST_F(Personality, TheHeaviestWeaponIsChosen) {
         {"weaponinfo { number 1 name \"a\" }", "weapon a has no projectile in weapons.c"},
         {"gun { }", "unknown definition gun in weapons.c"},
         {"projectileinfo { name \"a\" } projectileinfo { name \"b\" }", "more than 1 projectiles defined in weapons.c"},
+        {"weaponinfo { number 1 name \"a\" projectile \"b\" } projectileinfo { name \"b\" } #bogus",
+         "unknown precompiler directive"},
+        {"projectileinfo { name \"b\" } \"open", "missing trailing quote"},
     };
     BotLib_VarSet("max_projectileinfo", "1");
     for (const auto& [text, message] : broken) {
