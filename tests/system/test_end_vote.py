@@ -103,13 +103,15 @@ def board_once_drawn(display, player, width, height, rows):
     The rows come before the intermission's view, and a client game that a renderer switch has just started may still
     be loading its media, however long a fixed wait would be on a busy machine; and the board's list may show its rows
     a few frames after the board. Until the board covers the view, the walls behind the rows' strips can read as amber
-    as a marked band: the rows are drawn once one is marked and every other is as dark as a band."""
+    as a marked band, one or all of them: the rows are drawn once exactly one is marked and every other is as dark as
+    a band."""
     deadline = time.monotonic() + BOARD_DRAWN_TIMEOUT
     while True:
         board = display.grab()
         colours = row_colours(board, player.window(), width, height, rows)
         marked = [row for row, colour in enumerate(colours) if is_marked(colour)]
-        drawn = marked and all(is_marked(colour) or max(colour) < UNMARKED_BAND_BRIGHTEST for colour in colours)
+        others = [colour for colour in colours if not is_marked(colour)]
+        drawn = len(marked) == 1 and all(max(colour) < UNMARKED_BAND_BRIGHTEST for colour in others)
         if drawn or time.monotonic() > deadline:
             return board, marked
         time.sleep(MENU_SETTLE_SECONDS)
